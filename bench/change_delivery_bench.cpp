@@ -15,15 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "support/device_context_fixture.h"
-#include "support/run_task.h"
+#include "bench_smoke.h"
 #include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
+#include "support/device_context_fixture.h"
+#include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/http_client.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 using nlohmann::json;
@@ -113,15 +113,22 @@ public:
         } else if (path.endsWith(QStringLiteral("/delivery-providers"))) {
             body = cdBenchList(json::array({{{"deliveryProviderUid", "p"}, {"name", "Posten"}, {"externalId", ""}}}));
         } else if (path.endsWith(QStringLiteral("/methods"))) {
-            body = cdBenchList(json::array({{{"deliveryProviderMethodUid", "m"}, {"name", "Hjem"}, {"externalId", ""},
-                                             {"freightProductUid", ""}, {"externalSystemMappings", json::array()},
-                                             {"allowMultipleWarehouses", true}, {"dynamicOptions", false},
+            body = cdBenchList(json::array({{{"deliveryProviderMethodUid", "m"},
+                                             {"name", "Hjem"},
+                                             {"externalId", ""},
+                                             {"freightProductUid", ""},
+                                             {"externalSystemMappings", json::array()},
+                                             {"allowMultipleWarehouses", true},
+                                             {"dynamicOptions", false},
                                              {"warehouses", json::array()}}}));
         } else if (path.endsWith(QStringLiteral("/warehouses/access"))) {
             json list = json::array();
             for (int w = 0; w < 3; ++w)
-                list.push_back({{"role", "SHIP"}, {"storeUid", "store-1"}, {"storeName", "Storgata"},
-                                {"warehouseUid", "w" + std::to_string(w)}, {"warehouseName", "Lager " + std::to_string(w)},
+                list.push_back({{"role", "SHIP"},
+                                {"storeUid", "store-1"},
+                                {"storeName", "Storgata"},
+                                {"warehouseUid", "w" + std::to_string(w)},
+                                {"warehouseName", "Lager " + std::to_string(w)},
                                 {"warehouseAccessUid", "a" + std::to_string(w)}});
             body = cdBenchList(list);
         }
@@ -203,7 +210,8 @@ double cdBenchBestMs()
     for (int i = 0; i < 60; ++i) {
         const auto start = std::chrono::steady_clock::now();
         cdBenchChoice(*cubit, i);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     cubit->close();
     return best;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
@@ -20,7 +21,6 @@
 #include "support/repository_cases.h"
 #include "support/test_paths.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -40,11 +40,17 @@ nlohmann::json cardBenchJobTypes()
         nlohmann::json checklist = nlohmann::json::array();
         for (int i = 0; i < kCardBenchItems; ++i)
             checklist.push_back("Checkpoint " + std::to_string(b) + "." + std::to_string(i));
-        items.push_back({{"serviceJobTypeUid", "job-" + std::to_string(b)}, {"tenantUid", "tenant-1"},
-                         {"serviceTypeUid", "type-1"}, {"name", "Job type " + std::to_string(b)},
-                         {"checklistItems", checklist}, {"suggestedProducts", nlohmann::json::array()},
-                         {"deprecated", false}, {"createdAt", "2024-01-10T09:00:00.000Z"}, {"createdBy", "admin"},
-                         {"lastModifiedAt", "2024-01-10T09:00:00.000Z"}, {"lastModifiedBy", "admin"}});
+        items.push_back({{"serviceJobTypeUid", "job-" + std::to_string(b)},
+                         {"tenantUid", "tenant-1"},
+                         {"serviceTypeUid", "type-1"},
+                         {"name", "Job type " + std::to_string(b)},
+                         {"checklistItems", checklist},
+                         {"suggestedProducts", nlohmann::json::array()},
+                         {"deprecated", false},
+                         {"createdAt", "2024-01-10T09:00:00.000Z"},
+                         {"createdBy", "admin"},
+                         {"lastModifiedAt", "2024-01-10T09:00:00.000Z"},
+                         {"lastModifiedBy", "admin"}});
     }
     return {{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", kCardBenchBlocks}}}};
 }
@@ -62,7 +68,8 @@ ServiceOrder cardBenchCase(int answered)
         for (int i = 0; i < answered; ++i)
             c["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-" + std::to_string(b)},
                                              {"item", "Checkpoint " + std::to_string(b) + "." + std::to_string(i)},
-                                             {"checked", i % 7 != 3}, {"tenantUserUid", "user-tech"},
+                                             {"checked", i % 7 != 3},
+                                             {"tenantUserUid", "user-tech"},
                                              {"tenantUserDisplayName", "Jonas Berg"},
                                              {"screenAccountTenantUserUid", ""},
                                              {"answeredAt", "2025-11-15T08:09:00.000Z"}});
@@ -85,9 +92,9 @@ int main(int argc, char** argv)
     TallyraUser user;
     user.tenantUid = QStringLiteral("tenant-1");
     user.storeUid = QStringLiteral("store-oslo");
-    auto cubit = std::make_shared<ServiceOrderChecklistCardCubit>(
-        ServiceOrderChecklistCardCallbacks{}, ServiceRepository(test::coreApiOver(client)),
-        ServiceOrderStatusChangeKeys::create(), user);
+    auto cubit = std::make_shared<ServiceOrderChecklistCardCubit>(ServiceOrderChecklistCardCallbacks{},
+                                                                  ServiceRepository(test::coreApiOver(client)),
+                                                                  ServiceOrderStatusChangeKeys::create(), user);
     ServiceOrderCaseReach reach;
     reach.caseStore = ServiceOrderCaseStoreENUM::store;
     QWidget window;

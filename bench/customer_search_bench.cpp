@@ -8,13 +8,14 @@
 #include <QScrollArea>
 #include <memory>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/search/customer_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -120,8 +121,10 @@ int main(int argc, char** argv)
     setNamedLogSink([](const QString&, const QString&) {});
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status =
+        tallyra::bench::runWithTargets(smoke,
+                                       {{"BM_CustomerPageOf30", "", 16.0, "a page of 30 customers painted, a frame"},
+                                        {"BM_SmsCounterKeystrokeAt1000", "", 1.0, "the SMS counter on a keystroke"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "data/models/order_delivery/delivery_provider.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
@@ -23,7 +24,6 @@
 #include "features/deliveries/update_deliveries_cubit.h"
 #include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "widgets/list/list_item.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -59,7 +59,8 @@ UpdateDeliveriesState deliveriesPairs()
     box.deliveryProviderMethodUid = QStringLiteral("meth-2");
     box.name = QStringLiteral("Pakkeboks");
     UpdateDeliveriesState s;
-    s.deliveryProvidersWithMethod = AsyncData<QList<DeliveryProviderWithMethod>>::complete({{posten, home}, {posten, box}});
+    s.deliveryProvidersWithMethod =
+        AsyncData<QList<DeliveryProviderWithMethod>>::complete({{posten, home}, {posten, box}});
     return s;
 }
 

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "features/orders/order_delivery/order_delivery_state.h"
 #include "bench_smoke.h"
+#include "features/orders/order_delivery/order_delivery_state.h"
 
 using namespace tallyra;
 
@@ -99,7 +99,8 @@ double bestTileMs()
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(s.canSubmit());
         benchmark::DoNotOptimize(s.saveSteps());
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }

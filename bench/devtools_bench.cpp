@@ -6,9 +6,9 @@
 
 #include <QCoreApplication>
 
+#include "bench_smoke.h"
 #include "devtools/cubit/devtools_state.h"
 #include "devtools/http_log_item_open/json_tree_model.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -9,11 +9,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -95,8 +96,10 @@ int main(int argc, char** argv)
     tallyra::KeyRouter::instance().install();
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke,
+        {{"BM_DropdownOpensItsMenu", "", 16.0, "the menu of 1 000 items open, a frame"},
+         {"BM_DropdownFiltersAKeystroke", "", 16.0, "a keystroke of its search, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

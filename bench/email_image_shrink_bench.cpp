@@ -14,9 +14,10 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/state/spawn.h"
 #include "features/notifications/email/email_image_shrinker.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -77,8 +78,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status =
+        tallyra::bench::runWithTargets(smoke,
+                                       {{"BM_ShrinkTwelveMegapixelJpeg", "", 1000.0, "a 12-megapixel photo shrunk"},
+                                        {"BM_ShrinkTwelveMegapixelJpeg", "longest_ui_gap_ms", 16.0,
+                                         "the longest wait of the event loop meanwhile, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

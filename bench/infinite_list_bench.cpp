@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "data/base_list_response.h"
@@ -19,7 +21,6 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "widgets/list/list_item.h"
 #include "widgets/styled_text.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -177,8 +178,10 @@ int main(int argc, char** argv)
     setNamedLogSink([](const QString&, const QString&) {});
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke,
+        {{"BM_NextPageOf30After300Rows", "", 16.0, "the next page of 30 painted, a frame"},
+         {"BM_ScrollStepWith300Rows", "", 16.0, "a scroll step, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

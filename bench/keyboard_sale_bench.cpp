@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "l10n/localization_scope.h"
@@ -27,7 +28,6 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/dialog_host.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 using Json = nlohmann::ordered_json;
@@ -152,5 +152,7 @@ int main(int argc, char** argv)
                 kScanBenchLines, a, kScanBenchRounds, b, shown);
     DialogHost::of(&window)->closeAll();
     // What was shown is checked in a smoke run too.
-    return !(shown == kScanBenchLines + 1) ? 1 : tallyra::bench::benchExit(smoke, a < kScanFrameMs && b < kScanFrameMs ? 0 : 1);
+    return !(shown == kScanBenchLines + 1)
+        ? 1
+        : tallyra::bench::benchExit(smoke, a < kScanFrameMs && b < kScanFrameMs ? 0 : 1);
 }

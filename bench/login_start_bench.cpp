@@ -26,15 +26,15 @@
 #include "app/device/device_storage.h"
 #include "app/main/startup.h"
 #include "app/network/network_manager.h"
-#include "core/config/env_variables.h"
+#include "bench_smoke.h"
 #include "child_process.h"
+#include "core/config/env_variables.h"
 #include "link_pc.h"
 #include "standin/server.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_public_api.h"
 #include "tallyra_api/gen/DeviceLinkRequestSchema.h"
-#include "bench_smoke.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include "bench_smoke.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include "bench_smoke.h"
 
 using namespace tallyra::api;
 using tallyra::Order;

@@ -30,6 +30,7 @@
 #define DETAILSBENCH_ZERO()
 #endif
 
+#include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -55,7 +56,6 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -2,9 +2,10 @@
 // as the order views do on every new state.
 #include <benchmark/benchmark.h>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "features/orders/utils/get_grouped_order_settlements.h"
 #include "features/orders/utils/order_item_grouping.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -102,7 +103,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_GroupOrderLinesAndPayments", "", 2.0, "a 200-line order grouped, an eighth of a frame"}});
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

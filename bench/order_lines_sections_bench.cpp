@@ -18,12 +18,12 @@
 #define LINESBENCH_TOGGLE_COLLECT()
 #endif
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "support/device_context_fixture.h"
 #include "support/run_task.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -24,9 +25,8 @@
 #include "features/orders/search/order_search_view.h"
 #include "support/device_context_fixture.h"
 #include "support/recording_client.h"
-#include "tallyra_client/features/orders/search/order_search_test_support.h"
 #include "tallyra_api/core_api.h"
-#include "bench_smoke.h"
+#include "tallyra_client/features/orders/search/order_search_test_support.h"
 
 using namespace tallyra;
 
@@ -73,7 +73,8 @@ struct ListBench {
 
     void make(bool customerRows)
     {
-        client->answer = test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+        client->answer = test::RecordingClient::respond(
+            200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
         window = std::make_unique<QWidget>();
         window->resize(1280, 720);
         OrderSearchViewOptions o;
@@ -136,7 +137,8 @@ double bestListPageMs(bool customerRows)
         b.make(customerRows);
         const auto start = std::chrono::steady_clock::now();
         b.receive();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }
@@ -166,7 +168,8 @@ int main(int argc, char** argv)
         return 0;
     const double plain = bestListPageMs(false);
     const double customer = bestListPageMs(true);
-    std::printf("answer to 30 order rows painted: best %.1f ms; customer orders rows: best %.1f ms (one frame %.1f ms): %s\n",
-                plain, customer, kListFrameMs, std::max(plain, customer) < kListFrameMs ? "within" : "OVER");
+    std::printf(
+        "answer to 30 order rows painted: best %.1f ms; customer orders rows: best %.1f ms (one frame %.1f ms): %s\n",
+        plain, customer, kListFrameMs, std::max(plain, customer) < kListFrameMs ? "within" : "OVER");
     return tallyra::bench::benchExit(smoke, std::max(plain, customer) < kListFrameMs ? 0 : 1);
 }

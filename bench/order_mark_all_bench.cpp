@@ -3,10 +3,11 @@
 
 #include <QApplication>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -82,8 +83,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_MarkAllOf200Lines", "", 16.0, "all 200 lines marked until redrawn, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

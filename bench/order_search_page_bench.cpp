@@ -10,12 +10,12 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
 #include "support/pump.h"
@@ -17,7 +18,6 @@
 #include "support/repository_cases.h"
 #include "support/test_paths.h"
 #include "widgets/text_field.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

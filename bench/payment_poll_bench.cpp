@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
@@ -33,7 +34,6 @@
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 using namespace tallyra::proctest;
@@ -58,10 +58,10 @@ std::string pollBenchSettlementText(int round)
     s["amount"] = 52050;
     nlohmann::json messages = nlohmann::json::array();
     for (int m = 0; m <= round % 6; ++m)
-        messages.push_back({{"key", "TERMINAL_TEXT"},
-                            {"message", "Step " + std::to_string(m) + ": insert or tap the card (" +
-                                            std::to_string(round) + ")"},
-                            {"timestamp", "2026-01-05T10:00:00.000Z"}});
+        messages.push_back(
+            {{"key", "TERMINAL_TEXT"},
+             {"message", "Step " + std::to_string(m) + ": insert or tap the card (" + std::to_string(round) + ")"},
+             {"timestamp", "2026-01-05T10:00:00.000Z"}});
     s["displayMessages"] = messages;
     return s.dump();
 }
@@ -129,7 +129,8 @@ int main(int argc, char** argv)
     std::optional<std::optional<OrderPaymentModalResult>> result;
     auto run = [](QWidget* context, PaymentDialogDeps d,
                   std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
-        auto dialog = PaymentDialog::open(context, {}, QStringLiteral("order-1"), QStringLiteral("store-1"), std::move(d));
+        auto dialog =
+            PaymentDialog::open(context, {}, QStringLiteral("order-1"), QStringLiteral("store-1"), std::move(d));
         *out = co_await std::move(dialog);
     };
     spawn(run(&window, std::move(deps), &result));

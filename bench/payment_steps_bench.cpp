@@ -19,6 +19,7 @@
 #define PAYBENCH_SLOWDOWN 1
 #endif
 
+#include "bench_smoke.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -37,7 +38,6 @@
 #include "tallyra_client/features/payment/payment_test_models.h"
 #include "widgets/amount_fields.h"
 #include "widgets/text_field.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 using namespace tallyra::paytest;

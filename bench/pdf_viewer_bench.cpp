@@ -8,10 +8,11 @@
 #include <QPdfView>
 #include <QVBoxLayout>
 
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/theme/app_theme.h"
 #include "widgets/dialog_host.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -77,8 +78,8 @@ int main(int argc, char** argv)
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_PdfViewerFirstPageShows", "", 100.0, "a receipt's first page shown"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

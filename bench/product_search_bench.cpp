@@ -27,6 +27,8 @@
 #endif
 
 #include "app/user/user_manager.h"
+#include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_theme.h"
@@ -40,7 +42,6 @@
 #include "tallyra_api/core_api.h"
 #include "widgets/info_views.h"
 #include "widgets/text_field.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -355,9 +356,12 @@ int main(int argc, char** argv)
     setNamedLogSink([](const QString&, const QString&) {});
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = tallyra::bench::runWithTargets(
+        smoke,
+        {{"BM_LastKeystrokeToFirstRowPainted", "", 300.0,
+          "last keystroke to the first row, the 200 ms pause and 100 ms"},
+         {"BM_ClientPartOfAPageOf30", "", 16.0, "the client's part of a page of 30, a frame"}});
     benchmark::Shutdown();
     g_bench.reset();
-    (void)smoke;
-    return 0;
+    return status;
 }

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench_smoke.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

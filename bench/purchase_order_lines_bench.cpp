@@ -14,6 +14,7 @@
 
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -27,7 +28,6 @@
 #include "support/run_task.h"
 #include "support/test_paths.h"
 #include "widgets/banner.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -123,10 +123,12 @@ int main(int argc, char** argv)
     spawn(cubit->onInit(QStringLiteral("po-open-1"), QStringLiteral("store-1")));
     spawn(PurchaseOrderDialog::open(&window, repositories, cubit));
     PurchaseOrderActiveItemsTableWidget* table = nullptr;
-    test::pumpUntil([&] {
-        table = window.findChild<PurchaseOrderActiveItemsTableWidget*>();
-        return table && table->items().size() == kLinesBenchLines;
-    }, 20000);
+    test::pumpUntil(
+        [&] {
+            table = window.findChild<PurchaseOrderActiveItemsTableWidget*>();
+            return table && table->items().size() == kLinesBenchLines;
+        },
+        20000);
     if (!table || table->items().size() != kLinesBenchLines) {
         std::printf("the dialog did not show its lines\n");
         return 1;
@@ -152,10 +154,9 @@ int main(int argc, char** argv)
     }
     // Sorting changes, each moving every row.
     std::vector<double> sorts;
-    const PurchaseOrderItemSortingSetting settings[] = {PurchaseOrderItemSortingSetting::productName,
-                                                        PurchaseOrderItemSortingSetting::quantityOrdered,
-                                                        PurchaseOrderItemSortingSetting::productSku,
-                                                        PurchaseOrderItemSortingSetting::manual};
+    const PurchaseOrderItemSortingSetting settings[] = {
+        PurchaseOrderItemSortingSetting::productName, PurchaseOrderItemSortingSetting::quantityOrdered,
+        PurchaseOrderItemSortingSetting::productSku, PurchaseOrderItemSortingSetting::manual};
     for (int i = 0; i < 12; ++i) {
         const auto start = std::chrono::steady_clock::now();
         cubit->onItemSortingSettingChanged(settings[i % 4]);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -26,7 +27,6 @@
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "tallyra_api/core_api.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -103,8 +103,8 @@ struct PurchaseListBench {
     {
         spawn(view->cubit()->onRefreshResults());
         deliverPurchaseFrame(window.get());
-        return view->cubit()->state().result.allItems.size() == kPurchasePageOrders &&
-               view->list()->rowWidgets().size() == kPurchasePageOrders;
+        return view->cubit()->state().result.allItems.size() == kPurchasePageOrders
+            && view->list()->rowWidgets().size() == kPurchasePageOrders;
     }
 };
 
@@ -133,7 +133,8 @@ double bestPurchasePageMs(bool* shown)
         b.make();
         const auto start = std::chrono::steady_clock::now();
         *shown = b.receive() && *shown;
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }

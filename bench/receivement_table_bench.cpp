@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -31,7 +32,6 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -185,10 +185,12 @@ int main(int argc, char** argv)
         co_await std::move(opening);
     }(&dialogWindow, std::move(args)));
     PurchaseOrderReceivementTableBody* dialogBody = nullptr;
-    test::pumpUntil([&] {
-        dialogBody = dialogWindow.findChild<PurchaseOrderReceivementTableBody*>();
-        return dialogBody && dialogBody->rowUids().size() == kReceivementBenchLines;
-    }, 20000);
+    test::pumpUntil(
+        [&] {
+            dialogBody = dialogWindow.findChild<PurchaseOrderReceivementTableBody*>();
+            return dialogBody && dialogBody->rowUids().size() == kReceivementBenchLines;
+        },
+        20000);
     if (!dialogBody || dialogBody->rowUids().size() != kReceivementBenchLines) {
         std::printf("the dialog did not show its rows\n");
         return 1;
@@ -238,5 +240,6 @@ int main(int argc, char** argv)
                 dialogTick < kReceivementTickMs ? "within" : "OVER");
     std::printf("the first build of all %d rows: painted %.1f ms, its queued work done %.1f ms (not checked)\n",
                 kReceivementBenchLines, built, settled);
-    return tallyra::bench::benchExit(smoke, tick < kReceivementTickMs && dialogTick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1);
+    return tallyra::bench::benchExit(
+        smoke, tick < kReceivementTickMs && dialogTick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1);
 }

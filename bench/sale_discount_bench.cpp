@@ -15,12 +15,12 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "features/sale/discount/discount_cubit.h"
 #include "features/sale/discount/sale_discount_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

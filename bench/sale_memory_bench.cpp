@@ -21,8 +21,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -33,15 +33,16 @@
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/network/network_manager.h"
+#include "bench_smoke.h"
+#include "child_process.h"
 #include "core/ui/focus_node.h"
 #include "features/navigation/app_page_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/typeahead/typeahead_search_fields.h"
+#include "link_pc.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
-#include "child_process.h"
-#include "link_pc.h"
 #include "resident_set.h"
 #include "standin/server.h"
 #include "support/keys.h"
@@ -52,7 +53,6 @@
 #include "tallyra_api/core_public_api.h"
 #include "tallyra_api/gen/DeviceLinkRequestSchema.h"
 #include "widgets/dialog_host.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

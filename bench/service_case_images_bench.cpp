@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QThreadPool>
 
+#include "bench_smoke.h"
 #include "core/state/spawn.h"
 #include "data/repository/asset_repository.h"
 #include "service/service_order_case/images/service_order_case_image_decoder.h"
@@ -22,7 +23,6 @@
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/ServiceOrderAssetResponse.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -102,10 +102,17 @@ void BM_GridOfTwoHundredScrollsARowAStep(benchmark::State& state)
     auto api = std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
     QList<ServiceOrderAsset> assets;
     for (int i = 0; i < 200; ++i) {
-        api::Json j{{"assetUid", "a-" + std::to_string(i)}, {"name", "photo-" + std::to_string(i) + ".jpg"},
-                    {"description", ""}, {"isPublic", false}, {"customerVisible", i % 4 == 0}, {"publicUrl", ""},
-                    {"mimeType", i % 10 == 9 ? "application/pdf" : "image/jpeg"}, {"size", "1000"},
-                    {"createdAt", "2026-03-02T09:15:00.000Z"}, {"createdBy", "u"}, {"tenantUserUid", "u"},
+        api::Json j{{"assetUid", "a-" + std::to_string(i)},
+                    {"name", "photo-" + std::to_string(i) + ".jpg"},
+                    {"description", ""},
+                    {"isPublic", false},
+                    {"customerVisible", i % 4 == 0},
+                    {"publicUrl", ""},
+                    {"mimeType", i % 10 == 9 ? "application/pdf" : "image/jpeg"},
+                    {"size", "1000"},
+                    {"createdAt", "2026-03-02T09:15:00.000Z"},
+                    {"createdBy", "u"},
+                    {"tenantUserUid", "u"},
                     {"tenantUserDisplayName", "U"}};
         assets.append(ServiceOrderAsset::fromTallyraCore(api::ServiceOrderAssetResponse::fromJson(j)));
     }

@@ -12,11 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
 #include "tallyra_api/core_api.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -84,7 +84,8 @@ struct CaseBenchAnswers {
              caseBenchText(caseBenchPage(caseBenchFixture("service", "order_shipment_page.json").at("items")))},
             {kCaseBenchTenant + "/serviceorders/statuses", caseBenchText(options.at("statuses"))},
             {kCaseBenchTenant + "/serviceorders/settings", caseBenchText(options.at("settings"))},
-            {kCaseBenchTenant + "/stores/store-oslo/serviceorders/settings", caseBenchText(options.at("storeSettings"))},
+            {kCaseBenchTenant + "/stores/store-oslo/serviceorders/settings",
+             caseBenchText(options.at("storeSettings"))},
             {kCaseBenchTenant + "/serviceorders/stores", caseBenchText(controller.at("stores"))},
             {kCaseBenchTenant + "/customers/cust-77", caseBenchText(customer)},
             {kCaseBenchTenant + "/orders/order-31", caseBenchText(order)},
@@ -118,9 +119,9 @@ double caseBenchOpeningMs(const CaseBenchAnswers& answers)
     test::runTask(cubit->onInit());
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const ServiceOrderCaseState& s = cubit->state();
-    const bool whole = s.events.data && s.events.data->size() == kCaseBenchEvents && s.notifications.data &&
-                       s.notifications.data->size() == kCaseBenchNotifications && s.intakeForm.isComplete() &&
-                       s.customer.isComplete() && s.insurer.isComplete() && published > 10;
+    const bool whole = s.events.data && s.events.data->size() == kCaseBenchEvents && s.notifications.data
+        && s.notifications.data->size() == kCaseBenchNotifications && s.intakeForm.isComplete()
+        && s.customer.isComplete() && s.insurer.isComplete() && published > 10;
     cubit->close();
     return whole ? ms : -1;
 }

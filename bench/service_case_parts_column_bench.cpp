@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
@@ -21,7 +22,6 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/test_paths.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -72,10 +72,9 @@ int main(int argc, char** argv)
     user.tenantUid = QStringLiteral("tenant-1");
     user.storeUid = QStringLiteral("store-1");
     auto api = test::coreApiOver(client);
-    auto parts = std::make_shared<ServiceOrderCasePartsCubit>([]() -> QCoro::Task<void> { co_return; },
-                                                              ProductRepository(api), ServiceRepository(api),
-                                                              WarehouseRepository(api), QStringLiteral("store-1"),
-                                                              QStringLiteral("so-1"), user);
+    auto parts = std::make_shared<ServiceOrderCasePartsCubit>(
+        []() -> QCoro::Task<void> { co_return; }, ProductRepository(api), ServiceRepository(api),
+        WarehouseRepository(api), QStringLiteral("store-1"), QStringLiteral("so-1"), user);
     QWidget window;
     auto* column = new QVBoxLayout(&window);
     auto* view = new ServiceOrderCasePartsWidget(nullptr, parts, partsBenchInputs(-1));

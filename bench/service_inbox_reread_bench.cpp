@@ -11,13 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_smoke.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "data/models/tallyra_user.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
-#include "data/models/tallyra_user.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_smoke.h"
 #include "core/state/cubit.h"
 #include "service/service_order_intake/state/service_order_intake_state.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -57,7 +57,8 @@ int g_editBenchKeys = 0;
 void editBenchRound(EditBenchHolder& holder)
 {
     ServiceIntakeAnswers answers = holder.state().answers;
-    answers.insert(QStringLiteral("field-30"), ServiceIntakeAnswer{QStringLiteral("typed %1").arg(++g_editBenchKeys), {}});
+    answers.insert(QStringLiteral("field-30"),
+                   ServiceIntakeAnswer{QStringLiteral("typed %1").arg(++g_editBenchKeys), {}});
     holder.publish(holder.state().copyWith({.answers = std::move(answers)}));
 }
 
@@ -91,8 +92,8 @@ int main(int argc, char** argv)
     for (int i = 0; i < 50; ++i) {
         const auto start = std::chrono::steady_clock::now();
         editBenchRound(holder);
-        best = std::min(best,
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::printf("one field edit of an intake with %d answers (%d published): best %.3f ms (limit %.1f ms): %s\n",
                 kEditBenchAnswers, published, best, kEditLimitMs, best < kEditLimitMs ? "within" : "OVER");

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_smoke.h"
 #include "data/models/service/service_form.h"
 #include "service/service_order_intake/rules/service_intake_form_rules.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -12,10 +12,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_placements.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -54,7 +54,8 @@ ServiceOrderIntakeState formKeystrokeBenchState()
         } else {
             p.fieldType = ServiceFormFieldTypeENUM::text;
             if (i % 6 == 1)
-                p.visibleWhen = ServiceFormPlacementCondition{QStringLiteral("q-%1").arg(i - 1), QStringLiteral("true")};
+                p.visibleWhen =
+                    ServiceFormPlacementCondition{QStringLiteral("q-%1").arg(i - 1), QStringLiteral("true")};
             p.required = i % 5 == 0;
             if (p.required)
                 s.answerProblems.insert(uid, ServiceIntakeProblemENUM::required);
@@ -86,8 +87,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     // No call reaches the backend: the edits only publish.
-    ServiceOrderIntakeInputs inputs{TallyraUser{},       ServiceRepository(nullptr), CustomerRepository(nullptr),
-                                    ProductRepository(nullptr), PrinterRepository(nullptr), StoreRepository(nullptr)};
+    ServiceOrderIntakeInputs inputs{TallyraUser{},
+                                    ServiceRepository(nullptr),
+                                    CustomerRepository(nullptr),
+                                    ProductRepository(nullptr),
+                                    PrinterRepository(nullptr),
+                                    StoreRepository(nullptr)};
     auto cubit = std::make_shared<FormKeystrokeBenchCubit>(std::move(inputs));
     cubit->set(formKeystrokeBenchState());
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/printer_repository.h"
 #include "data/repository/product_repository.h"
@@ -15,7 +16,6 @@
 #include "data/repository/store_repository.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

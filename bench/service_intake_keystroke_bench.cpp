@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "bench_smoke.h"
+#include "service/service_order_intake/state/service_order_intake_cubit.h"
 
 using namespace tallyra;
 
@@ -74,8 +74,12 @@ void keystrokeBenchRound(KeystrokeBenchCubit& cubit)
 std::shared_ptr<KeystrokeBenchCubit> keystrokeBenchCubit()
 {
     // No call reaches the backend: the edits only publish.
-    ServiceOrderIntakeInputs inputs{TallyraUser{},       ServiceRepository(nullptr), CustomerRepository(nullptr),
-                                    ProductRepository(nullptr), PrinterRepository(nullptr), StoreRepository(nullptr)};
+    ServiceOrderIntakeInputs inputs{TallyraUser{},
+                                    ServiceRepository(nullptr),
+                                    CustomerRepository(nullptr),
+                                    ProductRepository(nullptr),
+                                    PrinterRepository(nullptr),
+                                    StoreRepository(nullptr)};
     auto cubit = std::make_shared<KeystrokeBenchCubit>(std::move(inputs));
     cubit->set(keystrokeBenchState());
     return cubit;
@@ -118,7 +122,8 @@ int main(int argc, char** argv)
         slowest = std::max(slowest, ms);
     }
     const bool within = best < kKeystrokeLimitMs && published == 50;
-    std::printf("a keystroke in an intake of %d questions (%d published): best %.3f ms, slowest %.3f ms (limit %.1f ms): %s\n",
-                kKeystrokeBenchQuestions, published, best, slowest, kKeystrokeLimitMs, within ? "within" : "OVER");
+    std::printf(
+        "a keystroke in an intake of %d questions (%d published): best %.3f ms, slowest %.3f ms (limit %.1f ms): %s\n",
+        kKeystrokeBenchQuestions, published, best, slowest, kKeystrokeLimitMs, within ? "within" : "OVER");
     return tallyra::bench::benchExit(smoke, within ? 0 : 1);
 }

@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "service/service_order_case/timeline/service_order_case_timeline_widget.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -32,9 +32,9 @@ ServiceOrderCaseTimelineWidget::Inputs logBenchInputs(int round)
 {
     ServiceOrderCaseTimelineWidget::Inputs inputs;
     const QDateTime newest(QDate(2026, 12, 27), QTime(22, 0), Qt::UTC);
-    const ServiceEventTypeENUM kinds[] = {ServiceEventTypeENUM::note, ServiceEventTypeENUM::statusChanged,
+    const ServiceEventTypeENUM kinds[] = {ServiceEventTypeENUM::note,      ServiceEventTypeENUM::statusChanged,
                                           ServiceEventTypeENUM::diagnosis, ServiceEventTypeENUM::quoteApproved,
-                                          ServiceEventTypeENUM::salePaid, ServiceEventTypeENUM::storeMessage};
+                                          ServiceEventTypeENUM::salePaid,  ServiceEventTypeENUM::storeMessage};
     for (int i = 0; i < kLogEntries; ++i) {
         ServiceEvent e;
         e.serviceEventUid = QStringLiteral("log-bench-%1").arg(i);
@@ -45,7 +45,8 @@ ServiceOrderCaseTimelineWidget::Inputs logBenchInputs(int round)
         e.tenantUserUid = QStringLiteral("user-1");
         e.tenantUserDisplayName = QStringLiteral("Kari Nordmann");
         e.serviceStatusUid = e.eventType == ServiceEventTypeENUM::statusChanged ? QStringLiteral("st-1") : QString();
-        e.quoteAmount = e.eventType == ServiceEventTypeENUM::quoteApproved ? std::optional<qint64>(149000) : std::nullopt;
+        e.quoteAmount =
+            e.eventType == ServiceEventTypeENUM::quoteApproved ? std::optional<qint64>(149000) : std::nullopt;
         e.edited = (i + round) % 2 == 0;
         e.createdAt = api::DateTime::fromQDateTime(newest.addSecs(-2880 * i));
         inputs.events.append(e);
@@ -126,7 +127,8 @@ int main(int argc, char** argv)
             const auto start = std::chrono::steady_clock::now();
             bench.timeline->setInputs(std::move(inputs));
             bench.paint();
-            rereads.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            rereads.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             LogBench::settle();
         }
     }
@@ -138,7 +140,8 @@ int main(int argc, char** argv)
         bench.paint();
         more.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (bench.timeline->rowWidgets().size() != 100) {
-            std::printf("show more drew %lld rows, not 100\n", static_cast<long long>(bench.timeline->rowWidgets().size()));
+            std::printf("show more drew %lld rows, not 100\n",
+                        static_cast<long long>(bench.timeline->rowWidgets().size()));
             return 1;
         }
     }

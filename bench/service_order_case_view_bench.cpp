@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/user/user_manager.h"
+#include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
@@ -26,7 +27,6 @@
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -99,8 +99,8 @@ struct CaseBenchDialog {
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
         cubit = std::make_shared<CaseBenchCubit>(ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                                 ProductRepository(api), false,
-                                                 QStringLiteral("case-bench"), user.storeUid, user);
+                                                 ProductRepository(api), false, QStringLiteral("case-bench"),
+                                                 user.storeUid, user);
         auto* column = new QVBoxLayout(window.get());
         column->setContentsMargins(0, 0, 0, 0);
         dialog = new ServiceOrderCaseDialog(cubit, std::make_shared<const ServiceOrderCaseStackEntry>(), user);
@@ -135,7 +135,8 @@ double bestStateMs(CaseBenchDialog& bench, int rounds)
     for (int i = 1; i <= rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         bench.round(i);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best =
+            std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return best;
 }

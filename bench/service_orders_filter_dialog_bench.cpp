@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "features/filter/filter_list_items.h"
@@ -19,7 +20,6 @@
 #include "tallyra_api/core_api.h"
 #include "widgets/choice_controls.h"
 #include "widgets/global_dialog.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -215,5 +215,7 @@ int main(int argc, char** argv)
     std::printf("a status ticked to the new filter published and painted: best %.1f ms (one frame %.1f ms): %s\n",
                 bestTick, kFilterFrameMs, ok && bestTick < kFilterFrameMs ? "within" : "OVER");
     // What was shown is checked in a smoke run too.
-    return !(ok) ? 1 : tallyra::bench::benchExit(smoke, bestOpen < kFilterOpenBudgetMs && bestTick < kFilterFrameMs ? 0 : 1);
+    return !(ok)
+        ? 1
+        : tallyra::bench::benchExit(smoke, bestOpen < kFilterOpenBudgetMs && bestTick < kFilterFrameMs ? 0 : 1);
 }

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/service/service_settings.h"
 #include "service/service_overview/service_overview_counts.h"
 #include "service/service_overview/service_overview_page.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -60,7 +60,8 @@ struct OverviewBench {
             }
             co_return lists;
         };
-        b.getCountOfServiceOrders = [this](ServiceOrderCountsRequest request, QString) -> QCoro::Task<ServiceOrderCounts> {
+        b.getCountOfServiceOrders = [this](ServiceOrderCountsRequest request,
+                                           QString) -> QCoro::Task<ServiceOrderCounts> {
             ServiceOrderCounts counts;
             for (int i = 0; i < request.queries.size(); ++i)
                 counts.results.append({request.queries[i].queryKey, qint64(1 + (i * 37 + round * 101) % 4000)});
@@ -114,8 +115,9 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     const double best = times.front();
     const double median = times[times.size() / 2];
-    std::printf("new overview counts to the four groups painted: best %.1f ms, median %.1f ms of 30 (one frame %.1f ms): %s\n",
-                best, median, kOverviewFrameMs, shown && median < kOverviewFrameMs ? "within" : "OVER");
+    std::printf(
+        "new overview counts to the four groups painted: best %.1f ms, median %.1f ms of 30 (one frame %.1f ms): %s\n",
+        best, median, kOverviewFrameMs, shown && median < kOverviewFrameMs ? "within" : "OVER");
     // What was shown is checked in a smoke run too.
     return !(shown) ? 1 : tallyra::bench::benchExit(smoke, median < kOverviewFrameMs ? 0 : 1);
 }

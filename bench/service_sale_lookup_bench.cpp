@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -101,8 +101,8 @@ int main(int argc, char** argv)
     r.zone = QTimeZone("Europe/Oslo");
     r.onPicked = [](const ServiceIntakeSaleLine&) {};
     auto* results = new ServiceOrderIntakeSaleLookupResultsWidget(std::move(r), &window);
-    auto* useUnits = new ServiceOrderIntakeSaleLookupUseUnitsWidget({}, 3, [](const QList<ServiceIntakeSaleLine>&) {},
-                                                                    &window);
+    auto* useUnits = new ServiceOrderIntakeSaleLookupUseUnitsWidget(
+        {}, 3, [](const QList<ServiceIntakeSaleLine>&) {}, &window);
     column->addWidget(results, 1);
     column->addWidget(useUnits);
     QObject::connect(cubit.get(), &CubitBase::changed, &window, [&] {
@@ -135,7 +135,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < 30; ++round) {
         ServiceOrderIntakeSaleLookupState next = shown;
         if (round % 2 == 0)
-            next.tickedLineUids = QList<QString>{shown.pages.first().first().lines.at(4 * (round % kSaleLookupBenchSales)).orderItemUid};
+            next.tickedLineUids =
+                QList<QString>{shown.pages.first().first().lines.at(4 * (round % kSaleLookupBenchSales)).orderItemUid};
         const auto start = std::chrono::steady_clock::now();
         cubit->set(next);
         saleLookupBenchSettle(&window);
@@ -165,11 +166,11 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const int rows = results->purchaseCount();
-    std::printf("answer of %d purchases (%d lines, %d purchases built near the view) to results painted: median %.1f ms, "
-                "best %.1f ms (one frame %.1f ms): %s\n",
-                rows, rows * kSaleLookupBenchLinesPerSale, builtAtFirst, median, times.front(),
-                kSaleLookupFrameMs,
-                median < kSaleLookupFrameMs ? "within" : "OVER");
+    std::printf(
+        "answer of %d purchases (%d lines, %d purchases built near the view) to results painted: median %.1f ms, "
+        "best %.1f ms (one frame %.1f ms): %s\n",
+        rows, rows * kSaleLookupBenchLinesPerSale, builtAtFirst, median, times.front(), kSaleLookupFrameMs,
+        median < kSaleLookupFrameMs ? "within" : "OVER");
     cubit->close();
     return tallyra::bench::benchExit(smoke, median < kSaleLookupFrameMs ? 0 : 1);
 }

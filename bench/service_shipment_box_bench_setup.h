@@ -19,8 +19,8 @@
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"
-#include "service/shipments/service_shipment_box_view.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
+#include "service/shipments/service_shipment_box_view.h"
 #include "service/shipments/widgets/service_shipment_case_rows.h"
 #include "service/shipments/widgets/service_shipment_cases_widget.h"
 #include "support/recording_client.h"
@@ -52,7 +52,8 @@ inline api::Json boxBenchItem(int n)
     api::Json item = boxFixture("service_shipments/added_item.json");
     item["serviceOrderUid"] = "so-" + std::to_string(n);
     item["serviceNumber"] = "SO-" + std::to_string(10000 + n);
-    item["title"] = std::string(n % 2 ? "Gears skip under load on steep hills " : "Annual service ") + std::to_string(n);
+    item["title"] =
+        std::string(n % 2 ? "Gears skip under load on steep hills " : "Annual service ") + std::to_string(n);
     const char* statuses[] = {"st-new", "st-done", "st-odd"};
     item["serviceStatusUid"] = statuses[n % 3];
     return item;
@@ -137,7 +138,8 @@ struct BoxBench {
                 publishedCases = cases;
             }
         });
-        view = new ServiceShipmentBoxView({cubit, repository, user}, options, ticks, [] {}, &window);
+        view = new ServiceShipmentBoxView(
+            {cubit, repository, user}, options, ticks, [] {}, &window);
         auto* column = new QVBoxLayout(&window);
         column->addWidget(view);
         window.resize(1280, 800);

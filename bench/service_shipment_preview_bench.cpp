@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "service/shipments/rules/service_shipment_message_preview.h"
 #include "bench_smoke.h"
+#include "service/shipments/rules/service_shipment_message_preview.h"
 
 using namespace tallyra;
 
@@ -47,12 +47,15 @@ ServiceShipmentPreviewInput previewBenchInput()
         in.statusRules.append(previewBenchRule(status, MessageTypeENUM::email, QStringLiteral("EMAIL_%1").arg(n)));
     }
     for (const char* status : {"status-bench", "status-ready", "status-back"}) {
-        in.statusRules.append(previewBenchRule(status, MessageTypeENUM::email, QStringLiteral("EMAIL_SERVICE_ORDER_UPDATED")));
-        in.statusRules.append(previewBenchRule(status, MessageTypeENUM::sms, QStringLiteral("SMS_SERVICE_ORDER_UPDATED")));
+        in.statusRules.append(
+            previewBenchRule(status, MessageTypeENUM::email, QStringLiteral("EMAIL_SERVICE_ORDER_UPDATED")));
+        in.statusRules.append(
+            previewBenchRule(status, MessageTypeENUM::sms, QStringLiteral("SMS_SERVICE_ORDER_UPDATED")));
     }
     for (const char* type : {"SMS_SERVICE_ORDER_UPDATED", "EMAIL_SERVICE_ORDER_UPDATED"})
-        in.texts.entries.append({QString::fromLatin1(type), ServiceTemplateText{QStringLiteral("Subject"),
-                                                                               QStringLiteral("Body"), QStringLiteral("nb")}});
+        in.texts.entries.append(
+            {QString::fromLatin1(type),
+             ServiceTemplateText{QStringLiteral("Subject"), QStringLiteral("Body"), QStringLiteral("nb")}});
     return in;
 }
 
@@ -94,7 +97,8 @@ int main(int argc, char** argv)
     int parts = 0;
     const double slowest = slowestPreviewMs(parts);
     std::printf("preview parts of %d cases in %d groups: slowest %.4f ms (limit %.1f ms): %s\n",
-                3 * kPreviewBenchPerGroup, parts, slowest, kPreviewLimitMs, slowest < kPreviewLimitMs ? "within" : "OVER");
+                3 * kPreviewBenchPerGroup, parts, slowest, kPreviewLimitMs,
+                slowest < kPreviewLimitMs ? "within" : "OVER");
     // What was shown is checked in a smoke run too.
     return !(parts == 3) ? 1 : tallyra::bench::benchExit(smoke, slowest < kPreviewLimitMs ? 0 : 1);
 }

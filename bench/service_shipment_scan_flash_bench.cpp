@@ -8,11 +8,11 @@
 
 #include <valgrind/callgrind.h>
 
-#include "service_shipment_box_bench_setup.h"
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
-#include "bench_smoke.h"
+#include "service_shipment_box_bench_setup.h"
 
 using namespace tallyra;
 using namespace tallyra::bench;

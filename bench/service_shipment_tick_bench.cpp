@@ -8,10 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_smoke.h"
 #include "data/repository/service_repository.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

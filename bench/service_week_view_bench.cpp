@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -24,7 +25,6 @@
 #include "service/service_orders/widgets/service_orders_week_view.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 
@@ -206,8 +206,9 @@ int main(int argc, char** argv)
     const bool arrowWithin = arrows.front() < kWeekFrameMs;
     std::printf("last page to 1000 week cards painted: best %.1f ms, median %.1f ms of %d (budget %.0f ms): %s\n",
                 layouts.front(), layouts[layouts.size() / 2], rounds, kWeekLayoutMs, layoutWithin ? "within" : "OVER");
-    std::printf("arrow key to the next card focused and painted: best %.2f ms, median %.2f ms (one frame %.0f ms): %s\n",
-                arrows.front(), arrows[arrows.size() / 2], kWeekFrameMs, arrowWithin ? "within" : "OVER");
+    std::printf(
+        "arrow key to the next card focused and painted: best %.2f ms, median %.2f ms (one frame %.0f ms): %s\n",
+        arrows.front(), arrows[arrows.size() / 2], kWeekFrameMs, arrowWithin ? "within" : "OVER");
     if (!shown)
         std::printf("week view: not every card was shown\n");
     return !shown ? 1 : tallyra::bench::benchExit(smoke, layoutWithin && arrowWithin ? 0 : 1);

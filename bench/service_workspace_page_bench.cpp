@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_smoke.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -21,7 +22,6 @@
 #include "service/service_orders/service_orders_page.h"
 #include "support/recording_client.h"
 #include "tallyra_api/core_api.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

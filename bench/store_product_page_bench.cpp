@@ -7,13 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "bench_smoke.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "bench_smoke.h"
 #include "core/theme/app_theme.h"
 #include "widgets/scrolling.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

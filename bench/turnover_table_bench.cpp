@@ -21,6 +21,7 @@
 #define CALLGRIND_TOGGLE_COLLECT
 #endif
 
+#include "bench_smoke.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/reports/store_turnover_response.h"
@@ -29,7 +30,6 @@
 #include "features/report/turnover/shared/turnover_report_tables.h"
 #include "features/report/turnover/shared/turnover_tab_view.h"
 #include "features/report/turnover/stores/quick_totals_cubit.h"
-#include "bench_smoke.h"
 
 using namespace tallyra;
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: job_clock LOG COMMAND [ARG]...\n");
         return 2;
     }
-    timespec start {};
+    timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     // An interrupt reaches the whole job; the command decides how it ends and this waits for it.
     std::signal(SIGINT, SIG_IGN);
@@ -67,20 +67,20 @@ int main(int argc, char** argv)
     }
 
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0) {
         if (errno != EINTR) {
             std::perror("job_clock: wait");
             return 127;
         }
     }
-    timespec end {};
+    timespec end{};
     clock_gettime(CLOCK_MONOTONIC, &end);
     const long long wall = (end.tv_sec - start.tv_sec) * 1000LL + (end.tv_nsec - start.tv_nsec) / 1000000;
 
     char line[4096];
     const int length = std::snprintf(line, sizeof line, "%lld %lld %lld %s\n", milliseconds(usage.ru_utime),
-        milliseconds(usage.ru_stime), wall, outputOf(argc - 2, argv + 2));
+                                     milliseconds(usage.ru_stime), wall, outputOf(argc - 2, argv + 2));
     if (length > 0 && static_cast<size_t>(length) < sizeof line) {
         const int log = open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (log >= 0) {

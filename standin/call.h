@@ -61,7 +61,11 @@ public:
     // Puts a handler in place of the one taught (tests).
     void replace(const QString& operationId, Handler handler);
     // Unteaches an operation, so that it answers as one not taught yet (tests).
-    void forget(const QString& operationId) { m_handlers.remove(operationId); m_reading.remove(operationId); }
+    void forget(const QString& operationId)
+    {
+        m_handlers.remove(operationId);
+        m_reading.remove(operationId);
+    }
     const Handler* find(const QString& operationId) const;
     QStringList taught() const { return m_handlers.keys(); }
 

@@ -430,13 +430,13 @@ struct CatalogueBuilder {
             for (const char* store : {"store-demo-1", "store-demo-2"})
                 if (!entry.at("price").is_null())
                     prices.push_back(tableRow(QLatin1String(store) + u'/' + product.productUid,
-                                          Json{{"storeUid", store},
-                                               {"productUid", catStd(product.productUid)},
-                                               {"price", entry.at("price")},
-                                               {"costPrice", entry.at("costPrice")},
-                                               {"campaignName", ""},
-                                               {"campaignPrice", 0},
-                                               {"soaAmounts", Json::array()}}));
+                                              Json{{"storeUid", store},
+                                                   {"productUid", catStd(product.productUid)},
+                                                   {"price", entry.at("price")},
+                                                   {"costPrice", entry.at("costPrice")},
+                                                   {"campaignName", ""},
+                                                   {"campaignPrice", 0},
+                                                   {"soaAmounts", Json::array()}}));
             const Json stockHere = entry.value("stock", Json::object());
             for (auto it = stockHere.begin(); it != stockHere.end(); ++it)
                 addStock(product, it.key().c_str(), it.value().get<qint64>());

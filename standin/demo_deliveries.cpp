@@ -116,8 +116,9 @@ DemoDeliveryTables demoDeliveryTables(const Json& file, const std::function<QStr
             line["createdAt"] = orderJson["createdAt"];
             line["lastModifiedAt"] = orderJson["createdAt"];
         }
-        out.orders.push_back(Json{{"uid", orderUid.toStdString()},
-                                  {"record", demoDeliveryRecord<api::OrderResponseSchema>(orderJson, where + ".order")}});
+        out.orders.push_back(
+            Json{{"uid", orderUid.toStdString()},
+                 {"record", demoDeliveryRecord<api::OrderResponseSchema>(orderJson, where + ".order")}});
 
         api::OrderDeliveryResponseSchema delivery;
         delivery.deliveryUid = deliveryUid;
@@ -152,8 +153,9 @@ DemoDeliveryTables demoDeliveryTables(const Json& file, const std::function<QStr
         }
         out.deliveries.push_back(
             Json{{"uid", deliveryUid.toStdString()},
-                 {"record", Json{{"orderUid", orderUid.toStdString()},
-                                 {"delivery", demoDeliveryRecord<api::OrderDeliveryResponseSchema>(d, where)}}}});
+                 {"record",
+                  Json{{"orderUid", orderUid.toStdString()},
+                       {"delivery", demoDeliveryRecord<api::OrderDeliveryResponseSchema>(d, where)}}}});
     }
     return out;
 }

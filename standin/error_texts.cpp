@@ -68,8 +68,8 @@ const ErrorText kErrorTexts[] = {
     {"Feil brukerkode eller PIN", "Wrong user code or PIN", "Forkert brugerkode eller pinkode",
      "Falscher Benutzercode oder falsche PIN", "Väärä käyttäjätunnus tai PIN-koodi", "Feil brukerkode eller PIN",
      "Feil brukarkode eller PIN", "Fel användarkod eller PIN-kod"},
-    {"PIN-koden er sperret", "The PIN is locked", "Pinkoden er spærret", "Die PIN ist gesperrt",
-     "PIN-koodi on lukittu", "PIN-koden er sperret", "PIN-koden er sperra", "PIN-koden är spärrad"},
+    {"PIN-koden er sperret", "The PIN is locked", "Pinkoden er spærret", "Die PIN ist gesperrt", "PIN-koodi on lukittu",
+     "PIN-koden er sperret", "PIN-koden er sperra", "PIN-koden är spärrad"},
 };
 
 const char* textIn(const ErrorText& t, const QString& language)

@@ -38,8 +38,8 @@ const QList<OutsideParties::Party>& OutsideParties::known()
                                            {QStringLiteral("onDelete"), onDelete}};
     // The gateway's answer to the next capture of a reserved web payment (once, then "take"):
     // taken, refused, unconfirmed, or taken with the answer lost.
-    static const QStringList capture = {QStringLiteral("take"), QStringLiteral("refuse"),
-                                        QStringLiteral("unconfirmed"), QStringLiteral("lost")};
+    static const QStringList capture = {QStringLiteral("take"), QStringLiteral("refuse"), QStringLiteral("unconfirmed"),
+                                        QStringLiteral("lost")};
     static const QList<Key> gatewayKeys = paymentKeys + QList<Key>{{QStringLiteral("capture"), capture}};
     static const QList<Party> parties = {
         {QString::fromLatin1(kPaymentTerminal), paymentKeys},

@@ -12,8 +12,9 @@ struct KindName {
 };
 
 constexpr KindName kKinds[] = {
-    {RouteFault::Kind::Lost, "lost"},     {RouteFault::Kind::Silent, "silent"}, {RouteFault::Kind::Drop, "drop"},
-    {RouteFault::Kind::Refuse, "refuse"}, {RouteFault::Kind::Status, "status"}, {RouteFault::Kind::Late, "late"},
+    {RouteFault::Kind::Lost, "lost"},       {RouteFault::Kind::Silent, "silent"}, {RouteFault::Kind::Drop, "drop"},
+    {RouteFault::Kind::Refuse, "refuse"},   {RouteFault::Kind::Status, "status"}, {RouteFault::Kind::Late, "late"},
+    {RouteFault::Kind::Damaged, "damaged"},
 };
 
 QString textOf(const Json& body, const char* key)
@@ -55,6 +56,14 @@ Answer RouteFault::spoil(Answer handled) const
         a.keepsChanges = true;
         return a;
     }
+    case Kind::Damaged: {
+        // Half an object never parses; an empty body becomes an opened one.
+        Answer a = std::move(handled);
+        a.body = a.body.size() >= 2 ? a.body.left(a.body.size() / 2) : QByteArray("{");
+        a.contentType = "application/json";
+        a.keepsChanges = true;
+        return a;
+    }
     case Kind::Refuse:
     case Kind::Late:
         break;
@@ -76,7 +85,7 @@ std::variant<RouteFault, QString> RouteFault::fromJson(const Json& body)
     const auto k = std::find_if(std::begin(kKinds), std::end(kKinds),
                                 [&](const KindName& n) { return kind == QLatin1String(n.name); });
     if (k == std::end(kKinds))
-        return QStringLiteral("fault: one of lost, silent, drop, refuse, status, late");
+        return QStringLiteral("fault: one of lost, silent, drop, refuse, status, late, damaged");
     f.kind = k->kind;
     const auto status = body.find("status");
     const bool needsStatus = f.kind == Kind::Refuse || f.kind == Kind::Status;

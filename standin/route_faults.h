@@ -27,6 +27,9 @@ struct RouteFault {
         // Held delayMs before it is applied (longer than the client waits), then answered as
         // the handler answers it.
         Late,
+        // Applied, then answered with the handler's status and the first half of its body: an
+        // answer damaged on the way, which no client can read as JSON.
+        Damaged,
     };
 
     Kind kind = Kind::Lost;
@@ -46,7 +49,7 @@ struct RouteFault {
     // The answer that leaves in place of the handler's, for the kinds that apply.
     Answer spoil(Answer handled) const;
 
-    // {"fault": "lost" | "silent" | "drop" | "refuse" | "status" | "late", "status", "code",
+    // {"fault": "lost" | "silent" | "drop" | "refuse" | "status" | "late" | "damaged", "status", "code",
     // "message", "times", "delayMs"}; the fault text for a body that does not fit.
     static std::variant<RouteFault, QString> fromJson(const Json& body);
     Json toJson() const;

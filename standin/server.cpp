@@ -1,17 +1,19 @@
 #include "standin/server.h"
 
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QSaveFile>
+#include <QUuid>
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "standin/api_table.h"
 #include "standin/areas/areas.h"
+#include "standin/areas/service_inbox.h"
 #include "standin/areas/service_portal.h"
 #include "standin/areas/service_terms.h"
 #include "standin/areas/service_workspace_seed.h"
-#include "standin/areas/service_inbox.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
@@ -23,12 +25,77 @@ namespace tallyra::standin {
 
 namespace {
 
-// 2: hashes in place of the users' secrets and the devices' refresh tokens, the token key in a
-// file of its own; 1 (read, then written as 2): all of them in the clear.
+// 2: hashes in place of the users' secrets and the devices' refresh tokens, the devices'
+// identifiers sealed (or, written before they were, in the clear), the token key in a file of its
+// own; 1 (read, then written as 2): all of them in the clear.
 constexpr int kDataFormat = 2;
 
 // The token key beside the data file, its owner's only.
 QString keyFileOf(const QString& dataFile) { return dataFile + QStringLiteral(".key"); }
+
+// A PC renews its token with its device identifier too, so the file keeps each identifier sealed
+// under the token key: XOR with an HMAC stream of the device's uid, behind a 16-byte tag.
+QByteArray identifierStream(const QByteArray& key, const std::string& deviceUid, qsizetype length)
+{
+    QByteArray stream;
+    for (int block = 0; stream.size() < length; ++block)
+        stream += QMessageAuthenticationCode::hash(
+            QByteArray::fromStdString("deviceIdentifier/" + deviceUid + '/' + std::to_string(block)), key,
+            QCryptographicHash::Sha256);
+    return stream.left(length);
+}
+
+QByteArray identifierTag(const QByteArray& key, const std::string& deviceUid, const QByteArray& sealed)
+{
+    return QMessageAuthenticationCode::hash(QByteArray::fromStdString("deviceIdentifierTag/" + deviceUid + '/')
+                                                + sealed,
+                                            key, QCryptographicHash::Sha256)
+        .left(16);
+}
+
+QByteArray xorWith(QByteArray bytes, const QByteArray& stream)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ stream[i]);
+    return bytes;
+}
+
+Json withSealedIdentifiers(Json store, const QByteArray& key)
+{
+    for (Json& d : store["devices"]) {
+        const std::string uid = d.value("deviceUid", std::string());
+        const QByteArray plain = QByteArray::fromStdString(d.value("deviceIdentifier", std::string()));
+        const QByteArray sealed = xorWith(plain, identifierStream(key, uid, plain.size()));
+        d.erase("deviceIdentifier");
+        d["sealedDeviceIdentifier"] = (identifierTag(key, uid, sealed) + sealed).toBase64().toStdString();
+    }
+    return store;
+}
+
+// Opens the sealed identifiers; one that does not open under this key (the key file was lost)
+// becomes a new identifier, so that PC links again. True when an identifier was in the clear.
+bool openSealedIdentifiers(Json& store, const QByteArray& key)
+{
+    bool clear = false;
+    if (!store.contains("devices") || !store["devices"].is_array())
+        return false;
+    for (Json& d : store["devices"]) {
+        if (!d.is_object() || !d.contains("sealedDeviceIdentifier")) {
+            clear = true;
+            continue;
+        }
+        const std::string uid = d.value("deviceUid", std::string());
+        const Json& member = d["sealedDeviceIdentifier"];
+        const QByteArray bytes =
+            QByteArray::fromBase64(QByteArray::fromStdString(member.is_string() ? member.get<std::string>() : ""));
+        const QByteArray sealed = bytes.mid(16);
+        const bool opens = bytes.size() >= 16 && bytes.left(16) == identifierTag(key, uid, sealed);
+        d["deviceIdentifier"] = opens ? xorWith(sealed, identifierStream(key, uid, sealed.size())).toStdString()
+                                      : QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        d.erase("sealedDeviceIdentifier");
+    }
+    return clear;
+}
 
 QString bearerToken(const QByteArray& authorization)
 {
@@ -84,23 +151,26 @@ StandinServer::StandinServer(Options options) : m_options(std::move(options)), m
         const Json data = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
         const int format = data.is_object() ? data.value("format", 0) : 0;
         const bool firstFormat = format == 1 && data.value("signingKey", Json()).is_string();
-        if (data.is_discarded() || !data.is_object() || !data.contains("store") || (format != kDataFormat && !firstFormat))
+        if (data.is_discarded() || !data.is_object() || !data.contains("store")
+            || (format != kDataFormat && !firstFormat))
             throw std::runtime_error("the data file " + name + " holds no stand-in store of this version");
-        try {
-            m_store = StandinStore::fromJson(data.at("store"));
-        } catch (const std::exception& e) {
-            throw std::runtime_error("the data file " + name + " does not fit at " + e.what());
-        }
         QByteArray key;
         if (firstFormat) {
             key = QByteArray::fromBase64(QByteArray::fromStdString(data.at("signingKey").get<std::string>()));
         } else if (QFile keyFile(keyFileOf(m_options.dataFile)); keyFile.open(QIODevice::ReadOnly)) {
             key = QByteArray::fromBase64(keyFile.readAll().trimmed());
         }
-        // Without its key the linked PCs renew their tokens with their refresh tokens.
+        // A lost key file makes a new key: the PCs' tokens and sealed identifiers no longer hold.
         m_tokens = TokenIssuer(key);
+        Json stored = data.at("store");
+        const bool clearIdentifiers = openSealedIdentifiers(stored, m_tokens.key());
+        try {
+            m_store = StandinStore::fromJson(stored);
+        } catch (const std::exception& e) {
+            throw std::runtime_error("the data file " + name + " does not fit at " + e.what());
+        }
         saveKey();
-        if (firstFormat || anchorServiceWorkspaceCases(m_store, now()))
+        if (anchorServiceWorkspaceCases(m_store, now()) || firstFormat || clearIdentifiers)
             save();
     } else {
         m_store = StandinStore::demo();
@@ -167,7 +237,7 @@ void StandinServer::save() const
 {
     if (m_options.dataFile.isEmpty())
         return;
-    const Json data{{"format", kDataFormat}, {"store", m_store.toJson()}};
+    const Json data{{"format", kDataFormat}, {"store", withSealedIdentifiers(m_store.toJson(), m_tokens.key())}};
     QSaveFile file(m_options.dataFile);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the data file " + m_options.dataFile.toStdString());

@@ -12,7 +12,6 @@
 #include "standin/areas/prices.h"
 #include "standin/demo_catalogue.h"
 #include "standin/demo_deliveries.h"
-#include "tallyra_api/wire/date_time.h"
 #include "tallyra_api/gen/ConsentSchema.h"
 #include "tallyra_api/gen/CustomerExternalResponseSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
@@ -26,6 +25,7 @@
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/ReceivementResponseSchema.h"
 #include "tallyra_api/gen/TransactionTemplateResponseSchema.h"
+#include "tallyra_api/wire/date_time.h"
 
 namespace tallyra::standin {
 
@@ -408,71 +408,72 @@ StandinStore StandinStore::demo()
     // Warehouses with their access and stock, suppliers, the tenant's countries, customer groups
     // and reasons, the product groups and products of the sales history, and the messages sent
     // before, as rows of their tables.
-    for (const char* name : {
-             "catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
-             "customer_groups.json", "notifications.json", "giftcards.json", "pricelists.json",
-             // ---- Sale customer: the products that ask the customer's consent
-             "sale_customer.json",
-             // ---- Touch sale: the quick-sale categories
-             "quick_sale.json",
-             // ---- Purchase orders of the search and the customer orders waiting for purchase
-             "purchase_orders.json",
-             // ---- The tenant's campaigns with their selections
-             "campaigns.json",
-             // ---- The repair workshop's stores, statuses, types, forms and settings
-             "service.json",
-             // ---- The workshop's holidays
-             "service_calendar.json",
-             // ---- The workshop's cases, their log and the status rules
-             "service_cases.json",
-             // ---- The insurers an intake's claim names
-             "service_intake.json",
-             // ---- The phone repair type and its intake form with accounts, e-mail, IMEI and ten-digit questions
-             "service_intake_form.json",
-             // ---- Service shipments: the open cases and the boxes between stores and workshops
-             "service_shipments.json",
-             // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log
-             "service_case_details.json",
-             // ---- A case with a long log: 120 entries over nine days, checklists, moves, quotes, deliveries
-             "service_case_log.json",
-             // ---- Cases for the status change and the checklists: one in work owing checklists, one not started
-             "service_status_checklists.json",
-             // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
-             "service_sales.json",
-             // ---- The workspace's cases of all service stores, dated around today
-             "service_workspace_cases.json",
-             // ---- Saved lists of user 1001 (two cards, one naming a status gone) and two cases sharing a number
-             "service_saved_lists.json",
-             // ---- An insurance case to edit, its job types and a busy ready day of its type
-             "service_case_edit.json",
-             // ---- Parts of a case: Storgata's warehouse that the Bryggen workshop may deliver from
-             "service_parts.json",
-             // ---- Quotes: the quote texts, e-mail in the tenant's language and SMS in another
-             "service_quotes.json",
-             // ---- Pre-written messages: every known type, some in English, a blank one, a custom type, images
-             "service_messages.json",
-             // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
-             "service_ready_offer.json",
-             // ---- The tenant's organisations, which head the store menu of a case's move
-             "service_case_move.json",
-             // ---- The service inbox: 45 notifications of user 1001 over every type, 14 unread, two of user 1002
-             "service_inbox.json",
-             // ---- Where the serial-numbered battery PP500-1001 has been: received, serviced, returned, counted
-             "serial_history.json",
-             // ---- Customers with 11 and 21 cases, an open case with accepted terms and a sold line of another product
-             "service_customer_cases.json",
-             // ---- Returns to the supplier Alpin Sport in every status, two cases with photos that lines come from
-             "rma_orders.json",
-             // ---- Sending and receiving boxes: a case owing a line, status rules, the update texts in English
-             "service_shipment_acts.json",
-             // ---- A case's trips in every state, with and without tracking numbers; a store whose organisation has no name
-             "service_case_trips.json",
-             // ---- Suppliers with freight, a fixed discount and a foreign currency
-             "suppliers.json",
-             // ---- A serial received twice, before and after its sale, from two suppliers at two costs
-             "rma_serial_receipts.json"
-             // ----
-         }) {
+    for (
+        const char* name : {
+            "catalogue.json", "purchasing.json", "reference.json", "reports.json", "printers.json",
+            "customer_groups.json", "notifications.json", "giftcards.json", "pricelists.json",
+            // ---- Sale customer: the products that ask the customer's consent
+            "sale_customer.json",
+            // ---- Touch sale: the quick-sale categories
+            "quick_sale.json",
+            // ---- Purchase orders of the search and the customer orders waiting for purchase
+            "purchase_orders.json",
+            // ---- The tenant's campaigns with their selections
+            "campaigns.json",
+            // ---- The repair workshop's stores, statuses, types, forms and settings
+            "service.json",
+            // ---- The workshop's holidays
+            "service_calendar.json",
+            // ---- The workshop's cases, their log and the status rules
+            "service_cases.json",
+            // ---- The insurers an intake's claim names
+            "service_intake.json",
+            // ---- The phone repair type and its intake form with accounts, e-mail, IMEI and ten-digit questions
+            "service_intake_form.json",
+            // ---- Service shipments: the open cases and the boxes between stores and workshops
+            "service_shipments.json",
+            // ---- Open cases with every detail: each state, links, a claim, an intake form, a full log
+            "service_case_details.json",
+            // ---- A case with a long log: 120 entries over nine days, checklists, moves, quotes, deliveries
+            "service_case_log.json",
+            // ---- Cases for the status change and the checklists: one in work owing checklists, one not started
+            "service_status_checklists.json",
+            // ---- Sold sales with serial numbers and receipts, external orders and the customers they name
+            "service_sales.json",
+            // ---- The workspace's cases of all service stores, dated around today
+            "service_workspace_cases.json",
+            // ---- Saved lists of user 1001 (two cards, one naming a status gone) and two cases sharing a number
+            "service_saved_lists.json",
+            // ---- An insurance case to edit, its job types and a busy ready day of its type
+            "service_case_edit.json",
+            // ---- Parts of a case: Storgata's warehouse that the Bryggen workshop may deliver from
+            "service_parts.json",
+            // ---- Quotes: the quote texts, e-mail in the tenant's language and SMS in another
+            "service_quotes.json",
+            // ---- Pre-written messages: every known type, some in English, a blank one, a custom type, images
+            "service_messages.json",
+            // ---- Cases to set ready and to hand out: one in work at Storgata, one paid and ready, one ready to bill
+            "service_ready_offer.json",
+            // ---- The tenant's organisations, which head the store menu of a case's move
+            "service_case_move.json",
+            // ---- The service inbox: 45 notifications of user 1001 over every type, 14 unread, two of user 1002
+            "service_inbox.json",
+            // ---- Where the serial-numbered battery PP500-1001 has been: received, serviced, returned, counted
+            "serial_history.json",
+            // ---- Customers with 11 and 21 cases, an open case with accepted terms and a sold line of another product
+            "service_customer_cases.json",
+            // ---- Returns to the supplier Alpin Sport in every status, two cases with photos that lines come from
+            "rma_orders.json",
+            // ---- Sending and receiving boxes: a case owing a line, status rules, the update texts in English
+            "service_shipment_acts.json",
+            // ---- A case's trips in every state, with and without tracking numbers; a store whose organisation has no name
+            "service_case_trips.json",
+            // ---- Suppliers with freight, a fixed discount and a foreign currency
+            "suppliers.json",
+            // ---- A serial received twice, before and after its sale, from two suppliers at two costs
+            "rma_serial_receipts.json"
+            // ----
+        }) {
         const Json rows = demoFile(name);
         // Two files may seed one table (the workshop's cases): their rows go side by side.
         for (auto it = rows.begin(); it != rows.end(); ++it) {
@@ -505,8 +506,8 @@ StandinStore StandinStore::demo()
     const Json receiving = demoFile("receiving.json");
     for (const Json& row : demoRows<api::OrderResponseSchema>(receiving, "receiving.json", "orders", "orderUid"))
         whole["tables"]["orders"].push_back(row);
-    for (const Json& row : demoRows<api::PurchaseOrderResponseSchema>(receiving, "receiving.json", "purchaseOrders",
-                                                                       "purchaseOrderUid"))
+    for (const Json& row :
+         demoRows<api::PurchaseOrderResponseSchema>(receiving, "receiving.json", "purchaseOrders", "purchaseOrderUid"))
         whole["tables"]["purchaseOrders"].push_back(row);
     for (const Json& row :
          demoRows<api::ReceivementResponseSchema>(receiving, "receiving.json", "receivements", "receivementUid"))
@@ -583,7 +584,8 @@ StandinStore StandinStore::fromJson(const Json& json)
         std::size_t j = 0;
         for (const Json& a : list(e, "stores", where)) {
             const std::string w = at(where + ".stores", j++);
-            StandinUser::StoreAccess access{text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR")), {}};
+            StandinUser::StoreAccess access{
+                text(a, "storeUid", w), text(a, "storeRole", w, QStringLiteral("REGULAR")), {}};
             if (const auto granted = a.find("permissions"); granted != a.end()) {
                 if (!granted->is_array())
                     unfit(w + ".permissions", "expected a list of permission codes");

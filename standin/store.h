@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QDateTime>
-#include <QTimeZone>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <memory>
 #include <optional>
 #include <utility>

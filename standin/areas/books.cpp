@@ -64,7 +64,8 @@ void booksCountDeliveries(OrderResponseSchema& order)
             continue;
         if (line.quantityDelivered != 0)
             any = true;
-        if (line.quantityDelivered != line.quantityOrdered - line.quantityCredited && line.quantityDelivered != line.quantityOrdered)
+        if (line.quantityDelivered != line.quantityOrdered - line.quantityCredited
+            && line.quantityDelivered != line.quantityOrdered)
             open = true;
     }
     if (order.items.isEmpty())
@@ -245,7 +246,8 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
     line.quantityDelivered += quantity;
     // What stays reserved keeps its sign; the rest of the reservation went with the goods.
     const qint64 left = line.quantityReserved - quantity;
-    line.quantityReserved = (line.quantityReserved > 0 && left > 0) || (line.quantityReserved < 0 && left < 0) ? left : 0;
+    line.quantityReserved =
+        (line.quantityReserved > 0 && left > 0) || (line.quantityReserved < 0 && left < 0) ? left : 0;
     if (line.productType == api::ProductTypeENUM::stock) {
         const QString warehouseUid = booksWarehouseOf(store, order, line);
         line.warehouseUid = warehouseUid;
@@ -275,7 +277,8 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
             e.storeUid = order.storeUid;
             e.storeName = order.storeName;
             e.documentKey = QStringLiteral("salesOrder");
-            e.document = Json{{"orderUid", order.orderUid.toStdString()}, {"orderNumber", order.orderNumber.toStdString()}};
+            e.document =
+                Json{{"orderUid", order.orderUid.toStdString()}, {"orderNumber", order.orderNumber.toStdString()}};
             e.at = now;
             stock_logs::recordSerialEvent(store, e);
         }
@@ -286,15 +289,16 @@ void books::handOut(StandinStore& store, OrderResponseSchema& order, OrderItemRe
                 units.remove(unit);
             } else {
                 const std::string at = api::DateTime::fromQDateTime(now).toIsoString();
-                units.put(unit, Json{{"productUid", line.productUid.toStdString()},
-                                     {"warehouseUid", warehouseUid.toStdString()},
-                                     {"unit",
-                                      Json{{"serialnumber", line.serialnumber.toStdString()},
-                                           {"costPrice", line.itemCost},
-                                           {"origin", "RETURN"},
-                                           {"createdAt", at},
-                                           {"lastModifiedAt", at},
-                                           {"receivedAt", at}}}});
+                units.put(unit,
+                          Json{{"productUid", line.productUid.toStdString()},
+                               {"warehouseUid", warehouseUid.toStdString()},
+                               {"unit",
+                                Json{{"serialnumber", line.serialnumber.toStdString()},
+                                     {"costPrice", line.itemCost},
+                                     {"origin", "RETURN"},
+                                     {"createdAt", at},
+                                     {"lastModifiedAt", at},
+                                     {"receivedAt", at}}}});
             }
         }
     }

@@ -46,8 +46,8 @@ void recountReceipt(StandinStore& store, api::ReceiptResponseSchema& receipt, ap
 // Hands out (a return: takes back) the quantity of the line from its warehouse, else the store's:
 // the stock goes down (up), a serial-numbered unit leaves (comes back), the line counts it
 // delivered; then the order's delivery state follows its lines.
-void handOut(StandinStore& store, api::OrderResponseSchema& order, api::OrderItemResponseSchema& line,
-             qint64 quantity, const QDateTime& now);
+void handOut(StandinStore& store, api::OrderResponseSchema& order, api::OrderItemResponseSchema& line, qint64 quantity,
+             const QDateTime& now);
 
 // What an open line of goods holds for the order until it is handed out: all it has not delivered.
 void reserveOpenLine(api::OrderItemResponseSchema& line);

@@ -88,7 +88,10 @@ const Json* campaignCatalogueRow(const DemoCatalogue::Rows& rows, const QString&
     return nullptr;
 }
 
-QString campaignRowText(const Json& row, const char* key) { return QString::fromStdString(row.value(key, std::string())); }
+QString campaignRowText(const Json& row, const char* key)
+{
+    return QString::fromStdString(row.value(key, std::string()));
+}
 
 api::CampaignProductSelectionResponseSchema& selectionSide(CampaignRecord& campaign, bool include)
 {
@@ -113,7 +116,10 @@ void refuseUnlessDraft(const CampaignRecord& campaign, const QString& what)
 
 // ---- Reading, changing and deleting one campaign
 
-Answer getCampaign(Call& call) { return jsonAnswer(campaign_figures::campaignJson(campaign_figures::campaignOrRefuse(call))); }
+Answer getCampaign(Call& call)
+{
+    return jsonAnswer(campaign_figures::campaignJson(campaign_figures::campaignOrRefuse(call)));
+}
 
 void applyStatus(Call& call, CampaignRecord& campaign)
 {
@@ -177,17 +183,17 @@ void applyPricelist(Call& call, CampaignRecord& campaign)
     }
     const Json* row = call.store.table(price_figures::kPricelists).find(*uid);
     if (!row)
-        throw Refusal::unprocessable(QStringLiteral("ErrPricelistNotFound"), QStringLiteral("No pricelist %1").arg(*uid));
+        throw Refusal::unprocessable(QStringLiteral("ErrPricelistNotFound"),
+                                     QStringLiteral("No pricelist %1").arg(*uid));
     campaign.pricelist = {*uid, campaignRowText(*row, "name")};
 }
 
 // The name, the discount and the rules: only while the campaign is a draft.
 void applyDraftFields(Call& call, CampaignRecord& campaign, Status before)
 {
-    static const char* const kDraftKeys[] = {"name",           "displayName",    "quantityThreshold", "amountThreshold",
-                                             "discountAmount", "discountPercent", "maxUsage",         "priority",
-                                             "campaignCode",   "discountType",    "preventCombinations",
-                                             "customerGroupUid"};
+    static const char* const kDraftKeys[] = {
+        "name",     "displayName", "quantityThreshold", "amountThreshold", "discountAmount",      "discountPercent",
+        "maxUsage", "priority",    "campaignCode",      "discountType",    "preventCombinations", "customerGroupUid"};
     bool any = false;
     for (const char* key : kDraftKeys)
         any = any || call.body.contains(key);
@@ -217,9 +223,12 @@ void applyDraftFields(Call& call, CampaignRecord& campaign, Status before)
     if (call.body.contains("preventCombinations") && call.body.at("preventCombinations").is_boolean())
         campaign.preventCombinations = call.body.at("preventCombinations").get<bool>();
     const std::pair<const char*, qint64 CampaignRecord::*> counts[] = {
-        {"quantityThreshold", &CampaignRecord::quantityThreshold}, {"amountThreshold", &CampaignRecord::amountThreshold},
-        {"discountAmount", &CampaignRecord::discountAmount},       {"discountPercent", &CampaignRecord::discountPercent},
-        {"maxUsage", &CampaignRecord::maxUsage},                   {"priority", &CampaignRecord::priority}};
+        {"quantityThreshold", &CampaignRecord::quantityThreshold},
+        {"amountThreshold", &CampaignRecord::amountThreshold},
+        {"discountAmount", &CampaignRecord::discountAmount},
+        {"discountPercent", &CampaignRecord::discountPercent},
+        {"maxUsage", &CampaignRecord::maxUsage},
+        {"priority", &CampaignRecord::priority}};
     for (const auto& [key, field] : counts)
         if (const auto value = campaignBodyInteger(call.body, key)) {
             if (*value < 0)
@@ -261,9 +270,9 @@ Answer deleteCampaign(Call& call)
 {
     const CampaignRecord campaign = campaign_figures::campaignOrRefuse(call);
     if (campaign.status != Status::new_)
-        throw Refusal::conflict(QStringLiteral("ErrInvalidCampaignStatus"),
-                                QStringLiteral("A campaign with status %1 can not be deleted")
-                                    .arg(campaignStatusText(campaign.status)));
+        throw Refusal::conflict(
+            QStringLiteral("ErrInvalidCampaignStatus"),
+            QStringLiteral("A campaign with status %1 can not be deleted").arg(campaignStatusText(campaign.status)));
     call.store.table(campaign_figures::kCampaigns).remove(campaign.campaignUid);
     return emptyAnswer(200);
 }
@@ -330,7 +339,8 @@ void campaign_figures::addToSelection(CampaignRecord& campaign, const Json& half
                             [&uid](const auto& p) { return p.productUid == uid; }))
                 continue;
             // Only the include side answers the item code.
-            side.products.append({uid, campaignRowText(*row, "name"), include ? campaignRowText(*row, "sku") : QString()});
+            side.products.append(
+                {uid, campaignRowText(*row, "name"), include ? campaignRowText(*row, "sku") : QString()});
         }
         for (const QString& uid : campaignBodyUids(*it, "brandUids")) {
             const Json* row = campaignCatalogueRow(catalogue.brands, uid);

@@ -139,8 +139,8 @@ Answer sendNotification(Call& call)
         if (!customerUid.isEmpty())
             message.replace(QStringLiteral("{{.CustomerName}}"),
                             serviceCustomerOrRefuse(call, customerUid).displayName);
-        message = withOrderPlaceholders(call, message, serviceText(body, "orderUid"),
-                                        serviceText(body, "receivementUid"));
+        message =
+            withOrderPlaceholders(call, message, serviceText(body, "orderUid"), serviceText(body, "receivementUid"));
     }
     api::NotificationResponseSchema n;
     if (const auto type = body.find("messageType"); type != body.end())

@@ -1,5 +1,5 @@
-#include "standin/areas/areas.h"
 #include "standin/areas/deliveries.h"
+#include "standin/areas/areas.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,13 +7,13 @@
 #include "standin/areas/product_info.h"
 #include "standin/call.h"
 #include "standin/paging.h"
+#include "standin/pdf.h"
 #include "standin/server.h"
+#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
 #include "tallyra_api/gen/DeliveryProviderListResponse.h"
 #include "tallyra_api/gen/DeliveryProviderMethodListResponse.h"
 #include "tallyra_api/gen/DeliveryProviderMethodTimeslotAvailableListResponse.h"
 #include "tallyra_api/gen/DeliveryProviderMethodTimeslotListResponse.h"
-#include "standin/pdf.h"
-#include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
 #include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "tallyra_api/gen/OrderDeliveryListResponse.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -152,9 +152,9 @@ Answer searchForDeliveries(Call& call)
 {
     const Json& body = call.body;
     const bool pickups = body.contains("storePickup") && body.at("storePickup").is_object();
-    const Json ranges = pickups ? body.at("storePickup")
-                                : (body.contains("shipping") && body.at("shipping").is_object() ? body.at("shipping")
-                                                                                                 : Json::object());
+    const Json ranges = pickups
+        ? body.at("storePickup")
+        : (body.contains("shipping") && body.at("shipping").is_object() ? body.at("shipping") : Json::object());
     const auto states = deliveryCriterion(body, "deliveryStates");
     const auto storeUids = deliveryCriterion(body, "storeUids");
     const auto orderStates = deliveryCriterion(body, "orderOrderStates");
@@ -173,9 +173,11 @@ Answer searchForDeliveries(Call& call)
             || !deliveryAllows(orderStates, deliveryText(orderJson, "orderState"))
             || !deliveryAllows(settleStates, deliveryText(orderJson, "settleState")))
             continue;
-        const Json shipping = d.contains("shipping") && d.at("shipping").is_object() ? d.at("shipping") : Json::object();
+        const Json shipping =
+            d.contains("shipping") && d.at("shipping").is_object() ? d.at("shipping") : Json::object();
         if (!pickups) {
-            if (const auto providers = body.find("deliveryProviders"); providers != body.end() && providers->is_array()) {
+            if (const auto providers = body.find("deliveryProviders");
+                providers != body.end() && providers->is_array()) {
                 bool matches = false;
                 for (const Json& p : *providers)
                     if (deliveryText(p, "uid") == deliveryText(shipping, "deliveryProviderUid"))
@@ -183,7 +185,7 @@ Answer searchForDeliveries(Call& call)
                             matches = matches
                                 || (m.is_string()
                                     && QString::fromStdString(m.get<std::string>())
-                                           == deliveryText(shipping, "deliveryProviderMethodUid"));
+                                        == deliveryText(shipping, "deliveryProviderMethodUid"));
                 if (!matches)
                     continue;
             }
@@ -200,10 +202,11 @@ Answer searchForDeliveries(Call& call)
         }
         if (!text.isEmpty()) {
             const Json address = shipping.value("deliveryAddress", Json::object());
-            const QString haystack = QStringList{order->orderNumber, order->customerAddress.displayName,
-                                                 deliveryText(address, "displayName"),
-                                                 deliveryText(address, "firstname") + u' ' + deliveryText(address, "lastname")}
-                                         .join(u'\n');
+            const QString haystack =
+                QStringList{order->orderNumber, order->customerAddress.displayName,
+                            deliveryText(address, "displayName"),
+                            deliveryText(address, "firstname") + u' ' + deliveryText(address, "lastname")}
+                    .join(u'\n');
             if (!haystack.contains(text, Qt::CaseInsensitive))
                 continue;
         }
@@ -236,7 +239,9 @@ Answer searchForDeliveries(Call& call)
     SortKeys<api::DeliverySearchResponseSchema> keys{
         {QStringLiteral("expectedDate"),
          [dayOf](const auto& a, const auto& b) {
-             const auto day = [&](const auto& r) { return r.shipping ? dayOf(r.shipping->expectedDeliveryDate) : QString(); };
+             const auto day = [&](const auto& r) {
+                 return r.shipping ? dayOf(r.shipping->expectedDeliveryDate) : QString();
+             };
              return day(a) < day(b);
          }},
         {QStringLiteral("agreedDate"), [dayOf](const auto& a, const auto& b) {
@@ -284,7 +289,8 @@ Answer packingListAnswer(const QStringList& lines, const QString& name)
 
 Answer downloadPackingListForDelivery(Call& call)
 {
-    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
+                                call.path(QStringLiteral("orderUid")));
     const QString uid = call.path(QStringLiteral("deliveryUid"));
     const Json* row = call.store.table(kOrderDeliveries).find(uid);
     const auto order = row ? deliveryOrder(call.store, deliveryText(*row, "orderUid")) : std::nullopt;
@@ -310,7 +316,8 @@ Answer downloadPackingListForSeveralDeliveries(Call& call)
 // without choices; every product adds 10.00 to the prices, every chosen service 25.00.
 Answer listOrderDeliveryOptions(Call& call)
 {
-    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")), call.path(QStringLiteral("orderUid")));
+    order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
+                                call.path(QStringLiteral("orderUid")));
     const QString postalCode = deliveryText(call.body, "postalCode");
     const auto day = [&](const char* key) {
         const auto parsed = api::DateTime::parse(deliveryText(call.body, key).toStdString());
@@ -330,14 +337,17 @@ Answer listOrderDeliveryOptions(Call& call)
     qint64 extra = 0;
     for (const Json& p : call.body.value("products", Json::array())) {
         extra += 1000;
-        extra += 2500 * qint64(p.value("serviceProductUids", Json::array()).size()
-                               + p.value("freightServiceProductUids", Json::array()).size());
+        extra += 2500
+            * qint64(p.value("serviceProductUids", Json::array()).size()
+                     + p.value("freightServiceProductUids", Json::array()).size());
     }
     const auto dateText = [](const QDate& d) { return d.toString(Qt::ISODate).toStdString() + "T00:00:00.000Z"; };
     Json windows = Json::array();
     for (QDate d = from; d <= to && windows.size() < 2; d = d.addDays(1))
         if (d.dayOfWeek() <= 5)
-            windows.push_back({{"deliveryDate", dateText(d)}, {"startTime", "17:00"}, {"endTime", "21:00"},
+            windows.push_back({{"deliveryDate", dateText(d)},
+                               {"startTime", "17:00"},
+                               {"endTime", "21:00"},
                                {"price", 14900 + extra}});
     if (postalCode >= u"9000")
         answer["information"].push_back("No home delivery to this postal code");
@@ -353,10 +363,18 @@ Answer listOrderDeliveryOptions(Call& call)
     const char* names[][3] = {{"pp-storgata", "Pakkeboks Storgata", "Storgata 10"},
                               {"pp-torggata", "Kiosken Torggata", "Torggata 2"}};
     for (int i = 0; i < 2; ++i)
-        points.push_back({{"pickupPointType", "LOCKER"}, {"pickupPointId", names[i][0]}, {"name", names[i][1]},
-                          {"latitude", "59.91"}, {"longitude", "10.75"}, {"address", names[i][2]},
-                          {"postalCode", postalCode.toStdString()}, {"city", "Oslo"}, {"countryCode", "NO"},
-                          {"description", ""}, {"price", 6900 - 1000 * i + extra}, {"deliveryDate", dateText(pickupDay)}});
+        points.push_back({{"pickupPointType", "LOCKER"},
+                          {"pickupPointId", names[i][0]},
+                          {"name", names[i][1]},
+                          {"latitude", "59.91"},
+                          {"longitude", "10.75"},
+                          {"address", names[i][2]},
+                          {"postalCode", postalCode.toStdString()},
+                          {"city", "Oslo"},
+                          {"countryCode", "NO"},
+                          {"description", ""},
+                          {"price", 6900 - 1000 * i + extra},
+                          {"deliveryDate", dateText(pickupDay)}});
     answer["deliveryOptions"].push_back({{"freightProductUid", "freight-pickup-point"},
                                          {"freightProductName", "Hent i pakkeboks"},
                                          {"deliveryProviderProcessIndicator", "PICKUP"},
@@ -385,7 +403,8 @@ Answer listDeliveryServices(Call& call)
             return out;
         for (const Json& uid : row->value(key, Json::array()))
             if (uid.is_string())
-                out.push_back(product_figures::storeProduct(call, storeUid, QString::fromStdString(uid.get<std::string>())));
+                out.push_back(
+                    product_figures::storeProduct(call, storeUid, QString::fromStdString(uid.get<std::string>())));
         return out;
     };
     Json items = Json::array();
@@ -437,7 +456,8 @@ Answer listAvailableDeliveryProviderMethodTimeslots(Call& call)
     const QDate to = bound("toDateTime");
     if (to < from || from.daysTo(to) > 62)
         throw Refusal::badRequest(QStringLiteral("toDateTime: the window is not 0 to 62 days"));
-    static const char* const kWeekDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+    static const char* const kWeekDays[] = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
+                                            "FRIDAY", "SATURDAY", "SUNDAY"};
     const auto slots = methodTimeslots(call);
     api::DeliveryProviderMethodTimeslotAvailableListResponse answer;
     for (QDate day = from; day <= to; day = day.addDays(1)) {
@@ -454,7 +474,9 @@ Answer listAvailableDeliveryProviderMethodTimeslots(Call& call)
             slot.deliveryCount = 0;
             for (const auto& [uid, row] : call.store.table(kOrderDeliveries).rows()) {
                 const Json& shipping = row.at("delivery").value("shipping", Json::object());
-                if (shipping.is_object() && deliveryText(shipping, "deliveryProviderMethodTimeslotUid") == slot.deliveryProviderMethodTimeslotUid
+                if (shipping.is_object()
+                    && deliveryText(shipping, "deliveryProviderMethodTimeslotUid")
+                        == slot.deliveryProviderMethodTimeslotUid
                     && deliveryText(shipping, "expectedDeliveryDate").startsWith(dayText))
                     ++slot.deliveryCount;
             }
@@ -468,7 +490,8 @@ Answer listAvailableDeliveryProviderMethodTimeslots(Call& call)
 
 } // namespace
 
-void delivery_figures::fillLines(StandinStore& store, const QString& orderUid, api::OrderDeliveryResponseSchema& delivery)
+void delivery_figures::fillLines(StandinStore& store, const QString& orderUid,
+                                 api::OrderDeliveryResponseSchema& delivery)
 {
     if (delivery.orderItems.isEmpty())
         if (const auto order = deliveryOrder(store, orderUid))

@@ -38,8 +38,14 @@ bool externalOrderHasText(const ExternalOrderResponseSchema& o, const QString& q
     if (query.isEmpty())
         return true;
     const auto& a = o.customerAddress;
-    QStringList texts{o.orderNumber,  o.voucherNumber, a.firstname, a.lastname, a.companyName, a.displayName,
-                      a.firstname.trimmed() + u' ' + a.lastname.trimmed(), a.email};
+    QStringList texts{o.orderNumber,
+                      o.voucherNumber,
+                      a.firstname,
+                      a.lastname,
+                      a.companyName,
+                      a.displayName,
+                      a.firstname.trimmed() + u' ' + a.lastname.trimmed(),
+                      a.email};
     for (const auto& item : o.items)
         texts << item.name << item.sku << item.serialnumber;
     for (const QString& text : texts)

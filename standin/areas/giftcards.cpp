@@ -72,7 +72,7 @@ QString cardParameter(const api::SettlementResponseSchema& s, const char* key)
 // Sixteen digits that pass the Luhn check, after the store credit prefix.
 QString newStoreCreditNumber(const Table& cards)
 {
-    for (qint64 serial = 10; ; ++serial) {
+    for (qint64 serial = 10;; ++serial) {
         QString number = QStringLiteral("700012349%1").arg(serial, 6, 10, QChar(u'0'));
         int sum = 0;
         for (int i = 0; i < number.size(); ++i) {
@@ -112,8 +112,8 @@ Answer updateGiftcardDetails(Call& call)
     Json row = *cards.find(number);
     const Json& body = call.body;
     if (body.is_object() && body.contains("validTo") && !body["validTo"].is_null()) {
-        const auto validTo = body["validTo"].is_string() ? api::DateTime::parse(body["validTo"].get<std::string>())
-                                                         : std::nullopt;
+        const auto validTo =
+            body["validTo"].is_string() ? api::DateTime::parse(body["validTo"].get<std::string>()) : std::nullopt;
         if (!validTo)
             throw Refusal::badRequest(QStringLiteral("validTo"));
         row["card"]["validTo"] = validTo->toIsoString();

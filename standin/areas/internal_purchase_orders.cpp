@@ -66,9 +66,9 @@ const StandinShop& requireShopOfOrganization(const Call& call, const QString& st
 {
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop || shop->store.organizationUid != call.path(QStringLiteral("organizationUid")))
-        throw Refusal::unprocessable(QStringLiteral("ErrStoreNotFound"),
-                                     QStringLiteral("%1 %2 is no store of the organisation")
-                                         .arg(QLatin1String(what), storeUid));
+        throw Refusal::unprocessable(
+            QStringLiteral("ErrStoreNotFound"),
+            QStringLiteral("%1 %2 is no store of the organisation").arg(QLatin1String(what), storeUid));
     return *shop;
 }
 
@@ -83,13 +83,15 @@ bool hasSentLine(const Json& order)
     return false;
 }
 
-// What the caller's store may move the order to now: the creating store puts it together and takes
-// it in, the sending store confirms and sends; either cancels before the goods leave.
+// What the caller's store may move the order to now: the creating store puts it together, the
+// sending store confirms and sends, the receiving store (and the creating one) takes it in; the
+// creating or the sending store cancels before the goods leave.
 QStringList allowedStatusesFor(const Json& order, const QString& store)
 {
     const QString status = ipoText(order, "status");
     const bool creating = !store.isEmpty() && store == ipoText(order, "creatingStoreUid");
     const bool sending = !store.isEmpty() && store == ipoText(order, "sendingStoreUid");
+    const bool receiving = !store.isEmpty() && store == ipoText(order, "receivingStoreUid");
     const bool hasLines = !order.value("items", Json::array()).empty();
     QStringList allowed;
     if (creating && status == u"NEW" && hasLines)
@@ -98,9 +100,9 @@ QStringList allowedStatusesFor(const Json& order, const QString& store)
         allowed.append(QStringLiteral("PREPARING_FOR_SHIPMENT"));
     if (sending && status == u"PREPARING_FOR_SHIPMENT" && hasSentLine(order))
         allowed.append(QStringLiteral("IN_TRANSIT"));
-    if (creating && status == u"IN_TRANSIT")
+    if ((creating || receiving) && status == u"IN_TRANSIT")
         allowed.append(QStringLiteral("ARRIVED"));
-    if (creating && status == u"ARRIVED")
+    if ((creating || receiving) && status == u"ARRIVED")
         allowed.append(QStringLiteral("COMPLETE"));
     if ((creating || sending)
         && (status == u"NEW" || status == u"READY_FOR_CONFIRMATION" || status == u"PREPARING_FOR_SHIPMENT"))
@@ -135,9 +137,9 @@ Json& requireOrder(Call& call)
 void requireStatus(const Json& order, const char* status, const char* what)
 {
     if (ipoText(order, "status") != QLatin1String(status))
-        throw Refusal::conflict(QStringLiteral("ErrInvalidStatus"),
-                                QStringLiteral("%1 is not possible in status %2")
-                                    .arg(QLatin1String(what), ipoText(order, "status")));
+        throw Refusal::conflict(
+            QStringLiteral("ErrInvalidStatus"),
+            QStringLiteral("%1 is not possible in status %2").arg(QLatin1String(what), ipoText(order, "status")));
 }
 
 Json& requireLine(Json& order, const QString& uid)
@@ -245,8 +247,10 @@ Answer listInternalPurchaseOrders(Call& call)
         found.prepend(ipoAnswerJson(order, call));
     }
     PageRequest page;
-    page.number = std::max<qint64>(1, call.query().value(QStringLiteral("pageNumber")).value_or(QStringLiteral("1")).toLongLong());
-    page.size = std::max<qint64>(1, call.query().value(QStringLiteral("pageSize")).value_or(QStringLiteral("30")).toLongLong());
+    page.number = std::max<qint64>(
+        1, call.query().value(QStringLiteral("pageNumber")).value_or(QStringLiteral("1")).toLongLong());
+    page.size =
+        std::max<qint64>(1, call.query().value(QStringLiteral("pageSize")).value_or(QStringLiteral("30")).toLongLong());
     auto [items, paging] = pageOf(found, page, SortKeys<Json>{});
     Json list = Json::array();
     for (const Json& j : items)
@@ -331,7 +335,8 @@ void shipLines(Call& call, Json& order)
             const QString key = warehouse + u'|' + productUid + u'|' + serial;
             Json unit = *call.store.table(kIpoSerialUnits).find(key);
             call.store.table(kIpoSerialUnits).remove(key);
-            call.store.table(kInternalOrderUnits).put(ipoText(line, "internalPurchaseOrderItemUid") + u'|' + serial, unit);
+            call.store.table(kInternalOrderUnits)
+                .put(ipoText(line, "internalPurchaseOrderItemUid") + u'|' + serial, unit);
         }
     }
 }
@@ -345,9 +350,9 @@ Answer updateInternalPurchaseOrderDetails(Call& call)
         const QString to = ipoText(body, "status");
         if (to != ipoText(order, "status")) {
             if (!allowedStatusesFor(order, callerStore(call)).contains(to))
-                throw Refusal::conflict(QStringLiteral("ErrInvalidStatusChange"),
-                                        QStringLiteral("This store cannot move the order from %1 to %2")
-                                            .arg(ipoText(order, "status"), to));
+                throw Refusal::conflict(
+                    QStringLiteral("ErrInvalidStatusChange"),
+                    QStringLiteral("This store cannot move the order from %1 to %2").arg(ipoText(order, "status"), to));
             if (to == u"IN_TRANSIT") {
                 if (body.contains("trackingNumber"))
                     order["trackingNumber"] = ipoStd(ipoText(body, "trackingNumber"));
@@ -416,9 +421,10 @@ Answer createInternalPurchaseOrderItem(Call& call)
                {{"productUid", ipoStd(productUid)},
                 {"productName", product->value("name", std::string())},
                 {"productSku", product->value("sku", std::string())},
-                {"coverImage", product->contains("coverImage") && product->at("coverImage").is_object()
-                                   ? product->at("coverImage")
-                                   : Json{{"productMediaUid", ""}, {"mainUrl", ""}, {"thumbnailUrl", ""}}},
+                {"coverImage",
+                 product->contains("coverImage") && product->at("coverImage").is_object()
+                     ? product->at("coverImage")
+                     : Json{{"productMediaUid", ""}, {"mainUrl", ""}, {"thumbnailUrl", ""}}},
                 {"serialNoRequired", product->value("serialNoRequired", std::string("NO"))}}},
               {"serialnumbers", Json::array()},
               {"quantityOrdered", quantity},

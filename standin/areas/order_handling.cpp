@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
-#include "standin/areas/receiving.h"
 #include "standin/areas/books.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/receiving.h"
 #include "standin/body_check.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
@@ -218,9 +218,10 @@ void releaseFromPurchaseOrders(StandinStore& store, const QString& orderItemUid)
             Json& reservations = line["reservations"];
             if (!reservations.is_array())
                 continue;
-            reservations.erase(std::remove_if(reservations.begin(), reservations.end(),
-                                              [&](const Json& r) { return jsonText(r, "orderItemUid") == orderItemUid; }),
-                               reservations.end());
+            reservations.erase(
+                std::remove_if(reservations.begin(), reservations.end(),
+                               [&](const Json& r) { return jsonText(r, "orderItemUid") == orderItemUid; }),
+                reservations.end());
             sumReserved(line);
         }
     }
@@ -251,7 +252,8 @@ std::optional<std::pair<QString, qint64>> takeRequestLine(StandinStore& store, c
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         if (jsonText(*it, "orderItemUid") != orderItemUid)
             continue;
-        const std::pair<QString, qint64> taken{jsonText(*order, "orderNumber"), it->value("quantityOrdered", qint64(0))};
+        const std::pair<QString, qint64> taken{jsonText(*order, "orderNumber"),
+                                               it->value("quantityOrdered", qint64(0))};
         lines.erase(it);
         if (lines.empty())
             requests.remove(orderUid);
@@ -363,16 +365,18 @@ Answer updateSalesOrderReservations(Call& call)
             throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(targetUid));
         const QString status = jsonText(*purchaseOrder, "status");
         if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
-            throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
-                                    QStringLiteral("Nothing can be reserved on a purchase order in status %1").arg(status));
+            throw Refusal::conflict(
+                QStringLiteral("ErrPurchaseOrderLocked"),
+                QStringLiteral("Nothing can be reserved on a purchase order in status %1").arg(status));
     }
     // Every line is checked before anything moves.
     for (const Json& ref : *orders) {
         const QString orderUid = textMember(ref, "orderUid");
         const QString lineUid = textMember(ref, "orderItemUid");
         auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
-        const bool onOrder = order && std::any_of(order->items.cbegin(), order->items.cend(),
-                                                  [&](const auto& l) { return l.orderItemUid == lineUid; });
+        const bool onOrder = order && std::any_of(order->items.cbegin(), order->items.cend(), [&](const auto& l) {
+                                 return l.orderItemUid == lineUid;
+                             });
         bool requested = false;
         if (const Json* request = call.store.table(kPurchaseRequestOrders).find(orderUid))
             for (const Json& l : request->value("items", Json::array()))
@@ -391,8 +395,7 @@ Answer updateSalesOrderReservations(Call& call)
         const std::optional<Json> earlier = purchaseOrderReservationOf(call.store, lineUid);
         // A line whose goods came with a purchase order line and is moved to a warehouse stays
         // listed on that line as handled; one taken off before anything came is released.
-        const auto broughtBy =
-            type == u"WAREHOUSE" ? purchaseOrderLineHolding(call.store, lineUid) : std::nullopt;
+        const auto broughtBy = type == u"WAREHOUSE" ? purchaseOrderLineHolding(call.store, lineUid) : std::nullopt;
         releaseFromPurchaseOrders(call.store, lineUid);
         receiving::releaseFromReceivementLines(call.store, lineUid);
         const auto request = takeRequestLine(call.store, orderUid, lineUid);
@@ -552,8 +555,8 @@ void order_figures::reserveOnPurchaseOrderLine(StandinStore& store, const OrderR
     po.purchaseOrderNumber = jsonText(*purchaseOrder, "purchaseNumber");
     po.quantityOrdered = line.quantityOrdered;
     line.reservationDetails.purchaseOrder = po;
-    listOnPurchaseOrderLine(purchaseOrderLine(*purchaseOrder, purchaseOrderItemUid), order.orderUid,
-                            line.orderItemUid, order.orderNumber, line.quantityOrdered, "PURCHASEORDER");
+    listOnPurchaseOrderLine(purchaseOrderLine(*purchaseOrder, purchaseOrderItemUid), order.orderUid, line.orderItemUid,
+                            order.orderNumber, line.quantityOrdered, "PURCHASEORDER");
 }
 
 void order_figures::releaseFromPurchase(StandinStore& store, const OrderResponseSchema& order,

@@ -107,8 +107,7 @@ OrderResponseSchema lineOrderToRead(Call& call)
 OrderResponseSchema lineOrder(Call& call)
 {
     OrderResponseSchema order = lineOrderToRead(call);
-    if (order.orderState == api::OrderOrderStateENUM::complete
-        || order.orderState == api::OrderOrderStateENUM::canceled
+    if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
         || order.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
                                 QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order.orderNumber));
@@ -395,7 +394,8 @@ Answer updateOrderItem(Call& call)
     if (!poItem.isEmpty()) {
         order_figures::reserveOnPurchaseOrderLine(call.store, order, item, poItem);
     } else if (lineHas(body, "purchaseOrderItemUid")
-               || (lineHas(body, "reservationType") && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
+               || (lineHas(body, "reservationType")
+                   && item.reservationType != api::SalesReservationTypeENUM::purchaseorder
                    && item.reservationType != api::SalesReservationTypeENUM::purchaseorderConfirmed)) {
         if (wasOnPurchase)
             order_figures::releaseFromPurchase(call.store, order, item);

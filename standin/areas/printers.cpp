@@ -64,9 +64,9 @@ Answer listPrinters(Call& call)
         if (action) {
             const auto actions = row.find("availablePrintActions");
             const bool offers = actions != row.end() && actions->is_array()
-                                && std::any_of(actions->begin(), actions->end(), [&](const Json& a) {
-                                       return a.is_string() && a.get<std::string>() == action->toStdString();
-                                   });
+                && std::any_of(actions->begin(), actions->end(), [&](const Json& a) {
+                                    return a.is_string() && a.get<std::string>() == action->toStdString();
+                                });
             if (!offers)
                 continue;
         }

@@ -427,7 +427,8 @@ Answer getCategory(Call& call)
         byUid.insert(uid, &product);
     if (const auto it = row->find("productUids"); it != row->end() && it->is_array())
         for (const Json& uid : *it)
-            if (const Json* product = uid.is_string() ? byUid.value(QString::fromStdString(uid.get<std::string>())) : nullptr)
+            if (const Json* product =
+                    uid.is_string() ? byUid.value(QString::fromStdString(uid.get<std::string>())) : nullptr)
                 answer["products"].push_back(view.record(*product).toJson());
     return recordAnswer(api::CategoryResponseSchema::fromJson(answer));
 }

@@ -35,10 +35,7 @@ std::optional<QSet<QString>> poTexts(const Json& body, const char* key)
     return out;
 }
 
-QDateTime poTime(const Json& j, const char* key)
-{
-    return QDateTime::fromString(poText(j, key), Qt::ISODateWithMs);
-}
+QDateTime poTime(const Json& j, const char* key) { return QDateTime::fromString(poText(j, key), Qt::ISODateWithMs); }
 
 QString organizationOf(const StandinStore& store, const QString& storeUid)
 {
@@ -179,16 +176,18 @@ Answer listPurchaseRequests(Call& call)
             const QString productUid = poText(line, "productUid");
             if (!byProduct.contains(productUid)) {
                 productOrder.append(productUid);
-                byProduct.insert(productUid, Json{{"productUid", line.at("productUid")},
-                                                  {"sku", line.at("sku")},
-                                                  {"productName", line.at("productName")},
-                                                  {"totalQuantityOrdered", 0},
-                                                  {"oldestOrderCreatedAt", order.at("createdAt")},
-                                                  {"suppliers", Json::array()},
-                                                  {"orders", Json::array()}});
+                byProduct.insert(productUid,
+                                 Json{{"productUid", line.at("productUid")},
+                                      {"sku", line.at("sku")},
+                                      {"productName", line.at("productName")},
+                                      {"totalQuantityOrdered", 0},
+                                      {"oldestOrderCreatedAt", order.at("createdAt")},
+                                      {"suppliers", Json::array()},
+                                      {"orders", Json::array()}});
             }
             Json& p = byProduct[productUid];
-            p["totalQuantityOrdered"] = p["totalQuantityOrdered"].get<qint64>() + line.value("quantityOrdered", qint64(0));
+            p["totalQuantityOrdered"] =
+                p["totalQuantityOrdered"].get<qint64>() + line.value("quantityOrdered", qint64(0));
             for (const Json& s : line.at("suppliers"))
                 if (std::find(p["suppliers"].begin(), p["suppliers"].end(), s) == p["suppliers"].end())
                     p["suppliers"].push_back(s);

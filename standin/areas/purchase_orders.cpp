@@ -283,7 +283,8 @@ Json newLine(Call& call, const Json& order, const Json& body, qint64 sortOrder)
         throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
     const qint64 quantity = integer(body, "quantityOrdered");
     if (quantity <= 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"), QStringLiteral("The quantity must be above 0"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
+                                     QStringLiteral("The quantity must be above 0"));
     const std::optional<Json> entry = supplierEntry(call.store, text(order, "supplierUid"), productUid);
     const std::optional<qint64> givenPrice = optInteger(body, "unitPrice");
     const qint64 unitPrice = givenPrice ? *givenPrice : (entry ? integer(*entry, "purchasePrice") : 0);
@@ -308,8 +309,8 @@ Json newLine(Call& call, const Json& order, const Json& body, qint64 sortOrder)
         {"quantityOrdered", quantity},
         {"quantityReceived", 0},
         {"quantityReserved", 0},
-        {"supplierSku", supplierSku ? str(*supplierSku)
-                                    : (entry ? entry->value("supplierSku", std::string()) : std::string())},
+        {"supplierSku",
+         supplierSku ? str(*supplierSku) : (entry ? entry->value("supplierSku", std::string()) : std::string())},
         {"interStoreSalesOrder", nullptr},
         {"unitPrice", unitPrice},
         {"receivementItems", Json::array()},
@@ -434,7 +435,7 @@ Answer createPurchaseOrder(Call& call)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidCurrency"), QStringLiteral("No rate for %1").arg(code));
     const QString now = nowText(call);
     const std::string by = call.user ? str(call.user->displayName()) : std::string("demo");
-    Json invoice = {{"companyName", ""}, {"address", ""}, {"postalCode", ""}, {"city", ""},
+    Json invoice = {{"companyName", ""}, {"address", ""},   {"postalCode", ""}, {"city", ""},
                     {"countryCode", ""}, {"vatNumber", ""}, {"email", ""}};
     if (body.contains("invoiceAddress") && body.at("invoiceAddress").is_object())
         for (auto it = body.at("invoiceAddress").begin(); it != body.at("invoiceAddress").end(); ++it)
@@ -445,8 +446,9 @@ Answer createPurchaseOrder(Call& call)
         {"createdBy", by},
         {"deliveryAddress", str(text(body, "deliveryAddress"))},
         {"deliveryCity", str(text(body, "deliveryCity"))},
-        {"deliveryCountryCode", str(text(body, "deliveryCountryCode").isEmpty() ? shop->store.countryCode
-                                                                                : text(body, "deliveryCountryCode"))},
+        {"deliveryCountryCode",
+         str(text(body, "deliveryCountryCode").isEmpty() ? shop->store.countryCode
+                                                         : text(body, "deliveryCountryCode"))},
         {"deliveryName", str(text(body, "deliveryName"))},
         {"deliveryPostalCode", str(text(body, "deliveryPostalCode"))},
         {"externalId", str(text(body, "externalId"))},
@@ -496,8 +498,9 @@ Answer listStoreAddresses(Call& call)
             items.push_back(address);
         }
     const qint64 count = qint64(items.size());
-    return jsonAnswer(Json{{"items", items},
-                           {"paging", {{"pageNumber", 1}, {"pageSize", std::max<qint64>(count, 1)}, {"totalCount", count}}}});
+    return jsonAnswer(
+        Json{{"items", items},
+             {"paging", {{"pageNumber", 1}, {"pageSize", std::max<qint64>(count, 1)}, {"totalCount", count}}}});
 }
 
 Answer updatePurchaseOrderItem(Call& call)
@@ -525,7 +528,8 @@ Answer updatePurchaseOrderItem(Call& call)
     }
     if (unitPrice) {
         if (*unitPrice < 0)
-            throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"),
+                                         QStringLiteral("Amounts cannot be negative"));
         line["unitPrice"] = *unitPrice;
     }
     if (supplierSku)
@@ -584,12 +588,13 @@ Answer sourceFromAnotherStore(Call& call)
                                      QStringLiteral("Not that many free on the line"));
     (*seller)["quantityAvailable"] = integer(*seller, "quantityAvailable") - quantity;
     call.store.table(kInterStoreReservations)
-        .put(lineUid, Json{{"purchaseOrderUid", str(text(order, "purchaseOrderUid"))},
-                           {"purchaseOrderItemUid", str(lineUid)},
-                           {"sellerStoreUid", str(sellerStoreUid)},
-                           {"sellerPurchaseOrderUid", str(sellerOrderUid)},
-                           {"sellerPurchaseOrderItemUid", str(sellerLineUid)},
-                           {"quantity", quantity}});
+        .put(lineUid,
+             Json{{"purchaseOrderUid", str(text(order, "purchaseOrderUid"))},
+                  {"purchaseOrderItemUid", str(lineUid)},
+                  {"sellerStoreUid", str(sellerStoreUid)},
+                  {"sellerPurchaseOrderUid", str(sellerOrderUid)},
+                  {"sellerPurchaseOrderItemUid", str(sellerLineUid)},
+                  {"quantity", quantity}});
     touch(order, call);
     return orderAnswer(order);
 }
@@ -615,7 +620,8 @@ Answer listInterStorePurchaseAvailability(Call& call)
         for (const auto& [uid, row] : call.store.table(kInterStoreItems).rows()) {
             if (text(row, "productUid") != productUid || text(row, "storeUid") == storeUid)
                 continue;
-            const QString status = text(row, "status").isEmpty() ? QStringLiteral("SENT_TO_SUPPLIER") : text(row, "status");
+            const QString status =
+                text(row, "status").isEmpty() ? QStringLiteral("SENT_TO_SUPPLIER") : text(row, "status");
             if (!open.contains(status) || integer(row, "quantityAvailable") <= 0)
                 continue;
             const QDateTime reserveAfter = QDateTime::fromString(text(row, "reserveAfter"), Qt::ISODateWithMs);
@@ -700,11 +706,12 @@ Answer sendPurchaseOrderEmail(Call& call)
         recipients.push_back(str(r));
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     call.store.table(kPurchaseOrderEmails)
-        .put(uid, Json{{"purchaseOrderUid", order.at("purchaseOrderUid")},
-                       {"storeUid", order.at("storeUid")},
-                       {"recipients", recipients},
-                       {"includePDF", call.body.value("includePDF", true)},
-                       {"sentAt", str(nowText(call))}});
+        .put(uid,
+             Json{{"purchaseOrderUid", order.at("purchaseOrderUid")},
+                  {"storeUid", order.at("storeUid")},
+                  {"recipients", recipients},
+                  {"includePDF", call.body.value("includePDF", true)},
+                  {"sentAt", str(nowText(call))}});
     return emptyAnswer();
 }
 
@@ -741,8 +748,10 @@ Answer updateSupplierProduct(Call& call)
         if (!catalogueProduct(named))
             throw Refusal::notFound(QStringLiteral("No product %1").arg(named));
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        entry = Json{{"createdAt", str(nowText(call))}, {"productUid", str(named)},
-                     {"supplierUid", str(supplierUid)}, {"supplierProductUid", str(uid)},
+        entry = Json{{"createdAt", str(nowText(call))},
+                     {"productUid", str(named)},
+                     {"supplierUid", str(supplierUid)},
+                     {"supplierProductUid", str(uid)},
                      {"supplierSku", ""}};
     }
     entry["purchasePrice"] = purchasePrice;
@@ -762,7 +771,7 @@ Answer listReceivements(Call& call)
     if ((call.user && !call.user->hasStore(storeUid))
         || call.server.parties().behaviour(QString::fromLatin1(OutsideParties::kPurchasing),
                                            QStringLiteral("receivements"))
-               == u"forbid")
+            == u"forbid")
         throw Refusal::forbidden(QStringLiteral("You may not list the receivements of the store"));
     const QString orderUid = call.query().value(QStringLiteral("receivementPurchaseOrderUid")).value_or(QString());
     const QString productUid = call.query().value(QStringLiteral("receivementProductUid")).value_or(QString());
@@ -792,9 +801,10 @@ Answer listReceivements(Call& call)
     Json list = Json::array();
     for (const Json& r : items)
         list.push_back(r);
-    return jsonAnswer(Json{{"items", list},
-                           {"paging", {{"pageNumber", paging.pageNumber}, {"pageSize", paging.pageSize},
-                                       {"totalCount", paging.totalCount}}}});
+    return jsonAnswer(
+        Json{{"items", list},
+             {"paging",
+              {{"pageNumber", paging.pageNumber}, {"pageSize", paging.pageSize}, {"totalCount", paging.totalCount}}}});
 }
 
 } // namespace

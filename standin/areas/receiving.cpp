@@ -129,10 +129,11 @@ void takeLineFields(Json& line, const Json& body, const Json& order, const QStri
     line["purchaseOrderItemUid"] = str(poLineUid);
     line["quantity"] = quantity;
     // Goods come in at the cost the purchase order line gives unless the receipt line names its own.
-    const bool ownCost = body.contains("unitCost") && body["unitCost"].is_number_integer() && integer(body, "unitCost") > 0;
-    line["unitCost"] = ownCost                                   ? body["unitCost"]
+    const bool ownCost =
+        body.contains("unitCost") && body["unitCost"].is_number_integer() && integer(body, "unitCost") > 0;
+    line["unitCost"] = ownCost                                                  ? body["unitCost"]
         : poLine.contains("unitCost") && poLine["unitCost"].is_number_integer() ? poLine["unitCost"]
-                                                                                 : Json();
+                                                                                : Json();
     const QString serial = text(body, "serialnumber");
     line["serialnumber"] = serial.isEmpty() ? Json() : Json(str(serial));
     line["status"] = str(status);
@@ -225,22 +226,25 @@ void book(Call& call, const Json& b, const Json& receivement, const QString& rec
                         {"createdAt", at},
                         {"lastModifiedAt", at},
                         {"receivedAt", at}}}});
+    // The unit's history names the purchase order it came on (the wire's reference holds only the
+    // receipt, so its title does).
     const Json store = receivement.value("store", Json::object());
-    Table& timeline = call.store.table(kSerialTimeline);
-    timeline.put(
-        QStringLiteral("timeline-%1").arg(timeline.size() + 1),
-        Json{{"serialnumber", str(serial)},
-             {"productUid", b["productUid"]},
-             {"entry",
-              Json{{"occurredAt", at},
-                   {"kind", "STOCK_RECEIVED"},
-                   {"title", "Mottatt på lager"},
-                   {"store", store},
-                   {"product",
-                    Json{{"productUid", b["productUid"]}, {"name", b["productName"]}, {"sku", b["productSku"]}}},
-                   {"receivement",
-                    Json{{"receivementUid", receivement["receivementUid"]},
-                         {"packingList", receivement.value("packingList", "")}}}}}});
+    const QString purchaseNumber = text(receivement.value("purchaseOrder", Json::object()), "purchaseNumber");
+    stock_logs::SerialEvent e;
+    e.serialnumber = serial;
+    e.productUid = text(b, "productUid");
+    e.productName = text(b, "productName");
+    e.productSku = text(b, "productSku");
+    e.kind = QStringLiteral("STOCK_RECEIVED");
+    e.title = purchaseNumber.isEmpty() ? QStringLiteral("Mottatt på lager")
+                                       : QStringLiteral("Mottatt på lager fra innkjøpsordre %1").arg(purchaseNumber);
+    e.storeUid = text(store, "storeUid");
+    e.storeName = text(store, "name");
+    e.documentKey = QStringLiteral("receivement");
+    e.document =
+        Json{{"receivementUid", receivement["receivementUid"]}, {"packingList", receivement.value("packingList", "")}};
+    e.at = call.now();
+    stock_logs::recordSerialEvent(call.store, e);
 }
 
 void unbook(Call& call, const Json& b, const QString& receivementItemUid)
@@ -452,7 +456,8 @@ Answer sendEmailOfReceivement(Call& call)
     const Json& r = requireReceivement(call);
     Json to = Json::array();
     for (const Json& each : call.body.value("recepients", Json::array())) {
-        const QString address = each.is_string() ? QString::fromStdString(each.get<std::string>()).trimmed() : QString();
+        const QString address =
+            each.is_string() ? QString::fromStdString(each.get<std::string>()).trimmed() : QString();
         if (!address.contains(u'@'))
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
                                          QStringLiteral("%1 is no e-mail address").arg(address));

@@ -214,9 +214,9 @@ Answer updateRMAOrderItem(Call& call)
     const qint64 unitPrice = rmaInteger(body, "requestedUnitPrice");
     if (rmaText(order, "status") != u"NEW") {
         const bool same = quantity == rmaInteger(line, "requestedQuantity")
-                          && unitPrice == rmaInteger(line, "requestedUnitPrice")
-                          && (!rmaSent(body, "serialNumber") || rmaText(body, "serialNumber") == rmaText(line, "serialNumber"))
-                          && (!rmaSent(body, "note") || rmaText(body, "note") == rmaText(line, "note"));
+            && unitPrice == rmaInteger(line, "requestedUnitPrice")
+            && (!rmaSent(body, "serialNumber") || rmaText(body, "serialNumber") == rmaText(line, "serialNumber"))
+            && (!rmaSent(body, "note") || rmaText(body, "note") == rmaText(line, "note"));
         if (!same)
             throw Refusal::conflict(QStringLiteral("ErrRMAOrderNotNew"),
                                     QStringLiteral("Only the warehouse of a line changes once the RMA order is sent"));
@@ -224,7 +224,8 @@ Answer updateRMAOrderItem(Call& call)
     line["requestedQuantity"] = quantity;
     line["requestedUnitPrice"] = unitPrice;
     line["requestedLinePrice"] = rmaLinePrice(quantity, unitPrice);
-    for (const char* key : {"serialNumber", "note", "warehouseUid", "originalPurchaseNumber", "supplierReferenceNumber"})
+    for (const char* key :
+         {"serialNumber", "note", "warehouseUid", "originalPurchaseNumber", "supplierReferenceNumber"})
         if (rmaSent(body, key))
             line[key] = rmaStr(rmaText(body, key));
     rmaTouch(line, call);
@@ -300,8 +301,8 @@ QStringList rmaSerialsLeaving(StandinStore& store, const Json& line, qint64 quan
     std::stable_sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList out;
     const qint64 pieces = quantity / 100;
-    for (const QString& named : rmaText(line, "serialNumber").split(QRegularExpression(QStringLiteral("[,\\s]+")),
-                                                                   Qt::SkipEmptyParts))
+    for (const QString& named :
+         rmaText(line, "serialNumber").split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts))
         for (const auto& h : held)
             if (h.second.compare(named, Qt::CaseInsensitive) == 0 && !out.contains(h.second))
                 out.append(h.second);
@@ -353,7 +354,8 @@ Answer finalizeRMAOrder(Call& call)
             e.storeUid = storeUid;
             e.storeName = rmaText(order, "storeName");
             e.documentKey = QStringLiteral("rmaOrder");
-            e.document = Json{{"rmaOrderUid", order.value("rmaOrderUid", "")}, {"rmaNumber", order.value("rmaNumber", "")}};
+            e.document =
+                Json{{"rmaOrderUid", order.value("rmaOrderUid", "")}, {"rmaNumber", order.value("rmaNumber", "")}};
             e.at = call.now();
             stock_logs::recordSerialEvent(call.store, e);
         }
@@ -428,8 +430,8 @@ Answer downloadRMAOrder(Call& call)
     const QStringList assetUids = rmaRequestedAssets(call, order);
     const QString number = rmaText(order, "rmaNumber");
     api::Base64EncodedFileContentSchema file;
-    file.content =
-        QString::fromLatin1(rmaPdf(QStringLiteral("RMA %1").arg(number), rmaOrderPdfLines(call, order, assetUids)).toBase64());
+    file.content = QString::fromLatin1(
+        rmaPdf(QStringLiteral("RMA %1").arg(number), rmaOrderPdfLines(call, order, assetUids)).toBase64());
     file.contentType = QStringLiteral("application/pdf");
     file.filename = QStringLiteral("RMA%1.pdf").arg(number);
     Json assets = Json::array();

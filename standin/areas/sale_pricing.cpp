@@ -1,9 +1,9 @@
 #include "standin/areas/sale_pricing.h"
 
 #include <QHash>
-#include <tuple>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -241,8 +241,7 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
             held(d, aloneByCampaign.value(d.campaignUid, false));
 
     for (const CampaignResponseSchema& c : pricingCampaigns(store, order.storeUid, now)) {
-        if (c.type != api::CampaignTypeENUM::campaign || !c.campaignCode.isEmpty()
-            || !pricingForCustomer(c, groups))
+        if (c.type != api::CampaignTypeENUM::campaign || !c.campaignCode.isEmpty() || !pricingForCustomer(c, groups))
             continue;
         auto d = pricingDiscountOf(c);
         if (!d)
@@ -264,9 +263,8 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
         if (lines.isEmpty() || pieces < c.quantityThreshold || amount < c.amountThreshold)
             continue;
         if (c.discountType == api::CampaignDiscountTypeENUM::cheapestProduct) {
-            const auto* cheapest = *std::min_element(lines.cbegin(), lines.cend(), [](const auto* a, const auto* b) {
-                return a->itemPrice < b->itemPrice;
-            });
+            const auto* cheapest = *std::min_element(
+                lines.cbegin(), lines.cend(), [](const auto* a, const auto* b) { return a->itemPrice < b->itemPrice; });
             lines = {cheapest};
         } else if (c.discountType == api::CampaignDiscountTypeENUM::orderDiscount) {
             d->scope = api::DiscountScopeENUM::wholeOrder;
@@ -344,8 +342,9 @@ std::optional<std::pair<qint64, QString>> campaignPriceToday(StandinStore& store
                 return std::pair{*price, c.displayName.isEmpty() ? c.name : c.displayName};
             continue;
         }
-        if (c.type != api::CampaignTypeENUM::campaign || c.discountType != api::CampaignDiscountTypeENUM::qualifiedProduct
-            || c.quantityThreshold > 100 || c.amountThreshold > 0 || !pricingSelects(c, productUid))
+        if (c.type != api::CampaignTypeENUM::campaign
+            || c.discountType != api::CampaignDiscountTypeENUM::qualifiedProduct || c.quantityThreshold > 100
+            || c.amountThreshold > 0 || !pricingSelects(c, productUid))
             continue;
         const qint64 off = c.discountPercent > 0
             ? qint64(std::llround(double(storePrice) * double(c.discountPercent) / 10000.0))

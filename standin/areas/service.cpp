@@ -118,8 +118,9 @@ Answer listServiceFormFields(Call& call)
 {
     refuseWithoutService(call);
     const bool archived = queryFlag(call, QStringLiteral("includeArchived")).value_or(true);
-    return pageAnswer(call, rowsOf(call, QStringLiteral("serviceFormFields"),
-                                   [&](const Json& row) { return archived || !flagOf(row, "archived"); }));
+    return pageAnswer(call, rowsOf(call, QStringLiteral("serviceFormFields"), [&](const Json& row) {
+                          return archived || !flagOf(row, "archived");
+                      }));
 }
 
 // The forms of one store, or with an empty or absent store uid the tenant-wide ones.
@@ -137,8 +138,9 @@ Answer listExternalWorkshops(Call& call)
 {
     refuseWithoutService(call);
     const std::optional<bool> active = queryFlag(call, QStringLiteral("active"));
-    return pageAnswer(call, rowsOf(call, QStringLiteral("serviceExternalWorkshops"),
-                                   [&](const Json& row) { return !active || flagOf(row, "active") == *active; }));
+    return pageAnswer(call, rowsOf(call, QStringLiteral("serviceExternalWorkshops"), [&](const Json& row) {
+                          return !active || flagOf(row, "active") == *active;
+                      }));
 }
 
 Answer getServiceSettings(Call& call)

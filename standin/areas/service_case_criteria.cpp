@@ -143,7 +143,8 @@ bool criteriaHasFormValue(const Json& serviceOrder, const QString& fieldKey, con
         if (criteriaText(answer, "value").trimmed().compare(value, Qt::CaseInsensitive) == 0)
             return true;
         for (const Json& v : answer.value("values", Json::array())) {
-            if (v.is_string() && QString::fromStdString(v.get<std::string>()).trimmed().compare(value, Qt::CaseInsensitive) == 0)
+            if (v.is_string()
+                && QString::fromStdString(v.get<std::string>()).trimmed().compare(value, Qt::CaseInsensitive) == 0)
                 return true;
         }
     }
@@ -283,7 +284,8 @@ QList<Json> searchServiceCases(Call& call, const Json& search, const std::option
     // Negative, zero or positive as a comes before b ascending.
     const auto compareBy = [&](const Json& a, const Json& b) -> int {
         if (key == u"title")
-            return QString::compare(serviceFoldedText(criteriaText(a, "title")), serviceFoldedText(criteriaText(b, "title")));
+            return QString::compare(serviceFoldedText(criteriaText(a, "title")),
+                                    serviceFoldedText(criteriaText(b, "title")));
         if (key == u"createdAt") {
             const auto x = criteriaInstant(a, "createdAt");
             const auto y = criteriaInstant(b, "createdAt");
@@ -332,7 +334,8 @@ ServiceCaseCriteria::ServiceCaseCriteria(Call& call, const Json& search, const Q
     : m_call(&call), m_search(search), m_now(call.now().toUTC()), m_zone(serviceTenantZone(call.store))
 {
     const auto refuse = [&](const char* key, const QString& uid, const char* what) {
-        throw Refusal::badRequest(QStringLiteral("%1%2: no %3 %4").arg(where, QLatin1String(key), QLatin1String(what), uid));
+        throw Refusal::badRequest(
+            QStringLiteral("%1%2: no %3 %4").arg(where, QLatin1String(key), QLatin1String(what), uid));
     };
     for (const char* key : kCriteriaStoreLists) {
         for (const QString& uid : criteriaList(search, key)) {
@@ -387,7 +390,8 @@ bool ServiceCaseCriteria::matches(const Json& serviceOrder) const
             return false;
     }
     for (const Json& filter : m_search.value("formValueFilters", Json::array())) {
-        if (!criteriaHasFormValue(serviceOrder, criteriaText(filter, "fieldKey"), criteriaText(filter, "value").trimmed()))
+        if (!criteriaHasFormValue(serviceOrder, criteriaText(filter, "fieldKey"),
+                                  criteriaText(filter, "value").trimmed()))
             return false;
     }
     return matchesTexts(serviceOrder) && matchesDates(serviceOrder);
@@ -398,7 +402,7 @@ bool ServiceCaseCriteria::matchesTexts(const Json& serviceOrder) const
     const QString number = criteriaText(serviceOrder, "serviceNumber");
     if (const auto query = criteriaFilterText(m_search, "query")) {
         const QString text = criteriaText(serviceOrder, "customerName") + QLatin1Char(' ') + number + QLatin1Char(' ')
-                             + criteriaText(serviceOrder, "title");
+            + criteriaText(serviceOrder, "title");
         if (!criteriaWordsMatch(text, *query))
             return false;
     }
@@ -446,14 +450,15 @@ bool ServiceCaseCriteria::matchesTexts(const Json& serviceOrder) const
 
 bool ServiceCaseCriteria::matchesDates(const Json& serviceOrder) const
 {
-    if (!criteriaInRange(criteriaInstant(serviceOrder, "readyAtEstimate"), criteriaInstant(m_search, "fromReadyAtEstimate"),
+    if (!criteriaInRange(criteriaInstant(serviceOrder, "readyAtEstimate"),
+                         criteriaInstant(m_search, "fromReadyAtEstimate"),
                          criteriaInstant(m_search, "toReadyAtEstimate")))
         return false;
     if (!criteriaInRange(criteriaInstant(serviceOrder, "readyAtNeeded"), criteriaInstant(m_search, "fromReadyAtNeeded"),
                          criteriaInstant(m_search, "toReadyAtNeeded")))
         return false;
-    if (!criteriaDayInRange(criteriaInstant(serviceOrder, "createdAt"), m_zone, criteriaDay(m_search, "fromCreatedDate"),
-                            criteriaDay(m_search, "toCreatedDate")))
+    if (!criteriaDayInRange(criteriaInstant(serviceOrder, "createdAt"), m_zone,
+                            criteriaDay(m_search, "fromCreatedDate"), criteriaDay(m_search, "toCreatedDate")))
         return false;
     return criteriaDayInRange(serviceCaseFinishedAt(m_call->store, serviceOrder), m_zone,
                               criteriaDay(m_search, "fromFinishedDate"), criteriaDay(m_search, "toFinishedDate"));

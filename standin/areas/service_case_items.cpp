@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
-#include "standin/areas/stock_logs.h"
 #include "standin/areas/service_case_billed_lines.h"
 #include "standin/areas/service_cases.h"
+#include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
 #include "standin/store.h"
@@ -19,8 +19,8 @@ namespace tallyra::standin {
 
 namespace {
 
-using service_case_figures::caseToWrite;
 using service_case_figures::casePaymentFollowsOrders;
+using service_case_figures::caseToWrite;
 using service_case_figures::kCases;
 using service_case_figures::touchCase;
 
@@ -73,7 +73,8 @@ void refuseMissingSerialUnit(Call& call, const Json& product, const QString& war
         throw Refusal::badRequest(QStringLiteral("serialNumber is required for this product"));
     if (quantity != 100)
         throw Refusal::badRequest(QStringLiteral("quantity must be 100 for a line with a serial number"));
-    if (!call.store.table(kItemSerialUnits).contains(itemUnitKey(warehouseUid, itemText(product, "productUid"), serial)))
+    if (!call.store.table(kItemSerialUnits)
+             .contains(itemUnitKey(warehouseUid, itemText(product, "productUid"), serial)))
         throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
                       QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
 }
@@ -97,8 +98,8 @@ void refuseWarehouseWithoutDelivery(Call& call, const QString& warehouseUid)
 
 // The stock of a line's product in a warehouse changes by the quantity (hundredths; below nought
 // when more is taken than is counted).
-void changeStock(Call& call, const QString& lineUid, const QString& productUid, const QString& name,
-                 const QString& sku, const QString& warehouseUid, qint64 change)
+void changeStock(Call& call, const QString& lineUid, const QString& productUid, const QString& name, const QString& sku,
+                 const QString& warehouseUid, qint64 change)
 {
     Table& stock = call.store.table(kItemStock);
     const QString key = productUid + u'/' + warehouseUid;

@@ -199,10 +199,12 @@ Answer downloadAsset(Call& call)
     const Json* content = call.store.table(kAssetContents).find(uid);
     if (!content)
         throw Refusal::notFound(QStringLiteral("The asset has no file"));
-    Json& counted = call.store.table(kAssetDownloads).put(
-        uid, Json{{"count", call.store.table(kAssetDownloads).find(uid)
-                                ? call.store.table(kAssetDownloads).find(uid)->value("count", 0) + 1
-                                : 1}});
+    Json& counted = call.store.table(kAssetDownloads)
+                        .put(uid,
+                             Json{{"count",
+                                   call.store.table(kAssetDownloads).find(uid)
+                                       ? call.store.table(kAssetDownloads).find(uid)->value("count", 0) + 1
+                                       : 1}});
     Q_UNUSED(counted);
     Answer a;
     a.body = QByteArray::fromBase64(QByteArray::fromStdString(jsonText(*content, "base64")));
@@ -254,14 +256,15 @@ Answer printServiceOrder(Call& call)
                                      QStringLiteral("The printer cannot print this paper at this store"));
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     call.store.table(kCasePrints)
-        .insertNew(uid, Json{{"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
-                             {"type", type},
-                             {"printerUid", printerUid.toStdString()},
-                             {"printedAt", nowText(call)}});
+        .insertNew(uid,
+                   Json{{"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
+                        {"type", type},
+                        {"printerUid", printerUid.toStdString()},
+                        {"printedAt", nowText(call)}});
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Json event = service_case_figures::newCaseEvent(call, eventUid, serviceOrder, "NOTE");
-    event["note"] = printedText(call.store.tenant.languageCode, type == "LABEL", jsonQText(*printer, "name"))
-                        .toStdString();
+    event["note"] =
+        printedText(call.store.tenant.languageCode, type == "LABEL", jsonQText(*printer, "name")).toStdString();
     call.store.table(service_case_figures::kCaseEvents).insertNew(eventUid, std::move(event));
     return emptyAnswer(200);
 }
@@ -392,8 +395,8 @@ Answer emailServiceOrderReport(Call& call)
     const QString language = call.store.tenant.languageCode;
     bool hasText = false;
     for (const auto& [uid, row] : call.store.table(QStringLiteral("transactionTemplates")).rows())
-        if (jsonQText(row, "type") == kDocumentTemplate && jsonQText(row, "language") == language &&
-            !jsonQText(row, "template").trimmed().isEmpty())
+        if (jsonQText(row, "type") == kDocumentTemplate && jsonQText(row, "language") == language
+            && !jsonQText(row, "template").trimmed().isEmpty())
             hasText = true;
     if (!hasText)
         throw Refusal::unprocessable(QStringLiteral("ErrTemplateNotFound"),
@@ -406,26 +409,27 @@ Answer emailServiceOrderReport(Call& call)
     const std::string notificationUid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     const std::string now = nowText(call);
     const std::string who = call.user ? call.user->tenantUserUid.toStdString() : std::string();
-    const Json notification{{"messageType", "EMAIL"},
-                            {"recipient", email},
-                            {"message", std::string(documentTitle(type))},
-                            {"subject", std::string(documentTitle(type)) + " " + jsonText(serviceOrder, "serviceNumber")},
-                            {"state", "COMPLETE"},
-                            {"errorText", ""},
-                            {"notificationUid", notificationUid},
-                            {"customerUid", jsonText(serviceOrder, "customerUid")},
-                            {"orderUid", ""},
-                            {"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
-                            {"serviceEventUid", ""},
-                            {"tenantUserUid", who},
-                            {"supplierUid", ""},
-                            {"receivementUid", ""},
-                            {"purchaseOrderUid", ""},
-                            {"createdBy", who},
-                            {"createdAt", now},
-                            {"lastModifiedBy", who},
-                            {"lastModifiedAt", now},
-                            {"source", "SERVICE"}};
+    const Json notification{
+        {"messageType", "EMAIL"},
+        {"recipient", email},
+        {"message", std::string(documentTitle(type))},
+        {"subject", std::string(documentTitle(type)) + " " + jsonText(serviceOrder, "serviceNumber")},
+        {"state", "COMPLETE"},
+        {"errorText", ""},
+        {"notificationUid", notificationUid},
+        {"customerUid", jsonText(serviceOrder, "customerUid")},
+        {"orderUid", ""},
+        {"serviceOrderUid", jsonText(serviceOrder, "serviceOrderUid")},
+        {"serviceEventUid", ""},
+        {"tenantUserUid", who},
+        {"supplierUid", ""},
+        {"receivementUid", ""},
+        {"purchaseOrderUid", ""},
+        {"createdBy", who},
+        {"createdAt", now},
+        {"lastModifiedBy", who},
+        {"lastModifiedAt", now},
+        {"source", "SERVICE"}};
     call.store.table(kNotifications)
         .put(QString::fromStdString(notificationUid),
              Json{{"storeUid", call.path(QStringLiteral("storeUid")).toStdString()}, {"notification", notification}});

@@ -234,8 +234,8 @@ Answer updateServiceOrder(Call& call)
         serviceOrder["orderProductLineUid"] = lineUid.toStdString();
         serviceOrder["orderUid"] = orderUid;
     }
-    for (const char* key : {"externalSalesOrderNumber", "externalServiceNumber", "title", "description",
-                            "productUid", "insuranceCompanyCustomerUid", "claimNumber"})
+    for (const char* key : {"externalSalesOrderNumber", "externalServiceNumber", "title", "description", "productUid",
+                            "insuranceCompanyCustomerUid", "claimNumber"})
         if (sent(key))
             serviceOrder[key] = sentText(key);
     for (const char* key : {"estimatedPrice", "maxPrice", "deductible"})

@@ -13,8 +13,9 @@ std::optional<api::OrderResponseSchema> soldDemoOrderOfLine(StandinStore& store,
         return std::nullopt;
     for (const auto& [uid, row] : store.table(QStringLiteral("soldOrders")).rows()) {
         const auto order = order_figures::searchDemoOrder(store, uid);
-        if (order && std::any_of(order->items.begin(), order->items.end(),
-                                 [&](const auto& item) { return item.orderItemUid == lineUid; }))
+        if (order && std::any_of(order->items.begin(), order->items.end(), [&](const auto& item) {
+                return item.orderItemUid == lineUid;
+            }))
             return order;
     }
     return std::nullopt;

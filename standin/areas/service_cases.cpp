@@ -229,19 +229,19 @@ Answer service_case_figures::casePage(Call& call, const QList<Json>& rows)
     return jsonAnswer(answer);
 }
 
-Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
+Json service_case_figures::caseEvent(const QString& uid, const std::string& serviceOrderUid,
+                                     const std::string& storeUid, const std::string& userUid, const std::string& who,
+                                     const std::string& now, const char* type, const char* visibility)
 {
-    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
-    const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
     return Json{{"serviceEventUid", uid.toStdString()},
-                {"serviceOrderUid", caseText(serviceOrder, "serviceOrderUid")},
-                {"storeUid", call.path(QStringLiteral("storeUid")).toStdString()},
+                {"serviceOrderUid", serviceOrderUid},
+                {"storeUid", storeUid},
                 {"serviceStatusUid", ""},
-                {"tenantUserUid", call.user ? call.user->tenantUserUid.toStdString() : std::string()},
+                {"tenantUserUid", userUid},
                 {"tenantUserDisplayName", who},
                 {"screenAccountTenantUserUid", ""},
                 {"note", ""},
-                {"visibility", "INTERNAL"},
+                {"visibility", visibility},
                 {"createdAt", now},
                 {"createdBy", who},
                 {"lastModifiedAt", now},
@@ -260,6 +260,15 @@ Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Js
                 {"paidAmount", nullptr},
                 {"paidVia", ""},
                 {"paidSalesOrderUid", ""}};
+}
+
+Json service_case_figures::newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type)
+{
+    return caseEvent(uid, caseText(serviceOrder, "serviceOrderUid"),
+                     call.path(QStringLiteral("storeUid")).toStdString(),
+                     call.user ? call.user->tenantUserUid.toStdString() : std::string(),
+                     call.user ? call.user->displayName().toStdString() : std::string(),
+                     api::DateTime::fromQDateTime(call.now()).toIsoString(), type, "INTERNAL");
 }
 
 void service_case_figures::touchCase(Call& call, Json& serviceOrder)
@@ -306,9 +315,10 @@ Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, con
     const Json notification{{"messageType", type},
                             {"recipient", recipient},
                             {"message", text},
-                            {"subject", type != "EMAIL" ? std::string()
-                                        : subject          ? *subject
-                                                           : "Service " + caseText(serviceOrder, "serviceNumber")},
+                            {"subject",
+                             type != "EMAIL" ? std::string()
+                                 : subject   ? *subject
+                                             : "Service " + caseText(serviceOrder, "serviceNumber")},
                             {"state", state},
                             {"errorText", error},
                             {"notificationUid", uid},
@@ -435,7 +445,8 @@ Answer listServiceOrdersForOrder(Call& call)
         for (const char* key : {"serviceOrderUid", "storeUid", "createdFromStoreUid", "serviceNumber", "title",
                                 "serviceState", "serviceStatusUid", "serviceStatusName"})
             link[key] = caseText(serviceOrder, key);
-        const Json* status = call.store.table(QStringLiteral("serviceStatuses")).find(caseQText(serviceOrder, "serviceStatusUid"));
+        const Json* status =
+            call.store.table(QStringLiteral("serviceStatuses")).find(caseQText(serviceOrder, "serviceStatusUid"));
         link["serviceStatusColor"] = status ? caseText(*status, "color") : caseText(serviceOrder, "serviceStatusColor");
         if (billed) {
             link["relation"] = "BILLED";
@@ -599,7 +610,7 @@ Answer submitServiceOrderChecklist(Call& call)
         if (!answers.is_array())
             answers = Json::array();
         const Json sent = call.body.contains("results") && call.body.at("results").is_array() ? call.body.at("results")
-                                                                                               : Json::array();
+                                                                                              : Json::array();
         for (const Json& result : sent) {
             const std::string item = caseText(result, "item");
             Json answer{{"serviceJobTypeUid", jobType},

@@ -27,6 +27,10 @@ Json& caseToRead(Call& call);
 // The same, and the path's store must be the case's store or its workshop (403 otherwise).
 Json& caseToWrite(Call& call);
 // A new log entry of the case under the uid, by the caller, in the path's store, at the clock.
+// A log entry of a case as the backend writes it; an empty user for one the customer made.
+Json caseEvent(const QString& uid, const std::string& serviceOrderUid, const std::string& storeUid,
+               const std::string& userUid, const std::string& who, const std::string& now, const char* type,
+               const char* visibility);
 Json newCaseEvent(Call& call, const QString& uid, const Json& serviceOrder, const char* type);
 // The case as changed now by the caller.
 void touchCase(Call& call, Json& serviceOrder);

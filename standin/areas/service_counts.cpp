@@ -29,7 +29,7 @@ Answer getCountOfServiceOrders(Call& call)
     std::vector<ServiceCaseCriteria> criteria;
     for (std::size_t i = 0; i < queries.size(); ++i)
         criteria.push_back(ServiceCaseCriteria(call, queries[i].value("query", Json::object()),
-                                            QStringLiteral("queries[%1].query.").arg(i)));
+                                               QStringLiteral("queries[%1].query.").arg(i)));
     api::ServiceOrderCountResponseListSchema answer;
     const auto table = call.store.tables.constFind(QStringLiteral("serviceOrders"));
     for (std::size_t i = 0; i < queries.size(); ++i) {

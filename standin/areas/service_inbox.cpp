@@ -31,10 +31,7 @@ const StandinUser& inboxUser(const Call& call)
 }
 
 // The line as the backend answers it: the record's own keys, without whose inbox it is.
-Json inboxLine(const Json& row)
-{
-    return api::ServiceUserNotificationResponseSchema::fromJson(row).toJson();
-}
+Json inboxLine(const Json& row) { return api::ServiceUserNotificationResponseSchema::fromJson(row).toJson(); }
 
 // The user's lines, newest first (the later uid first at the same time).
 QList<Json> ownLines(Call& call, bool unreadOnly)

@@ -76,7 +76,8 @@ Answer getServiceOrderIntakeForm(Call& call)
     const Json* form = intakeFormThatApplies(call, storeUid, typeUid);
     if (!form)
         throw Refusal::notFound(QStringLiteral("No intake form of the service type %1").arg(typeUid));
-    return jsonAnswer(Json{{"form", *form}, {"resolution", intakeTextOf(*form, "storeUid").empty() ? "TENANT" : "STORE"}});
+    return jsonAnswer(
+        Json{{"form", *form}, {"resolution", intakeTextOf(*form, "storeUid").empty() ? "TENANT" : "STORE"}});
 }
 
 // The type's working days from now: weekends count only when the store says so.
@@ -123,7 +124,6 @@ Answer listInsuranceCompanies(Call& call)
         answer["items"].push_back(item);
     return jsonAnswer(answer);
 }
-
 
 // The status a new case starts in: the first current one of the state "not started".
 const Json& intakeStartStatus(Call& call)
@@ -235,7 +235,8 @@ Answer createServiceOrder(Call& call)
         throw Refusal::badRequest(QStringLiteral("coverage is required"));
     for (const char* key : {"estimatedPrice", "maxPrice", "deductible"})
         if (intakeAmount(body, key).get<qint64>() < 0)
-            throw Refusal::unprocessable(QStringLiteral("ErrNegativeAmount"), QStringLiteral("%1 cannot be negative").arg(key));
+            throw Refusal::unprocessable(QStringLiteral("ErrNegativeAmount"),
+                                         QStringLiteral("%1 cannot be negative").arg(key));
 
     const std::string lineUid = intakeTextOf(body, "orderProductLineUid");
     const std::string orderUid = lineUid.empty() ? std::string() : intakeOrderOfLine(call, lineUid);
@@ -244,12 +245,14 @@ Answer createServiceOrder(Call& call)
         formValues.push_back(intakeFormValue(call, sent));
     Json jobTypes = Json::array();
     for (const Json& jobUid : body.value("serviceJobTypeUids", Json::array())) {
-        const QString jobTypeUid = QString::fromStdString(jobUid.is_string() ? jobUid.get<std::string>() : std::string());
+        const QString jobTypeUid =
+            QString::fromStdString(jobUid.is_string() ? jobUid.get<std::string>() : std::string());
         const Json* jobType = call.store.table(QStringLiteral("serviceJobTypes")).find(jobTypeUid);
         if (!jobType)
             throw Refusal::unprocessable(QStringLiteral("ErrServiceJobTypeNotFound"),
                                          QStringLiteral("No job type %1").arg(jobTypeUid));
-        jobTypes.push_back(Json{{"serviceJobTypeUid", jobTypeUid.toStdString()}, {"name", intakeTextOf(*jobType, "name")}});
+        jobTypes.push_back(
+            Json{{"serviceJobTypeUid", jobTypeUid.toStdString()}, {"name", intakeTextOf(*jobType, "name")}});
     }
 
     const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
@@ -263,7 +266,8 @@ Answer createServiceOrder(Call& call)
         if (secretUid.isEmpty())
             throw Refusal::badRequest(QStringLiteral("secretUid is required"));
         if (value.isEmpty())
-            throw Refusal::unprocessable(QStringLiteral("ErrInvalidValue"), QStringLiteral("The value cannot be empty"));
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidValue"),
+                                         QStringLiteral("The value cannot be empty"));
         if (values.contains(secretUid) || call.server.secretValues().contains(secretUid))
             throw Refusal::duplicateUid(secretUid);
         for (const auto& [caseUid, other] : cases.rows())
@@ -271,13 +275,14 @@ Answer createServiceOrder(Call& call)
                 if (intakeTextOf(secret, "secretUid") == secretUid.toStdString())
                     throw Refusal::duplicateUid(secretUid);
         values.insert(secretUid, value);
-        secrets.push_back(Json{{"secretUid", secretUid.toStdString()},
-                               {"serviceOrderUid", uid.toStdString()},
-                               {"label", QString::fromStdString(intakeTextOf(sent, "label")).trimmed().toStdString()},
-                               {"username", QString::fromStdString(intakeTextOf(sent, "username")).trimmed().toStdString()},
-                               {"serviceFormFieldUid", intakeTextOf(sent, "serviceFormFieldUid")},
-                               {"createdAt", now},
-                               {"createdBy", who}});
+        secrets.push_back(
+            Json{{"secretUid", secretUid.toStdString()},
+                 {"serviceOrderUid", uid.toStdString()},
+                 {"label", QString::fromStdString(intakeTextOf(sent, "label")).trimmed().toStdString()},
+                 {"username", QString::fromStdString(intakeTextOf(sent, "username")).trimmed().toStdString()},
+                 {"serviceFormFieldUid", intakeTextOf(sent, "serviceFormFieldUid")},
+                 {"createdAt", now},
+                 {"createdBy", who}});
     }
 
     const Json& status = intakeStartStatus(call);

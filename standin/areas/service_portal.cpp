@@ -91,7 +91,8 @@ const Json* portalTemplateIn(StandinStore& store, const std::string& type, const
 // The type's text in the customer's language, else in the tenant's; none without either.
 const Json* portalTemplateFor(StandinStore& store, const std::string& type, const Json* customer)
 {
-    const QString customerLanguage = customer ? portalLanguageKey(portalQText(*customer, "preferredLanguage")) : QString();
+    const QString customerLanguage =
+        customer ? portalLanguageKey(portalQText(*customer, "preferredLanguage")) : QString();
     if (const Json* found = portalTemplateIn(store, type, customerLanguage))
         return found;
     return portalTemplateIn(store, type, portalLanguageKey(store.tenant.languageCode));
@@ -146,7 +147,8 @@ Answer regenerateServiceOrderPortalToken(Call& call)
         if (!text)
             continue;
         service_case_figures::caseCustomerMessage(
-            call, serviceOrder, "", channel, portalFilled(call, serviceOrder, portalQText(*text, "template")).toStdString(),
+            call, serviceOrder, "", channel,
+            portalFilled(call, serviceOrder, portalQText(*text, "template")).toStdString(),
             portalFilled(call, serviceOrder, portalQText(*text, "subject")).toStdString());
     }
     service_case_figures::touchCase(call, serviceOrder);
@@ -243,8 +245,9 @@ Answer service_portal::answerPage(StandinStore& store, const QByteArray& method,
     Json documents = Json::array();
     for (const auto& [uid, asset] : store.table(kPortalAssets).rows())
         if (asset.value("customerVisible", false) && portalAssetOnCase(asset, caseKey))
-            documents.push_back(Json{{"name", portalText(asset, "name")},
-                                     {"path", "/portal/" + segments.at(1).toStdString() + "/documents/" + uid.toStdString()}});
+            documents.push_back(
+                Json{{"name", portalText(asset, "name")},
+                     {"path", "/portal/" + segments.at(1).toStdString() + "/documents/" + uid.toStdString()}});
     return jsonAnswer(Json{{"serviceNumber", portalText(*serviceOrder, "serviceNumber")},
                            {"status", portalText(*serviceOrder, "serviceStatusName")},
                            {"entries", entries},

@@ -80,8 +80,8 @@ Answer sendServiceOrderQuote(Call& call)
     for (const Json& channel : call.body.value("notifications", Json::array()))
         if (channel.is_string() && !channels.contains(QString::fromStdString(channel.get<std::string>())))
             channels.append(QString::fromStdString(channel.get<std::string>()));
-    const Json* customer =
-        call.store.table(QStringLiteral("customers")).find(QString::fromStdString(quoteText(serviceOrder, "customerUid")));
+    const Json* customer = call.store.table(QStringLiteral("customers"))
+                               .find(QString::fromStdString(quoteText(serviceOrder, "customerUid")));
     QList<std::string> texts;
     for (const QString& channel : channels) {
         const bool sms = channel == u"SMS";
@@ -95,7 +95,8 @@ Answer sendServiceOrderQuote(Call& call)
                           sms ? QStringLiteral("The customer has no mobile number")
                               : QStringLiteral("The customer has no e-mail address"));
         QString filled = QString::fromStdString(*text);
-        filled.replace(QStringLiteral("{{.serviceNumber}}"), QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
+        filled.replace(QStringLiteral("{{.serviceNumber}}"),
+                       QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
         filled.replace(QStringLiteral("{{.quotedPrice}}"), QString::fromStdString(quoteAmountText(price)));
         texts.append(filled.toStdString());
     }
@@ -169,33 +170,9 @@ void service_quote_figures::portalDecision(StandinStore& store, const QString& s
         throw Refusal::notFound(QStringLiteral("No such service order"));
     requireWaitingQuote(*serviceOrder);
     const std::string now = api::DateTime::fromQDateTime(at).toIsoString();
-    Json event{{"serviceEventUid", newQuoteUid().toStdString()},
-               {"serviceOrderUid", serviceOrderUid.toStdString()},
-               {"storeUid", quoteText(*serviceOrder, "storeUid")},
-               {"serviceStatusUid", ""},
-               {"tenantUserUid", ""},
-               {"tenantUserDisplayName", ""},
-               {"screenAccountTenantUserUid", ""},
-               {"note", ""},
-               {"visibility", "PUBLIC"},
-               {"createdAt", now},
-               {"createdBy", ""},
-               {"lastModifiedAt", now},
-               {"lastModifiedBy", ""},
-               {"edited", false},
-               {"notifications", Json::array()},
-               {"eventType", decision == "APPROVED" ? "QUOTE_APPROVED" : "QUOTE_DECLINED"},
-               {"checklistResults", Json::array()},
-               {"quoteAmount", nullptr},
-               {"quoteDecisionVia", ""},
-               {"serviceJobTypeUid", ""},
-               {"movedRole", ""},
-               {"movedFromStoreUid", ""},
-               {"movedToStoreUid", ""},
-               {"serviceShipmentUid", ""},
-               {"paidAmount", nullptr},
-               {"paidVia", ""},
-               {"paidSalesOrderUid", ""}};
+    Json event = service_case_figures::caseEvent(
+        newQuoteUid(), serviceOrderUid.toStdString(), quoteText(*serviceOrder, "storeUid"), "", "", now,
+        decision == "APPROVED" ? "QUOTE_APPROVED" : "QUOTE_DECLINED", "PUBLIC");
     applyDecision(store, *serviceOrder, std::move(event), decision, "PORTAL");
     (*serviceOrder)["lastModifiedAt"] = now;
 }

@@ -177,9 +177,14 @@ QByteArray serviceOrdersWorkbook(const QList<Json>& cases)
     lxw_format* bold = workbook_add_format(workbook);
     format_set_bold(bold);
     const std::pair<const char*, const char*> columns[] = {
-        {"Service number", "serviceNumber"}, {"Title", "title"},           {"Customer", "customerName"},
-        {"Status", "serviceStatusName"},     {"State", "serviceState"},    {"Store", "storeUid"},
-        {"Created", "createdAt"},            {"Ready estimate", "readyAtEstimate"},
+        {"Service number", "serviceNumber"},
+        {"Title", "title"},
+        {"Customer", "customerName"},
+        {"Status", "serviceStatusName"},
+        {"State", "serviceState"},
+        {"Store", "storeUid"},
+        {"Created", "createdAt"},
+        {"Ready estimate", "readyAtEstimate"},
     };
     lxw_col_t c = 0;
     for (const auto& [heading, key] : columns)
@@ -221,8 +226,9 @@ Answer searchForServiceOrdersInAllStoresAsExcel(Call& call)
     answer.body = serviceOrdersWorkbook(cases);
     answer.contentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
     const QByteArray day = call.now().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-    answer.headers.append({"Content-Disposition", "attachment; filename=\"Serviceordrer " + day
-                                                       + ".xlsx\"; filename*=UTF-8''Serviceordrer%20" + day + ".xlsx"});
+    answer.headers.append(
+        {"Content-Disposition",
+         "attachment; filename=\"Serviceordrer " + day + ".xlsx\"; filename*=UTF-8''Serviceordrer%20" + day + ".xlsx"});
     return answer;
 }
 

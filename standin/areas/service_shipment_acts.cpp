@@ -152,9 +152,9 @@ Answer sendServiceShipment(Call& call)
                                      QStringLiteral("The shipment holds no case"));
     const ActMessage message = actMessageOf(call);
     const bool toExternal = !box.receiverExternalWorkshopUid.isEmpty();
-    const std::optional<QString> toWorkshop =
-        toExternal ? actStatusSetting(call, "shipmentSentToExternalWorkshopStatusUid", "AT_EXTERNAL_WORKSHOP")
-                   : actStatusSetting(call, "shipmentSentToWorkshopStatusUid", "IN_TRANSIT");
+    const std::optional<QString> toWorkshop = toExternal
+        ? actStatusSetting(call, "shipmentSentToExternalWorkshopStatusUid", "AT_EXTERNAL_WORKSHOP")
+        : actStatusSetting(call, "shipmentSentToWorkshopStatusUid", "IN_TRANSIT");
     const std::optional<QString> toStore =
         toExternal ? toWorkshop : actStatusSetting(call, "shipmentSentToStoreStatusUid", "IN_TRANSIT");
     box.status = ActBoxStatus::inTransit;
@@ -169,8 +169,7 @@ Answer sendServiceShipment(Call& call)
         call.store.table(kActEarlier)
             .put(box.serviceShipmentUid + u'/' + item.serviceOrderUid,
                  Json{{"serviceStatusUid", actText(*serviceCase, "serviceStatusUid")}});
-        const std::optional<QString> status =
-            item.leg == api::ServiceShipmentLegENUM::toStore ? toStore : toWorkshop;
+        const std::optional<QString> status = item.leg == api::ServiceShipmentLegENUM::toStore ? toStore : toWorkshop;
         if (status && !actIsFinished(*serviceCase)) {
             actSetStatus(call, *serviceCase, *status, message, box.serviceShipmentUid, "SHIPMENT_SENT");
             item.serviceStatusUid = *status;

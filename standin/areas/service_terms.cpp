@@ -168,9 +168,8 @@ Answer voidServiceOrderTermsAcceptance(Call& call)
     (*acceptance)["voidReason"] = reason.toStdString();
     const std::string caseUid = termsRowText(serviceOrder, "serviceOrderUid");
     const QList<Json> rows = acceptancesOf(call.store, caseUid);
-    serviceOrder["termsAccepted"] = std::any_of(rows.begin(), rows.end(), [](const Json& row) {
-        return termsRowText(row, "voidReason").empty();
-    });
+    serviceOrder["termsAccepted"] =
+        std::any_of(rows.begin(), rows.end(), [](const Json& row) { return termsRowText(row, "voidReason").empty(); });
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Json event = newCaseEvent(call, eventUid, serviceOrder, "TERMS_VOIDED");
     event["note"] = reason.toStdString();
@@ -189,20 +188,21 @@ Answer createServiceOrderSigningSession(Call& call)
     // 256 random bits from the system's generator.
     std::array<quint32, 8> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
-    const QString token = QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(words.data()), int(sizeof(words)))
-            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString token =
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words.data()), int(sizeof(words)))
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     const std::string caseUid = termsRowText(serviceOrder, "serviceOrderUid");
     dropSessionsOf(call.store, caseUid);
     const QDateTime expiresAt = call.now().addSecs(call.server.signingSessionSeconds());
     call.store.table(kSigningSessions)
-        .insertNew(tokenDigest(token), Json{{"serviceOrderUid", caseUid},
-                                            {"tenantUid", call.store.tenantUid().toStdString()},
-                                            {"storeUid", call.path(QStringLiteral("storeUid")).toStdString()},
-                                            {"expiresAt", api::DateTime::fromQDateTime(expiresAt).toIsoString()}});
+        .insertNew(tokenDigest(token),
+                   Json{{"serviceOrderUid", caseUid},
+                        {"tenantUid", call.store.tenantUid().toStdString()},
+                        {"storeUid", call.path(QStringLiteral("storeUid")).toStdString()},
+                        {"expiresAt", api::DateTime::fromQDateTime(expiresAt).toIsoString()}});
     const QString url = QStringLiteral("http://127.0.0.1:%1/sign/%2").arg(call.server.port()).arg(token);
-    return jsonAnswer(Json{{"signingUrl", url.toStdString()},
-                           {"expiresAt", api::DateTime::fromQDateTime(expiresAt).toIsoString()}});
+    return jsonAnswer(
+        Json{{"signingUrl", url.toStdString()}, {"expiresAt", api::DateTime::fromQDateTime(expiresAt).toIsoString()}});
 }
 
 } // namespace
@@ -229,14 +229,8 @@ Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const Q
     const std::string stamp = api::DateTime::fromQDateTime(now).toIsoString();
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The customer signs: no user and no store of the staff.
-    Json event{{"serviceEventUid", eventUid.toStdString()}, {"serviceOrderUid", termsRowText(*serviceOrder, "serviceOrderUid")},
-               {"storeUid", ""}, {"serviceStatusUid", ""}, {"tenantUserUid", ""}, {"tenantUserDisplayName", ""},
-               {"screenAccountTenantUserUid", ""}, {"note", ""}, {"visibility", "INTERNAL"}, {"createdAt", stamp},
-               {"createdBy", ""}, {"lastModifiedAt", stamp}, {"lastModifiedBy", ""}, {"edited", false},
-               {"notifications", Json::array()}, {"eventType", "TERMS_ACCEPTED"}, {"checklistResults", Json::array()},
-               {"quoteAmount", nullptr}, {"quoteDecisionVia", ""}, {"serviceJobTypeUid", ""}, {"movedRole", ""},
-               {"movedFromStoreUid", ""}, {"movedToStoreUid", ""}, {"serviceShipmentUid", ""}, {"paidAmount", nullptr},
-               {"paidVia", ""}, {"paidSalesOrderUid", ""}};
+    Json event = service_case_figures::caseEvent(eventUid, termsRowText(*serviceOrder, "serviceOrderUid"), "", "", "",
+                                                 stamp, "TERMS_ACCEPTED", "INTERNAL");
     const QString acceptanceUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     recordAcceptance(store, *serviceOrder, acceptanceUid, "PORTAL_LINK", signature, event, now);
     (*serviceOrder)["lastModifiedAt"] = stamp;

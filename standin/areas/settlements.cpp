@@ -120,8 +120,9 @@ void setlRecomputeOrder(StandinStore& store, api::OrderResponseSchema& order, co
 SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 amount, const QString& uid)
 {
     SettlementResponseSchema s;
-    s.settlementUid = uid.isEmpty() ? QStringLiteral("settlement-%1").arg(call.store.table(settlement_figures::kSettlementUids).size())
-                                    : uid;
+    s.settlementUid = uid.isEmpty()
+        ? QStringLiteral("settlement-%1").arg(call.store.table(settlement_figures::kSettlementUids).size())
+        : uid;
     s.amount = amount;
     s.settlementCode = method.code;
     s.settlementName = method.name;
@@ -159,9 +160,10 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
         if (method.code == u"NETS_CARD")
             s.displayMessages = {setlMessage(call, "TERMINAL", QStringLiteral("Sett inn kort"))};
         else if (method.code == u"VIPPS")
-            s.displayMessages = {setlMessage(call, "VIPPS", QStringLiteral("Venter på kunden i Vipps")),
-                                 setlMessage(call, "QR_CODE_DATA", QStringLiteral("https://vipps.example/pay/") + s.settlementUid),
-                                 setlMessage(call, "QR_CODE_DESCRIPTION", QStringLiteral("Skann med Vipps"))};
+            s.displayMessages = {
+                setlMessage(call, "VIPPS", QStringLiteral("Venter på kunden i Vipps")),
+                setlMessage(call, "QR_CODE_DATA", QStringLiteral("https://vipps.example/pay/") + s.settlementUid),
+                setlMessage(call, "QR_CODE_DESCRIPTION", QStringLiteral("Skann med Vipps"))};
         else
             s.displayMessages = {setlMessage(call, "DINTERO", QStringLiteral("Betalingslenke sendt"))};
     } else {
@@ -275,8 +277,8 @@ Answer createOrderSettlement(Call& call)
     api::OrderResponseSchema order = setlOrder(call);
     const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
     setlBookUid(call, uid, order.orderUid);
-    const SetlMethod method = setlMethodOf(call, order.storeUid,
-                                           QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
+    const SetlMethod method =
+        setlMethodOf(call, order.storeUid, QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
     const qint64 amount = call.body.value("amount", qint64(0));
     setlRefusePrePaymentAbove(method, amount, order);
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
@@ -325,11 +327,11 @@ SettlementResponseSchema setlAdvance(Call& call, api::OrderResponseSchema& order
         s.displayMessages.append(setlMessage(call, "TERMINAL", QStringLiteral("Godkjent")));
     } else {
         s.state = api::SettlementStateENUM::terminated;
-        s.status = outcome == u"decline"      ? api::SettlementStatusENUM::denied
+        s.status = outcome == u"decline"     ? api::SettlementStatusENUM::denied
             : outcome == u"cancelByCustomer" ? api::SettlementStatusENUM::cancelledByUser
-                                              : api::SettlementStatusENUM::failed;
-        s.displayMessages.append(setlMessage(call, "TERMINAL", outcome == u"decline" ? QStringLiteral("Avvist")
-                                                                                     : QStringLiteral("Avbrutt")));
+                                             : api::SettlementStatusENUM::failed;
+        s.displayMessages.append(setlMessage(
+            call, "TERMINAL", outcome == u"decline" ? QStringLiteral("Avvist") : QStringLiteral("Avbrutt")));
     }
     for (auto& kept : order.settlements)
         if (kept.settlementUid == s.settlementUid)
@@ -416,8 +418,8 @@ Answer createPaymentForSettlement(Call& call)
         throw Refusal::notFound(QStringLiteral("The order has no settlement %1").arg(invoiceUid));
     const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
     setlBookUid(call, uid, order.orderUid);
-    const SetlMethod method = setlMethodOf(call, order.storeUid,
-                                           QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
+    const SetlMethod method =
+        setlMethodOf(call, order.storeUid, QString::fromStdString(setlText(call.body, "storePaymentMethodUid")), {});
     const qint64 amount = call.body.value("amount", qint64(0));
     SettlementResponseSchema s = setlNew(call, method, amount, uid);
     api::OrderResponseSchema payment = order;
@@ -520,9 +522,10 @@ Answer createCaptureOnReceipt(Call& call)
     if (outcome == u"unconfirmed")
         return errorAnswer(502, QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureUnconfirmed"),
                            QStringLiteral("The payment gateway did not confirm the capture"));
-    captures.put(captureUid, Json{{"receipt", receiptUid.toStdString()},
-                                  {"settlementUid", reservationUid.toStdString()},
-                                  {"amount", amount}});
+    captures.put(captureUid,
+                 Json{{"receipt", receiptUid.toStdString()},
+                      {"settlementUid", reservationUid.toStdString()},
+                      {"amount", amount}});
     reservation->capturedAmount = reservation->capturedAmount.value_or(0) + amount;
     SettlementResponseSchema paid;
     paid.settlementUid = QStringLiteral("capture-%1").arg(captures.size());

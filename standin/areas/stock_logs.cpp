@@ -62,14 +62,14 @@ Answer stockLogPage(const QList<Json>& found, const PageRequest& page, bool ware
     for (qint64 i = first; i < found.size() && i < first + page.size; ++i) {
         Json item = found[i];
         if (!warehouseWide)
-            for (const char* key : {"storeUid", "storeName", "warehouseUid", "warehouseName", "productUId",
-                                    "productSku", "productName"})
+            for (const char* key :
+                 {"storeUid", "storeName", "warehouseUid", "warehouseName", "productUId", "productSku", "productName"})
                 item.erase(key);
         items.push_back(item);
     }
-    return jsonAnswer(Json{{"items", items},
-                           {"paging",
-                            {{"pageNumber", page.number}, {"pageSize", page.size}, {"totalCount", found.size()}}}});
+    return jsonAnswer(
+        Json{{"items", items},
+             {"paging", {{"pageNumber", page.number}, {"pageSize", page.size}, {"totalCount", found.size()}}}});
 }
 
 // Newest first, by period, warehouses and kinds of movement (empty lists do not filter).
@@ -200,9 +200,10 @@ void recordSerialEvent(StandinStore& store, const SerialEvent& e)
     QString uid;
     for (qsizetype n = timeline.size() + 1; uid.isEmpty() || timeline.contains(uid); ++n)
         uid = QStringLiteral("timeline-event-%1").arg(n);
-    timeline.put(uid, Json{{"serialnumber", stockLogStd(e.serialnumber)},
-                           {"productUid", stockLogStd(e.productUid)},
-                           {"entry", entry}});
+    timeline.put(uid,
+                 Json{{"serialnumber", stockLogStd(e.serialnumber)},
+                      {"productUid", stockLogStd(e.productUid)},
+                      {"entry", entry}});
 }
 
 Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)

@@ -16,9 +16,9 @@ namespace {
 const QString kSupplierTable = QStringLiteral("suppliers");
 
 // The texts and rates a supplier's create and update may set.
-const char* const kSupplierTexts[] = {"address",  "city",       "contactEmail", "contactName", "countryCode",
-                                      "email",    "externalId", "name",         "phone",       "postalCode",
-                                      "vatNumber", "currency",  "rmaEmail",     "representedStoreUid"};
+const char* const kSupplierTexts[] = {
+    "address", "city",  "contactEmail", "contactName", "countryCode", "email",    "externalId",
+    "name",    "phone", "postalCode",   "vatNumber",   "currency",    "rmaEmail", "representedStoreUid"};
 const char* const kSupplierRates[] = {"fixedDiscountRate", "freightPercentage"};
 
 QString supplierBodyText(const Json& body, const char* key)
@@ -53,14 +53,14 @@ Answer createSupplier(Call& call)
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::string now = call.now().toString(Qt::ISODateWithMs).toStdString();
-    Json record = {{"supplierUid", uid.toStdString()},
-                   {"createdAt", now},
-                   {"lastModifiedAt", now},
-                   {"active", true},
-                   {"bankInfo",
-                    {{"accountNumber", ""}, {"bankName", ""}, {"iban", ""}, {"swift", ""}, {"giroAccountNumber", ""}}},
-                   {"fixedDiscountRate", 0},
-                   {"freightPercentage", 0}};
+    Json record = {
+        {"supplierUid", uid.toStdString()},
+        {"createdAt", now},
+        {"lastModifiedAt", now},
+        {"active", true},
+        {"bankInfo", {{"accountNumber", ""}, {"bankName", ""}, {"iban", ""}, {"swift", ""}, {"giroAccountNumber", ""}}},
+        {"fixedDiscountRate", 0},
+        {"freightPercentage", 0}};
     for (const char* key : kSupplierTexts)
         if (std::string_view(key) != "rmaEmail" && std::string_view(key) != "representedStoreUid")
             record[key] = "";

@@ -266,7 +266,10 @@ Answer listTills(Call& call)
     return recordAnswer(answer);
 }
 
-Answer getTillStatus(Call& call) { return recordAnswer(currentReport(call.store, pathTill(call).till.tillUid, call.now())); }
+Answer getTillStatus(Call& call)
+{
+    return recordAnswer(currentReport(call.store, pathTill(call).till.tillUid, call.now()));
+}
 
 } // namespace
 
@@ -293,7 +296,7 @@ bool setCashDrawer(StandinStore& store, const QString& tillUid, const QString& d
 }
 
 qint64 cashOfReport(StandinStore& store, const QString& tillUid, const api::TillCashReportResponseSchema& report,
-                   const QDateTime& now)
+                    const QDateTime& now)
 {
     return report.status == api::TillStatusENUM::open ? tillCashOf(store, tillUid, report, now)
                                                       : report.cashRevenueAmount;

@@ -267,9 +267,8 @@ Answer moveProductWarehouseStock(Call& call)
     target["quantityStock"] = stockJsonNumber(target, "quantityStock") + quantity;
     stock.put(productUid + u'/' + targetUid, target);
     // Out of the one warehouse and into the other, each in its log.
-    for (const auto& [place, row, delta] :
-         {std::tuple<const StockPlace&, const Json&, qint64>{from, source, -quantity},
-          std::tuple<const StockPlace&, const Json&, qint64>{to, target, quantity}}) {
+    for (const auto& [place, row, delta] : {std::tuple<const StockPlace&, const Json&, qint64>{from, source, -quantity},
+                                            std::tuple<const StockPlace&, const Json&, qint64>{to, target, quantity}}) {
         stock_logs::Movement m;
         m.warehouseUid = place.warehouseUid;
         m.productUid = productUid;

@@ -39,7 +39,8 @@ bool isCertificateVerificationError(const std::exception_ptr& error)
 
 bool isTimeoutError(const std::exception_ptr& error)
 {
-    return holdsException<RequestTimedOutException>(error) || transportKind(error) == TransportException::Kind::TimedOut;
+    return holdsException<RequestTimedOutException>(error)
+        || transportKind(error) == TransportException::Kind::TimedOut;
 }
 
 bool isAnswerLostError(const std::exception_ptr& error)

@@ -314,7 +314,10 @@ QSize GlobalButton::sizeHint() const
         s.setWidth(s.width() + 2 * padding());
     }
     if (m_kind == GlobalButtonKind::text && m_options.compact) {
-        s = QSize(QFontMetrics(font()).horizontalAdvance(text()) + 4, QFontMetrics(font()).height() + 4);
+        // The label's room, and the symbol's before it when there is one.
+        const int content = m_content ? m_content->sizeHint().width() : 0;
+        s = QSize(std::max(QFontMetrics(font()).horizontalAdvance(text()), content) + 4,
+                  QFontMetrics(font()).height() + 4);
     } else {
         s.setHeight(h);
     }
@@ -474,8 +477,8 @@ void GlobalButton::restyle()
     case GlobalButtonKind::text:
         // On the page's grey the darker blue keeps 4.5:1 in the default theme.
         fg = m_options.foregroundColor ? *m_options.foregroundColor
-           : m_options.destructive     ? red
-           : c.isChain()               ? c.primary
+            : m_options.destructive    ? red
+            : c.isChain()              ? c.primary
                                        : c.primaryDark;
         bg = Qt::transparent;
         break;

@@ -11,6 +11,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
@@ -18,7 +19,6 @@
 #include "core/ui/keyboard_traversal.h"
 #include "core/ui/single_child.h"
 #include "widgets/list_tiles.h"
-#include "core/theme/symbol_icon.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -291,7 +291,8 @@ void GlobalRadioButtonWidget::paintEvent(QPaintEvent*)
         QFont iconFont = font;
         iconFont.setPixelSize(16);
         // A code point of the private use area is a glyph of the symbols font.
-        if (m_options.icon.size() == 1 && m_options.icon.at(0).unicode() >= 0xE000 && m_options.icon.at(0).unicode() < 0xF900)
+        if (m_options.icon.size() == 1 && m_options.icon.at(0).unicode() >= 0xE000
+            && m_options.icon.at(0).unicode() < 0xF900)
             if (const std::optional<QFont> symbols = symbolIconFont(16))
                 iconFont = *symbols;
         p.setFont(iconFont);

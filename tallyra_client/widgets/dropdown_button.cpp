@@ -349,8 +349,8 @@ void DropdownCustomButtonWidget::restyle()
     const bool hideBorder =
         m_state.variant != DropdownVariant::outlined || DisableInputDecorationBorder::isRestingBorderHidden(this);
     const std::optional<QColor> fill = m_state.transparentFill ? std::optional<QColor>(QColor(Qt::transparent))
-        : m_state.variant == DropdownVariant::filled     ? std::optional<QColor>(c.dropdownButtonBackground())
-                                                         : std::optional<QColor>(c.inputFieldBackground());
+        : m_state.variant == DropdownVariant::filled           ? std::optional<QColor>(c.dropdownButtonBackground())
+                                                               : std::optional<QColor>(c.inputFieldBackground());
     ControlStyles::fieldBox(m_box, fill, error.has_value(), hideBorder);
     repolishDropdown(m_box, "focused", m_state.hasFocus);
 }

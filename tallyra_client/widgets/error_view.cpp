@@ -52,7 +52,8 @@ GlobalErrorWidget::GlobalErrorWidget(const QString& message, std::optional<QStri
     }
     // The first button shows Ctrl+Enter: the view takes it.
     if (!actions.isEmpty() && actions.first().onPressed && !actions.first().working)
-        GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = actions.first().onPressed}));
+        GlobalCallbackShortcuts::attach(this,
+                                        GlobalFormShortcuts::bindingsFor({.onSubmit = actions.first().onPressed}));
     for (int i = 0; i < actions.size(); ++i) {
         column->addSpacing(20);
         const auto& a = actions[i];

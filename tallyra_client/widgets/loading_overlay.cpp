@@ -136,14 +136,20 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         QWidget* focus = QApplication::focusWidget();
         const bool focusBeneath =
             m_covered && focus && focus != this && (focus == m_covered || m_covered->isAncestorOf(focus));
-        if (focusBeneath)
+        if (focusBeneath) {
             m_focusBefore = focus;
+            auto* edit = qobject_cast<QLineEdit*>(focus);
+            m_cursorBefore = edit ? edit->cursorPosition() : -1;
+        }
         if (focusBeneath || (!focus && m_covered && m_covered->isWindow())) {
             setFocusPolicy(Qt::StrongFocus);
             setFocus(Qt::OtherFocusReason);
+            if (focusBeneath)
+                ScanDetector::instance().setStandIn(this, focus);
         }
     } else {
         setFocusPolicy(Qt::NoFocus);
+        ScanDetector::instance().clearStandIn(this);
         const bool hadFocus = hasFocus();
         QWidget::hide();
         const bool byScanner = property(kTypedByScanner).toBool();
@@ -152,8 +158,12 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         m_typed.clear();
         QPointer<QWidget> back = m_focusBefore;
         m_focusBefore = nullptr;
+        const int cursor = std::exchange(m_cursorBefore, -1);
         if (hadFocus && back && back->isVisible()) {
             back->setFocus(Qt::OtherFocusReason);
+            // The keys go on where the typing was, not over a selection the focus made.
+            if (auto* edit = qobject_cast<QLineEdit*>(back.data()); edit && !typed.isEmpty() && cursor >= 0)
+                edit->setCursorPosition(std::min(cursor, int(edit->text().size())));
             // The keys typed meanwhile, as they came; each goes to whatever has the focus then.
             for (const TypedKey& k : typed) {
                 QWidget* to = QApplication::focusWidget();

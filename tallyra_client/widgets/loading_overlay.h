@@ -103,6 +103,8 @@ private:
     QLabel* m_text = nullptr;
     GlobalWorkingIndicatorWidget* m_indicator = nullptr;
     QPointer<QWidget> m_focusBefore;
+    // Where the covered field's cursor stood when the overlay took its focus.
+    int m_cursorBefore = -1;
     struct TypedKey {
         int key;
         QString text;

@@ -9,8 +9,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
-#include <tuple>
 #include <cmath>
+#include <tuple>
 
 #include "core/theme/app_theme.h"
 #include "widgets/copy_views.h"

@@ -1,13 +1,13 @@
 #include "widgets/scrolling.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QCoreApplication>
 #include <QPointer>
-#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -247,7 +247,8 @@ bool GlobalSingleChildScrollViewWidget::eventFilter(QObject* watched, QEvent* ev
     }
     if ((contentRequest || childResized) && !m_refitPending) {
         m_refitPending = true;
-        QMetaObject::invokeMethod(this, [this] { refitContent(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refitContent(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

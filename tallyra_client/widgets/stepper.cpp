@@ -1,6 +1,7 @@
 #include "widgets/stepper.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <optional>
 
 #include "core/theme/app_theme.h"
@@ -51,6 +52,25 @@ int GlobalStepperWidget::naturalHeight() const
 {
     const QFontMetrics label(stepperText().bodyMedium.withWeight(700).toFont());
     return int(2 * kRadius) + 8 + label.height() + 2;
+}
+
+QRectF GlobalStepperWidget::naturalLabelRect(int step) const
+{
+    const TextStyle& body = stepperText().bodyMedium;
+    const QFont font = stateOf(step) == StepState::active ? body.withWeight(700).toFont() : body.toFont();
+    const QFontMetricsF metrics(font);
+    const double x = step * (2 * kRadius + kLine) + kRadius;
+    const double width = std::min(metrics.horizontalAdvance(m_steps.at(step).label) + 1, 2 * kRadius + kLine * 0.8);
+    // A label wider than its circle at either end of the row is moved in so that it ends there.
+    const double left = std::clamp(x - width / 2, 0.0, std::max(0.0, naturalWidth() - width));
+    return {left, 2 * kRadius + 8, width, QFontMetricsF(stepperText().bodyMedium.withWeight(700).toFont()).height()};
+}
+
+QRectF GlobalStepperWidget::labelRect(int step) const
+{
+    const double s = scale();
+    const QRectF natural = naturalLabelRect(step);
+    return {natural.x() * s, natural.y() * s, natural.width() * s, natural.height() * s};
 }
 
 QColor GlobalStepperWidget::finishedIconColor()
@@ -132,8 +152,8 @@ void GlobalStepperWidget::paintEvent(QPaintEvent*)
         }
         p.drawEllipse(circle.adjusted(1, 1, -1, -1));
         // The symbols font, not the label font: that has no glyph for the symbol's code point.
-        if (const std::optional<QFont> iconFont = step.icon.codePoint ? symbolIconFont(kIconSize, step.icon.rounded)
-                                                                      : std::nullopt) {
+        if (const std::optional<QFont> iconFont =
+                step.icon.codePoint ? symbolIconFont(kIconSize, step.icon.rounded) : std::nullopt) {
             p.setFont(*iconFont);
             p.setPen(iconColor);
             p.drawText(circle, Qt::AlignCenter, QString::fromUcs4(&step.icon.codePoint, 1));
@@ -141,9 +161,7 @@ void GlobalStepperWidget::paintEvent(QPaintEvent*)
         const bool active = state == StepState::active;
         p.setFont(active ? activeLabelFont : labelFont);
         p.setPen(active ? c.primary : c.textHigh);
-        const double labelWidth = 2 * kRadius + kLine * 0.8;
-        p.drawText(QRectF(x - labelWidth / 2, 2 * kRadius + 8, labelWidth, QFontMetrics(activeLabelFont).height()),
-                   Qt::AlignHCenter | Qt::AlignTop, step.label);
+        p.drawText(naturalLabelRect(i), Qt::AlignHCenter | Qt::AlignTop, step.label);
     }
 }
 

@@ -35,6 +35,10 @@ public:
     static QColor finishedIconColor();
     // The factor the row is drawn at in the current width.
     double scale() const;
+    const QList<GlobalStepperStepItem>& steps() const { return m_steps; }
+    // Where a step's label is drawn, in the view's own coordinates: centred under its circle, or
+    // moved in from the end where centring would put it past the row's first or last circle.
+    QRectF labelRect(int step) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -47,6 +51,7 @@ protected:
 private:
     int naturalWidth() const;
     int naturalHeight() const;
+    QRectF naturalLabelRect(int step) const;
     int m_active;
     QList<GlobalStepperStepItem> m_steps;
 };

@@ -68,8 +68,8 @@ private:
         bool operator==(const Layout& o) const
         {
             return margin == o.margin && indent == o.indent && frame == o.frame && alignment == o.alignment
-                && rightToLeft == o.rightToLeft && buddy == o.buddy && contents == o.contents
-                && minimum == o.minimum && maximum == o.maximum && text == o.text && font == o.font;
+                && rightToLeft == o.rightToLeft && buddy == o.buddy && contents == o.contents && minimum == o.minimum
+                && maximum == o.maximum && text == o.text && font == o.font;
         }
     };
     struct Answer {

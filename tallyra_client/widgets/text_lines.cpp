@@ -32,7 +32,8 @@ QStringList wrappedTextLines(const QString& text, const QFont& font, int width, 
             break;
         }
         const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
-        lines.append(!breakInsideWords && line.naturalTextWidth() > width ? fm.elidedText(shown, Qt::ElideRight, width) : shown);
+        lines.append(!breakInsideWords && line.naturalTextWidth() > width ? fm.elidedText(shown, Qt::ElideRight, width)
+                                                                          : shown);
     }
     layout.endLayout();
     return lines;

@@ -58,10 +58,7 @@ void typeAppBarKeys(const QString& text)
 
 class AppBarEndToEnd : public test::StandinClientTest {
 protected:
-    void TearDown() override
-    {
-        test::StandinClientTest::TearDown();
-    }
+    void TearDown() override { test::StandinClientTest::TearDown(); }
     LoginFormUserWidget* loginForm(test::ProgramRun& run)
     {
         auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;

@@ -8,33 +8,33 @@
 #include <typeinfo>
 
 #include "app/main/customer_menu_targets.h"
+#include "app/main/message_menu_targets.h"
+#include "app/main/sale_menu_targets.h"
+#include "app/user/user_manager.h"
+#include "backoffice/campaigns/campaign_openers.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
-#include "backoffice/campaigns/campaign_openers.h"
-#include "backoffice/campaigns/open/campaign_open_dialog.h"
-#include "app/main/message_menu_targets.h"
-#include "app/main/sale_menu_targets.h"
+#include "core/state/spawn.h"
+#include "data/models/tallyra_user.h"
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/deliveries/delivery_open_dialog.h"
-#include "features/orders/sections/order_action_button.h"
-#include "features/orders/order_items/order_item_delivery_info.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_navigation.h"
 #include "features/notifications/search/notification_search_view.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_items/order_item_delivery_info.h"
 #include "features/orders/search/order_search_entry_points.h"
+#include "features/orders/sections/order_action_button.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_entry.h"
 #include "features/products/label_print/product_label_print_dialog.h"
 #include "features/products/products_page/products_page.h"
 #include "features/products/search/product_search_views.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
-#include "features/infinite_pagination_search/view/search_and_filter_row.h"
-#include "widgets/list/list_item.h"
-#include "widgets/list_item_number_field.h"
-#include "standin/demo_catalogue.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
@@ -44,21 +44,21 @@
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/touch/touch_mode_view.h"
 #include "payment_completed_focus.h"
+#include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "shown_in.h"
-#include "core/state/spawn.h"
-#include "app/user/user_manager.h"
-#include "data/models/tallyra_user.h"
 #include "signed_in_app.h"
+#include "standin/demo_catalogue.h"
 #include "standin/store.h"
 #include "support/function_slots.h"
 #include "support/run_task.h"
-#include "service/service_inbox/service_inbox_dialog.h"
-#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/choice_controls.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list_item_number_field.h"
 
 using namespace tallyra;
 
@@ -230,7 +230,6 @@ protected:
     }
 };
 
-
 } // namespace
 
 TEST_F(AppOpenersEndToEnd, TheKeyboardTillFillsEveryOpenerHookAndSlot)
@@ -270,7 +269,8 @@ TEST_F(AppOpenersEndToEnd, APhoneNumberTypedIntoTheMenuSearchOpensTheCustomerSea
     test::typeDemoKeys(QStringLiteral("91234567"));
     CustomerSearchView* search = topDialogView<CustomerSearchView>(run);
     ASSERT_TRUE(search);
-    EXPECT_TRUE(test::pumpUntil([&] { return search->searchText() == u"91234567"; }, 5000)) << search->searchText().toStdString();
+    EXPECT_TRUE(test::pumpUntil([&] { return search->searchText() == u"91234567"; }, 5000))
+        << search->searchText().toStdString();
     EXPECT_TRUE(menu->isSearchSuspended());
     EXPECT_TRUE(menu->searchField()->text().isEmpty());
     // The stand-in's customer with that mobile number.
@@ -598,7 +598,8 @@ TEST_F(AppOpenersEndToEnd, AScannedPackageShowsItsSlotsAndAddPutsItOnTheOrder)
     test::typeDemoKeys(code);
     test::tap(Qt::Key_Return);
     QWidget* slots = nullptr;
-    ASSERT_TRUE(test::untilDoneAnsweringThePin(run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+        run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
     EXPECT_TRUE(showsLabel(slots, QStringLiteral("Sykkel")));
     EXPECT_TRUE(showsLabel(slots, QStringLiteral("Utstyr")));
     test::tap(Qt::Key_Escape);
@@ -614,7 +615,8 @@ TEST_F(AppOpenersEndToEnd, AScannedPackageShowsItsSlotsAndAddPutsItOnTheOrder)
 
     test::typeDemoKeys(code);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::untilDoneAnsweringThePin(run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+        run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_package_slots"));
     test::tap(Qt::Key_Return);
@@ -634,7 +636,9 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
     ASSERT_TRUE(sale);
     SaleCubit& cubit = run.root().lookup<SaleCubit>();
     const QString uid = cubit.state().order.data->orderUid;
-    auto step = [&](const char* name) { test::screenshot(&run.window(), QStringLiteral("e2e_go_to_delivery_") + QLatin1String(name)); };
+    auto step = [&](const char* name) {
+        test::screenshot(&run.window(), QStringLiteral("e2e_go_to_delivery_") + QLatin1String(name));
+    };
 
     // F on the line, "Pick up later", confirmed.
     test::tap(Qt::Key_Down);
@@ -645,7 +649,8 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
         test::pumpUntil(
             [&] {
                 auto* group = test::shownIn(run.window(), QStringLiteral("deliverOutOptions"));
-                for (auto* b : group ? group->findChildren<GlobalRadioButtonWidget*>() : QList<GlobalRadioButtonWidget*>())
+                for (auto* b :
+                     group ? group->findChildren<GlobalRadioButtonWidget*>() : QList<GlobalRadioButtonWidget*>())
                     if (b->text() == u"Hentes senere" && b->isEnabled())
                         found = b;
                 return found != nullptr;
@@ -657,7 +662,8 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
     QTest::mouseClick(later, Qt::LeftButton);
     auto* change = run.window().findChild<OrderItemChangeDeliveryDialog*>();
     ASSERT_TRUE(change);
-    ASSERT_TRUE(test::pumpUntil([&] { return change->confirmButton() && change->confirmButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return change->confirmButton() && change->confirmButton()->isEnabled(); }, 10000));
     step("1_later");
     QTest::mouseClick(change->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil(
@@ -693,7 +699,8 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
     QTest::mouseClick(prePay, Qt::LeftButton, {}, prePay->rect().center());
     openTheTillIfAsked(run);
     // A pre-payment needs a customer: "Add" takes the cashier to the customer search.
-    ASSERT_TRUE(test::pumpUntil([&] { return showsLabel(&run.window(), QStringLiteral("kunde for å ta forskudd")); }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return showsLabel(&run.window(), QStringLiteral("kunde for å ta forskudd")); }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     CustomerSearchView* customers = topDialogView<CustomerSearchView>(run);
     ASSERT_TRUE(customers);
@@ -747,7 +754,8 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
     auto* footer = shownWait<GlobalDialogFooterWidget>(run, QStringLiteral("settlementCompletedFooter"));
     ASSERT_TRUE(footer);
     ASSERT_TRUE(footer->secondaryButton());
-    EXPECT_TRUE(footer->secondaryButton()->text().contains(QStringLiteral("Utlevering"))) << footer->secondaryButton()->text().toStdString();
+    EXPECT_TRUE(footer->secondaryButton()->text().contains(QStringLiteral("Utlevering")))
+        << footer->secondaryButton()->text().toStdString();
     const auto paid = storedOrder(uid);
     ASSERT_TRUE(paid);
     EXPECT_EQ(paid->settleState, api::OrderSettleStateENUM::complete);
@@ -808,9 +816,9 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
     args.defaultOnlyShowAvailable = true;
     args.showPurchaseOrderActions = dialogs.canUsePurchaseOrders(args.storeUid);
     auto result = std::make_shared<std::optional<std::optional<PurchaseOrderItemsForProductResult>>>();
-    auto choose = [](QWidget* at, PurchaseOrderItemsForProductArgs a,
-                     std::shared_ptr<std::optional<std::optional<PurchaseOrderItemsForProductResult>>> out)
-        -> QCoro::Task<void> {
+    auto choose =
+        [](QWidget* at, PurchaseOrderItemsForProductArgs a,
+           std::shared_ptr<std::optional<std::optional<PurchaseOrderItemsForProductResult>>> out) -> QCoro::Task<void> {
         auto choosing = SaleActionDialogs::instance().purchaseOrderItemsForProduct(at, std::move(a));
         *out = co_await std::move(choosing);
     };
@@ -819,7 +827,8 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             dialog = test::shownIn(run.window(), QStringLiteral("purchaseOrderItemsForProductDialog"));
-            return dialog && !dialog->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderItemsForProductRow")).isEmpty();
+            return dialog
+                && !dialog->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderItemsForProductRow")).isEmpty();
         },
         10000));
     for (const char* name : {"CreatePurchaseRequest", "CreatePurchaseOrder", "AddToExistingPurchaseOrder"})

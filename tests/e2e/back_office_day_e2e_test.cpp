@@ -21,6 +21,7 @@
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
+#include "data/models/purchasing/purchase_order_requests.h"
 #include "data/models/purchasing/rma_order.h"
 #include "data/models/stock/warehouse_stock_log.h"
 #include "data/models/stock/warehouse_stock_log_search.h"
@@ -160,14 +161,18 @@ protected:
     }
     qint64 stockOf(const char* productUid, const char* warehouse = "warehouse-demo-1")
     {
-        const api::Json* row = h.standin().store().table(QStringLiteral("stock")).find(
-            QLatin1String(productUid) + u'/' + QLatin1String(warehouse));
+        const api::Json* row = h.standin()
+                                   .store()
+                                   .table(QStringLiteral("stock"))
+                                   .find(QLatin1String(productUid) + u'/' + QLatin1String(warehouse));
         return row ? row->value("quantityStock", qint64(0)) : 0;
     }
     bool unitHeld(const char* serial)
     {
-        return h.standin().store().table(QStringLiteral("serialUnits")).contains(
-            QStringLiteral("warehouse-demo-1|product-bike-1|%1").arg(QLatin1String(serial)));
+        return h.standin()
+            .store()
+            .table(QStringLiteral("serialUnits"))
+            .contains(QStringLiteral("warehouse-demo-1|product-bike-1|%1").arg(QLatin1String(serial)));
     }
     QList<api::Json> notifications(const char* templateType)
     {
@@ -232,8 +237,8 @@ protected:
     std::shared_ptr<CampaignOpenCubit> openCampaign(const QString& uid)
     {
         const auto api = h.api().coreApi;
-        auto cubit = CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api),
-                                               StoreRepository(api));
+        auto cubit =
+            CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api), StoreRepository(api));
         closers.append([cubit] { cubit->close(); });
         EXPECT_TRUE(test::pumpUntil([&] { return cubit->state().campaignData.isComplete(); }, 10000));
         return cubit;
@@ -247,42 +252,53 @@ protected:
     // The receiving controller takes in helmets, with every reservation it can use or none.
     Receivement receiveHelmets(qint64 quantity, bool withReservations)
     {
+        return receive(QStringLiteral("po-receiving-1"), QStringLiteral("rcv-line-helmet"), quantity, withReservations);
+    }
+    Receivement receive(const QString& purchaseOrderUid, const QString& lineUid, qint64 quantity, bool withReservations)
+    {
         const auto api = h.api().coreApi;
         auto receiving = PurchaseOrderReceivementCubit::create(
             {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
-            QStringLiteral("po-receiving-1"), kStorgata, ReceivementModeENUM::receive, std::nullopt);
+            purchaseOrderUid, kStorgata, ReceivementModeENUM::receive, std::nullopt);
         closers.append([receiving] { receiving->close(); });
         EXPECT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
-        const auto helmet = *receiving->state().getItem(QStringLiteral("rcv-line-helmet"));
-        runTask(receiving->onItemChanged(
-            QStringLiteral("rcv-line-helmet"),
-            {quantity, std::nullopt,
-             withReservations ? receivement_rules::reservationsThatReceivementCanUse(helmet)
-                              : QList<OrderItemReservation>{}}));
+        const auto helmet = *receiving->state().getItem(lineUid);
+        runTask(
+            receiving->onItemChanged(lineUid,
+                                     {quantity, std::nullopt,
+                                      withReservations ? receivement_rules::reservationsThatReceivementCanUse(helmet)
+                                                       : QList<OrderItemReservation>{}}));
         runTask(receiving->onSubmitted());
         EXPECT_TRUE(receiving->state().createReceivementState.isComplete())
             << receiving->state().createReceivementState.error.value_or("").toStdString();
         return receiving->state().createReceivementState.result.value_or(Receivement{});
     }
-    PurchaseOrder purchaseOrder()
+    PurchaseOrder purchaseOrder(const QString& uid = QStringLiteral("po-receiving-1"))
     {
-        return runTask(PurchaseRepository(h.api().coreApi)
-                           .getPurchaseOrder(QStringLiteral("po-receiving-1"), kStorgata, kTenant));
+        return runTask(PurchaseRepository(h.api().coreApi).getPurchaseOrder(uid, kStorgata, kTenant));
     }
-    // A return to Bergans Engros, finished: new, waiting for approval, sent, then taken out of stock.
-    RMAOrder returnToSupplier(const QString& uid, RMAOrderItemCreate line)
+    api::Json storedPurchaseOrder(const QString& uid)
+    {
+        const api::Json* po = h.standin().store().table(QStringLiteral("purchaseOrders")).find(uid);
+        EXPECT_TRUE(po) << uid.toStdString();
+        return po ? *po : api::Json::object();
+    }
+    // A return to Bergans Engros (or another supplier), finished: new, waiting for approval, sent,
+    // then taken out of stock.
+    RMAOrder returnToSupplier(const QString& uid, RMAOrderItemCreate line,
+                              const QString& supplierUid = QStringLiteral("supplier-demo-2"))
     {
         RMAOrderRepository rma(h.api().coreApi);
         RMAOrderCreate create;
         create.storeUid = kStorgata;
-        create.supplierUid = QStringLiteral("supplier-demo-2");
+        create.supplierUid = supplierUid;
         create.rmaOrderUid = uid;
         create.reason = QStringLiteral("Reklamasjon");
         (void)runTask(rma.createRMAOrder(create, kTenant));
         line.warehouseUid = kLager;
         (void)runTask(rma.createRMAOrderItem(line, uid, kTenant));
-        for (RMAOrderStatusRequestENUM s : {RMAOrderStatusRequestENUM::waitingForApproval,
-                                            RMAOrderStatusRequestENUM::sentToSupplier}) {
+        for (RMAOrderStatusRequestENUM s :
+             {RMAOrderStatusRequestENUM::waitingForApproval, RMAOrderStatusRequestENUM::sentToSupplier}) {
             RMAOrderUpdate u;
             u.status = s;
             (void)runTask(rma.updateRMAOrder(u, uid, kTenant));
@@ -316,8 +332,9 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     list.name = QStringLiteral("Butikkpris Storgata");
     list.externalId = QString();
     const Pricelist pricelist = runTask(prices.createPricelist(list, kTenant));
-    (void)runTask(prices.createPricelistPrice({api::DateTime::utc(2026, 12, 1), 19900, QStringLiteral("product-sale-visor")},
-                                              pricelist.pricelistUid, kTenant));
+    (void)runTask(
+        prices.createPricelistPrice({api::DateTime::utc(2026, 12, 1), 19900, QStringLiteral("product-sale-visor")},
+                                    pricelist.pricelistUid, kTenant));
     CampaignCreate byList;
     byList.name = QStringLiteral("Butikkpris Storgata");
     byList.displayName = QStringLiteral("Butikkpris");
@@ -342,7 +359,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     runTask(lightOpen->onAddItemsToCampaignSelection(CampaignSelectionItemInclusionENUM::include,
                                                      CampaignSelectionItemTypeENUM::productGroup,
                                                      {QStringLiteral("group-4-2-1")}));
-    auto rules = std::make_shared<CampaignDiscountAndRulesCubit>(lightOpen->state().campaign(), CampaignRepository(api));
+    auto rules =
+        std::make_shared<CampaignDiscountAndRulesCubit>(lightOpen->state().campaign(), CampaignRepository(api));
     closers.append([rules] { rules->close(); });
     rules->onDiscountTypeChanged(CampaignDiscountInputType::percentage);
     rules->onDiscountAmountChanged(2000);
@@ -422,8 +440,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
 
     // ---- 15:30 The evening campaign is in force: the next change of the sale gives it.
     at(15, 30);
-    const StoreProduct helmetProduct =
-        runTask(repositories.productRepository().getProductForStore(QStringLiteral("product-sale-helmet"), kStorgata, kTenant));
+    const StoreProduct helmetProduct = runTask(
+        repositories.productRepository().getProductForStore(QStringLiteral("product-sale-helmet"), kStorgata, kTenant));
     EXPECT_EQ(helmetProduct.storeProductDetails.campaignPrice, 161910) << "the search shows it from now";
     OrderItemUpdate two;
     two.quantityOrdered = 200;
@@ -451,7 +469,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     OrderItemCreate helmets;
     helmets.productUid = QStringLiteral("product-demo-1");
     helmets.quantityOrdered = 100;
-    const Order withHelmets = runTask(OrderRepository(api).createOrderItem(helmets, ingrid.orderUid, kStorgata, kTenant));
+    const Order withHelmets =
+        runTask(OrderRepository(api).createOrderItem(helmets, ingrid.orderUid, kStorgata, kTenant));
     OrderItemUpdate onPurchase;
     onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
     onPurchase.purchaseOrderItemUid = QStringLiteral("rcv-line-helmet");
@@ -530,10 +549,10 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     bryggen("POST", "/organizations/organization-demo/internal-purchase-orders",
             R"({"internalPurchaseOrderUid":"ipo-day-1","sendingStoreUid":"store-demo-1",
                 "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-2","note":"Visirer"})");
-    const QString ipoLine = bryggen("POST", ipo + "/items",
-                                    R"({"productUid":"product-sale-visor","quantityOrdered":200,"costPrice":9000})")
-                                .value("internalPurchaseOrderItemUid")
-                                .toString();
+    const QString ipoLine =
+        bryggen("POST", ipo + "/items", R"({"productUid":"product-sale-visor","quantityOrdered":200,"costPrice":9000})")
+            .value("internalPurchaseOrderItemUid")
+            .toString();
     bryggen("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
     storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
     storgata("PUT", ipo + "/items/" + ipoLine + "/send",
@@ -589,8 +608,8 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     EXPECT_EQ(bikeMoves[3].quantityDelta, -200);
     EXPECT_EQ(bikeMoves[3].referenceDetails.rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
     // The running quantity never jumps: each line starts where the one before it of the product ended.
-    for (const char* product : {"product-sale-visor", "product-sale-light", "product-sale-helmet", "product-demo-1",
-                                "product-bike-1"}) {
+    for (const char* product :
+         {"product-sale-visor", "product-sale-light", "product-sale-helmet", "product-demo-1", "product-bike-1"}) {
         const QList<WarehouseStockLog> of = movesOf(product);
         for (qsizetype i = 1; i < of.size(); ++i)
             EXPECT_EQ(of[i].quantityOrigin, of[i - 1].quantityNew) << product << " line " << i;
@@ -602,9 +621,9 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
     ServiceRepository service(api);
     const auto kindsOf = [&](const char* serial) {
         QList<SerialTimelineEntryKindENUM> out;
-        for (const auto& e : runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"),
-                                                                     QLatin1String(serial), kTenant))
-                                 .items)
+        for (const auto& e :
+             runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"), QLatin1String(serial), kTenant))
+                 .items)
             out.prepend(e.kind);
         return out;
     };
@@ -612,9 +631,160 @@ TEST_F(BackOfficeDayEndToEnd, WhatTheBackOfficeSetsReachesTheCounterAndEveryMove
               (QList<SerialTimelineEntryKindENUM>{SerialTimelineEntryKindENUM::stockReceived,
                                                   SerialTimelineEntryKindENUM::rmaSent}));
     EXPECT_EQ(kindsOf("TM5-8102"), (QList<SerialTimelineEntryKindENUM>{SerialTimelineEntryKindENUM::stockReceived}));
-    const auto sentBack = runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"),
-                                                                  QStringLiteral("TM5-8103"), kTenant));
+    const auto sentBack =
+        runTask(service.getSerialNumberTimeline(QStringLiteral("product-bike-1"), QStringLiteral("TM5-8103"), kTenant));
     ASSERT_FALSE(sentBack.items.isEmpty());
     ASSERT_TRUE(sentBack.items.first().rmaOrder.has_value());
     EXPECT_EQ(sentBack.items.first().rmaOrder->rmaOrderUid, bikesBack.rmaOrderUid);
+    // The reception row names the purchase order the unit came on.
+    const SerialTimelineEntry& received = sentBack.items.last();
+    EXPECT_EQ(received.title, QStringLiteral("Mottatt på lager fra innkjøpsordre 40101"));
+    ASSERT_TRUE(received.receivement.has_value());
+    EXPECT_FALSE(received.receivement->receivementUid.isEmpty());
+}
+
+// The back office's tour (docs/tour-back-office.md): a purchase order of two helmet lights made at
+// Alpin Sport and sent; the counter reserves one on it for Ingrid Solberg; both come in at the line's
+// cost and the reservation goes to the warehouse; the order is set as received; both go back to the
+// supplier from the purchase order; "Lagerhistorikk" shows the three moves with their references.
+TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounterReceivedAndReturned)
+{
+    const auto api = h.api().coreApi;
+    PurchaseRepository purchases(api);
+
+    // ---- Innkjøp: a new order at Alpin Sport, two helmet lights at 150,00, sent to the supplier.
+    PurchaseOrderCreate create;
+    create.supplierUid = QStringLiteral("supplier-demo-1");
+    create.purchaseOrderUid = QStringLiteral("po-tour-1");
+    const PurchaseOrder made = runTask(purchases.createPurchaseOrder(create, kStorgata, kTenant));
+    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).value("status", std::string()), "NEW");
+    PurchaseOrderItemCreate lights;
+    lights.productUid = QStringLiteral("product-sale-light");
+    lights.quantityOrdered = 200;
+    lights.unitPrice = 15000;
+    const PurchaseOrder withLine =
+        runTask(purchases.addPurchaseOrderItem(lights, made.purchaseOrderUid, kStorgata, kTenant));
+    ASSERT_EQ(withLine.items.size(), 1);
+    const QString lineUid = withLine.items.first().purchaseOrderItemUid;
+    (void)runTask(purchases.updatePurchaseOrder(
+        made.purchaseOrderUid,
+        PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::sentToSupplier, create.supplierUid), kStorgata,
+        kTenant));
+    api::Json stored = storedPurchaseOrder(made.purchaseOrderUid);
+    EXPECT_EQ(stored.value("status", std::string()), "SENT_TO_SUPPLIER");
+    EXPECT_EQ(stored.at("items").at(0).value("unitCost", qint64(0)), 15000);
+    const std::string number = stored.value("purchaseNumber", std::string());
+    EXPECT_FALSE(number.empty());
+
+    // ---- The counter: Ingrid Solberg's helmet light, "Hentes senere" from "Bestilling" on that order.
+    OrderCreate forIngrid;
+    forIngrid.customerUid = QStringLiteral("cust-demo-1");
+    forIngrid.type = OrderTypeENUM::order;
+    const Order ingrid = runTask(OrderRepository(api).createOrder(forIngrid, kStorgata, kTenant));
+    OrderItemCreate light;
+    light.productUid = QStringLiteral("product-sale-light");
+    light.quantityOrdered = 100;
+    const Order withLight = runTask(OrderRepository(api).createOrderItem(light, ingrid.orderUid, kStorgata, kTenant));
+    OrderItemUpdate onPurchase;
+    onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
+    onPurchase.purchaseOrderItemUid = lineUid;
+    onPurchase.serialnumber = QString();
+    (void)runTask(OrderRepository(api).updateOrderItem(onPurchase, withLight.items.first().orderItemUid,
+                                                       ingrid.orderUid, kStorgata, kTenant));
+    const api::OrderResponseSchema ingridsOrder = storedOrder(ingrid.orderUid);
+    const auto* waiting = lineOf(ingridsOrder, "product-sale-light");
+    ASSERT_TRUE(waiting && waiting->reservationDetails.purchaseOrder);
+    EXPECT_EQ(waiting->reservationDetails.purchaseOrder->purchaseOrderNumber.toStdString(), number);
+    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).at("items").at(0).value("quantityReserved", qint64(0)), 100)
+        << "\"Reservasjoner (1)\" on the purchase order";
+
+    // ---- "Motta": both come in at the line's cost; "Klar til utlevering" moves the reservation to stock.
+    const qint64 lightsBefore = stockOf("product-sale-light");
+    (void)receive(made.purchaseOrderUid, lineUid, 200, true);
+    EXPECT_EQ(stockOf("product-sale-light"), lightsBefore + 200);
+    auto followUp = PurchaseOrderReservationsCubit::create(
+        {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+        purchaseOrder(made.purchaseOrderUid), {Action::readyToBeDeliveredOut});
+    closers.append([followUp] { followUp->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return followUp->state().initStatus.isComplete(); }, 10000))
+        << followUp->state().initStatus.error.value_or("").toStdString();
+    ASSERT_EQ(followUp->state().allItems.size(), 1);
+    runTask(followUp->onItemSelectionToggledAll());
+    runTask(followUp->onSubmitted());
+    EXPECT_TRUE(followUp->state().selectedActionTypes.isEmpty()) << "every action succeeded";
+    EXPECT_EQ(lineOf(storedOrder(ingrid.orderUid), "product-sale-light")->reservationType,
+              api::SalesReservationTypeENUM::warehouse);
+    // "Innkjøpsordren er fullt mottatt".
+    (void)runTask(purchases.updatePurchaseOrder(
+        made.purchaseOrderUid, PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::received, create.supplierUid),
+        kStorgata, kTenant));
+    EXPECT_EQ(storedPurchaseOrder(made.purchaseOrderUid).value("status", std::string()), "RECEIVED");
+
+    // ---- "RMA-ordre", "Opprett fra innkjøpsordre": both back to Alpin Sport, taken out of stock.
+    RMAOrderItemCreate back;
+    back.requestedQuantity = 200;
+    back.requestedUnitPrice = 15000;
+    back.productUid = QStringLiteral("product-sale-light");
+    const RMAOrder returned = returnToSupplier(QStringLiteral("rma-tour-1"), back, create.supplierUid);
+    EXPECT_EQ(stockOf("product-sale-light"), lightsBefore);
+
+    // ---- "Intern ordre" from Storgata to Bryggen, made and sent by Storgata; Bryggen takes it in.
+    const qint64 visorsHeld = stockOf("product-sale-visor");
+    const qint64 visorsInBergen = stockOf("product-sale-visor", "warehouse-demo-2");
+    const QString ipo = QStringLiteral("/organizations/organization-demo/internal-purchase-orders/ipo-tour-1");
+    storgata("POST", "/organizations/organization-demo/internal-purchase-orders",
+             R"({"internalPurchaseOrderUid":"ipo-tour-1","sendingStoreUid":"store-demo-1",
+                 "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-1","note":""})");
+    const QString ipoLine = storgata("POST", ipo + "/items",
+                                     R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})")
+                                .value("internalPurchaseOrderItemUid")
+                                .toString();
+    storgata("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
+    storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
+    storgata("PUT", ipo + "/items/" + ipoLine + "/send",
+             R"({"quantitySent":100,"serialnumbers":[],"shipFromWarehouseUid":"warehouse-demo-1"})");
+    storgata("PUT", ipo, R"({"status":"IN_TRANSIT"})");
+    EXPECT_EQ(stockOf("product-sale-visor"), visorsHeld - 100) << "\"Under transport\": out of Storgata Lager";
+    bryggen("PUT", ipo, R"({"status":"ARRIVED"})");
+    bryggen("PUT", ipo + "/items/" + ipoLine + "/receive",
+            R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})");
+    bryggen("PUT", ipo, R"({"status":"COMPLETE"})");
+    EXPECT_EQ(stockOf("product-sale-visor", "warehouse-demo-2"), visorsInBergen + 100);
+    EXPECT_EQ(h.standin()
+                  .store()
+                  .table(QStringLiteral("internalPurchaseOrders"))
+                  .find("ipo-tour-1")
+                  ->value("status", std::string()),
+              "COMPLETE");
+
+    // ---- "Lagerhistorikk", Storgata Lager: "Mottatt" with the purchase order, "RMA-uttak fra lager"
+    // with the return, both at 150,00.
+    WarehouseStockLogSearch today;
+    today.fromDateTime = api::DateTime::utc(2026, 12, 31);
+    today.toDateTime = api::DateTime::utc(2026, 12, 31, 23, 59, 59);
+    today.warehouseUids = {kLager};
+    QList<WarehouseStockLog> moves;
+    for (const WarehouseStockLog& m :
+         runTask(StockRepository(api).listWarehouseStockHistory(today, 1, 200, kStorgata, kTenant)).items)
+        if (m.productUid == u"product-sale-light")
+            moves.prepend(m);
+    ASSERT_EQ(moves.size(), 2);
+    EXPECT_EQ(moves[0].quantityDelta, 200);
+    EXPECT_EQ(moves[0].costNew, 15000);
+    ASSERT_TRUE(moves[0].referenceDetails.receivement.has_value());
+    EXPECT_EQ(moves[0].referenceDetails.receivement->purchaseNumber.toStdString(), number);
+    EXPECT_EQ(moves[1].quantityDelta, -200);
+    EXPECT_EQ(moves[1].costNew, 15000);
+    ASSERT_TRUE(moves[1].referenceDetails.rmaOrder.has_value());
+    EXPECT_EQ(moves[1].referenceDetails.rmaOrder->rmaOrderUid, returned.rmaOrderUid);
+    EXPECT_EQ(moves[1].quantityOrigin, moves[0].quantityNew) << "the running quantity never jumps";
+    qsizetype sent = 0;
+    for (const WarehouseStockLog& m :
+         runTask(StockRepository(api).listWarehouseStockHistory(today, 1, 200, kStorgata, kTenant)).items)
+        if (m.productUid == u"product-sale-visor" && m.referenceDetails.internalPurchaseOrder
+            && m.referenceDetails.internalPurchaseOrder->internalPurchaseOrderUid == u"ipo-tour-1") {
+            ++sent;
+            EXPECT_EQ(m.quantityDelta, -100);
+        }
+    EXPECT_EQ(sent, 1) << "the visor sent to Bryggen";
 }

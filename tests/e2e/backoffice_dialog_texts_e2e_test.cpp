@@ -16,14 +16,20 @@
 #include "app/login/view/login_page.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/onboarding_page.h"
+#include "backoffice/campaigns/campaign_openers.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/requests/purchase_requests_page.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
-#include "backoffice/campaigns/campaign_openers.h"
+#include "backoffice/suppliers/suppliers_page.h"
 #include "core/state/spawn.h"
-#include "features/purchase_orders/purchase_order_create_openers.h"
-#include "features/rma_orders/rma_order_openers.h"
+#include "core/theme/app_theme.h"
 #include "features/list_search_page/back_office_list_page.h"
+#include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
+#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
+#include "features/rma_orders/rma_order_openers.h"
 #include "l10n/localization_scope.h"
 #include "standin_client_test.h"
 #include "support/dialog_text_checks.h"
@@ -31,7 +37,9 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/stepper.h"
 
 using namespace tallyra;
 
@@ -47,7 +55,8 @@ void typeDialogTextKeys(const QString& text)
     }
 }
 
-// One way into a dialog: a page and the key that opens it there, or a call of its own.
+// One way into a dialog: a page and Ctrl+N there, or a call of its own (on the page when one is
+// named).
 struct DialogEntry {
     const char* name;
     std::optional<AppPageENUM> page;
@@ -62,34 +71,119 @@ struct DialogEntry {
 std::function<void(QWidget*)> openPurchaseOrder(const char* uid)
 {
     return [uid](QWidget* window) {
-        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
-            auto opening = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog(
-                at, std::move(which), QStringLiteral("store-demo-1"));
-            co_await std::move(opening);
-        }(window, QString::fromLatin1(uid)),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, QString which) -> QCoro::Task<void> {
+                auto opening = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog(
+                    at, std::move(which), QStringLiteral("store-demo-1"));
+                co_await std::move(opening);
+            }(window, QString::fromLatin1(uid)),
+            QStringLiteral("test"));
     };
 }
 
 std::function<void(QWidget*)> openReturn(const char* uid)
 {
     return [uid](QWidget* window) {
-        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
-            auto opening = RMAOrderOpeners::instance().openRMAOrderDialog(at, std::move(which));
-            co_await std::move(opening);
-        }(window, QString::fromLatin1(uid)),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, QString which) -> QCoro::Task<void> {
+                auto opening = RMAOrderOpeners::instance().openRMAOrderDialog(at, std::move(which));
+                co_await std::move(opening);
+            }(window, QString::fromLatin1(uid)),
+            QStringLiteral("test"));
     };
 }
 
 std::function<void(QWidget*)> openCampaign(const char* uid)
 {
     return [uid](QWidget* window) {
-        spawn([](QWidget* at, QString which) -> QCoro::Task<void> {
-            auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
-            co_await std::move(opening);
-        }(window, QString::fromLatin1(uid)),
-              QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, QString which) -> QCoro::Task<void> {
+                auto opening = CampaignDialogOpeners::instance().openCampaignDialog(at, std::move(which));
+                co_await std::move(opening);
+            }(window, QString::fromLatin1(uid)),
+            QStringLiteral("test"));
+    };
+}
+
+// A step's label that runs out of the stepper or has less room than its text.
+std::optional<QString> stepLabelCut(QWidget* w)
+{
+    auto* stepper = qobject_cast<GlobalStepperWidget*>(w);
+    if (!stepper)
+        return std::nullopt;
+    for (int i = 0; i < stepper->steps().size(); ++i) {
+        const QString label = stepper->steps().at(i).label;
+        const QRectF at = stepper->labelRect(i);
+        const TextStyle& body = ThemeManager::instance().theme().textTheme.bodyMedium;
+        const QFont font = stepper->stateOf(i) == GlobalStepperWidget::StepState::active ? body.withWeight(700).toFont()
+                                                                                         : body.toFont();
+        const double needs = QFontMetricsF(font).horizontalAdvance(label) * stepper->scale();
+        if (at.left() < -0.5 || at.right() > stepper->width() + 0.5 || at.width() + 1 < needs)
+            return QStringLiteral("step \"%1\": drawn at %2..%3 of a stepper %4 wide, needs %5")
+                .arg(label)
+                .arg(at.left())
+                .arg(at.right())
+                .arg(stepper->width())
+                .arg(needs);
+    }
+    return std::nullopt;
+}
+
+template <class Page>
+Page* shownPage(QWidget* window)
+{
+    for (Page* page : window->findChildren<Page*>())
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// The receiving of a purchase order sent to the supplier, opened from its dialog.
+void openReceiving(QWidget* window)
+{
+    openPurchaseOrder("po-demo-01")(window);
+    PurchaseOrderDialog* dialog = nullptr;
+    if (!test::pumpUntil(
+            [&] {
+                for (PurchaseOrderDialog* d : window->findChildren<PurchaseOrderDialog*>())
+                    if (d->cubit() && d->cubit()->state().purchaseOrder.data)
+                        dialog = d;
+                return dialog != nullptr;
+            },
+            8000))
+        return;
+    test::pumpEvents(300);
+    spawn(onOpenCreateReceivementDialog(dialog, *dialog->cubit()->state().purchaseOrder.data), QStringLiteral("test"));
+    test::pumpUntil([&] { return DialogHost::of(window)->layers().size() >= 2; }, 8000);
+}
+
+// The first supplier of the list, opened by Enter on its row.
+void openFirstSupplier(QWidget* window)
+{
+    SuppliersPage* page = shownPage<SuppliersPage>(window);
+    if (!page || !test::pumpUntil([&] { return !page->layout()->rows().isEmpty(); }, 5000))
+        return;
+    page->layout()->rows().first()->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Return);
+}
+
+// The purchase requests of one customer order ticked, and one of the page's actions on them.
+std::function<void(QWidget*)> onTickedRequests(const char* button)
+{
+    return [button](QWidget* window) {
+        PurchaseReceivementCustomerReservationsPage* page = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    page = shownPage<PurchaseReceivementCustomerReservationsPage>(window);
+                    return page && page->view()->orderCubit()
+                        && !page->view()->orderCubit()->state().result.allItems.isEmpty();
+                },
+                8000))
+            return;
+        page->view()->orderCubit()->onOrderSelectionToggled(QStringLiteral("order-request-01"));
+        GlobalButton* action = nullptr;
+        if (test::pumpUntil([&] { return (action = page->findChild<GlobalButton*>(QLatin1String(button))); }, 5000))
+            QTest::mouseClick(action, Qt::LeftButton);
     };
 }
 
@@ -143,24 +237,45 @@ const QList<DialogEntry>& backofficeDialogs()
          [](QWidget* window) { spawn(WarehouseHistoryDialog::open(window), QStringLiteral("test")); }},
         {"serial_history", std::nullopt,
          [](QWidget* window) {
-             spawn([](QWidget* at) -> QCoro::Task<void> {
-                 auto opening = SerialHistoryDialog::open(at);
-                 co_await std::move(opening);
-             }(window),
-                   QStringLiteral("test"));
+             spawn(
+                 [](QWidget* at) -> QCoro::Task<void> {
+                     auto opening = SerialHistoryDialog::open(at);
+                     co_await std::move(opening);
+                 }(window),
+                 QStringLiteral("test"));
          }},
         {"purchase_order_open_new", std::nullopt, openPurchaseOrder("po-demo-07")},
         {"purchase_order_open_part_received", std::nullopt, openPurchaseOrder("po-demo-03")},
         {"campaign_open", std::nullopt, openCampaign("campaign-demo-spring")},
         {"pricelist_open", AppPageENUM::productsPricelists, {}, std::nullopt, "pricelist-summer"},
         {"customer_group_open", AppPageENUM::customersCustomerGroups, {}, std::nullopt, "customer-group-demo-1"},
+        {"purchase_order_open_new_detailed", std::nullopt, openPurchaseOrder("po-demo-07"),
+         QKeyCombination(Qt::ControlModifier, Qt::Key_D)},
+        {"purchase_order_open_part_received_detailed", std::nullopt, openPurchaseOrder("po-demo-03"),
+         QKeyCombination(Qt::ControlModifier, Qt::Key_D)},
+        {"rma_order_open_new", std::nullopt, openReturn("rma-demo-new")},
+        {"rma_order_open_waiting", std::nullopt, openReturn("rma-demo-waiting")},
+        {"rma_order_open_declined", std::nullopt, openReturn("rma-demo-declined")},
+        {"rma_order_open_sent", std::nullopt, openReturn("rma-demo-sent")},
+        {"receiving", std::nullopt, openReceiving},
+        {"supplier_open", AppPageENUM::purchaseAndReceivementSuppliers, openFirstSupplier},
+        {"purchase_requests_filter", AppPageENUM::purchaseAndReceivementCustomerReservations,
+         [](QWidget*) { test::tap(Qt::Key_F, Qt::ControlModifier); }},
+        {"purchase_requests_create_order", AppPageENUM::purchaseAndReceivementCustomerReservations,
+         onTickedRequests("purchaseRequestsCreatePurchaseOrder")},
+        {"purchase_requests_add_to_existing", AppPageENUM::purchaseAndReceivementCustomerReservations,
+         onTickedRequests("purchaseRequestsAddToExisting")},
     };
     return entries;
 }
 
 } // namespace
 
-TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWhole)
+// One test a language, so that the end-to-end shards share the languages' minutes.
+class BackofficeDialogTextsInLanguage : public BackofficeDialogTextsEndToEnd,
+                                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackofficeDialogTextsInLanguage, EveryDialogShowsItsTextsWhole)
 {
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
@@ -169,9 +284,13 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
     AppPageCubit& pages = run.root().lookup<AppPageCubit>();
     QStringList faults;
     int checked = 0;
-    for (const char* code : {"nb", "da", "de", "en", "fi", "nn", "sv"}) {
+    // TALLYRA_DIALOG_TEXTS_ONLY=<part of a name> checks only those dialogs, while mending one.
+    const QString only = qEnvironmentVariable("TALLYRA_DIALOG_TEXTS_ONLY");
+    for (const char* code : {GetParam()}) {
         LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(code));
         for (const DialogEntry& entry : backofficeDialogs()) {
+            if (!only.isEmpty() && !QLatin1String(entry.name).contains(only))
+                continue;
             const QString where = QStringLiteral("%1/%2").arg(QLatin1String(code), QLatin1String(entry.name));
             if (entry.page) {
                 // Another page first, so the page is built anew in this language.
@@ -179,7 +298,9 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
                 test::pumpEvents(200);
                 pages.onSetActivePage(*entry.page);
                 test::pumpEvents(1200);
-                if (!entry.uid) {
+                if (entry.open) {
+                    entry.open(window);
+                } else if (!entry.uid) {
                     test::tap(Qt::Key_N, Qt::ControlModifier);
                 } else {
                     BackOfficeListPage* list = nullptr;
@@ -206,17 +327,24 @@ TEST_F(BackofficeDialogTextsEndToEnd, EveryDialogInEveryLanguageShowsItsTextsWho
                 test::pumpEvents(300);
             }
             DialogLayer* layer = DialogHost::of(window)->top();
-            for (const QString& fault : test::dialogTextFaults(layer))
+            for (const QString& fault : test::dialogTextFaults(layer, {stepLabelCut}))
                 faults << where + QStringLiteral(": ") + fault;
             ++checked;
             if (QLatin1String(code) == QLatin1String("nb") || QLatin1String(code) == QLatin1String("de"))
-                test::screenshot(window, QStringLiteral("dialog_texts_%1_%2").arg(QLatin1String(code),
-                                                                                  QLatin1String(entry.name)));
+                test::screenshot(
+                    window, QStringLiteral("dialog_texts_%1_%2").arg(QLatin1String(code), QLatin1String(entry.name)));
             DialogHost::of(window)->closeAll();
-            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000)) << where.toStdString();
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000))
+                << where.toStdString();
             test::pumpEvents(100);
         }
     }
-    EXPECT_EQ(checked, 7 * backofficeDialogs().size());
+    if (only.isEmpty()) {
+        EXPECT_EQ(checked, backofficeDialogs().size());
+    }
     EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, BackofficeDialogTextsInLanguage,
+                         ::testing::Values("nb", "da", "de", "en", "fi", "nn", "sv"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

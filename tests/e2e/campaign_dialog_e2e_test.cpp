@@ -11,8 +11,8 @@
 #include "app/authenticated/authenticated_app.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
-#include "app/onboarding/onboarding_page.h"
 #include "app/main/tallyra_sales_app.h"
+#include "app/onboarding/onboarding_page.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
@@ -209,7 +209,8 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "confirmDialogBody") != nullptr; }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return storedText(kDemoDraft, "status") == "NEW"; }, 10000));
-    ASSERT_TRUE(test::pumpUntil([&] { return bannerShows(l.campaignStatusUpdatedSuccessBannerText(l.campaignStatusNewLabel())); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return bannerShows(l.campaignStatusUpdatedSuccessBannerText(l.campaignStatusNewLabel())); }, 10000));
     EXPECT_EQ(l.campaignStatusUpdatedSuccessBannerText(l.campaignStatusNewLabel()),
               QStringLiteral("Status of campaign was updated to Draft"));
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "campaignActivate") != nullptr; }, 10000));

@@ -142,7 +142,8 @@ TEST_F(CampaignRulesEndToEnd, TheSpringDraftGetsAnAmountACodeAClubAndAUsageLimit
         if (out->value())
             c->onCampaignUpdated(*out->value());
     }(&window, campaign, {repositories.campaignRepository(), repositories.customerGroupRepository()}, result));
-    ASSERT_TRUE(test::pumpUntil([&] { return find<CampaignDiscountAndRulesDialog>("campaignDiscountAndRulesDialog"); }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return find<CampaignDiscountAndRulesDialog>("campaignDiscountAndRulesDialog"); }));
     settle();
     auto* dialog = find<CampaignDiscountAndRulesDialog>("campaignDiscountAndRulesDialog");
     auto* amount = find<GlobalAmountTextFieldWidget>("campaignDiscountAmount");
@@ -232,7 +233,8 @@ TEST_F(CampaignRulesEndToEnd, AnActiveCampaignOpensReadOnlyAndTheStandInKeepsIt)
         auto opening = CampaignDiscountAndRulesDialog::open(at, c, std::move(r));
         *out = co_await std::move(opening);
     }(&window, campaign, {repositories.campaignRepository(), repositories.customerGroupRepository()}, result));
-    ASSERT_TRUE(test::pumpUntil([&] { return find<CampaignDiscountAndRulesDialog>("campaignDiscountAndRulesDialog"); }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return find<CampaignDiscountAndRulesDialog>("campaignDiscountAndRulesDialog"); }));
     settle();
     auto* dialog = find<CampaignDiscountAndRulesDialog>("campaignDiscountAndRulesDialog");
     EXPECT_FALSE(dialog->isEditable());

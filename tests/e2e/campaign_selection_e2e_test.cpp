@@ -139,8 +139,8 @@ TEST_F(CampaignSelectionEndToEnd, TwoProductsAndAGroupAreIncludedThroughThePicke
     auto* include = new CampaignSelectProductsButtonWidget(cubit, pickers, CampaignSelectionItemInclusionENUM::include,
                                                            true, false);
     buttons->addWidget(include);
-    buttons->addWidget(new CampaignSelectProductsButtonWidget(cubit, pickers,
-                                                              CampaignSelectionItemInclusionENUM::exclude, false, false));
+    buttons->addWidget(new CampaignSelectProductsButtonWidget(
+        cubit, pickers, CampaignSelectionItemInclusionENUM::exclude, false, false));
     buttons->addStretch(1);
     column->addLayout(buttons);
     auto* list = new CampaignSelectionItemListWidget(cubit);

@@ -7,15 +7,15 @@
 
 #include "backoffice/campaigns/campaigns_page.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
-#include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/campaigns/search/campaign_search_cubit.h"
 #include "backoffice/campaigns/search/campaign_search_view.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/navigation/main_menu.h"
 #include "features/products/search/product_search_views.h"
 #include "l10n/app_localizations.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "signed_in_app.h"
 #include "standin/areas/campaigns.h"
 #include "standin/store.h"
@@ -354,7 +354,8 @@ TEST_F(CampaignsEndToEnd, ACampaignMadeOnThePageIsFilledActivatedAndDeactivatedI
         [&] {
             auto* list = dialog->findChild<CampaignSelectionItemListWidget*>();
             return list && list->isVisible() && list->rows().size() == 1 && dialog->activateButton()
-                && dialog->activateButton()->isEnabled() && !dialog->cubit()->state().productCreateSelectionState.isInProgress();
+                && dialog->activateButton()->isEnabled()
+                && !dialog->cubit()->state().productCreateSelectionState.isInProgress();
         },
         10000));
     test::pumpEvents(50);
@@ -373,7 +374,8 @@ TEST_F(CampaignsEndToEnd, ACampaignMadeOnThePageIsFilledActivatedAndDeactivatedI
 
     // Back on the page the list shows it active.
     ASSERT_NO_FATAL_FAILURE(closeCampaignDialog(run));
-    ASSERT_TRUE(test::pumpUntil([&] { return listedStatus(page, QStringLiteral("Autumn helmets")) == "Active"; }, 10000))
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return listedStatus(page, QStringLiteral("Autumn helmets")) == "Active"; }, 10000))
         << listedStatus(page, QStringLiteral("Autumn helmets")).toStdString();
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_campaign_road_listed_active"));
@@ -384,7 +386,8 @@ TEST_F(CampaignsEndToEnd, ACampaignMadeOnThePageIsFilledActivatedAndDeactivatedI
     QTest::mouseClick(listed->rowButton(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return (dialog = openDialog(run)) != nullptr; }, 10000));
     EXPECT_EQ(dialog->cubit()->state().campaign().status, CampaignStatusENUM::active);
-    ASSERT_NO_FATAL_FAILURE(chooseEntry(run, QStringLiteral("campaignChangeStatus"), l.campaignDeactivateButtonLabel()));
+    ASSERT_NO_FATAL_FAILURE(
+        chooseEntry(run, QStringLiteral("campaignChangeStatus"), l.campaignDeactivateButtonLabel()));
     ASSERT_TRUE(test::pumpUntil([&] { return shown(run, "confirmDialogBody") != nullptr; }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return storedNamed("Autumn helmets")->at("status") == "NEW"; }, 10000));
@@ -399,7 +402,8 @@ TEST_F(CampaignsEndToEnd, ACampaignMadeOnThePageIsFilledActivatedAndDeactivatedI
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_campaign_road_deactivated"));
     ASSERT_NO_FATAL_FAILURE(closeCampaignDialog(run));
-    ASSERT_TRUE(test::pumpUntil([&] { return listedStatus(page, QStringLiteral("Autumn helmets")) == "Draft"; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return listedStatus(page, QStringLiteral("Autumn helmets")) == "Draft"; }, 10000));
 }
 
 } // namespace

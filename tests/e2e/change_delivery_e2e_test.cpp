@@ -33,16 +33,16 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/orders/order_delivery/order_delivery_form_widget.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
+#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/sale/change_delivery/change_delivery_choice_sections.h"
 #include "features/sale/change_delivery/change_delivery_delivery_tiles.h"
 #include "features/sale/change_delivery/change_delivery_not_saved_dialog.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
-#include "features/infinite_pagination_search/view/search_and_filter_row.h"
-#include "features/purchase_orders/purchase_order_create_openers.h"
-#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "l10n/localization_scope.h"
@@ -157,8 +157,8 @@ protected:
     }
     OrderItemChangeDeliveryDialog* openDialog()
     {
-        spawn(waitClosed(onOpenChangeDeliveryDialog(&window, sale, {}, sale->state().order.data->items,
-                                              dialogRepositories())),
+        spawn(waitClosed(
+                  onOpenChangeDeliveryDialog(&window, sale, {}, sale->state().order.data->items, dialogRepositories())),
               QStringLiteral("test"));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<OrderItemChangeDeliveryDialog*>() != nullptr; }));
         auto* dialog = window.findChild<OrderItemChangeDeliveryDialog*>();
@@ -254,7 +254,7 @@ namespace {
 // The purchase-order-lines dialog is not made yet: here it answers "add to an existing purchase
 // order" at once, and the customer prompt before it goes on without a customer.
 QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> answerAddToExisting(QWidget*,
-                                                                                  PurchaseOrderItemsForProductArgs)
+                                                                                   PurchaseOrderItemsForProductArgs)
 {
     PurchaseOrderItemsForProductResult result;
     result.action = PurchaseOrderItemsForProductAction::addToExistingPurchaseOrder;
@@ -291,8 +291,8 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
     ASSERT_TRUE(source && source->segments().size() == 2);
     click(source->segments()[1]);
     ASSERT_TRUE(test::pumpUntil([&] {
-        return dialog->cubit()->state().pendingPurchaseOrderKind() ==
-               OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder;
+        return dialog->cubit()->state().pendingPurchaseOrderKind()
+            == OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder;
     }));
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     click(dialog->confirmButton());
@@ -329,13 +329,17 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
         << "an order reserved for later keeps the search open";
     test::screenshot(&window, QStringLiteral("change_delivery_existing_purchase_order_search"));
 
-    search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40014"))->rowButton()->setFocus(Qt::TabFocusReason);
+    search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40014"))
+        ->rowButton()
+        ->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().obtainedPurchaseOrder.has_value(); }));
     EXPECT_EQ(dialog->cubit()->state().obtainedPurchaseOrder->purchaseOrderUid, "po-demo-14");
     EXPECT_EQ(dialog->cubit()->state().obtainedPurchaseOrder->purchaseNumber, "40014");
     // The sale's line goes onto the chosen order; every other order stays as it was.
-    const auto stored = [&](const QString& uid) { return h.standin().store().table(QStringLiteral("purchaseOrders")).find(uid); };
+    const auto stored = [&](const QString& uid) {
+        return h.standin().store().table(QStringLiteral("purchaseOrders")).find(uid);
+    };
     std::size_t linesBefore = 0;
     for (const auto& [uid, row] : storedBefore)
         if (uid == QStringLiteral("po-demo-14"))
@@ -419,17 +423,22 @@ TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsThe
     EXPECT_FALSE(closed) << "the change of delivery waits for the purchase order";
     EXPECT_EQ(window.findChild<OrderItemChangeDeliveryDialog*>(), nullptr);
     GlobalButton* note = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        note = window.findChild<GlobalButton*>(QStringLiteral("purchaseOrderNoteButton"));
-        return note && note->isVisible() && note->hasFocus();
-    }, 8000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            note = window.findChild<GlobalButton*>(QStringLiteral("purchaseOrderNoteButton"));
+            return note && note->isVisible() && note->hasFocus();
+        },
+        8000));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
     test::pumpEvents(100);
     test::typeText(QStringLiteral("For Ingrid"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    const auto stored = [&] { return h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14")); };
-    ASSERT_TRUE(test::pumpUntil([&] { return stored() && stored()->value("note", std::string()) == "For Ingrid"; }, 8000));
+    const auto stored = [&] {
+        return h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"));
+    };
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return stored() && stored()->value("note", std::string()) == "For Ingrid"; }, 8000));
 
     const auto orderReads = [&] {
         return std::count_if(h.standin().received().cbegin(), h.standin().received().cend(),
@@ -446,8 +455,8 @@ TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsThe
 
 namespace {
 
-QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> answerCreatePurchaseOrder(QWidget*,
-                                                                                        PurchaseOrderItemsForProductArgs)
+QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>>
+answerCreatePurchaseOrder(QWidget*, PurchaseOrderItemsForProductArgs)
 {
     PurchaseOrderItemsForProductResult result;
     result.action = PurchaseOrderItemsForProductAction::createPurchaseOrder;
@@ -470,10 +479,10 @@ TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLine
     const auto registered = openers.openCreatePurchaseOrderDialog;
     openers.openCreatePurchaseOrderDialog = [this](QWidget* context) {
         return CreatePurchaseOrderDialog::open(
-            context, {{repositories.storeRepository(), repositories.currencyRepository(),
-                       repositories.supplierRepository(), repositories.purchaseRepository(),
-                       repositories.orderRepository()},
-                      repositories.warehouseRepository()});
+            context,
+            {{repositories.storeRepository(), repositories.currencyRepository(), repositories.supplierRepository(),
+              repositories.purchaseRepository(), repositories.orderRepository()},
+             repositories.warehouseRepository()});
     };
     struct Restore {
         std::function<QCoro::Task<std::optional<PurchaseOrder>>(QWidget*)> opener;
@@ -499,16 +508,19 @@ TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLine
     ASSERT_TRUE(source && source->segments().size() == 2);
     click(source->segments()[1]);
     ASSERT_TRUE(test::pumpUntil([&] {
-        return dialog->cubit()->state().pendingPurchaseOrderKind() == OrderItemPurchaseSelectionKind::createPurchaseOrder;
+        return dialog->cubit()->state().pendingPurchaseOrderKind()
+            == OrderItemPurchaseSelectionKind::createPurchaseOrder;
     }));
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->confirmButton()->isEnabled(); }));
     click(dialog->confirmButton());
 
     GlobalDropDownButtonBase* supplier = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        supplier = window.findChild<GlobalDropDownButtonBase*>(QStringLiteral("createPurchaseOrderSupplier"));
-        return supplier && supplier->isVisible();
-    }, 8000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            supplier = window.findChild<GlobalDropDownButtonBase*>(QStringLiteral("createPurchaseOrderSupplier"));
+            return supplier && supplier->isVisible();
+        },
+        8000));
     supplier->focusTarget()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }));
@@ -538,7 +550,8 @@ TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLine
         lineUids.insert(QString::fromStdString(line.at("purchaseOrderItemUid").get<std::string>()));
     }
     EXPECT_EQ(lineUids.size(), 2) << "a line per helmet line";
-    const auto wire = *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+    const auto wire =
+        *h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
     for (const auto& line : wire.items) {
         SCOPED_TRACE(line.orderItemUid.toStdString());
         ASSERT_TRUE(line.reservationDetails.purchaseOrder.has_value());
@@ -591,11 +604,12 @@ TEST_F(ChangeDeliveryFailedSaveEndToEnd, AFailureOnTheThirdTaskListsTheTasks)
     ASSERT_TRUE(notSaved);
     const QStringList labels = rowLabels(notSaved);
     ASSERT_GE(labels.size(), 3);
-    EXPECT_EQ(labels.mid(0, 3), (QStringList{"Create new delivery", "Put 2 items on New delivery",
-                                             "Update New delivery"}));
+    EXPECT_EQ(labels.mid(0, 3),
+              (QStringList{"Create new delivery", "Put 2 items on New delivery", "Update New delivery"}));
     const QList<int> statuses = rowStatuses(notSaved);
-    EXPECT_EQ(statuses.mid(0, 3), (QList<int>{int(ChangeDeliveryTaskStatus::done), int(ChangeDeliveryTaskStatus::done),
-                                              int(ChangeDeliveryTaskStatus::failed)}));
+    EXPECT_EQ(statuses.mid(0, 3),
+              (QList<int>{int(ChangeDeliveryTaskStatus::done), int(ChangeDeliveryTaskStatus::done),
+                          int(ChangeDeliveryTaskStatus::failed)}));
     for (int i = 3; i < statuses.size(); ++i)
         EXPECT_EQ(statuses[i], int(ChangeDeliveryTaskStatus::notRun)) << i;
     EXPECT_TRUE(notSaved->rows()[2]->findChild<QLabel*>("changeDeliveryTaskError")) << "the failure's text";

@@ -91,10 +91,10 @@ protected:
 
     void open(CreatePurchaseOrderInputs inputs)
     {
-        CreatePurchaseOrderDialogRepositories r{
-            {repositories.storeRepository(), repositories.currencyRepository(), repositories.supplierRepository(),
-             repositories.purchaseRepository(), repositories.orderRepository()},
-            repositories.warehouseRepository()};
+        CreatePurchaseOrderDialogRepositories r{{repositories.storeRepository(), repositories.currencyRepository(),
+                                                 repositories.supplierRepository(), repositories.purchaseRepository(),
+                                                 repositories.orderRepository()},
+                                                repositories.warehouseRepository()};
         spawn([](QWidget* at, CreatePurchaseOrderDialogRepositories r, CreatePurchaseOrderInputs in,
                  std::shared_ptr<std::optional<std::optional<PurchaseOrder>>> out) -> QCoro::Task<void> {
             auto opening = CreatePurchaseOrderDialog::open(at, std::move(r), std::move(in));

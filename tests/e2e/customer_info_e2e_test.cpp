@@ -272,7 +272,7 @@ TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeybo
     // His orders but the canceled one, the last changed first: his two helmets waiting on the
     // purchase order being received, nine of the order search, then the three of his deliveries
     // (changed last on 2 January, in the deliveries' order); none of anyone else's.
-    const QStringList his = {"90002", "70042", "70037", "70032", "70027",  "70022",  "70017",
+    const QStringList his = {"90002", "70042", "70037", "70032",  "70027",  "70022", "70017",
                              "70012", "70007", "70002", "200002", "200006", "200010"};
     auto shownNumbers = [&] {
         QStringList out;

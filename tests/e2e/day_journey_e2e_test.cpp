@@ -215,10 +215,10 @@ protected:
             QWidget* focus = QApplication::focusWidget();
             ADD_FAILURE() << "no line from the scan of " << ean.toStdString() << "; its Enter: "
                           << (evaluation ? evaluation->toString().toStdString() : std::string("none seen"))
-                          << "; views holding back the scanner's Enter: "
-                          << ScanDetector::instance().suppressorCount() << "; the focus: "
+                          << "; views holding back the scanner's Enter: " << ScanDetector::instance().suppressorCount()
+                          << "; the focus: "
                           << (focus ? focus->metaObject()->className() + std::string(" ")
-                                          + focus->objectName().toStdString()
+                                      + focus->objectName().toStdString()
                                     : std::string("none"));
             return false;
         }
@@ -753,8 +753,9 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     ASSERT_TRUE(test::pumpUntil(
                     [&] {
                         QWidget* layer = top(run);
-                        auto* field =
-                            layer ? layer->findChild<GlobalTextFieldWidget*>(QStringLiteral("serialnumberField")) : nullptr;
+                        auto* field = layer
+                            ? layer->findChild<GlobalTextFieldWidget*>(QStringLiteral("serialnumberField"))
+                            : nullptr;
                         return field && field->isVisible() && field->isAncestorOf(QApplication::focusWidget());
                     },
                     10000)
@@ -766,9 +767,9 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
                 || failedAt(run, "serial_line"));
     const QString bikeComputer = sale.state().order.data->orderUid;
     const QString bikeComputerNumber = sale.state().order.data->orderNumber;
-    ASSERT_TRUE(test::pumpUntil([&] { return storedOrder(bikeComputer).items.value(0).serialnumber == "GE540-0001"; },
-                                10000)
-                || failedAt(run, "serial_stored"));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return storedOrder(bikeComputer).items.value(0).serialnumber == "GE540-0001"; }, 10000)
+        || failedAt(run, "serial_stored"));
     EXPECT_TRUE(unitInStock("warehouse-demo-1|product-gps-1|GE540-0001")) << "the unit leaves at the payment";
     ASSERT_TRUE(
         test::pumpUntil([&] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000)
@@ -790,7 +791,8 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
         test::pumpUntil([&] { return OpenSaleDialog::currentView()->focus()->productSearch()->hasFocus(); }, 5000)
         || failedAt(run, "serial_return_focus"));
     ASSERT_TRUE(openPayment(run, nullptr));
-    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QString()) || failedAt(run, "serial_refund"));
+    ASSERT_TRUE(payOnTile(run, QStringLiteral("payment-method-demo-cash"), QString())
+                || failedAt(run, "serial_refund"));
     ASSERT_TRUE(finishPayment(run, sale));
     expectSettled(bikeComputerBack);
     paid << bikeComputerBack;
@@ -921,10 +923,10 @@ TEST_F(DayJourneyEndToEnd, ExtrasOnALineOfAPaidOrderGoOnANewOrderInTheSale)
     QLayout* actions = actionsCells.first();
     QTest::mouseClick(actions->parentWidget(), Qt::LeftButton, {}, actions->geometry().center());
     QWidget* extras = nullptr;
-    ASSERT_TRUE(test::pumpUntil(
-                    [&] { return (extras = shownIn(run.window(), QStringLiteral("orderItemActionAddons"))) != nullptr; },
-                    5000)
-                || failedAt(run, "extras_popover"));
+    ASSERT_TRUE(
+        test::pumpUntil(
+            [&] { return (extras = shownIn(run.window(), QStringLiteral("orderItemActionAddons"))) != nullptr; }, 5000)
+        || failedAt(run, "extras_popover"));
     EXPECT_TRUE(extras->isEnabled());
     shot(run, "extras_popover");
     QTest::mouseClick(extras, Qt::LeftButton, {}, extras->rect().center());

@@ -9,13 +9,13 @@
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/timeslot_repository.h"
 #include "features/deliveries/deliveries_search_filter.h"
 #include "features/deliveries/timeslots_cubits.h"
 #include "features/deliveries/update_deliveries_cubit.h"
 #include "features/orders/delivery_options/list_item_body_delivery_options.h"
 #include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/orders/order_delivery/order_delivery_options_lookup_cubit.h"
-#include "data/repository/timeslot_repository.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -178,7 +178,8 @@ TEST_F(DeliveriesEndToEnd, AWeekOfTimeslotsIsRead)
     made.push_back(cubit);
     spawn(cubit->loadTimeslotsForWeek(kHomeMethod, kHomeProvider, QDate(2026, 3, 23)), QStringLiteral("test"));
     ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().timeslots.isInProgress(); }));
-    ASSERT_TRUE(cubit->state().timeslots.isComplete()) << cubit->state().timeslots.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(cubit->state().timeslots.isComplete())
+        << cubit->state().timeslots.error.value_or(QString()).toStdString();
     const auto week = *cubit->state().timeslots.data;
     ASSERT_EQ(week.size(), 7);
     const auto names = [&](const QDate& day) {
@@ -199,7 +200,8 @@ TEST_F(DeliveriesEndToEnd, ThePackingListOfTwoComesAsOnePdf)
     auto cubit = updates();
     runTask(cubit->onDownloadDeliveriesPackingList({"ship-x", "ship-y"}));
     ASSERT_TRUE(cubit->state().createDeliveryPackingListState.isComplete());
-    const QByteArray pdf = QByteArray::fromBase64(cubit->state().createDeliveryPackingListState.data->content.toLatin1());
+    const QByteArray pdf =
+        QByteArray::fromBase64(cubit->state().createDeliveryPackingListState.data->content.toLatin1());
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     EXPECT_EQ(cubit->state().createDeliveryPackingListState.data->contentType, "application/pdf");
@@ -222,8 +224,8 @@ TEST_F(DeliveriesEndToEnd, ALookedUpPickupPointGoesOntoANewDelivery)
     args.warehouseUid = QStringLiteral("warehouse-demo-1");
     auto lookup = OrderDeliveryOptionsLookupCubit::create(repositories.orderRepository(), args);
     made.push_back(lookup);
-    ASSERT_TRUE(test::pumpUntil([&] { return !lookup->state().deliveryOptions.isIdle()
-                                          && !lookup->state().deliveryOptions.isInProgress(); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return !lookup->state().deliveryOptions.isIdle() && !lookup->state().deliveryOptions.isInProgress(); }));
     ASSERT_TRUE(lookup->state().deliveryOptions.isComplete()) << lookup->state().deliveryOptions.error->toStdString();
     EXPECT_TRUE(lookup->state().productsWithServices.isComplete());
     EXPECT_TRUE(lookup->state().orderItemsWithAvailableServices().isEmpty());
@@ -269,7 +271,8 @@ TEST_F(DeliveriesEndToEnd, ALookedUpPickupPointGoesOntoANewDelivery)
     const auto stored = [&] {
         const api::Json* row = h.standin().store().table(QStringLiteral("orderDeliveries")).find(uid);
         EXPECT_TRUE(row);
-        return row ? api::OrderDeliveryResponseSchema::fromJson(row->at("delivery")) : api::OrderDeliveryResponseSchema{};
+        return row ? api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"))
+                   : api::OrderDeliveryResponseSchema{};
     };
     ASSERT_TRUE(stored().shipping) << "the created delivery keeps the sent shipping part";
     EXPECT_EQ(stored().shipping->deliveryAddress.address, "Storgata 1");
@@ -299,9 +302,10 @@ TEST_F(DeliveriesEndToEnd, ANewTileWithTheBikesServiceSavesTheServiceLineOnTheNe
     auto lookup = OrderDeliveryOptionsLookupCubit::create(repositories.orderRepository(), args);
     made.push_back(lookup);
     const auto optionsRead = [&] {
-        return test::pumpUntil([&] { return lookup->state().productsWithServices.isComplete()
-                                         && !lookup->state().deliveryOptions.isIdle()
-                                         && !lookup->state().deliveryOptions.isInProgress(); });
+        return test::pumpUntil([&] {
+            return lookup->state().productsWithServices.isComplete() && !lookup->state().deliveryOptions.isIdle()
+                && !lookup->state().deliveryOptions.isInProgress();
+        });
     };
     ASSERT_TRUE(optionsRead());
     ASSERT_TRUE(lookup->state().deliveryOptions.isComplete()) << lookup->state().deliveryOptions.error->toStdString();
@@ -320,7 +324,8 @@ TEST_F(DeliveriesEndToEnd, ANewTileWithTheBikesServiceSavesTheServiceLineOnTheNe
     const QList<OrderDeliveryOption> options = lookup->state().deliveryOptions.data->deliveryOptions;
     ASSERT_EQ(options.size(), 3);
     ASSERT_FALSE(options[1].pickupDelivery.isEmpty());
-    EXPECT_EQ(options[1].pickupDelivery[0].price, pickupBefore + 2500) << "the options were asked again with the service";
+    EXPECT_EQ(options[1].pickupDelivery[0].price, pickupBefore + 2500)
+        << "the options were asked again with the service";
     lookup->onSelectedDeliveryOptionChanged(options[1]);
     lookup->onSelectedDeliveryOptionPickupPointChanged(options[1].pickupDelivery[0]);
     const auto result = lookup->state().selectionResult();

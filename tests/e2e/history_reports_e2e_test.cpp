@@ -167,15 +167,17 @@ TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpe
     std::optional<bool> result;
     spawn(historyE2eOpenSerial(&window, std::move(dialog), QStringLiteral("PP500-1001"), &result), "test");
     SerialHistoryView* view = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        view = window.findChild<SerialHistoryView*>();
-        return view && view->table() && view->table()->rows().size() >= 2;
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            view = window.findChild<SerialHistoryView*>();
+            return view && view->table() && view->table()->rows().size() >= 2;
+        },
+        15000));
     test::pumpEvents(50);
     // Newest first: the sale on top, the receipt of the demo's goods further down.
     QWidget* first = view->table()->rows().first();
     EXPECT_TRUE(historyE2eShows(first, QStringLiteral("Solgt")));
-    EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("Mottatt på lager")));
+    EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("Mottatt på lager fra innkjøpsordre 40047")));
     EXPECT_TRUE(historyE2eShows(view->table(), QStringLiteral("PL-2611-47")));
     test::screenshot(window.findChild<GlobalDialog*>("serialHistoryDialog"), "e2e_serial_history_sold");
 
@@ -197,7 +199,7 @@ TEST_F(HistoryReportsEndToEnd, TheDemoWarehouseShowsTodaysMovementsByTypeByProdu
     count.quantity = 1200;
     count.reason = QStringLiteral("Telling");
     runTask(repositories.stockRepository().setStockForProductOnWarehouse(count, "product-demo-1", "store-demo-1",
-                                                                          "tenant-demo", "warehouse-demo-1"));
+                                                                         "tenant-demo", "warehouse-demo-1"));
     ASSERT_FALSE(sellSerial(QStringLiteral("PP500-1002")).isEmpty());
     const QList<api::Json> logs = storedLogs(QStringLiteral("warehouse-demo-1"));
     ASSERT_GE(logs.size(), 2);
@@ -207,7 +209,8 @@ TEST_F(HistoryReportsEndToEnd, TheDemoWarehouseShowsTodaysMovementsByTypeByProdu
                                     repositories.internalPurchaseRepository(), repositories.storeRepository());
     auto cubit = WarehouseHistoryCubit::create(backend, "store-demo-1", kari, "warehouse-demo-1");
     auto references = WarehouseHistoryReferenceCubit::create(backend, kari);
-    auto* page = new WarehouseStockLogListWidget(cubit, references, [] {}, &window);
+    auto* page = new WarehouseStockLogListWidget(
+        cubit, references, [] {}, &window);
     page->setGeometry(20, 20, 1240, 660);
     page->show();
     ASSERT_TRUE(test::pumpUntil([&] { return int(page->table()->rows().size()) == logs.size(); }, 15000));

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -57,9 +57,11 @@ protected:
     // Links the PC with the code when it is not linked yet, then signs Kari in.
     void signIn(test::ProgramRun& run, const QString& code)
     {
-        ASSERT_TRUE(test::pumpUntil([&] {
-            return qobject_cast<OnboardingPage*>(run.navigator()->currentPage()) != nullptr || form(run) != nullptr;
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return qobject_cast<OnboardingPage*>(run.navigator()->currentPage()) != nullptr || form(run) != nullptr;
+            },
+            10000));
         if (QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage())) {
             test::typeText(code);
             test::tap(Qt::Key_Return);
@@ -112,20 +114,24 @@ protected:
     }
     qint64 stockOf(const char* product, const char* warehouse)
     {
-        const auto* row = standin.store().table(QStringLiteral("stock")).find(QLatin1String(product) + u'/' + QLatin1String(warehouse));
+        const auto* row = standin.store()
+                              .table(QStringLiteral("stock"))
+                              .find(QLatin1String(product) + u'/' + QLatin1String(warehouse));
         return row ? row->value("quantityStock", qint64(0)) : 0;
     }
     InternalPurchaseOrdersPage* openPage(test::ProgramRun& run)
     {
         run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementInternalPurchase);
-        EXPECT_TRUE(test::pumpUntil([&] { return run.window().findChild<InternalPurchaseOrdersPage*>() != nullptr; }, 10000));
+        EXPECT_TRUE(
+            test::pumpUntil([&] { return run.window().findChild<InternalPurchaseOrdersPage*>() != nullptr; }, 10000));
         auto* page = run.window().findChild<InternalPurchaseOrdersPage*>();
-        EXPECT_TRUE(test::pumpUntil([&] {
-            return page && page->cubit() && page->cubit()->state().status == PaginatedSearchStatus::success;
-        }, 10000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] { return page && page->cubit() && page->cubit()->state().status == PaginatedSearchStatus::success; },
+            10000));
         // The page takes the focus as it opens, so its keys work at once: the first row, or Create
         // new while there is none.
-        EXPECT_TRUE(test::pumpUntil([&] { return page->findChild<QWidget*>("internalPurchaseOrdersCreateNew") != nullptr; }, 5000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] { return page->findChild<QWidget*>("internalPurchaseOrdersCreateNew") != nullptr; }, 5000));
         EXPECT_TRUE(test::pumpUntil([&] { return page->isAncestorOf(QApplication::focusWidget()); }, 5000));
         if (page->cubit()->state().result.allItems.isEmpty()) {
             QWidget* create = page->findChild<QWidget*>("internalPurchaseOrdersCreateNew");
@@ -151,16 +157,19 @@ protected:
     {
         // The choices are built again once the stores have come.
         QPointer<GlobalDropDownButtonBase> dropdown;
-        ASSERT_TRUE(test::pumpUntil([&] {
-            dropdown = nullptr;
-            for (QWidget* w = QApplication::focusWidget(); w && !dropdown; w = w->parentWidget())
-                dropdown = dynamic_cast<GlobalDropDownButtonBase*>(w);
-            return dropdown && dropdown->isVisible() && dropdown->listCount() > 1;
-        }, 5000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                dropdown = nullptr;
+                for (QWidget* w = QApplication::focusWidget(); w && !dropdown; w = w->parentWidget())
+                    dropdown = dynamic_cast<GlobalDropDownButtonBase*>(w);
+                return dropdown && dropdown->isVisible() && dropdown->listCount() > 1;
+            },
+            5000));
         test::pumpEvents(300);
         if (!dropdown->focusTarget()->hasFocus())
             dropdown->focusTarget()->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(dropdown) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        ASSERT_TRUE(dropdown) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                              : "none");
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil([&] { return dropdown->menu() && dropdown->menu()->searchField(); }, 5000));
         test::pumpEvents(100);
@@ -175,7 +184,8 @@ protected:
     void choose(QWidget* window, const char* action)
     {
         test::tap(Qt::Key_Escape);
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
         test::pumpEvents(100);
         const QString row = QStringLiteral("internalPurchaseOrderAction-") + QLatin1String(action);
         QStringList offered;
@@ -211,7 +221,8 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::pumpEvents(200);
         test::screenshot(window, QStringLiteral("internal_purchase_orders_list"));
         test::tap(Qt::Key_N, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "createInternalPurchaseOrderDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, "createInternalPurchaseOrderDialog") != nullptr; }, 5000));
         ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "createInternalPurchaseOrderFromStore"); }, 5000));
         ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("Storgata")));
         ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "createInternalPurchaseOrderToStore"); }, 5000));
@@ -230,13 +241,16 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         ASSERT_TRUE(test::pumpUntil([&] { return chosenProduct(window); }, 10000));
         test::pumpEvents(100);
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return order()->value("items", nlohmann::ordered_json::array()).size() == 1; }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return order()->value("items", nlohmann::ordered_json::array()).size() == 1; }, 10000));
         EXPECT_EQ(order()->at("items").at(0).value("quantityOrdered", qint64(0)), 300);
         // The dialog has the line read back before the next product.
-        ASSERT_TRUE(test::pumpUntil([&] {
-            auto* d = window->findChild<InternalPurchaseOrderOpenDialog*>();
-            return d && d->cubit()->state().items().size() == 1;
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                auto* d = window->findChild<InternalPurchaseOrderOpenDialog*>();
+                return d && d->cubit()->state().items().size() == 1;
+            },
+            10000));
         test::pumpEvents(300);
         ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "internalPurchaseOrderProductSearch"); }, 10000));
         test::typeText(QStringLiteral("7090020000664"));
@@ -245,10 +259,12 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::pumpEvents(100);
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").size() == 2; }, 10000));
-        ASSERT_TRUE(test::pumpUntil([&] {
-            auto* d = window->findChild<InternalPurchaseOrderOpenDialog*>();
-            return d && d->cubit()->state().items().size() == 2;
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                auto* d = window->findChild<InternalPurchaseOrderOpenDialog*>();
+                return d && d->cubit()->state().items().size() == 2;
+            },
+            10000));
         test::pumpEvents(300);
         ASSERT_TRUE(test::pumpUntil([&] { return focusIn(window, "internalPurchaseOrderProductSearch"); }, 10000));
         test::pumpEvents(300);
@@ -256,13 +272,16 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
 
         // Enter in the empty search opens the chooser; ready for confirmation, confirmed.
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
         test::pumpEvents(200);
         test::screenshot(window, QStringLiteral("internal_purchase_order_chooser"));
         test::tap(Qt::Key_Escape);
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") == nullptr; }, 5000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") == nullptr; }, 5000));
         ASSERT_NO_FATAL_FAILURE(choose(window, "readyForConfirmation"));
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReadyForConfirmationDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return onTop(window, "internalPurchaseOrderReadyForConfirmationDialog") != nullptr; }, 5000));
         test::pumpEvents(200);
         test::screenshot(window, QStringLiteral("internal_purchase_order_ready_for_confirmation"));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
@@ -290,16 +309,19 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::pumpEvents(50);
         rowTitled(l.internalOrder())->setFocus(Qt::OtherFocusReason);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return window->findChild<InternalPurchaseOrdersPage*>() != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return window->findChild<InternalPurchaseOrdersPage*>() != nullptr; }, 10000));
         auto* page = window->findChild<InternalPurchaseOrdersPage*>();
-        ASSERT_TRUE(test::pumpUntil([&] { return page->cubit() && page->cubit()->state().result.allItems.size() == 1; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return page->cubit() && page->cubit()->state().result.allItems.size() == 1; },
+                                    10000));
         page->openOpenInternalPurchaseOrder(page->cubit()->state().result.allItems.first());
         ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderInfoRow") != nullptr; }, 10000));
         test::pumpEvents(200);
         ASSERT_NO_FATAL_FAILURE(choose(window, "confirmFromStore"));
         ASSERT_TRUE(test::pumpUntil([&] { return status() == "PREPARING_FOR_SHIPMENT"; }, 10000));
         // The dialog stays and the lines take the focus: the newest line first.
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderItemSendQuantity") != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderItemSendQuantity") != nullptr; }, 10000));
         test::pumpEvents(300);
         auto* dialog = onTop<InternalPurchaseOrderOpenDialog>(window, "internalPurchaseOrderOpenDialog");
         ASSERT_TRUE(dialog);
@@ -319,22 +341,27 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::tap(Qt::Key_Backspace);
         test::typeText(QStringLiteral("1"));
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(1).value("quantitySent", qint64(0)) == 100; }, 10000));
-        ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().itemsWithSendQuantity().size() == 1; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return order()->at("items").at(1).value("quantitySent", qint64(0)) == 100; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return dialog->cubit()->state().itemsWithSendQuantity().size() == 1; }, 10000));
         ASSERT_TRUE(test::pumpUntil([&] { return rowsOf().size() == 2 && sendCell(1); }, 10000));
         test::pumpEvents(200);
         sendCell(1)->setFocus(Qt::OtherFocusReason);
         test::tap(Qt::Key_Return);
         test::typeText(QStringLiteral("3"));
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(0).value("quantitySent", qint64(0)) == 300; }, 10000));
-        ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().itemsWithSendQuantity().size() == 2; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return order()->at("items").at(0).value("quantitySent", qint64(0)) == 300; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return dialog->cubit()->state().itemsWithSendQuantity().size() == 2; }, 10000));
         test::pumpEvents(300);
         test::screenshot(window, QStringLiteral("internal_purchase_order_preparing"));
         // Nothing has left Storgata yet.
         EXPECT_EQ(stockOf("product-sale-helmet", "warehouse-demo-1"), helmetOsloBefore);
         ASSERT_NO_FATAL_FAILURE(choose(window, "readyToSend"));
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderSetInTransitDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderSetInTransitDialog") != nullptr; }, 5000));
         test::pumpEvents(300);
         if (!focusIn(window, "internalPurchaseOrderTrackingNumber"))
             if (auto* field = onTop<GlobalTextFieldWidget>(window, "internalPurchaseOrderTrackingNumber"))
@@ -365,7 +392,8 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::pumpEvents(300);
         standin.failWrite(2);
         ASSERT_NO_FATAL_FAILURE(choose(window, "receiveItemsToWarehouse"));
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
         test::pumpEvents(500);
         test::screenshot(window, QStringLiteral("internal_purchase_order_receive_warehouse"));
         {
@@ -377,13 +405,16 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
             EXPECT_EQ(asked, 1);
         }
         test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") == nullptr; }, 5000));
-        ASSERT_TRUE(test::pumpUntil([&] { return order()->at("items").at(1).value("quantityReceived", qint64(0)) == 100; }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") == nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return order()->at("items").at(1).value("quantityReceived", qint64(0)) == 100; }, 10000));
         test::pumpEvents(500);
         EXPECT_EQ(status(), "ARRIVED");
         EXPECT_EQ(order()->at("items").at(0).value("quantityReceived", qint64(0)), 0);
         ASSERT_NO_FATAL_FAILURE(choose(window, "receiveItemsToWarehouse"));
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return onTop(window, "internalPurchaseOrderReceiveWarehouseDialog") != nullptr; }, 5000));
         test::pumpEvents(500);
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(test::pumpUntil([&] { return status() == "COMPLETE"; }, 10000));
@@ -393,7 +424,8 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         page->cubit()->onStatusFilterToggled(InternalPurchaseOrderStatusENUM::complete);
         ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().result.allItems.size() == 1; }, 10000));
         page->openOpenInternalPurchaseOrder(page->cubit()->state().result.allItems.first());
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderItemReceivedToWarehouse") != nullptr; }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return onTop(window, "internalPurchaseOrderItemReceivedToWarehouse") != nullptr; }, 10000));
         test::pumpEvents(300);
         test::screenshot(window, QStringLiteral("internal_purchase_order_complete"));
         DialogHost::of(window)->closeAll();
@@ -427,13 +459,16 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         // The helmet's movements in Bryggen's warehouse, in the stock history the app opens with its
         // own reads: the lines name the order, and pressing one opens the order's dialog.
         bool historyClosed = false;
-        spawn([](QWidget* at, bool* closed) -> QCoro::Task<void> {
-            auto opening = WarehouseHistoryDialog::open(at);
-            co_await std::move(opening);
-            *closed = true;
-        }(window, &historyClosed), QStringLiteral("test"));
+        spawn(
+            [](QWidget* at, bool* closed) -> QCoro::Task<void> {
+                auto opening = WarehouseHistoryDialog::open(at);
+                co_await std::move(opening);
+                *closed = true;
+            }(window, &historyClosed),
+            QStringLiteral("test"));
         WarehouseHistoryView* history = nullptr;
-        ASSERT_TRUE(test::pumpUntil([&] { return (history = window->findChild<WarehouseHistoryView*>()) != nullptr; }, 10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return (history = window->findChild<WarehouseHistoryView*>()) != nullptr; }, 10000));
         Store bryggen;
         bryggen.storeUid = QStringLiteral("store-demo-2");
         bryggen.name = QStringLiteral("Bryggen");
@@ -445,20 +480,26 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         history->onNavigateToSelectWarehouse(bryggen);
         history->onNavigateToWarehouseStockLogList(bryggen, lager);
         WarehouseStockLogListWidget* report = nullptr;
-        ASSERT_TRUE(test::pumpUntil([&] {
-            report = history->currentPage() ? history->currentPage()->findChild<WarehouseStockLogListWidget*>() : nullptr;
-            return report != nullptr;
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                report = history->currentPage() ? history->currentPage()->findChild<WarehouseStockLogListWidget*>()
+                                                : nullptr;
+                return report != nullptr;
+            },
+            10000));
         auto movements = report->cubit();
         Product helmet;
         helmet.productUid = QStringLiteral("product-sale-helmet");
-        helmet.name = QString::fromStdString(order()->at("items").at(0).at("product").value("productName", std::string()));
+        helmet.name =
+            QString::fromStdString(order()->at("items").at(0).at("product").value("productName", std::string()));
         bool filtered = false;
-        spawn([](std::shared_ptr<WarehouseHistoryCubit> c, Product p, bool* done) -> QCoro::Task<void> {
-            auto changing = c->onProductChanged(std::move(p));
-            co_await std::move(changing);
-            *done = true;
-        }(movements, helmet, &filtered), QStringLiteral("test"));
+        spawn(
+            [](std::shared_ptr<WarehouseHistoryCubit> c, Product p, bool* done) -> QCoro::Task<void> {
+                auto changing = c->onProductChanged(std::move(p));
+                co_await std::move(changing);
+                *done = true;
+            }(movements, helmet, &filtered),
+            QStringLiteral("test"));
         const auto referenceButtons = [&] {
             QList<QWidget*> out;
             for (QWidget* w : report->findChildren<QWidget*>(QStringLiteral("warehouseHistoryReferenceButton")))
@@ -482,11 +523,13 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::screenshot(window, QStringLiteral("internal_purchase_order_stock_history"));
         QWidget* first = referenceButtons().first();
         QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
-        ASSERT_TRUE(test::pumpUntil([&] {
-            auto* d = onTop<InternalPurchaseOrderOpenDialog>(window, "internalPurchaseOrderOpenDialog");
-            return d && d->cubit()->state().order.data
-                && d->cubit()->state().order.data->internalPurchaseOrderUid == QString::fromStdString(orderUid);
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                auto* d = onTop<InternalPurchaseOrderOpenDialog>(window, "internalPurchaseOrderOpenDialog");
+                return d && d->cubit()->state().order.data
+                    && d->cubit()->state().order.data->internalPurchaseOrderUid == QString::fromStdString(orderUid);
+            },
+            10000));
         test::pumpEvents(300);
         test::screenshot(window, QStringLiteral("internal_purchase_order_from_stock_history"));
         DialogHost::of(window)->closeAll();

@@ -35,10 +35,10 @@
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
-#include "service/service_order_case/dialog/service_order_case_dialog.h"
-#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "payment_completed_focus.h"
 #include "sale_pin_gate.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "shown_in.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
@@ -294,8 +294,8 @@ TEST_F(KeyboardSaleEndToEnd, AHundredScansBackToBackBecomeAHundredLinesInTheOrde
                      << (DialogHost::of(&run.window())->top()
                              ? DialogHost::of(&run.window())->top()->objectName().toStdString()
                              : std::string("no layer"));
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return view->inputRow()->searchField()->field()->pendingSubmits() == 0; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return view->inputRow()->searchField()->field()->pendingSubmits() == 0; }, 10000));
     const auto stored = storedOrder(sale.state().order.data->orderUid);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->items.size(), scanned.size());
@@ -333,7 +333,8 @@ TEST_F(KeyboardSaleEndToEnd, AnOrderThatBillsAServiceCaseListsItAndCtrlJOpensItR
     for (const auto& line : stored->items) {
         EXPECT_EQ(line.reservationType, api::SalesReservationTypeENUM::paymentOnly);
     }
-    const api::Json* caseRow = standin.store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-demo-1"));
+    const api::Json* caseRow =
+        standin.store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-demo-1"));
     ASSERT_TRUE(caseRow);
     EXPECT_EQ(caseRow->at("items")[0].at("salesOrderUid"), billing.orderUid.toStdString());
 
@@ -352,8 +353,8 @@ TEST_F(KeyboardSaleEndToEnd, AnOrderThatBillsAServiceCaseListsItAndCtrlJOpensItR
 
     test::tap(Qt::Key_J, Qt::ControlModifier);
     ServiceOrderCaseDialog* opened = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (opened = run.window().findChild<ServiceOrderCaseDialog*>()) != nullptr; },
-                                10000))
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (opened = run.window().findChild<ServiceOrderCaseDialog*>()) != nullptr; }, 10000))
         << "Ctrl+J opens the case";
     EXPECT_TRUE(opened->cubit()->state().readOnly);
     ASSERT_TRUE(test::pumpUntil([&] { return opened->caseView() != nullptr; }, 10000));

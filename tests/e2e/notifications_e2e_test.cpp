@@ -146,7 +146,8 @@ TEST_F(NotificationsEndToEnd, ACustomersMessagesTabListsOnlyThatCustomersMessage
     QTest::mouseClick(dialog->tabView()->tabBar()->tabWidgets().at(messagesTab), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return searchView() && searchView()->list()->rowWidgets().size() == 3; }));
     for (const Notification& n : searchView()->cubit()->state().result.allItems)
-        EXPECT_TRUE(n.recipient == "+4791234567" || n.recipient == "ingrid.solberg@epost.example") << n.recipient.toStdString();
+        EXPECT_TRUE(n.recipient == "+4791234567" || n.recipient == "ingrid.solberg@epost.example")
+            << n.recipient.toStdString();
     EXPECT_EQ(searchView()->cubit()->state().result.allItems.first().message, sms.message);
     EXPECT_EQ(searchView()->list()->searchRow()->filterButton(), nullptr);
     test::pumpEvents(60);

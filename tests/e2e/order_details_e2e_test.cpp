@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -29,12 +29,12 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_cubit.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
-#include "features/orders/order_items/order_items_sections.h"
-#include "features/orders/sections/order_notes_section.h"
-#include "features/orders/sections/order_receipts_section.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/orders/order_history/order_history_timeline_widget.h"
+#include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/order_open_already_open/order_open_already_open_cubit.h"
+#include "features/orders/sections/order_notes_section.h"
+#include "features/orders/sections/order_receipts_section.h"
 #include "l10n/app_localizations.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
@@ -212,7 +212,8 @@ TEST_F(OrderDetailsEndToEnd, TheDialogShowsTheOrderAndSavesTheVisibleNoteTypedBy
     bool done = false;
     std::optional<bool> changed;
     auto run = [&]() -> QCoro::Task<void> {
-        auto opening = OrderDetailsOpenDialog::open(&window, {order, {}}, OrderDetailsOpenDialogContext::of(repositories));
+        auto opening =
+            OrderDetailsOpenDialog::open(&window, {order, {}}, OrderDetailsOpenDialogContext::of(repositories));
         changed = co_await std::move(opening);
         done = true;
     };
@@ -234,14 +235,15 @@ TEST_F(OrderDetailsEndToEnd, TheDialogShowsTheOrderAndSavesTheVisibleNoteTypedBy
     // Enter on the add button, the text typed, Ctrl+Enter.
     edit->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([] {
-        return QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPlainTextEdit");
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [] { return QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPlainTextEdit"); }));
     test::typeText(QStringLiteral("Hentes av Per"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant)).note
-                     == QStringLiteral("Hentes av Per"); },
+        [&] {
+            return runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant)).note
+                == QStringLiteral("Hentes av Per");
+        },
         10000));
     ASSERT_TRUE(test::pumpUntil([&] {
         auto* shown = window.findChild<OrderDetailsLeftColumnWidget*>();
@@ -324,12 +326,15 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        auto opening = OrderDetailsOpenDialog::open(&window, {order, {}}, OrderDetailsOpenDialogContext::of(repositories));
+        auto opening =
+            OrderDetailsOpenDialog::open(&window, {order, {}}, OrderDetailsOpenDialogContext::of(repositories));
         co_await std::move(opening);
         done = true;
     };
     spawn(run(), QStringLiteral("test"));
-    auto openButton = [&]() -> QWidget* { return window.findChild<QWidget*>(QStringLiteral("orderItemsOpenDelivery")); };
+    auto openButton = [&]() -> QWidget* {
+        return window.findChild<QWidget*>(QStringLiteral("orderItemsOpenDelivery"));
+    };
     auto deliveryDialog = [&]() -> QWidget* {
         for (DialogLayer* layer : DialogHost::of(&window)->layers())
             if (layer->objectName() == QStringLiteral("deliveryDialogLayer") && !layer->isFinished() && layer->dialog()
@@ -363,7 +368,7 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
     ASSERT_TRUE(test::pumpUntil([&] {
         return GlobalBanner::current()
             && GlobalBanner::current()->text()
-                   == AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::started));
+            == AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::started));
     }));
 
     // Someone else writes a note meanwhile. A changed status alone does not read the details again.
@@ -378,11 +383,16 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
     QTest::mouseClick(qobject_cast<QAbstractButton*>(openButton()), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return deliveryDialog() != nullptr; }, 10000));
     test::pumpEvents(60);
-    QTest::mouseClick(deliveryDialog()->findChild<GlobalButton*>(QStringLiteral("deliveryChangeTimes")), Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        auto* agreed = deliveryDialog() ? deliveryDialog()->findChild<QLabel*>(QStringLiteral("deliveryAgreed")) : nullptr;
-        return agreed && agreed->text().contains(QStringLiteral("12.06.2026"));
-    }, 10000)) << "the delivery read again";
+    QTest::mouseClick(deliveryDialog()->findChild<GlobalButton*>(QStringLiteral("deliveryChangeTimes")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* agreed =
+                deliveryDialog() ? deliveryDialog()->findChild<QLabel*>(QStringLiteral("deliveryAgreed")) : nullptr;
+            return agreed && agreed->text().contains(QStringLiteral("12.06.2026"));
+        },
+        10000))
+        << "the delivery read again";
     test::pumpEvents(50);
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return shownNote() == QStringLiteral("Kunden ringer"); }, 10000))

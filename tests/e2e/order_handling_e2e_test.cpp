@@ -105,7 +105,8 @@ TEST_F(OrderHandlingEndToEnd, PickupLabelsOfTheMarkedLinesArePrinted)
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().initStatus.isComplete(); }));
     runTask(cubit->onItemSelectionToggled(QStringLiteral("line-h-2")));
     runTask(cubit->onSubmitted());
-    ASSERT_TRUE(cubit->state().printState.isComplete()) << cubit->state().printState.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(cubit->state().printState.isComplete())
+        << cubit->state().printState.error.value_or(QString()).toStdString();
     const auto prints = h.standin().store().table(QStringLiteral("orderPrints")).rows();
     ASSERT_EQ(prints.size(), 1u);
     const api::Json& request = prints.begin()->second.at("request");
@@ -124,7 +125,8 @@ TEST_F(OrderHandlingEndToEnd, TwoLinesAreDeliveredIntoOneNewDelivery)
         order.orderUid, order.storeUid);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return !cubit->state().initStatus.isInProgress() && !cubit->state().initStatus.isIdle(); }));
-    ASSERT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(cubit->state().initStatus.isComplete())
+        << cubit->state().initStatus.error.value_or(QString()).toStdString();
     ASSERT_TRUE(cubit->state().getItem("line-h-1")->isAllowed());
     runTask(cubit->onItemSelectionToggledAll());
     runTask(cubit->onSubmitted());
@@ -148,7 +150,8 @@ TEST_F(OrderHandlingEndToEnd, OneLineIsCreditedIntoALinkedNegativeLine)
         order.orderUid, order.storeUid);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return !cubit->state().initStatus.isInProgress() && !cubit->state().initStatus.isIdle(); }));
-    ASSERT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(cubit->state().initStatus.isComplete())
+        << cubit->state().initStatus.error.value_or(QString()).toStdString();
     ASSERT_FALSE(cubit->state().warehouses.isEmpty());
     if (!cubit->state().selectedWarehouse.value)
         cubit->onWarehouseChanged(cubit->state().warehouses.first());

@@ -15,28 +15,28 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
 #include "features/items_action/items_action_views.h"
 #include "features/orders/customer_orders/customer_orders.h"
-#include "widgets/list/list_painted_cell.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
 #include "l10n/localization_scope.h"
-#include "widgets/wrap/wrap_item.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
-#include "widgets/buttons.h"
-#include "widgets/text_field.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list/list_painted_cell.h"
+#include "widgets/text_field.h"
+#include "widgets/wrap/wrap_item.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -100,8 +100,7 @@ protected:
 TEST_F(OrderListsEndToEnd, TheTilesCountEveryDemoHandlingAndTheDeviations)
 {
     tiles = OrderHandlingTilesCubit::create(
-        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()),
-        users.user());
+        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()), users.user());
     ASSERT_TRUE(test::pumpUntil([&] { return !tiles->state().ordersCounts.isIdle(); }, 10000));
     ASSERT_TRUE(tiles->state().ordersCounts.isComplete()) << tiles->state().ordersCounts.error->toStdString();
     QStringList keys;
@@ -109,8 +108,8 @@ TEST_F(OrderListsEndToEnd, TheTilesCountEveryDemoHandlingAndTheDeviations)
         keys << c.queryKey;
         EXPECT_GE(c.count, 0);
     }
-    EXPECT_EQ(keys, (QStringList{"handling-demo-picking", "handling-demo-packing", "handling-demo-assembly",
-                                 "deviations"}));
+    EXPECT_EQ(keys,
+              (QStringList{"handling-demo-picking", "handling-demo-packing", "handling-demo-assembly", "deviations"}));
     ASSERT_TRUE(tiles->state().handlingList.isComplete());
     EXPECT_EQ(tiles->state().handlingList.data->first().name, "Plukking");
 }
@@ -118,8 +117,7 @@ TEST_F(OrderListsEndToEnd, TheTilesCountEveryDemoHandlingAndTheDeviations)
 TEST_F(OrderListsEndToEnd, ThePickingTileOpensTheListOfItsHandlingAndRefreshesWhenItCloses)
 {
     tiles = OrderHandlingTilesCubit::create(
-        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()),
-        users.user());
+        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()), users.user());
     ASSERT_TRUE(test::pumpUntil([&] { return tiles->state().ordersCounts.isComplete(); }, 10000));
     auto* view = makeOrderHandlingTilesView(tiles, {}, &window);
     view->resize(1000, 200);
@@ -136,8 +134,7 @@ TEST_F(OrderListsEndToEnd, ThePickingTileOpensTheListOfItsHandlingAndRefreshesWh
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->titleLabel()->text(), "Plukking");
     // The handling search goes over every demo order and the sales history: slow on a loaded machine.
-    ASSERT_TRUE(test::pumpUntil([&] { return list->cubit()->state().status == PaginatedSearchStatus::success; },
-                                60000))
+    ASSERT_TRUE(test::pumpUntil([&] { return list->cubit()->state().status == PaginatedSearchStatus::success; }, 60000))
         << list->cubit()->state().errorMessage.toStdString();
     EXPECT_GE(list->loadedOrders().size(), *tiles->state().getHandlingOrderCount("handling-demo-picking"))
         << "the list also holds the orders whose picking has started";
@@ -150,7 +147,10 @@ TEST_F(OrderListsEndToEnd, ThePickingTileOpensTheListOfItsHandlingAndRefreshesWh
     const int before = int(h.standin().count("POST", QStringLiteral("/tenants/tenant-demo/orders/search/counts")));
     DialogHost::of(&window)->closeAll();
     EXPECT_TRUE(test::pumpUntil(
-        [&] { return int(h.standin().count("POST", QStringLiteral("/tenants/tenant-demo/orders/search/counts"))) > before; }, 10000));
+        [&] {
+            return int(h.standin().count("POST", QStringLiteral("/tenants/tenant-demo/orders/search/counts"))) > before;
+        },
+        10000));
 }
 
 TEST_F(OrderListsEndToEnd, TheSettledListOpenedWithATextListsThatOrder)
@@ -193,7 +193,8 @@ TEST_F(OrderListsEndToEnd, TheCustomerOrdersShowWhatIsStillToHandOutAndWhoOrdere
     } const shown[] = {
         {"70043", "Aisha Rahman", {ProductAvailabilityChip::State::inStock}},
         {"70042", "Lars Eriksen", {ProductAvailabilityChip::State::notInStock}},
-        {"70041", "Ingrid Solberg",
+        {"70041",
+         "Ingrid Solberg",
          {ProductAvailabilityChip::State::inStock, ProductAvailabilityChip::State::notInStock}},
     };
     for (const Shown& c : shown) {
@@ -224,8 +225,7 @@ TEST_F(OrderListsEndToEnd, TheCustomerOrdersShowWhatIsStillToHandOutAndWhoOrdere
 TEST_F(OrderListsEndToEnd, AnOrderFromThePickingTileIsCompletedWithAnSms)
 {
     tiles = OrderHandlingTilesCubit::create(
-        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()),
-        users.user());
+        OrderHandlingTilesBackend::of(repositories.handlingRepository(), repositories.orderRepository()), users.user());
     ASSERT_TRUE(test::pumpUntil([&] { return tiles->state().ordersCounts.isComplete(); }, 10000));
     const qint64 waiting = *tiles->state().getHandlingOrderCount("handling-demo-picking");
     EXPECT_GE(waiting, 1) << "order 70001 waits for picking";
@@ -290,9 +290,12 @@ TEST_F(OrderListsEndToEnd, AnOrderFromThePickingTileIsCompletedWithAnSms)
     QTest::mouseClick(shown(QStringLiteral("handlingComplete")), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }, 5000));
     EXPECT_EQ(GlobalBanner::current()->text(), "Enter an email address or untick “Send email”");
-    EXPECT_EQ(int(h.standin().count("PUT", QStringLiteral(
-                  "/tenants/tenant-demo/stores/store-demo-1/orders/search-order-70001/handlings/oh-demo-70001-picking"))),
-              0);
+    EXPECT_EQ(
+        int(h.standin().count(
+            "PUT",
+            QStringLiteral(
+                "/tenants/tenant-demo/stores/store-demo-1/orders/search-order-70001/handlings/oh-demo-70001-picking"))),
+        0);
     auto* email = shown(QStringLiteral("handlingEmailOption"));
     ASSERT_NE(email, nullptr);
     QTest::mouseClick(email, Qt::LeftButton, {}, QPoint(10, email->height() / 2));
@@ -328,8 +331,10 @@ TEST_F(OrderListsEndToEnd, AnOrderFromThePickingTileIsCompletedWithAnSms)
 
     // The list searches again without the picked order; closing it counts one order fewer.
     EXPECT_TRUE(test::pumpUntil(
-        [&] { return window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70001")) == nullptr
-                     && window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70002")) != nullptr; },
+        [&] {
+            return window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70001")) == nullptr
+                && window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70002")) != nullptr;
+        },
         60000));
     test::pumpEvents(50);
     test::screenshot(&window, "e2e_picking_list_after");

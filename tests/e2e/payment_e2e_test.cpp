@@ -23,11 +23,11 @@
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "payment_e2e_fixture.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "payment_e2e_fixture.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -80,7 +80,6 @@ protected:
         }
         return out;
     }
-
 };
 
 } // namespace

@@ -15,9 +15,12 @@
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/config_repository.h"
+#include "data/repository/currency_repository.h"
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
+#include "data/repository/giftcard_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
@@ -29,12 +32,6 @@
 #include "features/payment/payment_input_cubit.h"
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
-#include "widgets/date_range_field.h"
-#include "data/repository/config_repository.h"
-#include "data/repository/currency_repository.h"
-#include "data/repository/giftcard_repository.h"
-#include "widgets/text_field.h"
-#include "widgets/buttons.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
 #include "standin/server.h"
@@ -49,9 +46,12 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/date_range_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -85,7 +85,8 @@ protected:
             asked << o.bodyText.value_or(QString());
             co_return true;
         };
-        entry.dialogs.selectCustomer = [this](QWidget*, SelectCustomerDialogArgs) -> QCoro::Task<std::optional<Customer>> {
+        entry.dialogs.selectCustomer = [this](QWidget*,
+                                              SelectCustomerDialogArgs) -> QCoro::Task<std::optional<Customer>> {
             asked << QStringLiteral("selectCustomer");
             auto task = repositories.customerRepository().getCustomer(QStringLiteral("cust-demo-3"), tenant);
             Customer c = co_await std::move(task);
@@ -179,9 +180,10 @@ TEST_F(PaymentInputEndToEnd, AnInvoiceAsksForACustomerAndACompanyReachesItsDueDa
     auto* tile = window.findChild<QWidget*>(QStringLiteral("paymentMethodTile_payment-method-demo-INVOICE"));
     ASSERT_TRUE(tile);
     window.findChild<PaymentMethodsView*>()->onPaymentMethodSelected(
-        *std::find_if(view()->session()->paymentData().paymentMethods->items.begin(),
-                      view()->session()->paymentData().paymentMethods->items.end(),
-                      [](const OrderPaymentMethod& m) { return m.paymentMethodCode == PaymentMethodCodeENUM::invoice; }),
+        *std::find_if(
+            view()->session()->paymentData().paymentMethods->items.begin(),
+            view()->session()->paymentData().paymentMethods->items.end(),
+            [](const OrderPaymentMethod& m) { return m.paymentMethodCode == PaymentMethodCodeENUM::invoice; }),
         std::nullopt);
     ASSERT_TRUE(test::pumpUntil([&] { return input() != nullptr; }, 15000));
     EXPECT_EQ(asked, (QStringList{"Customer is required", "selectCustomer", "contact Skip"}));
@@ -195,16 +197,15 @@ TEST_F(PaymentInputEndToEnd, AnInvoiceAsksForACustomerAndACompanyReachesItsDueDa
         << "Nordmarka Sykkelklubb pays in 30 days";
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, 159800);
     ASSERT_EQ(process.inputArgs->params.size(), 1);
     EXPECT_EQ(process.inputArgs->params.first().first.key, QStringLiteral("DUE_DATE"));
-    EXPECT_TRUE(process.inputArgs->params.first().second.startsWith(
-        QDate::currentDate().addDays(30).toString(Qt::ISODate)));
+    EXPECT_TRUE(
+        process.inputArgs->params.first().second.startsWith(QDate::currentDate().addDays(30).toString(Qt::ISODate)));
 }
 
 TEST_F(PaymentInputEndToEnd, AGiftCardPaysTheSmallerOfItsBalanceAndWhatRemains)

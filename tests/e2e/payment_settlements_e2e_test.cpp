@@ -107,7 +107,8 @@ protected:
     }
 
     // Pays with the method of the code, as the input step hands it over, and waits for a step view.
-    void pay(PaymentMethodCodeENUM code, std::optional<qint64> amount = std::nullopt, QList<QPair<PaymentMethodParameter, QString>> params = {})
+    void pay(PaymentMethodCodeENUM code, std::optional<qint64> amount = std::nullopt,
+             QList<QPair<PaymentMethodParameter, QString>> params = {})
     {
         ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }, 10000));
         const PaymentData& data = view()->session()->paymentData();
@@ -386,8 +387,8 @@ TEST_F(PaymentSettlementsEndToEnd, BackFromACancelledPaymentKeepsTheFocusInThePa
     QWidget* focus = QApplication::focusWidget();
     EXPECT_NE(focus, behind);
     ASSERT_TRUE(focus);
-    EXPECT_TRUE(view()->isAncestorOf(focus)) << focus->metaObject()->className() << " "
-                                             << focus->objectName().toStdString();
+    EXPECT_TRUE(view()->isAncestorOf(focus))
+        << focus->metaObject()->className() << " " << focus->objectName().toStdString();
     EXPECT_TRUE(focus->isVisible());
 }
 

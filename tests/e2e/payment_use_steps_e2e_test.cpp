@@ -26,11 +26,11 @@
 #include "features/payment/use_steps/payment_use_pre_payments.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/more/unlinked_payment.h"
+#include "payment_e2e_fixture.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/settlements.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "payment_e2e_fixture.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -81,9 +81,9 @@ protected:
     PaymentDialogDeps deps()
     {
         PaymentDialogDeps d;
-        d.backend = PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
-                                              repositories.customerRepository(),
-                                              repositories.customerContactRepository());
+        d.backend =
+            PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                      repositories.customerRepository(), repositories.customerContactRepository());
         auto steps = std::make_shared<PaymentStepDeps>();
         steps->processing =
             PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
@@ -154,7 +154,6 @@ protected:
         return out;
     }
     static QString money(qint64 amount) { return Price::fromInt(amount).displayable(); }
-
 };
 
 constexpr std::size_t kUsePrePaymentsStep = 1;
@@ -172,7 +171,8 @@ TEST_F(PaymentUseStepsEndToEnd, APrePaymentAboveTheOrderIsUsedAndItsRestRefunded
         pre.amount = amount;
         pre.settlementCode = QStringLiteral("CASH");
         pre.settlementUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        (void)runTask(repositories.orderRepository().createOrderPrePaymentSettlement(pre, order.orderUid, store, tenant));
+        (void)runTask(
+            repositories.orderRepository().createOrderPrePaymentSettlement(pre, order.orderUid, store, tenant));
     }
     openPayment(order.orderUid);
     ASSERT_EQ(top(), kUsePrePaymentsStep);
@@ -249,7 +249,8 @@ TEST_F(PaymentUseStepsEndToEnd, AWebOrdersLostCaptureIsSentAgainAndTakenOnce)
 
 TEST_F(PaymentUseStepsEndToEnd, AnUnlinkedPaymentFromTheMoreDialogIsSettledAndACancelledOneLeavesNothing)
 {
-    const Customer payer = runTask(repositories.customerRepository().getCustomer(QStringLiteral("cust-demo-1"), tenant));
+    const Customer payer =
+        runTask(repositories.customerRepository().getCustomer(QStringLiteral("cust-demo-1"), tenant));
     auto unlinked = [&](QWidget* context) -> QCoro::Task<void> {
         UnlinkedPaymentDeps d = UnlinkedPaymentDeps::of(repositories.orderRepository());
         d.selectCustomer = [payer](QWidget*, SelectCustomerDialogArgs) -> QCoro::Task<std::optional<Customer>> {
@@ -364,7 +365,8 @@ TEST_F(PaymentUseStepsEndToEnd, APrePaidOrderIsLeftChangedAndTheRestOfItsPrePaym
     result.reset();
     openPayment(order.orderUid);
     ASSERT_EQ(top(), kUsePrePaymentsStep);
-    EXPECT_EQ(text(QStringLiteral("usePrePaymentsTitle")), QStringLiteral("Pay %1 with pre-payment").arg(money(helmet)));
+    EXPECT_EQ(text(QStringLiteral("usePrePaymentsTitle")),
+              QStringLiteral("Pay %1 with pre-payment").arg(money(helmet)));
     EXPECT_EQ(text(QStringLiteral("prePaymentRestTitle")),
               QStringLiteral("Refund the rest of the pre-payment: %1").arg(money(20100)));
     auto* card = find(QStringLiteral("paymentMethodTile_payment-method-demo-NETS_CARD"));

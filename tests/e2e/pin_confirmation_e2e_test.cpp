@@ -19,16 +19,20 @@
 #include "app/login/view/login_small_views.h"
 #include "app/main/app_routes.h"
 #include "app/onboarding/onboarding_page.h"
-#include "pages/sale/keyboard/open_sale_dialog.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/auth/pin_hold.h"
+#include "data/repository/repository_holder.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -356,4 +360,42 @@ TEST_F(PinConfirmationEndToEnd, WrongPinsInTheDialogWaitAndTheLockSignsOut)
         return notice && notice->isShowing();
     }));
     EXPECT_TRUE(notice->text().contains(u"Kari Nordmann")) << notice->text().toStdString();
+}
+
+// From a service case's unpaid order, paying opens the PIN prompt over the case; a PIN typed fast
+// and Enter at once open that order in the sale.
+TEST_F(PinConfirmationEndToEnd, ACaseOrderOpensInTheSaleOnEnterAfterAPinTypedFast)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    clock->advance(10000);
+    RepositoryHolder& r = run.root().repositories();
+    const ServiceOrderCaseRepositories repositories{r.serviceRepository(), r.customerRepository(), r.orderRepository(),
+                                                    r.productRepository()};
+    spawn(ServiceOrderCaseDialog::open(page(run), repositories, false, QStringLiteral("service-case-demo-5")),
+          QStringLiteral("PinConfirmationEndToEnd"));
+    ServiceOrderCaseDialog* caseDialog = nullptr;
+    ASSERT_TRUE(settle([&] {
+        caseDialog = run.window().findChild<ServiceOrderCaseDialog*>();
+        return caseDialog && caseDialog->caseView() && caseDialog->cubit()->state().salesOrders.data
+            && !caseDialog->cubit()->state().salesOrders.data->isEmpty();
+    }));
+    const Order order = caseDialog->cubit()->state().salesOrders.data->first();
+    ASSERT_EQ(order.orderNumber, u"70001");
+    const int checksBefore = pinChecks();
+    spawn(onPayServiceOrderCaseSalesOrder(caseDialog->caseView(), caseDialog->cubit(), order),
+          QStringLiteral("PinConfirmationEndToEnd"));
+    ConfirmPasswordView* view = nullptr;
+    ASSERT_TRUE(settle([&] { return (view = dialog(run)) != nullptr; }));
+    settleFor(10);
+    EXPECT_EQ(QApplication::focusWidget(), view->pinField()->field()->editor());
+
+    typeFast(QStringLiteral("1234"));
+    ASSERT_TRUE(settle([&] { return OpenSaleDialog::currentView() != nullptr; }))
+        << "the PIN field holds " << view->pinField()->field()->text().size() << " characters";
+    EXPECT_EQ(pinChecks(), checksBefore + 1);
+    ASSERT_TRUE(settle([&] {
+        const SaleState& sale = run.root().lookup<SaleCubit>().state();
+        return sale.order.data && sale.order.data->orderUid == order.orderUid;
+    }));
 }

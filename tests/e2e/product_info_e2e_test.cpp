@@ -13,9 +13,9 @@
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
-#include "features/orders/search/order_search_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_view.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/products/widgets/product_media_gallery.h"
@@ -190,11 +190,9 @@ TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndO
     for (const Order& order : page->searchView()->loadedOrders()) {
         numbers.append(order.orderNumber);
         // Each holds a helmet it has not handed out yet.
-        EXPECT_TRUE(std::any_of(order.items.begin(), order.items.end(),
-                                [](const OrderItem& i) {
-                                    return i.productUid == QStringLiteral("product-demo-1") && i.quantityReserved > 0;
-                                }))
-            << order.orderNumber.toStdString();
+        EXPECT_TRUE(std::any_of(order.items.begin(), order.items.end(), [](const OrderItem& i) {
+            return i.productUid == QStringLiteral("product-demo-1") && i.quantityReserved > 0;
+        })) << order.orderNumber.toStdString();
     }
     // The orders that hold a helmet from Storgata: the 30 confirmed ones with a helmet line, the
     // two confirmed ones whose helmets are reserved on the purchase order being received (90001,
@@ -202,10 +200,10 @@ TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndO
     // it from Storgata Lager, and seven delivery orders whose delivery has not gone out (200006
     // has); not the cancelled 70047 nor the delivered 70050. The first page, the last changed
     // first. The tab counts those made in Storgata, all but 70046.
-    EXPECT_EQ(numbers, (QStringList{"90001", "90002", "70044", "70043", "70041", "70040", "70038", "70037",
-                                    "70035", "70034", "70032", "70031", "70029", "70028", "70026", "70025",
-                                    "70023", "70022", "70020", "70019", "70017", "70016", "70049", "70014",
-                                    "70013", "70011", "70010", "70046", "70008", "70007"}));
+    EXPECT_EQ(numbers,
+              (QStringList{"90001", "90002", "70044", "70043", "70041", "70040", "70038", "70037", "70035", "70034",
+                           "70032", "70031", "70029", "70028", "70026", "70025", "70023", "70022", "70020", "70019",
+                           "70017", "70016", "70049", "70014", "70013", "70011", "70010", "70046", "70008", "70007"}));
     EXPECT_EQ(count, 40);
     EXPECT_EQ(page->searchView()->cubit()->state().totalCount, 41);
     EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("orderRow-70044")), nullptr);

@@ -18,8 +18,8 @@
 #include "data/models/device_info.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/tallyra_user.h"
-#include "data/repository/device_repository.h"
 #include "data/models/tenant_user.h"
+#include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/products/search/product_search_views.h"
 #include "l10n/localization_scope.h"
@@ -93,11 +93,10 @@ protected:
     }
     PurchaseOrderAddProducts steps()
     {
-        return PurchaseOrderAddProducts(
-            {repositories.productRepository(),
-             {repositories.supplierRepository(), repositories.stockRepository(), repositories.warehouseRepository(),
-              repositories.purchaseRepository()}},
-            cubit);
+        return PurchaseOrderAddProducts({repositories.productRepository(),
+                                         {repositories.supplierRepository(), repositories.stockRepository(),
+                                          repositories.warehouseRepository(), repositories.purchaseRepository()}},
+                                        cubit);
     }
     template <class T = QWidget>
     T* find(const QString& name) const
@@ -134,8 +133,8 @@ TEST_F(PurchaseOrderAddProductsEndToEnd, SearchAProductAndAddTwoPacksOfIt)
 {
     const PurchaseOrderAddProducts add = steps();
     spawn(add.openSearch(&window));
-    ASSERT_TRUE(test::pumpUntil([&] { return find<GlobalTouchSwitchWidget>("purchaseOrderSearchOnlyFromSupplier") != nullptr; },
-                                10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return find<GlobalTouchSwitchWidget>("purchaseOrderSearchOnlyFromSupplier") != nullptr; }, 10000));
     auto* onlyFrom = find<GlobalTouchSwitchWidget>("purchaseOrderSearchOnlyFromSupplier");
     EXPECT_TRUE(onlyFrom->value());
     StoreProductSearchView* search = StoreProductSearchView::of(onlyFrom);

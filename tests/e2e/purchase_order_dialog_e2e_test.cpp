@@ -8,19 +8,20 @@
 #include <nlohmann/json.hpp>
 
 #include "app/authenticated/authenticated_app.h"
-#include "app/main/tallyra_sales_app.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
+#include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/onboarding_page.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/page/purchase_orders_page.h"
+#include "core/ui/focus_node.h"
 #include "data/models/order/order.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_page_cubit.h"
-#include "features/orders/customer_orders/customer_orders.h"
 #include "features/navigation/main_menu.h"
+#include "features/orders/customer_orders/customer_orders.h"
 #include "features/purchase_orders/search/purchase_order_search_cubit.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "l10n/app_localizations.h"
@@ -39,7 +40,6 @@
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
-#include "core/ui/focus_node.h"
 
 using namespace tallyra;
 
@@ -155,7 +155,10 @@ protected:
     {
         return *standin.store().table(QStringLiteral("purchaseOrders")).find(uid);
     }
-    QString storedStatus(const QString& uid) { return QString::fromStdString(storedOrder(uid).value("status", std::string())); }
+    QString storedStatus(const QString& uid)
+    {
+        return QString::fromStdString(storedOrder(uid).value("status", std::string()));
+    }
     void openOrder(PurchaseOrdersPage* page, const QString& uid)
     {
         PurchaseOrder order;
@@ -196,7 +199,8 @@ TEST_F(PurchaseOrderDialogEndToEnd, FromThePurchasesPageANewOrderGetsANoteAndFre
     test::pumpEvents(100);
     test::typeText(QStringLiteral("Before Christmas"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return storedOrder(uid).value("note", std::string()) == "Before Christmas"; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return storedOrder(uid).value("note", std::string()) == "Before Christmas"; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyActive") != nullptr; }, 5000));
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -226,8 +230,12 @@ TEST_F(PurchaseOrderDialogEndToEnd, FromThePurchasesPageANewOrderGetsANoteAndFre
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderContinueDialog") != nullptr; }, 5000));
     test::pumpEvents(100);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().size() == 2
-                                             && onTop(window, "purchaseOrderContinueDialog") == nullptr; }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return DialogHost::of(window)->layers().size() == 2
+                && onTop(window, "purchaseOrderContinueDialog") == nullptr;
+        },
+        5000));
     test::pumpEvents(100);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return storedStatus(uid) == "SENT_TO_SUPPLIER"; }, 10000));
@@ -321,7 +329,9 @@ TEST_F(PurchaseOrderDialogEndToEnd, ANewOrdersLinesAreEditedAndMovedByKeys)
                 return l;
         return {};
     };
-    const auto table = [&] { return onTop<PurchaseOrderActiveItemsTableWidget>(window, "purchaseOrderActiveItemsTable"); };
+    const auto table = [&] {
+        return onTop<PurchaseOrderActiveItemsTableWidget>(window, "purchaseOrderActiveItemsTable");
+    };
     openOrder(page, uid);
     ASSERT_TRUE(test::pumpUntil([&] { return table() && table()->items().size() == 2; }, 10000));
     test::pumpEvents(100);
@@ -333,13 +343,18 @@ TEST_F(PurchaseOrderDialogEndToEnd, ANewOrdersLinesAreEditedAndMovedByKeys)
     test::tap(Qt::Key_Return);
     test::typeText(QStringLiteral("7"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return storedLine("po-demo-07-line-1").value("quantityOrdered", 0) == 700; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return storedLine("po-demo-07-line-1").value("quantityOrdered", 0) == 700; }, 10000));
     EXPECT_EQ(storedLine("po-demo-07-line-1").value("totalLinePrice", 0), 7 * 164950);
     // The focus went on to the helmet; its price becomes a tenth of itself.
     ASSERT_TRUE(test::pumpUntil([&] { return table()->rowFor("po-demo-07-line-2")->hasRowFocus(); }, 5000));
     test::tap(Qt::Key_P, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return table()->rowFor("po-demo-07-line-2")->unitPriceCell()
-                                             && table()->rowFor("po-demo-07-line-2")->unitPriceCell()->isEditing(); }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return table()->rowFor("po-demo-07-line-2")->unitPriceCell()
+                && table()->rowFor("po-demo-07-line-2")->unitPriceCell()->isEditing();
+        },
+        5000));
     test::typeText(QStringLiteral("10%"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return storedLine("po-demo-07-line-2").value("unitPrice", 0) == 2995; }, 10000));
@@ -348,8 +363,12 @@ TEST_F(PurchaseOrderDialogEndToEnd, ANewOrdersLinesAreEditedAndMovedByKeys)
     // The helmet above the Garmin.
     ASSERT_TRUE(test::pumpUntil([&] { return table()->rowFocusNode("po-demo-07-line-2") != nullptr; }, 5000));
     table()->rowFocusNode("po-demo-07-line-2")->requestFocus();
-    ASSERT_TRUE(test::pumpUntil([&] { return table()->focusedItem().has_value()
-                                             && table()->focusedItem()->purchaseOrderItemUid == u"po-demo-07-line-2"; }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return table()->focusedItem().has_value()
+                && table()->focusedItem()->purchaseOrderItemUid == u"po-demo-07-line-2";
+        },
+        5000));
     test::tap(Qt::Key_M, Qt::ControlModifier);
     ASSERT_TRUE(table()->isKeyboardDragging);
     test::tap(Qt::Key_Up);

@@ -110,9 +110,9 @@ TEST_F(PurchaseOrderSearchEndToEnd, EveryStoreOfTheOrganisationInTwoPagesAndASta
 
     // Ticking "New" searches page 1 again with the status.
     cubit->onStatusFilterToggled(PurchaseOrderStatusENUM::new_);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return cubit->state().status == PaginatedSearchStatus::success && cubit->state().totalCount == 6;
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().status == PaginatedSearchStatus::success && cubit->state().totalCount == 6; },
+        10000));
     EXPECT_EQ(cubit->state().pageNumber, 1);
     for (const PurchaseOrder& o : cubit->state().result.allItems)
         EXPECT_EQ(o.status, PurchaseOrderStatusENUM::new_);
@@ -128,7 +128,8 @@ TEST_F(PurchaseOrderSearchEndToEnd, EnterOnANumberChoosesThatOrder)
     view = new PurchaseOrderSearchView(purchases, std::move(o), &window);
     window.layout()->addWidget(view);
     view->show();
-    ASSERT_TRUE(test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 10000));
     auto* field = view->list()->searchRow()->searchField();
     field->lineEdit()->setFocus();
     test::typeText(QStringLiteral("40045"));
@@ -148,7 +149,8 @@ TEST_F(PurchaseOrderSearchEndToEnd, ATypedNumberFindsItsOrderWhateverTheStatusFi
     view = new PurchaseOrderSearchView(purchases, std::move(o), &window);
     window.layout()->addWidget(view);
     view->show();
-    ASSERT_TRUE(test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 10000));
     const struct {
         const char* typed;
         QStringList found;
@@ -167,7 +169,7 @@ TEST_F(PurchaseOrderSearchEndToEnd, ATypedNumberFindsItsOrderWhateverTheStatusFi
             [&] {
                 const auto& s = view->cubit()->state();
                 return s.searchText.compare(QLatin1String(c.typed), Qt::CaseInsensitive) == 0
-                       && s.status == PaginatedSearchStatus::success;
+                    && s.status == PaginatedSearchStatus::success;
             },
             10000));
         QStringList listed;
@@ -188,9 +190,9 @@ TEST_F(PurchaseOrderSearchEndToEnd, RequestsByOrderLoadTheSecondPage)
     const int firstPage = int(cubit->state().result.allItems.size());
     EXPECT_EQ(cubit->state().totalCount, firstPage + 1) << "more orders wait on page 2";
     spawn(cubit->onFetchPage(2));
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return cubit->state().status == PaginatedSearchStatus::success && cubit->state().pageNumber == 2;
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().status == PaginatedSearchStatus::success && cubit->state().pageNumber == 2; },
+        10000));
     // Every waiting line of Storgata's parked, confirmed and complete orders, as stored.
     int stored = 0;
     QSet<QString> orders;

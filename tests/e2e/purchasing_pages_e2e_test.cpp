@@ -24,12 +24,12 @@
 #include "backoffice/suppliers/suppliers_page.h"
 #include "features/currencies/currency_dropdown.h"
 #include "features/dropdowns/record_dropdowns.h"
-#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
-#include "features/purchase_orders/search/purchase_order_search_cubit.h"
-#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
+#include "features/purchase_orders/purchase_requests/purchase_requests_search_view.h"
+#include "features/purchase_orders/search/purchase_order_search_cubit.h"
+#include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "l10n/app_localizations.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -187,12 +187,13 @@ TEST_F(PurchasingPagesEndToEnd, ASupplierIsCreatedFoundChangedAndDeleted)
 
     test::tap(Qt::Key_N, Qt::ControlModifier);
     CreateOrUpdateSupplierModal* panel = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); },
-                                10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); }, 10000));
     test::pumpEvents(300);
     test::typeText(QStringLiteral("Fjordtest Engroshandel"));
     GlobalDropDownButtonBase* country = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (country = panel->fields()->countryField()->findChild<GlobalDropDownButtonBase*>()); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (country = panel->fields()->countryField()->findChild<GlobalDropDownButtonBase*>()); }, 10000));
     ASSERT_NO_FATAL_FAILURE(chooseFirst(country, QStringLiteral("Nor")));
     EXPECT_EQ(panel->formCubit()->state().formData.countryCode, "NO");
     retype(panel->fields()->freightField()->field()->editor(), QStringLiteral("3"));
@@ -224,7 +225,8 @@ TEST_F(PurchasingPagesEndToEnd, ASupplierIsCreatedFoundChangedAndDeleted)
         page->layout()->rows().first()->setFocus(Qt::TabFocusReason);
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil(
-            [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); }, 10000));
+            [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); },
+            10000));
         test::pumpEvents(300);
     };
     ASSERT_NO_FATAL_FAILURE(openFirstRow());
@@ -251,7 +253,8 @@ TEST_F(PurchasingPagesEndToEnd, ASuppliersCurrencyIsClearedByKeys)
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     QWidget* window = &run.window();
     ASSERT_EQ(storedSupplier("Zeller Sport GmbH")->value("currency", std::string()), "EUR");
-    ASSERT_TRUE(openMenuPage(run, AppLocalizations::current().suppliers(), AppPageENUM::purchaseAndReceivementSuppliers));
+    ASSERT_TRUE(
+        openMenuPage(run, AppLocalizations::current().suppliers(), AppPageENUM::purchaseAndReceivementSuppliers));
     SuppliersPage* page = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] { return (page = window->findChild<SuppliersPage*>()) && page->cubit()->state().page(); }, 10000));
@@ -270,12 +273,14 @@ TEST_F(PurchasingPagesEndToEnd, ASuppliersCurrencyIsClearedByKeys)
         page->layout()->rows().first()->setFocus(Qt::TabFocusReason);
         test::tap(Qt::Key_Return);
         ASSERT_TRUE(test::pumpUntil(
-            [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); }, 10000));
+            [&] { return (panel = onTop<CreateOrUpdateSupplierModal>(window, "createOrUpdateSupplierModal")); },
+            10000));
         test::pumpEvents(300);
     };
     ASSERT_NO_FATAL_FAILURE(openFirstRow());
     GlobalDropDownButtonBase* currency = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
     EXPECT_EQ(currency->face()->shownText(), "EUR");
     currency->focusTarget()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
@@ -300,7 +305,8 @@ TEST_F(PurchasingPagesEndToEnd, ASuppliersCurrencyIsClearedByKeys)
     ASSERT_TRUE(test::pumpUntil([&] { return page->cubit()->state().itemList.isComplete(); }, 10000));
     test::pumpEvents(200);
     ASSERT_NO_FATAL_FAILURE(openFirstRow());
-    ASSERT_TRUE(test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
     EXPECT_EQ(currency->face()->shownText(),
               AppLocalizations::current().supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (NOK)"));
     test::tap(Qt::Key_Escape);
@@ -315,13 +321,13 @@ TEST_F(PurchasingPagesEndToEnd, TwoTickedLinesBecomeANewPurchaseOrderWithTheirRe
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     QWidget* window = &run.window();
     const AppLocalizations& l = AppLocalizations::current();
-    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    ASSERT_TRUE(
+        openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
     PurchaseReceivementCustomerReservationsPage* page = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             page = window->findChild<PurchaseReceivementCustomerReservationsPage*>();
-            return page && page->view()->orderCubit()
-                && !page->view()->orderCubit()->state().result.allItems.isEmpty();
+            return page && page->view()->orderCubit() && !page->view()->orderCubit()->state().result.allItems.isEmpty();
         },
         10000));
     const QString orderUid = QStringLiteral("order-request-01");
@@ -329,7 +335,9 @@ TEST_F(PurchasingPagesEndToEnd, TwoTickedLinesBecomeANewPurchaseOrderWithTheirRe
     ASSERT_EQ(page->view()->orderCubit()->state().selectedItems.size(), 2);
     GlobalButton* create = nullptr;
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return (create = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsCreatePurchaseOrder"))); },
+        [&] {
+            return (create = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsCreatePurchaseOrder")));
+        },
         5000));
     test::pumpEvents(200);
     test::screenshot(window, QStringLiteral("purchasing_requests_ticked"));
@@ -396,13 +404,13 @@ TEST_F(PurchasingPagesEndToEnd, AddedToAnExistingOrderAFailedLineIsCountedInTheB
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     QWidget* window = &run.window();
     const AppLocalizations& l = AppLocalizations::current();
-    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    ASSERT_TRUE(
+        openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
     PurchaseReceivementCustomerReservationsPage* page = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             page = window->findChild<PurchaseReceivementCustomerReservationsPage*>();
-            return page && page->view()->orderCubit()
-                && !page->view()->orderCubit()->state().result.allItems.isEmpty();
+            return page && page->view()->orderCubit() && !page->view()->orderCubit()->state().result.allItems.isEmpty();
         },
         10000));
     page->view()->orderCubit()->onOrderSelectionToggled(QStringLiteral("order-request-01"));
@@ -411,7 +419,11 @@ TEST_F(PurchasingPagesEndToEnd, AddedToAnExistingOrderAFailedLineIsCountedInTheB
         [&] { return (add = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsAddToExisting"))); }, 5000));
     const QString target = QStringLiteral("po-demo-07");
     const auto linesOfTarget = [&] {
-        return standin.store().table(QStringLiteral("purchaseOrders")).find(target)->value("items", nlohmann::ordered_json::array()).size();
+        return standin.store()
+            .table(QStringLiteral("purchaseOrders"))
+            .find(target)
+            ->value("items", nlohmann::ordered_json::array())
+            .size();
     };
     const std::size_t before = linesOfTarget();
     standin.faultRoute(QStringLiteral("updateSalesOrderReservations"),
@@ -454,7 +466,8 @@ TEST_F(PurchasingPagesEndToEnd, ARequestedProductOnANewOrderTakesTheSuppliersPri
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     QWidget* window = &run.window();
     const AppLocalizations& l = AppLocalizations::current();
-    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    ASSERT_TRUE(
+        openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
     PurchaseReceivementCustomerReservationsPage* page = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] { return (page = window->findChild<PurchaseReceivementCustomerReservationsPage*>()) != nullptr; }, 10000));
@@ -472,7 +485,9 @@ TEST_F(PurchasingPagesEndToEnd, ARequestedProductOnANewOrderTakesTheSuppliersPri
     page->view()->productCubit()->onItemSelectionToggled(*gps);
     GlobalButton* create = nullptr;
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return (create = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsCreatePurchaseOrder"))); },
+        [&] {
+            return (create = page->findChild<GlobalButton*>(QStringLiteral("purchaseRequestsCreatePurchaseOrder")));
+        },
         5000));
     test::pumpEvents(200);
     QSet<QString> before;
@@ -535,7 +550,8 @@ TEST_F(PurchasingPagesEndToEnd, CtrlFOpensTheRequestsFilterRightAfterTheMenu)
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     QWidget* window = &run.window();
     const AppLocalizations& l = AppLocalizations::current();
-    ASSERT_TRUE(openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
+    ASSERT_TRUE(
+        openMenuPage(run, l.customerPurchaseRequests(), AppPageENUM::purchaseAndReceivementCustomerReservations));
     PurchaseReceivementCustomerReservationsPage* page = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -547,7 +563,8 @@ TEST_F(PurchasingPagesEndToEnd, CtrlFOpensTheRequestsFilterRightAfterTheMenu)
     test::pumpEvents(300);
     test::tap(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->top() != nullptr; }, 5000))
-        << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        << "focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     EXPECT_TRUE(DialogHost::of(window)->top()->findChild<GlobalFilterDialog*>());
 }
 
@@ -568,7 +585,8 @@ TEST_F(PurchasingPagesEndToEnd, ThePurchasesPageKeepsAWidenedFilter)
     run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementPurchases);
     ASSERT_TRUE(test::pumpUntil([&] { return searchView() != nullptr; }, 10000));
     searchView()->cubit()->onStatusFilterToggled(PurchaseOrderStatusENUM::sentToSupplier);
-    const QList<PurchaseOrderStatusENUM> widened{PurchaseOrderStatusENUM::new_, PurchaseOrderStatusENUM::sentToSupplier};
+    const QList<PurchaseOrderStatusENUM> widened{PurchaseOrderStatusENUM::new_,
+                                                 PurchaseOrderStatusENUM::sentToSupplier};
     ASSERT_TRUE(test::pumpUntil([&] { return searchView()->cubit()->state().filter.status.value == widened; }, 5000));
     QPointer<PurchaseOrderSearchView> first = searchView();
     run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
@@ -590,7 +608,7 @@ TEST_F(PurchasingPagesEndToEnd, ThePurchasesPageKeepsAWidenedFilter)
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             return searchView()->cubit()->state().filter.status.value
-                   == QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_};
+                == QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_};
         },
         5000));
 }

@@ -91,8 +91,8 @@ protected:
     void open(ReceivementModeENUM mode)
     {
         const auto api = h.api().coreApi;
-        const PurchaseOrder order = PurchaseOrder::fromTallyraCore(
-            api::PurchaseOrderResponseSchema::fromJson(test::loadWireFixture("receiving", "standin_purchase_order.json")));
+        const PurchaseOrder order = PurchaseOrder::fromTallyraCore(api::PurchaseOrderResponseSchema::fromJson(
+            test::loadWireFixture("receiving", "standin_purchase_order.json")));
         auto asked = notified;
         PurchaseOrderReceivementDialogArgs args{
             .repositories = {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api),
@@ -105,8 +105,8 @@ protected:
                 asked->append(r.receivementUid);
                 co_return;
             }};
-        spawn([](QWidget* at, PurchaseOrderReceivementDialogArgs a, std::shared_ptr<DialogOutcome> out)
-                  -> QCoro::Task<void> {
+        spawn([](QWidget* at, PurchaseOrderReceivementDialogArgs a,
+                 std::shared_ptr<DialogOutcome> out) -> QCoro::Task<void> {
             auto opening = PurchaseOrderReceivementDialog::open(at, std::move(a));
             *out = co_await std::move(opening);
         }(&window, std::move(args), outcome));
@@ -126,7 +126,8 @@ protected:
     }
     void typeQuantity(const char* uid, const QString& text)
     {
-        auto* edit = body()->rowWidget(QLatin1String(uid))->findChild<QLineEdit*>(QStringLiteral("receivementQuantityEdit"));
+        auto* edit =
+            body()->rowWidget(QLatin1String(uid))->findChild<QLineEdit*>(QStringLiteral("receivementQuantityEdit"));
         ASSERT_NE(edit, nullptr) << uid;
         edit->setFocus(Qt::OtherFocusReason);
         edit->selectAll();
@@ -197,8 +198,8 @@ TEST_F(ReceivingDialogEndToEnd, TwoLinesWithTwoSerialNumbersAreReceivedIntoTheWa
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return outcome->has_value(); }, 10000))
         << bannerText().toStdString() << " focus "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << " create "
-        << int(body()->cubit()->state().createReceivementState.status);
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+        << " create " << int(body()->cubit()->state().createReceivementState.status);
     ASSERT_TRUE(outcome->value().has_value());
     ASSERT_TRUE(outcome->value()->receivement.has_value());
     ASSERT_TRUE(outcome->value()->purchaseOrder.has_value());

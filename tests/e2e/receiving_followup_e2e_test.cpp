@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
-#include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
@@ -114,9 +114,9 @@ protected:
             QStringLiteral("po-receiving-1"), QStringLiteral("store-demo-1"), mode, std::nullopt);
         EXPECT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
         const auto helmet = *receiving->state().getItem(QStringLiteral("rcv-line-helmet"));
-        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
-                                         {quantity, std::nullopt,
-                                          receivement_rules::reservationsThatReceivementCanUse(helmet)}));
+        runTask(receiving->onItemChanged(
+            QStringLiteral("rcv-line-helmet"),
+            {quantity, std::nullopt, receivement_rules::reservationsThatReceivementCanUse(helmet)}));
         if (arrival)
             receiving->onExpectedArrivalChanged(arrival);
         runTask(receiving->onSubmitted());
@@ -177,8 +177,9 @@ TEST_F(ReceivingFollowUpEndToEnd, AConfirmationWithADateTextsBothTickedCustomers
         messages << QString::fromStdString(n.at("message").get<std::string>());
     }
     messages.sort();
-    EXPECT_EQ(messages, (QStringList{"Hei! Varene til ordre 100971 kommer til Storgata 20.01.2027.",
-                                     "Hei! Varene til ordre 100972 kommer til Storgata 20.01.2027."}));
+    EXPECT_EQ(messages,
+              (QStringList{"Hei! Varene til ordre 100971 kommer til Storgata 20.01.2027.",
+                           "Hei! Varene til ordre 100972 kommer til Storgata 20.01.2027."}));
     notify->close();
 }
 
@@ -221,21 +222,27 @@ TEST_F(ReceivingFollowUpEndToEnd, TwoReceivedLinesOfOneOrderGoToTheWarehouseWith
     const api::Json print = *prints.find(QStringLiteral("order-print-%1").arg(prints.size()));
     EXPECT_EQ(print.at("orderUid"), order.toStdString());
     EXPECT_EQ(print.at("request").at("type"), "PICKUP");
-    EXPECT_EQ(print.at("request").at("orderItemUids"), (api::Json::array({order.toStdString() + "-1", order.toStdString() + "-2"})));
+    EXPECT_EQ(print.at("request").at("orderItemUids"),
+              (api::Json::array({order.toStdString() + "-1", order.toStdString() + "-2"})));
     followUp->close();
 }
 
 TEST_F(ReceivingFollowUpEndToEnd, TheReceiptGoesToTheSupplierByEmailWithItsPdf)
 {
     const Receivement received = takeIn(ReceivementModeENUM::receive, 200, std::nullopt);
-    const auto cubit = std::make_shared<SendReceivementToEmailCubit>(
-        received, ReceivementRepository(h.api().coreApi), QStringLiteral("store-demo-1"),
-        QStringLiteral("ordre@leverandor.example"));
+    const auto cubit = std::make_shared<SendReceivementToEmailCubit>(received, ReceivementRepository(h.api().coreApi),
+                                                                     QStringLiteral("store-demo-1"),
+                                                                     QStringLiteral("ordre@leverandor.example"));
     SendReceivementToEmailCubit& mail = *cubit;
-    mail.onFormDataChanged({QStringLiteral("ordre@leverandor.example"), QStringLiteral("Mottak av 40101"),
-                            QStringLiteral("Vedlagt mottaket."), {}, false, {}});
+    mail.onFormDataChanged({QStringLiteral("ordre@leverandor.example"),
+                            QStringLiteral("Mottak av 40101"),
+                            QStringLiteral("Vedlagt mottaket."),
+                            {},
+                            false,
+                            {}});
     runTask(mail.onSendReceivementToEmail());
-    ASSERT_TRUE(mail.state().sendEmailState.isComplete()) << mail.state().sendEmailState.error.value_or("").toStdString();
+    ASSERT_TRUE(mail.state().sendEmailState.isComplete())
+        << mail.state().sendEmailState.error.value_or("").toStdString();
     const auto& mails = h.standin().store().table(QStringLiteral("receivementEmails")).rows();
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails.front().second.at("receivementUid"), received.receivementUid.toStdString());

@@ -117,10 +117,7 @@ protected:
         const auto* row = standin.store().table(QStringLiteral("stock")).find(key);
         return row ? row->value("quantityStock", qint64(0)) : 0;
     }
-    void openOrder(QWidget* window, const QString& uid)
-    {
-        spawn(onOpenRMAOrderDialog(window, uid));
-    }
+    void openOrder(QWidget* window, const QString& uid) { spawn(onOpenRMAOrderDialog(window, uid)); }
 
     QTemporaryDir dir;
     RmaReportSaves saves;
@@ -145,7 +142,9 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "rmaOrderOpenBody") != nullptr; }, 10000));
     // The add-product button of a new return holds the main action's focus.
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return onTop(window, "rmaOrderAddProductButton") && onTop(window, "rmaOrderAddProductButton")->hasFocus(); },
+        [&] {
+            return onTop(window, "rmaOrderAddProductButton") && onTop(window, "rmaOrderAddProductButton")->hasFocus();
+        },
         5000));
     test::tap(Qt::Key_Down);
     ASSERT_TRUE(test::pumpUntil([&] { return window->findChild<QWidget*>("rmaOrderItemsHintBar") != nullptr; }, 5000));
@@ -181,7 +180,8 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     test::pumpEvents(300);
     test::screenshot(window, QStringLiteral("rma_order_email"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return standin.store().table(QStringLiteral("rmaOrderEmails")).size() == 1; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return standin.store().table(QStringLiteral("rmaOrderEmails")).size() == 1; }, 10000));
     const auto& mail = standin.store().table(QStringLiteral("rmaOrderEmails")).rows().front().second;
     EXPECT_EQ(mail.value("rmaOrderUid", std::string()), "rma-demo-new");
     EXPECT_EQ(mail["recipients"], nlohmann::ordered_json::array({"post@supplier1.example"}));
@@ -221,7 +221,8 @@ TEST_F(RmaOrderDialogEndToEnd, AReturnGoesThroughApprovalWithPhotosByEmailToTheS
     ASSERT_TRUE(test::pumpUntil([&] { return !saves.names.isEmpty(); }, 10000));
     EXPECT_EQ(stockOf(batteryStock), batteryBefore - 100);
     EXPECT_EQ(stockOf(helmetStock), helmetBefore - 100);
-    EXPECT_FALSE(standin.store().table(QStringLiteral("serialUnits"))
+    EXPECT_FALSE(standin.store()
+                     .table(QStringLiteral("serialUnits"))
                      .contains(QStringLiteral("warehouse-demo-1|product-service-serial|PP500-1002")));
     EXPECT_EQ(saves.names, QStringList{QStringLiteral("RMA1001-lagerrapport.pdf")});
     QBuffer buffer(&saves.contents.first());
@@ -262,7 +263,8 @@ TEST_F(RmaOrderDialogEndToEnd, TheStandinKeepsTheBackendsRulesOfStatusesAndLines
     add.requestedQuantity = 250;
     add.requestedUnitPrice = 1000;
     add.warehouseUid = QStringLiteral("warehouse-demo-1");
-    const RMAOrder withLine = test::runTask(repository.createRMAOrderItem(add, QStringLiteral("rma-demo-empty"), tenant));
+    const RMAOrder withLine =
+        test::runTask(repository.createRMAOrderItem(add, QStringLiteral("rma-demo-empty"), tenant));
     ASSERT_EQ(withLine.items.size(), 1);
     EXPECT_EQ(withLine.items.first().requestedLinePrice, 2500);
     EXPECT_EQ(withLine.items.first().createdBy, QStringLiteral("Kari Nordmann"));
@@ -273,8 +275,8 @@ TEST_F(RmaOrderDialogEndToEnd, TheStandinKeepsTheBackendsRulesOfStatusesAndLines
     RMAOrderItemUpdate moved{order.items.first().requestedQuantity, order.items.first().requestedUnitPrice,
                              order.items.first().serialNumber, order.items.first().note,
                              QStringLiteral("warehouse-demo-3")};
-    const RMAOrder after = test::runTask(
-        repository.updateRMAOrderItem(moved, order.items.first().rmaOrderItemUid, sent, tenant));
+    const RMAOrder after =
+        test::runTask(repository.updateRMAOrderItem(moved, order.items.first().rmaOrderItemUid, sent, tenant));
     EXPECT_EQ(after.items.first().warehouseUid, QStringLiteral("warehouse-demo-3"));
     RMAOrderItemUpdate more = moved;
     more.requestedQuantity = 500;

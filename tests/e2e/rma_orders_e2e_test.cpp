@@ -41,8 +41,8 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/choice_controls.h"
-#include "widgets/dialog_host.h"
 #include "widgets/date_range_field.h"
+#include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
 
@@ -374,8 +374,8 @@ TEST_F(RmaOrdersEndToEnd, ACaseOfASerialReceivedTwiceGoesBackToTheSupplierOfTheR
     ASSERT_TRUE(test::pumpUntil(
         [&] { return (supplier = onTop(window, QStringLiteral("createRmaOrderSupplier"))) != nullptr; }, 10000));
     DropdownCustomButtonWidget* supplierFace = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (supplierFace = supplier->findChild<DropdownCustomButtonWidget*>()); },
-                                10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (supplierFace = supplier->findChild<DropdownCustomButtonWidget*>()); }, 10000));
     EXPECT_EQ(supplierFace->shownText(), "Bike Import") << "the receipt before the sale, not the later one";
     QWidget* reason = onTop(window, QStringLiteral("createRmaOrderReason"));
     ASSERT_TRUE(reason);
@@ -434,8 +434,8 @@ TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftCho
         search->list()->searchRow()->searchField()->lineEdit()->setFocus(Qt::TabFocusReason);
         test::typeText(QStringLiteral("40004"));
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, QStringLiteral("selectProductsDialog")) != nullptr; },
-                                    10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return onTop(window, QStringLiteral("selectProductsDialog")) != nullptr; }, 10000));
         test::pumpEvents(200);
     };
     ASSERT_NO_FATAL_FAILURE(chooseOrder40004());
@@ -492,9 +492,9 @@ TEST_F(RmaOrdersEndToEnd, APartOfALineAndTwoOfThreeSerialNumbersGoBack)
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     ASSERT_NO_FATAL_FAILURE(receivePurchaseOrderLines(QStringLiteral("po-demo-04")));
-    ASSERT_NO_FATAL_FAILURE(receiveSerialNumbers(QStringLiteral("po-demo-04"),
-                                                 {QStringLiteral("FL-0001"), QStringLiteral("FL-0002"),
-                                                  QStringLiteral("FL-0003")}));
+    ASSERT_NO_FATAL_FAILURE(
+        receiveSerialNumbers(QStringLiteral("po-demo-04"),
+                             {QStringLiteral("FL-0001"), QStringLiteral("FL-0002"), QStringLiteral("FL-0003")}));
     QWidget* window = &run.window();
     run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
     RMAOrdersPage* page = nullptr;

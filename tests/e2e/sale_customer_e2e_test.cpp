@@ -112,8 +112,8 @@ TEST_F(SaleCustomerEndToEnd, NewAddressesShowInTheReReadOrder)
                                                                      .countryCode = QStringLiteral("NO"),
                                                                      .postalCode = QStringLiteral("5003")}));
     // The order's own address moves too; the customer card stays as it is ("No").
-    edit->onCustomerAddressChanged(edit->state().customerAddress.copyWith(
-                                       {.address = QStringLiteral("Kirkeveien 7"), .postalCode = QStringLiteral("0368")}),
+    edit->onCustomerAddressChanged(edit->state().customerAddress.copyWith({.address = QStringLiteral("Kirkeveien 7"),
+                                                                           .postalCode = QStringLiteral("0368")}),
                                    true);
     ASSERT_TRUE(edit->state().hasChanges);
     int asked = 0;

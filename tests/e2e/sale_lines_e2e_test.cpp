@@ -27,11 +27,11 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
-#include "support/keys.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
@@ -235,7 +235,8 @@ TEST_F(SaleLinesEndToEnd, OrderingTheRestLaterMarksEveryLineStillToDeliverOnTheB
     EXPECT_TRUE(sale->state().batchUpdateReservationTypeOnItemsToRequestPurchaseState.isComplete());
 
     for (const OrderItem& stored : backendOrder().items)
-        EXPECT_EQ(stored.reservationType, SalesReservationTypeENUM::requestPurchaseorder) << stored.orderItemUid.toStdString();
+        EXPECT_EQ(stored.reservationType, SalesReservationTypeENUM::requestPurchaseorder)
+            << stored.orderItemUid.toStdString();
     EXPECT_TRUE(sale->state().deliverableItemsNotRequestedPurchaseOrder().isEmpty());
     EXPECT_TRUE(sale->state().hasItemsWithRequestPurchaseOrder());
 }
@@ -252,9 +253,10 @@ TEST_F(SaleLinesEndToEnd, TheCommissionHelmetNeverStockedOffersTheWarehousesAtZe
         runTask(repositories.productRepository().searchProductsForStore(search, 1, kLinesStore, kLinesTenant));
     ASSERT_EQ(found.items.size(), 1);
     EXPECT_EQ(found.items.first().productUid, QStringLiteral("product-po-commission"));
-    AddProductToOrder chain(sale, AddProductChainSteps::standard({repositories.productRepository(),
-                                                                  repositories.stockRepository(),
-                                                                  repositories.warehouseRepository()}));
+    AddProductToOrder chain(
+        sale,
+        AddProductChainSteps::standard(
+            {repositories.productRepository(), repositories.stockRepository(), repositories.warehouseRepository()}));
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
         co_await chain.onAddProductToOrder(&view, nullptr, found.items.first(), 1);

@@ -13,12 +13,12 @@
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_service_orders_tab.h"
-#include "features/openers/customer_service_orders_openers.h"
 #include "features/list_search_page/list_search_page_layout.h"
+#include "features/openers/customer_service_orders_openers.h"
 #include "l10n/localization_scope.h"
+#include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
-#include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
@@ -95,13 +95,16 @@ protected:
     {
         const int before = int(window.findChildren<ServiceOrderCaseDialog*>().size());
         spawn(out.run(ServiceOrderCaseDialog::open(&window, caseRepositories(), false, uid)), QStringLiteral("e2e"));
-        EXPECT_TRUE(test::pumpUntil([&] { return int(window.findChildren<ServiceOrderCaseDialog*>().size()) > before; }));
+        EXPECT_TRUE(
+            test::pumpUntil([&] { return int(window.findChildren<ServiceOrderCaseDialog*>().size()) > before; }));
         auto* dialog = qobject_cast<ServiceOrderCaseDialog*>(DialogHost::of(&window)->top()->dialog());
-        EXPECT_TRUE(test::pumpUntil([&] {
-            const ServiceOrderCaseState& s = dialog->cubit()->state();
-            return dialog->caseView() && s.stores.isComplete() && s.serviceStatuses.isComplete()
-                && s.customer.isComplete() && !s.linkedSale.isInProgress() && !s.unitProduct.isInProgress();
-        }, 15000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                const ServiceOrderCaseState& s = dialog->cubit()->state();
+                return dialog->caseView() && s.stores.isComplete() && s.serviceStatuses.isComplete()
+                    && s.customer.isComplete() && !s.linkedSale.isInProgress() && !s.unitProduct.isInProgress();
+            },
+            15000));
         test::settleLayouts();
         test::pumpEvents(30);
         return dialog;
@@ -131,7 +134,8 @@ protected:
     std::optional<std::optional<CustomerInfoDialogResult>> infoResult;
 };
 
-TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNewCustomersCaseOpensOnTopAndCountsAsAChange)
+TEST_F(ServiceCaseCustomerCasesEndToEnd,
+       ACustomerChangeWarnsOfTheTermsThenTheNewCustomersCaseOpensOnTopAndCountsAsAChange)
 {
     // S-6001: Maja Lind's open case at Storgata, terms accepted, a helmet linked to a sold pump line.
     const QString uid = QStringLiteral("service-customer-case-6001");
@@ -153,8 +157,8 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNe
     // The customer search picks Nordmarka Sykkelklubb (the dialog of the customer features).
     ServiceOrderCaseUnitActions actions = dialog->unitActions();
     QStringList excluded;
-    actions.dialogs.selectCustomer = [&excluded](QWidget*, SelectCustomerDialogArgs args)
-        -> QCoro::Task<std::optional<Customer>> {
+    actions.dialogs.selectCustomer =
+        [&excluded](QWidget*, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
         excluded = args.excludedCustomerUids;
         Customer club;
         club.customerUid = QStringLiteral("cust-demo-3");
@@ -192,11 +196,13 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNe
 
     // "This customer's service orders": the club's cases without this one, newest first.
     bool* listDone = &customerCasesDone;
-    spawn([](ServiceOrderCaseDialog* d, bool* done) -> QCoro::Task<void> {
-        auto opening = onOpenServiceOrderCaseCustomerCases(d, d->cubit());
-        co_await std::move(opening);
-        *done = true;
-    }(dialog, listDone), QStringLiteral("e2e customer cases"));
+    spawn(
+        [](ServiceOrderCaseDialog* d, bool* done) -> QCoro::Task<void> {
+            auto opening = onOpenServiceOrderCaseCustomerCases(d, d->cubit());
+            co_await std::move(opening);
+            *done = true;
+        }(dialog, listDone),
+        QStringLiteral("e2e customer cases"));
     ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseCustomerCasesDialog*>() != nullptr; }));
     auto* cases = window.findChild<ServiceOrderCaseCustomerCasesDialog*>();
     const auto list = cases->table()->cubit();
@@ -231,20 +237,24 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, ACustomerChangeWarnsOfTheTermsThenTheNe
     ServiceOrderUpdate title;
     title.title = QStringLiteral("Girjustering og vask");
     bool written = false;
-    spawn([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
-        auto writing = c->onFieldsUpdated(std::move(u));
-        co_await std::move(writing);
-        *out = true;
-    }(top->cubit(), title, &written), QStringLiteral("e2e title"));
+    spawn(
+        [](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
+            auto writing = c->onFieldsUpdated(std::move(u));
+            co_await std::move(writing);
+            *out = true;
+        }(top->cubit(), title, &written),
+        QStringLiteral("e2e title"));
     ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
     EXPECT_EQ(caseRow(other).at("title"), "Girjustering og vask");
     top->close();
 
     // The list reads its page again in place, and closing it counts the first case as changed.
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const ServiceOrderListResponse* page = list->state().page();
-        return searches() > searchesBefore && page && page->items.at(row).title == "Girjustering og vask";
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const ServiceOrderListResponse* page = list->state().page();
+            return searches() > searchesBefore && page && page->items.at(row).title == "Girjustering og vask";
+        },
+        10000));
     EXPECT_TRUE(list->hasChanged());
     EXPECT_EQ(list->state().page()->paging.pageNumber, 1);
     test::tap(Qt::Key_Escape);
@@ -264,15 +274,16 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
     registerServiceCustomerCasesTable([this] { return repositories.serviceRepository(); });
     CustomerFeatureContext feature;
     feature.info = CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
-                                           repositories.customerGroupRepository(),
-                                           repositories.accountingRepository());
+                                           repositories.customerGroupRepository(), repositories.accountingRepository());
     // Maja Lind: eleven cases, S-6001 open at Storgata among them.
     auto& result = infoResult;
     auto opening = CustomerInfoDialog::open(&window, feature, QStringLiteral("cust-demo-6"), {});
-    spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
-             std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
-        *out = co_await std::move(t);
-    }(std::move(opening), &result), QStringLiteral("e2e customer info"));
+    spawn(
+        [](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
+           std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
+            *out = co_await std::move(t);
+        }(std::move(opening), &result),
+        QStringLiteral("e2e customer info"));
     ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<CustomerInfoDialog*>() != nullptr; }, 10000));
     auto* info = window.findChild<CustomerInfoDialog*>();
     ASSERT_TRUE(info->shownTabs().contains(CustomerInfoTabENUM::serviceOrders));
@@ -314,18 +325,22 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
     ServiceOrderUpdate title;
     title.title = QStringLiteral("Hjelmen knirker fortsatt");
     bool written = false;
-    spawn([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
-        auto writing = c->onFieldsUpdated(std::move(u));
-        co_await std::move(writing);
-        *out = true;
-    }(top->cubit(), title, &written), QStringLiteral("e2e title"));
+    spawn(
+        [](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
+            auto writing = c->onFieldsUpdated(std::move(u));
+            co_await std::move(writing);
+            *out = true;
+        }(top->cubit(), title, &written),
+        QStringLiteral("e2e title"));
     ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
     EXPECT_EQ(caseRow(uid).at("title"), "Hjelmen knirker fortsatt");
     top->close();
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const ServiceOrderListResponse* page = list->state().page();
-        return page && page->items.at(row).title == "Hjelmen knirker fortsatt";
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const ServiceOrderListResponse* page = list->state().page();
+            return page && page->items.at(row).title == "Hjelmen knirker fortsatt";
+        },
+        10000));
     EXPECT_TRUE(info->cubit()->state().hasChangedServiceOrder);
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));

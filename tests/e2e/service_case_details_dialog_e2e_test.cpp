@@ -18,8 +18,8 @@
 #include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
-#include "service/service_order_case/details/service_order_case_ready_date_field.h"
 #include "service/service_order_case/details/service_order_case_details_widgets.h"
+#include "service/service_order_case/details/service_order_case_ready_date_field.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_details_traversal_policy.h"
 #include "service/service_order_case/service_order_case_stack.h"
@@ -68,7 +68,8 @@ protected:
         ServiceOrderCaseStack::setInstance(&stack);
         h.linkDemoDevice();
         // The tenant's zone and currency come with the device context.
-        test::runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(test::runTask(h.api().deviceApi->getDeviceInfo()))));
+        test::runTask(
+            h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(test::runTask(h.api().deviceApi->getDeviceInfo()))));
         // Ola Hansen of Storgata.
         TallyraUser user;
         user.username = QStringLiteral("1002");
@@ -96,12 +97,15 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(caseOpened.run(ServiceOrderCaseDialog::open(&window, r, false, kDetailsCase)), QStringLiteral("e2e case"));
-        EXPECT_TRUE(test::pumpUntil([&] {
-            auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
-            return dialog && dialog->caseView() && dialog->cubit()->state().storeSettings.isComplete()
-                && window.findChild<ServiceOrderCaseOptionsButton*>();
-        }, 15000));
+        spawn(caseOpened.run(ServiceOrderCaseDialog::open(&window, r, false, kDetailsCase)),
+              QStringLiteral("e2e case"));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
+                return dialog && dialog->caseView() && dialog->cubit()->state().storeSettings.isComplete()
+                    && window.findChild<ServiceOrderCaseOptionsButton*>();
+            },
+            15000));
         test::settleLayouts();
         auto* options = window.findChild<ServiceOrderCaseOptionsButton*>();
         for (const GlobalButtonOptionsItem& entry : options->entries())
@@ -109,17 +113,22 @@ protected:
                 entry.onPressed();
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDetailsDialog*>() != nullptr; }));
         auto* details = window.findChild<ServiceOrderCaseDetailsDialog*>();
-        EXPECT_TRUE(test::pumpUntil([&] {
-            const ServiceOrderCaseDetailsState& s = details->details()->state();
-            return s.serviceJobTypes.isComplete() && s.insuranceCompanies.isComplete() && !s.isReadingFormsInUse()
-                && s.serviceType.isComplete();
-        }, 15000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                const ServiceOrderCaseDetailsState& s = details->details()->state();
+                return s.serviceJobTypes.isComplete() && s.insuranceCompanies.isComplete() && !s.isReadingFormsInUse()
+                    && s.serviceType.isComplete();
+            },
+            15000));
         test::settleLayouts();
         test::pumpEvents(30);
         return details;
     }
     bool detailsClosed() const { return DialogHost::of(&window)->layers().size() == 1; }
-    const api::Json& caseRow() { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(kDetailsCase); }
+    const api::Json& caseRow()
+    {
+        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(kDetailsCase);
+    }
     QList<QJsonObject> updatesSent()
     {
         QList<QJsonObject> out;
@@ -169,10 +178,10 @@ TEST_F(ServiceCaseDetailsDialogEndToEnd, TheInsuranceCaseSwitchedToPayableByKeys
     ASSERT_TRUE(test::pumpUntil([&] { return detailsClosed(); }, 15000));
     const QList<QJsonObject> sent = updatesSent();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], (QJsonObject{{"coverage", "PAYABLE"},
-                                    {"insuranceCompanyCustomerUid", ""},
-                                    {"claimNumber", ""},
-                                    {"deductible", 0}}));
+    EXPECT_EQ(
+        sent[0],
+        (QJsonObject{
+            {"coverage", "PAYABLE"}, {"insuranceCompanyCustomerUid", ""}, {"claimNumber", ""}, {"deductible", 0}}));
     const api::Json& row = caseRow();
     EXPECT_EQ(row["coverage"], "PAYABLE");
     EXPECT_EQ(row["insuranceCompanyCustomerUid"], "");
@@ -191,9 +200,8 @@ TEST_F(ServiceCaseDetailsDialogEndToEnd, AReadyDayTypedOnTheBusyDayWarnsAndTheSa
     test::pumpEvents(5);
     // Thursday 14 January 2027: three open cases of the type are due then at Storgata.
     test::typeText(QStringLiteral("14012027"));
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return input->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayOfType") != nullptr;
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return input->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayOfType") != nullptr; }, 15000));
     auto* line = input->findChild<ServiceOrderIntakeCautionLineWidget*>("ServiceOrderCaseDetailsBusyDayOfType");
     EXPECT_TRUE(line->textLabel()->text().startsWith("3 ")) << line->textLabel()->text().toStdString();
     EXPECT_TRUE(line->textLabel()->text().endsWith(" orders already have this estimated ready date."));
@@ -228,7 +236,8 @@ TEST_F(ServiceCaseDetailsDialogEndToEnd, AnotherInsurerPickedByKeysIsTheOnlyFiel
     ASSERT_TRUE(test::pumpUntil([&] { return !insurer->isMenuOpen(); }));
     test::pumpEvents(10);
     EXPECT_EQ(insurer->face()->shownText(), "Gjensidige Forsikring") << "the same field, not made anew";
-    EXPECT_TRUE(insurer->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == insurer->focusTarget());
+    EXPECT_TRUE(insurer->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget() == insurer->focusTarget());
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return detailsClosed(); }, 15000));

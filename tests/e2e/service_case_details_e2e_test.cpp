@@ -56,9 +56,8 @@ protected:
             .insurerCustomerUid = serviceOrder.insuranceCompanyCustomerUid,
             .suggestedProductsStoreUid = user.storeUid,
             .zone = QTimeZone("Europe/Oslo"),
-            .onFieldsUpdated = [cubit = caseCubit](ServiceOrderUpdate update) {
-                return cubit->onFieldsUpdated(std::move(update));
-            },
+            .onFieldsUpdated =
+                [cubit = caseCubit](ServiceOrderUpdate update) { return cubit->onFieldsUpdated(std::move(update)); },
             .currentCase = [cubit = caseCubit] { return cubit->state().serviceOrder.data; },
         };
         details = std::make_shared<ServiceOrderCaseDetailsCubit>(serviceOrder, std::move(inputs));
@@ -73,10 +72,7 @@ protected:
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
-    const api::Json& caseRow()
-    {
-        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(kEditedCase);
-    }
+    const api::Json& caseRow() { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(kEditedCase); }
     QList<QJsonObject> updatesSent()
     {
         QList<QJsonObject> out;
@@ -122,10 +118,10 @@ TEST_F(ServiceCaseDetailsEndToEnd, TheInsuranceCaseSwitchedToPayableSendsOneUpda
     EXPECT_TRUE(details->state().save.isComplete());
     const QList<QJsonObject> sent = updatesSent();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], (QJsonObject{{"coverage", "PAYABLE"},
-                                    {"insuranceCompanyCustomerUid", ""},
-                                    {"claimNumber", ""},
-                                    {"deductible", 0}}));
+    EXPECT_EQ(
+        sent[0],
+        (QJsonObject{
+            {"coverage", "PAYABLE"}, {"insuranceCompanyCustomerUid", ""}, {"claimNumber", ""}, {"deductible", 0}}));
     const api::Json& row = caseRow();
     EXPECT_EQ(row["coverage"], "PAYABLE");
     EXPECT_EQ(row["insuranceCompanyCustomerUid"], "");

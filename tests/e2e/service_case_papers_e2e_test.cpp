@@ -4,9 +4,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
@@ -80,11 +80,9 @@ protected:
         page->setFocusPolicy(Qt::StrongFocus);
         test::showActive(&window);
         GlobalBanner::init(&window);
-        caseCubit = std::make_shared<ServiceOrderCaseCubit>(repositories.serviceRepository(),
-                                                            repositories.customerRepository(),
-                                                            repositories.orderRepository(),
-                                                            repositories.productRepository(), false, kPapersE2eCase,
-                                                            user.storeUid, user);
+        caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            repositories.serviceRepository(), repositories.customerRepository(), repositories.orderRepository(),
+            repositories.productRepository(), false, kPapersE2eCase, user.storeUid, user);
         test::runTask(caseCubit->onInit());
         ASSERT_TRUE(caseCubit->state().serviceOrder.isComplete());
         ASSERT_TRUE(files.isValid());
@@ -203,7 +201,8 @@ TEST_F(ServiceCasePapersEndToEnd, DroppedFilesBecomeAssetsAndOnlyPicturesInViewA
     // A folder named like a picture cannot be read as a file.
     QDir(files.path()).mkdir(QStringLiteral("broken.jpg"));
     const PickedFile broken{files.filePath(QStringLiteral("broken.jpg")), QStringLiteral("image/jpeg")};
-    test::runTask(images->cubit()->onFilesAdded({picture("first.png", Qt::red), broken, picture("second.png", Qt::green)}));
+    test::runTask(
+        images->cubit()->onFilesAdded({picture("first.png", Qt::red), broken, picture("second.png", Qt::green)}));
     ASSERT_TRUE(test::pumpUntil([&] { return images->cubit()->state().upload.isComplete(); }, 10000));
     test::settle();
     const QList<api::Json> stored = caseAssets();
@@ -250,7 +249,8 @@ TEST_F(ServiceCasePapersEndToEnd, TheSlipPrintsOnTheNamedPrinterAndThePrinterCan
     auto* box = new ServiceOrderCasePapersWidget(caseCubit, papers, page);
     box->move(900, 20);
     box->show();
-    ASSERT_TRUE(test::pumpUntil([&] { return papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printers.isComplete(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printers.isComplete(); }, 10000));
     // Two slip printers, none this PC's: the slip entry asks for one.
     box->open();
     test::settle();
@@ -271,7 +271,8 @@ TEST_F(ServiceCasePapersEndToEnd, TheSlipPrintsOnTheNamedPrinterAndThePrinterCan
     EXPECT_EQ(printed.at("type"), "INTAKE_SLIP");
     const QString printerUid = QString::fromStdString(printed.at("printerUid").get<std::string>());
     EXPECT_EQ(bannerText(), QStringLiteral("Slip printed"));
-    const QString printerName = QString::fromStdString(table("printers").find(printerUid)->at("name").get<std::string>());
+    const QString printerName =
+        QString::fromStdString(table("printers").find(printerUid)->at("name").get<std::string>());
     bool named = false;
     for (const GlobalButtonOptionsItem& e : box->entries())
         named = named || e.label == QStringLiteral("Print slip on ") + printerName;
@@ -308,15 +309,18 @@ TEST_F(ServiceCasePapersEndToEnd, ADamageReportWithTwoPhotosOpensAsPdfAndIsEmail
     EXPECT_EQ(report.at("photos"), 2);
 
     // Sent once, answered lost: the form locks.
-    h.standin().faultRoute(QStringLiteral("emailServiceOrderReport"), standin::RouteFault{standin::RouteFault::Kind::Lost});
+    h.standin().faultRoute(QStringLiteral("emailServiceOrderReport"),
+                           standin::RouteFault{standin::RouteFault::Kind::Lost});
     QWidget* emailButton = visibleNamed(QStringLiteral("pdfViewerEmail"));
     ASSERT_NE(emailButton, nullptr);
     QTest::mouseClick(emailButton, Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return shown<ServiceOrderPaperEmailView>() != nullptr; }, 10000));
-    test::pumpUntil([&] {
-        return shown<ServiceOrderPaperEmailFormWidget>() != nullptr ||
-               visibleNamed(QStringLiteral("ServiceOrderPaperEmailClosedReason")) != nullptr;
-    }, 10000);
+    test::pumpUntil(
+        [&] {
+            return shown<ServiceOrderPaperEmailFormWidget>() != nullptr
+                || visibleNamed(QStringLiteral("ServiceOrderPaperEmailClosedReason")) != nullptr;
+        },
+        10000);
     if (auto* reason = qobject_cast<ServiceOrderIntakeCautionLineWidget*>(
             visibleNamed(QStringLiteral("ServiceOrderPaperEmailClosedReason"))))
         FAIL() << reason->textLabel()->text().toStdString();
@@ -325,16 +329,22 @@ TEST_F(ServiceCasePapersEndToEnd, ADamageReportWithTwoPhotosOpensAsPdfAndIsEmail
     ServiceOrderPaperEmailFormWidget* form = shown<ServiceOrderPaperEmailFormWidget>();
     EXPECT_EQ(form->field()->text(), QStringLiteral("ingrid.solberg@epost.example"));
     QTest::mouseClick(form->sendButton(), Qt::LeftButton);
-    test::pumpUntil([&] {
-        return visibleNamed(QStringLiteral("ServiceOrderPaperEmailUnknown")) != nullptr ||
-               shown<ServiceOrderPaperEmailFormWidget>() == nullptr;
-    }, 10000);
+    test::pumpUntil(
+        [&] {
+            return visibleNamed(QStringLiteral("ServiceOrderPaperEmailUnknown")) != nullptr
+                || shown<ServiceOrderPaperEmailFormWidget>() == nullptr;
+        },
+        10000);
     ASSERT_NE(visibleNamed(QStringLiteral("ServiceOrderPaperEmailUnknown")), nullptr)
         << "banner: " << bannerText().toStdString() << ", e-mails kept: " << table("serviceOrderDocumentEmails").size()
         << ", refusal: "
-        << (qobject_cast<ServiceOrderIntakeCautionLineWidget*>(visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")))
-                ? qobject_cast<ServiceOrderIntakeCautionLineWidget*>(visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")))
-                      ->textLabel()->text().toStdString()
+        << (qobject_cast<ServiceOrderIntakeCautionLineWidget*>(
+                visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")))
+                ? qobject_cast<ServiceOrderIntakeCautionLineWidget*>(
+                      visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")))
+                      ->textLabel()
+                      ->text()
+                      .toStdString()
                 : std::string("none"));
     ASSERT_EQ(table("serviceOrderDocumentEmails").size(), 1);
     const api::Json sent = table("serviceOrderDocumentEmails").rows().front().second;
@@ -353,7 +363,8 @@ TEST_F(ServiceCasePapersEndToEnd, ADamageReportWithTwoPhotosOpensAsPdfAndIsEmail
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::settle();
     EXPECT_EQ(table("serviceOrderDocumentEmails").size(), 1);
-    const api::Json* notification = table("notifications").find(table("serviceOrderDocumentEmails").rows().front().first);
+    const api::Json* notification =
+        table("notifications").find(table("serviceOrderDocumentEmails").rows().front().first);
     ASSERT_NE(notification, nullptr);
     EXPECT_EQ(notification->at("notification").at("serviceOrderUid"), kPapersE2eCase.toStdString());
 }

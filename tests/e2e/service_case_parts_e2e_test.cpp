@@ -16,16 +16,16 @@
 #include "data/models/service/service_order_requests.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
-#include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/products/search/product_search_views.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
 #include "service/service_order_case/parts/service_order_case_part_dialog.h"
-#include "service/service_order_case/parts/service_order_case_parts_card.h"
 #include "service/service_order_case/parts/service_order_case_part_price_dialog.h"
+#include "service/service_order_case/parts/service_order_case_parts_card.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/parts/service_order_part_draft.h"
@@ -182,17 +182,20 @@ TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWareh
     const qint64 before = grandTotal();
     pickProduct(dialog, QStringLiteral("PowerPack"), QStringLiteral("product-service-serial"));
     ServiceOrderCasePartAddView* add = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; },
-                                10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; }, 10000));
     // The store's default warehouse is preselected, its stock shown.
     EXPECT_EQ(add->cubit()->state().warehouseUid, "warehouse-demo-1");
     WarehouseAccess own;
     own.warehouseUid = QStringLiteral("warehouse-demo-1");
     // Stock less what is reserved, as the stand-in holds it.
-    const api::Json* stockRow =
-        h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-service-serial/warehouse-demo-1"));
+    const api::Json* stockRow = h.standin()
+                                    .store()
+                                    .table(QStringLiteral("stock"))
+                                    .find(QStringLiteral("product-service-serial/warehouse-demo-1"));
     ASSERT_NE(stockRow, nullptr);
-    const qint64 available = stockRow->value("quantityStock", qint64(0)) - stockRow->value("quantityReserved", qint64(0));
+    const qint64 available =
+        stockRow->value("quantityStock", qint64(0)) - stockRow->value("quantityReserved", qint64(0));
     ASSERT_GT(available, 0);
     const qint64 stockBefore = stockRow->value("quantityStock", qint64(0));
     const QString shown = QStringLiteral("%1 available").arg(available / 100);
@@ -226,7 +229,10 @@ TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWareh
     EXPECT_EQ(serials, (QStringList{"PP500-1001", "PP500-1002"}));
     EXPECT_EQ(grandTotal(), before + 2 * 89900);
     // Both units left the warehouse's stock; the third is still there.
-    stockRow = h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-service-serial/warehouse-demo-1"));
+    stockRow = h.standin()
+                   .store()
+                   .table(QStringLiteral("stock"))
+                   .find(QStringLiteral("product-service-serial/warehouse-demo-1"));
     ASSERT_NE(stockRow, nullptr);
     EXPECT_EQ(stockRow->value("quantityStock", qint64(0)), stockBefore - 200);
     const standin::Table& units = h.standin().store().table(QStringLiteral("serialUnits"));
@@ -235,7 +241,10 @@ TEST_F(ServiceCasePartsEndToEnd, TwoSerialisedUnitsOfAStockPartFromTheShownWareh
     EXPECT_TRUE(units.contains(QStringLiteral("warehouse-demo-1|product-service-serial|PP500-1003")));
     // The case dialog read the case again and shows the new lines' serials.
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return dialog->cubit()->state().serviceOrder.data && dialog->cubit()->state().serviceOrder.data->items.size() == 4; },
+        [&] {
+            return dialog->cubit()->state().serviceOrder.data
+                && dialog->cubit()->state().serviceOrder.data->items.size() == 4;
+        },
         10000));
     EXPECT_TRUE(dialog->cubit()->state().hasChanged);
 }
@@ -246,8 +255,8 @@ TEST_F(ServiceCasePartsEndToEnd, AnUnpricedPartAsksForAPriceAndLandsWithIt)
     ASSERT_NE(dialog, nullptr);
     pickProduct(dialog, QStringLiteral("B01S"), QStringLiteral("product-service-unpriced"));
     ServiceOrderCasePartAddView* add = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; },
-                                10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == add->submitButton(); }));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ServiceOrderCasePartPriceView* price = nullptr;
@@ -277,7 +286,8 @@ TEST_F(ServiceCasePartsEndToEnd, ALineStoredThenTimedOutIsFoundOnTheResendAndCou
     pickProduct(dialog, QStringLiteral("Verkstedtime"), QStringLiteral("product-service-work"));
     ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }, 15000));
     ASSERT_EQ(linesOf(QStringLiteral("product-service-work")).size(), 1);
-    const std::string uid = linesOf(QStringLiteral("product-service-work")).first().value("serviceOrderItemUid", std::string());
+    const std::string uid =
+        linesOf(QStringLiteral("product-service-work")).first().value("serviceOrderItemUid", std::string());
     const auto parts = ServiceOrderCasePartsHolder::find(dialog)->cubit();
     ASSERT_TRUE(test::pumpUntil([&] { return !parts->state().isBusy(); }));
     EXPECT_TRUE(parts->state().addWrite.isError());
@@ -323,8 +333,10 @@ TEST_F(ServiceCasePartsEndToEnd, AChangedOrRemovedPartGivesItsStockBackToItsWare
     ASSERT_NE(dialog, nullptr);
     const auto parts = ServiceOrderCasePartsHolder::find(dialog)->cubit();
     const auto stockOf = [&](const char* productUid, const char* warehouseUid) {
-        const api::Json* row = h.standin().store().table(QStringLiteral("stock")).find(
-            QLatin1String(productUid) + u'/' + QLatin1String(warehouseUid));
+        const api::Json* row = h.standin()
+                                   .store()
+                                   .table(QStringLiteral("stock"))
+                                   .find(QLatin1String(productUid) + u'/' + QLatin1String(warehouseUid));
         return row ? row->value("quantityStock", qint64(0)) : qint64(-1);
     };
     const auto shownLine = [&](const QString& productUid) -> std::optional<ServiceOrderItem> {
@@ -433,18 +445,20 @@ TEST_F(ServiceCasePartsEndToEnd, AnUnpricedReplacementOfAFittedUnitAsksThePriceA
     ASSERT_TRUE(test::pumpUntil(
         [&] { return (panel = window.findChild<ServiceOrderCasePartsPanelDialog*>()) && panel->column(); }, 10000));
     QWidget* row = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (row = panel->column()->lineRow(QStringLiteral("line-fitted"))); }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (row = panel->column()->lineRow(QStringLiteral("line-fitted"))); }, 10000));
     test::pumpEvents(50);
     QTest::mouseClick(row, Qt::LeftButton);
     ServiceOrderCasePartDialog* line = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (line = window.findChild<ServiceOrderCasePartDialog*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (line = window.findChild<ServiceOrderCasePartDialog*>()) != nullptr; }, 10000));
     test::pumpEvents(20);
     ASSERT_FALSE(line->fittedSerialButton()->isHidden());
     QTest::mouseClick(line->fittedSerialButton(), Qt::LeftButton);
 
     ServiceOrderCasePartAddView* add = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; },
-                                15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (add = window.findChild<ServiceOrderCasePartAddView*>()) != nullptr; }, 15000));
     test::settle();
     add->serialField(0)->lineEdit()->setFocus();
     test::typeText(QStringLiteral("NEW-SN-2"));

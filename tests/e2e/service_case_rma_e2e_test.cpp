@@ -10,8 +10,8 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
-#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
+#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -87,14 +87,14 @@ protected:
         };
         openers.openCreateRMAOrderDialog = [r](QWidget* context,
                                                CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
-            auto opening = CreateRMAOrderDialog::open(
-                context,
-                {{r->purchaseRepository(), r->receivementRepository(), r->rmaOrderRepository(), r->serviceRepository(),
-                  r->supplierRepository()},
-                 r->reasonsRepository(),
-                 r->storeRepository(),
-                 r->warehouseRepository()},
-                std::move(args));
+            auto opening =
+                CreateRMAOrderDialog::open(context,
+                                           {{r->purchaseRepository(), r->receivementRepository(),
+                                             r->rmaOrderRepository(), r->serviceRepository(), r->supplierRepository()},
+                                            r->reasonsRepository(),
+                                            r->storeRepository(),
+                                            r->warehouseRepository()},
+                                           std::move(args));
             std::optional<RMAOrder> created = co_await std::move(opening);
             co_return created;
         };
@@ -119,12 +119,14 @@ protected:
                                        repositories.orderRepository(), repositories.productRepository()};
         spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, uid)), QStringLiteral("e2e case"));
         ServiceOrderCaseDialog* dialog = nullptr;
-        EXPECT_TRUE(test::pumpUntil([&] {
-            dialog = window.findChild<ServiceOrderCaseDialog*>();
-            return dialog && dialog->caseView() && dialog->cubit()->state().stores.isComplete()
-                && !dialog->cubit()->state().linkedSale.isInProgress()
-                && window.findChild<ServiceOrderCaseOptionsButton*>();
-        }, 15000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                dialog = window.findChild<ServiceOrderCaseDialog*>();
+                return dialog && dialog->caseView() && dialog->cubit()->state().stores.isComplete()
+                    && !dialog->cubit()->state().linkedSale.isInProgress()
+                    && window.findChild<ServiceOrderCaseOptionsButton*>();
+            },
+            15000));
         test::settleLayouts();
         test::pumpEvents(30);
         return dialog;
@@ -136,12 +138,15 @@ protected:
         ASSERT_NE(options, nullptr);
         QTest::mouseClick(options->button(), Qt::LeftButton, {}, options->button()->rect().center());
         GlobalButton* entry = nullptr;
-        ASSERT_TRUE(test::pumpUntil([&] {
-            for (auto* row : window.findChildren<GlobalButton*>())
-                if (row->objectName().startsWith(u"optionsEntry") && row->isVisible() && row->text() == label)
-                    entry = row;
-            return entry != nullptr;
-        }, 5000)) << label.toStdString();
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                for (auto* row : window.findChildren<GlobalButton*>())
+                    if (row->objectName().startsWith(u"optionsEntry") && row->isVisible() && row->text() == label)
+                        entry = row;
+                return entry != nullptr;
+            },
+            5000))
+            << label.toStdString();
         test::pumpEvents(50);
         if (!screenshot.isEmpty())
             test::screenshot(&window, screenshot);
@@ -162,10 +167,13 @@ protected:
     void chooseFirstOf(const QString& name)
     {
         QWidget* box = nullptr;
-        ASSERT_TRUE(test::pumpUntil([&] {
-            box = onTop(name);
-            return box && box->findChild<DropdownCustomButtonWidget*>();
-        }, 8000)) << name.toStdString();
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                box = onTop(name);
+                return box && box->findChild<DropdownCustomButtonWidget*>();
+            },
+            8000))
+            << name.toStdString();
         box->findChild<DropdownCustomButtonWidget*>()->setFocus(Qt::OtherFocusReason);
         test::pumpEvents(20);
         test::tap(Qt::Key_Return);
@@ -210,7 +218,8 @@ TEST_F(ServiceCaseRmaEndToEnd, CreateRmaMakesTheOrderFromTheSoldLineAndLinksTheC
     chooseOption(QStringLiteral("Create RMA"), QStringLiteral("e2e_service_case_rma_menu_create"));
 
     // The create dialog names the case and asks reason, supplier and warehouse.
-    ASSERT_TRUE(test::pumpUntil([&] { return onTop(QStringLiteral("createRmaOrderServiceCaseLine")) != nullptr; }, 8000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return onTop(QStringLiteral("createRmaOrderServiceCaseLine")) != nullptr; }, 8000));
     ASSERT_NO_FATAL_FAILURE(chooseFirstOf(QStringLiteral("createRmaOrderReason")));
     ASSERT_NO_FATAL_FAILURE(chooseFirstOf(QStringLiteral("createRmaOrderSupplier")));
     ASSERT_NO_FATAL_FAILURE(chooseFirstOf(QStringLiteral("createRmaOrderWarehouse")));
@@ -226,7 +235,8 @@ TEST_F(ServiceCaseRmaEndToEnd, CreateRmaMakesTheOrderFromTheSoldLineAndLinksTheC
     const std::string orderUid = stored.value("rmaOrderUid", std::string());
     ASSERT_FALSE(itemUid.empty());
     EXPECT_EQ(openRmaDialog()->cubit()->rmaOrderUid().toStdString(), orderUid);
-    const api::Json* order = h.standin().store().table(QStringLiteral("rmaOrders")).find(QString::fromStdString(orderUid));
+    const api::Json* order =
+        h.standin().store().table(QStringLiteral("rmaOrders")).find(QString::fromStdString(orderUid));
     ASSERT_NE(order, nullptr);
     ASSERT_EQ((*order)["items"].size(), 1u);
     const api::Json& line = (*order)["items"][0];
@@ -268,7 +278,8 @@ TEST_F(ServiceCaseRmaEndToEnd, ALinkedCaseShowsItsLineAndOpensItsOrder)
     ServiceOrderCaseDialog* dialog = openCase(kSoldCase);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(test::pumpUntil([&] { return rmaLine() && rmaLine()->lineState().order.has_value(); }, 10000));
-    EXPECT_TRUE(rmaLine()->lineText().endsWith(QStringLiteral(" · Sent to supplier"))) << rmaLine()->lineText().toStdString();
+    EXPECT_TRUE(rmaLine()->lineText().endsWith(QStringLiteral(" · Sent to supplier")))
+        << rmaLine()->lineText().toStdString();
     chooseOption(QStringLiteral("Open RMA order"));
     ASSERT_TRUE(test::pumpUntil([&] { return openRmaDialog() != nullptr; }, 10000));
     EXPECT_EQ(openRmaDialog()->cubit()->rmaOrderUid(), QStringLiteral("rma-demo-sent"));

@@ -9,12 +9,12 @@
 
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
+#include "data/models/service/service_order_requests.h"
 #include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
-#include "data/models/service/service_order_requests.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -24,9 +24,6 @@
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
-#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
-#include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
-#include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/service_order_case/sales/service_order_case_sale_link_actions.h"
@@ -34,6 +31,9 @@
 #include "service/service_order_case/sales/service_order_sale_cases_widget.h"
 #include "service/service_order_case/sales/service_sale_cases_registration.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
+#include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
 #include "standin/store.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -90,12 +90,14 @@ protected:
     void confirmShownDialog()
     {
         QWidget* confirm = nullptr;
-        ASSERT_TRUE(test::pumpUntil([&] {
-            for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("confirmDialogConfirm")))
-                if (w->isVisible() && w != pressed.data())
-                    confirm = w;
-            return confirm != nullptr;
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                for (QWidget* w : window.findChildren<QWidget*>(QStringLiteral("confirmDialogConfirm")))
+                    if (w->isVisible() && w != pressed.data())
+                        confirm = w;
+                return confirm != nullptr;
+            },
+            10000));
         pressed = confirm;
         QTest::mouseClick(confirm, Qt::LeftButton);
     }
@@ -190,10 +192,12 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheCreatedOrderBillsTheLinesIsPaidAndLeads
     EXPECT_EQ(ServiceOrderSaleOrigin::serviceOrderUidFor(order.orderUid), kCase);
 
     // Read again, the case has nothing left to bill.
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const ServiceOrderCaseState& st = caseCubit->state();
-        return st.salesOrders.data && !st.salesOrders.data->isEmpty();
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const ServiceOrderCaseState& st = caseCubit->state();
+            return st.salesOrders.data && !st.salesOrders.data->isEmpty();
+        },
+        10000));
     button->setLines(caseCubit->state().serviceOrder.data->items, caseCubit->state().salesOrders);
     EXPECT_EQ(button->button(), nullptr);
     auto* nothing = button->findChild<QLabel*>(QStringLiteral("ServiceOrderCaseSalesOrdersNothingToBill"));
@@ -206,8 +210,8 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheCreatedOrderBillsTheLinesIsPaidAndLeads
 
     openPayment(order);
     payCash(order.orderTotals.grandTotal);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; },
-                                15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
     GlobalButton* back = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -230,12 +234,10 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheCreatedOrderBillsTheLinesIsPaidAndLeads
 // link to the case.
 TEST_F(ServiceCaseSalesOrderEndToEnd, TheOrderDetailsListTheCaseOnceInTheHeader)
 {
-    registerServiceSaleCasesOpeners(ServiceOrderCaseRepositories{repositories.serviceRepository(),
-                                                                 repositories.customerRepository(),
-                                                                 repositories.orderRepository(),
-                                                                 repositories.productRepository()});
-    const Order sale =
-        runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kCase, store, tenant));
+    registerServiceSaleCasesOpeners(
+        ServiceOrderCaseRepositories{repositories.serviceRepository(), repositories.customerRepository(),
+                                     repositories.orderRepository(), repositories.productRepository()});
+    const Order sale = runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kCase, store, tenant));
     ASSERT_FALSE(sale.items.isEmpty());
     // The case's sale link names a line of the same order: the order sold the unit too.
     ServiceOrderUpdate saleLink;
@@ -257,11 +259,13 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheOrderDetailsListTheCaseOnceInTheHeader)
         15000));
     const QList<ServiceOrderSaleCase> listed = *cases->cubit()->state().cases.data;
     ASSERT_EQ(listed.size(), 1) << "billed and sold, listed once";
-    EXPECT_EQ(listed.first().relations, (QList<ServiceOrderLinkRelationENUM>{ServiceOrderLinkRelationENUM::billed,
-                                                                             ServiceOrderLinkRelationENUM::soldItem}));
+    EXPECT_EQ(listed.first().relations,
+              (QList<ServiceOrderLinkRelationENUM>{ServiceOrderLinkRelationENUM::billed,
+                                                   ServiceOrderLinkRelationENUM::soldItem}));
     auto* link = qobject_cast<GlobalButton*>(cases->linkOf(kCase));
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->text(), QStringLiteral("Service order ") + QString::fromStdString(caseRow().value("serviceNumber", "")));
+    EXPECT_EQ(link->text(),
+              QStringLiteral("Service order ") + QString::fromStdString(caseRow().value("serviceNumber", "")));
     EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("orderDialogHeader"))->isAncestorOf(cases));
     test::settleLayouts();
     test::pumpEvents(600);
@@ -336,8 +340,8 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleThroughTheSaleLookupLinksTheCas
     };
     spawn(finding(context, caseCubit, &found));
     ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); },
-                                10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }, 10000));
     test::typeText(QStringLiteral("GE540-7702"));
     test::tap(Qt::Key_Return);
@@ -361,10 +365,12 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleThroughTheSaleLookupLinksTheCas
     EXPECT_EQ(row.value("orderProductLineUid", ""), "sold-order-80003-line-2");
     EXPECT_EQ(row.value("orderUid", ""), "sold-order-80003");
     EXPECT_EQ(row.value("externalSalesOrderNumber", ""), "");
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return caseCubit->state().serviceOrder.data
-            && caseCubit->state().serviceOrder.data->orderProductLineUid == u"sold-order-80003-line-2";
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return caseCubit->state().serviceOrder.data
+                && caseCubit->state().serviceOrder.data->orderProductLineUid == u"sold-order-80003-line-2";
+        },
+        10000));
 }
 
 } // namespace service_case_sales_order_e2e

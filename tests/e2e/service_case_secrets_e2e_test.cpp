@@ -1,31 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "devtools/cubit/devtools_cubit.h"
 #include "devtools/http_log/http_log_curl.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log_item_open/http_log_item_open_dialog.h"
-#include "devtools/cubit/devtools_cubit.h"
 #include "l10n/localization_scope.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_box.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
-#include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
-#include "core/state/spawn.h"
-#include "widgets/banner.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "standin/store.h"
@@ -37,6 +36,7 @@
 #include "support/screenshot.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/amount_fields.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -80,7 +80,8 @@ protected:
         user.storeUid = QStringLiteral("store-demo-1");
         users.setUser(user);
         h.standin().setClock(vc->now());
-        auto* settings = h.standin().store().table(QStringLiteral("serviceSettings")).find(QStringLiteral("tenant-demo"));
+        auto* settings =
+            h.standin().store().table(QStringLiteral("serviceSettings")).find(QStringLiteral("tenant-demo"));
         ASSERT_NE(settings, nullptr);
         (*settings)["requirePinCodeForService"] = true;
         KeyRouter::instance().install();
@@ -109,7 +110,10 @@ protected:
     QWidget* focused() const { return QApplication::focusWidget(); }
     const api::Json& caseRow()
     {
-        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
+        return *h.standin()
+                    .store()
+                    .table(QStringLiteral("serviceOrders"))
+                    .find(QStringLiteral("service-case-detail-1"));
     }
     void typePin(ServiceOrderCaseSecretPinView* view, const QString& pin)
     {
@@ -145,14 +149,14 @@ using namespace service_case_secrets_e2e;
 
 TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWrongOnesAndNeverLoggedOrSaved)
 {
-    caseCubit = std::make_shared<ServiceOrderCaseCubit>(repositories.serviceRepository(),
-                                                        repositories.customerRepository(), repositories.orderRepository(),
-                                                        repositories.productRepository(), false,
-                                                        QStringLiteral("service-case-detail-1"), user.storeUid, user);
+    caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+        repositories.serviceRepository(), repositories.customerRepository(), repositories.orderRepository(),
+        repositories.productRepository(), false, QStringLiteral("service-case-detail-1"), user.storeUid, user);
     test::runTask(caseCubit->onInit());
     ASSERT_TRUE(caseCubit->state().serviceOrder.isComplete());
-    box = new ServiceOrderCaseSecretsBoxWidget(caseCubit, repositories.tenantRepository(), true,
-                                               {{QStringLiteral("service-field-accounts"), QStringLiteral("App-kontoer")}});
+    box = new ServiceOrderCaseSecretsBoxWidget(
+        caseCubit, repositories.tenantRepository(), true,
+        {{QStringLiteral("service-field-accounts"), QStringLiteral("App-kontoer")}});
     layout->addWidget(box);
     layout->addStretch(1);
     ASSERT_TRUE(test::pumpUntil([&] { return box->rows().size() == 2; }, 30000));
@@ -226,7 +230,13 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
     }
     const standin::StandinUser* ola = h.standin().store().userByCode(QStringLiteral("1002"));
     ASSERT_NE(ola, nullptr);
-    EXPECT_TRUE(ola->pinLocked) << ola->wrongPins << " wrong, " << h.standin().count("POST", QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1/secrets/") + uid + "/reveal") << " reveals";
+    EXPECT_TRUE(ola->pinLocked)
+        << ola->wrongPins << " wrong, "
+        << h.standin().count(
+               "POST",
+               QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1/secrets/")
+                   + uid + "/reveal")
+        << " reveals";
     EXPECT_TRUE(pin->noticeText().startsWith("Your PIN is locked."));
     EXPECT_FALSE(pin->pinField()->field()->isEnabled());
     QTest::mouseClick(pin->cancelButton(), Qt::LeftButton);
@@ -242,8 +252,9 @@ TEST_F(ServiceCaseSecretsEndToEnd, AnAccountIsAddedRevealedWithThePinLockedByWro
         if (!entry.url.path().contains(QLatin1String("/secrets")))
             continue;
         ++secretCalls;
-        for (const QString& text : QStringList{httpLogCurlCommand(entry), QString::fromStdString(buildStructuredRequest(entry).dump()),
-                                    QString::fromStdString(buildStructuredResponse(entry).dump())}) {
+        for (const QString& text :
+             QStringList{httpLogCurlCommand(entry), QString::fromStdString(buildStructuredRequest(entry).dump()),
+                         QString::fromStdString(buildStructuredResponse(entry).dump())}) {
             EXPECT_FALSE(text.contains(kSecretsE2eValue)) << text.toStdString();
             EXPECT_FALSE(text.contains(kSecretsE2eWrongPin)) << text.toStdString();
             EXPECT_FALSE(text.contains(QLatin1String("\"2345\""))) << text.toStdString();
@@ -273,13 +284,14 @@ int secretsE2eEvents(ClientHarness& h, const char* type)
     int n = 0;
     for (const auto& [uid, event] : h.standin().store().table(QStringLiteral("serviceEvents")).rows())
         n += event.value("serviceOrderUid", std::string()) == "service-case-detail-1"
-             && event.value("eventType", std::string()) == type;
+            && event.value("eventType", std::string()) == type;
     return n;
 }
 
 } // namespace service_case_secrets_e2e
 
-TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCaseHoldsSecretsAndInTheRailWhenItHoldsNone)
+TEST_F(ServiceCaseSecretsEndToEnd,
+       InTheCaseTheBoxStandsUnderThePartsWhileTheCaseHoldsSecretsAndInTheRailWhenItHoldsNone)
 {
     ServiceOrderCaseStack stack;
     ServiceOrderCaseStack::setInstance(&stack);
@@ -292,11 +304,15 @@ TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCas
     spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, QStringLiteral("service-case-detail-1"))),
           QStringLiteral("e2e case"));
     ServiceOrderCaseDialog* dialog = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderCaseDialog*>()) && dialog->caseView(); }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (dialog = window.findChild<ServiceOrderCaseDialog*>()) && dialog->caseView(); }, 15000));
     ServiceOrderCaseView* view = dialog->caseView();
     const auto secretsBox = [&] { return view->findChild<ServiceOrderCaseSecretsBoxWidget*>(); };
-    ASSERT_TRUE(test::pumpUntil([&] { return secretsBox() && secretsBox()->rows().size() == 2
-                                             && view->partsColumn()->isAncestorOf(secretsBox()); }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return secretsBox() && secretsBox()->rows().size() == 2 && view->partsColumn()->isAncestorOf(secretsBox());
+        },
+        15000));
     test::settleLayouts();
     test::pumpEvents(50);
     QPointer<ServiceOrderCaseSecretsBoxWidget> caseBox = secretsBox();
@@ -348,8 +364,8 @@ TEST_F(ServiceCaseSecretsEndToEnd, InTheCaseTheBoxStandsUnderThePartsWhileTheCas
     add->valueField()->field()->editor()->setFocus();
     test::typeText("Alarm-7Q93");
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return caseBox && caseBox->rows().size() == 1
-                                             && view->partsColumn()->isAncestorOf(caseBox); }, 30000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return caseBox && caseBox->rows().size() == 1 && view->partsColumn()->isAncestorOf(caseBox); }, 30000));
     ASSERT_EQ(caseRow().at("secrets").size(), 1u);
     EXPECT_EQ(caseRow().at("secrets").at(0).at("label"), "Alarmkode");
     EXPECT_EQ(caseRow().at("secrets").at(0).at("serviceFormFieldUid"), "");

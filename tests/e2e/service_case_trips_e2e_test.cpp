@@ -138,8 +138,8 @@ TEST_F(ServiceCaseTripsEndToEnd, EveryTripStateWithAndWithoutTrackingNumbersFrom
     // As high as its lines, as in its tile.
     static_cast<QVBoxLayout*>(window.layout())->addStretch(1);
     test::pumpEvents(20);
-    EXPECT_EQ(stores->lineTexts(), (QStringList{"Store Storgata", "Workshop Bryggen",
-                                                "Case is at On its way · shipment SH-1104"}));
+    EXPECT_EQ(stores->lineTexts(),
+              (QStringList{"Store Storgata", "Workshop Bryggen", "Case is at On its way · shipment SH-1104"}));
     ASSERT_NE(stores->tripsButton(), nullptr);
     EXPECT_EQ(stores->tripsButton()->text(), "Shipments (4)");
 
@@ -178,7 +178,8 @@ TEST_F(ServiceCaseTripsEndToEnd, EveryTripStateWithAndWithoutTrackingNumbersFrom
     const QList<Row> packedRows = rowsOf(openTrips(packed));
     ASSERT_EQ(packedRows.size(), 3);
     EXPECT_EQ(packedRows[2].state, "Not sent");
-    EXPECT_TRUE(packedRows[2].lines.contains("From Storgata to Gjøvik")) << packedRows[2].lines.join(" | ").toStdString();
+    EXPECT_TRUE(packedRows[2].lines.contains("From Storgata to Gjøvik"))
+        << packedRows[2].lines.join(" | ").toStdString();
     for (const QString& line : packedRows[2].lines)
         EXPECT_FALSE(line.startsWith("Sent ")) << "a box not sent has no dates line";
     test::screenshot(&window, "service_case_trips_demo_packed");
@@ -204,7 +205,8 @@ TEST_F(ServiceCaseTripsEndToEnd, AStoreOfAnOrganisationWithoutANameTrailsTheName
     ASSERT_EQ(groups[2].stores.size(), 1);
     EXPECT_EQ(groups[2].stores[0].name, QStringLiteral("Gjøvik"));
 
-    auto* menu = new ServiceOrderCaseMoveStoreMenuWidget(groups, s.serviceOrder.data->storeUid, [](const ServiceStore&) {});
+    auto* menu =
+        new ServiceOrderCaseMoveStoreMenuWidget(groups, s.serviceOrder.data->storeUid, [](const ServiceStore&) {});
     menu->setFixedWidth(360);
     show(menu);
     EXPECT_EQ(menu->shownHeadings(), (QStringList{"Demo Sport AS", "Outlet Gruppen AS"}));

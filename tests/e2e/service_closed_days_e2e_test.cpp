@@ -122,15 +122,17 @@ TEST_F(ServiceClosedDaysEndToEnd, BusyDayAndQueueCountsComeFromTheOpenCasesOfThe
     }
     const qsizetype casesBefore = h.standin().store().table(QStringLiteral("serviceOrders")).size();
     const ServiceRepository service = repositories.serviceRepository();
-    const ServiceIntakeCounts day = serviceIntakeBusyDayCounts(runTask(service.getCountOfServiceOrders(
-        serviceIntakeBusyDayCountsRequest(QDate(2026, 3, 12), "service-type-phone", "store-demo-1", QTimeZone("Europe/Oslo")),
-        "tenant-demo")));
+    const ServiceIntakeCounts day = serviceIntakeBusyDayCounts(runTask(
+        service.getCountOfServiceOrders(serviceIntakeBusyDayCountsRequest(QDate(2026, 3, 12), "service-type-phone",
+                                                                          "store-demo-1", QTimeZone("Europe/Oslo")),
+                                        "tenant-demo")));
     // 23:30 and midnight in Oslo, the ready case not counted.
     EXPECT_EQ(day, (ServiceIntakeCounts{1, 2}));
-    const ServiceIntakeCounts queue = serviceIntakeQueueCounts(
-        runTask(service.getCountOfServiceOrders(serviceIntakeQueueCountsRequest("service-type-phone", "store-demo-1"), "tenant-demo")));
+    const ServiceIntakeCounts queue = serviceIntakeQueueCounts(runTask(service.getCountOfServiceOrders(
+        serviceIntakeQueueCountsRequest("service-type-phone", "store-demo-1"), "tenant-demo")));
     EXPECT_EQ(queue, (ServiceIntakeCounts{2, 3}));
     EXPECT_EQ(h.standin().count("POST", "/tenants/tenant-demo/serviceorders/search/counts"), 2);
     // The store is read again: each request works on a copy of it.
-    EXPECT_EQ(h.standin().store().table(QStringLiteral("serviceOrders")).size(), casesBefore) << "a count changes no case";
+    EXPECT_EQ(h.standin().store().table(QStringLiteral("serviceOrders")).size(), casesBefore)
+        << "a count changes no case";
 }

@@ -22,12 +22,12 @@
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "standin/areas/orders.h"
 #include "standin/store.h"
-#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/buttons.h"
 
 using namespace tallyra;
@@ -92,23 +92,29 @@ protected:
         step.inputArgs = PaymentInputArgs{{}, amount, std::nullopt};
         view()->flow()->pushState(step);
     }
-    api::Json caseRow(const QString& uid) { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid); }
+    api::Json caseRow(const QString& uid)
+    {
+        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid);
+    }
     int statusEventsOf(const QString& uid)
     {
         int n = 0;
         for (const auto& [eventUid, row] : h.standin().store().table(QStringLiteral("serviceEvents")).rows())
-            n += row.value("serviceOrderUid", "") == uid.toStdString() && row.value("eventType", "") == "STATUS_CHANGED";
+            n +=
+                row.value("serviceOrderUid", "") == uid.toStdString() && row.value("eventType", "") == "STATUS_CHANGED";
         return n;
     }
 };
 
 TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndCtrlUWritesIt)
 {
-    const Order sale = runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kToBill, store, tenant));
+    const Order sale =
+        runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kToBill, store, tenant));
     ASSERT_FALSE(caseRow(kToBill)["items"][0].value("salesOrderUid", "").empty());
     openPayment(sale);
     payCash(sale.orderTotals.grandTotal);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
     auto* completed = window.findChild<PaymentFlowSettlementCompletedView*>();
     ASSERT_TRUE(completed->isFullySettled());
     EXPECT_EQ(caseRow(kToBill).value("paymentState", ""), "PAID") << "read back after the payment";
@@ -152,10 +158,12 @@ TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndC
 // After the paid sale's line is handed out at the counter, the delivery offers the case it bills.
 TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBills)
 {
-    const Order sale = runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kToBill, store, tenant));
+    const Order sale =
+        runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kToBill, store, tenant));
     openPayment(sale);
     payCash(sale.orderTotals.grandTotal);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
     ASSERT_TRUE(test::paymentCompletedViewHasFocus());
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
@@ -175,11 +183,11 @@ TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBill
     ASSERT_FALSE(wire.items.first().orderReceiptUid.isEmpty()) << "the payment made the receipt";
     st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
 
-    OrderDeliverDialogArgs args{{repositories.orderRepository(), repositories.stockRepository(),
-                                 repositories.warehouseRepository()},
-                                sale.orderUid,
-                                store,
-                                std::nullopt};
+    OrderDeliverDialogArgs args{
+        {repositories.orderRepository(), repositories.stockRepository(), repositories.warehouseRepository()},
+        sale.orderUid,
+        store,
+        std::nullopt};
     bool closed = false;
     spawn(
         [](QWidget* context, OrderDeliverDialogArgs a, bool* done) -> QCoro::Task<void> {
@@ -195,7 +203,9 @@ TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBill
         },
         15000);
     test::screenshot(&window, QStringLiteral("service-hand-out-e2e-deliver"));
-    ASSERT_TRUE(quantityFocused) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    ASSERT_TRUE(quantityFocused) << (QApplication::focusWidget()
+                                         ? QApplication::focusWidget()->objectName().toStdString()
+                                         : "");
     test::tap(Qt::Key_Backspace);
     test::typeText(QStringLiteral("1"));
     test::pumpEvents(50);

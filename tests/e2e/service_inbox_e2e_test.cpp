@@ -20,7 +20,6 @@
 #include "service/service_orders/service_orders_cubit.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
-#include "widgets/text_field.h"
 #include "signed_in_app.h"
 #include "standin/areas/service_inbox.h"
 #include "standin/store.h"
@@ -33,6 +32,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -44,7 +44,8 @@ int storeUnread(standin::StandinServer& standin, const char* tenantUserUid = "us
 {
     int n = 0;
     for (const auto& [uid, row] : standin.store().table(standin::service_inbox::kNotifications).rows())
-        if (row.value("tenantUserUid", std::string()) == tenantUserUid && (!row.contains("readAt") || row["readAt"].is_null()))
+        if (row.value("tenantUserUid", std::string()) == tenantUserUid
+            && (!row.contains("readAt") || row["readAt"].is_null()))
             ++n;
     return n;
 }

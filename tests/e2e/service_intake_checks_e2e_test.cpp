@@ -61,9 +61,8 @@ protected:
     std::shared_ptr<ServiceOrderIntakeCubit> made()
     {
         return std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
-            kari, repositories.serviceRepository(), repositories.customerRepository(),
-            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(),
-            nullptr, QTimeZone("Europe/Oslo")});
+            kari, repositories.serviceRepository(), repositories.customerRepository(), repositories.productRepository(),
+            repositories.printerRepository(), repositories.storeRepository(), nullptr, QTimeZone("Europe/Oslo")});
     }
     ServiceType phoneType()
     {
@@ -107,7 +106,8 @@ TEST_F(ServiceIntakeChecksEndToEnd, AnEmptyIntakeIsRefusedWhereTheFormDemandsAnd
     EXPECT_TRUE(empty.fieldProblems.contains(Field::customer));
     EXPECT_TRUE(empty.fieldProblems.contains(Field::title));
     EXPECT_FALSE(empty.fieldProblems.contains(Field::description)) << "asked, not required";
-    EXPECT_TRUE(empty.fieldProblems.contains(Field::coverage)) << "the phone type offers every coverage, none is chosen";
+    EXPECT_TRUE(empty.fieldProblems.contains(Field::coverage))
+        << "the phone type offers every coverage, none is chosen";
     EXPECT_EQ(empty.answerProblems,
               (ServiceIntakeAnswerProblems{{"service-field-phone-accounts", ServiceIntakeProblemENUM::required},
                                            {"service-field-phone-imei", ServiceIntakeProblemENUM::required},

@@ -16,15 +16,15 @@
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
-#include "service/service_order_intake/service_order_intake_dialog.h"
-#include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
+#include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
-#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
+#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -130,14 +130,16 @@ TEST_F(ServiceIntakeDialogEndToEnd, ByKeysThePickerTheRefusalsAndRegisterOpenThe
 {
     page->setFocus(Qt::OtherFocusReason);
     auto result = std::make_shared<std::optional<std::optional<ListSearchPageLayoutModalResult>>>();
-    spawn([](QWidget* page, auto result) -> QCoro::Task<void> {
-        auto opening = onOpenServiceOrderIntake(page);
-        *result = co_await std::move(opening);
-    }(page, result),
-          QStringLiteral("intake e2e"));
+    spawn(
+        [](QWidget* page, auto result) -> QCoro::Task<void> {
+            auto opening = onOpenServiceOrderIntake(page);
+            *result = co_await std::move(opening);
+        }(page, result),
+        QStringLiteral("intake e2e"));
 
     // The picker: the usable types of the demo, the first one focused; Right and Enter take the e-bike.
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
     ServiceOrderIntakeTypePickerWidget* picker = dialog()->typePicker();
     for (GlobalWrapItem* tile : picker->tiles())
         EXPECT_FALSE(tile->objectName().endsWith("service-type-watch")) << "the deprecated watch type is not offered";
@@ -154,13 +156,15 @@ TEST_F(ServiceIntakeDialogEndToEnd, ByKeysThePickerTheRefusalsAndRegisterOpenThe
     ServiceOrderIntakeFormView* form = dialog()->formView();
     std::shared_ptr<ServiceOrderIntakeCubit> cubit = dialog()->cubit();
     EXPECT_EQ(cubit->state().serviceType->serviceTypeUid, "service-type-ebike");
-    ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()); }));
 
     // Nothing entered yet; Enter on the refused customer chooses one.
     // From the description, Register: the customer is refused and focused.
     form->fixedFields()->descriptionField()->editor()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return form->fixedFields()->customerField()->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return form->fixedFields()->customerField()->isAncestorOf(QApplication::focusWidget()); }));
     EXPECT_TRUE(cubit->state().isRefused(ServiceIntakeFieldENUM::customer));
     {
         // The focus comes back to the customer field 20 ms after the choice, on the app's clock.
@@ -216,12 +220,14 @@ TEST_F(ServiceIntakeDialogEndToEnd, ByKeysThePickerTheRefusalsAndRegisterOpenThe
 TEST_F(ServiceIntakeDialogEndToEnd, ClosingWithoutRegisteringCompletesWithNothing)
 {
     auto result = std::make_shared<std::optional<std::optional<ListSearchPageLayoutModalResult>>>();
-    spawn([](QWidget* page, auto result) -> QCoro::Task<void> {
-        auto opening = onOpenServiceOrderIntake(page);
-        *result = co_await std::move(opening);
-    }(page, result),
-          QStringLiteral("intake e2e"));
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    spawn(
+        [](QWidget* page, auto result) -> QCoro::Task<void> {
+            auto opening = onOpenServiceOrderIntake(page);
+            *result = co_await std::move(opening);
+        }(page, result),
+        QStringLiteral("intake e2e"));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
     ASSERT_TRUE(test::pumpUntil([&] { return dialog()->typePicker()->tiles().first()->hasFocus(); }));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
@@ -232,14 +238,16 @@ TEST_F(ServiceIntakeDialogEndToEnd, ClosingWithoutRegisteringCompletesWithNothin
 TEST_F(ServiceIntakeDialogEndToEnd, AScannedSerialsPurchaseIsTakenByEnterWithItsCustomer)
 {
     spawn(onOpenServiceOrderIntake(page), QStringLiteral("intake e2e"));
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
     ServiceOrderIntakeTypePickerWidget* picker = dialog()->typePicker();
     ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().first()->hasFocus(); }));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return dialog()->formView() && dialog()->formView()->fixedFields(); }, 15000));
     std::shared_ptr<ServiceOrderIntakeCubit> cubit = dialog()->cubit();
     ServiceOrderIntakeSaleWidget* band = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (band = dialog()->formView()->findChild<ServiceOrderIntakeSaleWidget*>()) && band->scanBox(); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (band = dialog()->formView()->findChild<ServiceOrderIntakeSaleWidget*>()) && band->scanBox(); }));
     // The lookup's box has the focus after the first frame: the scanner types into it.
     ASSERT_TRUE(test::pumpUntil([&] { return band->scanBox()->lineEdit()->hasFocus(); }));
     test::typeText(QStringLiteral("GE540-7702"));
@@ -247,7 +255,8 @@ TEST_F(ServiceIntakeDialogEndToEnd, AScannedSerialsPurchaseIsTakenByEnterWithIts
 
     // The lookup searches the scanned text; one line found, Enter in its box takes it.
     ServiceOrderIntakeSaleLookupDialog* lookup = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (lookup = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (lookup = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return lookup->cubit()->state().search.isComplete(); }, 10000))
         << lookup->cubit()->state().failure().value_or("").toStdString();
     EXPECT_EQ(cubit->state().askedSaleText, "GE540-7702");
@@ -256,8 +265,10 @@ TEST_F(ServiceIntakeDialogEndToEnd, AScannedSerialsPurchaseIsTakenByEnterWithIts
     ASSERT_EQ(lookup->cubit()->state().drawnLines().size(), 1);
     ASSERT_TRUE(test::pumpUntil([&] { return lookup->searchBox()->lineEdit()->hasFocus(); }));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderIntakeSaleLookupDialog*>() == nullptr; }, 10000));
-    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().attachedSale.has_value() && !cubit->state().isResolvingSaleCustomer; }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<ServiceOrderIntakeSaleLookupDialog*>() == nullptr; }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().attachedSale.has_value() && !cubit->state().isResolvingSaleCustomer; }, 10000));
     EXPECT_EQ(cubit->state().attachedSale->serialnumber, "GE540-7702");
     EXPECT_EQ(cubit->state().attachedSale->orderUid, "sold-order-80003");
     ASSERT_TRUE(cubit->state().customer);
@@ -272,7 +283,8 @@ TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResult
     for (auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceTypes")).rows())
         h.standin().store().table(QStringLiteral("serviceTypes")).find(uid)->operator[]("maxIntakeUnits") = 3;
     spawn(onOpenServiceOrderIntake(page), QStringLiteral("intake e2e"));
-    ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
     ServiceOrderIntakeTypePickerWidget* picker = dialog()->typePicker();
     ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().first()->hasFocus(); }));
     // The phone type asks for a serial per unit.
@@ -285,17 +297,21 @@ TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResult
     std::shared_ptr<ServiceOrderIntakeCubit> cubit = dialog()->cubit();
     ASSERT_EQ(cubit->state().batchLimit(), 3);
     ServiceOrderIntakeSaleWidget* band = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (band = dialog()->formView()->findChild<ServiceOrderIntakeSaleWidget*>()) && band->scanBox(); }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (band = dialog()->formView()->findChild<ServiceOrderIntakeSaleWidget*>()) && band->scanBox(); }));
     ASSERT_TRUE(test::pumpUntil([&] { return band->scanBox()->lineEdit()->hasFocus(); }));
     test::typeText(QStringLiteral("80003"));
     test::tap(Qt::Key_Return);
 
     // The purchase's three GPS units ticked by keys, then "Select 3 units".
     ServiceOrderIntakeSaleLookupDialog* lookup = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] { return (lookup = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return lookup->cubit()->state().search.isComplete() && lookup->cubit()->state().drawnLines().size() == 3;
-    }, 10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return (lookup = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return lookup->cubit()->state().search.isComplete() && lookup->cubit()->state().drawnLines().size() == 3;
+        },
+        10000));
     test::settleLayouts();
     // The box takes the focus once the answer is in; from there Down goes to the first line.
     if (!test::pumpUntil([&] { return lookup->searchBox()->lineEdit()->hasFocus(); }, 2000))
@@ -313,7 +329,8 @@ TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResult
     QPointer<ServiceOrderIntakeSaleLookupDialog> shown(lookup);
     QTest::mouseClick(lookup->useUnits()->button(), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 10000));
-    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customer.has_value() && !cubit->state().isResolvingSaleCustomer; }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().customer.has_value() && !cubit->state().isResolvingSaleCustomer; }, 10000));
     EXPECT_EQ(cubit->state().customer->customerUid, "cust-demo-8");
     ASSERT_EQ(cubit->state().activeUnits().size(), 3);
 
@@ -332,10 +349,11 @@ TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResult
     cubit->onUnitValueChanged(3, "service-field-phone-imei", QStringLiteral("356938035643700"));
     const QString accounts = QStringLiteral("service-field-phone-accounts");
     if (!cubit->state().accountsOf(accounts).isEmpty())
-        cubit->onAccountChanged(accounts, cubit->state().accountsOf(accounts).first().copyWith(
-                                              {.label = QStringLiteral("Garmin Connect"),
-                                               .username = QStringLiteral("jonas@epost.example"),
-                                               .password = QStringLiteral("Moe-Garmin-7702")}));
+        cubit->onAccountChanged(
+            accounts,
+            cubit->state().accountsOf(accounts).first().copyWith({.label = QStringLiteral("Garmin Connect"),
+                                                                  .username = QStringLiteral("jonas@epost.example"),
+                                                                  .password = QStringLiteral("Moe-Garmin-7702")}));
     test::settleLayouts();
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return dialog() && dialog()->resultView(); }, 20000))
@@ -343,7 +361,8 @@ TEST_F(ServiceIntakeDialogEndToEnd, ThreeUnitsTickedOffOnePurchaseEndInTheResult
         << QStringList(cubit->state().answerProblems.keys()).join(",").toStdString();
     int made = 0;
     for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceOrders")).rows())
-        made += row.value("orderUid", std::string()) == "sold-order-80003" && row.value("title", std::string()) == "Screen stays dark";
+        made += row.value("orderUid", std::string()) == "sold-order-80003"
+            && row.value("title", std::string()) == "Screen stays dark";
     EXPECT_EQ(made, 3) << "one case per unit, each on its line of the purchase";
     ASSERT_EQ(cubit->state().batch.receipt.size(), 3);
     test::settleLayouts();

@@ -12,8 +12,10 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/tenant_user.h"
+#include "data/repository/repository_holder.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/openers/service_intake_for_sale_openers.h"
+#include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/order_details_open/order_details_new_service_order.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/payment/completed/payment_completed_views.h"
@@ -25,8 +27,6 @@
 #include "l10n/localization_scope.h"
 #include "payment_completed_focus.h"
 #include "payment_e2e_fixture.h"
-#include "data/repository/repository_holder.h"
-#include "features/openers/service_sale_cases_openers.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_order_case/sales/service_order_sale_cases_widget.h"
 #include "service/service_order_case/sales/service_sale_cases_registration.h"
@@ -180,7 +180,8 @@ protected:
             test::tap(Qt::Key_Right);
         ASSERT_TRUE(test::pumpUntil([&] { return picker->tiles().at(at)->hasFocus(); }));
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return intake()->formView() && intake()->formView()->fixedFields(); }, 15000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return intake()->formView() && intake()->formView()->fixedFields(); }, 15000));
         ServiceOrderIntakeFormView* form = intake()->formView();
         ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().customerDetails.isComplete(); }, 10000));
         ASSERT_TRUE(cubit->state().customer);
@@ -267,10 +268,9 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsActionRegistersACaseOnTheSal
 // click on it registers a case on the sale's line, and the details list the case and offer no more.
 TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsDialogOffersItAfterReadingTheCasesAndListsTheNewCase)
 {
-    registerServiceSaleCasesOpeners(ServiceOrderCaseRepositories{repositories.serviceRepository(),
-                                                                 repositories.customerRepository(),
-                                                                 repositories.orderRepository(),
-                                                                 repositories.productRepository()});
+    registerServiceSaleCasesOpeners(
+        ServiceOrderCaseRepositories{repositories.serviceRepository(), repositories.customerRepository(),
+                                     repositories.orderRepository(), repositories.productRepository()});
     const Order sale = seedBikeSale(true);
     int changes = 0;
     OrderDetailsOpenDialogParams params{sale, {}};
@@ -302,7 +302,8 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsDialogOffersItAfterReadingTh
     ASSERT_TRUE(test::pumpUntil([&] { return !openedCases.isEmpty() && intake() == nullptr; }, 15000));
     expectOneLinkedCase(sale, QStringLiteral("Brakes squeal"));
     const QString made = openedCases.first();
-    ASSERT_TRUE(test::pumpUntil([&] { return saleCases() && saleCases()->linkOf(made) && saleCases()->linkOf(made)->isVisible(); }, 15000))
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return saleCases() && saleCases()->linkOf(made) && saleCases()->linkOf(made)->isVisible(); }, 15000))
         << "the details read the cases again and list the new one";
     EXPECT_TRUE(test::pumpUntil([&] { return offer() == nullptr || !offer()->isVisible(); }))
         << "one case linked: no longer offered";
@@ -319,23 +320,27 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheCompletedViewOffersItOnceThenLeavesThePa
 {
     const Order sale = seedBikeSale(false);
     PaymentDialogDeps deps;
-    deps.backend = PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
-                                             repositories.customerRepository(),
-                                             repositories.customerContactRepository());
+    deps.backend =
+        PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                  repositories.customerRepository(), repositories.customerContactRepository());
     auto steps = std::make_shared<PaymentStepDeps>();
     steps->processing = PaymentProcessingBackend::of(repositories.orderRepository(), repositories.receiptRepository());
-    steps->exchangeNotes = ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
+    steps->exchangeNotes =
+        ExchangeNotePrintBackend::of(repositories.orderRepository(), repositories.receiptRepository());
     deps.steps = steps;
     deps.reads = OrderAdditionalDataReads::of(repositories.orderRepository(), repositories.deliveryRepository(),
                                               repositories.stockRepository());
     spawn(
         [](QWidget* context, Order order, PaymentDialogDeps d,
            std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
-            auto dialog = PaymentDialog::open(context, PaymentDialogOptions{}, order.orderUid, order.storeUid, std::move(d));
+            auto dialog =
+                PaymentDialog::open(context, PaymentDialogOptions{}, order.orderUid, order.storeUid, std::move(d));
             *out = co_await std::move(dialog);
         }(&window, sale, std::move(deps), &result),
         QStringLiteral("e2e payment"));
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentDialogView*>() && window.findChild<PaymentDialogView*>()->flow(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return window.findChild<PaymentDialogView*>() && window.findChild<PaymentDialogView*>()->flow(); },
+        10000));
     PaymentDialogView* view = window.findChild<PaymentDialogView*>();
     std::optional<OrderPaymentMethod> cash;
     for (const OrderPaymentMethod& m : view->session()->paymentData().paymentMethods->items)
@@ -347,7 +352,8 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheCompletedViewOffersItOnceThenLeavesThePa
     step.inputArgs = PaymentInputArgs{{}, sale.orderTotals.grandTotal, std::nullopt};
     view->flow()->pushState(step);
 
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
     auto* completed = window.findChild<PaymentFlowSettlementCompletedView*>();
     ASSERT_TRUE(completed->isFullySettled());
     GlobalButton* offer = nullptr;

@@ -10,23 +10,23 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
-#include "core/keyboard/key_router.h"
-#include "l10n/localization_scope.h"
 #include "core/enums/service_enums.h"
+#include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/products/search/product_search_dialogs.h"
 #include "features/products/search/product_search_views.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
-#include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "standin/server.h"
@@ -95,13 +95,12 @@ protected:
     }
     std::shared_ptr<ServiceOrderIntakeCubit> pickedBike()
     {
-        options = ServiceOrdersOptionsCubit::create(repositories.productRepository(), repositories.serviceRepository(),
-                                                    kari);
+        options =
+            ServiceOrdersOptionsCubit::create(repositories.productRepository(), repositories.serviceRepository(), kari);
         EXPECT_TRUE(test::pumpUntil([&] { return options->state().serviceJobTypes.isComplete(); }, 15000));
         auto cubit = std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
-            kari, repositories.serviceRepository(), repositories.customerRepository(),
-            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(), options,
-            QTimeZone("Europe/Oslo")});
+            kari, repositories.serviceRepository(), repositories.customerRepository(), repositories.productRepository(),
+            repositories.printerRepository(), repositories.storeRepository(), options, QTimeZone("Europe/Oslo")});
         ServiceType bike;
         for (const ServiceType& type : *options->state().serviceTypes.data)
             if (type.serviceTypeUid == QLatin1String("service-type-bike"))
@@ -165,7 +164,8 @@ TEST_F(ServiceIntakeFormFieldsEndToEnd, TheBikeTypeShowsItsInsurersAndItsJobType
     unfold->setFocus();
     test::tap(Qt::Key_Space);
     test::settle();
-    auto* detail = jobTypes->findChild<ServiceOrderIntakeJobTypeDetailWidget*>("ServiceIntakeJobTypeDetail/service-job-basic");
+    auto* detail =
+        jobTypes->findChild<ServiceOrderIntakeJobTypeDetailWidget*>("ServiceIntakeJobTypeDetail/service-job-basic");
     ASSERT_NE(detail, nullptr);
     QStringList texts;
     for (QLabel* label : detail->findChildren<QLabel*>())

@@ -46,9 +46,8 @@ protected:
     std::shared_ptr<ServiceOrderIntakeCubit> made()
     {
         return std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
-            kari, repositories.serviceRepository(), repositories.customerRepository(),
-            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(),
-            nullptr, QTimeZone("Europe/Oslo")});
+            kari, repositories.serviceRepository(), repositories.customerRepository(), repositories.productRepository(),
+            repositories.printerRepository(), repositories.storeRepository(), nullptr, QTimeZone("Europe/Oslo")});
     }
     ServiceType demoType(const char* uid)
     {

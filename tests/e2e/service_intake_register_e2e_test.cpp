@@ -10,12 +10,12 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
-#include "fault_proxy.h"
 #include "devtools/cubit/devtools_cubit.h"
 #include "devtools/http_log/http_log_curl.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log_item_open/http_log_item_open_dialog.h"
+#include "fault_proxy.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "standin/server.h"
@@ -86,9 +86,8 @@ protected:
     std::shared_ptr<ServiceOrderIntakeCubit> made()
     {
         return std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
-            kari, repositories.serviceRepository(), repositories.customerRepository(),
-            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(),
-            nullptr, QTimeZone("Europe/Oslo")});
+            kari, repositories.serviceRepository(), repositories.customerRepository(), repositories.productRepository(),
+            repositories.printerRepository(), repositories.storeRepository(), nullptr, QTimeZone("Europe/Oslo")});
     }
     // The phone type, as a workshop that takes up to three like phones at once has it.
     ServiceType phoneType()
@@ -155,9 +154,10 @@ TEST_F(ServiceIntakeRegisterEndToEnd, AStoredUnitWhoseAnswerNeverCameIsResentUnd
     cubit->onEstimatedPriceChanged(QStringLiteral("12.50"));
     cubit->onAnswerChanged("service-field-ticket", {"1234567890", {}});
     const ServiceIntakeAccount opening = cubit->state().accountsOf(kRegisterE2eAccounts).first();
-    cubit->onAccountChanged(kRegisterE2eAccounts, opening.copyWith({.label = QStringLiteral("Apple ID"),
-                                                                   .username = QStringLiteral("ingrid@icloud.example"),
-                                                                   .password = kRegisterE2ePassword}));
+    cubit->onAccountChanged(kRegisterE2eAccounts,
+                            opening.copyWith({.label = QStringLiteral("Apple ID"),
+                                              .username = QStringLiteral("ingrid@icloud.example"),
+                                              .password = kRegisterE2ePassword}));
     for (Paper paper : {Paper::intakeSlip, Paper::label}) {
         const QList<Printer> offered = cubit->state().printChoiceOf(paper).printers.data.value_or(QList<Printer>{});
         ASSERT_FALSE(offered.isEmpty());

@@ -8,18 +8,18 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "data/models/device_info.h"
 #include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
+#include "data/models/notification/notification.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
-#include "data/models/notification/notification.h"
 #include "data/repository/template_repository.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_cubit.h"
@@ -106,10 +106,7 @@ protected:
                 found.append(row.at("notification"));
         return found;
     }
-    int portalStatus(const QString& link)
-    {
-        return h.standin().answer("GET", QUrl(link).path(), {}, {}).status;
-    }
+    int portalStatus(const QString& link) { return h.standin().answer("GET", QUrl(link).path(), {}, {}).status; }
     QString currentLink(const QString& uid)
     {
         return standin::service_portal::linkOf(h.standin().store(), uid, h.standin().port());
@@ -207,10 +204,14 @@ TEST_F(ServiceMessagesEndToEnd, TheRegistrationSmsChosenWithArrowsGoesOutInTheCu
     const QString text = QString::fromStdString(sent.first().value("message", ""));
     EXPECT_TRUE(text.startsWith("Hi Aisha Rahman! We have received S-1002 at Storgata.")) << text.toStdString();
     EXPECT_TRUE(text.contains(currentLink(kMessagesCaseUid)));
-    ASSERT_TRUE(pumpUntil([&] {
-        const auto& n = caseCubit->state().notifications.data;
-        return n && std::any_of(n->cbegin(), n->cend(), [](const Notification& m) { return m.message.startsWith("Hi Aisha"); });
-    }, 8000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const auto& n = caseCubit->state().notifications.data;
+            return n && std::any_of(n->cbegin(), n->cend(), [](const Notification& m) {
+                       return m.message.startsWith("Hi Aisha");
+                   });
+        },
+        8000));
 }
 
 TEST_F(ServiceMessagesEndToEnd, A503AfterSendingLocksTheDialogAndTheRereadLogShowsTheMessage)
@@ -228,12 +229,14 @@ TEST_F(ServiceMessagesEndToEnd, A503AfterSendingLocksTheDialogAndTheRereadLogSho
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return dialog->texts()->state().isOutcomeUnknown(); }, 8000));
     ASSERT_EQ(caseMessages(kMessagesCaseUid).size(), 1);
-    ASSERT_TRUE(pumpUntil([&] {
-        const auto& n = caseCubit->state().notifications.data;
-        return n && std::any_of(n->cbegin(), n->cend(), [](const Notification& m) {
-                   return m.messageType == MessageTypeENUM::email && m.subject == "We have received S-1002";
-               });
-    }, 8000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            const auto& n = caseCubit->state().notifications.data;
+            return n && std::any_of(n->cbegin(), n->cend(), [](const Notification& m) {
+                       return m.messageType == MessageTypeENUM::email && m.subject == "We have received S-1002";
+                   });
+        },
+        8000));
     settle();
     EXPECT_FALSE(dialog->sendButton()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), dialog->cancelButton());

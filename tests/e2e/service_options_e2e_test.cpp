@@ -38,8 +38,8 @@ protected:
         user.tenantUid = QStringLiteral("tenant-demo");
         user.storeUid = QStringLiteral("store-demo-1");
         users.setUser(user);
-        auto cubit = ServiceOrdersOptionsCubit::create(repositories.productRepository(),
-                                                       repositories.serviceRepository(), user);
+        auto cubit =
+            ServiceOrdersOptionsCubit::create(repositories.productRepository(), repositories.serviceRepository(), user);
         EXPECT_TRUE(test::pumpUntil([&] { return !cubit->state().hasExternalWorkshops.isInProgress(); }, 15000));
         return cubit;
     }

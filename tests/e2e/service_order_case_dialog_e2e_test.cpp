@@ -25,8 +25,8 @@
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
 #include "service/service_order_case/texts/service_order_case_texts_widget.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
-#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
@@ -92,12 +92,13 @@ protected:
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         // Open once every opening read has landed.
-        EXPECT_TRUE(test::pumpUntil([&] {
-            const ServiceOrderCaseState& s = dialog->cubit()->state();
-            return dialog->caseView() && (withForm ? s.intakeForm.isComplete() : !s.intakeForm.isInProgress())
-                && s.stores.isComplete()
-                && s.serviceStatuses.isComplete();
-        }, 15000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                const ServiceOrderCaseState& s = dialog->cubit()->state();
+                return dialog->caseView() && (withForm ? s.intakeForm.isComplete() : !s.intakeForm.isInProgress())
+                    && s.stores.isComplete() && s.serviceStatuses.isComplete();
+            },
+            15000));
         test::settleLayouts();
         test::pumpEvents(50);
         return dialog;
@@ -139,7 +140,8 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnItsChecklistCardAndEsca
     ASSERT_NE(texts, nullptr);
     ASSERT_TRUE(test::pumpUntil([&] { return texts->isAncestorOf(QApplication::focusWidget()); }));
     EXPECT_TRUE(view->workColumn()->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr) << "no payment chip while the work goes on";
+    EXPECT_EQ(view->findChild<QWidget*>("ServiceOrderCasePaymentChip"), nullptr)
+        << "no payment chip while the work goes on";
     test::screenshot(&window, QStringLiteral("service-case-e2e-opened"));
     // The arrows stay inside the case: Left reaches the shelf box on the rail and nothing lies left of
     // it; Up reaches the terms chip above and Down comes back to the shelf box.
@@ -223,7 +225,8 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheTextsBoxAddsAnInternalDiagnosisBesideT
     EXPECT_EQ(write->visibility(), VisibilityENUM::internal);
     test::typeText(QStringLiteral("Sensor cable chafed at the chain stay "));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseTextEventDialog*>() == nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<ServiceOrderCaseTextEventDialog*>() == nullptr; }, 15000));
 
     const QList<standin::Json> diagnoses = diagnosesInStore();
     ASSERT_EQ(diagnoses.size(), seeded + 1);
@@ -304,7 +307,8 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheTermsChipShowsForOpenOrAcceptedCasesAn
         if (QString::fromLatin1(row.uid) == QStringLiteral("service-case-detail-2")) {
             ASSERT_NE(chip, nullptr);
             QTest::mouseClick(chip, Qt::LeftButton);
-            ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderTermsDialog*>() != nullptr; }, 10000));
+            ASSERT_TRUE(
+                test::pumpUntil([&] { return window.findChild<ServiceOrderTermsDialog*>() != nullptr; }, 10000));
             test::pumpEvents(50);
             test::screenshot(&window, QStringLiteral("service-case-e2e-terms-from-chip"));
         }

@@ -160,9 +160,8 @@ TEST_F(ServiceOrderCaseEndToEnd, ANoteFailedAfterItWasLoggedAndSentAgainIsLogged
     // The same text written again afterwards is a new note.
     test::runTask(cubit->onNoteSubmitted(QStringLiteral("Called the customer"), false, VisibilityENUM::internal));
     EXPECT_EQ(notesWith(uid, "Called the customer"), 2);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return cubit->state().reread.isComplete() && cubit->state().eventsReadNumber == cubit->readCounter();
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return cubit->state().reread.isComplete() && cubit->state().eventsReadNumber == cubit->readCounter(); }));
     EXPECT_EQ(cubit->state().events.data->size(), rowsOf("serviceEvents", uid).size());
 }
 

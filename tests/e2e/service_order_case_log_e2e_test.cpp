@@ -91,12 +91,13 @@ protected:
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         // Open once every opening read has landed.
-        EXPECT_TRUE(test::pumpUntil([&] {
-            const ServiceOrderCaseState& s = dialog->cubit()->state();
-            return dialog->caseView() && (withForm ? s.intakeForm.isComplete() : !s.intakeForm.isInProgress())
-                && s.stores.isComplete()
-                && s.serviceStatuses.isComplete();
-        }, 15000));
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                const ServiceOrderCaseState& s = dialog->cubit()->state();
+                return dialog->caseView() && (withForm ? s.intakeForm.isComplete() : !s.intakeForm.isInProgress())
+                    && s.stores.isComplete() && s.serviceStatuses.isComplete();
+            },
+            15000));
         test::settleLayouts();
         test::pumpEvents(50);
         return dialog;
@@ -127,10 +128,12 @@ TEST_F(ServiceOrderCaseLogEndToEnd, StaffOnlyThenTheAuthorEditsHerNoteToADocumen
     CaseLogOpened out;
     ServiceOrderCaseDialog* dialog = open(out, uid, false);
     ServiceOrderCaseTimelineWidget* timeline = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        timeline = dialog->findChild<ServiceOrderCaseTimelineWidget*>();
-        return timeline && !timeline->allRows().isEmpty() && dialog->cubit()->state().notifications.isComplete();
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            timeline = dialog->findChild<ServiceOrderCaseTimelineWidget*>();
+            return timeline && !timeline->allRows().isEmpty() && dialog->cubit()->state().notifications.isComplete();
+        },
+        15000));
     test::pumpEvents(30);
     // 120 entries, 50 drawn, in days of the tenant's zone.
     EXPECT_EQ(timeline->allRows().size(), 120);
@@ -147,10 +150,12 @@ TEST_F(ServiceOrderCaseLogEndToEnd, StaffOnlyThenTheAuthorEditsHerNoteToADocumen
     QTest::mouseClick(menu->tiles()[staff], Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return timeline->openMenu() == nullptr; }));
     test::pumpEvents(30);
-    EXPECT_EQ(timeline->activeFilter().place, std::optional<ServiceOrderCaseLogPlaceENUM>(ServiceOrderCaseLogPlaceENUM::staff));
+    EXPECT_EQ(timeline->activeFilter().place,
+              std::optional<ServiceOrderCaseLogPlaceENUM>(ServiceOrderCaseLogPlaceENUM::staff));
     for (const ServiceOrderCaseTimelineRow& row : timeline->filteredRows()) {
         ASSERT_TRUE(row.event.has_value());
-        EXPECT_TRUE(serviceOrderCaseEntryShowsIn(*row.event, ServiceOrderCaseLogPlaceENUM::staff)) << row.key().toStdString();
+        EXPECT_TRUE(serviceOrderCaseEntryShowsIn(*row.event, ServiceOrderCaseLogPlaceENUM::staff))
+            << row.key().toStdString();
     }
     test::screenshot(&window, QStringLiteral("service-case-log-e2e-staff-only"));
 
@@ -186,29 +191,35 @@ TEST_F(ServiceOrderCaseLogEndToEnd, StaffOnlyThenTheAuthorEditsHerNoteToADocumen
     test::tap(Qt::Key_Return, Qt::ControlModifier);
 
     // The stand-in's store holds the change; after the reread the row shows "Edited".
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const api::Json* stored = h.standin().store().table(QStringLiteral("serviceEvents")).find(noteUid);
-        return stored && stored->value("visibility", std::string()) == "REPORT" && stored->value("edited", false);
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const api::Json* stored = h.standin().store().table(QStringLiteral("serviceEvents")).find(noteUid);
+            return stored && stored->value("visibility", std::string()) == "REPORT" && stored->value("edited", false);
+        },
+        15000));
     const api::Json* stored = h.standin().store().table(QStringLiteral("serviceEvents")).find(noteUid);
     EXPECT_EQ(stored->value("note", std::string()), "Kunden ringte, vil ha ny kjede også.");
     // A document note prints on the papers: staff only no longer lists it, the papers do, with
     // "Edited" once the case is read again.
-    ASSERT_TRUE(test::pumpUntil([&] {
-        for (const ServiceOrderCaseTimelineRow& r : timeline->filteredRows())
-            if (r.key() == noteUid)
-                return false;
-        return true;
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            for (const ServiceOrderCaseTimelineRow& r : timeline->filteredRows())
+                if (r.key() == noteUid)
+                    return false;
+            return true;
+        },
+        15000));
     timeline->choose(ServiceOrderCaseLogFilter{ServiceOrderCaseLogPlaceENUM::papers, std::nullopt});
     while (timeline->showMoreButton()->isVisible() && !timeline->rowWidget(noteUid)) {
         QTest::mouseClick(timeline->showMoreButton(), Qt::LeftButton);
         test::pumpEvents(10);
     }
-    ASSERT_TRUE(test::pumpUntil([&] {
-        ServiceOrderCaseTimelineRowWidget* now = timeline->rowWidget(noteUid);
-        return now && now->showsEdited();
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            ServiceOrderCaseTimelineRowWidget* now = timeline->rowWidget(noteUid);
+            return now && now->showsEdited();
+        },
+        15000));
     test::screenshot(&window, QStringLiteral("service-case-log-e2e-edited"));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));

@@ -4,8 +4,8 @@
 
 #include "app/user/user_manager.h"
 #include "core/state/token_refresh_notifier.h"
-#include "data/repository/repository_holder.h"
 #include "data/models/store.h"
+#include "data/repository/repository_holder.h"
 #include "data/repository/tenant_repository.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -87,7 +87,8 @@ TEST_F(ServiceOrderCaseMoveEndToEnd, AWorkshopChangeSendsOnlyTheWorkshopAndLocat
 
     moveCubit->onWorkshopPicked(QStringLiteral("store-demo-1"));
     test::runTask(moveCubit->onSaved());
-    ASSERT_TRUE(moveCubit->state().outcome().movedServiceOrder) << moveCubit->state().moveWrite.error.value_or("").toStdString();
+    ASSERT_TRUE(moveCubit->state().outcome().movedServiceOrder)
+        << moveCubit->state().moveWrite.error.value_or("").toStdString();
 
     // The request named only the workshop and the location that changed with it.
     QList<QByteArray> bodies;
@@ -121,7 +122,8 @@ TEST_F(ServiceOrderCaseMoveEndToEnd, AWorkshopChangeSendsOnlyTheWorkshopAndLocat
     for (const ServiceEvent& e : *reopened.events.data)
         if (e.eventType == ServiceEventTypeENUM::moved)
             words.append(serviceOrderCaseMovedWords(e, AppLocalizations::current(), namer));
-    EXPECT_TRUE(words.contains(QStringLiteral("Workshop changed from Bryggen to Storgata"))) << words.join(" | ").toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("Workshop changed from Bryggen to Storgata")))
+        << words.join(" | ").toStdString();
 }
 
 } // namespace service_order_case_move_e2e

@@ -14,8 +14,6 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
 #include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"
-#include "widgets/buttons.h"
-#include "widgets/choice_controls.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -27,6 +25,8 @@
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
@@ -117,7 +117,10 @@ protected:
             5000);
         return found;
     }
-    api::Json caseRow(const QString& uid) { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid); }
+    api::Json caseRow(const QString& uid)
+    {
+        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid);
+    }
     // The case's log entries of the types, oldest first.
     QList<api::Json> eventsOf(const QString& uid, const QStringList& types)
     {
@@ -251,7 +254,8 @@ TEST_F(ServiceOrderStatusChangeEndToEnd, PassOnACaseNotStartedStartsTheWorkFirst
     QWidget* pass = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] {
         for (QWidget* w : card->findChildren<QWidget*>())
-            if (w->property("tallyraChecklistKey").toString() == QLatin1String("pass:service-job-basic:0") && w->isVisible())
+            if (w->property("tallyraChecklistKey").toString() == QLatin1String("pass:service-job-basic:0")
+                && w->isVisible())
                 pass = w;
         return pass != nullptr;
     }));
@@ -292,11 +296,13 @@ TEST_F(ServiceOrderStatusChangeEndToEnd, PassOnACaseNotStartedStartsTheWorkFirst
             answeredAt = a.value("answeredAt", "");
         }
     EXPECT_LE(statuses.last().value("createdAt", ""), answeredAt);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        const auto& s = dialog->cubit()->state();
-        return !s.isStatusWriting && !s.isStatusRereading && s.serviceOrder.data
-            && s.serviceOrder.data->serviceState == ServiceStateENUM::inProgress;
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto& s = dialog->cubit()->state();
+            return !s.isStatusWriting && !s.isStatusRereading && s.serviceOrder.data
+                && s.serviceOrder.data->serviceState == ServiceStateENUM::inProgress;
+        },
+        15000));
 }
 
 } // namespace service_order_status_change_e2e

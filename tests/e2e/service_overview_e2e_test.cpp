@@ -47,7 +47,7 @@ protected:
             if (state == "COMPLETE" || state == "CANCELLED")
                 continue;
             const bool ours = QString::fromStdString(row.value("storeUid", std::string())) == kStorgata
-                              || QString::fromStdString(row.value("workshopStoreUid", std::string())) == kStorgata;
+                || QString::fromStdString(row.value("workshopStoreUid", std::string())) == kStorgata;
             if (!ours)
                 continue;
             out.openByState[state] += 1;
@@ -97,12 +97,14 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
     EXPECT_EQ(s.countFor(QStringLiteral("workspace.open.past-ready")), expected.pastReady);
     for (const ServiceStateENUM state : serviceOverviewOpenStates()) {
         const QString key = serviceOverviewOpenStateCountKey(state);
-        EXPECT_EQ(s.countFor(key).value_or(-1), expected.openByState.value(key.mid(QStringLiteral("now.state.").size())))
+        EXPECT_EQ(s.countFor(key).value_or(-1),
+                  expected.openByState.value(key.mid(QStringLiteral("now.state.").size())))
             << qPrintable(key);
     }
     // Every to-do list has its own figure; the broken card shows its warning.
     for (const ServiceBuiltInListENUM list : s.toDoLists())
-        EXPECT_GT(s.countFor(serviceOverviewCountKey(list)).value_or(0), 0) << qPrintable(serviceOverviewCountKey(list));
+        EXPECT_GT(s.countFor(serviceOverviewCountKey(list)).value_or(0), 0)
+            << qPrintable(serviceOverviewCountKey(list));
     EXPECT_TRUE(s.brokenSavedLists.contains(QStringLiteral("saved-list-demo-gone")));
     EXPECT_TRUE(s.countFor(QStringLiteral("saved-list-demo-bench")));
     test::pumpEvents(400);
@@ -130,7 +132,8 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
     test::pumpEvents(50);
 
     // Enter on "Past estimated ready" opens the workspace on that list with the bar.
-    auto* past = overview->findChild<ServiceOverviewRowWidget*>(QStringLiteral("ServiceOverviewRow-workspace.open.past-ready"));
+    auto* past =
+        overview->findChild<ServiceOverviewRowWidget*>(QStringLiteral("ServiceOverviewRow-workspace.open.past-ready"));
     ASSERT_NE(past, nullptr);
     past->setFocus();
     test::pumpEvents(20);
@@ -140,7 +143,7 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
         [&] {
             workspace = run.window().findChild<ServiceOrdersPage*>();
             return workspace && workspace->isVisible() && workspace->requestInForce()
-                   && workspace->listCubit()->state().itemList.isComplete();
+                && workspace->listCubit()->state().itemList.isComplete();
         },
         20000));
     EXPECT_EQ(workspace->requestInForce()->builtInList, ServiceBuiltInListENUM::pastReady);

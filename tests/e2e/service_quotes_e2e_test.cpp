@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "data/models/device_info.h"
 #include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "data/models/device_info.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/order_repository.h"
@@ -136,7 +136,8 @@ protected:
     void openQuote()
     {
         spawn(onOpenServiceOrderQuote(pageField, caseCubit), "test");
-        ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteDialog>() || shown<ServiceOrderQuoteOfferDialog>(); }, 8000));
+        ASSERT_TRUE(
+            pumpUntil([&] { return shown<ServiceOrderQuoteDialog>() || shown<ServiceOrderQuoteOfferDialog>(); }, 8000));
         settle();
     }
     bool confirmShown() const
@@ -229,9 +230,9 @@ TEST_F(ServiceQuotesEndToEnd, AnSmsOfferWithoutItsTextIsRefusedSavedWithoutSendi
     EXPECT_EQ(caseRow(kQuoteCaseUid).value("quoteState", ""), "APPROVED");
     ASSERT_EQ(eventsOf(kQuoteCaseUid, "QUOTE_APPROVED").size(), 1);
     EXPECT_EQ(eventsOf(kQuoteCaseUid, "QUOTE_APPROVED").first().value("quoteDecisionVia", ""), "PHONE");
-    ASSERT_TRUE(pumpUntil([&] {
-        return caseCubit->state().serviceOrder.data->quoteState == ServiceOrderQuoteStateENUM::approved;
-    }, 8000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return caseCubit->state().serviceOrder.data->quoteState == ServiceOrderQuoteStateENUM::approved; },
+        8000));
 }
 
 TEST_F(ServiceQuotesEndToEnd, APriceIsWithdrawnAndAnAnswerFromThePortalTakesTheActionsAway)
@@ -253,9 +254,8 @@ TEST_F(ServiceQuotesEndToEnd, APriceIsWithdrawnAndAnAnswerFromThePortalTakesTheA
     EXPECT_TRUE(caseRow(kQuoteCaseUid).at("quotedPrice").is_null());
     ASSERT_EQ(eventsOf(kQuoteCaseUid, "QUOTE_WITHDRAWN").size(), 1);
     EXPECT_TRUE(eventsOf(kQuoteCaseUid, "QUOTE_WITHDRAWN").first().at("notifications").empty());
-    ASSERT_TRUE(pumpUntil([&] {
-        return caseCubit->state().serviceOrder.data->quoteState == ServiceOrderQuoteStateENUM::none;
-    }, 8000));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return caseCubit->state().serviceOrder.data->quoteState == ServiceOrderQuoteStateENUM::none; }, 8000));
 
     // A new price; the customer answers in the portal while the quote dialog is open.
     runTask(offer->onSavedWithoutSending(120000));

@@ -127,7 +127,10 @@ protected:
         ASSERT_TRUE(test::pumpUntil([&] { return passControl() != nullptr; }));
         QTest::mouseClick(passControl(), Qt::LeftButton);
     }
-    api::Json caseRow(const QString& uid) { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid); }
+    api::Json caseRow(const QString& uid)
+    {
+        return *h.standin().store().table(QStringLiteral("serviceOrders")).find(uid);
+    }
     QList<api::Json> eventsOf(const QString& uid, const QStringList& types)
     {
         QList<api::Json> rows;
@@ -168,7 +171,8 @@ TEST_F(ServiceReadyOfferEndToEnd, TheLastOwedAnswerOffersReadyBySmsAndConfirming
     test::pumpEvents(30);
     auto* message = window.findChild<QLabel*>(QStringLiteral("ServiceOrderReadyOfferMessageText"));
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), QStringLiteral("The customer gets the message that goes with Klar til henting, by SMS."));
+    EXPECT_EQ(message->text(),
+              QStringLiteral("The customer gets the message that goes with Klar til henting, by SMS."));
     EXPECT_EQ(offer->confirmButton()->text(), QStringLiteral("Create sales order and set ready"));
     EXPECT_EQ(offersOpened(), 1);
     test::screenshot(&window, QStringLiteral("service-ready-offer-e2e-offer"));
@@ -219,9 +223,9 @@ TEST_F(ServiceReadyOfferEndToEnd, AnotherUsersStatusChangeClosesTheOpenOffer)
     bool written = false;
     spawn(
         [](ServiceRepository repository, ServiceEventCreate create, bool* done) -> QCoro::Task<void> {
-            auto writing = repository.createServiceOrderEvent(create, QStringLiteral("service-case-ready-offer-1"),
-                                                              QStringLiteral("store-demo-1"),
-                                                              QStringLiteral("tenant-demo"));
+            auto writing =
+                repository.createServiceOrderEvent(create, QStringLiteral("service-case-ready-offer-1"),
+                                                   QStringLiteral("store-demo-1"), QStringLiteral("tenant-demo"));
             co_await std::move(writing);
             *done = true;
         }(repositories.serviceRepository(), change, &written),

@@ -10,23 +10,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "data/repository/device_repository.h"
 #include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
-#include "data/repository/repository_holder.h"
-#include "core/keyboard/key_router.h"
 #include "core/ui/focus_node.h"
-#include "widgets/choice_controls.h"
+#include "data/repository/device_repository.h"
+#include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
-#include "core/state/spawn.h"
-#include "widgets/buttons.h"
-#include "widgets/dialog_host.h"
-#include "widgets/list/list_item.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_external_lookup_cubit.h"
@@ -35,14 +31,18 @@
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
-#include "support/screenshot.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 
 using namespace tallyra;
+using tallyra::standin::Json;
 using tallyra::test::ClientHarness;
 using tallyra::test::runTask;
-using tallyra::standin::Json;
 
 namespace {
 
@@ -93,9 +93,8 @@ protected:
     std::shared_ptr<ServiceOrderIntakeCubit> intake()
     {
         return std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
-            kari, repositories.serviceRepository(), repositories.customerRepository(),
-            repositories.productRepository(), repositories.printerRepository(), repositories.storeRepository(),
-            nullptr, QTimeZone("Europe/Oslo")});
+            kari, repositories.serviceRepository(), repositories.customerRepository(), repositories.productRepository(),
+            repositories.printerRepository(), repositories.storeRepository(), nullptr, QTimeZone("Europe/Oslo")});
     }
     ServiceIntakeSaleLine externalLine(const QString& orderNumber)
     {
@@ -331,8 +330,9 @@ TEST_F(ServiceSaleLookupEndToEnd, TheDialogFindsASerialInTwoStoresAndTwoTickedUn
     args.text = QStringLiteral("TM5-5501");
     args.maxUnits = 3;
     auto result = std::make_shared<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>>();
-    auto run = [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs a,
-                  std::shared_ptr<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>> out) -> QCoro::Task<void> {
+    auto run =
+        [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs a,
+           std::shared_ptr<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>> out) -> QCoro::Task<void> {
         auto opening = ServiceOrderIntakeSaleLookupDialog::open(context, std::move(a));
         *out = co_await std::move(opening);
     };
@@ -387,12 +387,12 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
     runTask(h.device().setDeviceInfo(std::move(info)));
     ASSERT_TRUE(DeviceManager::instance().deviceInfo().tenantHasExternalOrderSearchExtension());
-    setServiceIntakeNewCustomerEditor([&](QWidget*, OrderAddress address,
-                                          std::optional<QString> country) -> QCoro::Task<std::optional<Customer>> {
-        edited = address;
-        editedCountry = country;
-        co_return std::nullopt;
-    });
+    setServiceIntakeNewCustomerEditor(
+        [&](QWidget*, OrderAddress address, std::optional<QString> country) -> QCoro::Task<std::optional<Customer>> {
+            edited = address;
+            editedCountry = country;
+            co_return std::nullopt;
+        });
     auto cubit = intake();
     w.opener->setFocus();
     bool lookupEnded = false;
@@ -400,9 +400,9 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
         [](QCoro::Task<void> lookup, bool* ended) -> QCoro::Task<void> {
             co_await std::move(lookup);
             *ended = true;
-        }(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr,
-                                              {&w.customerNode, &w.openerNode, &w.afterNode}, QString()),
-          &lookupEnded),
+        }(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr, {&w.customerNode, &w.openerNode, &w.afterNode},
+                                                  QString()),
+                                                  &lookupEnded),
         QStringLiteral("test"));
     ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
@@ -444,8 +444,8 @@ TEST_F(ServiceSaleLookupEndToEnd, TheAskedTextIsCheckedAndACancelledLookupGivesT
     test::showActive(&w.window);
     auto cubit = intake();
     w.opener->setFocus();
-    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr,
-                                             {&w.customerNode, &w.openerNode, &w.afterNode}, QStringLiteral(" TM5-5501 ")),
+    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr, {&w.customerNode, &w.openerNode, &w.afterNode},
+                                             QStringLiteral(" TM5-5501 ")),
           QStringLiteral("test"));
     ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
@@ -469,8 +469,8 @@ TEST_F(ServiceSaleLookupEndToEnd, APickedPurchaseWithItsCustomerMovesTheFocusPas
     test::showActive(&w.window);
     auto cubit = intake();
     w.opener->setFocus();
-    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr,
-                                             {&w.customerNode, &w.openerNode, &w.afterNode}, QStringLiteral("TM5-5501")),
+    spawn(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr, {&w.customerNode, &w.openerNode, &w.afterNode},
+                                             QStringLiteral("TM5-5501")),
           QStringLiteral("test"));
     ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));

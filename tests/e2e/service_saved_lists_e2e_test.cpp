@@ -189,9 +189,8 @@ TEST_F(ServiceSavedListsEndToEnd, ANamedListShowsInTheSwitchWithItsCountAndTheBr
     EXPECT_EQ(stored[0].value("sortBy", std::string()), "title");
     EXPECT_EQ(stored[0].value("position", 0), 3);
     EXPECT_EQ(QString::fromStdString(stored[0].value("savedListUid", std::string())), selected);
-    const int ski = storeCount([](const api::Json& r) {
-        return isOpen(r) && r.value("serviceTypeUid", std::string()) == "service-type-ski";
-    });
+    const int ski = storeCount(
+        [](const api::Json& r) { return isOpen(r) && r.value("serviceTypeUid", std::string()) == "service-type-ski"; });
     EXPECT_EQ(cubit->state().countFor(selected), ski);
     EXPECT_EQ(bannerText(), QStringLiteral("The list is saved"));
     test::pumpEvents(60);
@@ -260,8 +259,8 @@ TEST_F(ServiceSavedListsEndToEnd, ADownloadIsAWorkbookOfTheListedCases)
 TEST_F(ServiceSavedListsEndToEnd, ATypedNumberOpensItsCaseAndANumberTwoCasesShareIsSearched)
 {
     QStringList opened;
-    ServiceOrderCaseOpeners::instance().openCaseDialog = [&opened](QWidget*, bool, QString uid)
-        -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
+    ServiceOrderCaseOpeners::instance().openCaseDialog =
+        [&opened](QWidget*, bool, QString uid) -> QCoro::Task<std::optional<ServiceOrderCaseClosed>> {
         opened.append(uid);
         co_return ServiceOrderCaseClosed{};
     };
@@ -269,9 +268,9 @@ TEST_F(ServiceSavedListsEndToEnd, ATypedNumberOpensItsCaseAndANumberTwoCasesShar
                                   repositories.orderRepository(), repositories.productRepository()},
                                  user);
     window.layout()->addWidget(page);
-    ASSERT_TRUE(test::pumpUntil([&] { return page->view()->searchField() != nullptr
-                                             && page->listCubit()->state().itemList.isComplete(); },
-                                15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return page->view()->searchField() != nullptr && page->listCubit()->state().itemList.isComplete(); },
+        15000));
     test::pumpEvents(60);
     ASSERT_NE(page->view()->toolbarWidget(), nullptr) << "the toolbar sits on the page";
     const QString queryBefore = page->listCubit()->state().query;

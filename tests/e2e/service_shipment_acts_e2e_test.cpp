@@ -11,11 +11,11 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/shipments/cubit/service_shipment_act_cubit.h"
 #include "service/shipments/cubit/service_shipment_external_cases_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/dialogs/service_shipment_receive_result_dialog.h"
-#include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "standin/route_faults.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -73,7 +73,8 @@ protected:
         int n = 0;
         for (const auto& [uid, r] : h.standin().store().table("notifications").rows()) {
             const standin::Json& m = r.contains("notification") ? r.at("notification") : r;
-            n += m.value("serviceOrderUid", std::string()) == serviceOrderUid && m.value("messageType", std::string()) == type;
+            n += m.value("serviceOrderUid", std::string()) == serviceOrderUid
+                && m.value("messageType", std::string()) == type;
         }
         return n;
     }
@@ -113,8 +114,8 @@ protected:
 
 TEST_F(ServiceShipmentActsEndToEnd, ABoxSentWithItsRuleMessagesIsReceivedAtTheOtherStoreAndTheHeldBackCaseBilled)
 {
-    const ServiceShipment box = boxWith("7c1d9a52-3e44-4f0b-9a61-2b8f3c0d4e55", QString("store-demo-2"), std::nullopt,
-                                        {"so-ship-bill-1"});
+    const ServiceShipment box =
+        boxWith("7c1d9a52-3e44-4f0b-9a61-2b8f3c0d4e55", QString("store-demo-2"), std::nullopt, {"so-ship-bill-1"});
     const int smsBefore = messagesOf("so-ship-bill-1", "SMS");
     auto sending = act(kari, ServiceShipmentActENUM::send, {ServiceShipmentActBox{box, {}}});
     EXPECT_EQ(sending->otherName(), "Bryggen");
@@ -123,7 +124,8 @@ TEST_F(ServiceShipmentActsEndToEnd, ABoxSentWithItsRuleMessagesIsReceivedAtTheOt
     EXPECT_EQ(row("serviceShipments", box.serviceShipmentUid).value("status", std::string()), "IN_TRANSIT");
     EXPECT_FALSE(row("serviceShipments", box.serviceShipmentUid).value("sentBy", std::string()).empty());
     // Bryggen is its home: the way home has its own status.
-    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()), "service-status-to-store");
+    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()),
+              "service-status-to-store");
     EXPECT_EQ(messagesOf("so-ship-bill-1", "SMS"), smsBefore + 1) << "one SMS per case with a rule";
 
     // Bryggen receives it without sales orders: the owing case is held back.
@@ -147,7 +149,8 @@ TEST_F(ServiceShipmentActsEndToEnd, ABoxSentWithItsRuleMessagesIsReceivedAtTheOt
     EXPECT_EQ(outcome.receiveOutcome->notReady[0].reason, ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested);
     EXPECT_EQ(outcome.readyStatusUid, QString("service-status-ready"));
     EXPECT_EQ(row("serviceShipments", box.serviceShipmentUid).value("status", std::string()), "RECEIVED");
-    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()), "service-status-to-store")
+    EXPECT_EQ(row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()),
+              "service-status-to-store")
         << "a held-back case gets no status";
 
     // From the result: the sales order first, then ready for pickup.
@@ -177,10 +180,10 @@ TEST_F(ServiceShipmentActsEndToEnd, TwoWorkshopBoxesWhoseFirstDropsTheConnection
     other["serviceOrderUid"] = "so-ext-2";
     other["serviceNumber"] = "SO-2102";
     h.standin().store().table("serviceOrders").put("so-ext-2", other);
-    const ServiceShipment first = boxWith("1a2b3c4d-0000-4000-8000-00000000a001", std::nullopt,
-                                          QString("service-workshop-fiks"), {"so-demo-3"});
-    const ServiceShipment second = boxWith("1a2b3c4d-0000-4000-8000-00000000a002", std::nullopt,
-                                           QString("service-workshop-fiks"), {"so-ext-2"});
+    const ServiceShipment first =
+        boxWith("1a2b3c4d-0000-4000-8000-00000000a001", std::nullopt, QString("service-workshop-fiks"), {"so-demo-3"});
+    const ServiceShipment second =
+        boxWith("1a2b3c4d-0000-4000-8000-00000000a002", std::nullopt, QString("service-workshop-fiks"), {"so-ext-2"});
     for (const ServiceShipment& box : {first, second}) {
         auto sending = act(kari, ServiceShipmentActENUM::send, {ServiceShipmentActBox{box, {}}});
         sending->onModeChosen(ServiceShipmentCustomerMessageModeENUM::none);
@@ -216,9 +219,10 @@ TEST_F(ServiceShipmentActsEndToEnd, TwoWorkshopBoxesWhoseFirstDropsTheConnection
     const QString receivedUid = boxes[1].serviceOrderUids[0];
     bool noteSaved = false;
     for (const auto& [uid, event] : h.standin().store().table("serviceEvents").rows())
-        noteSaved = noteSaved || (event.value("serviceOrderUid", std::string()) == receivedUid.toStdString() &&
-                                  event.value("eventType", std::string()) == "NOTE" &&
-                                  event.value("visibility", std::string()) == "INTERNAL");
+        noteSaved = noteSaved
+            || (event.value("serviceOrderUid", std::string()) == receivedUid.toStdString()
+                && event.value("eventType", std::string()) == "NOTE"
+                && event.value("visibility", std::string()) == "INTERNAL");
     EXPECT_TRUE(noteSaved) << "the received case's note is an internal note event";
     EXPECT_EQ(row("serviceShipments", boxes[1].shipment.serviceShipmentUid).value("status", std::string()), "RECEIVED");
 
@@ -243,8 +247,8 @@ protected:
 
 TEST_F(ServiceShipmentActsShortTimeoutEndToEnd, ANoteWriteThatTimesOutLeavesTheCaseReceivedAndTheNoteListedAsUnsure)
 {
-    const ServiceShipment box = boxWith("1a2b3c4d-0000-4000-8000-00000000b001", std::nullopt,
-                                        QString("service-workshop-fiks"), {"so-demo-3"});
+    const ServiceShipment box =
+        boxWith("1a2b3c4d-0000-4000-8000-00000000b001", std::nullopt, QString("service-workshop-fiks"), {"so-demo-3"});
     auto sending = act(kari, ServiceShipmentActENUM::send, {ServiceShipmentActBox{box, {}}});
     sending->onModeChosen(ServiceShipmentCustomerMessageModeENUM::none);
     runTask(sending->onSubmitted());
@@ -253,8 +257,9 @@ TEST_F(ServiceShipmentActsShortTimeoutEndToEnd, ANoteWriteThatTimesOutLeavesTheC
     const auto noteEvents = [&] {
         int n = 0;
         for (const auto& [uid, event] : h.standin().store().table("serviceEvents").rows())
-            n += event.value("serviceOrderUid", std::string()) == "so-demo-3" &&
-                 event.value("eventType", std::string()) == "NOTE" && event.value("note", std::string()) == "New chain";
+            n += event.value("serviceOrderUid", std::string()) == "so-demo-3"
+                && event.value("eventType", std::string()) == "NOTE"
+                && event.value("note", std::string()) == "New chain";
         return n;
     };
 

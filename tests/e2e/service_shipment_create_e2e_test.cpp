@@ -106,10 +106,12 @@ TEST_F(ServiceShipmentCreateEndToEnd, TheOnlyOtherStoreIsOfferedAndCtrlEnterMake
     ServiceShipmentCreatePage page{repository(), kari, options, keys, nullptr};
     spawn(out.run(onCreateServiceShipment(pageField, std::move(page))), QStringLiteral("e2e create"));
     ServiceShipmentCreateDialog* view = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        view = window.findChild<ServiceShipmentCreateDialog*>();
-        return view && view->picker();
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            view = window.findChild<ServiceShipmentCreateDialog*>();
+            return view && view->picker();
+        },
+        15000));
     ASSERT_TRUE(test::pumpUntil([&] { return !options->state().isReadingReceivers(); }, 15000));
     test::settleLayouts();
     test::pumpEvents(150);
@@ -126,16 +128,17 @@ TEST_F(ServiceShipmentCreateEndToEnd, TheOnlyOtherStoreIsOfferedAndCtrlEnterMake
     ASSERT_TRUE(test::pumpUntil([&] { return view->picker() && view->picker()->list()->isMenuOpen(); }));
     // The menu's search field takes the focus a moment after the menu opens; typed before, the
     // text would go elsewhere.
-    ASSERT_TRUE(test::pumpUntil([&] {
-        DropdownMenuWidget* menu = view->picker() ? view->picker()->list()->menu() : nullptr;
-        return menu && menu->searchField() && menu->searchField()->hasFocus();
-    }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            DropdownMenuWidget* menu = view->picker() ? view->picker()->list()->menu() : nullptr;
+            return menu && menu->searchField() && menu->searchField()->hasFocus();
+        },
+        5000));
     test::typeText("Bryg");
     test::pumpEvents(50);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return view->picker() && view->picker()->list()->face()->textLabel()->text() == "Bryggen";
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return view->picker() && view->picker()->list()->face()->textLabel()->text() == "Bryggen"; }));
     test::pumpEvents(50);
     view->trackingField()->editor()->setFocus();
     test::typeText("  70712345678  ");

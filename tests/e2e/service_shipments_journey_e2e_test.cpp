@@ -97,9 +97,9 @@ protected:
         delete page;
         test::pumpEvents(10);
         users.setUser(user);
-        page = new ServiceShipmentsPage({repository(), user, ticks},
-                                        std::make_shared<ServiceShipmentsOpenRequest>(
-                                            ServiceShipmentsOpenRequest{view, std::move(boxUid)}));
+        page = new ServiceShipmentsPage(
+            {repository(), user, ticks},
+            std::make_shared<ServiceShipmentsOpenRequest>(ServiceShipmentsOpenRequest{view, std::move(boxUid)}));
         window.layout()->addWidget(page);
         page->show();
         test::pumpEvents(50);
@@ -135,10 +135,12 @@ protected:
     void confirmAct(const char* shot)
     {
         ServiceShipmentActDialog* dialog = nullptr;
-        ASSERT_TRUE(test::pumpUntil([&] {
-            dialog = window.findChild<ServiceShipmentActDialog*>();
-            return dialog && dialog->panes()->isVisible() && dialog->submitButton()->isEnabled();
-        }, 15000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                dialog = window.findChild<ServiceShipmentActDialog*>();
+                return dialog && dialog->panes()->isVisible() && dialog->submitButton()->isEnabled();
+            },
+            15000));
         test::pumpEvents(30);
         test::screenshot(&window, shot);
         test::tap(Qt::Key_Return, Qt::ControlModifier);
@@ -160,8 +162,8 @@ protected:
     ServiceShipment packedBox(const char* uid, std::optional<QString> store, std::optional<QString> workshop,
                               QList<QString> cases)
     {
-        test::runTask(repository().createServiceShipment(uid, store, workshop, QString(""), std::nullopt,
-                                                         kari.storeUid, kari.tenantUid));
+        test::runTask(repository().createServiceShipment(uid, store, workshop, QString(""), std::nullopt, kari.storeUid,
+                                                         kari.tenantUid));
         return test::runTask(repository().addServiceShipmentItems(cases, uid, kari.storeUid, kari.tenantUid));
     }
     // The sender sends the packed box from its view.
@@ -259,10 +261,12 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, ACaseAtAnExternalWorkshopIsTickedNotedAn
     ASSERT_NE(noteOpen, nullptr);
     click(noteOpen);
     GlobalTextFieldWidget* note = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        note = view->findChild<GlobalTextFieldWidget*>("ServiceShipmentExternalCaseNote-so-demo-3");
-        return note && note->editor()->hasFocus();
-    }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            note = view->findChild<GlobalTextFieldWidget*>("ServiceShipmentExternalCaseNote-so-demo-3");
+            return note && note->editor()->hasFocus();
+        },
+        5000));
     QTest::keyClicks(QApplication::focusWidget(), "Chain replaced");
     test::tap(Qt::Key_Return);
     test::pumpEvents(30);
@@ -282,10 +286,10 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, ACaseAtAnExternalWorkshopIsTickedNotedAn
     EXPECT_EQ(row("serviceOrders", "so-demo-3").value("locationStoreUid", std::string()), "store-demo-1");
     int notes = 0;
     for (const auto& [uid, event] : h.standin().store().table("serviceEvents").rows())
-        notes += event.value("serviceOrderUid", std::string()) == "so-demo-3" &&
-                 event.value("eventType", std::string()) == "NOTE" &&
-                 event.value("visibility", std::string()) == "INTERNAL" &&
-                 event.value("note", std::string()) == "Chain replaced";
+        notes += event.value("serviceOrderUid", std::string()) == "so-demo-3"
+            && event.value("eventType", std::string()) == "NOTE"
+            && event.value("visibility", std::string()) == "INTERNAL"
+            && event.value("note", std::string()) == "Chain replaced";
     EXPECT_EQ(notes, 1) << "the note is saved as one internal note event";
     ASSERT_TRUE(test::pumpUntil([&] { return view->rowOf("so-demo-3") == nullptr; }, 10000))
         << "the received case leaves the list";
@@ -311,10 +315,12 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, AScanWhileAnExternalCasesNoteIsTypedKeep
     ASSERT_NE(noteOpen, nullptr);
     click(noteOpen);
     GlobalTextFieldWidget* note = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        note = view->findChild<GlobalTextFieldWidget*>("ServiceShipmentExternalCaseNote-so-demo-3");
-        return note && note->editor()->hasFocus();
-    }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            note = view->findChild<GlobalTextFieldWidget*>("ServiceShipmentExternalCaseNote-so-demo-3");
+            return note && note->editor()->hasFocus();
+        },
+        5000));
     QTest::keyClicks(QApplication::focusWidget(), "Chain replaced");
     test::pumpEvents(30);
 
@@ -351,8 +357,8 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAn
     };
 
     // Deleting: Escape keeps the box, the confirmation deletes it.
-    const ServiceShipment doomed = packedBox("3f0b6a2e-1c44-4d7e-9a55-6e2b1d0c7a03", QString("store-demo-2"),
-                                             std::nullopt, {"so-demo-1"});
+    const ServiceShipment doomed =
+        packedBox("3f0b6a2e-1c44-4d7e-9a55-6e2b1d0c7a03", QString("store-demo-2"), std::nullopt, {"so-demo-1"});
     open(kari, ServiceShipmentsViewENUM::notSent, doomed.serviceShipmentUid);
     ServiceShipmentBoxView* box = loadedBox();
     ASSERT_NE(box, nullptr);
@@ -381,10 +387,12 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAn
     box = page->boxView();
     ASSERT_NE(box, nullptr);
     QWidget* takeBack = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        takeBack = box->findChild<QWidget*>("ServiceShipmentCaseTakeBack-so-demo-2");
-        return takeBack && takeBack->isVisible();
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            takeBack = box->findChild<QWidget*>("ServiceShipmentCaseTakeBack-so-demo-2");
+            return takeBack && takeBack->isVisible();
+        },
+        10000));
     click(takeBack);
     QWidget* no = confirmButton("confirmDialogCancel");
     ASSERT_NE(no, nullptr);
@@ -399,11 +407,13 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAn
     yes = confirmButton("confirmDialogConfirm");
     ASSERT_NE(yes, nullptr);
     click(yes);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return !itemOf(row("serviceShipments", packed.serviceShipmentUid), "so-demo-2")
-                    .value("takenBackAt", standin::Json())
-                    .is_null();
-    }, 10000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            return !itemOf(row("serviceShipments", packed.serviceShipmentUid), "so-demo-2")
+                        .value("takenBackAt", standin::Json())
+                        .is_null();
+        },
+        10000));
     EXPECT_EQ(row("serviceOrders", "so-demo-2").value("serviceStatusUid", std::string()), before)
         << "the case has its earlier status again";
     EXPECT_EQ(row("serviceOrders", "so-demo-2").value("locationStoreUid", std::string()), "store-demo-1");
@@ -436,8 +446,8 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAn
 TEST_F(ServiceShipmentsJourneyEndToEnd, AHeldBackCaseIsBilledAndSetReadyOnceHoweverOftenItsActionIsPressed)
 {
     // SO-2101 owes a line; Storgata's workshop sends it home to Bryggen.
-    const ServiceShipment packed = packedBox("3f0b6a2e-1c44-4d7e-9a55-6e2b1d0c7a05", QString("store-demo-2"),
-                                             std::nullopt, {"so-ship-bill-1"});
+    const ServiceShipment packed =
+        packedBox("3f0b6a2e-1c44-4d7e-9a55-6e2b1d0c7a05", QString("store-demo-2"), std::nullopt, {"so-ship-bill-1"});
     sendFromTheBox(packed, "service_shipments_journey_send_owing");
     standin::StandinUser* kariThere = h.standin().store().userByCode("1001");
     ASSERT_TRUE(kariThere);
@@ -458,10 +468,12 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, AHeldBackCaseIsBilledAndSetReadyOnceHowe
     ServiceShipmentBoxView* box = loadedBox();
     ASSERT_NE(box, nullptr);
     QWidget* sale = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        sale = box->findChild<QWidget*>("ServiceShipmentCaseSaleReady-so-ship-bill-1");
-        return sale && sale->isVisible() && sale->isEnabled();
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            sale = box->findChild<QWidget*>("ServiceShipmentCaseSaleReady-so-ship-bill-1");
+            return sale && sale->isVisible() && sale->isEnabled();
+        },
+        15000));
     const auto salesOrders = [&] {
         int n = 0;
         for (const auto& r : h.standin().received())
@@ -476,13 +488,14 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, AHeldBackCaseIsBilledAndSetReadyOnceHowe
     EXPECT_EQ(box->saleUid(), std::optional<QString>("so-ship-bill-1"));
     ASSERT_TRUE(test::pumpUntil(
         [&] {
-            return row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string()) ==
-                   "service-status-ready";
+            return row("serviceOrders", "so-ship-bill-1").value("serviceStatusUid", std::string())
+                == "service-status-ready";
         },
         15000));
     ASSERT_TRUE(test::pumpUntil([&] { return !box->saleUid().has_value(); }, 10000));
     test::pumpEvents(50);
     EXPECT_EQ(salesOrders(), 1) << "one sales order for one press";
-    EXPECT_FALSE(row("serviceOrders", "so-ship-bill-1").at("items").at(0).value("salesOrderUid", std::string()).empty());
+    EXPECT_FALSE(
+        row("serviceOrders", "so-ship-bill-1").at("items").at(0).value("salesOrderUid", std::string()).empty());
     test::screenshot(&window, "service_shipments_journey_sale_done");
 }

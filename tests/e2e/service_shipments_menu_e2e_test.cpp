@@ -111,16 +111,19 @@ TEST_F(ServiceShipmentsMenuEndToEnd, TheMenusRowOpensThePageWhereCtrlNMakesABoxT
         15000));
     test::pumpEvents(100);
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        DropdownMenuWidget* list = create->picker() ? create->picker()->list()->menu() : nullptr;
-        return list && list->searchField() && list->searchField()->hasFocus();
-    }, 5000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            DropdownMenuWidget* list = create->picker() ? create->picker()->list()->menu() : nullptr;
+            return list && list->searchField() && list->searchField()->hasFocus();
+        },
+        5000));
     typeByHand(QStringLiteral("Bryg"));
     const bool chosen = test::pumpUntil(
         [&] { return create->picker() && create->picker()->list()->face()->textLabel()->text() == "Bryggen"; });
     if (!chosen)
         test::screenshot(&run.window(), QStringLiteral("service_shipments_from_menu_choice"));
-    ASSERT_TRUE(chosen) << (create->picker() ? create->picker()->list()->face()->textLabel()->text().toStdString() : "");
+    ASSERT_TRUE(chosen) << (create->picker() ? create->picker()->list()->face()->textLabel()->text().toStdString()
+                                             : "");
     test::pumpEvents(50);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
 

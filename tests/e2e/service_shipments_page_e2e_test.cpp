@@ -129,10 +129,9 @@ TEST_F(ServiceShipmentsPageEndToEnd, CtrlNOpensTheCreateDialogFromTheList)
 
 TEST_F(ServiceShipmentsPageEndToEnd, ThreeBurstsAddTwoCasesAndRefuseOneAndThePackingListOpens)
 {
-    const ServiceShipment created = test::runTask(
-        repository().createServiceShipment("8a1d4c52-77b1-4f0e-9a3d-2c6e5b7f9d10", QString("store-demo-2"),
-                                           std::nullopt, std::nullopt, QString("Handle with care"), kari.storeUid,
-                                           kari.tenantUid));
+    const ServiceShipment created = test::runTask(repository().createServiceShipment(
+        "8a1d4c52-77b1-4f0e-9a3d-2c6e5b7f9d10", QString("store-demo-2"), std::nullopt, std::nullopt,
+        QString("Handle with care"), kari.storeUid, kari.tenantUid));
     open(std::make_shared<ServiceShipmentsOpenRequest>(
         ServiceShipmentsOpenRequest{ServiceShipmentsViewENUM::notSent, created.serviceShipmentUid}));
     ASSERT_NE(page->boxView(), nullptr);
@@ -163,10 +162,12 @@ TEST_F(ServiceShipmentsPageEndToEnd, ThreeBurstsAddTwoCasesAndRefuseOneAndThePac
     ASSERT_NE(packing, nullptr);
     QTest::mouseClick(packing, Qt::LeftButton);
     GlobalDialog* viewer = nullptr;
-    ASSERT_TRUE(test::pumpUntil([&] {
-        viewer = window.findChild<GlobalDialog*>();
-        return viewer != nullptr;
-    }, 15000));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            viewer = window.findChild<GlobalDialog*>();
+            return viewer != nullptr;
+        },
+        15000));
     test::pumpEvents(50);
     EXPECT_EQ(GlobalLoadingOverlayWidget::of(page)->holdCount(), 0);
     EXPECT_EQ(viewer->width(), 760);

@@ -191,9 +191,9 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
 
     // The customer signs on the phone while the signature dialog is open.
     const QString signature = phoneSignature();
-    const auto signedPage = h.standin().answer(
-        "POST", "/sign/" + token, {},
-        QJsonDocument(QJsonObject{{"signature", signature}}).toJson(QJsonDocument::Compact));
+    const auto signedPage =
+        h.standin().answer("POST", "/sign/" + token, {},
+                           QJsonDocument(QJsonObject{{"signature", signature}}).toJson(QJsonDocument::Compact));
     ASSERT_EQ(signedPage.status, 200);
     tick(3000);
     ASSERT_TRUE(settleUntil([&] { return visible<ServiceOrderTermsSigningDialog>() == nullptr; }));
@@ -240,7 +240,9 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     EXPECT_DOUBLE_EQ(signing->qr()->codeOpacity(), 0.25);
     h.standin().setSigningSessionSeconds(900);
     click(signing->qr()->newCodeButton());
-    ASSERT_TRUE(settleUntil([&] { return !signing->signing()->state().isExpired && !signing->signing()->state().sessionOpen.isInProgress(); }));
+    ASSERT_TRUE(settleUntil([&] {
+        return !signing->signing()->state().isExpired && !signing->signing()->state().sessionOpen.isInProgress();
+    }));
     EXPECT_DOUBLE_EQ(signing->qr()->codeOpacity(), 1.0);
 
     // Accepted in the store.
@@ -261,10 +263,11 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     for (const auto& row : acceptanceRows())
         if (row.value("voidReason", std::string()).empty())
             standingUid = QString::fromStdString(row.value("acceptanceUid", std::string()));
-    runTask(repository().voidServiceOrderTermsAcceptance(standingUid, "Again", kCaseUid, "store-demo-1", "tenant-demo"));
+    runTask(
+        repository().voidServiceOrderTermsAcceptance(standingUid, "Again", kCaseUid, "store-demo-1", "tenant-demo"));
     runTask(caseCubit->onReread());
-    auto change = std::make_shared<ServiceOrderStatusChangeCubit>(caseCubit->statusChangeKeys(), kCaseUid,
-                                                                  repository(), kari);
+    auto change =
+        std::make_shared<ServiceOrderStatusChangeCubit>(caseCubit->statusChangeKeys(), kCaseUid, repository(), kari);
     runTask(change->onInit());
     ServiceStatus bench;
     for (const ServiceStatus& s : change->state().serviceStatuses.data.value_or(QList<ServiceStatus>{}))
@@ -274,7 +277,8 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     change->onChoiceStarted({bench});
     runTask(change->onStatusWritten());
     ASSERT_TRUE(change->state().isTermsHeld());
-    auto* held = new ServiceOrderStatusTermsHeldWidget(*change->state().termsRefusal, false, [] {}, [] {});
+    auto* held = new ServiceOrderStatusTermsHeldWidget(
+        *change->state().termsRefusal, false, [] {}, [] {});
     held->setFixedWidth(480);
     window.layout()->addWidget(held);
     window.layout()->setAlignment(held, Qt::AlignTop | Qt::AlignHCenter);
@@ -292,7 +296,8 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     pumpEvents(30);
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(settleUntil([&] { return fixed; }));
-    EXPECT_TRUE(change->state().statusWrite.isComplete()) << change->state().statusWrite.error.value_or("").toStdString();
+    EXPECT_TRUE(change->state().statusWrite.isComplete())
+        << change->state().statusWrite.error.value_or("").toStdString();
     EXPECT_EQ(caseRow().value("serviceState", ""), "IN_PROGRESS");
     EXPECT_TRUE(caseRow().value("termsAccepted", false));
     change->close();

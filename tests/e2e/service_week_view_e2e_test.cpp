@@ -8,12 +8,12 @@
 #include <map>
 
 #include "app/device/device_manager.h"
-#include "data/models/device_info.h"
-#include "data/repository/device_repository.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/time/clock.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/time/clock.h"
+#include "data/models/device_info.h"
+#include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
@@ -26,8 +26,8 @@
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
-#include "support/run_task.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
@@ -117,7 +117,8 @@ protected:
             const std::string state = row.value("serviceState", std::string());
             const std::string store = kWeekStore.toStdString();
             if (state == "COMPLETE" || state == "CANCELLED"
-                || (row.value("storeUid", std::string()) != store && row.value("workshopStoreUid", std::string()) != store)
+                || (row.value("storeUid", std::string()) != store
+                    && row.value("workshopStoreUid", std::string()) != store)
                 || !row.contains("readyAtEstimate") || !row["readyAtEstimate"].is_string())
                 continue;
             const QDateTime at = QDateTime::fromString(

@@ -14,9 +14,9 @@
 #include "features/navigation/main_menu.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
+#include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
-#include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
@@ -48,7 +48,7 @@ bool workspaceCaseIsOpenAt(const api::Json& row, const QString& storeUid)
     const std::string state = row.value("serviceState", std::string());
     const std::string store = storeUid.toStdString();
     return state != "COMPLETE" && state != "CANCELLED"
-           && (row.value("storeUid", std::string()) == store || row.value("workshopStoreUid", std::string()) == store);
+        && (row.value("storeUid", std::string()) == store || row.value("workshopStoreUid", std::string()) == store);
 }
 
 // The workspace page on its own in a window, against the stand-in, as a demo user.
@@ -174,7 +174,8 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     EXPECT_EQ(listed().size(), std::min<qsizetype>(pageSize, expectedTotal));
     EXPECT_EQ(table->rows().size(), listed().size());
     for (const ServiceOrder& c : listed()) {
-        EXPECT_TRUE(c.storeUid == kWorkspaceStore || c.workshopStoreUid == kWorkspaceStore) << qPrintable(c.serviceNumber);
+        EXPECT_TRUE(c.storeUid == kWorkspaceStore || c.workshopStoreUid == kWorkspaceStore)
+            << qPrintable(c.serviceNumber);
         EXPECT_NE(c.serviceState, ServiceStateENUM::complete) << qPrintable(c.serviceNumber);
         EXPECT_NE(c.serviceState, ServiceStateENUM::cancelled) << qPrintable(c.serviceNumber);
     }
@@ -317,7 +318,8 @@ TEST_F(ServiceWorkspaceMenuEndToEnd, TheMenusServiceOrdersRowOpensTheWorkspaceOn
     ASSERT_NE(shown, nullptr);
     EXPECT_GT(shown->items.size(), 0);
     for (const ServiceOrder& c : shown->items)
-        EXPECT_TRUE(c.storeUid == kWorkspaceStore || c.workshopStoreUid == kWorkspaceStore) << qPrintable(c.serviceNumber);
+        EXPECT_TRUE(c.storeUid == kWorkspaceStore || c.workshopStoreUid == kWorkspaceStore)
+            << qPrintable(c.serviceNumber);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return page->view()->searchField() && page->view()->searchField()->editor()->hasFocus(); }, 5000));
     test::pumpEvents(100);

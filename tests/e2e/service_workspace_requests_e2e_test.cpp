@@ -11,8 +11,8 @@
 #include "shown_in.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 
-#include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "features/list_search_page/list_search_page_layout.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 #include "signed_in_app.h"
@@ -206,8 +206,8 @@ TEST_F(ServiceWorkspaceRequestsEndToEnd, CtrlJAfterPayingTheCasesSalesOrderOpens
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     // The till is opened with its counted float first.
-    ASSERT_TRUE(test::pumpUntil([&] { return test::shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; },
-                                10000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return test::shownIn(run.window(), QStringLiteral("openTillView")) != nullptr; }, 10000));
     test::pumpEvents(250);
     test::typeDemoKeys(QStringLiteral("1000"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);

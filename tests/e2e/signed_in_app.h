@@ -63,8 +63,7 @@ protected:
         tap(Qt::Key_Return);
         typeDemoKeys(QStringLiteral("1234"));
         tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(
-            pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
         if (onboarding)
             tap(Qt::Key_Return);
         ASSERT_TRUE(pumpUntil([&] { return loginPage(run) && loginPage(run)->view(); }, 10000));
@@ -73,10 +72,8 @@ protected:
     {
         ASSERT_TRUE(pumpUntil([&] { return run.auth().state().status == AuthStatus::authenticated; }, 10000))
             << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
-        ASSERT_TRUE(
-            pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
-        ASSERT_TRUE(
-            pumpUntil([&] { return run.root().lookup<SaleCubit>().state().initState.isComplete(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
+        ASSERT_TRUE(pumpUntil([&] { return run.root().lookup<SaleCubit>().state().initState.isComplete(); }, 10000));
     }
     void signInWithTheKeyboard(ProgramRun& run, const QString& code)
     {

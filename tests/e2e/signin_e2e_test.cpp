@@ -157,8 +157,9 @@ TEST_F(SigninEndToEnd, ThreeWrongPinsShowTheWait)
     // The notice counts down.
     const int before = run.form()->notice()->hold().seconds;
     EXPECT_TRUE(test::pumpUntil([&] { return run.form()->notice()->hold().seconds < before; }, 3000));
-    EXPECT_EQ(run.form()->notice()->text(), QStringLiteral("For mange feil forsøk. Prøv igjen om 0:%1.")
-                                                .arg(run.form()->notice()->hold().seconds, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(run.form()->notice()->text(),
+              QStringLiteral("For mange feil forsøk. Prøv igjen om 0:%1.")
+                  .arg(run.form()->notice()->hold().seconds, 2, 10, QLatin1Char('0')));
 }
 
 TEST_F(SigninEndToEnd, TheTouchModePcSignsInThroughThePad)

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QPointer>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 
 #include <QDir>
 #include <QFile>

@@ -218,6 +218,19 @@ TEST_F(TillEndToEnd, ForeignCashTakenIsExpectedCountedByCurrencyAndOnTheReport)
     test::tap(Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([this] { return find("foreignAmount-EUR") != nullptr; }, 5000));
     EXPECT_EQ(find<QLabel>("expectedAmount")->text(), "1 575,00");
+    // Each currency's field and its worth lie side by side inside the dialog, none over another.
+    test::settleLayouts();
+    auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
+    QWidget* box = find<QWidget>("countingForeignCash");
+    ASSERT_NE(box, nullptr);
+    for (const char* code : {"EUR", "SEK", "USD"}) {
+        auto* field = find<QWidget>((std::string("foreignAmount-") + code).c_str());
+        auto* worth = find<QLabel>((std::string("foreignWorth-") + code).c_str());
+        ASSERT_TRUE(field && worth) << code;
+        EXPECT_LT(inWindow(field).right(), inWindow(worth).left()) << code;
+        EXPECT_TRUE(inWindow(box).contains(inWindow(worth))) << code;
+        EXPECT_GE(worth->width(), worth->sizeHint().width()) << code << " worth shown whole";
+    }
     quantity("note-10000")->setFocus();
     test::typeText("10");
     // The kroner alone leave the euro missing: never a silent 0,00.
@@ -226,6 +239,9 @@ TEST_F(TillEndToEnd, ForeignCashTakenIsExpectedCountedByCurrencyAndOnTheReport)
     test::typeText("50");
     EXPECT_EQ(find<QLabel>("foreignWorth-EUR")->text(), "NOK 575,00");
     EXPECT_EQ(find<QLabel>("differenceAmount")->text(), "0,00");
+    test::settleLayouts();
+    EXPECT_GE(find<QLabel>("countedAmount")->width(), find<QLabel>("countedAmount")->sizeHint().width())
+        << "the counted amount shows whole";
     test::screenshot(&window, "e2e_counting_help_foreign_cash");
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(30);

@@ -70,7 +70,9 @@ protected:
         };
         args.search = search;
         args.addProduct = [this](QWidget*, StoreProduct p, std::shared_ptr<const StoreProductSearchFilter>,
-                                 qint64 quantity) { added.append({p.name, quantity}); };
+                                 qint64 quantity) {
+            added.append({p.name, quantity});
+        };
         args.handleCustomerScan = [](QWidget*, QString) -> QCoro::Task<bool> { co_return false; };
         ProductRepository& products = repositories.productRepository();
         args.searchProductsForStore = [&products](StoreProductSearch s, qint64 size, QString store, QString tenant,
@@ -121,8 +123,9 @@ protected:
 TEST_F(TouchProductsEndToEnd, TheStoresTilesAnExactEanWithAQuantityAndAListedSearch)
 {
     ASSERT_TRUE(test::pumpUntil([&] { return tiles().size() == 7; }, 10000)) << tileNames().join(u',').toStdString();
-    EXPECT_EQ(tileNames().mid(0, 3), (QStringList{"quickSaleCategory:quicksale-helmets", "quickSaleCategory:quicksale-season",
-                                                  "quickSaleCategory:quicksale-workshop"}))
+    EXPECT_EQ(tileNames().mid(0, 3),
+              (QStringList{"quickSaleCategory:quicksale-helmets", "quickSaleCategory:quicksale-season",
+                           "quickSaleCategory:quicksale-workshop"}))
         << "child categories first, by name";
     test::screenshot(&window, QStringLiteral("e2e_touch_quick_sale"));
 

@@ -1,8 +1,8 @@
-// A workshop day against one stand-in, through the controllers the screens use and the service
-// repository: a phone taken in at Storgata with its priority, a device account and the terms
-// signed; sent to the workshop at Bryggen, received there by Nora, checked, a part and a quote;
-// sent home, received at Storgata with its sale, paid in cash at the counter and handed out. The
-// stand-in's store is read after every step, and the case's log tells the day in order.
+// A workshop day against one stand-in, through the controllers the screens use: a phone taken in
+// at Storgata with its priority, a device account and the terms accepted; its workshop moved to
+// Bryggen and sent there in a box, received by Nora, checked, a part and a quote; sent home,
+// received at Storgata with its sale, paid in cash at the counter and handed out. The stand-in's
+// store is read after every step, and the case's log tells the day in order.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include "data/models/service/service_order_requests.h"
 #include "data/models/service/service_shipment_customer_message.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/template_repository.h"
+#include "data/repository/tenant_repository.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/payment_dialog.h"
@@ -23,9 +25,19 @@
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
 #include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
+#include "service/service_order_case/move/service_order_case_move_cubit.h"
+#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
+#include "service/service_order_case/terms/service_order_terms_signing_cubit.h"
+#include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
+#include "service/shipments/cubit/service_shipment_act_cubit.h"
+#include "service/shipments/cubit/service_shipment_create_cubit.h"
+#include "service/shipments/cubit/service_shipment_cubit.h"
+#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/keys.h"
 #include "support/qstring_printer.h"
 #include "widgets/buttons.h"
@@ -100,6 +112,72 @@ protected:
         ADD_FAILURE() << "no status " << uid;
         return {};
     }
+    int messagesOfTheCase(const char* type)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("notifications")).rows()) {
+            const api::Json& m = row.contains("notification") ? row.at("notification") : row;
+            n += m.value("serviceOrderUid", std::string()) == caseUid.toStdString()
+                && m.value("messageType", std::string()) == type;
+        }
+        return n;
+    }
+    const api::Json& shipmentRow(const ServiceShipment& box)
+    {
+        return *h.standin().store().table(QStringLiteral("serviceShipments")).find(box.serviceShipmentUid);
+    }
+    // A new box from the user's store to the receiver, and the case scanned into it by its number.
+    ServiceShipment boxWithTheCase(const TallyraUser& user, const QString& receiverStoreUid)
+    {
+        auto create =
+            ServiceShipmentCreateCubit::create(service(), user, std::make_shared<ServiceIntakeIdempotencyKeys>());
+        runTask(create->onSubmitted(QString(), std::nullopt, receiverStoreUid, QString()));
+        EXPECT_TRUE(create->state().write.isComplete()) << create->state().write.error.value_or("").toStdString();
+        const ServiceShipment created = create->state().write.data.value_or(ServiceShipment{});
+        create->close();
+        auto box = ServiceShipmentCubit::create(created.serviceShipmentUid, user, service(),
+                                                ServiceShipmentTicksCubit::create());
+        runTask(box->onInit());
+        box->onCaseNumberScanned(QString::fromStdString(caseRow().value("serviceNumber", std::string())));
+        EXPECT_TRUE(test::pumpUntil([&] { return box->state().pendingScans == 0; }, 10000));
+        EXPECT_TRUE(box->state().scanRefusals.isEmpty());
+        const ServiceShipment filled = box->state().shipment.data.value_or(created);
+        box->close();
+        EXPECT_EQ(filled.items.size(), 1);
+        return filled;
+    }
+    // The box's send or receive as the act dialog runs it, with the tenant's status rules for the
+    // customer's messages.
+    ServiceShipmentActOutcome act(const TallyraUser& user, ServiceShipmentActENUM kind, const ServiceShipment& box,
+                                  std::optional<bool> createSales)
+    {
+        ServiceShipmentActSetup setup;
+        setup.act = kind;
+        setup.boxes = {ServiceShipmentActBox{
+            box, kind == ServiceShipmentActENUM::receive ? QList<QString>{caseUid} : QList<QString>{}}};
+        setup.userLanguage = QStringLiteral("en");
+        setup.tenantLanguage = QStringLiteral("nb");
+        auto cubit = ServiceShipmentActCubit::create(user, service(), TemplateRepository(h.api().coreApi), setup);
+        runTask(cubit->onInit());
+        EXPECT_TRUE(cubit->state().reads.isComplete()) << cubit->state().reads.error.value_or("").toStdString();
+        if (createSales)
+            cubit->onCreateSalesChanged(*createSales);
+        runTask(cubit->onSubmitted());
+        EXPECT_TRUE(cubit->state().write.isComplete()) << cubit->state().write.error.value_or("").toStdString();
+        const ServiceShipmentActOutcome outcome = cubit->state().write.result.value_or(ServiceShipmentActOutcome{});
+        cubit->close();
+        return outcome;
+    }
+    void sendBox(const TallyraUser& user, const ServiceShipment& box)
+    {
+        act(user, ServiceShipmentActENUM::send, box, std::nullopt);
+    }
+    // createSales: the switch of a box that brings cases home; none where the dialog has none.
+    ServiceShipmentActOutcome receiveBox(const TallyraUser& user, const ServiceShipment& box,
+                                         std::optional<bool> createSales)
+    {
+        return act(user, ServiceShipmentActENUM::receive, box, createSales);
+    }
     void openPayment(const Order& order)
     {
         PaymentDialogDeps deps;
@@ -137,7 +215,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
 {
     h.standin().setClock(clock);
     // The phone form asks for the priority too.
-    api::Json* form = h.standin().store().table(QStringLiteral("serviceForms")).find(QStringLiteral("service-form-phone"));
+    api::Json* form =
+        h.standin().store().table(QStringLiteral("serviceForms")).find(QStringLiteral("service-form-phone"));
     ASSERT_NE(form, nullptr);
     (*form)["placements"].push_back(api::Json{{"serviceFormFieldUid", "service-field-priority"},
                                               {"position", 5},
@@ -170,9 +249,10 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     intake->onAnswerChanged("service-field-phone-imei", {"356938035643809", {}});
     intake->onAnswerChanged("service-field-priority", {"HIGH", {}});
     const ServiceIntakeAccount opening = intake->state().accountsOf(kAccounts).first();
-    intake->onAccountChanged(kAccounts, opening.copyWith({.label = QStringLiteral("Apple ID"),
-                                                          .username = QStringLiteral("ingrid@icloud.example"),
-                                                          .password = QStringLiteral("Ingrid-Icloud-1!")}));
+    intake->onAccountChanged(kAccounts,
+                             opening.copyWith({.label = QStringLiteral("Apple ID"),
+                                               .username = QStringLiteral("ingrid@icloud.example"),
+                                               .password = QStringLiteral("Ingrid-Icloud-1!")}));
     for (ServiceOrderPrintTypeENUM paper : {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label}) {
         const QList<Printer> offered = intake->state().printChoiceOf(paper).printers.data.value_or(QList<Printer>{});
         ASSERT_FALSE(offered.isEmpty());
@@ -181,7 +261,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     ASSERT_TRUE(intake->checks(true).isEmpty());
     runTask(intake->onRegisterPressed(true, {}));
     for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceOrders")).rows())
-        if (row.value("title", std::string()) == "Knust skjerm" && row.value("customerUid", std::string()) == "cust-demo-1")
+        if (row.value("title", std::string()) == "Knust skjerm"
+            && row.value("customerUid", std::string()) == "cust-demo-1")
             caseUid = uid;
     ASSERT_FALSE(caseUid.isEmpty()) << "the case was made";
     EXPECT_EQ(caseRow().at("priority"), "HIGH");
@@ -194,28 +275,38 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_EQ(entriesSince(0), (Entries{{"STATUS_CHANGED", "service-status-received"}, {"NOTE", ""}, {"NOTE", ""}}));
     qsizetype seen = log().size();
 
-    // ---- The terms, signed in the store.
+    // ---- The terms, accepted in the store.
     nextStep();
-    ServiceTermsAcceptanceCreate signing;
-    signing.acceptanceUid = QStringLiteral("3c8f8a52-8f6e-4b43-9a0a-0d0a7e5c0001");
-    signing.method = ServiceTermsAcceptanceMethodENUM::inStore;
-    runTask(service().createServiceOrderTermsAcceptance(signing, caseUid, store, tenant));
+    auto signing = std::make_shared<ServiceOrderTermsSigningCubit>(std::make_shared<ServiceIntakeIdempotencyKeys>(),
+                                                                   store, caseUid, service(), kari);
+    // The dialog opens a signing code first; the customer accepts in the store instead.
+    runTask(signing->onStarted());
+    ASSERT_TRUE(signing->state().session.has_value());
+    runTask(signing->onAcceptedWithoutSignature());
+    EXPECT_EQ(signing->state().outcome, ServiceOrderTermsSigningOutcomeENUM::recorded);
+    signing->close();
     EXPECT_EQ(caseRow().at("termsAccepted"), true);
     EXPECT_EQ(entriesSince(seen), (Entries{{"TERMS_ACCEPTED", ""}}));
     seen = log().size();
 
-    // ---- To the workshop at Bryggen.
+    // ---- To the workshop at Bryggen: the case's workshop, then a box with it.
     nextStep();
-    runTask(service().moveServiceOrder(caseUid, store, tenant, std::nullopt, QStringLiteral("store-demo-2"),
-                                       std::nullopt));
+    auto move = std::make_shared<ServiceOrderCaseMoveCubit>(ServiceOrderCaseMoveFacts{}, store, caseUid, service(),
+                                                            TenantRepository(h.api().coreApi), kari);
+    runTask(move->onInit());
+    ASSERT_TRUE(move->state().hasFacts());
+    move->onWorkshopPicked(QStringLiteral("store-demo-2"));
+    runTask(move->onSaved());
+    ASSERT_TRUE(move->state().outcome().movedServiceOrder) << move->state().moveWrite.error.value_or("").toStdString();
+    move->close();
     EXPECT_EQ(caseRow().at("workshopStoreUid"), "store-demo-2");
+    EXPECT_EQ(caseRow().at("locationStoreUid"), "store-demo-1");
     nextStep();
-    const QString out = QStringLiteral("9d1f3c20-0b7e-4c1a-8f7e-0d0a7e5c0002");
-    runTask(service().createServiceShipment(out, QStringLiteral("store-demo-2"), std::nullopt, std::nullopt,
-                                            std::nullopt, store, tenant));
-    runTask(service().addServiceShipmentItems({caseUid}, out, store, tenant));
-    const ServiceShipmentCustomerMessage quiet{ServiceShipmentCustomerMessageModeENUM::none, {}, {}};
-    runTask(service().sendServiceShipment(quiet, out, store, tenant));
+    const ServiceShipment out = boxWithTheCase(kari, QStringLiteral("store-demo-2"));
+    const int smsBefore = messagesOfTheCase("SMS");
+    sendBox(kari, out);
+    EXPECT_EQ(messagesOfTheCase("SMS"), smsBefore + 1) << "the status rule tells the customer";
+    EXPECT_EQ(shipmentRow(out).at("status"), "IN_TRANSIT");
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-on-way");
     EXPECT_EQ(entriesSince(seen), (Entries{{"MOVED", ""}, {"SHIPMENT_SENT", "service-status-on-way"}}));
     seen = log().size();
@@ -223,7 +314,8 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     // ---- Nora receives it at Bryggen.
     nextStep();
     signInAs(nora);
-    runTask(service().receiveServiceShipment(false, quiet, {caseUid}, out, nora.storeUid, tenant));
+    receiveBox(nora, out, std::nullopt);
+    EXPECT_EQ(shipmentRow(out).at("status"), "RECEIVED");
     EXPECT_EQ(caseRow().at("locationStoreUid"), "store-demo-2");
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-bench");
     EXPECT_EQ(entriesSince(seen), (Entries{{"SHIPMENT_RECEIVED", "service-status-bench"}}));
@@ -236,14 +328,16 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     runTask(status->onInit());
     ASSERT_TRUE(status->state().serviceStatuses.isComplete());
     runTask(status->onChecklistsSubmitted(
-        {{QString(), ServiceChecklistOutcomeENUM::completed, {{QStringLiteral("Skjermen er knust"), true},
-                                                               {QStringLiteral("Lader levert inn"), false}},
+        {{QString(),
+          ServiceChecklistOutcomeENUM::completed,
+          {{QStringLiteral("Skjermen er knust"), true}, {QStringLiteral("Lader levert inn"), false}},
           QString()}}));
     ASSERT_TRUE(status->state().checklistWrite.isComplete());
     nextStep();
     status->onChoiceStarted({statusNamed(status, "service-status-waiting-parts")});
     runTask(status->onStatusWritten());
-    ASSERT_TRUE(status->state().statusWrite.isComplete()) << status->state().statusWrite.error.value_or("").toStdString();
+    ASSERT_TRUE(status->state().statusWrite.isComplete())
+        << status->state().statusWrite.error.value_or("").toStdString();
     status->close();
     EXPECT_EQ(caseRow().at("serviceState"), "AWAITING_PRODUCT");
     {
@@ -259,48 +353,77 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
               (Entries{{"CHECKLIST_COMPLETED", ""}, {"STATUS_CHANGED", "service-status-waiting-parts"}}));
     seen = log().size();
 
-    // ---- A part from Bryggen's stock and a quote the customer approves.
+    // ---- A part from Bryggen's stock and a quote the customer approves on the phone.
     nextStep();
-    ServiceOrderItemCreate part;
-    part.serviceOrderItemUid = QStringLiteral("5b9e2c11-3d4f-4a2b-9c1d-0d0a7e5c0003");
+    auto parts = std::make_shared<ServiceOrderCasePartsCubit>(
+        []() -> QCoro::Task<void> { co_return; }, repositories.productRepository(), service(),
+        repositories.warehouseRepository(), nora.storeUid, caseUid, nora);
+    const auto bryggenHelmets = [&] {
+        return h.standin()
+            .store()
+            .table(QStringLiteral("stock"))
+            .find(QStringLiteral("product-demo-1/warehouse-demo-2"))
+            ->value("quantityStock", qint64(-1));
+    };
+    ASSERT_EQ(bryggenHelmets(), 250);
+    ServiceOrderPartDraft part;
     part.productUid = QStringLiteral("product-demo-1");
     part.warehouseUid = QStringLiteral("warehouse-demo-2");
-    part.price = 49900;
-    runTask(service().addServiceOrderItem(part, caseUid, nora.storeUid, tenant));
-    EXPECT_EQ(caseRow().at("totals").at("grandTotal"), 49900);
-    EXPECT_EQ(caseRow().at("amountDue"), 49900);
+    const ServiceOrderPartAddOutcome added = runTask(parts->onPartAdded(part), 15000);
+    ASSERT_EQ(added.kind, ServiceOrderPartAddENUM::added) << added.message.value_or(QString()).toStdString();
+    parts->close();
+    ASSERT_EQ(caseRow().at("items").size(), 1u);
+    EXPECT_EQ(bryggenHelmets(), 150) << "one helmet left Bryggen Lager";
+    const std::string partLine = caseRow().at("items")[0].value("serviceOrderItemUid", std::string());
+    EXPECT_EQ(caseRow().at("totals").at("grandTotal"), 129900);
+    EXPECT_EQ(caseRow().at("amountDue"), 129900);
     bool stockLine = false;
     for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("stockLogs")).rows())
         stockLine = stockLine
             || row["referenceDetails"].value("serviceOrder", api::Json::object()).value("serviceOrderItemUid", "")
-                == part.serviceOrderItemUid.toStdString();
+                == partLine;
     EXPECT_TRUE(stockLine) << "the stock log names the case line";
     nextStep();
-    runTask(service().sendServiceOrderQuote({49900, {}}, caseUid, nora.storeUid, tenant));
+    auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(nora, service(), TemplateRepository(h.api().coreApi),
+                                                               caseUid, nora.storeUid, QStringLiteral("nb"));
+    runTask(offer->onInit());
+    // "Lagre pris" with no channel ticked.
+    runTask(offer->onSubmitted({}, 129900));
+    ASSERT_TRUE(offer->state().write.isComplete()) << offer->state().write.error.value_or("").toStdString();
+    offer->close();
+    EXPECT_EQ(caseRow().at("quoteState"), "SENT");
+    EXPECT_EQ(caseRow().at("quotedPrice"), 129900);
     nextStep();
-    runTask(service().recordServiceOrderQuoteDecision({ServiceQuoteDecisionENUM::approved, ServiceQuoteDecisionViaENUM::phone},
-                                                      caseUid, nora.storeUid, tenant));
+    auto decision = std::make_shared<ServiceOrderQuoteDecisionCubit>(
+        ServiceOrderQuoteTarget{nora, service(), caseUid, nora.storeUid});
+    decision->onDecisionChanged(ServiceQuoteDecisionENUM::approved);
+    decision->onViaChanged(ServiceQuoteDecisionViaENUM::phone);
+    runTask(decision->onSubmitted());
+    ASSERT_TRUE(decision->state().write.isComplete()) << decision->state().write.error.value_or("").toStdString();
+    decision->close();
     EXPECT_EQ(caseRow().at("quoteState"), "APPROVED");
     EXPECT_EQ(entriesSince(seen), (Entries{{"QUOTE_SENT", ""}, {"QUOTE_APPROVED", ""}}));
     seen = log().size();
 
     // ---- Home to Storgata, received there with its sale.
     nextStep();
-    const QString home = QStringLiteral("9d1f3c20-0b7e-4c1a-8f7e-0d0a7e5c0004");
-    runTask(service().createServiceShipment(home, store, std::nullopt, std::nullopt, std::nullopt, nora.storeUid,
-                                            tenant));
-    runTask(service().addServiceShipmentItems({caseUid}, home, nora.storeUid, tenant));
-    runTask(service().sendServiceShipment(quiet, home, nora.storeUid, tenant));
+    const ServiceShipment home = boxWithTheCase(nora, store);
+    const int smsOnTheWay = messagesOfTheCase("SMS");
+    sendBox(nora, home);
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-to-store") << "the way home has its own status";
+    EXPECT_EQ(messagesOfTheCase("SMS"), smsOnTheWay + 1) << "the status rule tells the customer";
     nextStep();
     signInAs(kari);
-    const ServiceShipmentReceiveResult back = runTask(service().receiveServiceShipment(true, quiet, {caseUid}, home, store, tenant));
-    EXPECT_TRUE(back.notReady.isEmpty());
+    const ServiceShipmentActOutcome back = receiveBox(kari, home, true);
+    EXPECT_EQ(messagesOfTheCase("SMS"), smsOnTheWay + 2) << "and again when it is ready";
+    EXPECT_EQ(messagesOfTheCase("EMAIL"), 1);
+    ASSERT_TRUE(back.receiveOutcome);
+    EXPECT_TRUE(back.receiveOutcome->notReady.isEmpty());
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-ready");
     EXPECT_EQ(caseRow().at("paymentState"), "UNPAID");
-    EXPECT_EQ(caseRow().at("amountDue"), 49900);
-    EXPECT_EQ(entriesSince(seen), (Entries{{"SHIPMENT_SENT", "service-status-to-store"},
-                                           {"SHIPMENT_RECEIVED", "service-status-ready"}}));
+    EXPECT_EQ(caseRow().at("amountDue"), 129900);
+    EXPECT_EQ(entriesSince(seen),
+              (Entries{{"SHIPMENT_SENT", "service-status-to-store"}, {"SHIPMENT_RECEIVED", "service-status-ready"}}));
     seen = log().size();
 
     // ---- Paid in cash at the counter, then handed out.
@@ -319,14 +442,15 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     step.paymentMethod = cash;
     step.inputArgs = PaymentInputArgs{{}, sale.orderTotals.grandTotal, std::nullopt};
     paymentView()->flow()->pushState(step);
-    ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return window.findChild<PaymentFlowSettlementCompletedView*>() != nullptr; }, 15000));
     EXPECT_EQ(caseRow().at("paymentState"), "PAID");
     EXPECT_EQ(caseRow().at("amountDue"), 0);
     {
         const QList<api::Json> entries = log();
         ASSERT_EQ(entries.size(), seen + 1);
         EXPECT_EQ(entries.last().at("eventType"), "SALE_PAID");
-        EXPECT_EQ(entries.last().at("paidAmount"), 49900);
+        EXPECT_EQ(entries.last().at("paidAmount"), 129900);
         EXPECT_EQ(entries.last().at("paidSalesOrderUid"), saleUid.toStdString());
     }
     seen = log().size();
@@ -353,23 +477,24 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-done");
 
     // ---- The whole day, oldest first.
-    EXPECT_EQ(entriesSince(0), (Entries{
-                                   {"STATUS_CHANGED", "service-status-received"},
-                                   {"NOTE", ""},
-                                   {"NOTE", ""},
-                                   {"TERMS_ACCEPTED", ""},
-                                   {"MOVED", ""},
-                                   {"SHIPMENT_SENT", "service-status-on-way"},
-                                   {"SHIPMENT_RECEIVED", "service-status-bench"},
-                                   {"CHECKLIST_COMPLETED", ""},
-                                   {"STATUS_CHANGED", "service-status-waiting-parts"},
-                                   {"QUOTE_SENT", ""},
-                                   {"QUOTE_APPROVED", ""},
-                                   {"SHIPMENT_SENT", "service-status-to-store"},
-                                   {"SHIPMENT_RECEIVED", "service-status-ready"},
-                                   {"SALE_PAID", ""},
-                                   {"STATUS_CHANGED", "service-status-done"},
-                               }));
+    EXPECT_EQ(entriesSince(0),
+              (Entries{
+                  {"STATUS_CHANGED", "service-status-received"},
+                  {"NOTE", ""},
+                  {"NOTE", ""},
+                  {"TERMS_ACCEPTED", ""},
+                  {"MOVED", ""},
+                  {"SHIPMENT_SENT", "service-status-on-way"},
+                  {"SHIPMENT_RECEIVED", "service-status-bench"},
+                  {"CHECKLIST_COMPLETED", ""},
+                  {"STATUS_CHANGED", "service-status-waiting-parts"},
+                  {"QUOTE_SENT", ""},
+                  {"QUOTE_APPROVED", ""},
+                  {"SHIPMENT_SENT", "service-status-to-store"},
+                  {"SHIPMENT_RECEIVED", "service-status-ready"},
+                  {"SALE_PAID", ""},
+                  {"STATUS_CHANGED", "service-status-done"},
+              }));
     // Each step at its own minute, in order.
     const QList<api::Json> all = log();
     for (qsizetype i = 1; i < all.size(); ++i)

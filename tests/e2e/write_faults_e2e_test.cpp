@@ -1,12 +1,13 @@
 // Every kind of write the client makes safe to repeat, through each fault of the stand-in's fault
-// switch: refused (nothing booked), its answer lost, never answered, or applied only after the
-// client gave up. Each is booked once (none when refused), and what the screen holds after the
+// switch: refused (nothing booked), its answer lost, never answered, applied only after the
+// client gave up, or answered with a body damaged on the way. Each is booked once (none when refused), and what the screen holds after the
 // recovery is what the stand-in's store holds.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QTest>
+#include <QTimeZone>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -15,8 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
+#include "backoffice/rma_orders/rma_order_open/add_product/add_product_form/cubit/rma_order_add_product_form_cubit.h"
+#include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -34,9 +38,12 @@
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
+#include "data/repository/reasons_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/rma_order_repository.h"
 #include "data/repository/stock_repository.h"
+#include "data/repository/till_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/payment/order_payment_cubit.h"
@@ -47,10 +54,11 @@
 #include "features/sale/exchange_note/exchange_note_print_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
-#include "data/repository/till_repository.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "standin/areas/orders.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
@@ -84,7 +92,7 @@ constexpr int kLateMs = 2500;
 // Long enough for a late call to land and the next look to find it.
 constexpr int kRecoveryMs = 15000;
 
-enum class Fault { refuse, lost, silent, late };
+enum class Fault { refuse, lost, silent, late, damaged };
 enum class Kind {
     cashPayment,
     terminalPayment,
@@ -93,7 +101,11 @@ enum class Kind {
     purchaseOrderLine,
     tillOpen,
     tillClose,
-    receiving
+    receiving,
+    rmaLine,
+    transferLine,
+    serviceIntake,
+    casePart
 };
 
 const char* nameOf(Fault f)
@@ -107,6 +119,8 @@ const char* nameOf(Fault f)
         return "silent";
     case Fault::late:
         return "late";
+    case Fault::damaged:
+        return "damaged";
     }
     return "";
 }
@@ -130,6 +144,14 @@ const char* nameOf(Kind k)
         return "tillClose";
     case Kind::receiving:
         return "receiving";
+    case Kind::rmaLine:
+        return "returnToSupplierLine";
+    case Kind::transferLine:
+        return "transferLine";
+    case Kind::serviceIntake:
+        return "serviceIntake";
+    case Kind::casePart:
+        return "partOnACase";
     }
     return "";
 }
@@ -152,6 +174,9 @@ standin::RouteFault routeFault(Fault f)
     case Fault::late:
         r.kind = K::Late;
         r.delayMs = kLateMs;
+        break;
+    case Fault::damaged:
+        r.kind = K::Damaged;
         break;
     }
     return r;
@@ -207,6 +232,14 @@ protected:
             till->close();
         if (receiving)
             receiving->close();
+        if (rma)
+            rma->close();
+        if (transfer)
+            transfer->close();
+        if (intake)
+            intake->close();
+        if (parts)
+            parts->close();
         test::settle();
         SerialnumberInputService::setInstance(nullptr);
         UserManager::setInstance(nullptr);
@@ -371,8 +404,9 @@ protected:
         ASSERT_EQ(found.items.size(), 1);
         h.standin().faultRoute(QStringLiteral("createOrderItem"), routeFault(fault));
         AddProductToOrder chain(
-            sale, AddProductChainSteps::standard({repositories.productRepository(), repositories.stockRepository(),
-                                                  repositories.warehouseRepository()}));
+            sale,
+            AddProductChainSteps::standard({repositories.productRepository(), repositories.stockRepository(),
+                                            repositories.warehouseRepository()}));
         runTask(chain.onAddProductToOrder(&window, nullptr, found.items.first(), 1));
         ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().productAddState.isInProgress(); }, 10000));
         const QString orderUid = sale->state().order.data->orderUid;
@@ -391,8 +425,8 @@ protected:
         };
         const int expected = fault == Fault::refuse ? 0 : 1;
         // Read back until it lands or its time is up; the test does not scan again.
-        ASSERT_TRUE(test::pumpUntil([&] { return storedLines() == expected && shownLines() == expected; },
-                                    kRecoveryMs));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return storedLines() == expected && shownLines() == expected; }, kRecoveryMs));
         test::pumpEvents(kLateMs + 500);
         EXPECT_EQ(storedLines(), expected) << "booked once";
         EXPECT_EQ(shownLines(), storedLines()) << "the screen holds what the store holds";
@@ -444,7 +478,8 @@ protected:
 
     api::TillStatusENUM storedTillStatus()
     {
-        const auto* row = h.standin().store().table(QStringLiteral("tillCurrentCashReports")).find(QStringLiteral("till-demo-1"));
+        const auto* row =
+            h.standin().store().table(QStringLiteral("tillCurrentCashReports")).find(QStringLiteral("till-demo-1"));
         if (!row)
             return api::TillStatusENUM::swaggerGeneratedUnknown;
         const QString uid = QString::fromStdString(row->value("cashreportUid", ""));
@@ -481,8 +516,8 @@ protected:
             // Not there yet when read: the seller tries again once it has landed, and the backend's
             // refusal of a second one reads the truth.
             EXPECT_TRUE(op().isError());
-            ASSERT_TRUE(test::pumpUntil(
-                [&] { return (storedTillStatus() == api::TillStatusENUM::open) == open; }, kRecoveryMs));
+            ASSERT_TRUE(test::pumpUntil([&] { return (storedTillStatus() == api::TillStatusENUM::open) == open; },
+                                        kRecoveryMs));
             write();
         }
         EXPECT_EQ(storedTillStatus() == api::TillStatusENUM::open, open);
@@ -506,8 +541,10 @@ protected:
             QStringLiteral("po-receiving-1"), kStore, ReceivementModeENUM::receive, std::nullopt);
         ASSERT_TRUE(test::pumpUntil([&] { return receiving->state().initStatus.isComplete(); }, 10000));
         auto stock = [&] {
-            const api::Json* row =
-                h.standin().store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/warehouse-demo-1"));
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("stock"))
+                                       .find(QStringLiteral("product-demo-1/warehouse-demo-1"));
             return row ? row->value("quantityStock", qint64(0)) : qint64(0);
         };
         auto stored = [&] {
@@ -518,7 +555,8 @@ protected:
             return n;
         };
         const qint64 before = stock();
-        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"), {100, QStringLiteral("Top box"), std::nullopt}));
+        runTask(receiving->onItemChanged(QStringLiteral("rcv-line-helmet"),
+                                         {100, QStringLiteral("Top box"), std::nullopt}));
         h.standin().faultRoute(QStringLiteral("createReceivement"), routeFault(fault));
         runTask(receiving->onSubmitted());
         if (fault == Fault::refuse) {
@@ -542,6 +580,218 @@ protected:
             << "the screen holds the store's receivement";
     }
 
+    // ---- The return-to-supplier line, through the open return's controller with the add form's
+    // data; the seller adds the same form again after a failure
+
+    int storedRmaLines(const char* productUid)
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("rmaOrders")).find(QStringLiteral("rma-demo-empty"));
+        int n = 0;
+        if (row)
+            for (const auto& line : row->value("items", api::Json::array()))
+                if (line.value("productUid", "") == productUid)
+                    ++n;
+        return n;
+    }
+
+    void rmaLineOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        rma = RMAOrderOpenCubit::create(
+            {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)},
+            QStringLiteral("rma-demo-empty"));
+        ASSERT_TRUE(test::pumpUntil([&] { return rma->state().data.isComplete(); }, 10000));
+        StoreProduct helmet;
+        helmet.productUid = QStringLiteral("product-demo-1");
+        auto form = std::make_shared<RMAOrderAddProductFormCubit>(helmet, std::nullopt, SupplierRepository(api),
+                                                                  QStringLiteral("supplier-demo-1"));
+        runTask(form->onInit());
+        const RMAOrderItemFormData data = form->state().rmaOrderItemFormData;
+        form->close();
+        h.standin().faultRoute(QStringLiteral("createRMAOrderItem"), routeFault(fault));
+        runTask(rma->onAddRMAOrderItem(data, helmet.productUid));
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(rma->state().addRMAOrderItemState.isError());
+        } else if (!rma->state().addRMAOrderItemState.isComplete()) {
+            runTask(rma->onAddRMAOrderItem(data, helmet.productUid));
+        }
+        test::pumpEvents(kLateMs + 500);
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        EXPECT_EQ(storedRmaLines("product-demo-1"), expected) << "booked once";
+        const auto& items = rma->state().data.data->rmaOrder.items;
+        EXPECT_EQ(int(std::count_if(items.begin(), items.end(),
+                                    [](const RMAOrderItem& i) { return i.productUid == u"product-demo-1"; })),
+                  expected)
+            << "the screen holds what the store holds";
+    }
+
+    // ---- The transfer line, through the open transfer's controller; the test does not add again
+
+    void transferLineOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        const QString organization = QStringLiteral("organization-demo");
+        InternalPurchaseRepository transfers(api);
+        InternalPurchaseOrderCreate create;
+        create.sendingStoreUid = kStore;
+        create.receivingStoreUid = QStringLiteral("store-demo-2");
+        create.creatingStoreUid = kStore;
+        create.internalPurchaseOrderUid = QStringLiteral("faults-transfer-1");
+        const InternalPurchaseOrder made =
+            runTask(transfers.createInternalPurchaseOrder(create, organization, kTenant));
+        const Store from = runTask(StoreRepository(api).getStoreDetails(kStore, kTenant));
+        const Store to = runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant));
+        transfer = std::make_shared<InternalPurchaseOrderOpenFormCubit>(
+            InternalPurchaseOrderOpenFormRepositories{transfers, WarehouseRepository(api), StockRepository(api)},
+            organization, kTenant);
+        runTask(transfer->onInit(from, made.internalPurchaseOrderUid, to));
+        ASSERT_TRUE(transfer->state().order.isComplete());
+        auto stored = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find(made.internalPurchaseOrderUid);
+            return row ? int(row->value("items", api::Json::array()).size()) : -1;
+        };
+        auto shown = [&] { return int(transfer->state().order.data->items.size()); };
+        internal_purchase_orders::AddProductFormData form;
+        StoreProduct helmet;
+        helmet.productUid = QStringLiteral("product-demo-1");
+        form.storeProduct = helmet;
+        form.quantity = 2;
+        h.standin().faultRoute(QStringLiteral("createInternalPurchaseOrderItem"), routeFault(fault));
+        runTask(transfer->onAddItem(form));
+        const int expected = fault == Fault::refuse ? 0 : 1;
+        ASSERT_TRUE(test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs))
+            << "stored " << stored() << ", shown " << shown();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected) << "booked once";
+        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_EQ(sent(QStringLiteral("createInternalPurchaseOrderItem")), 1);
+        EXPECT_TRUE(transfer->state().addItemMayStillLandProductUid.isEmpty());
+    }
+
+    // ---- The service intake of one phone, through the intake's controller; the seller registers
+    // again after an unknown outcome
+
+    QList<api::Json> phoneCases()
+    {
+        QList<api::Json> out;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("serviceOrders")).rows())
+            if (row.value("customerUid", std::string()) == "cust-demo-1"
+                && row.value("serviceTypeUid", std::string()) == "service-type-phone")
+                out.append(row);
+        return out;
+    }
+
+    void serviceIntakeOnce(Fault fault)
+    {
+        intake = std::make_shared<ServiceOrderIntakeCubit>(
+            ServiceOrderIntakeInputs{users.user(), repositories.serviceRepository(), repositories.customerRepository(),
+                                     repositories.productRepository(), repositories.printerRepository(),
+                                     repositories.storeRepository(), nullptr, QTimeZone("Europe/Oslo")});
+        std::optional<ServiceType> phone;
+        for (const ServiceType& type : runTask(repositories.serviceRepository().listAllServiceTypes(kTenant)))
+            if (type.serviceTypeUid == u"service-type-phone")
+                phone = type;
+        ASSERT_TRUE(phone);
+        runTask(intake->onServiceTypePicked(*phone));
+        ASSERT_TRUE(intake->state().intakeForm.isComplete());
+        runTask(
+            intake->onCustomerChanged(runTask(repositories.customerRepository().getCustomer("cust-demo-1", kTenant))));
+        intake->onTitleChanged(QStringLiteral("Knust skjerm"));
+        intake->onCoverageChanged(ServiceOrderCoverageENUM::payable);
+        intake->onAnswerChanged("service-field-ticket", {"1234567890", {}});
+        intake->onAnswerChanged("service-field-phone-imei", {"356938035643809", {}});
+        const QString accounts = QStringLiteral("service-field-phone-accounts");
+        const ServiceIntakeAccount opening = intake->state().accountsOf(accounts).first();
+        intake->onAccountChanged(accounts,
+                                 opening.copyWith({.label = QStringLiteral("Apple ID"),
+                                                   .username = QStringLiteral("ingrid@icloud.example"),
+                                                   .password = QStringLiteral("Kari-Icloud-2026!")}));
+        for (ServiceOrderPrintTypeENUM paper :
+             {ServiceOrderPrintTypeENUM::intakeSlip, ServiceOrderPrintTypeENUM::label}) {
+            const QList<Printer> offered =
+                intake->state().printChoiceOf(paper).printers.data.value_or(QList<Printer>{});
+            ASSERT_FALSE(offered.isEmpty());
+            intake->onPrinterChanged(paper, offered.first());
+        }
+        ASSERT_TRUE(intake->checks(true).isEmpty());
+        h.standin().faultRoute(QStringLiteral("createServiceOrder"), routeFault(fault));
+        runTask(intake->onRegisterPressed(true, {}));
+        if (fault == Fault::refuse) {
+            EXPECT_FALSE(intake->state().registration.isComplete());
+            EXPECT_TRUE(phoneCases().isEmpty()) << "nothing booked";
+            return;
+        }
+        if (!intake->state().registration.isComplete()) {
+            // The same intake again, under the uid it was sent with.
+            ASSERT_TRUE(intake->state().unknownOutcome) << "the intake shows the outcome as unknown";
+            runTask(intake->onRegisterPressed(true, {}));
+        }
+        ASSERT_TRUE(intake->state().registration.isComplete());
+        test::pumpEvents(kLateMs + 500);
+        const QList<api::Json> cases = phoneCases();
+        ASSERT_EQ(cases.size(), 1) << "booked once";
+        EXPECT_EQ(QString::fromStdString(cases.first().value("serviceOrderUid", std::string())),
+                  intake->state().registration.result->serviceOrderUid)
+            << "the screen holds the store's case";
+    }
+
+    // ---- A part on a case, through the case's parts controller; the seller adds the same part
+    // again after an unknown outcome
+
+    QCoro::Task<void> readCase()
+    {
+        auto reading =
+            repositories.serviceRepository().getServiceOrder(QStringLiteral("service-case-detail-1"), kStore, kTenant);
+        shownCase = co_await std::move(reading);
+    }
+    int partsOf(const QList<api::Json>& items)
+    {
+        return int(std::count_if(items.begin(), items.end(), [](const api::Json& i) {
+            return i.value("productUid", std::string()) == "product-service-work";
+        }));
+    }
+    int storedParts()
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
+        QList<api::Json> items;
+        if (row)
+            for (const api::Json& i : row->value("items", api::Json::array()))
+                items.append(i);
+        return partsOf(items);
+    }
+    int shownParts()
+    {
+        return int(std::count_if(shownCase->items.begin(), shownCase->items.end(),
+                                 [](const ServiceOrderItem& i) { return i.productUid == u"product-service-work"; }));
+    }
+
+    void casePartOnce(Fault fault)
+    {
+        parts = std::make_shared<ServiceOrderCasePartsCubit>(
+            [this] { return readCase(); }, repositories.productRepository(), repositories.serviceRepository(),
+            WarehouseRepository(h.api().coreApi), kStore, QStringLiteral("service-case-detail-1"), users.user());
+        runTask(readCase());
+        const int before = storedParts();
+        ServiceOrderPartDraft work;
+        work.productUid = QStringLiteral("product-service-work");
+        h.standin().faultRoute(QStringLiteral("addServiceOrderItem"), routeFault(fault));
+        ServiceOrderPartAddOutcome outcome = runTask(parts->onPartAdded(work));
+        if (fault == Fault::refuse) {
+            EXPECT_NE(outcome.kind, ServiceOrderPartAddENUM::added);
+        } else if (outcome.kind != ServiceOrderPartAddENUM::added) {
+            EXPECT_TRUE(outcome.isOutcomeUnknown);
+            outcome = runTask(parts->onPartAdded(work));
+        }
+        EXPECT_EQ(outcome.kind == ServiceOrderPartAddENUM::added, fault != Fault::refuse);
+        test::pumpEvents(kLateMs + 500);
+        const int expected = before + (fault == Fault::refuse ? 0 : 1);
+        EXPECT_EQ(storedParts(), expected) << "booked once";
+        EXPECT_EQ(shownParts(), storedParts()) << "the screen holds what the store holds";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -553,6 +803,11 @@ protected:
     std::shared_ptr<SaleCubit> sale;
     std::shared_ptr<PurchaseOrderOpenCubit> purchase;
     std::shared_ptr<TillCubit> till;
+    std::shared_ptr<RMAOrderOpenCubit> rma;
+    std::shared_ptr<InternalPurchaseOrderOpenFormCubit> transfer;
+    std::shared_ptr<ServiceOrderIntakeCubit> intake;
+    std::shared_ptr<ServiceOrderCasePartsCubit> parts;
+    std::optional<ServiceOrder> shownCase;
 };
 
 PaymentMethodParameter mobileNumber()
@@ -594,16 +849,28 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::receiving:
         receivingOnce(c.fault);
         break;
+    case Kind::rmaLine:
+        rmaLineOnce(c.fault);
+        break;
+    case Kind::transferLine:
+        transferLineOnce(c.fault);
+        break;
+    case Kind::serviceIntake:
+        serviceIntakeOnce(c.fault);
+        break;
+    case Kind::casePart:
+        casePartOnce(c.fault);
+        break;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryWriteKindAndFault, WriteFaultsEndToEnd,
-    ::testing::ValuesIn([] {
+    EveryWriteKindAndFault, WriteFaultsEndToEnd, ::testing::ValuesIn([] {
         std::vector<WriteCase> all;
         for (Kind k : {Kind::cashPayment, Kind::terminalPayment, Kind::gatewayPayment, Kind::saleLine,
-                       Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose, Kind::receiving})
-            for (Fault f : {Fault::refuse, Fault::lost, Fault::silent, Fault::late})
+                       Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose, Kind::receiving, Kind::rmaLine,
+                       Kind::transferLine, Kind::serviceIntake, Kind::casePart})
+            for (Fault f : {Fault::refuse, Fault::lost, Fault::silent, Fault::late, Fault::damaged})
                 all.push_back({k, f});
         return all;
     }()),

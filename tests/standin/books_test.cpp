@@ -93,10 +93,11 @@ protected:
     // The text of a till's X or Z report of the day.
     QString tillReport(const char* tillUid = "till-demo-1")
     {
-        return pdfText(server.answer("POST",
-                                     QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
-                                         .arg(QLatin1String(tillUid)),
-                                     access, R"({"date":"2026-03-05"})"));
+        return pdfText(
+            server.answer("POST",
+                          QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/tills/%1/xzreport/download")
+                              .arg(QLatin1String(tillUid)),
+                          access, R"({"date":"2026-03-05"})"));
     }
     // The text of the store's cash control report of the day.
     QString cashControlReport()

@@ -53,9 +53,9 @@ protected:
         std::string out;
         for (const char* side : {"include", "exclude"}) {
             out += out.empty() ? "in:" : " | ex:";
-            for (const auto& [letter, key, uidKey] : {std::tuple{"p", "products", "productUid"},
-                                                      std::tuple{"b", "brands", "brandUid"},
-                                                      std::tuple{"g", "productGroups:", "productGroupUid"}}) {
+            for (const auto& [letter, key, uidKey] :
+                 {std::tuple{"p", "products", "productUid"}, std::tuple{"b", "brands", "brandUid"},
+                  std::tuple{"g", "productGroups:", "productGroupUid"}}) {
                 out += std::string(" ") + letter + "[";
                 bool first = true;
                 for (const Json& item : selection.at(side).value(key, Json::array())) {
@@ -198,12 +198,9 @@ TEST_F(StandinCampaigns, ActivationKeepsTheValiditySentInUtcAndRefusesAnEndBefor
 
 TEST_F(StandinCampaigns, OnlyADraftIsDeleted)
 {
-    const std::pair<const char*, int> cases[] = {{"campaign-demo-autumn", 200},
-                                                 {"campaign-demo-club-prices", 200},
-                                                 {"campaign-demo-helmet", 409},
-                                                 {"campaign-demo-christmas", 409},
-                                                 {"campaign-demo-winter-prices", 409},
-                                                 {"campaign-none", 404}};
+    const std::pair<const char*, int> cases[] = {
+        {"campaign-demo-autumn", 200},    {"campaign-demo-club-prices", 200},   {"campaign-demo-helmet", 409},
+        {"campaign-demo-christmas", 409}, {"campaign-demo-winter-prices", 409}, {"campaign-none", 404}};
     for (const auto& [uid, status] : cases) {
         SCOPED_TRACE(uid);
         const bool existed = stored(uid) != nullptr;
@@ -215,9 +212,15 @@ TEST_F(StandinCampaigns, OnlyADraftIsDeleted)
 TEST_F(StandinCampaigns, DiscountAndRulesChangeOnADraftOnly)
 {
     // An empty code and customer group take the rule away; zero values stay zero.
-    const Json update{{"discountAmount", 0},          {"discountPercent", 2500},     {"discountType", "ORDER_DISCOUNT"},
-                      {"quantityThreshold", 0},       {"amountThreshold", 50000},    {"maxUsage", 3},
-                      {"priority", 0},                {"preventCombinations", true}, {"campaignCode", "VAR25"},
+    const Json update{{"discountAmount", 0},
+                      {"discountPercent", 2500},
+                      {"discountType", "ORDER_DISCOUNT"},
+                      {"quantityThreshold", 0},
+                      {"amountThreshold", 50000},
+                      {"maxUsage", 3},
+                      {"priority", 0},
+                      {"preventCombinations", true},
+                      {"campaignCode", "VAR25"},
                       {"customerGroupUid", "customer-group-demo-1"}};
     const auto saved = call("PUT", "campaign-demo-spring", update);
     ASSERT_EQ(saved.status, 200) << saved.body.constData();
@@ -228,7 +231,8 @@ TEST_F(StandinCampaigns, DiscountAndRulesChangeOnADraftOnly)
             EXPECT_EQ(c.at(key), value) << key;
         }
     }
-    EXPECT_EQ(c.at("customerGroup"), Json::parse(R"({"customerGroupUid":"customer-group-demo-1","name":"Sykkelklubber"})"));
+    EXPECT_EQ(c.at("customerGroup"),
+              Json::parse(R"({"customerGroupUid":"customer-group-demo-1","name":"Sykkelklubber"})"));
     EXPECT_EQ(c.at("name"), "Vårkampanje terreng");
 
     ASSERT_EQ(call("PUT", "campaign-demo-spring", Json{{"campaignCode", ""}, {"customerGroupUid", ""}}).status, 200);
@@ -310,8 +314,9 @@ TEST_F(StandinCampaigns, AddedItemsCarryTheCatalogueNamesAndOnlyIncludedProducts
                                                        "exclude":{"productUids":["product-0003"]}}})"));
     ASSERT_EQ(answer.status, 200) << answer.body.constData();
     const Json& selection = stored("campaign-demo-autumn")->at("selection");
-    EXPECT_EQ(selection.at("include").at("products"),
-              Json::parse(R"([{"productUid":"product-sale-helmet","name":"Bell Z20 MIPS hjelm","sku":"SALE-Z20-MIPS"}])"));
+    EXPECT_EQ(
+        selection.at("include").at("products"),
+        Json::parse(R"([{"productUid":"product-sale-helmet","name":"Bell Z20 MIPS hjelm","sku":"SALE-Z20-MIPS"}])"));
     EXPECT_EQ(selection.at("include").at("brands"), Json::parse(R"([{"brandUid":"brand-thule","name":"Thule"}])"));
     EXPECT_EQ(selection.at("include").at("productGroups:"),
               Json::parse(R"([{"productGroupUid":"group-1-2-2","name":"Gravel"}])"));
@@ -321,9 +326,10 @@ TEST_F(StandinCampaigns, AddedItemsCarryTheCatalogueNamesAndOnlyIncludedProducts
     // A campaign that is no longer a draft keeps its selection.
     for (const char* uid : {"campaign-demo-helmet", "campaign-demo-christmas"}) {
         const Json before = *stored(uid);
-        const auto refused =
-            call("POST", QString::fromLatin1(uid) + "/selections",
-                 Json::parse(R"({"delete":{"include":{"productUids":["product-sale-helmet"],"brandUids":["brand-shimano"]}}})"));
+        const auto refused = call(
+            "POST", QString::fromLatin1(uid) + "/selections",
+            Json::parse(
+                R"({"delete":{"include":{"productUids":["product-sale-helmet"],"brandUids":["brand-shimano"]}}})"));
         EXPECT_EQ(refused.status, 409) << uid;
         EXPECT_EQ(errorCode(refused), "ErrCampaignNotEditable");
         EXPECT_EQ(*stored(uid), before);

@@ -54,21 +54,28 @@ TEST_F(StandinCataloguePickers, TheBrandCurrencyAndCustomerGroupListsAsTheClient
         int total;
     };
     const Case cases[] = {
-        {"/brands?pageNumber=1&pageSize=30&sortBy=name&sortDirection=ASC", "name",
+        {"/brands?pageNumber=1&pageSize=30&sortBy=name&sortDirection=ASC",
+         "name",
          {"Abus", "Bell", "Castelli", "Continental", "Fjellkraft", "Garmin", "Nordlys Basic", "Shimano", "Thule",
           "Trek"},
          10},
-        {"/brands?pageNumber=2&pageSize=4&sortBy=name&sortDirection=ASC", "name",
-         {"Fjellkraft", "Garmin", "Nordlys Basic", "Shimano"}, 10},
+        {"/brands?pageNumber=2&pageSize=4&sortBy=name&sortDirection=ASC",
+         "name",
+         {"Fjellkraft", "Garmin", "Nordlys Basic", "Shimano"},
+         10},
         {"/brands?pageNumber=1&pageSize=3&sortBy=name&sortDirection=DESC", "name", {"Trek", "Thule", "Shimano"}, 10},
         // Any case, any part of the name.
         {"/brands?brandName=nOrD&pageNumber=1&pageSize=30&sortBy=name&sortDirection=ASC", "name", {"Nordlys Basic"}, 1},
-        {"/brands?brandName=ll&pageNumber=1&pageSize=30&sortBy=name&sortDirection=ASC", "name",
-         {"Bell", "Castelli", "Fjellkraft"}, 3},
+        {"/brands?brandName=ll&pageNumber=1&pageSize=30&sortBy=name&sortDirection=ASC",
+         "name",
+         {"Bell", "Castelli", "Fjellkraft"},
+         3},
         {"/brands?brandName=Vikmo&pageNumber=1&pageSize=30&sortBy=name&sortDirection=ASC", "name", {}, 0},
         {"/currencies", "currencyCode", {"EUR", "SEK", "USD"}, 3},
-        {"/customer-groups?pageNumber=1&pageSize=9999&sortBy=name&sortDirection=ASC", "name",
-         {"Ansatte", "Skoler", "Sykkelklubber", "VIP-kunder"}, 4},
+        {"/customer-groups?pageNumber=1&pageSize=9999&sortBy=name&sortDirection=ASC",
+         "name",
+         {"Ansatte", "Skoler", "Sykkelklubber", "VIP-kunder"},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -92,9 +99,8 @@ TEST_F(StandinCataloguePickers, EveryProductGroupPageTogetherIsOneTree)
     const int total = first.value("paging").toObject().value("totalCount").toInt();
     ASSERT_GT(total, 50) << "more than one page";
     for (int page = 1; groups.size() < total && page <= 10; ++page)
-        for (const QJsonValue& v : get(QStringLiteral("/product-groups?pageNumber=%1&pageSize=50").arg(page))
-                                       .value("items")
-                                       .toArray())
+        for (const QJsonValue& v :
+             get(QStringLiteral("/product-groups?pageNumber=%1&pageSize=50").arg(page)).value("items").toArray())
             groups.append(v.toObject());
     ASSERT_EQ(groups.size(), total);
     QHash<QString, QString> parentOf;

@@ -30,8 +30,10 @@ protected:
         const auto login = server.answer("POST", "/account", device, R"({"userCode":"1001","password":"demo1001"})");
         ASSERT_EQ(login.status, 200) << login.body.constData();
         access = "Bearer " + cdObject(login).value("accessToken").toString().toLatin1();
-        orderUid = cdObject(inStore("POST", "/orders", R"({"type":"ORDER","vatFree":false})")).value("orderUid").toString();
-        const QJsonObject withBike = order(onOrder("POST", "/items", R"({"productUid":"product-bike-1","quantityOrdered":100})"));
+        orderUid =
+            cdObject(inStore("POST", "/orders", R"({"type":"ORDER","vatFree":false})")).value("orderUid").toString();
+        const QJsonObject withBike =
+            order(onOrder("POST", "/items", R"({"productUid":"product-bike-1","quantityOrdered":100})"));
         bikeUid = withBike.value("items").toArray().first().toObject().value("orderItemUid").toString();
     }
 
@@ -93,16 +95,22 @@ TEST_F(StandinChangeDelivery, ALinePutTakesDeliveryWarehouseReservationPurchaseL
     EXPECT_EQ(line.value("reservationType").toString(), "WAREHOUSE");
     EXPECT_EQ(line.value("serialnumber").toString(), "TM5-1001");
 
-    line = bike(order(onOrder("PUT", "/items/" + bikeUid,
-                              cdBody({{"reservationType", "PURCHASEORDER"}, {"purchaseOrderItemUid", "poi-77"},
-                                      {"serialnumber", ""}}))));
+    line = bike(order(onOrder(
+        "PUT", "/items/" + bikeUid,
+        cdBody({{"reservationType", "PURCHASEORDER"}, {"purchaseOrderItemUid", "poi-77"}, {"serialnumber", ""}}))));
     EXPECT_EQ(line.value("reservationType").toString(), "PURCHASEORDER");
-    EXPECT_EQ(line.value("reservationDetails").toObject().value("purchaseOrder").toObject()
-                  .value("purchaseOrderItemUid").toString(), "poi-77");
+    EXPECT_EQ(line.value("reservationDetails")
+                  .toObject()
+                  .value("purchaseOrder")
+                  .toObject()
+                  .value("purchaseOrderItemUid")
+                  .toString(),
+              "poi-77");
     EXPECT_TRUE(line.value("serialnumber").toString().isEmpty());
 
-    line = bike(order(onOrder("PUT", "/items/" + bikeUid,
-                              cdBody({{"reservationType", "NONE"}, {"deliveryUid", ""}, {"purchaseOrderItemUid", ""}}))));
+    line =
+        bike(order(onOrder("PUT", "/items/" + bikeUid,
+                           cdBody({{"reservationType", "NONE"}, {"deliveryUid", ""}, {"purchaseOrderItemUid", ""}}))));
     EXPECT_EQ(line.value("reservationType").toString(), "NONE");
     EXPECT_TRUE(line.value("deliveryUid").toString().isEmpty());
     EXPECT_TRUE(line.value("reservationDetails").toObject().value("purchaseOrder").isNull());
@@ -128,8 +136,10 @@ TEST_F(StandinChangeDelivery, AnotherStoresPurchaseOrderLineReservesTheLine)
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.poItem);
         refused(onOrder("POST", path,
-                        cdBody({{"sellerStoreUid", c.store}, {"sellerPurchaseOrderUid", c.po},
-                                {"sellerPurchaseOrderItemUid", c.poItem}, {"quantity", c.quantity}})),
+                        cdBody({{"sellerStoreUid", c.store},
+                                {"sellerPurchaseOrderUid", c.po},
+                                {"sellerPurchaseOrderItemUid", c.poItem},
+                                {"quantity", c.quantity}})),
                 c.status, c.code);
     }
     const QJsonObject line = bike(order(onOrder("POST", path,
@@ -148,8 +158,10 @@ TEST_F(StandinChangeDelivery, AnotherStoresPurchaseOrderLineReservesTheLine)
     EXPECT_TRUE(owner);
     // 2 on order, 1 taken: a second of 2 is too many.
     refused(onOrder("POST", path,
-                    cdBody({{"sellerStoreUid", "store-demo-2"}, {"sellerPurchaseOrderUid", "po-demo-bryggen-1"},
-                            {"sellerPurchaseOrderItemUid", "poi-demo-bryggen-1"}, {"quantity", 200}})),
+                    cdBody({{"sellerStoreUid", "store-demo-2"},
+                            {"sellerPurchaseOrderUid", "po-demo-bryggen-1"},
+                            {"sellerPurchaseOrderItemUid", "poi-demo-bryggen-1"},
+                            {"quantity", 200}})),
             422, "ErrInterStoreReservationQuantity");
 }
 

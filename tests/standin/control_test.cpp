@@ -83,18 +83,20 @@ TEST_F(StandinControl, TheClockCanBeFixedAndReleased)
 
 TEST_F(StandinControl, OutsidePartiesFollowTheirScript)
 {
-    EXPECT_EQ(jsonOf(control("GET", "parties")),
-              (Json{{"paymentTerminal",
-                     {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"lateMs", "3000"}, {"onDelete", "stop"}}},
-                    {"paymentGateway",
-                     {{"outcome", "approve"},
-                      {"reads", "2"},
-                      {"answer", "normal"},
-                      {"lateMs", "3000"},
-                      {"onDelete", "stop"},
-                      {"capture", "take"}}},
-                    {"receiptPrinter", {{"outcome", "print"}}},
-                    {"purchasing", {{"email", "send"}, {"receivements", "list"}}}}));
+    EXPECT_EQ(
+        jsonOf(control("GET", "parties")),
+        (Json{
+            {"paymentTerminal",
+             {{"outcome", "approve"}, {"reads", "2"}, {"answer", "normal"}, {"lateMs", "3000"}, {"onDelete", "stop"}}},
+            {"paymentGateway",
+             {{"outcome", "approve"},
+              {"reads", "2"},
+              {"answer", "normal"},
+              {"lateMs", "3000"},
+              {"onDelete", "stop"},
+              {"capture", "take"}}},
+            {"receiptPrinter", {{"outcome", "print"}}},
+            {"purchasing", {{"email", "send"}, {"receivements", "list"}}}}));
 
     struct Case {
         const char* party;

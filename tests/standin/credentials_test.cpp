@@ -29,16 +29,28 @@ void credentialsWrite(const QString& path, const QByteArray& bytes)
 
 QByteArray credentialsLinkBody()
 {
-    return QByteArray::fromStdString(Json{{"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
-                                          {"userCode", "1001"},
-                                          {"password", "1234"},
-                                          {"systemInformation", "Test PC"}}
-                                         .dump());
+    return QByteArray::fromStdString(Json{
+        {"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
+        {"userCode", "1001"},
+        {"password", "1234"},
+        {"systemInformation", "Test PC"}}.dump());
 }
 
 int credentialsSignIn(StandinServer& server, const QByteArray& device, const char* pin)
 {
-    return server.answer("POST", "/account", device, QByteArray::fromStdString(Json{{"userCode", "1001"}, {"password", pin}}.dump()))
+    return server
+        .answer("POST", "/account", device,
+                QByteArray::fromStdString(Json{{"userCode", "1001"}, {"password", pin}}.dump()))
+        .status;
+}
+
+int credentialsRenew(StandinServer& server, const QString& refresh)
+{
+    return server
+        .answer("POST", "/device/token", {},
+                QByteArray::fromStdString(Json{{"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
+                                               {"refreshToken", refresh.toStdString()}}
+                                              .dump()))
         .status;
 }
 
@@ -55,7 +67,8 @@ TEST(StandinCredentials, TheDataFileHoldsNoSecretInTheClearAndTheKeyFileIsTheOwn
     QString refreshToken;
     {
         StandinServer first(o);
-        const Json link = credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
+        const Json link =
+            credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
         device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
         refreshToken = QString::fromStdString(link.value("refreshToken", ""));
         ASSERT_FALSE(refreshToken.isEmpty());
@@ -77,9 +90,10 @@ TEST(StandinCredentials, TheDataFileHoldsNoSecretInTheClearAndTheKeyFileIsTheOwn
 
         QFile key(o.dataFile + ".key");
         ASSERT_TRUE(key.exists());
-        EXPECT_EQ(key.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                       | QFileDevice::WriteOther),
-                  QFileDevice::Permissions());
+        EXPECT_EQ(
+            key.permissions()
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
         EXPECT_FALSE(bytes.contains(credentialsRead(o.dataFile + ".key").trimmed()));
     }
     {
@@ -111,7 +125,9 @@ TEST(StandinCredentials, AFileOfTheFirstFormatIsReadAndWrittenAgainWithHashes)
     QTemporaryDir dir;
     StandinServer::Options o;
     o.dataFile = dir.filePath("standin.json");
-    { StandinServer made(o); }
+    {
+        StandinServer made(o);
+    }
     // The first format: the secrets and the key in the clear.
     Json data = credentialsJson(credentialsRead(o.dataFile));
     data["format"] = 1;
@@ -129,15 +145,16 @@ TEST(StandinCredentials, AFileOfTheFirstFormatIsReadAndWrittenAgainWithHashes)
     const Json link = credentialsJson(server.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
     // 1234 is no longer Kari's PIN in this file.
     EXPECT_TRUE(link.value("token", "").empty());
-    const Json relinked = credentialsJson(
-        server
-            .answer("POST", "/device/DEMO-1234/link", {},
-                    QByteArray::fromStdString(Json{{"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
-                                                   {"userCode", "1001"},
-                                                   {"password", "7777"},
-                                                   {"systemInformation", "Test PC"}}
-                                                  .dump()))
-            .body);
+    const Json relinked =
+        credentialsJson(server
+                            .answer("POST", "/device/DEMO-1234/link", {},
+                                    QByteArray::fromStdString(Json{
+                                        {"appId", tallyra::api::ApiConfig::applicationId().toStdString()},
+                                        {"userCode", "1001"},
+                                        {"password", "7777"},
+                                        {"systemInformation",
+                                         "Test PC"}}.dump()))
+                            .body);
     const QByteArray device = "Bearer " + QByteArray::fromStdString(relinked.value("token", ""));
     EXPECT_EQ(credentialsSignIn(server, device, "7777"), 200);
     const Json rewritten = credentialsJson(credentialsRead(o.dataFile));
@@ -145,4 +162,57 @@ TEST(StandinCredentials, AFileOfTheFirstFormatIsReadAndWrittenAgainWithHashes)
     EXPECT_FALSE(rewritten.contains("signingKey"));
     for (const Json& user : rewritten["store"]["users"])
         EXPECT_FALSE(user.contains("pin")) << user.dump();
+}
+
+// The PC renews its token with its device identifier, so the file keeps that sealed too.
+TEST(StandinCredentials, TheDeviceIdentifierThatRenewsATokenIsSealedInTheFileAndOpensOnlyWithItsKey)
+{
+    QTemporaryDir dir;
+    StandinServer::Options o;
+    o.dataFile = dir.filePath("standin.json");
+    QString identifier;
+    {
+        StandinServer first(o);
+        const Json link =
+            credentialsJson(first.answer("POST", "/device/DEMO-1234/link", {}, credentialsLinkBody()).body);
+        const QByteArray device = "Bearer " + QByteArray::fromStdString(link.value("token", ""));
+        const Json info = credentialsJson(first.answer("GET", "/device", device, {}).body);
+        identifier = QString::fromStdString(info.value("deviceIdentifier", ""));
+        ASSERT_FALSE(identifier.isEmpty());
+        EXPECT_EQ(credentialsRenew(first, identifier), 200);
+        const QByteArray bytes = credentialsRead(o.dataFile);
+        EXPECT_FALSE(bytes.contains(identifier.toUtf8()));
+        for (const Json& d : credentialsJson(bytes)["store"]["devices"])
+            EXPECT_FALSE(d.contains("deviceIdentifier"));
+    }
+    {
+        // Restarted with its key: the identifier still renews, and the device tells the same one.
+        StandinServer again(o);
+        EXPECT_EQ(credentialsRenew(again, identifier), 200);
+        ASSERT_EQ(again.store().devices.size(), 1);
+        EXPECT_EQ(again.store().devices.first().deviceIdentifier, identifier);
+    }
+    {
+        // A file written before identifiers were sealed is read and sealed at once.
+        Json data = credentialsJson(credentialsRead(o.dataFile));
+        for (Json& d : data["store"]["devices"]) {
+            d.erase("sealedDeviceIdentifier");
+            d["deviceIdentifier"] = identifier.toStdString();
+        }
+        credentialsWrite(o.dataFile, QByteArray::fromStdString(data.dump()));
+        StandinServer older(o);
+        EXPECT_EQ(credentialsRenew(older, identifier), 200);
+        EXPECT_FALSE(credentialsRead(o.dataFile).contains(identifier.toUtf8()));
+    }
+    {
+        // Copied without its key: the identifier renews nothing.
+        QTemporaryDir elsewhere;
+        StandinServer::Options copied;
+        copied.dataFile = elsewhere.filePath("standin.json");
+        credentialsWrite(copied.dataFile, credentialsRead(o.dataFile));
+        StandinServer copy(copied);
+        EXPECT_EQ(credentialsRenew(copy, identifier), 401);
+        ASSERT_EQ(copy.store().devices.size(), 1);
+        EXPECT_FALSE(copy.store().devices.first().deviceIdentifier.isEmpty());
+    }
 }

@@ -137,11 +137,11 @@ TEST(StandinDataFile, TheProgramDrawsACasesPaperAsAPdf)
     const QByteArray access = "Bearer " + QByteArray::fromStdString(account.value("accessToken", ""));
     for (const char* type : {"INTAKE_CONFIRMATION", "DAMAGE_REPORT"}) {
         SCOPED_TRACE(type);
-        const auto [status, file] =
-            p.call("GET",
-                   QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-1/reports?type=%1")
-                       .arg(QLatin1String(type)),
-                   access);
+        const auto [status, file] = p.call(
+            "GET",
+            QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-demo-1/reports?type=%1")
+                .arg(QLatin1String(type)),
+            access);
         ASSERT_EQ(status, 200) << file.dump();
         const QByteArray pdf = QByteArray::fromBase64(QByteArray::fromStdString(file.value("content", "")));
         EXPECT_TRUE(pdf.startsWith("%PDF")) << pdf.left(16).constData();
@@ -201,14 +201,16 @@ TEST(StandinDataFile, ACardPaymentThatEndedOnAReadAndItsReceiptOutliveARestart)
                                 "accessToken");
         const auto created = first.answer("POST", store + "/orders", access, R"({"type":"ORDER","vatFree":false})");
         orderUid = QString::fromStdString(Json::parse(created.body.toStdString()).value("orderUid", ""));
-        ASSERT_EQ(first.answer("POST", store + "/orders/" + orderUid + "/items", access,
-                               R"({"productUid":"product-sale-visor","quantityOrdered":100})")
+        ASSERT_EQ(first
+                      .answer("POST", store + "/orders/" + orderUid + "/items", access,
+                              R"({"productUid":"product-sale-visor","quantityOrdered":100})")
                       .status,
                   200);
         first.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}});
-        ASSERT_EQ(first.answer("POST", store + "/orders/" + orderUid + "/settlements", access,
-                               R"({"amount":24900,"storePaymentMethodUid":"payment-method-demo-NETS_CARD",)"
-                               R"("settlementUid":"u-card","parameters":[]})")
+        ASSERT_EQ(first
+                      .answer("POST", store + "/orders/" + orderUid + "/settlements", access,
+                              R"({"amount":24900,"storePaymentMethodUid":"payment-method-demo-NETS_CARD",)"
+                              R"("settlementUid":"u-card","parameters":[]})")
                       .status,
                   201);
         // A read that changes nothing writes no file; the one that ends the payment writes it.
@@ -224,8 +226,7 @@ TEST(StandinDataFile, ACardPaymentThatEndedOnAReadAndItsReceiptOutliveARestart)
         ASSERT_FALSE(receiptUid.isEmpty());
     }
     StandinServer second(options);
-    const Json order =
-        Json::parse(second.answer("GET", store + "/orders/" + orderUid, access, {}).body.toStdString());
+    const Json order = Json::parse(second.answer("GET", store + "/orders/" + orderUid, access, {}).body.toStdString());
     EXPECT_EQ(order.value("settleState", ""), "COMPLETE");
     ASSERT_EQ(order.value("settlements", Json::array()).size(), 1u);
     EXPECT_EQ(order["settlements"][0].value("state", ""), "COMPLETE");
@@ -247,9 +248,18 @@ TEST(StandinTable, ACopyStaysAsItWasWhenTheOtherChanges)
     };
     const Change changes[] = {
         {"a record changed in place", [](Table& t) { (*t.find(QStringLiteral("a")))["n"] = 9; }},
-        {"a record replaced", [](Table& t) { t.put(QStringLiteral("b"), Json{{"n", 8}}); }},
-        {"a record added", [](Table& t) { t.insertNew(QStringLiteral("c"), Json{{"n", 3}}); }},
-        {"a record appended", [](Table& t) { t.appendNew(QStringLiteral("d"), Json{{"n", 4}}); }},
+        {"a record replaced",
+         [](Table& t) {
+             t.put(QStringLiteral("b"), Json{{"n", 8}});
+         }},
+        {"a record added",
+         [](Table& t) {
+             t.insertNew(QStringLiteral("c"), Json{{"n", 3}});
+         }},
+        {"a record appended",
+         [](Table& t) {
+             t.appendNew(QStringLiteral("d"), Json{{"n", 4}});
+         }},
         {"a record removed", [](Table& t) { t.remove(QStringLiteral("a")); }},
     };
     for (const Change& c : changes) {

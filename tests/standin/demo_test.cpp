@@ -57,8 +57,10 @@ TEST(StandinDemo, UsersSignInWithPasswordOrDigitPin)
                                                            linkBody("1001", "demo1001")))
                                         .value("token", ""));
     // The documented demo seed (users.json); the store keeps only their hashes.
-    const QHash<QString, QStringList> seeds{{"1001", {"demo1001", "1234"}}, {"1002", {"demo1002", "2345"}},
-                                            {"1003", {"demo1003", "3456"}}, {"1004", {"demo1004", "4567"}},
+    const QHash<QString, QStringList> seeds{{"1001", {"demo1001", "1234"}},
+                                            {"1002", {"demo1002", "2345"}},
+                                            {"1003", {"demo1003", "3456"}},
+                                            {"1004", {"demo1004", "4567"}},
                                             {"9001", {"support9001", "9001"}}};
     for (const StandinUser& u : demo.users) {
         SCOPED_TRACE(u.userCode.toStdString());

@@ -23,7 +23,8 @@ public:
                         {"userCode", "1001"},
                         {"password", "demo1001"},
                         {"systemInformation", "Test PC"}};
-        const Answer linked = server.answer("POST", "/device/DEMO-1234/link", {}, QByteArray::fromStdString(link.dump()));
+        const Answer linked =
+            server.answer("POST", "/device/DEMO-1234/link", {}, QByteArray::fromStdString(link.dump()));
         ASSERT_EQ(linked.status, 200) << linked.body.constData();
         device = "Bearer " + QByteArray::fromStdString(errorJson(linked).value("token", ""));
         kari = signIn("1001");
@@ -42,8 +43,8 @@ public:
         QHash<QByteArray, QByteArray> headers{{"authorization", who}};
         if (!language.isEmpty())
             headers.insert("accept-language", language);
-        return server.answer(
-            Request::make(method, path, body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()), headers));
+        return server.answer(Request::make(
+            method, path, body.is_null() ? QByteArray() : QByteArray::fromStdString(body.dump()), headers));
     }
 
     StandinServer server;
@@ -72,7 +73,9 @@ TEST_F(StandinErrorLanguages, RefusalsComeInTheRequestsLanguageWithTheirCodes)
          },
          403, "ErrForbidden"},
         {"no such case",
-         [&](StandinErrorLanguages& t, const QByteArray& l) { return t.ask("GET", cases + "/no-such-case", t.kari, l); },
+         [&](StandinErrorLanguages& t, const QByteArray& l) {
+             return t.ask("GET", cases + "/no-such-case", t.kari, l);
+         },
          404, "ErrNotFound"},
         {"terms not accepted",
          [&](StandinErrorLanguages& t, const QByteArray& l) {

@@ -93,7 +93,8 @@ TEST_F(StandinFrame, AnOperationNotTaughtYetNamesItself)
     // Every operation the client calls is taught; one is unlearned here to stand for those not taught yet.
     server->operations().forget(QStringLiteral("sendEmailOfReceivement"));
     const QString untaught = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/receivements/rcv-1/email");
-    const QByteArray mail = R"({"recepients":["a@b.example"],"subject":"S","body":"B","includePDF":true,"attachments":[]})";
+    const QByteArray mail =
+        R"({"recepients":["a@b.example"],"subject":"S","body":"B","includePDF":true,"attachments":[]})";
     expectError(post(untaught, mail), 501, "NotImplemented");
     EXPECT_EQ(frameJson(post(untaught, mail))["message"], "sendEmailOfReceivement");
     // The token is checked first; a path the description lacks is not found.

@@ -8,6 +8,7 @@
 #include "standin/areas/orders.h"
 #include "standin/server.h"
 #include "standin/store.h"
+#include "support/standin_sign_in.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -108,7 +109,8 @@ protected:
     {
         QJsonArray items;
         for (const QString& s : serials)
-            items.append(QJsonObject{{"purchaseOrderItemUid", "rcv-line-bike"}, {"quantity", 100}, {"serialnumber", s}});
+            items.append(
+                QJsonObject{{"purchaseOrderItemUid", "rcv-line-bike"}, {"quantity", 100}, {"serialnumber", s}});
         call("POST", kBooksStore + "/receivements",
              QJsonDocument(QJsonObject{{"receivementUid", "rc-bikes"},
                                        {"items", items},
@@ -129,16 +131,23 @@ using namespace standin_one_set_of_books_test;
 
 TEST_F(StandinOneSetOfBooks, ACounterLineReservedOnAPurchaseLineIsListedThereUntilItLeaves)
 {
-    const QString order =
-        call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})").value("orderUid").toString();
+    const QString order = call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})")
+                              .value("orderUid")
+                              .toString();
     const QJsonObject sale = call("POST", kBooksStore + "/orders/" + order + "/items",
                                   R"({"productUid":"product-demo-1","quantityOrdered":200})");
     const QString line = sale.value("items").toArray().first().toObject().value("orderItemUid").toString();
     // "Hentes senere", reserved against purchase.
     QJsonObject changed = call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
                                R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
-    const QJsonObject po = changed.value("items").toArray().first().toObject().value("reservationDetails").toObject()
-                               .value("purchaseOrder").toObject();
+    const QJsonObject po = changed.value("items")
+                               .toArray()
+                               .first()
+                               .toObject()
+                               .value("reservationDetails")
+                               .toObject()
+                               .value("purchaseOrder")
+                               .toObject();
     EXPECT_EQ(po.value("purchaseOrderUid").toString(), "po-receiving-1");
     EXPECT_EQ(po.value("purchaseOrderNumber").toString(), "40101");
     EXPECT_EQ(po.value("purchaseOrderItemUid").toString(), "rcv-line-helmet");
@@ -185,7 +194,11 @@ TEST_F(StandinOneSetOfBooks, TheDemosRequestOrdersAreOrdersTheOrderReadsAnswer)
     request = call("GET", "/tenants/tenant-demo/orders/order-request-24");
     const QJsonObject line = request.value("items").toArray().first().toObject();
     EXPECT_EQ(line.value("reservationType").toString(), "PURCHASEORDER");
-    EXPECT_EQ(line.value("reservationDetails").toObject().value("purchaseOrder").toObject().value("purchaseOrderNumber")
+    EXPECT_EQ(line.value("reservationDetails")
+                  .toObject()
+                  .value("purchaseOrder")
+                  .toObject()
+                  .value("purchaseOrderNumber")
                   .toString(),
               "40101");
     EXPECT_EQ(request.value("customerUid").toString(), "cust-demo-1") << "Ingrid Solberg, who gets the SMS";
@@ -218,6 +231,18 @@ TEST_F(StandinOneSetOfBooks, AReceiptComesInAtThePurchaseLinesCostNamingItsOrder
     server.store().table(QStringLiteral("stock")).put("product-bike-1/warehouse-demo-1", empty);
     receiveBikes({"TM5-7001"});
     EXPECT_EQ(logOf("product-bike-1").last().value("costNew", qint64(0)), 324950);
+    // The unit's history names the purchase order it came on, and opens its receipt.
+    const QJsonArray timeline =
+        call("GET", "/tenants/tenant-demo/serialnumbers/TM5-7001/timeline?pageNumber=1&pageSize=10")
+            .value("items")
+            .toArray();
+    ASSERT_EQ(timeline.size(), 1);
+    const QJsonObject received = timeline[0].toObject();
+    EXPECT_EQ(received.value("kind").toString(), "STOCK_RECEIVED");
+    EXPECT_EQ(received.value("title").toString(), QStringLiteral("Mottatt på lager fra innkjøpsordre 40101"));
+    EXPECT_EQ(received.value("receivement").toObject().value("receivementUid").toString(), "rc-bikes");
+    EXPECT_EQ(received.value("receivement").toObject().value("packingList").toString(), "PL-1");
+    EXPECT_EQ(received.value("store").toObject().value("name").toString(), "Storgata");
 }
 
 TEST_F(StandinOneSetOfBooks, AReturnToSupplierTakesTheQuantityAndItsSerialUnitsWithTheirHistory)
@@ -308,4 +333,56 @@ TEST_F(StandinOneSetOfBooks, AMoveOfAProductWhoseRowHoldsNoCostIsLoggedAtTheStor
     EXPECT_EQ(out.value("transactionType", std::string()), "DELIVERY");
     EXPECT_EQ(out.value("costNew", qint64(0)), 9000) << "the visor's cost price in Storgata";
     EXPECT_EQ(out.value("costDelta", qint64(-1)), 0);
+}
+
+// A transfer Storgata makes and sends to Bryggen is taken in by Bryggen, the store the goods go to;
+// one Bryggen asks for, Bryggen takes in too. The sending store never takes in what it sent.
+TEST_F(StandinOneSetOfBooks, ATransferIsTakenInByTheStoreItGoesToWhicheverStoreMadeIt)
+{
+    const QByteArray bryggen = tallyra::test::standinAccessToken(
+        server, tallyra::test::standinDeviceToken(server, QStringLiteral("BERGEN01")));
+    const QByteArray storgata = access;
+    const auto as = [&](const QByteArray& who, const QByteArray& method, const QString& path, const QByteArray& body) {
+        return server.answer(
+            method, "/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders" + path, who, body);
+    };
+    struct Case {
+        const char* name;
+        const char* creating;
+        QByteArray maker;
+    };
+    for (const Case& c : {Case{"pushed by Storgata", "store-demo-1", storgata},
+                          Case{"asked for by Bryggen", "store-demo-2", bryggen}}) {
+        const QString uid = QStringLiteral("ipo-%1").arg(QLatin1String(c.creating));
+        ASSERT_EQ(as(c.maker, "POST", {},
+                     QStringLiteral(R"({"internalPurchaseOrderUid":"%1","sendingStoreUid":"store-demo-1",
+                                        "receivingStoreUid":"store-demo-2","creatingStoreUid":"%2"})")
+                         .arg(uid, QLatin1String(c.creating))
+                         .toUtf8())
+                      .status,
+                  200)
+            << c.name;
+        const auto added = as(c.maker, "POST", "/" + uid + "/items",
+                              R"({"productUid":"product-sale-visor","quantityOrdered":100,"costPrice":9000})");
+        const QString line =
+            QJsonDocument::fromJson(added.body).object().value("internalPurchaseOrderItemUid").toString();
+        EXPECT_EQ(as(c.maker, "PUT", "/" + uid, R"({"status":"READY_FOR_CONFIRMATION"})").status, 200) << c.name;
+        EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"PREPARING_FOR_SHIPMENT"})").status, 200) << c.name;
+        EXPECT_EQ(as(storgata, "PUT", "/" + uid + "/items/" + line + "/send",
+                     R"({"quantitySent":100,"serialnumbers":[],"shipFromWarehouseUid":"warehouse-demo-1"})")
+                      .status,
+                  200)
+            << c.name;
+        EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"IN_TRANSIT"})").status, 200) << c.name;
+        if (c.maker != storgata)
+            EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"ARRIVED"})").status, 409)
+                << c.name << ": the sender does not take in";
+        EXPECT_EQ(as(bryggen, "PUT", "/" + uid, R"({"status":"ARRIVED"})").status, 200) << c.name;
+        EXPECT_EQ(as(bryggen, "PUT", "/" + uid + "/items/" + line + "/receive",
+                     R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})")
+                      .status,
+                  200)
+            << c.name;
+        EXPECT_EQ(as(bryggen, "PUT", "/" + uid, R"({"status":"COMPLETE"})").status, 200) << c.name;
+    }
 }

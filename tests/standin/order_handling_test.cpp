@@ -301,7 +301,8 @@ TEST_F(StandinOrderHandlingArea, ReservesSalesLinesOnAPurchaseOrderLineAndTakesT
     ASSERT_TRUE(line.reservationDetails.purchaseOrder.has_value());
     EXPECT_EQ(line.reservationDetails.purchaseOrder->purchaseOrderNumber, "40014");
     EXPECT_EQ(line.reservationDetails.purchaseOrder->purchaseOrderUid, "po-demo-14");
-    const Json* request = server.store().table(QStringLiteral("purchaseRequestOrders")).find(QStringLiteral("order-request-01"));
+    const Json* request =
+        server.store().table(QStringLiteral("purchaseRequestOrders")).find(QStringLiteral("order-request-01"));
     ASSERT_NE(request, nullptr);
     for (const Json& l : request->at("items"))
         EXPECT_NE(l.at("orderItemUid"), "order-request-01-line-1");
@@ -310,7 +311,8 @@ TEST_F(StandinOrderHandlingArea, ReservesSalesLinesOnAPurchaseOrderLineAndTakesT
     // and quantity.
     ASSERT_EQ(move("PURCHASEORDER", "po-demo-14-line-2", QJsonArray{requestLine}).status, 200);
     EXPECT_EQ(poLine().at("quantityReserved"), 300);
-    const Json second = server.store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"))->at("items").at(1);
+    const Json second =
+        server.store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"))->at("items").at(1);
     EXPECT_EQ(second.at("quantityReserved"), 200);
     EXPECT_EQ(second.at("reservations").at(0).at("orderNumber"), "200101");
     ASSERT_EQ(move("PURCHASEORDER", "po-demo-14-line-1", QJsonArray{requestLine}).status, 200);

@@ -84,7 +84,10 @@ protected:
     {
         return o.value("settlementTotals").toObject().value("remaining").toInteger(-1);
     }
-    static qint64 paid(const QJsonObject& o) { return o.value("settlementTotals").toObject().value("totals").toInteger(-1); }
+    static qint64 paid(const QJsonObject& o)
+    {
+        return o.value("settlementTotals").toObject().value("totals").toInteger(-1);
+    }
 
     StandinServer server{StandinServer::Options{}};
     QByteArray access;

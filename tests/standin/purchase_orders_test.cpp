@@ -204,12 +204,24 @@ TEST_F(StandinPurchaseOrders, LineRefusals)
          R"({"productUid":"product-gps-1"})", 400, "ErrBadRequest"},
         {"a received order", "POST", kStoragataOrders + "po-demo-04/purchase-order-items",
          R"({"productUid":"product-gps-1","quantityOrdered":100})", 409, "ErrPurchaseOrderLocked"},
-        {"deleting a received line", "DELETE", kStoragataOrders + "po-demo-03/purchase-order-items/" + line03, {},
-         409, "ErrPurchaseOrderItemHasReceivements"},
-        {"deleting the order with receivements", "DELETE", kStoragataOrders + "po-demo-03", {}, 409,
+        {"deleting a received line",
+         "DELETE",
+         kStoragataOrders + "po-demo-03/purchase-order-items/" + line03,
+         {},
+         409,
+         "ErrPurchaseOrderItemHasReceivements"},
+        {"deleting the order with receivements",
+         "DELETE",
+         kStoragataOrders + "po-demo-03",
+         {},
+         409,
          "ErrPurchaseOrderHasReceivements"},
-        {"another store's order", "GET", "/tenants/tenant-demo/stores/store-demo-1/purchase-orders/po-demo-31", {},
-         404, "ErrNotFound"},
+        {"another store's order",
+         "GET",
+         "/tenants/tenant-demo/stores/store-demo-1/purchase-orders/po-demo-31",
+         {},
+         404,
+         "ErrNotFound"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,24 +311,24 @@ TEST_F(StandinPurchaseOrders, SupplierAndItsProductEntries)
     const QJsonObject entry = openOrderObject(call("GET", entries).body).value("items").toArray()[0].toObject();
     EXPECT_EQ(entry.value("purchasePrice").toInteger(), 15000);
     EXPECT_EQ(entry.value("supplierSku").toString(), "BI-GE540");
-    EXPECT_EQ(call("PUT", "/tenants/tenant-demo/suppliers/supplier-demo-3/products/" + entryUid,
-                   R"({"supplierSku":"X"})")
-                  .status,
-              400);
+    EXPECT_EQ(
+        call("PUT", "/tenants/tenant-demo/suppliers/supplier-demo-3/products/" + entryUid, R"({"supplierSku":"X"})")
+            .status,
+        400);
 }
 
 TEST_F(StandinPurchaseOrders, ReceivementsByOrderAndStatusOrRefused)
 {
     auto& receivements = server.store().table(QStringLiteral("receivements"));
     const auto receivement = [](const char* uid, const char* order, const char* status) {
-        return tallyra::api::Json{{"receivementUid", uid}, {"purchaseOrderUid", order}, {"status", status},
-                                  {"storeUid", "store-demo-1"}};
+        return tallyra::api::Json{
+            {"receivementUid", uid}, {"purchaseOrderUid", order}, {"status", status}, {"storeUid", "store-demo-1"}};
     };
     receivements.put("rcv-1", receivement("rcv-1", "po-demo-03", "CONFIRMED"));
     receivements.put("rcv-2", receivement("rcv-2", "po-demo-03", "RECEIVED"));
     receivements.put("rcv-3", receivement("rcv-3", "po-demo-10", "CONFIRMED"));
-    const QString path = QStringLiteral(
-        "/tenants/tenant-demo/stores/store-demo-1/receivements?receivementPurchaseOrderUid=po-demo-03&status=CONFIRMED");
+    const QString path = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/"
+                                        "receivements?receivementPurchaseOrderUid=po-demo-03&status=CONFIRMED");
     const auto listed = call("GET", path);
     ASSERT_EQ(listed.status, 200) << listed.body.constData();
     const QJsonArray items = openOrderObject(listed.body).value("items").toArray();

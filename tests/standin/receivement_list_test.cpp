@@ -106,7 +106,8 @@ TEST_F(StandinReceivementList, PagesThirtyAtATimeWithTheTotalCount)
     for (int i = 0; i < 31; ++i)
         put(qPrintable(QStringLiteral("rc-p%1").arg(i, 2, 10, QLatin1Char('0'))), "po-c", "RECEIVED",
             qPrintable(QStringLiteral("2025-06-01T08:%1:00.000000Z").arg(i, 2, 10, QLatin1Char('0'))), true);
-    const auto [first, total] = list(QStringLiteral("receivementPurchaseOrderUid=po-c&sortBy=createdAt&sortDirection=DESC"));
+    const auto [first, total] =
+        list(QStringLiteral("receivementPurchaseOrderUid=po-c&sortBy=createdAt&sortDirection=DESC"));
     EXPECT_EQ(first.size(), 30);
     EXPECT_EQ(total, 31);
     EXPECT_EQ(first.first(), "rc-p30");

@@ -47,7 +47,10 @@ protected:
         }
         return demoObjectOf(a.body);
     }
-    QJsonObject order() { return read(kDemoStore + "/purchase-orders/po-demo-receiving", "PurchaseOrderResponseSchema"); }
+    QJsonObject order()
+    {
+        return read(kDemoStore + "/purchase-orders/po-demo-receiving", "PurchaseOrderResponseSchema");
+    }
     static QJsonObject lineOf(const QJsonObject& order, const QString& uid)
     {
         for (const auto& l : order.value("items").toArray())
@@ -162,8 +165,9 @@ TEST_F(StandinReceivingDemo, TheOrderBeingReceivedHasItsReservedSerialPackageAnd
 TEST_F(StandinReceivingDemo, TheSeededReceiptIsBookedAlready)
 {
     const qint64 bottles = bottlesInStock();
-    const auto updated = server.answer("PUT", kDemoStore + "/receivements/receivement-demo-receiving", access,
-                                       R"({"packingList":"PL-2611-47","status":"RECEIVED","warehouseUid":"warehouse-demo-1"})");
+    const auto updated =
+        server.answer("PUT", kDemoStore + "/receivements/receivement-demo-receiving", access,
+                      R"({"packingList":"PL-2611-47","status":"RECEIVED","warehouseUid":"warehouse-demo-1"})");
     ASSERT_EQ(updated.status, 200) << updated.body.constData();
     EXPECT_EQ(bottlesInStock(), bottles);
     const QJsonObject po = order();

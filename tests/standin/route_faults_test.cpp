@@ -66,7 +66,7 @@ TEST_F(StandinRouteFaults, EachFaultSpoilsTheNextCallAfterOrInsteadOfApplyingIt)
         RouteFault fault;
         int status;
         D delivery;
-        const char* code; // the error body's code; "" none, "-" the handler's own body
+        const char* code; // the error body's code; "" none, "-" the handler's own body, "?" no JSON
         bool kept;
     } cases[] = {
         {"lost", {K::Lost}, 504, D::Send, "", true},
@@ -81,6 +81,7 @@ TEST_F(StandinRouteFaults, EachFaultSpoilsTheNextCallAfterOrInsteadOfApplyingIt)
          false},
         {"status with body", {K::Status, 502, "ErrBadGateway", "late"}, 502, D::Send, "ErrBadGateway", true},
         {"status keeps the answer", {K::Status, 202}, 202, D::Send, "-", true},
+        {"damaged", {K::Damaged}, 200, D::Send, "?", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +93,10 @@ TEST_F(StandinRouteFaults, EachFaultSpoilsTheNextCallAfterOrInsteadOfApplyingIt)
         const Json body = faultsJson(a);
         if (QByteArray(c.code) == "-") {
             EXPECT_EQ(body.value("name", ""), name.toStdString());
+        } else if (QByteArray(c.code) == "?") {
+            EXPECT_TRUE(body.is_discarded()) << a.body.constData();
+            EXPECT_FALSE(a.body.isEmpty());
+            EXPECT_TRUE(a.body.startsWith('{'));
         } else if (*c.code) {
             EXPECT_EQ(body.value("code", ""), c.code);
         } else {
@@ -172,10 +177,11 @@ TEST_F(StandinRouteFaults, TheControlRouteSetsListsAndClearsFaults)
     EXPECT_TRUE(server.routeFaults().isEmpty()) << "a reset forgets them";
 
     for (const char* bad :
-         {R"({})", R"({"fault":"later"})", R"({"fault":"lost","delayMs":5})", R"({"fault":"late","delayMs":0})",
-          R"({"fault":"late","status":500})", R"({"fault":"refuse"})", R"({"fault":"status","status":42})",
-          R"({"fault":"lost","status":500})", R"({"fault":"lost","code":"E"})", R"({"fault":"lost","times":0})",
-          R"({"fault":"refuse","status":500,"code":5})", R"({"fault":"lost","when":"now"})", "[]"}) {
+         {R"({})", R"({"fault":"later"})", R"({"fault":"lost","delayMs":5})", R"({"fault":"damaged","status":200})",
+          R"({"fault":"late","delayMs":0})", R"({"fault":"late","status":500})", R"({"fault":"refuse"})",
+          R"({"fault":"status","status":42})", R"({"fault":"lost","status":500})", R"({"fault":"lost","code":"E"})",
+          R"({"fault":"lost","times":0})", R"({"fault":"refuse","status":500,"code":5})",
+          R"({"fault":"lost","when":"now"})", "[]"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(control("PUT", "faults/createCustomerGroup", bad).status, 400);
     }

@@ -181,8 +181,8 @@ TEST_F(StandinSaleDiscounts, PaymentCardsKeepAChangedDateAndTheCurrenciesHaveThe
     };
     for (const PaymentCardCase& c : cards) {
         SCOPED_TRACE(c.number);
-        const QJsonObject card = checked(inStore("GET", QStringLiteral("/giftcards/") + c.number),
-                                         "GiftcardDetailsResponseSchema");
+        const QJsonObject card =
+            checked(inStore("GET", QStringLiteral("/giftcards/") + c.number), "GiftcardDetailsResponseSchema");
         EXPECT_EQ(card.value("balance").toInteger(), c.balance);
         EXPECT_EQ(card.value("status").toString(), QLatin1String(c.status));
         if (*c.validTo)
@@ -199,8 +199,7 @@ TEST_F(StandinSaleDiscounts, PaymentCardsKeepAChangedDateAndTheCurrenciesHaveThe
         checked(inStore("PUT", "/giftcards/7000123400000001", R"({"validTo":"2028-03-01T22:59:59Z","active":true})"),
                 "GiftcardDetailsResponseSchema");
     EXPECT_TRUE(changed.value("validTo").toString().startsWith(QLatin1String("2028-03-01T22:59:59")));
-    const QJsonObject again =
-        checked(inStore("GET", "/giftcards/7000123400000001"), "GiftcardDetailsResponseSchema");
+    const QJsonObject again = checked(inStore("GET", "/giftcards/7000123400000001"), "GiftcardDetailsResponseSchema");
     EXPECT_EQ(again.value("validTo"), changed.value("validTo"));
     refused(inStore("PUT", "/giftcards/1111222233334444", R"({"active":true})"), 404, "ErrNotFound");
 
@@ -209,7 +208,7 @@ TEST_F(StandinSaleDiscounts, PaymentCardsKeepAChangedDateAndTheCurrenciesHaveThe
     QStringList rates;
     for (const auto& c : currencies.value("items").toArray())
         rates << c.toObject().value("currencyCode").toString() + QLatin1Char(' ')
-                     + QString::number(c.toObject().value("exchangeRate").toInteger());
+                + QString::number(c.toObject().value("exchangeRate").toInteger());
     EXPECT_EQ(rates, (QStringList{"EUR 1150", "SEK 95", "USD 1050"}));
 }
 

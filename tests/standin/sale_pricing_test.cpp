@@ -54,10 +54,7 @@ protected:
     {
         return call("POST", "/campaigns", create).value("campaignUid").toString();
     }
-    void activate(const QString& campaignUid)
-    {
-        call("PUT", "/campaigns/" + campaignUid, R"({"status":"ACTIVE"})");
-    }
+    void activate(const QString& campaignUid) { call("PUT", "/campaigns/" + campaignUid, R"({"status":"ACTIVE"})"); }
     // A new order of Storgata with one visor; answers the order.
     QJsonObject visorSale(const QString& customerUid = {})
     {
@@ -136,8 +133,10 @@ TEST_F(StandinSalePricing, AScheduledCampaignAppliesOnceTheClockReachesIt)
     EXPECT_EQ(firstLine(order).value("totalPrice").toInteger(), 24900);
 
     clock = QDateTime(QDate(2027, 3, 2), QTime(10, 0), Qt::UTC);
-    order = call("PUT", "/stores/store-demo-1/orders/" + orderUid + "/items/" + firstLine(order).value("orderItemUid").toString(),
-                 R"({"quantityOrdered":200})");
+    order =
+        call("PUT",
+             "/stores/store-demo-1/orders/" + orderUid + "/items/" + firstLine(order).value("orderItemUid").toString(),
+             R"({"quantityOrdered":200})");
     const QJsonArray discounts = order.value("discounts").toArray();
     ASSERT_EQ(discounts.size(), 1);
     const QJsonObject d = discounts.first().toObject();
@@ -168,8 +167,8 @@ TEST_F(StandinSalePricing, ASelectionsExclusionAndThresholdKeepTheDiscountOff)
     };
     const Case cases[] = {
         {"the brand", R"({"create":{"include":{"brandUids":["brand-bell"]}}})", R"({"discountPercent":1000})", true},
-        {"the product", R"({"create":{"include":{"productUids":["product-sale-visor"]}}})", R"({"discountAmount":5000})",
-         true},
+        {"the product", R"({"create":{"include":{"productUids":["product-sale-visor"]}}})",
+         R"({"discountAmount":5000})", true},
         {"the top group, the product excluded",
          R"({"create":{"include":{"productGroupUids":["group-4"]},"exclude":{"productUids":["product-sale-visor"]}}})",
          R"({"discountPercent":1000})", false},
@@ -229,7 +228,8 @@ TEST_F(StandinSalePricing, TheProductSearchShowsOnlyTodaysCampaignPrices)
         "validFrom":"2026-12-01T00:00:00Z","validTo":"2027-01-31T00:00:00Z","type":"CAMPAIGN",
         "discountType":"QUALIFIED_PRODUCT","storeUids":["store-demo-1"]})");
     call("PUT", "/campaigns/" + uid, R"({"discountPercent":2000})");
-    call("POST", "/campaigns/" + uid + "/selections", R"({"create":{"include":{"productUids":["product-sale-visor"]}}})");
+    call("POST", "/campaigns/" + uid + "/selections",
+         R"({"create":{"include":{"productUids":["product-sale-visor"]}}})");
     EXPECT_EQ(visor().value("campaignPrice").toInteger(), 0) << "a draft";
     activate(uid);
     EXPECT_EQ(visor().value("campaignPrice").toInteger(), 19920);

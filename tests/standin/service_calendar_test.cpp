@@ -122,8 +122,8 @@ Json serviceCountQuery(const char* key, const char* type, bool onTheDay)
     Json query{{"priorities", Json::array()},
                {"workshopStoreUids", {"store-demo-1"}},
                {"serviceStates",
-                {"AWAITING_PRODUCT", "NOT_STARTED", "IN_TRANSIT", "IN_PROGRESS", "WAITING_CUSTOMER",
-                 "WAITING_SUPPLIER", "AT_EXTERNAL_WORKSHOP"}},
+                {"AWAITING_PRODUCT", "NOT_STARTED", "IN_TRANSIT", "IN_PROGRESS", "WAITING_CUSTOMER", "WAITING_SUPPLIER",
+                 "AT_EXTERNAL_WORKSHOP"}},
                {"coverages", Json::array()},
                {"paymentStates", Json::array()}};
     if (type)
@@ -153,12 +153,13 @@ TEST_F(StandinServiceCalendar, CountsTheOpenCasesOfEachQueryOfARequest)
     // The day: the morning and the last millisecond, with the bike at the store; not the ready,
     // next-day, Bryggen or estimate-less cases. The queue adds the next day and the one without
     // an estimate. A key asked twice is answered twice, in order.
-    EXPECT_EQ(calendarJson(a), (Json{{"results",
-                                      {{{"queryKey", "estimate-day-of-type"}, {"count", 2}},
-                                       {{"queryKey", "estimate-day-at-store"}, {"count", 3}},
-                                       {{"queryKey", "intake-queue-of-type"}, {"count", 4}},
-                                       {{"queryKey", "intake-queue-at-store"}, {"count", 5}},
-                                       {{"queryKey", "estimate-day-of-type"}, {"count", 0}}}}}));
+    EXPECT_EQ(calendarJson(a),
+              (Json{{"results",
+                     {{{"queryKey", "estimate-day-of-type"}, {"count", 2}},
+                      {{"queryKey", "estimate-day-at-store"}, {"count", 3}},
+                      {{"queryKey", "intake-queue-of-type"}, {"count", 4}},
+                      {{"queryKey", "intake-queue-at-store"}, {"count", 5}},
+                      {{"queryKey", "estimate-day-of-type"}, {"count", 0}}}}}));
     EXPECT_EQ(calendarJson(count(Json::array())), (Json{{"results", Json::array()}}));
 
     // The search's other filters count too; a type the tenant does not have refuses the request.

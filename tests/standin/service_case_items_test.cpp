@@ -21,7 +21,8 @@ QJsonObject itemsObject(const StandinServer::Answer& a) { return QJsonDocument::
 QByteArray itemsBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 // S-3001 at Storgata: one line of 890.00 from Bryggen's warehouse.
-const QString kItemsCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1");
+const QString kItemsCase =
+    QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1");
 // The same case through its workshop, Bryggen, which may deliver from Storgata Lager.
 const QString kItemsCaseAtWorkshop =
     QStringLiteral("/tenants/tenant-demo/stores/store-demo-2/serviceorders/service-case-detail-1");
@@ -33,12 +34,11 @@ protected:
         StandinServer::Options o;
         o.dataFile = dir.filePath("standin.json");
         server = std::make_unique<StandinServer>(o);
-        const auto linked = server->answer(
-            "POST", "/device/DEMO-1234/link", {},
-            itemsBody(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
-                                  {"userCode", "1001"},
-                                  {"password", "demo1001"},
-                                  {"systemInformation", "Test PC"}}));
+        const auto linked = server->answer("POST", "/device/DEMO-1234/link", {},
+                                           itemsBody(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                                 {"userCode", "1001"},
+                                                                 {"password", "demo1001"},
+                                                                 {"systemInformation", "Test PC"}}));
         ASSERT_EQ(linked.status, 200) << linked.body.constData();
         const QByteArray device = "Bearer " + itemsObject(linked).value("token").toString().toLatin1();
         const auto login = server->answer("POST", "/account", device,
@@ -79,14 +79,16 @@ protected:
     // The stock of a product in a warehouse as the store holds it; -1 without a row.
     qint64 storedStock(const char* productUid, const char* warehouseUid)
     {
-        const nlohmann::ordered_json* row = server->store().table(QStringLiteral("stock")).find(
-            QLatin1String(productUid) + u'/' + QLatin1String(warehouseUid));
+        const nlohmann::ordered_json* row = server->store()
+                                                .table(QStringLiteral("stock"))
+                                                .find(QLatin1String(productUid) + u'/' + QLatin1String(warehouseUid));
         return row ? row->value("quantityStock", qint64(0)) : -1;
     }
     bool unitInStock(const char* warehouseUid, const char* serial)
     {
-        return server->store().table(QStringLiteral("serialUnits")).contains(
-            QLatin1String(warehouseUid) + QStringLiteral("|product-service-serial|") + QLatin1String(serial));
+        return server->store()
+            .table(QStringLiteral("serialUnits"))
+            .contains(QLatin1String(warehouseUid) + QStringLiteral("|product-service-serial|") + QLatin1String(serial));
     }
     qint64 storedGrandTotal()
     {
@@ -123,16 +125,35 @@ TEST_F(StandinCaseItems, ALinePricedFromTheStoreOrAsGivenOrFromTheSupplierIsStor
         // The store's price of the chain: 349.00.
         {"line-store-price",
          {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 100}},
-         34900, 34900, false, 34900, "Storgata Lager", "store-demo-1"},
+         34900,
+         34900,
+         false,
+         34900,
+         "Storgata Lager",
+         "store-demo-1"},
         // A given price overrides it; the workshop takes the part from Storgata's warehouse, whose
         // store the line names.
         {"line-given-price",
-         {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 100},
+         {{"productUid", "product-service-chain"},
+          {"warehouseUid", "warehouse-demo-1"},
+          {"quantity", 100},
           {"price", 30000}},
-         30000, 34900, true, 30000, "Storgata Lager", "store-demo-1", kItemsCaseAtWorkshop},
+         30000,
+         34900,
+         true,
+         30000,
+         "Storgata Lager",
+         "store-demo-1",
+         kItemsCaseAtWorkshop},
         // The supplier sent it: no warehouse and nothing to pay, even without a store price.
-        {"line-supplier", {{"productUid", "product-service-unpriced"}, {"fromSupplier", true}, {"quantity", 100}}, 0, 0,
-         false, 0, "", ""},
+        {"line-supplier",
+         {{"productUid", "product-service-unpriced"}, {"fromSupplier", true}, {"quantity", 100}},
+         0,
+         0,
+         false,
+         0,
+         "",
+         ""},
         // Work of the store: priced, no warehouse.
         {"line-work", {{"productUid", "product-service-work"}, {"quantity", 200}}, 69900, 69900, false, 139800, "", ""},
     };
@@ -213,23 +234,40 @@ TEST_F(StandinCaseItems, APartFromAWarehouseIsWithdrawnFromItsStockWithItsSerial
         // Blanks around the serial are the typist's, not the unit's.
         {"unit-3001", serialLine("warehouse-demo-3", " PP500-3001 "), 200, "", 200, 100, 400},
         // Taken already, in another warehouse, differing in case, or not given: nothing moves.
-        {"unit-1001-again", serialLine("warehouse-demo-1", "PP500-1001"), 404, "ErrWarehouseProductSerialNotFound",
-         200, 100, 400},
+        {"unit-1001-again", serialLine("warehouse-demo-1", "PP500-1001"), 404, "ErrWarehouseProductSerialNotFound", 200,
+         100, 400},
         {"unit-elsewhere", serialLine("warehouse-demo-3", "PP500-1002"), 404, "ErrWarehouseProductSerialNotFound", 200,
          100, 400},
         {"unit-case", serialLine("warehouse-demo-1", "pp500-1002"), 404, "ErrWarehouseProductSerialNotFound", 200, 100,
          400},
         {"unit-none", serialLine("warehouse-demo-1", nullptr), 400, "", 200, 100, 400},
         // One serial is one unit.
-        {"unit-two", [&] { auto o = serialLine("warehouse-demo-1", "PP500-1002"); o["quantity"] = 200; return o; }(),
+        {"unit-two",
+         [&] {
+             auto o = serialLine("warehouse-demo-1", "PP500-1002");
+             o["quantity"] = 200;
+             return o;
+         }(),
          400, "", 200, 100, 400},
         // From the supplier: no stock is touched and the serial is not looked for.
         {"unit-supplier",
-         {{"productUid", "product-service-serial"}, {"fromSupplier", true}, {"serialNumber", "NEW-1"}, {"quantity", 100}},
-         200, "", 200, 100, 400},
+         {{"productUid", "product-service-serial"},
+          {"fromSupplier", true},
+          {"serialNumber", "NEW-1"},
+          {"quantity", 100}},
+         200,
+         "",
+         200,
+         100,
+         400},
         // Without serials the stock goes down by the quantity.
-        {"chain-2", {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 200}},
-         200, "", 200, 100, 200},
+        {"chain-2",
+         {{"productUid", "product-service-chain"}, {"warehouseUid", "warehouse-demo-1"}, {"quantity", 200}},
+         200,
+         "",
+         200,
+         100,
+         200},
     };
     for (const Case& c : cases) {
         QJsonObject body = c.body;
@@ -365,8 +403,10 @@ TEST_F(StandinCaseItems, AChangedQuantityMovesTheDifferenceAndARemovedLineGivesI
     ASSERT_EQ(remove("unit").status, 200);
     EXPECT_EQ(storedStock("product-service-serial", "warehouse-demo-3"), 200);
     ASSERT_TRUE(unitInStock("warehouse-demo-3", "PP500-3001"));
-    const nlohmann::ordered_json* unit = server->store().table(QStringLiteral("serialUnits")).find(
-        QStringLiteral("warehouse-demo-3|product-service-serial|PP500-3001"));
+    const nlohmann::ordered_json* unit =
+        server->store()
+            .table(QStringLiteral("serialUnits"))
+            .find(QStringLiteral("warehouse-demo-3|product-service-serial|PP500-3001"));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ((*unit)["unit"].value("costPrice", qint64(0)), 41000);
     EXPECT_EQ((*unit)["unit"].value("origin", std::string()), "RECEIVE");
@@ -421,9 +461,10 @@ TEST_F(StandinCaseItems, ABilledLineRefusesChangesAndDeletionAndStaysAsItWas)
 
 TEST_F(StandinCaseItems, APartsStockLogLineNamesItsCaseLineAndTheCaseOwesWhatItsLinesComeTo)
 {
-    const qint64 dueBefore =
-        server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"))->value(
-            "amountDue", qint64(-1));
+    const qint64 dueBefore = server->store()
+                                 .table(QStringLiteral("serviceOrders"))
+                                 .find(QStringLiteral("service-case-detail-1"))
+                                 ->value("amountDue", qint64(-1));
     ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "chain-log-1"},
                               {"productUid", "product-service-chain"},
                               {"warehouseUid", "warehouse-demo-1"},
@@ -454,7 +495,9 @@ TEST_F(StandinCaseItems, APartsStockLogLineNamesItsCaseLineAndTheCaseOwesWhatIts
                               {"price", 25000}})
                   .status,
               200);
-    EXPECT_EQ(server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"))->value(
-                  "amountDue", qint64(-1)),
+    EXPECT_EQ(server->store()
+                  .table(QStringLiteral("serviceOrders"))
+                  .find(QStringLiteral("service-case-detail-1"))
+                  ->value("amountDue", qint64(-1)),
               149000 + 25000);
 }

@@ -435,7 +435,6 @@ TEST_F(StandinServiceCaseRoutes, TheFaultSwitchFailsARouteBeforeOrAfterApplyingI
     EXPECT_EQ(caseOf(kFull).value("title").toString(), "Etter feilen");
 }
 
-
 TEST_F(StandinServiceCaseRoutes, AMoveChangesOnlyTheRolesSentAndLogsEachOne)
 {
     const QString move = kFull + QStringLiteral("/move");
@@ -443,7 +442,8 @@ TEST_F(StandinServiceCaseRoutes, AMoveChangesOnlyTheRolesSentAndLogsEachOne)
         const char* name;
         const char* body;
     } refused[] = {
-        {"an inactive store the case does not name", R"({"workshopStoreUid":"store-demo-9","locationStoreUid":"store-demo-1"})"},
+        {"an inactive store the case does not name",
+         R"({"workshopStoreUid":"store-demo-9","locationStoreUid":"store-demo-1"})"},
         {"an unknown store", R"({"storeUid":"store-nowhere"})"},
         {"a location that is neither store nor workshop", R"({"locationStoreUid":"store-demo-3"})"},
         {"the old workshop as location after a new one", R"({"workshopStoreUid":"store-demo-3"})"},
@@ -454,12 +454,14 @@ TEST_F(StandinServiceCaseRoutes, AMoveChangesOnlyTheRolesSentAndLogsEachOne)
         EXPECT_FALSE(routeObject(answer).value("message").toString().isEmpty()) << r.name;
     }
     // A third store may not move it, though it may read it.
-    const QString third = QStringLiteral("/tenants/tenant-demo/stores/store-demo-3/serviceorders/service-case-detail-1");
+    const QString third =
+        QStringLiteral("/tenants/tenant-demo/stores/store-demo-3/serviceorders/service-case-detail-1");
     EXPECT_EQ(call("POST", third + "/move", routeBody(R"({"locationStoreUid":"store-demo-1"})"), ola).status, 403);
     EXPECT_EQ(caseOf(kFull).value("workshopStoreUid").toString(), "store-demo-2") << "nothing changed";
     const qsizetype before = eventsOf(kFull).size();
 
-    const auto moved = call("POST", move, routeBody(R"({"workshopStoreUid":"store-demo-1","locationStoreUid":"store-demo-1"})"));
+    const auto moved =
+        call("POST", move, routeBody(R"({"workshopStoreUid":"store-demo-1","locationStoreUid":"store-demo-1"})"));
     ASSERT_EQ(moved.status, 200) << moved.body.constData();
     const QJsonObject c = routeObject(moved);
     EXPECT_EQ(c.value("storeUid").toString(), "store-demo-1");
@@ -473,8 +475,8 @@ TEST_F(StandinServiceCaseRoutes, AMoveChangesOnlyTheRolesSentAndLogsEachOne)
     for (const auto& e : events) {
         const QJsonObject o = e.toObject();
         if (o.value("eventType").toString() == "MOVED" && o.value("createdBy").toString() == "Kari Nordmann")
-            moves.append(o.value("movedRole").toString() + ":" + o.value("movedFromStoreUid").toString() + ">" +
-                         o.value("movedToStoreUid").toString());
+            moves.append(o.value("movedRole").toString() + ":" + o.value("movedFromStoreUid").toString() + ">"
+                         + o.value("movedToStoreUid").toString());
     }
     EXPECT_TRUE(moves.contains("WORKSHOP:store-demo-2>store-demo-1")) << moves.join(", ").toStdString();
     EXPECT_TRUE(moves.contains("LOCATION:store-demo-2>store-demo-1")) << moves.join(", ").toStdString();
@@ -483,8 +485,10 @@ TEST_F(StandinServiceCaseRoutes, AMoveChangesOnlyTheRolesSentAndLogsEachOne)
     // one of Gjøvik has none).
     EXPECT_EQ(routeObject(call("POST", move, routeBody("{}"))), c);
     EXPECT_EQ(eventsOf(kFull).size(), before + 2);
-    const QJsonObject organizations = routeObject(call("GET", "/tenants/tenant-demo/organizations?pageNumber=1&pageSize=500"));
-    EXPECT_EQ(routeTexts(organizations.value("items").toArray(), "name"), QStringList({"", "Demo Sport AS", "Outlet Gruppen AS"}));
+    const QJsonObject organizations =
+        routeObject(call("GET", "/tenants/tenant-demo/organizations?pageNumber=1&pageSize=500"));
+    EXPECT_EQ(routeTexts(organizations.value("items").toArray(), "name"),
+              QStringList({"", "Demo Sport AS", "Outlet Gruppen AS"}));
 }
 
 } // namespace standin_service_case_routes_tests

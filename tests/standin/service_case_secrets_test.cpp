@@ -34,12 +34,11 @@ protected:
         o.now = [this] { return clock; };
         o.dataFile = dir.filePath("standin.json");
         server = std::make_unique<StandinServer>(o);
-        const auto linked = server->answer(
-            "POST", "/device/DEMO-1234/link", {},
-            secretsBody(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
-                                    {"userCode", "1001"},
-                                    {"password", "demo1001"},
-                                    {"systemInformation", "Test PC"}}));
+        const auto linked = server->answer("POST", "/device/DEMO-1234/link", {},
+                                           secretsBody(QJsonObject{{"appId", tallyra::api::ApiConfig::applicationId()},
+                                                                   {"userCode", "1001"},
+                                                                   {"password", "demo1001"},
+                                                                   {"systemInformation", "Test PC"}}));
         ASSERT_EQ(linked.status, 200) << linked.body.constData();
         device = "Bearer " + secretsObject(linked).value("token").toString().toLatin1();
         const auto login = server->answer("POST", "/account", device,
@@ -129,14 +128,13 @@ TEST_F(StandinCaseSecrets, SecretsComeInPagesOfTheAskedSize)
         server->store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-case-detail-1"));
     ASSERT_NE(serviceOrder, nullptr);
     for (int i = 0; i < 101; ++i)
-        (*serviceOrder)["secrets"].push_back(
-            nlohmann::ordered_json{{"secretUid", "secret-bulk-" + std::to_string(i)},
-                           {"serviceOrderUid", "service-case-detail-1"},
-                           {"label", "Konto " + std::to_string(i)},
-                           {"username", ""},
-                           {"serviceFormFieldUid", ""},
-                           {"createdAt", "2026-12-20T09:00:00.000Z"},
-                           {"createdBy", "Kari Nordmann"}});
+        (*serviceOrder)["secrets"].push_back(nlohmann::ordered_json{{"secretUid", "secret-bulk-" + std::to_string(i)},
+                                                                    {"serviceOrderUid", "service-case-detail-1"},
+                                                                    {"label", "Konto " + std::to_string(i)},
+                                                                    {"username", ""},
+                                                                    {"serviceFormFieldUid", ""},
+                                                                    {"createdAt", "2026-12-20T09:00:00.000Z"},
+                                                                    {"createdBy", "Kari Nordmann"}});
     const auto first = secretsObject(call("GET", kCase + "/secrets?pageNumber=1&pageSize=100"));
     const auto second = secretsObject(call("GET", kCase + "/secrets?pageNumber=2&pageSize=100"));
     EXPECT_EQ(first.value("items").toArray().size(), 100);
@@ -198,7 +196,8 @@ TEST_F(StandinCaseSecrets, ADeleteTakesTheSecretAndItsValueAndIsLogged)
     ASSERT_EQ(deleted.status, 200) << deleted.body.constData();
     EXPECT_EQ(call("DELETE", kCase + "/secrets/" + kSeeded).status, 404);
     EXPECT_EQ(reveal(kSeeded, std::nullopt).status, 404);
-    const QJsonArray items = secretsObject(call("GET", kCase + "/secrets?pageNumber=1&pageSize=100")).value("items").toArray();
+    const QJsonArray items =
+        secretsObject(call("GET", kCase + "/secrets?pageNumber=1&pageSize=100")).value("items").toArray();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items.at(0).toObject().value("secretUid").toString(), "service-case-detail-1-secret-2");
 
@@ -221,7 +220,8 @@ TEST_F(StandinCaseSecrets, WrongPinsOfRevealsAndSignInsCountTogetherAndOnlyARigh
 {
     requirePin(true);
     const auto signIn = [&](const char* pin) {
-        return server->answer("POST", "/account", device, secretsBody(QJsonObject{{"userCode", "1001"}, {"password", pin}}));
+        return server->answer("POST", "/account", device,
+                              secretsBody(QJsonObject{{"userCode", "1001"}, {"password", pin}}));
     };
     const auto code = [](const StandinServer::Answer& a) { return secretsObject(a).value("code").toString(); };
     // Looked up afresh: a write may move the store's users.

@@ -190,16 +190,18 @@ TEST_F(StandinServiceCases, ACompletedChecklistsEntryHoldsTheItemsAnsweredBefore
         QJsonArray sent;
         QStringList items;
     } const cases[] = {
-        {"event-check-rest", QJsonArray{QJsonObject{{"item", "Bremser justert"}, {"checked", true}}},
+        {"event-check-rest",
+         QJsonArray{QJsonObject{{"item", "Bremser justert"}, {"checked", true}}},
          {"Gir justert", "Bremser justert"}},
         {"event-check-none", QJsonArray{}, {"Gir justert", "Bremser justert"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uid);
-        const auto completed = post(kCaseOne + "/checklist", QJsonObject{{"serviceEventUid", c.uid},
-                                                                         {"serviceJobTypeUid", "service-job-basic"},
-                                                                         {"outcome", "COMPLETED"},
-                                                                         {"results", c.sent}});
+        const auto completed = post(kCaseOne + "/checklist",
+                                    QJsonObject{{"serviceEventUid", c.uid},
+                                                {"serviceJobTypeUid", "service-job-basic"},
+                                                {"outcome", "COMPLETED"},
+                                                {"results", c.sent}});
         ASSERT_EQ(completed.status, 200) << completed.body.constData();
         const QJsonArray results = caseObject(completed).value("checklistResults").toArray();
         QStringList items;

@@ -79,13 +79,15 @@ TEST_F(StandinChecklistAnswers, AnAnswerIsSetReplacedAndClearedItemByItemWithWho
     EXPECT_EQ(answersTo(kInWork, "job-x", item).size(), 1);
 
     // A null answer clears it, and the answer the call gives is the case without it.
-    const auto cleared = put(kInWork, QJsonObject{{"serviceJobTypeUid", ""}, {"item", item}, {"checked", QJsonValue()}});
+    const auto cleared =
+        put(kInWork, QJsonObject{{"serviceJobTypeUid", ""}, {"item", item}, {"checked", QJsonValue()}});
     ASSERT_EQ(cleared.status, 200);
     EXPECT_TRUE(answersTo(kInWork, "", item).isEmpty());
     bool inAnswer = false;
     for (const auto& a : answerObject(cleared).value("checklistAnswers").toArray())
-        inAnswer = inAnswer || (a.toObject().value("item").toString() == item
-                                && a.toObject().value("serviceJobTypeUid").toString().isEmpty());
+        inAnswer = inAnswer
+            || (a.toObject().value("item").toString() == item
+                && a.toObject().value("serviceJobTypeUid").toString().isEmpty());
     EXPECT_FALSE(inAnswer);
     EXPECT_EQ(answersTo(kInWork, "job-x", item).size(), 1);
 }

@@ -32,9 +32,9 @@ protected:
     }
     QByteArray signIn(const char* code, const char* password)
     {
-        const auto login = server.answer("POST", "/account", device,
-                                         QByteArray(R"({"userCode":")") + code + R"(","password":")" + password
-                                             + R"("})");
+        const auto login =
+            server.answer("POST", "/account", device,
+                          QByteArray(R"({"userCode":")") + code + R"(","password":")" + password + R"("})");
         EXPECT_EQ(login.status, 200) << login.body.constData();
         return "Bearer " + QByteArray::fromStdString(inboxJson(login).value("accessToken", ""));
     }
@@ -42,7 +42,10 @@ protected:
     {
         return server.answer(method, "/tenants/tenant-demo/serviceorders/usernotifications" + path, as, {});
     }
-    qint64 unread(const QByteArray& as) { return inboxJson(call("GET", "/unreadcount", as)).value("count", qint64(-1)); }
+    qint64 unread(const QByteArray& as)
+    {
+        return inboxJson(call("GET", "/unreadcount", as)).value("count", qint64(-1));
+    }
 
     StandinServer server;
     QByteArray device;
@@ -57,7 +60,8 @@ TEST_F(StandinServiceInbox, PagesOfTwentyNewestFirstWithTheTotal)
     EXPECT_EQ(first["items"][0]["serviceUserNotificationUid"], "inbox-demo-01");
     EXPECT_FALSE(first["items"][0].contains("tenantUserUid")) << "the line as the backend answers it";
     for (std::size_t i = 1; i < first["items"].size(); ++i)
-        EXPECT_GE(first["items"][i - 1]["createdAt"].get<std::string>(), first["items"][i]["createdAt"].get<std::string>());
+        EXPECT_GE(first["items"][i - 1]["createdAt"].get<std::string>(),
+                  first["items"][i]["createdAt"].get<std::string>());
     const Json third = inboxJson(call("GET", "?pageNumber=3&pageSize=20", kari));
     EXPECT_EQ(third["items"].size(), 5u);
     const Json unreadOnly = inboxJson(call("GET", "?unreadOnly=true&pageSize=50", kari));
@@ -72,7 +76,8 @@ TEST_F(StandinServiceInbox, PagesOfTwentyNewestFirstWithTheTotal)
         for (const Json& line : page["items"]) {
             types.insert(line["type"].get<std::string>());
             shipment = shipment || !line["serviceShipmentUid"].get<std::string>().empty();
-            noCase = noCase || (line["serviceOrderUid"].get<std::string>().empty() && line["type"] != "SHIPMENT_INCOMING");
+            noCase =
+                noCase || (line["serviceOrderUid"].get<std::string>().empty() && line["type"] != "SHIPMENT_INCOMING");
         }
     }
     EXPECT_EQ(types.size(), 12u);
@@ -116,20 +121,23 @@ TEST_F(StandinServiceInbox, AUserWithoutTheServicePermissionIsRefused)
 
 TEST_F(StandinServiceInbox, TheControlChannelAddsANotificationMadeNow)
 {
-    const Answer added = server.answer("POST", "/_standin/users/user-demo-1/service-notifications", {},
-                                       R"({"type": "NOTE", "title": "Ring Ingrid", "serviceOrderUid": "service-workspace-4002"})");
+    const Answer added =
+        server.answer("POST", "/_standin/users/user-demo-1/service-notifications", {},
+                      R"({"type": "NOTE", "title": "Ring Ingrid", "serviceOrderUid": "service-workspace-4002"})");
     ASSERT_EQ(added.status, 201) << added.body.constData();
     const Json line = inboxJson(added);
     EXPECT_FALSE(line["serviceUserNotificationUid"].get<std::string>().empty());
     EXPECT_EQ(line["createdAt"], "2026-12-29T08:00:00.000Z");
     EXPECT_EQ(unread(kari), 15);
     EXPECT_EQ(inboxJson(call("GET", "?pageNumber=1", kari))["items"][0]["title"], "Ring Ingrid");
-    EXPECT_EQ(server.answer("POST", "/_standin/users/user-nobody/service-notifications", {}, R"({"title": "x"})").status,
-              404);
-    EXPECT_EQ(server.answer("POST", "/_standin/users/user-demo-1/service-notifications", {},
-                            R"({"type": "NOTE", "title": 7})")
-                  .status,
-              400);
+    EXPECT_EQ(
+        server.answer("POST", "/_standin/users/user-nobody/service-notifications", {}, R"({"title": "x"})").status,
+        404);
+    EXPECT_EQ(
+        server
+            .answer("POST", "/_standin/users/user-demo-1/service-notifications", {}, R"({"type": "NOTE", "title": 7})")
+            .status,
+        400);
 }
 
 } // namespace standin_service_inbox_tests

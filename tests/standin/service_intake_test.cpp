@@ -33,8 +33,8 @@ protected:
     }
     QByteArray signIn(const QString& code)
     {
-        const QByteArray body = QJsonDocument(QJsonObject{{"userCode", code}, {"password", "demo" + code}})
-                                    .toJson(QJsonDocument::Compact);
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"userCode", code}, {"password", "demo" + code}}).toJson(QJsonDocument::Compact);
         const auto login = server.answer("POST", "/account", device, body);
         EXPECT_EQ(login.status, 200) << login.body.constData();
         return "Bearer " + QByteArray::fromStdString(intakeJson(login).value("accessToken", ""));
@@ -103,9 +103,11 @@ TEST_F(StandinServiceIntake, InsurersAndPrintersByTheirFilters)
         std::vector<std::string> uids;
         const char* key;
     } const cases[] = {
-        {"/serviceorders/insurancecompanies", {"insurer-demo-1", "insurer-demo-2", "insurer-demo-3"},
+        {"/serviceorders/insurancecompanies",
+         {"insurer-demo-1", "insurer-demo-2", "insurer-demo-3"},
          "insuranceCompanyUid"},
-        {"/serviceorders/insurancecompanies?deprecated=false", {"insurer-demo-1", "insurer-demo-2"},
+        {"/serviceorders/insurancecompanies?deprecated=false",
+         {"insurer-demo-1", "insurer-demo-2"},
          "insuranceCompanyUid"},
         {"/serviceorders/insurancecompanies?deprecated=true", {"insurer-demo-3"}, "insuranceCompanyUid"},
         {"/printers?storeUid=store-demo-1&printAction=SERVICE_INTAKE_SLIP", {"printer-demo-receipt-1"}, "printerUid"},
@@ -140,14 +142,16 @@ Json intakeCreateBody(const char* uid, const char* secretUid)
                 {"estimatedPrice", 1250},
                 {"maxPrice", 0},
                 {"readyAtEstimate", "2026-03-10T15:00:00.000Z"},
-                {"formValues", Json::array({Json{{"serviceFormFieldUid", "service-field-phone-imei"},
-                                                 {"value", "356938035643809"},
-                                                 {"values", Json::array()}}})},
-                {"secrets", Json::array({Json{{"secretUid", secretUid},
-                                              {"label", "Apple ID"},
-                                              {"username", "lars@icloud.example"},
-                                              {"value", "Lars-Passord-1!"},
-                                              {"serviceFormFieldUid", "service-field-phone-accounts"}}})},
+                {"formValues",
+                 Json::array({Json{{"serviceFormFieldUid", "service-field-phone-imei"},
+                                   {"value", "356938035643809"},
+                                   {"values", Json::array()}}})},
+                {"secrets",
+                 Json::array({Json{{"secretUid", secretUid},
+                                   {"label", "Apple ID"},
+                                   {"username", "lars@icloud.example"},
+                                   {"value", "Lars-Passord-1!"},
+                                   {"serviceFormFieldUid", "service-field-phone-accounts"}}})},
                 {"coverage", "PAYABLE"},
                 {"deductible", 0}};
 }
@@ -213,8 +217,9 @@ TEST_F(StandinServiceIntake, AnIntakeBecomesANumberedStartedCaseOnceWithItsSecre
 TEST_F(StandinServiceIntake, APaperPrintsOnlyOnAPrinterOfTheStoreThatOffersItAndTheFaultSwitchCoversBoth)
 {
     const QString cases = "/tenants/tenant-demo/stores/store-demo-1/serviceorders";
-    ASSERT_EQ(server.answer("POST", cases, kari, QByteArray::fromStdString(intakeCreateBody("so-p", "sec-p").dump())).status,
-              200);
+    ASSERT_EQ(
+        server.answer("POST", cases, kari, QByteArray::fromStdString(intakeCreateBody("so-p", "sec-p").dump())).status,
+        200);
     Json bryggen = *server.store().table("printers").find("printer-demo-label-1");
     bryggen["printerUid"] = "printer-bryggen-label";
     bryggen["storeUid"] = "store-demo-2";
@@ -228,12 +233,9 @@ TEST_F(StandinServiceIntake, APaperPrintsOnlyOnAPrinterOfTheStoreThatOffersItAnd
         const char* printer;
         int status;
     } const table[] = {
-        {"LABEL", "printer-demo-label-1", 200},
-        {"INTAKE_SLIP", "printer-demo-receipt-1", 200},
-        {"INTAKE_SLIP", "printer-demo-label-1", 422},
-        {"LABEL", "printer-demo-label-2", 422},
-        {"LABEL", "printer-bryggen-label", 422},
-        {"LABEL", "printer-none", 404},
+        {"LABEL", "printer-demo-label-1", 200},       {"INTAKE_SLIP", "printer-demo-receipt-1", 200},
+        {"INTAKE_SLIP", "printer-demo-label-1", 422}, {"LABEL", "printer-demo-label-2", 422},
+        {"LABEL", "printer-bryggen-label", 422},      {"LABEL", "printer-none", 404},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(std::string(c.type) + " on " + c.printer);
@@ -248,8 +250,9 @@ TEST_F(StandinServiceIntake, APaperPrintsOnlyOnAPrinterOfTheStoreThatOffersItAnd
     refuse.kind = RouteFault::Kind::Refuse;
     refuse.status = 503;
     server.faultRoute("createServiceOrder", refuse);
-    EXPECT_EQ(server.answer("POST", cases, kari, QByteArray::fromStdString(intakeCreateBody("so-q", "sec-q").dump())).status,
-              503);
+    EXPECT_EQ(
+        server.answer("POST", cases, kari, QByteArray::fromStdString(intakeCreateBody("so-q", "sec-q").dump())).status,
+        503);
     EXPECT_FALSE(server.store().table("serviceOrders").contains("so-q"));
     server.faultRoute("printServiceOrder", RouteFault{RouteFault::Kind::Lost});
     EXPECT_EQ(print("LABEL", "printer-demo-label-1").status, 504);
@@ -288,23 +291,27 @@ TEST_F(StandinServiceIntake, ANewCaseCarriesTheTenantsTermsItsPriorityAndLogsIts
     }
 
     // Terms required and not accepted: the case does not go into work.
-    const Answer held = server.answer(
-        "POST", cases + "/so-prio-1/events", kari,
-        QByteArray::fromStdString(
-            Json{{"serviceEventUid", "ev-bench-1"}, {"eventType", "STATUS_CHANGED"}, {"serviceStatusUid", "service-status-bench"}}
-                .dump()));
+    const Answer held = server.answer("POST", cases + "/so-prio-1/events", kari,
+                                      QByteArray::fromStdString(Json{{"serviceEventUid", "ev-bench-1"},
+                                                                     {"eventType", "STATUS_CHANGED"},
+                                                                     {"serviceStatusUid", "service-status-bench"}}
+                                                                    .dump()));
     EXPECT_EQ(held.status, 409) << held.body.constData();
     EXPECT_EQ(intakeJson(held)["code"], "ErrTermsNotAccepted");
 
     // The log holds the registration, then each paper printed.
-    ASSERT_EQ(server.answer("POST", cases + "/so-prio-1/print", kari,
-                            QByteArray::fromStdString(Json{{"type", "INTAKE_SLIP"}, {"printerUid", "printer-demo-receipt-1"}}.dump()))
+    ASSERT_EQ(server
+                  .answer("POST", cases + "/so-prio-1/print", kari,
+                          QByteArray::fromStdString(
+                              Json{{"type", "INTAKE_SLIP"}, {"printerUid", "printer-demo-receipt-1"}}.dump()))
                   .status,
               200);
-    ASSERT_EQ(server.answer("POST", cases + "/so-prio-1/print", kari,
-                            QByteArray::fromStdString(Json{{"type", "LABEL"}, {"printerUid", "printer-demo-label-1"}}.dump()))
-                  .status,
-              200);
+    ASSERT_EQ(
+        server
+            .answer("POST", cases + "/so-prio-1/print", kari,
+                    QByteArray::fromStdString(Json{{"type", "LABEL"}, {"printerUid", "printer-demo-label-1"}}.dump()))
+            .status,
+        200);
     QList<Json> entries;
     for (const auto& [uid, row] : server.store().table("serviceEvents").rows())
         if (row.value("serviceOrderUid", "") == "so-prio-1")

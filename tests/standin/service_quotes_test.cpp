@@ -15,9 +15,12 @@ namespace standin_service_quotes_tests {
 QJsonObject quoteObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
 QByteArray quoteBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
-const QString kQuoteCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-2");
-const QString kMobileOnlyCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-edit-5403");
-const QString kClosedCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-9");
+const QString kQuoteCase =
+    QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-2");
+const QString kMobileOnlyCase =
+    QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-edit-5403");
+const QString kClosedCase =
+    QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-9");
 
 class StandinServiceQuotes : public ::testing::Test {
 protected:
@@ -71,9 +74,9 @@ TEST_F(StandinServiceQuotes, AnOfferNeedsAnOpenCaseATextInTheTenantsLanguageAndT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto a = post(c.path + "/quote",
-                            QJsonObject{{"quotedPrice", QString(c.name) == "negative" ? -100 : 150000},
-                                        {"notifications", c.channels}});
+        const auto a = post(
+            c.path + "/quote",
+            QJsonObject{{"quotedPrice", QString(c.name) == "negative" ? -100 : 150000}, {"notifications", c.channels}});
         EXPECT_EQ(a.status, c.status) << a.body.constData();
         EXPECT_EQ(quoteObject(a).value("code").toString(), c.code);
     }
@@ -82,7 +85,8 @@ TEST_F(StandinServiceQuotes, AnOfferNeedsAnOpenCaseATextInTheTenantsLanguageAndT
     EXPECT_TRUE(eventsOf(kMobileOnlyCase, "QUOTE_SENT").isEmpty());
 
     // By e-mail: price and state set, logged with the amount, one message.
-    const auto sent = post(kQuoteCase + "/quote", QJsonObject{{"quotedPrice", 150050}, {"notifications", QJsonArray{"EMAIL"}}});
+    const auto sent =
+        post(kQuoteCase + "/quote", QJsonObject{{"quotedPrice", 150050}, {"notifications", QJsonArray{"EMAIL"}}});
     ASSERT_EQ(sent.status, 200) << sent.body.constData();
     (void)tallyra::standin::checkedBody(sent.body, "ServiceOrderResponseSchema");
     EXPECT_EQ(quoteObject(sent).value("quoteState").toString(), "SENT");
@@ -97,10 +101,12 @@ TEST_F(StandinServiceQuotes, AnOfferNeedsAnOpenCaseATextInTheTenantsLanguageAndT
 
 TEST_F(StandinServiceQuotes, TheAnswerAndTheWithdrawalNeedAWaitingQuote)
 {
-    EXPECT_EQ(post(kQuoteCase + "/quote/decision", QJsonObject{{"decision", "APPROVED"}, {"via", "PHONE"}}).status, 409);
+    EXPECT_EQ(post(kQuoteCase + "/quote/decision", QJsonObject{{"decision", "APPROVED"}, {"via", "PHONE"}}).status,
+              409);
     EXPECT_EQ(post(kQuoteCase + "/quote/withdraw").status, 409);
     ASSERT_EQ(post(kQuoteCase + "/quote", QJsonObject{{"quotedPrice", 0}}).status, 200);
-    const auto answered = post(kQuoteCase + "/quote/decision", QJsonObject{{"decision", "DECLINED"}, {"via", "WRITTEN"}});
+    const auto answered =
+        post(kQuoteCase + "/quote/decision", QJsonObject{{"decision", "DECLINED"}, {"via", "WRITTEN"}});
     ASSERT_EQ(answered.status, 200) << answered.body.constData();
     EXPECT_EQ(quoteObject(answered).value("quoteState").toString(), "DECLINED");
     const QJsonArray declined = eventsOf(kQuoteCase, "QUOTE_DECLINED");

@@ -81,8 +81,8 @@ TEST_F(StandinServiceSales, ASoldSerialIsFoundInBothStoresNewestFirstAndItsRecei
         {"an unknown number", R"({"voucherNumbers":["3299999"]})", {}},
     };
     for (const auto& c : cases) {
-        const Json receipts = post("/receipts/search?pageNumber=1&pageSize=25&sortBy=settledAt&sortDirection=DESC",
-                                   c.body);
+        const Json receipts =
+            post("/receipts/search?pageNumber=1&pageSize=25&sortBy=settledAt&sortDirection=DESC", c.body);
         EXPECT_EQ(serviceSalesTexts(receipts["items"], "voucherNumber"), c.vouchers) << c.name;
     }
     const Json receipt = post("/receipts/search?pageNumber=1&pageSize=25", R"({"voucherNumbers":["3200112"]})");

@@ -58,14 +58,14 @@ protected:
 
     static QByteArray newList(const char* uid, const char* sortBy = "title")
     {
-        return QByteArray::fromStdString(Json{{"savedListUid", uid},
-                                              {"name", " Sykler til helgen "},
-                                              {"filters", {{"open", true}, {"serviceTypeUids", {"service-type-bike"}}}},
-                                              {"sortBy", sortBy},
-                                              {"sortDirection", "ASC"},
-                                              {"position", 3},
-                                              {"showAsCard", false}}
-                                             .dump());
+        return QByteArray::fromStdString(Json{
+            {"savedListUid", uid},
+            {"name", " Sykler til helgen "},
+            {"filters", {{"open", true}, {"serviceTypeUids", {"service-type-bike"}}}},
+            {"sortBy", sortBy},
+            {"sortDirection", "ASC"},
+            {"position", 3},
+            {"showAsCard", false}}.dump());
     }
 
     StandinServer server;
@@ -150,9 +150,9 @@ TEST_F(StandinServiceSavedLists, AStoredListIsCountedByItsFiltersAndTheOneNaming
     const QString counts = QStringLiteral("/tenants/tenant-demo/serviceorders/search/counts");
     const auto all = server.answer("POST", counts, kari, QByteArray::fromStdString(Json{{"queries", queries}}.dump()));
     EXPECT_EQ(all.status, 400) << all.body.constData();
-    const auto good = server.answer(
-        "POST", counts, kari,
-        QByteArray::fromStdString(Json{{"queries", Json::array({queries.at(0), queries.at(1)})}}.dump()));
+    const auto good =
+        server.answer("POST", counts, kari,
+                      QByteArray::fromStdString(Json{{"queries", Json::array({queries.at(0), queries.at(1)})}}.dump()));
     ASSERT_EQ(good.status, 200) << good.body.constData();
     const Json results = savedListsJson(good).at("results");
     ASSERT_EQ(results.size(), 2u);
@@ -220,8 +220,9 @@ TEST_F(StandinServiceSavedLists, TheExportIsAWorkbookOfTheMatchingCasesUnderItsN
         exported << rows->at(i).first();
     EXPECT_EQ(exported, numbers);
 
-    EXPECT_EQ(server.answer("POST", QStringLiteral("/tenants/tenant-demo/serviceorders/search/export?sortBy=status"),
-                            kari, bench)
+    EXPECT_EQ(server
+                  .answer("POST", QStringLiteral("/tenants/tenant-demo/serviceorders/search/export?sortBy=status"),
+                          kari, bench)
                   .status,
               400);
     StandinServer::Options small;

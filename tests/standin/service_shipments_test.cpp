@@ -150,7 +150,6 @@ TEST_F(StandinServiceShipments, SentBoxesKeepTheirCasesAndListsFollowTheCaller)
     EXPECT_EQ(call("GET", "/serviceorders/numbers/SO-9999").status, 404);
 }
 
-
 // The case's log entries, oldest first.
 QList<QJsonObject> shipmentLogOf(StandinServer& server, const std::string& caseUid)
 {
@@ -165,7 +164,8 @@ TEST_F(StandinServiceShipments, EachLegAndTakeBackIsLoggedWithTheStatusItGave)
 {
     const QString uid = create(R"({"serviceShipmentUid":"b-legs","receiverStoreUid":"store-demo-2"})");
     box(call("POST", "/serviceshipments/" + uid + "/items", R"({"serviceOrderUids":["so-demo-1","so-demo-3"]})"));
-    const QJsonObject sent = box(call("POST", "/serviceshipments/" + uid + "/send", R"({"customerMessage":{"mode":"NONE"}})"));
+    const QJsonObject sent =
+        box(call("POST", "/serviceshipments/" + uid + "/send", R"({"customerMessage":{"mode":"NONE"}})"));
     struct Leg {
         const char* caseUid;
         const char* status;

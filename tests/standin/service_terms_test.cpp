@@ -96,7 +96,8 @@ protected:
     int signOnPage(const QString& url, const QByteArray& png = signaturePng())
     {
         const QString path = QUrl(url).path();
-        return server->answer("POST", path, {}, termsBody(QJsonObject{{"signature", QString::fromLatin1(png.toBase64())}}))
+        return server
+            ->answer("POST", path, {}, termsBody(QJsonObject{{"signature", QString::fromLatin1(png.toBase64())}}))
             .status;
     }
 
@@ -112,7 +113,8 @@ TEST_F(StandinServiceTerms, AnAcceptanceIsRecordedOnceAndVoidedWithAReason)
     const auto first = accept("acc-1", "IN_STORE");
     ASSERT_EQ(first.status, 200) << first.body.constData();
     EXPECT_EQ(termsObject(first).value("method").toString(), "IN_STORE");
-    EXPECT_EQ(termsObject(first).value("termsText").toString(), QString::fromUtf8("Reparasjoner utføres etter gjeldende vilkår."));
+    EXPECT_EQ(termsObject(first).value("termsText").toString(),
+              QString::fromUtf8("Reparasjoner utføres etter gjeldende vilkår."));
     EXPECT_TRUE(accepted());
     // The retry with its uid is a duplicate; another uid meets accepted terms.
     const auto again = accept("acc-1", "IN_STORE");
@@ -161,9 +163,10 @@ TEST_F(StandinServiceTerms, ASignatureGoesOnlyWithTheScreenAndAsAPngOfAtMostHalf
         {"atTheLimit", "COUNTER_DEVICE", signaturePng(375000), 200},
     };
     // Text that is not Base64 at all.
-    const auto bad = call("POST", kCase + "/termsacceptances",
-                          termsBody(QJsonObject{{"acceptanceUid", "sig-x"}, {"method", "COUNTER_DEVICE"},
-                                                {"signature", "iVBORw0KGgo!!not-base64"}}));
+    const auto bad =
+        call("POST", kCase + "/termsacceptances",
+             termsBody(QJsonObject{
+                 {"acceptanceUid", "sig-x"}, {"method", "COUNTER_DEVICE"}, {"signature", "iVBORw0KGgo!!not-base64"}}));
     EXPECT_EQ(bad.status, 400);
     int n = 0;
     for (const Case& c : cases) {

@@ -40,8 +40,8 @@ protected:
     }
     QByteArray signIn(const QString& code)
     {
-        const QByteArray body = QJsonDocument(QJsonObject{{"userCode", code}, {"password", "demo" + code}})
-                                    .toJson(QJsonDocument::Compact);
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"userCode", code}, {"password", "demo" + code}}).toJson(QJsonDocument::Compact);
         const auto login = server.answer("POST", "/account", device, body);
         EXPECT_EQ(login.status, 200) << login.body.constData();
         return "Bearer " + workshopObject(login).value("accessToken").toString().toLatin1();

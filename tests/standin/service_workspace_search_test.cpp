@@ -52,8 +52,8 @@ protected:
 
     Answer search(const Json& body, const QString& query = QStringLiteral("?pageSize=100"), QByteArray as = {})
     {
-        return server.answer("POST", "/tenants/tenant-demo/serviceorders/search" + query,
-                             as.isEmpty() ? access : as, QByteArray::fromStdString(body.dump()));
+        return server.answer("POST", "/tenants/tenant-demo/serviceorders/search" + query, as.isEmpty() ? access : as,
+                             QByteArray::fromStdString(body.dump()));
     }
 
     Answer count(const Json& queries, QByteArray as = {})
@@ -107,18 +107,28 @@ TEST_F(StandinServiceWorkspaceSearch, EveryCriterionSelectsItsCases)
          {{"caseStoreUids", {bryggen}}},
          {4021, 4022, 4023, 4024, 4026, 4027, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036, 4037, 4038, 4039,
           4040}},
-        {"store", {{"storeUids", {bryggen}}}, {4027, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036, 4037, 4038, 4039, 4040}},
+        {"store",
+         {{"storeUids", {bryggen}}},
+         {4027, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036, 4037, 4038, 4039, 4040}},
         {"workshop",
          {{"workshopStoreUids", {bryggen}}},
          {4021, 4022, 4023, 4024, 4026, 4027, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036}},
-        {"location", {{"locationStoreUids", {bryggen}}}, {4021, 4023, 4024, 4027, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036}},
-        {"created from", {{"createdFromStoreUids", {"store-demo-3"}}}, {4041, 4042, 4043, 4044, 4045, 4046, 4047, 4048}},
+        {"location",
+         {{"locationStoreUids", {bryggen}}},
+         {4021, 4023, 4024, 4027, 4028, 4029, 4030, 4031, 4032, 4033, 4034, 4035, 4036}},
+        {"created from",
+         {{"createdFromStoreUids", {"store-demo-3"}}},
+         {4041, 4042, 4043, 4044, 4045, 4046, 4047, 4048}},
         {"overdue: open, not ready, estimate before 10:00 today (00:00 today and the last ms of yesterday too)",
          {{"overdue", true}},
          {4001, 4002, 4005, 4007, 4021, 4027, 4041, 4049, 4055}},
-        {"\"\" is nobody", {{"assignedUserUids", {""}}, {"storeUids", {"store-demo-9"}}}, {4049, 4051, 4052, 4053, 4054, 4055}},
+        {"\"\" is nobody",
+         {{"assignedUserUids", {""}}, {"storeUids", {"store-demo-9"}}},
+         {4049, 4051, 4052, 4053, 4054, 4055}},
         {"assignee", {{"assignedUserUids", {"user-demo-3"}}}, {4042, 4046, 4050}},
-        {"open: not complete or cancelled", {{"open", true}, {"storeUids", {"store-demo-9"}}}, {4049, 4050, 4051, 4052, 4055}},
+        {"open: not complete or cancelled",
+         {{"open", true}, {"storeUids", {"store-demo-9"}}},
+         {4049, 4050, 4051, 4052, 4055}},
         {"in transit", {{"inTransit", true}}, {4022, 4038, 4047}},
         {"state", {{"serviceStates", {"AT_EXTERNAL_WORKSHOP"}}}, {4025, 4026, 4052}},
         {"status", {{"serviceStatusUids", {"service-status-old-bench"}}}, {4009}},
@@ -129,7 +139,9 @@ TEST_F(StandinServiceWorkspaceSearch, EveryCriterionSelectsItsCases)
         {"payment state", {{"paymentStates", {"PAYMENT_IN_PROGRESS"}}}, {4006, 4030, 4045}},
         {"customer", {{"customerUids", {"cust-demo-8"}}}, {4004, 4012, 4018, 4036, 4044, 4051}},
         {"product", {{"productUids", {"product-demo-2"}}}, {4007, 4012, 4030, 4035, 4040, 4051}},
-        {"text: customer words folded, any case", {{"query", "FRITID båt"}}, {4017, 4026, 4029, 4034, 4038, 4047, 4055, 4056}},
+        {"text: customer words folded, any case",
+         {{"query", "FRITID båt"}},
+         {4017, 4026, 4029, 4034, 4038, 4047, 4055, 4056}},
         {"text: the number", {{"query", " s-4019 "}}, {4019}},
         {"text: the title", {{"query", "punktering bak"}}, {4059, 4060}},
         {"text: words across customer and title", {{"query", "solberg hjulet"}}, {4013}},
@@ -146,7 +158,8 @@ TEST_F(StandinServiceWorkspaceSearch, EveryCriterionSelectsItsCases)
         {"external sales order number", {{"externalSalesOrderNumber", "NETT-90019"}}, {4019}},
         {"an answer", {{"formValueFilters", {{{"fieldKey", "waterDamage"}, {"value", "true"}}}}}, {4030, 4058}},
         {"two answers",
-         {{"formValueFilters", {{{"fieldKey", "waterDamage"}, {"value", "true"}}, {{"fieldKey", "frameSize"}, {"value", "l"}}}}},
+         {{"formValueFilters",
+           {{{"fieldKey", "waterDamage"}, {"value", "true"}}, {{"fieldKey", "frameSize"}, {"value", "l"}}}}},
          {4058}},
         {"estimate today in Oslo: 00:00 to 23:59:59.999",
          {{"fromReadyAtEstimate", "2026-12-27T23:00:00.000Z"}, {"toReadyAtEstimate", "2026-12-28T22:59:59.999Z"}},
@@ -154,18 +167,23 @@ TEST_F(StandinServiceWorkspaceSearch, EveryCriterionSelectsItsCases)
         {"estimate at the first instant of today, both ends held",
          {{"fromReadyAtEstimate", "2026-12-27T23:00:00.000Z"}, {"toReadyAtEstimate", "2026-12-27T23:00:00.000Z"}},
          {4005}},
-        {"estimate from tomorrow on, open-ended", {{"fromReadyAtEstimate", "2026-12-28T23:00:00.000Z"}, {"storeUids", {oslo}}},
+        {"estimate from tomorrow on, open-ended",
+         {{"fromReadyAtEstimate", "2026-12-28T23:00:00.000Z"}, {"storeUids", {oslo}}},
          {4006, 4008, 4009, 4010, 4020, 4022, 4023, 4025, 4058, 4059, 4060, 4061, 4062, 4063, 4064}},
         {"no case has a needed date", {{"fromReadyAtNeeded", "2026-01-01T00:00:00.000Z"}}, {}},
         {"created on 24 December in Oslo (00:30 there is 23:30 UTC the day before)",
          {{"fromCreatedDate", "2026-12-24"}, {"toCreatedDate", "2026-12-24"}},
          {4024, 4056}},
-        {"created on 23 December in Oslo", {{"fromCreatedDate", "2026-12-23"}, {"toCreatedDate", "2026-12-23"}}, {4007, 4047}},
+        {"created on 23 December in Oslo",
+         {{"fromCreatedDate", "2026-12-23"}, {"toCreatedDate", "2026-12-23"}},
+         {4007, 4047}},
         {"finished today", {{"fromFinishedDate", "2026-12-28"}, {"toFinishedDate", "2026-12-28"}}, {4013, 4033, 4053}},
         {"finished within 7 days",
          {{"fromFinishedDate", "2026-12-22"}, {"toFinishedDate", "2026-12-28"}},
          {4013, 4014, 4033, 4034, 4046, 4053}},
-        {"criteria together", {{"open", true}, {"caseStoreUids", {oslo}}, {"assignedUserUids", {"user-demo-1"}}, {"overdue", true}}, {4002, 4005}},
+        {"criteria together",
+         {{"open", true}, {"caseStoreUids", {oslo}}, {"assignedUserUids", {"user-demo-1"}}, {"overdue", true}},
+         {4002, 4005}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +246,8 @@ TEST_F(StandinServiceWorkspaceSearch, SortsByFourKeysWithTheNumberBreakingTies)
     EXPECT_EQ(workspaceJson(byNumber)["items"][0]["serviceNumber"], "S-999");
     EXPECT_EQ(numbersOf(byNumber), (WorkspaceNumbers{999, 4049, 4050}));
 
-    for (const char* refused : {"sortBy=lastModifiedAt", "sortBy=TITLE", "sortBy=serviceNumber%20", "sortBy=priority"}) {
+    for (const char* refused :
+         {"sortBy=lastModifiedAt", "sortBy=TITLE", "sortBy=serviceNumber%20", "sortBy=priority"}) {
         SCOPED_TRACE(refused);
         const Answer a = search(hamar, QStringLiteral("?") + QLatin1String(refused));
         EXPECT_EQ(a.status, 400) << a.body.constData();
@@ -238,14 +257,16 @@ TEST_F(StandinServiceWorkspaceSearch, SortsByFourKeysWithTheNumberBreakingTies)
 TEST_F(StandinServiceWorkspaceSearch, PagesCompleteRecordsWithTheTotal)
 {
     const auto page = [&](int n) {
-        return search(Json::object(), QStringLiteral("?pageNumber=%1&pageSize=25&sortBy=serviceNumber&sortDirection=ASC").arg(n));
+        return search(Json::object(),
+                      QStringLiteral("?pageNumber=%1&pageSize=25&sortBy=serviceNumber&sortDirection=ASC").arg(n));
     };
     const Answer first = page(1);
     ASSERT_EQ(first.status, 200) << first.body.constData();
     EXPECT_EQ(numbersOf(first).front(), 4001);
     EXPECT_EQ(numbersOf(first).size(), 25u);
     EXPECT_EQ(workspaceJson(first)["paging"], (Json{{"pageNumber", 1}, {"pageSize", 25}, {"totalCount", 64}}));
-    EXPECT_EQ(numbersOf(page(3)), (WorkspaceNumbers{4051, 4052, 4053, 4054, 4055, 4056, 4057, 4058, 4059, 4060, 4061, 4062, 4063, 4064}));
+    EXPECT_EQ(numbersOf(page(3)),
+              (WorkspaceNumbers{4051, 4052, 4053, 4054, 4055, 4056, 4057, 4058, 4059, 4060, 4061, 4062, 4063, 4064}));
     const Answer beyond = page(4);
     EXPECT_TRUE(workspaceJson(beyond)["items"].empty());
     EXPECT_EQ(workspaceJson(beyond)["paging"]["totalCount"], 64);
@@ -261,10 +282,12 @@ TEST_F(StandinServiceWorkspaceSearch, PagesCompleteRecordsWithTheTotal)
     }
     for (const char* uid : {"service-workspace-4003", "service-workspace-4037", "service-workspace-4041"}) {
         SCOPED_TRACE(uid);
-        const QString path = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/") + QLatin1String(uid);
+        const QString path =
+            QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/") + QLatin1String(uid);
         const Answer read = server.answer("GET", path, access, {});
         ASSERT_EQ(read.status, 200) << read.body.constData();
-        EXPECT_EQ(workspaceJson(read), workspaceJson(search({{"serviceNumber", "S-" + std::string(uid).substr(18)}}))["items"][0]);
+        EXPECT_EQ(workspaceJson(read),
+                  workspaceJson(search({{"serviceNumber", "S-" + std::string(uid).substr(18)}}))["items"][0]);
         EXPECT_EQ(server.answer("GET", path + "/events?pageNumber=1&pageSize=100", access, {}).status, 200);
     }
     const Json s4010 = workspaceJson(search({{"serviceNumber", "S-4010"}}))["items"][0];
@@ -324,7 +347,8 @@ TEST_F(StandinServiceWorkspaceSearch, CountsUpToTwentyQueriesAndRefusesABadOne)
     const Json bad{{"queryKey", "broken"}, {"query", {{"serviceStatusUids", {"service-status-deleted"}}}}};
     const Answer refused = count(Json{twenty[0], bad, twenty[1]});
     EXPECT_EQ(refused.status, 400) << refused.body.constData();
-    EXPECT_NE(workspaceJson(refused).value("message", "").find("queries[1].query.serviceStatusUids"), std::string::npos);
+    EXPECT_NE(workspaceJson(refused).value("message", "").find("queries[1].query.serviceStatusUids"),
+              std::string::npos);
     EXPECT_EQ(workspaceJson(count(Json{twenty[1]}))["results"][0]["count"], 9);
     EXPECT_EQ(count(Json{bad}).status, 400);
 }
@@ -338,26 +362,30 @@ TEST_F(StandinServiceWorkspaceSearch, SeededDatesFollowTheClockToAnotherDay)
 
     // Wednesday 31 March 2027 at 10:00 in Oslo, summer time (08:00 UTC).
     moveClock("2027-03-31T08:00:00Z");
-    const Answer today = search({{"fromReadyAtEstimate", "2027-03-30T22:00:00.000Z"},
-                                 {"toReadyAtEstimate", "2027-03-31T21:59:59.999Z"}});
+    const Answer today = search(
+        {{"fromReadyAtEstimate", "2027-03-30T22:00:00.000Z"}, {"toReadyAtEstimate", "2027-03-31T21:59:59.999Z"}});
     // Today's cases, and this week's Wednesday cases, which keep their weekday.
-    EXPECT_EQ(setOf(today), (std::set<int>{4003, 4004, 4005, 4009, 4019, 4023, 4028, 4029, 4032, 4037, 4038, 4042, 4048,
-                                           4050, 4051, 4052, 4057, 4059, 4060}));
+    EXPECT_EQ(setOf(today),
+              (std::set<int>{4003, 4004, 4005, 4009, 4019, 4023, 4028, 4029, 4032, 4037, 4038, 4042, 4048, 4050, 4051,
+                             4052, 4057, 4059, 4060}));
     const Json s4003 = workspaceJson(search({{"serviceNumber", "S-4003"}}))["items"][0];
     EXPECT_EQ(s4003["readyAtEstimate"], "2027-03-31T13:00:00.000Z") << "15:00 on the Oslo wall clock";
-    EXPECT_EQ(setOf(search({{"overdue", true}})), (std::set<int>{4001, 4002, 4005, 4007, 4021, 4027, 4041, 4049, 4055}));
-    EXPECT_EQ(server.store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-workspace-4001"))->dump(),
-              s4001Before.dump());
+    EXPECT_EQ(setOf(search({{"overdue", true}})),
+              (std::set<int>{4001, 4002, 4005, 4007, 4021, 4027, 4041, 4049, 4055}));
+    EXPECT_EQ(
+        server.store().table(QStringLiteral("serviceOrders")).find(QStringLiteral("service-workspace-4001"))->dump(),
+        s4001Before.dump());
     // This week, Monday 29 March to Sunday 4 April: the weekly estimates keep their weekday.
-    const Answer week = search({{"fromReadyAtEstimate", "2027-03-28T22:00:00.000Z"},
-                                {"toReadyAtEstimate", "2027-04-04T21:59:59.999Z"}});
-    EXPECT_EQ(setOf(week), (std::set<int>{4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4011, 4019, 4020, 4021, 4023,
-                                          4028, 4029, 4030, 4032, 4033, 4037, 4038, 4040, 4042, 4043, 4048, 4049, 4050,
-                                          4051, 4052, 4057, 4058, 4059, 4060, 4061, 4062, 4063, 4064}));
+    const Answer week = search(
+        {{"fromReadyAtEstimate", "2027-03-28T22:00:00.000Z"}, {"toReadyAtEstimate", "2027-04-04T21:59:59.999Z"}});
+    EXPECT_EQ(setOf(week), (std::set<int>{4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4011, 4019, 4020, 4021,
+                                          4023, 4028, 4029, 4030, 4032, 4033, 4037, 4038, 4040, 4042, 4043, 4048,
+                                          4049, 4050, 4051, 4052, 4057, 4058, 4059, 4060, 4061, 4062, 4063, 4064}));
     EXPECT_EQ(setOf(search({{"fromFinishedDate", "2027-03-31"}, {"toFinishedDate", "2027-03-31"}})),
               (std::set<int>{4013, 4033, 4053}));
     EXPECT_EQ(setOf(search({{"fromFinishedDate", "2027-03-11"}, {"toFinishedDate", "2027-03-11"}})),
-              (std::set<int>{4015, 4035})) << "20 days ago";
+              (std::set<int>{4015, 4035}))
+        << "20 days ago";
 
     // Back on the seed's day the dates are as written.
     moveClock("2026-12-28T09:00:00Z");

@@ -60,11 +60,12 @@ protected:
     }
     StandinServer::Answer pay(const char* method, qint64 amount, const QString& uid, const QString& params = "[]")
     {
-        return inStore("POST", "/orders/" + orderUid + "/settlements",
-                       QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"%3","parameters":%4})")
-                           .arg(amount)
-                           .arg(QString::fromLatin1(method), uid, params)
-                           .toUtf8());
+        return inStore(
+            "POST", "/orders/" + orderUid + "/settlements",
+            QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"%2","settlementUid":"%3","parameters":%4})")
+                .arg(amount)
+                .arg(QString::fromLatin1(method), uid, params)
+                .toUtf8());
     }
     QJsonObject order() { return fits(inStore("GET", "/orders/" + orderUid), "OrderResponseSchema"); }
     QJsonObject read(const QString& uid)
@@ -156,8 +157,8 @@ TEST_F(StandinSettlements, ALostAnswerStoresTheCreateOnce)
 
 TEST_F(StandinSettlements, ALateAnswerStoresTheCreateAtOnceAndHoldsItsAnswerOnce)
 {
-    server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}, {"answer", "late"},
-                                                    {"lateMs", "500"}});
+    server.parties().script("paymentTerminal",
+                            Json{{"outcome", "approve"}, {"reads", "1"}, {"answer", "late"}, {"lateMs", "500"}});
     const auto late = pay("payment-method-demo-NETS_CARD", 20000, "u-late");
     EXPECT_EQ(late.status, 201);
     EXPECT_EQ(late.delayMs, 500);
@@ -174,15 +175,15 @@ TEST_F(StandinSettlements, ALateAnswerStoresTheCreateAtOnceAndHoldsItsAnswerOnce
 
 TEST_F(StandinSettlements, AFullyPaidOrderGetsItsReceiptWithTasksAndAGiftCardNeedsItsBalance)
 {
-    const auto refused = pay("payment-method-demo-TALLYRAGIFTCARD", 60000, "u-g1",
-                             R"([{"key":"REFERENCE","value":"70001234"}])");
+    const auto refused =
+        pay("payment-method-demo-TALLYRAGIFTCARD", 60000, "u-g1", R"([{"key":"REFERENCE","value":"70001234"}])");
     EXPECT_EQ(refused.status, 422);
     EXPECT_FALSE(refused.body.contains("70001234"));
     fits(pay("payment-method-demo-TALLYRAGIFTCARD", 20000, "u-g2", R"([{"key":"REFERENCE","value":"70001234"}])"),
          "SettlementResponseSchema", 201);
-    EXPECT_EQ(pay("payment-method-demo-TALLYRAGIFTCARD", 40000, "u-g3", R"([{"key":"REFERENCE","value":"70001234"}])")
-                  .status,
-              422);
+    EXPECT_EQ(
+        pay("payment-method-demo-TALLYRAGIFTCARD", 40000, "u-g3", R"([{"key":"REFERENCE","value":"70001234"}])").status,
+        422);
     server.parties().script("receiptPrinter", Json{{"outcome", "fail"}});
     // The rest, with a card that approves on its first read.
     server.parties().script("paymentTerminal", Json{{"outcome", "approve"}, {"reads", "1"}});
@@ -193,8 +194,8 @@ TEST_F(StandinSettlements, AFullyPaidOrderGetsItsReceiptWithTasksAndAGiftCardNee
     EXPECT_EQ(paid.value("settleState").toString(), "COMPLETE");
     const QString receiptUid = card.value("orderReceiptUid").toString();
     ASSERT_FALSE(receiptUid.isEmpty());
-    const QJsonObject tasks = fits(inStore("GET", "/receipts/" + receiptUid + "/tasks?waitSeconds=5"),
-                                   "OrderReceiptTaskListResponse");
+    const QJsonObject tasks =
+        fits(inStore("GET", "/receipts/" + receiptUid + "/tasks?waitSeconds=5"), "OrderReceiptTaskListResponse");
     QStringList statuses;
     for (const auto& t : tasks.value("items").toArray())
         statuses << t.toObject().value("taskType").toString() + ":" + t.toObject().value("status").toString();
@@ -206,9 +207,9 @@ TEST_F(StandinSettlements, AFullyPaidOrderGetsItsReceiptWithTasksAndAGiftCardNee
 TEST_F(StandinSettlements, ForeignCashIsSettledAtTheCurrencysRate)
 {
     // 200,00 USD at 10,50 is 2 100,00; 45,37 EUR at 11,50 is 521,755, rounded to 521,76.
-    const QJsonObject usd = fits(pay("payment-method-demo-FOREIGN_CASH", 20000, "u-usd",
-                                     R"([{"key":"CURRENCY","value":"USD"}])"),
-                                 "SettlementResponseSchema", 201);
+    const QJsonObject usd =
+        fits(pay("payment-method-demo-FOREIGN_CASH", 20000, "u-usd", R"([{"key":"CURRENCY","value":"USD"}])"),
+             "SettlementResponseSchema", 201);
     EXPECT_EQ(usd.value("amount").toInteger(), 210000);
     const QJsonObject currency = usd.value("currency").toObject();
     EXPECT_EQ(currency.value("code").toString(), "USD");
@@ -217,15 +218,16 @@ TEST_F(StandinSettlements, ForeignCashIsSettledAtTheCurrencysRate)
     EXPECT_EQ(order().value("settlementTotals").toObject().value("change").toInteger(), 210000 - 52050);
 
     SetUp();
-    const QJsonObject eur = fits(pay("payment-method-demo-FOREIGN_CASH", 4537, "u-eur",
-                                     R"([{"key":"CURRENCY","value":"EUR"}])"),
-                                 "SettlementResponseSchema", 201);
+    const QJsonObject eur =
+        fits(pay("payment-method-demo-FOREIGN_CASH", 4537, "u-eur", R"([{"key":"CURRENCY","value":"EUR"}])"),
+             "SettlementResponseSchema", 201);
     EXPECT_EQ(eur.value("amount").toInteger(), 52176);
     EXPECT_EQ(order().value("settleState").toString(), "COMPLETE");
 
     // A currency the tenant does not have books nothing.
     SetUp();
-    const auto unknown = pay("payment-method-demo-FOREIGN_CASH", 1000, "u-xyz", R"([{"key":"CURRENCY","value":"XYZ"}])");
+    const auto unknown =
+        pay("payment-method-demo-FOREIGN_CASH", 1000, "u-xyz", R"([{"key":"CURRENCY","value":"XYZ"}])");
     EXPECT_EQ(unknown.status, 422) << unknown.body.constData();
     EXPECT_EQ(setlObject(unknown).value("code").toString(), "ErrCurrencyNotFound");
     EXPECT_TRUE(order().value("settlements").toArray().isEmpty());
@@ -250,9 +252,9 @@ TEST_F(StandinSettlements, UsingAPrePaymentLowersWhatIsLeftOfItAndNeverMore)
 TEST_F(StandinSettlements, CapturesTakeFromAReservationOnceEachAndFollowTheGatewayScript)
 {
     namespace figures = tallyra::standin::settlement_figures;
-    const QString web = figures::seedWebOrder(server.store(), "store-demo-1", 50000,
-                                              {{"res-old", 40000, "2026-12-01T10:00:00Z"},
-                                               {"res-new", 20000, "2026-12-02T10:00:00Z"}});
+    const QString web =
+        figures::seedWebOrder(server.store(), "store-demo-1", 50000,
+                              {{"res-old", 40000, "2026-12-01T10:00:00Z"}, {"res-new", 20000, "2026-12-02T10:00:00Z"}});
     const QJsonObject before = fits(inStore("GET", "/orders/" + web), "OrderResponseSchema");
     EXPECT_EQ(before.value("settleState").toString(), "NOT_STARTED") << "a reservation pays nothing";
     EXPECT_EQ(before.value("settlementTotals").toObject().value("remaining").toInteger(), 50000);

@@ -72,8 +72,8 @@ protected:
 
 TEST_F(StandinStockLogs, EveryMovementIsLoggedAndSearchedNewestFirstByWarehouseTypeAndPage)
 {
-    const QJsonObject all = search("?sortBy=createdAt&sortDirection=DESC", today({"warehouse-demo-1"}),
-                                   "WarehouseStockLogListResponse");
+    const QJsonObject all =
+        search("?sortBy=createdAt&sortDirection=DESC", today({"warehouse-demo-1"}), "WarehouseStockLogListResponse");
     const QJsonArray items = all.value("items").toArray();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(all.value("paging").toObject().value("totalCount").toInt(), 2);
@@ -112,8 +112,9 @@ TEST_F(StandinStockLogs, EveryMovementIsLoggedAndSearchedNewestFirstByWarehouseT
 
 TEST_F(StandinStockLogs, OneProductsLogCarriesNoProductFieldsAndAnotherStoreIsRefused)
 {
-    const auto a = call("POST", kLogStore + "/warehouses/warehouse-demo-1/stock/product-demo-1/logs/search",
-                        logsCompact({{"fromDateTime", "2020-01-01T00:00:00Z"}, {"toDateTime", "2099-12-31T23:59:59Z"}}));
+    const auto a =
+        call("POST", kLogStore + "/warehouses/warehouse-demo-1/stock/product-demo-1/logs/search",
+             logsCompact({{"fromDateTime", "2020-01-01T00:00:00Z"}, {"toDateTime", "2099-12-31T23:59:59Z"}}));
     ASSERT_EQ(a.status, 200) << a.body.constData();
     (void)tallyra::standin::checkedBody(a.body, "StockLogListResponse");
     const QJsonArray items = logsObjectOf(a.body).value("items").toArray();
@@ -122,8 +123,8 @@ TEST_F(StandinStockLogs, OneProductsLogCarriesNoProductFieldsAndAnotherStoreIsRe
     EXPECT_EQ(items.at(0).toObject().value("transactionType").toString(), "MOVE");
 
     // Drammen Outlet is not Kari's store.
-    const auto refused = call("POST", "/tenants/tenant-demo/stores/store-demo-3/warehouses/logs/search",
-                              logsCompact(today({})));
+    const auto refused =
+        call("POST", "/tenants/tenant-demo/stores/store-demo-3/warehouses/logs/search", logsCompact(today({})));
     EXPECT_EQ(refused.status, 403);
     EXPECT_TRUE(logsObjectOf(refused.body).contains("code"));
 }

@@ -65,9 +65,8 @@ QSet<QString> demoStrings()
 {
     QSet<QString> out;
     for (const QString& name : QDir(QStringLiteral(":/standin/demo")).entryList({QStringLiteral("*.json")}))
-        collectStrings(demoFile(name).isArray() ? QJsonValue(demoFile(name).array())
-                                                : QJsonValue(demoFile(name).object()),
-                       out);
+        collectStrings(
+            demoFile(name).isArray() ? QJsonValue(demoFile(name).array()) : QJsonValue(demoFile(name).object()), out);
     return out;
 }
 
@@ -115,7 +114,8 @@ TEST_F(TourTexts, EveryDeviceCodeOfATourLinksAPc)
         for (auto it = code.globalMatch(text); it.hasNext();) {
             const QString c = it.next().captured(1);
             ++seen;
-            EXPECT_GT(tallyra::test::standinDeviceToken(server, c).size(), 7) << name.toStdString() << ": " << c.toStdString();
+            EXPECT_GT(tallyra::test::standinDeviceToken(server, c).size(), 7)
+                << name.toStdString() << ": " << c.toStdString();
         }
     EXPECT_GE(seen, 3);
 }
@@ -144,9 +144,10 @@ TEST_F(TourTexts, EveryUserAndPinOfATourSignsIn)
                 });
                 ASSERT_NE(owner, users.end()) << name.toStdString() << ": PIN " << pin.toStdString()
                                               << " is no PIN of a user its line names: " << line.toStdString();
-                const auto signedIn = server.answer(
-                    "POST", QStringLiteral("/account"), device,
-                    QJsonDocument(QJsonObject{{"userCode", owner->code}, {"password", pin}}).toJson(QJsonDocument::Compact));
+                const auto signedIn =
+                    server.answer("POST", QStringLiteral("/account"), device,
+                                  QJsonDocument(QJsonObject{{"userCode", owner->code}, {"password", pin}})
+                                      .toJson(QJsonDocument::Compact));
                 EXPECT_EQ(signedIn.status, 200) << owner->code.toStdString();
             }
         }

@@ -13,10 +13,12 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/elided_label.h"
 #include "widgets/fitted_text_label.h"
+#include "widgets/rich_text.h"
 
 namespace tallyra::test {
 
-// The shown labels under root that show less than their whole text (an ellipsis in its place).
+// The shown labels and composed texts under root that show less than their whole text (an
+// ellipsis in its place).
 inline QStringList elidedTexts(QWidget* root)
 {
     QStringList elided;
@@ -33,6 +35,12 @@ inline QStringList elidedTexts(QWidget* root)
         if (!full.isEmpty() && label->text() != full)
             elided << QStringLiteral("\"%1\" shown as \"%2\" (%3)").arg(full, label->text(), label->objectName());
     }
+    for (RichTextView* text : root->findChildren<RichTextView*>())
+        if (text->isVisibleTo(root) && !shownRect(text, root).isEmpty() && text->isCutOff())
+            elided << QStringLiteral("\"%1\" cut after %2 lines (%3)")
+                          .arg(text->text())
+                          .arg(text->lineCount())
+                          .arg(text->objectName());
     return elided;
 }
 

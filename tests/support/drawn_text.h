@@ -79,8 +79,8 @@ inline QStringList clippedLabels(QWidget* root)
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(root) || label->text().trimmed().isEmpty() || !label->pixmap().isNull())
             continue;
-        const QRect contents = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                              -label->margin());
+        const QRect contents =
+            label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         const bool rich = label->textFormat() == Qt::RichText
             || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
         const QString name = QStringLiteral("\"%1\" (%2)").arg(label->text(), label->objectName());
@@ -88,16 +88,19 @@ inline QStringList clippedLabels(QWidget* root)
             // A word longer than the width does not wrap: it runs out at the side.
             int widestWord = 0;
             if (!rich)
-                for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                               Qt::SkipEmptyParts))
+                for (const QString& word :
+                     label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
                     widestWord = std::max(widestWord, label->fontMetrics().horizontalAdvance(word));
             if (widestWord > contents.width() + 1)
                 clipped << name
-                        + QStringLiteral(": a word needs %1 of %2 pixels in width").arg(widestWord).arg(contents.width());
+                        + QStringLiteral(": a word needs %1 of %2 pixels in width")
+                              .arg(widestWord)
+                              .arg(contents.width());
             else if (label->heightForWidth(label->width()) > label->height())
-                clipped << name + QStringLiteral(": its lines need %1 of %2 pixels in height")
-                                      .arg(label->heightForWidth(label->width()))
-                                      .arg(label->height());
+                clipped << name
+                        + QStringLiteral(": its lines need %1 of %2 pixels in height")
+                              .arg(label->heightForWidth(label->width()))
+                              .arg(label->height());
         } else {
             QSize needed;
             if (rich) {
@@ -114,7 +117,9 @@ inline QStringList clippedLabels(QWidget* root)
                         + QStringLiteral(": needs %1 of %2 pixels in width").arg(needed.width()).arg(contents.width());
             else if (needed.height() > contents.height() + 1)
                 clipped << name
-                        + QStringLiteral(": needs %1 of %2 pixels in height").arg(needed.height()).arg(contents.height());
+                        + QStringLiteral(": needs %1 of %2 pixels in height")
+                              .arg(needed.height())
+                              .arg(contents.height());
         }
         if (cutByTheViewsAround(label, root))
             clipped << name + QStringLiteral(": cut by the views around it");
@@ -138,7 +143,8 @@ inline std::optional<QString> buttonLabelCut(QWidget* w, const QWidget* root)
             .arg(button->sizeHint().width())
             .arg(button->width());
     if (cutByTheViewsAround(button, root))
-        return QStringLiteral("button \"%1\" (%2): cut by the views around it").arg(button->text(), button->objectName());
+        return QStringLiteral("button \"%1\" (%2): cut by the views around it")
+            .arg(button->text(), button->objectName());
     return std::nullopt;
 }
 

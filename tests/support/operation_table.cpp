@@ -9,9 +9,9 @@
 
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/test_paths.h"
 #include "tallyra_api/wire/json.h"
 #include "tallyra_api/wire/registry.h"
-#include "support/test_paths.h"
 
 namespace tallyra::test {
 

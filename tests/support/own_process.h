@@ -54,7 +54,9 @@ inline bool inOwnProcess(std::initializer_list<const char*> casesBefore = {})
         ranAll = ranAll && output.contains(QStringLiteral("[ RUN      ] ") + c + u'\n');
     EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && ranAll)
         << "in a process of its own, " << cases.join(QStringLiteral(", ")).toStdString()
-        << (!finished ? " did not finish:\n" : ranAll ? " failed:\n" : " did not all run:\n")
+        << (!finished    ? " did not finish:\n"
+                : ranAll ? " failed:\n"
+                         : " did not all run:\n")
         << output.toStdString();
     return false;
 }

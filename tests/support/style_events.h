@@ -30,7 +30,7 @@ protected:
             ++polishes;
         else if (event->type() == QEvent::StyleChange)
             ++(static_cast<QWidget*>(watched)->testAttribute(Qt::WA_WState_Polished) ? restylesAfterPolish
-                                                                                      : restylesBeforePolish);
+                                                                                     : restylesBeforePolish);
         return false;
     }
 

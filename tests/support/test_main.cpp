@@ -182,8 +182,8 @@ private:
             if (!value.isEmpty())
                 line += std::string(name) + "=" + shellWord(value.toStdString()) + " ";
         }
-        line += shellWord(QCoreApplication::applicationFilePath().toStdString()) + " --gtest_shuffle --gtest_random_seed="
-                + std::to_string(seed) + " --gtest_repeat=1";
+        line += shellWord(QCoreApplication::applicationFilePath().toStdString())
+            + " --gtest_shuffle --gtest_random_seed=" + std::to_string(seed) + " --gtest_repeat=1";
         const std::string filter = GTEST_FLAG_GET(filter);
         if (filter != "*")
             line += " " + shellWord("--gtest_filter=" + filter);

@@ -71,8 +71,8 @@ inline QRgb fillUnder(const QImage& image, const QRect& rect)
 }
 
 // The text colour of w drawn on fill: what a segment names, its palette's text colour when enough
-// pixels show it, else the drawn pixel that stands out most from the fill (a view that paints its
-// text itself; a thin font's edges may read a little lower than its colour).
+// pixels show it (for a label, one pixel near it: a small font's strokes never reach it), else the
+// drawn pixel that stands out most from the fill (a view that paints its text itself).
 inline QColor inkOf(const QWidget* w, const QImage& image, const QRect& rect, QRgb fill)
 {
     // A segment paints its thin label in the colour it names; its glyphs' edges never reach it.
@@ -81,21 +81,25 @@ inline QColor inkOf(const QWidget* w, const QImage& image, const QRect& rect, QR
     const QColor said = w->palette().color(w->foregroundRole());
     const QRect area = rect.intersected(image.rect());
     int near = 0;
+    int roughlyNear = 0;
     QColor outmost = QColor::fromRgb(fill);
     double best = 1.0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor pixel = QColor::fromRgb(image.pixel(x, y));
-            if (qAbs(pixel.red() - said.red()) + qAbs(pixel.green() - said.green()) + qAbs(pixel.blue() - said.blue())
-                < 24)
-                ++near;
+            const int off =
+                qAbs(pixel.red() - said.red()) + qAbs(pixel.green() - said.green()) + qAbs(pixel.blue() - said.blue());
+            near += off < 24;
+            roughlyNear += off < 48;
             const double c = contrastRatio(pixel, QColor::fromRgb(fill));
             if (c > best) {
                 best = c;
                 outmost = pixel;
             }
         }
-    return near >= 3 ? said : outmost;
+    // A label draws its text in its palette's colour; a small one's thin strokes only come near it.
+    const bool label = qobject_cast<const QLabel*>(w) != nullptr;
+    return near >= 3 || (label && roughlyNear >= 1) ? said : outmost;
 }
 
 // Labels and buttons under root whose text reads below 4.5:1 on the fill it is drawn on, measured

@@ -38,7 +38,8 @@ DeviceManager& DeviceManager::instance()
     if (DeviceManager* installed = installedInstance<DeviceManager>())
         return *installed;
     // On the process's own store: one a test installed is gone after the test.
-    static DeviceManager* process = new DeviceManager(&DeviceStorage::processInstance()); // lives until the process ends
+    static DeviceManager* process =
+        new DeviceManager(&DeviceStorage::processInstance()); // lives until the process ends
     return *process;
 }
 

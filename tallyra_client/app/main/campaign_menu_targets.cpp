@@ -15,12 +15,10 @@ void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
     // The page opens a campaign, new or found, in its dialog.
     CampaignDialogOpeners::instance().openCampaignDialog = [r](QWidget* context, QString campaignUid) {
         RepositoryHolder& repositories = r->repositories();
-        CampaignOpenRepositories open{repositories.campaignRepository(),
-                                      repositories.productGroupRepository(),
-                                      repositories.storeRepository(),
-                                      repositories.brandRepository(),
-                                      repositories.customerGroupRepository(),
-                                      {repositories.priceRepository(), repositories.productRepository()}};
+        CampaignOpenRepositories open{
+            repositories.campaignRepository(),      repositories.productGroupRepository(),
+            repositories.storeRepository(),         repositories.brandRepository(),
+            repositories.customerGroupRepository(), {repositories.priceRepository(), repositories.productRepository()}};
         return CampaignOpenDialog::open(context, std::move(open), std::move(campaignUid));
     };
     targets.pages.insert(AppPageENUM::campaigns, [r](QWidget*) -> QWidget* {

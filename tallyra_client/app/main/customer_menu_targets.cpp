@@ -24,8 +24,8 @@
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/printer/printer_choice.h"
-#include "widgets/buttons.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "widgets/buttons.h"
 
 namespace tallyra {
 
@@ -42,7 +42,8 @@ CustomerFeatureContext customerFeatureContext(TallyraSalesApp& root)
                                      root.lookup<CustomerGroupRepository>(), root.lookup<AccountingRepository>());
     c.groups = CustomerGroupBackend::of(root.lookup<CustomerGroupRepository>());
     // ---- Addresses and contacts.
-    c.contacts = CustomerContactsBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>());
+    c.contacts =
+        CustomerContactsBackend::of(root.lookup<CustomerRepository>(), root.lookup<CustomerContactRepository>());
     // ----
     const NotificationRepository& notifications = root.lookup<NotificationRepository>();
     c.sendSms = [&notifications](NotificationCreateRequest request, QString store, QString tenant) {
@@ -89,8 +90,8 @@ void registerCustomerDialogOpeners(TallyraSalesApp& root)
         CustomerInfoDialog::Args dialogArgs;
         dialogArgs.allowEdit = args.allowEdit;
         dialogArgs.updatesOpenSale = args.updatesOpenSale;
-        auto opening = CustomerInfoDialog::open(context, customerFeatureContext(*guard), std::move(customerUid),
-                                                dialogArgs);
+        auto opening =
+            CustomerInfoDialog::open(context, customerFeatureContext(*guard), std::move(customerUid), dialogArgs);
         const std::optional<CustomerInfoDialogResult> result = co_await std::move(opening);
         if (!result)
             co_return std::nullopt;

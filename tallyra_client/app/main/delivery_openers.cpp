@@ -20,8 +20,9 @@ void registerDeliveryOpeners(TallyraSalesApp& root)
                 QString storeUid) -> QCoro::Task<std::optional<OrderDelivery>> {
         if (!guard)
             co_return std::nullopt;
-        auto opening = DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid),
-                                                std::move(storeUid), DeliveryOpenDialogContext::of(guard->repositories()));
+        auto opening =
+            DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid), std::move(storeUid),
+                                     DeliveryOpenDialogContext::of(guard->repositories()));
         std::optional<OrderDelivery> delivery = co_await std::move(opening);
         co_return delivery;
     };

@@ -31,8 +31,9 @@ void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSa
         return new InternalPurchaseOrdersPage({internalPurchaseOrderDialogRepositories(r), r.storeRepository()});
     });
     // A transfer named in the stock history opens in its dialog.
-    HistoryReportOpeners::instance().openInternalPurchaseOrder =
-        [guard](QWidget* context, Store sendingStore, InternalPurchaseOrder order, Store receivingStore) -> QCoro::Task<void> {
+    HistoryReportOpeners::instance().openInternalPurchaseOrder = [guard](QWidget* context, Store sendingStore,
+                                                                         InternalPurchaseOrder order,
+                                                                         Store receivingStore) -> QCoro::Task<void> {
         if (!guard)
             co_return;
         auto opening = InternalPurchaseOrderOpenDialog::open(

@@ -22,8 +22,9 @@ void registerOrderCreditOpeners(FeatureDialogOpeners& openers, std::function<Rep
                                    order.orderUid,
                                    order.storeUid,
                                    [](QWidget* at, const Order& shown) {
-                                       spawn(FeatureDialogOpeners::instance().orderDetails(at, shown, {.viewMode = true}),
-                                             QStringLiteral("OrderCreditDialog.details"));
+                                       spawn(
+                                           FeatureDialogOpeners::instance().orderDetails(at, shown, {.viewMode = true}),
+                                           QStringLiteral("OrderCreditDialog.details"));
                                    }};
         auto dialog = OrderCreditDialog::open(context, std::move(args));
         co_return co_await std::move(dialog);

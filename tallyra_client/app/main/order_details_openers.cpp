@@ -92,8 +92,8 @@ void registerOrderDetailsOpeners(TallyraSalesApp& root)
         [guard](QWidget* context, Order order, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         if (!guard)
             co_return std::nullopt;
-        auto opening = OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)},
-                                                    orderDetailsContext(*guard));
+        auto opening =
+            OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)}, orderDetailsContext(*guard));
         const std::optional<bool> changed = co_await std::move(opening);
         co_return changed;
     };

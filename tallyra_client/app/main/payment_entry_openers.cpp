@@ -11,10 +11,10 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
 #include "data/repository/giftcard_repository.h"
-#include "data/repository/repository_holder.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/printer_repository.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/customers/customer_feature_context.h"
@@ -59,8 +59,8 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                           r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>());
             s.payment.reads = OrderAdditionalDataReads::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
                                                            r.repositories().stockRepository());
-            s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(), r.lookup<CurrencyRepository>(),
-                                                      r.lookup<ConfigRepository>());
+            s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(),
+                                                      r.lookup<CurrencyRepository>(), r.lookup<ConfigRepository>());
             auto steps = std::make_shared<PaymentStepDeps>();
             steps->processing =
                 PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
@@ -87,7 +87,9 @@ void registerPaymentEntry(TallyraSalesApp& root)
         return made()->confirm(c, t, std::move(o));
     };
     d.message = [made](QWidget* c, QString text) { return made()->message(c, std::move(text)); };
-    d.selectCustomer = [made](QWidget* c, SelectCustomerDialogArgs a) { return made()->selectCustomer(c, std::move(a)); };
+    d.selectCustomer = [made](QWidget* c, SelectCustomerDialogArgs a) {
+        return made()->selectCustomer(c, std::move(a));
+    };
     d.editCustomer = [made](QWidget* c, Customer customer) { return made()->editCustomer(c, std::move(customer)); };
     d.selectCustomerContact = [made](QWidget* c, Customer customer, QString label, bool two) {
         return made()->selectCustomerContact(c, std::move(customer), std::move(label), two);
@@ -118,8 +120,9 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                                            std::move(deliveries));
     };
     // "Pay invoice" in the receipt details.
-    setInvoicePaymentOpener(
-        [](QWidget* c, Order order, Settlement invoice) { return onOpenInvoicePayment(c, std::move(order), std::move(invoice)); });
+    setInvoicePaymentOpener([](QWidget* c, Order order, Settlement invoice) {
+        return onOpenInvoicePayment(c, std::move(order), std::move(invoice));
+    });
 }
 
 } // namespace tallyra

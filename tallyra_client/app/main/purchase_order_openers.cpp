@@ -25,10 +25,9 @@ PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& r
         {r.purchaseRepository(), r.warehouseRepository(), r.orderRepository(), r.notificationRepository()},
         {r.configRepository(), r.printerRepository(), r.productRepository()},
         notificationSearchContext(root)};
-    CreatePurchaseOrderDialogRepositories create{
-        {r.storeRepository(), r.currencyRepository(), r.supplierRepository(), r.purchaseRepository(),
-         r.orderRepository()},
-        r.warehouseRepository()};
+    CreatePurchaseOrderDialogRepositories create{{r.storeRepository(), r.currencyRepository(), r.supplierRepository(),
+                                                  r.purchaseRepository(), r.orderRepository()},
+                                                 r.warehouseRepository()};
     return {std::move(dialog), std::move(create)};
 }
 

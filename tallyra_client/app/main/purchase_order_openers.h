@@ -1,6 +1,5 @@
 #pragma once
 
-
 namespace tallyra {
 
 class TallyraSalesApp;

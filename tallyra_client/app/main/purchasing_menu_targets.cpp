@@ -22,9 +22,9 @@ void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& roo
     });
     targets.pages.insert(AppPageENUM::purchaseAndReceivementSuppliers, [r](QWidget*) -> QWidget* {
         RepositoryHolder& repositories = r->repositories();
-        return new SuppliersPage(UserManager::instance().user(),
-                                 {repositories.supplierRepository(), &repositories.countryRepository(),
-                                  &repositories.currencyRepository()});
+        return new SuppliersPage(
+            UserManager::instance().user(),
+            {repositories.supplierRepository(), &repositories.countryRepository(), &repositories.currencyRepository()});
     });
 }
 

@@ -28,12 +28,12 @@ void registerRMAOrderOpeners(TallyraSalesApp& root)
     openers.openRMAOrderDialog = [guard](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
         if (!guard)
             co_return;
-        auto opening = RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*guard), std::move(rmaOrderUid));
+        auto opening =
+            RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*guard), std::move(rmaOrderUid));
         co_await std::move(opening);
     };
-    openers.chooseServicePhotos =
-        [guard](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
-                ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
+    openers.chooseServicePhotos = [guard](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
+                                          ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
         if (!guard)
             co_return std::nullopt;
         QList<ServiceOrderPaperPhotoGroup> paperGroups;

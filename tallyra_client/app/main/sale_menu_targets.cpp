@@ -3,72 +3,72 @@
 #include <QPointer>
 
 #include "app/device/device_manager.h"
+#include "app/life_cycle/app_cubit.h"
+#include "app/log_out/log_out_user.h"
+#include "app/main/customer_menu_targets.h"
 #include "app/main/report_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
-#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "app/settings/chain_theme_dialog.h"
+#include "app/user/user_manager.h"
+#include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
+#include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
+#include "core/ui/focus_node.h"
+#include "data/models/product/store_product_search.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
-#include "app/life_cycle/app_cubit.h"
-#include "app/user/user_manager.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
+#include "features/customers/search/customer_search_dialogs.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
+#include "features/orders/receipts/order_receipts_dialogs.h"
 #include "features/orders/search/order_search_entry_points.h"
+#include "features/payment/giftcard_dialog.h"
+#include "features/payment/payment_entry.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
+#include "features/products/search/product_search_cubits.h"
+#include "features/products/search/store_product_search_filter.h"
+#include "features/products/search/store_product_search_filter_dialog.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
-#include "features/payment/giftcard_dialog.h"
-#include "core/enums/payment_enums.h"
 #include "features/sale/discount/sale_discount_dialog.h"
+#include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/more/more_dialog.h"
 #include "features/sale/more/unlinked_payment.h"
+#include "features/sale/nav_bar/nav_bar_cubit.h"
+#include "features/sale/offer/offer_dialogs.h"
+#include "features/sale/order_handling/add_order_handling_dialog.h"
 #include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
-#include "core/ui/focus_node.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit_listener/sale_cubit_listener.h"
 #include "features/sale/ui_functions/customer_actions.h"
 #include "features/sale/ui_functions/leave_order_actions.h"
 #include "features/sale/ui_functions/line_actions.h"
 #include "features/sale/ui_functions/open_order.h"
+#include "features/sale/ui_functions/sale_action_dialogs.h"
 #include "features/sale/widgets/delivery_not_allowed_dialog.h"
 #include "features/sale/widgets/order_exit_actions_dialog.h"
 #include "features/sale/widgets/order_item_change_price_dialog.h"
+#include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "features/sale/widgets/price_reduction_dialog.h"
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
 #include "features/till/till_status_dialog.h"
+#include "l10n/app_localizations.h"
 #include "pages/sale/keyboard/keyboard_sale_context.h"
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "pages/sale/touch/quick_sale_category_cubit.h"
 #include "pages/sale/touch/touch_mode_view.h"
-#include "app/log_out/log_out_user.h"
-#include "app/main/customer_menu_targets.h"
-#include "core/theme/app_theme.h"
-#include "features/customers/search/customer_search_dialogs.h"
-#include "features/payment/payment_entry.h"
-#include "features/products/search/product_search_cubits.h"
-#include "features/products/search/store_product_search_filter.h"
-#include "features/products/search/store_product_search_filter_dialog.h"
-#include "features/orders/receipts/order_receipts_dialogs.h"
-#include "features/sale/email/order_send_to_email_dialog.h"
-#include "features/sale/nav_bar/nav_bar_cubit.h"
-#include "features/sale/offer/offer_dialogs.h"
-#include "features/sale/order_handling/add_order_handling_dialog.h"
-#include "features/sale/ui_functions/sale_action_dialogs.h"
-#include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "service/service_order_case/sales/service_order_sale_cases_widget.h"
 #include "widgets/global_dialog.h"
 #include "widgets/shortcut_hint.h"
-#include "l10n/app_localizations.h"
-#include "data/models/product/store_product_search.h"
 
 namespace tallyra {
 
@@ -105,12 +105,12 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
             return;
         RepositoryHolder& repos = guard->repositories();
         ProductInfoDialogArgs info;
-        info.repositories = {&repos.productRepository(), &repos.warehouseRepository(),
-                             &repos.stockRepository(),   &repos.orderRepository(),
-                             &repos.productPackageRepository(), &repos.supplierRepository(),
+        info.repositories = {&repos.productRepository(), &repos.warehouseRepository(),      &repos.stockRepository(),
+                             &repos.orderRepository(),   &repos.productPackageRepository(), &repos.supplierRepository(),
                              &repos.purchaseRepository()};
         info.inSaleContext = true;
-        spawn(ProductInfoDialog::open(context, productUid, std::move(info)), QStringLiteral("ProductGroupBrowser.info"));
+        spawn(ProductInfoDialog::open(context, productUid, std::move(info)),
+              QStringLiteral("ProductGroupBrowser.info"));
     };
     return args;
 }
@@ -198,8 +198,8 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         co_await std::move(asking);
     };
     a.openOrderNoteDialog = [sale](QWidget* context, int initialIndex) -> QCoro::Task<void> {
-        auto dialog = onOpenOrderNoteDialog(context, sale,
-                                            initialIndex == 1 ? OrderNoteIndex::internal : OrderNoteIndex::open);
+        auto dialog =
+            onOpenOrderNoteDialog(context, sale, initialIndex == 1 ? OrderNoteIndex::internal : OrderNoteIndex::open);
         co_await std::move(dialog);
     };
     // The customer.
@@ -232,7 +232,8 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         if (!guard)
             co_return;
         auto opening = onOpenChangeDeliveryForItem(
-            context, sale, std::move(item), OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
+            context, sale, std::move(item),
+            OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
         [[maybe_unused]] const bool changed = co_await std::move(opening);
     };
     a.deliveryNotAllowed = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
@@ -286,7 +287,6 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
     };
     return a;
 }
-
 
 // The payment dialog's hook that puts a customer on the touch sale.
 PaymentAddCustomerAction touchAddCustomerHook(QPointer<QWidget> context, std::weak_ptr<SaleCubit> weak)
@@ -386,7 +386,8 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
             return nullptr;
         return NavBarCubit::create(guard->repositories().orderRepository(), UserManager::instance().user());
     };
-    const OrderHandlingTilesBackend tiles = OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
+    const OrderHandlingTilesBackend tiles =
+        OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
     c.makeHandlingTiles = [tiles] { return OrderHandlingTilesCubit::create(tiles, UserManager::instance().user()); };
 
     // The product area.
@@ -423,7 +424,8 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     c.products.openFilter = [guard, searchCell](QWidget* context, std::optional<QString> confirmLabel) {
         auto search = searchCell->lock();
         if (guard && search)
-            spawn(StoreProductSearchFilterDialog::openFor(context, search, guard->repositories(), std::move(confirmLabel)),
+            spawn(StoreProductSearchFilterDialog::openFor(context, search, guard->repositories(),
+                                                          std::move(confirmLabel)),
                   QStringLiteral("TouchSale.filter"));
     };
 
@@ -515,7 +517,8 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     p.saveAndClose = [sale](QWidget* context) { return onSaveAndCloseOrder(context, sale); };
     p.discount = [sale](QWidget* context) { return SaleActionDialogs::instance().discount(context, sale); };
     p.featuredPayment = [weakSale](QWidget* context, OrderPaymentMethod method) -> QCoro::Task<void> {
-        auto paying = onFeaturedPaymentMethodSelected(context, std::move(method), touchAddCustomerHook(context, weakSale));
+        auto paying =
+            onFeaturedPaymentMethodSelected(context, std::move(method), touchAddCustomerHook(context, weakSale));
         co_await std::move(paying);
     };
     p.prePayment = [sale](QWidget* context) { return touchPayment(context, sale, PaymentTypeENUM::prePayment); };
@@ -544,7 +547,9 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     };
     p.addCustomerHook = [sale](QWidget* context) { return onAddCustomer(context, sale); };
 
-    c.openMainMenu = [](QWidget* context) { spawn(AppMainMenuDialog::open(context), QStringLiteral("TouchSale.menu")); };
+    c.openMainMenu = [](QWidget* context) {
+        spawn(AppMainMenuDialog::open(context), QStringLiteral("TouchSale.menu"));
+    };
     auto app = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
     c.app = app.get();
     c.isAppVisible = [app] { return app->state().isAppVisible; };
@@ -635,7 +640,8 @@ KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root)
         co_await std::move(list);
     };
     c.openMainMenu = [](QWidget* context) { spawn(AppMainMenuDialog::open(context), QStringLiteral("SalePage.menu")); };
-    const OrderHandlingTilesBackend tiles = OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
+    const OrderHandlingTilesBackend tiles =
+        OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
     c.makeHandlingTiles = [tiles] { return OrderHandlingTilesCubit::create(tiles, UserManager::instance().user()); };
     auto app = std::static_pointer_cast<AppCubit>(root.lookup<AppCubit>().shared_from_this());
     c.app = app.get();

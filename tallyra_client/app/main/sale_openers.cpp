@@ -4,9 +4,9 @@
 #include <QWidget>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/tallyra_sales_app.h"
+#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/country_repository.h"
@@ -22,11 +22,14 @@
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/order_history/order_history_cubit.h"
+#include "features/orders/order_history/order_history_dialog.h"
 #include "features/payment/payment_entry.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
 #include "features/sale/addons/order_item_addons_dialog.h"
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "features/sale/consent/customer_consent_dialog.h"
+#include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
 #include "features/sale/order_customer/order_customer_dialog.h"
 #include "features/sale/order_customer/order_customer_edit_cubit.h"
@@ -36,12 +39,9 @@
 #include "features/sale/ui_functions/customer_actions.h"
 #include "features/sale/ui_functions/line_actions.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
-#include "features/sale/discount/sale_discount_dialog.h"
 #include "features/sale/widgets/order_item_change_quantity_touch_dialog.h"
 #include "features/sale/widgets/price_reduction_dialog.h"
 #include "features/sale/widgets/set_customer_address_dialog.h"
-#include "features/orders/order_history/order_history_cubit.h"
-#include "features/orders/order_history/order_history_dialog.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
 #include "widgets/global_dialog.h"
 
@@ -92,11 +92,12 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto searching = openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(search));
         co_await std::move(searching);
     };
-    d.selectCompanyContact = [guard](QWidget* context, Customer customer) -> QCoro::Task<std::optional<CustomerContact>> {
+    d.selectCompanyContact = [guard](QWidget* context,
+                                     Customer customer) -> QCoro::Task<std::optional<CustomerContact>> {
         if (!guard)
             co_return std::nullopt;
-        auto choosing = onSelectCompanyCustomerContact(context, customerFeatureContext(*guard).contacts,
-                                                       std::move(customer));
+        auto choosing =
+            onSelectCompanyCustomerContact(context, customerFeatureContext(*guard).contacts, std::move(customer));
         co_return co_await std::move(choosing);
     };
     d.setCustomerAddressAsDeliveryAddress = [](QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
@@ -111,11 +112,12 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
             co_return std::nullopt;
         AddressFormDialog::Options options;
         options.title = title;
-        auto asking = AddressFormDialog::open(context, &guard->repositories().countryRepository(), std::move(address),
-                                              options);
+        auto asking =
+            AddressFormDialog::open(context, &guard->repositories().countryRepository(), std::move(address), options);
         co_return co_await std::move(asking);
     };
-    d.createCustomerFromAddress = [guard](QWidget* context, OrderAddress address) -> QCoro::Task<std::optional<Customer>> {
+    d.createCustomerFromAddress = [guard](QWidget* context,
+                                          OrderAddress address) -> QCoro::Task<std::optional<Customer>> {
         if (!guard)
             co_return std::nullopt;
         CustomerEditDialog::Args args;
@@ -138,7 +140,8 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
                                                   DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
         co_return co_await std::move(asking);
     };
-    d.addons = [guard](QWidget* context, SaleAddonsDialogArgs args) -> QCoro::Task<std::optional<OrderItemAddonsDialogResult>> {
+    d.addons = [guard](QWidget* context,
+                       SaleAddonsDialogArgs args) -> QCoro::Task<std::optional<OrderItemAddonsDialogResult>> {
         if (!guard)
             co_return std::nullopt;
         OrderItemAddonsDialogArgs a;
@@ -151,11 +154,13 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto asking = OrderItemAddonsDialog::open(context, std::move(a));
         co_return co_await std::move(asking);
     };
-    d.serialnumberInput = [guard](QWidget* context,
-                                  SerialnumberInputDialogOptions options) -> QCoro::Task<std::optional<SerialnumberInputDialogResult>> {
+    d.serialnumberInput =
+        [guard](QWidget* context,
+                SerialnumberInputDialogOptions options) -> QCoro::Task<std::optional<SerialnumberInputDialogResult>> {
         if (!guard)
             co_return std::nullopt;
-        auto asking = SerialnumberInputDialog::open(context, guard->repositories().warehouseRepository(), std::move(options));
+        auto asking =
+            SerialnumberInputDialog::open(context, guard->repositories().warehouseRepository(), std::move(options));
         co_return co_await std::move(asking);
     };
     d.createOffer = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid) -> QCoro::Task<void> {
@@ -184,13 +189,15 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
                                                 OrderHistoryCubit::readOf(guard->repositories().orderRepository()));
         co_await std::move(showing);
     };
-    d.addProductToOrder = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale, StoreProduct product) -> QCoro::Task<void> {
+    d.addProductToOrder = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale,
+                                  StoreProduct product) -> QCoro::Task<void> {
         if (!guard)
             co_return;
         RepositoryHolder& held = guard->repositories();
         auto chain = std::make_shared<AddProductToOrder>(
-            sale, AddProductChainSteps::standard(
-                      {held.productRepository(), held.stockRepository(), held.warehouseRepository()}));
+            sale,
+            AddProductChainSteps::standard(
+                {held.productRepository(), held.stockRepository(), held.warehouseRepository()}));
         auto adding = chain->onAddProductToOrder(context, nullptr, std::move(product));
         co_await std::move(adding);
     };
@@ -198,7 +205,8 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         if (!guard)
             co_return;
         auto opening = onOpenChangeDeliveryForSelectedItems(
-            context, std::move(sale), OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
+            context, std::move(sale),
+            OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
         co_await std::move(opening);
     };
     d.purchaseOrderItemsForProduct = [guard](QWidget* context, PurchaseOrderItemsForProductArgs args)
@@ -212,9 +220,9 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         options.reservationDetails = std::move(args.reservationDetails);
         options.defaultOnlyShowAvailable = args.defaultOnlyShowAvailable;
         options.showPurchaseOrderActions = args.showPurchaseOrderActions;
-        auto choosing = PurchaseOrderItemsForProductDialog::open(context, guard->repositories().purchaseRepository(),
-                                                                 std::move(products), std::move(args.storeUid),
-                                                                 std::move(options));
+        auto choosing =
+            PurchaseOrderItemsForProductDialog::open(context, guard->repositories().purchaseRepository(),
+                                                     std::move(products), std::move(args.storeUid), std::move(options));
         co_return co_await std::move(choosing);
     };
     // The purchase order permission in the order's store.

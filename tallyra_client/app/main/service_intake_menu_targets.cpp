@@ -12,13 +12,13 @@
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
-#include "service/service_order_intake/service_order_intake_form_view.h"
-#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
-#include "service/service_orders/service_orders_options_cubit.h"
 #include "service/service_order_intake/service_intake_for_sale_openers_registration.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
-#include "service/service_overview/service_overview_page.h"
+#include "service/service_order_intake/service_order_intake_form_view.h"
+#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/service_built_in_lists.h"
+#include "service/service_orders/service_orders_options_cubit.h"
+#include "service/service_overview/service_overview_page.h"
 
 namespace tallyra {
 
@@ -64,9 +64,8 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
             return std::nullopt;
         RepositoryHolder& r = guard->repositories();
         const DeviceManager& device = DeviceManager::instance();
-        ServiceOrderIntakeInputs inputs{UserManager::instance().user(), r.serviceRepository(),
-                                        r.customerRepository(),          r.productRepository(),
-                                        r.printerRepository(),           r.storeRepository()};
+        ServiceOrderIntakeInputs inputs{UserManager::instance().user(), r.serviceRepository(), r.customerRepository(),
+                                        r.productRepository(),          r.printerRepository(), r.storeRepository()};
         inputs.zone = serviceCalendarZone(device.tenantTimeZone());
         if (device.hasDeviceInfo())
             for (ServiceOrderPrintTypeENUM paper : serviceIntakePrintTypes())
@@ -90,8 +89,9 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
                                            std::shared_ptr<ServiceOrdersOptionsCubit> options, FocusNode* scanBox,
                                            FocusNode* saleChange, FocusNode* customer,
                                            std::function<FocusNode*()> afterCustomer) -> QWidget* {
-        return new ServiceOrderIntakeSaleWidget(std::move(cubit), std::move(options),
-                                                {scanBox, saleChange, customer, afterCustomer ? afterCustomer() : nullptr});
+        return new ServiceOrderIntakeSaleWidget(
+            std::move(cubit), std::move(options),
+            {scanBox, saleChange, customer, afterCustomer ? afterCustomer() : nullptr});
     };
     // The order details' "New service order".
     registerServiceIntakeForSaleOpeners();

@@ -13,18 +13,19 @@ namespace tallyra {
 void registerServiceIntakeSaleLookupOpeners(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    setServiceIntakeNewCustomerEditor([guard](QWidget* context, OrderAddress address,
-                                              std::optional<QString> countryCode) -> QCoro::Task<std::optional<Customer>> {
-        if (!guard)
-            co_return std::nullopt;
-        CustomerEditDialog::Args args;
-        args.address = std::move(address);
-        args.countryCode = std::move(countryCode);
-        // The open sale at the till is left alone.
-        args.updatesOpenSale = false;
-        auto editing = CustomerEditDialog::open(context, customerFeatureContext(*guard).dialogs, std::move(args));
-        co_return co_await std::move(editing);
-    });
+    setServiceIntakeNewCustomerEditor(
+        [guard](QWidget* context, OrderAddress address,
+                std::optional<QString> countryCode) -> QCoro::Task<std::optional<Customer>> {
+            if (!guard)
+                co_return std::nullopt;
+            CustomerEditDialog::Args args;
+            args.address = std::move(address);
+            args.countryCode = std::move(countryCode);
+            // The open sale at the till is left alone.
+            args.updatesOpenSale = false;
+            auto editing = CustomerEditDialog::open(context, customerFeatureContext(*guard).dialogs, std::move(args));
+            co_return co_await std::move(editing);
+        });
 }
 
 } // namespace tallyra

@@ -44,13 +44,11 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
                                             std::move(serviceOrderUid));
     };
     // The hand-out of billed cases after a sale or a delivery.
-    registerServiceHandOutOpeners([guard] {
-        return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
-    });
+    registerServiceHandOutOpeners(
+        [guard] { return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr); });
     // The customer information dialog's service orders.
-    registerServiceCustomerCasesTable([guard] {
-        return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
-    });
+    registerServiceCustomerCasesTable(
+        [guard] { return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr); });
     // The bell with the unread count beside the service folder.
     targets.serviceFolderTrailing = [guard](QWidget*) -> QWidget* {
         if (!guard)
@@ -71,7 +69,8 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
         return new ServiceOverviewPage(r.serviceRepository(), r.productRepository(), UserManager::instance().user());
     });
     // The workspace opened on a list, the week or a case from elsewhere than the menu.
-    ServiceOrdersPageOpeners::instance().buildPage = [guard](QWidget*, ServiceOrdersOpenRequestPtr request) -> QWidget* {
+    ServiceOrdersPageOpeners::instance().buildPage = [guard](QWidget*,
+                                                             ServiceOrdersOpenRequestPtr request) -> QWidget* {
         if (!guard)
             return nullptr;
         return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user(),
@@ -91,8 +90,8 @@ void registerServiceInboxObjects(TallyraSalesApp& root)
                 auto held = weakApp.lock();
                 return !held || held->state().isAppVisible;
             };
-            return ServiceInboxCountCubit::create(
-                ServiceInboxCountBackend::of(r.repositories().serviceRepository()), std::move(visibility));
+            return ServiceInboxCountCubit::create(ServiceInboxCountBackend::of(r.repositories().serviceRepository()),
+                                                  std::move(visibility));
         },
         [](ServiceInboxCountCubit& cubit) { cubit.close(); });
     QPointer<TallyraSalesApp> guard(&root);

@@ -35,7 +35,9 @@ void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesAp
     // The act of sending and receiving reads and writes through the run's repositories.
     ServiceShipmentActRepositories& acts = ServiceShipmentActRepositories::instance();
     if (!acts.service)
-        acts.service = [guard] { return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr); };
+        acts.service = [guard] {
+            return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
+        };
     if (!acts.templates)
         acts.templates = [guard] {
             return guard ? guard->repositories().templateRepository() : TemplateRepository(nullptr);

@@ -1,5 +1,7 @@
 #include "app/main/startup.h"
 
+#include "app/main/opener_slot_check.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
@@ -181,6 +183,8 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
             co_return;
         auto* root = new TallyraSalesApp(clients.corePublicApi, clients.deviceApi, clients.coreApi, config, guard);
         root->attachTo(guard);
+        // Every screen another area opens has its opener by now.
+        checkOpenerSlots(*root, openerSlotCheckIsStrict());
         CrashReporter::instance().start(crashReporterOptions(), [root, guard] {
             if (guard)
                 showInWindow(guard, new TallyraSalesAppView(*root, guard));

@@ -133,8 +133,7 @@ class SupplierCurrencyKeys final : public KeyChainAttachment {
 public:
     SupplierCurrencyKeys(FutureCurrencyDropdownWidget* host, QWidget* submit)
         : KeyChainAttachment(host), m_currency(host), m_submit(submit)
-    {
-    }
+    {}
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
@@ -159,8 +158,8 @@ private:
 
 SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initial,
                                                    std::shared_ptr<SupplierFormCubit> cubit,
-                                                   const SupplierFormRepositories& repositories,
-                                                   QWidget* submitButton, QWidget* parent)
+                                                   const SupplierFormRepositories& repositories, QWidget* submitButton,
+                                                   QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("supplierFormFields"));
@@ -171,8 +170,8 @@ SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initi
     column->setSpacing(6);
 
     column->addWidget(supplierSectionTitle(l.general()));
-    m_name = supplierTextField(QStringLiteral("supplierName"), l.name(), initial.name,
-                               [c](const QString& t) { c->onNameChanged(t); }, true);
+    m_name = supplierTextField(
+        QStringLiteral("supplierName"), l.name(), initial.name, [c](const QString& t) { c->onNameChanged(t); }, true);
     column->addWidget(m_name);
     FutureCountryDropdownOptions country;
     country.repository = repositories.countries;
@@ -211,24 +210,25 @@ SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initi
     column->addWidget(supplierSectionTitle(l.address()));
     column->addWidget(supplierTextField(QStringLiteral("supplierAddress"), l.address(), initial.address,
                                         [c](const QString& t) { c->onAddressChanged(t); }));
-    m_postalCode = supplierTextField(QStringLiteral("supplierPostalCode"), l.postalCode(), initial.postalCode,
-                                     [c](const QString& t) { c->onPostalCodeChanged(t); }, false, true);
-    m_city = supplierTextField(QStringLiteral("supplierCity"), l.postalPlace(), initial.city,
-                               [c](const QString& t) { c->onCityChanged(t); }, false, true);
+    m_postalCode = supplierTextField(
+        QStringLiteral("supplierPostalCode"), l.postalCode(), initial.postalCode,
+        [c](const QString& t) { c->onPostalCodeChanged(t); }, false, true);
+    m_city = supplierTextField(
+        QStringLiteral("supplierCity"), l.postalPlace(), initial.city, [c](const QString& t) { c->onCityChanged(t); },
+        false, true);
     column->addLayout(supplierRow(m_postalCode, 1, m_city, 3));
 
     column->addSpacing(12);
     column->addWidget(supplierSectionTitle(l.purchase()));
-    m_discount = supplierPercentageField(QStringLiteral("supplierFixedDiscountRate"), l.fixedDiscountRate(),
-                                         initial.fixedDiscountRate,
-                                         [c](qint64 v) { c->onFixedDiscountRateChanged(v); });
+    m_discount =
+        supplierPercentageField(QStringLiteral("supplierFixedDiscountRate"), l.fixedDiscountRate(),
+                                initial.fixedDiscountRate, [c](qint64 v) { c->onFixedDiscountRateChanged(v); });
     FutureCurrencyDropdownOptions currency;
     currency.repository = repositories.currencies;
-    const QString deviceCurrency = DeviceManager::instance().hasDeviceInfo()
-        ? DeviceManager::instance().deviceInfo().currencyCode()
-        : QString();
-    currency.emptyValueText = l.supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (") + deviceCurrency
-        + QStringLiteral(")");
+    const QString deviceCurrency =
+        DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().deviceInfo().currencyCode() : QString();
+    currency.emptyValueText =
+        l.supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (") + deviceCurrency + QStringLiteral(")");
     currency.selectedCurrencyCode = initial.currencyCode;
     // The empty choice clears the currency: "".
     currency.onChanged = [c](const std::optional<CurrencyDetails>& chosen) {
@@ -239,8 +239,7 @@ SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initi
     new SupplierCurrencyKeys(m_currency, submitButton);
     column->addLayout(supplierRow(m_discount, 1, m_currency, 1));
     m_freight = supplierPercentageField(QStringLiteral("supplierFreightPercentage"), l.freightPercentage(),
-                                        initial.freightPercentage,
-                                        [c](qint64 v) { c->onFreightPercentageChanged(v); });
+                                        initial.freightPercentage, [c](qint64 v) { c->onFreightPercentageChanged(v); });
     column->addLayout(supplierRow(m_freight, 1, nullptr, 1));
     column->addStretch(1);
 }
@@ -289,13 +288,12 @@ CreateOrUpdateSupplierModal::CreateOrUpdateSupplierModal(std::shared_ptr<Supplie
     m_form = new GlobalFormScope(scroll);
 
     if (isNew)
-        m_secondary = GlobalButtonSecondary::closeOrDismiss(
-            l.cancel(),
-            [this] {
-                if (GlobalDialog* d = dialog())
-                    d->requestClose();
-            },
-            {.destructive = true, .fixedWidth = 180});
+        m_secondary = GlobalButtonSecondary::closeOrDismiss(l.cancel(),
+                                                            [this] {
+                                                                if (GlobalDialog* d = dialog())
+                                                                    d->requestClose();
+                                                            },
+                                                            {.destructive = true, .fixedWidth = 180});
     else
         m_secondary = GlobalButtonSecondary::desctructive(l.delete_(), [this] { onDelete(); }, {.fixedWidth = 180});
     m_secondary->setObjectName(isNew ? QStringLiteral("supplierCancel") : QStringLiteral("supplierDelete"));
@@ -386,9 +384,8 @@ void CreateOrUpdateSupplierModal::follow()
     }
 }
 
-ListSearchPageLayoutModalTask CreateOrUpdateSupplierModal::openCreate(QWidget* context,
-                                                                      SupplierFormRepositories repositories,
-                                                                      QString tenantUid)
+ListSearchPageLayoutModalTask
+CreateOrUpdateSupplierModal::openCreate(QWidget* context, SupplierFormRepositories repositories, QString tenantUid)
 {
     return open(context, std::move(repositories), std::move(tenantUid), SupplierFormData{});
 }
@@ -400,8 +397,7 @@ ListSearchPageLayoutModalTask CreateOrUpdateSupplierModal::openEdit(QWidget* con
     return open(context, std::move(repositories), std::move(tenantUid), SupplierFormData::fromSupplier(supplier));
 }
 
-ListSearchPageLayoutModalTask CreateOrUpdateSupplierModal::open(QWidget* context,
-                                                                SupplierFormRepositories repositories,
+ListSearchPageLayoutModalTask CreateOrUpdateSupplierModal::open(QWidget* context, SupplierFormRepositories repositories,
                                                                 QString tenantUid, SupplierFormData data)
 {
     auto cubit = std::make_shared<SupplierFormCubit>(std::move(data), repositories.suppliers, std::move(tenantUid));

@@ -114,8 +114,7 @@ SupplierUpdate SupplierFormData::toSupplierUpdate() const
 }
 
 SupplierFormState SupplierFormState::copyWith(std::optional<SupplierFormData> f, std::optional<AsyncData<Supplier>> n,
-                                              std::optional<AsyncData<Supplier>> u,
-                                              std::optional<AsyncState<>> d) const
+                                              std::optional<AsyncData<Supplier>> u, std::optional<AsyncState<>> d) const
 {
     SupplierFormState s;
     s.formData = f ? std::move(*f) : formData;
@@ -128,8 +127,7 @@ SupplierFormState SupplierFormState::copyWith(std::optional<SupplierFormData> f,
 SupplierFormCubit::SupplierFormCubit(SupplierFormData formData, SupplierRepository suppliers, QString tenantUid)
     : Cubit<SupplierFormState>(SupplierFormState{std::move(formData)}), m_suppliers(std::move(suppliers)),
       m_tenantUid(std::move(tenantUid))
-{
-}
+{}
 
 void SupplierFormCubit::change(const SupplierFormData::Changes& changes)
 {

@@ -69,10 +69,9 @@ SuppliersPage::SuppliersPage(TallyraUser user, SupplierFormRepositories reposito
     setObjectName(QStringLiteral("suppliersPage"));
     const AppLocalizations& l = AppLocalizations::current();
     SuppliersTable::Options o;
-    o.frame.tableHeader = new GlobalTableHeaderWidget({suppliersHeaderCell(l.name()), suppliersHeaderCell(l.address()),
-                                                       suppliersHeaderCell(l.postalPlace()),
-                                                       suppliersHeaderCell(l.mobile()),
-                                                       suppliersHeaderCell(l.externalId())});
+    o.frame.tableHeader = new GlobalTableHeaderWidget(
+        {suppliersHeaderCell(l.name()), suppliersHeaderCell(l.address()), suppliersHeaderCell(l.postalPlace()),
+         suppliersHeaderCell(l.mobile()), suppliersHeaderCell(l.externalId())});
     o.frame.showErrorBanner = true;
     o.frame.searchOptions.showSearch = true;
     o.frame.searchOptions.hintText = l.supplierSearchHintText();

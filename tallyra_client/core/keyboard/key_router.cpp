@@ -171,7 +171,8 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
 
 bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
 {
-    const bool scanTaken = ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event, focus);
+    const bool scanTaken =
+        ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event, focus);
     QPointer<QWidget> start = focus;
     bool earlyHandled = false;
     for (QWidget* w = focus; w && !earlyHandled; w = w->parentWidget()) {

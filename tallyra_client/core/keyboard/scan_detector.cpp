@@ -213,6 +213,10 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         return false;
     if (event.isAutoRepeat())
         return false;
+    // Keys that reach a control holding the focus for another (the loading overlay over the sale's
+    // field) are that control's: a scan split between the two stays one burst.
+    if (receiver && receiver == m_standInHolder && m_standInFor)
+        receiver = m_standInFor;
     const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     const ScanDuration stamp{qint64(event.timestamp()) * 1000};
     const QString character = event.text();
@@ -244,6 +248,20 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     return suppressed;
 }
 
+void ScanDetector::setStandIn(QWidget* holder, QWidget* control)
+{
+    m_standInHolder = holder;
+    m_standInFor = control;
+}
+
+void ScanDetector::clearStandIn(QWidget* holder)
+{
+    if (m_standInHolder != holder)
+        return;
+    m_standInHolder = nullptr;
+    m_standInFor = nullptr;
+}
+
 void ScanDetector::addSuppressor()
 {
     ++m_suppressorCount;
@@ -273,6 +291,8 @@ void ScanDetector::resetForTest()
     m_refusedScan = nullptr;
     m_suppressorCount = 0;
     m_lastEvaluation.reset();
+    m_standInHolder = nullptr;
+    m_standInFor = nullptr;
 }
 
 GlobalIgnoreScan::GlobalIgnoreScan(QWidget* child, QWidget* parent) : QWidget(parent)

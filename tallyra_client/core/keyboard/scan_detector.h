@@ -87,6 +87,10 @@ public:
     // typed fast); its Enter always passes.
     static void setShortestScanIn(QWidget* field, int length);
 
+    // While `holder` holds the focus for `control`, the keys that reach it count as the control's.
+    void setStandIn(QWidget* holder, QWidget* control);
+    void clearStandIn(QWidget* holder);
+
     void addSuppressor();
     void removeSuppressor();
     int suppressorCount() const { return m_suppressorCount; }
@@ -113,6 +117,8 @@ private:
     QPointer<QLineEdit> m_burstField;
     QString m_textBeforeBurst;
     QString m_burstText;
+    QPointer<QWidget> m_standInHolder;
+    QPointer<QWidget> m_standInFor;
     QPointer<QObject> m_heldScanOwner;
     std::function<bool(const QString&)> m_heldScanTaker;
     std::function<void(const QString&)> m_refusedScan;

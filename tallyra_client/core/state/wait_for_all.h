@@ -4,12 +4,12 @@
 // hands back each one's outcome, its value or what it threw, once the last has ended: one
 // failing task never leaves the others unawaited.
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <cstddef>
 #include <vector>
 
 #include <QList>

@@ -412,10 +412,11 @@ void searchEditor(QLineEdit* editor, bool dense)
 
 void menuSearchField(QLineEdit* field)
 {
-    setOwnStyleSheet(field, QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0 16px;"
-                                           " font-size: 12px; color: %1; border-top-left-radius: 4px;"
-                                           " border-top-right-radius: 4px; }")
-                                .arg(opaque(palette().textHigh)));
+    setOwnStyleSheet(field,
+                     QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0 16px;"
+                                    " font-size: 12px; color: %1; border-top-left-radius: 4px;"
+                                    " border-top-right-radius: 4px; }")
+                         .arg(opaque(palette().textHigh)));
 }
 
 void dialogFooter(QFrame* footer)

@@ -44,10 +44,7 @@ TextOnFill done(const ColorTheme& theme)
     return {theme.successForeground, theme.successBackground()};
 }
 
-TextOnFill waiting(const ColorTheme& theme)
-{
-    return {QColor::fromRgba(0xFF7A5700), theme.warningBackground};
-}
+TextOnFill waiting(const ColorTheme& theme) { return {QColor::fromRgba(0xFF7A5700), theme.warningBackground}; }
 
 } // namespace ReadableColors
 

@@ -22,9 +22,8 @@ InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api
 
 QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseRepository::listInternalPurchaseOrders(
     std::optional<api::DateTime> createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses,
-    std::optional<api::DateTime> createdTo,
-    QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
-    std::optional<QString> sendingStoreUid, QString tenantUid) const
+    std::optional<api::DateTime> createdTo, QString organizationUid, qint64 pageNumber,
+    std::optional<QString> receivingStoreUid, std::optional<QString> sendingStoreUid, QString tenantUid) const
 {
     return guarded<InternalPurchaseOrderListResponse>([coreApi = m_api, createdFrom, statuses, createdTo,
                                                        organizationUid, pageNumber, receivingStoreUid, sendingStoreUid,

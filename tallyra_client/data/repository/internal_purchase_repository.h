@@ -34,12 +34,10 @@ public:
 
     // 30 a page, newest first. None and an empty status list are no status filter; a date that is
     // none is not sent.
-    QCoro::Task<InternalPurchaseOrderListResponse>
-    listInternalPurchaseOrders(std::optional<api::DateTime> createdFrom,
-                               std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses,
-                               std::optional<api::DateTime> createdTo,
-                               QString organizationUid, qint64 pageNumber, std::optional<QString> receivingStoreUid,
-                               std::optional<QString> sendingStoreUid, QString tenantUid) const;
+    QCoro::Task<InternalPurchaseOrderListResponse> listInternalPurchaseOrders(
+        std::optional<api::DateTime> createdFrom, std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses,
+        std::optional<api::DateTime> createdTo, QString organizationUid, qint64 pageNumber,
+        std::optional<QString> receivingStoreUid, std::optional<QString> sendingStoreUid, QString tenantUid) const;
     QCoro::Task<InternalPurchaseOrder>
     getInternalPurchaseOrderDetails(QString internalPurchaseOrderUid, QString organizationUid, QString tenantUid) const;
     QCoro::Task<InternalPurchaseOrder> createInternalPurchaseOrder(InternalPurchaseOrderCreate create,

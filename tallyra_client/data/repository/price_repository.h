@@ -50,7 +50,8 @@ public:
     QCoro::Task<PricelistPrice> createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
                                                      QString tenantUid) const;
     // One request; the answer names the items the backend refused.
-    QCoro::Task<PriceBatchResult> batchCreatePrices(PriceBatchCreate batch, QString pricelistUid, QString tenantUid) const;
+    QCoro::Task<PriceBatchResult> batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
+                                                    QString tenantUid) const;
 
 private:
     std::shared_ptr<const api::CoreApi> m_api;

@@ -9,8 +9,8 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "core/theme/painted_box.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/painted_box.h"
 #include "core/ui/keyboard_traversal.h"
 #include "devtools/cubit/devtools_cubit.h"
 #include "devtools/http_log/http_log_entry.h"
@@ -325,8 +325,8 @@ HTTPLogExcludedEndpointsView::HTTPLogExcludedEndpointsView(std::shared_ptr<Devto
     m_empty->setObjectName(QStringLiteral("httpLogExcludedEndpointsEmpty"));
     column->addWidget(m_empty, 1);
 
-    auto* footer =
-        new PaintedBox([](const ColorTheme& c) { return BoxLook{.border = c.divider, .radius = 0, .topLineOnly = true}; });
+    auto* footer = new PaintedBox(
+        [](const ColorTheme& c) { return BoxLook{.border = c.divider, .radius = 0, .topLineOnly = true}; });
     footer->setObjectName(QStringLiteral("httpLogExcludedEndpointsFooter"));
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(20, 16, 20, 16);

@@ -10,8 +10,7 @@
 namespace tallyra {
 
 // The tenant's brands by name, 30 a page, sorted by name.
-class BrandInfinitePaginationCubit final
-    : public InfinitePaginationSearchCubit<Brand, BrandListResponse, NoFilter> {
+class BrandInfinitePaginationCubit final : public InfinitePaginationSearchCubit<Brand, BrandListResponse, NoFilter> {
 public:
     static std::shared_ptr<BrandInfinitePaginationCubit> create(BrandRepository brands);
     explicit BrandInfinitePaginationCubit(BrandRepository brands);

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/theme/text_theme.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/text_theme.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/text_lines.h"
@@ -90,8 +90,7 @@ CampaignIconWidget::CampaignIconWidget(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("campaignIcon"));
 }
 
-CampaignNameChipWidget::CampaignNameChipWidget(const QString& name, QWidget* parent)
-    : QWidget(parent), m_name(name)
+CampaignNameChipWidget::CampaignNameChipWidget(const QString& name, QWidget* parent) : QWidget(parent), m_name(name)
 {
     setObjectName(QStringLiteral("campaignNameChip"));
     auto* content = new QWidget;

@@ -50,19 +50,19 @@ std::optional<CurrencyDetails> CurrencyDropdownWidget::selectedIn(const QList<Cu
 
 CurrencyDropdownWidget::CurrencyDropdownWidget(CurrencyDropdownOptions options, QWidget* parent)
     : GlobalDropDownButtonWidget<CurrencyDetails>(
-          [&options] {
-              auto o = currencyFieldOptions(options.emptyValueText, options.selectedCurrencyCode);
-              // Only a currency is reported; the empty choice changes nothing here.
-              o.onChanged = [onChanged = std::move(options.onChanged)](const std::optional<CurrencyDetails>& chosen) {
-                  if (chosen && onChanged)
-                      onChanged(*chosen);
-              };
-              o.items = options.currencies;
-              if (options.label)
-                  o.label = *options.label;
-              return o;
-          }(),
-          parent)
+        [&options] {
+            auto o = currencyFieldOptions(options.emptyValueText, options.selectedCurrencyCode);
+            // Only a currency is reported; the empty choice changes nothing here.
+            o.onChanged = [onChanged = std::move(options.onChanged)](const std::optional<CurrencyDetails>& chosen) {
+                if (chosen && onChanged)
+                    onChanged(*chosen);
+            };
+            o.items = options.currencies;
+            if (options.label)
+                o.label = *options.label;
+            return o;
+        }(),
+        parent)
 {
     setObjectName(QStringLiteral("currencyDropdown"));
 }

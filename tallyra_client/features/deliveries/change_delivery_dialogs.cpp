@@ -110,8 +110,8 @@ ChangeDeliveryDateDialog::ChangeDeliveryDateDialog(std::shared_ptr<UpdateDeliver
                                                    std::shared_ptr<DeliveryTimeslotsCubit> timeslots,
                                                    std::function<void(std::optional<ChangeDeliveryDateResult>)> onDone,
                                                    const TimeslotRepository* timeslotRepository, QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_deliveries(std::move(deliveries)), m_timeslots(std::move(timeslots)),
-      m_onDone(std::move(onDone))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_deliveries(std::move(deliveries)),
+      m_timeslots(std::move(timeslots)), m_onDone(std::move(onDone))
 {
     if (timeslotRepository)
         m_timeslotRepository = std::make_unique<TimeslotRepository>(*timeslotRepository);
@@ -333,7 +333,8 @@ void ChangeDeliveryDateDialog::buildExpected(QVBoxLayout*)
         m_expectedField->setObjectName(QStringLiteral("changeDeliveryDateExpected"));
         column->addWidget(m_expectedField);
         if (editableExpectedCount() < m_deliveries.size()) {
-            auto* hint = changeDatesNote(l.deliveryExpectedDateAppliesToCount(editableExpectedCount(), m_deliveries.size()));
+            auto* hint =
+                changeDatesNote(l.deliveryExpectedDateAppliesToCount(editableExpectedCount(), m_deliveries.size()));
             hint->setObjectName(QStringLiteral("changeDeliveryDateAppliesTo"));
             column->addWidget(hint);
         }
@@ -369,15 +370,16 @@ void ChangeDeliveryDateDialog::buildAgreed(QVBoxLayout*)
     if (!isStorePickup()) {
         ButtonOptions copy;
         copy.symbol = kChangeDatesCopyGlyph;
-        m_useExpected = new GlobalButton(GlobalButtonKind::secondary, l.deliveryUseExpectedDateButtonLabel(),
-                                         [this] {
-                                             m_agreed = m_expected;
-                                             if (m_expected)
-                                                 m_copiedExpected = m_expected;
-                                             m_agreedEdited = true;
-                                             rebuildAgreed();
-                                         },
-                                         copy);
+        m_useExpected = new GlobalButton(
+            GlobalButtonKind::secondary, l.deliveryUseExpectedDateButtonLabel(),
+            [this] {
+                m_agreed = m_expected;
+                if (m_expected)
+                    m_copiedExpected = m_expected;
+                m_agreedEdited = true;
+                rebuildAgreed();
+            },
+            copy);
         m_useExpected->setObjectName(QStringLiteral("changeDeliveryDateUseExpected"));
         layout->addWidget(m_useExpected, 0, Qt::AlignTop);
     }
@@ -908,7 +910,6 @@ QCoro::Task<std::optional<DeliveryStateENUM>> ChangeDeliveryStateDialog::open(QW
 
 // ---- The week list of timeslots
 
-
 namespace {
 
 constexpr char32_t kSlotListCheckGlyph = 0xE5CA;
@@ -953,11 +954,11 @@ TimeslotListItemWidget::TimeslotListItemWidget(const DeliveryTimeslot& timeslot,
     row->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(slotListText(timeslot.name, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(500);
-    }));
-    texts->addWidget(slotListText(timeslot.startTime + QStringLiteral(" - ") + timeslot.endTime,
-                                  [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textHint); }));
+    texts->addWidget(slotListText(timeslot.name,
+                                  [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); }));
+    texts->addWidget(
+        slotListText(timeslot.startTime + QStringLiteral(" - ") + timeslot.endTime,
+                     [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textHint); }));
     row->addLayout(texts, 1);
     if (selected) {
         auto* check = slotListGlyph(kSlotListCheckGlyph, c.success);
@@ -965,9 +966,8 @@ TimeslotListItemWidget::TimeslotListItemWidget(const DeliveryTimeslot& timeslot,
         row->addWidget(check);
     }
     const QString word = nounInText(timeslot.deliveryCount == 1 ? l.delivery() : l.deliveries());
-    auto* count = slotListText(QString::number(timeslot.deliveryCount), [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(700);
-    });
+    auto* count = slotListText(QString::number(timeslot.deliveryCount),
+                               [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); });
     count->setObjectName(QStringLiteral("timeslotListItemCount"));
     row->addWidget(count);
     row->addWidget(slotListText(word, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }));
@@ -1040,8 +1040,9 @@ TimeslotDateSelectorWidget::TimeslotDateSelectorWidget(QDate weekStart, bool can
     prevRow->setContentsMargins(8, 8, 8, 8);
     const QColor prevColor = canGoBack ? c.onSurface : c.textDisabled;
     prevRow->addWidget(slotListGlyph(ViewGlyph::chevronLeft, prevColor));
-    m_previousLabel = slotListText(l.week() + u' ' + QString::number(previous.weekNumber()),
-                                   [prevColor](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(prevColor); });
+    m_previousLabel =
+        slotListText(l.week() + u' ' + QString::number(previous.weekNumber()),
+                     [prevColor](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(prevColor); });
     prevRow->addWidget(m_previousLabel);
     m_previous->installEventFilter(this);
     if (canGoBack)
@@ -1052,11 +1053,11 @@ TimeslotDateSelectorWidget::TimeslotDateSelectorWidget(QDate weekStart, bool can
     m_centre = styledLabel(QString(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
     m_centre->setObjectName(QStringLiteral("timeslotShownWeek"));
     m_centre->setTextFormat(Qt::RichText);
-    m_centre->setText(QStringLiteral("<b>") +
-                      (l.week() + u' ' + QString::number(weekStart.weekNumber()) + u':').toHtmlEscaped() +
-                      QStringLiteral("</b> ") +
-                      (slotListFullDate(weekStart) + QStringLiteral(" - ") + slotListFullDate(weekStart.addDays(6)))
-                          .toHtmlEscaped());
+    m_centre->setText(QStringLiteral("<b>")
+                      + (l.week() + u' ' + QString::number(weekStart.weekNumber()) + u':').toHtmlEscaped()
+                      + QStringLiteral("</b> ")
+                      + (slotListFullDate(weekStart) + QStringLiteral(" - ") + slotListFullDate(weekStart.addDays(6)))
+                            .toHtmlEscaped());
     row->addWidget(m_centre);
     row->addStretch(1);
 
@@ -1236,8 +1237,9 @@ void TimeslotListWidget::render()
                 if (shown.slots.isEmpty())
                     continue;
                 for (const DeliveryTimeslot& slot : shown.slots)
-                    if (m_selected && m_selected->date == it.key() &&
-                        m_selected->timeslot.deliveryProviderMethodTimeslotUid == slot.deliveryProviderMethodTimeslotUid)
+                    if (m_selected && m_selected->date == it.key()
+                        && m_selected->timeslot.deliveryProviderMethodTimeslotUid
+                            == slot.deliveryProviderMethodTimeslotUid)
                         anySelected = true;
                 days << shown;
             }
@@ -1257,20 +1259,24 @@ void TimeslotListWidget::render()
             rows->setSpacing(6);
             TimeslotListItemWidget* focusRow = nullptr;
             for (const ShownDay& d : days) {
-                auto* header = slotListText(d.day == today ? l.today() : slotListFullDate(d.day),
-                                            [](const TextTheme& t, const ColorTheme&) { return t.titleSmall.withWeight(700); });
+                auto* header =
+                    slotListText(d.day == today ? l.today() : slotListFullDate(d.day),
+                                 [](const TextTheme& t, const ColorTheme&) { return t.titleSmall.withWeight(700); });
                 header->setObjectName(QStringLiteral("timeslotListDay"));
                 rows->addWidget(header);
                 m_headers << header;
                 for (const DeliveryTimeslot& slot : d.slots) {
-                    const bool selected = m_selected && m_selected->date == d.day &&
-                                          m_selected->timeslot.deliveryProviderMethodTimeslotUid ==
-                                              slot.deliveryProviderMethodTimeslotUid;
+                    const bool selected = m_selected && m_selected->date == d.day
+                        && m_selected->timeslot.deliveryProviderMethodTimeslotUid
+                            == slot.deliveryProviderMethodTimeslotUid;
                     const SelectedTimeslot choice{d.day, slot};
-                    auto* item = new TimeslotListItemWidget(slot, [this, choice] {
-                        if (m_onChosen)
-                            m_onChosen(choice);
-                    }, selected);
+                    auto* item = new TimeslotListItemWidget(
+                        slot,
+                        [this, choice] {
+                            if (m_onChosen)
+                                m_onChosen(choice);
+                        },
+                        selected);
                     item->installEventFilter(this);
                     rows->addWidget(item);
                     m_items << item;

@@ -34,8 +34,8 @@ DeliveriesInfinitePaginationSearchCubit::DeliveriesInfinitePaginationSearchCubit
 {}
 
 std::shared_ptr<DeliveriesInfinitePaginationSearchCubit>
-DeliveriesInfinitePaginationSearchCubit::create(QList<DeliveryProviderWithMethod> pairs,
-                                                DeliveryRepository deliveries, OrderDeliveryTypeENUM type)
+DeliveriesInfinitePaginationSearchCubit::create(QList<DeliveryProviderWithMethod> pairs, DeliveryRepository deliveries,
+                                                OrderDeliveryTypeENUM type)
 {
     return std::make_shared<DeliveriesInfinitePaginationSearchCubit>(std::move(pairs), std::move(deliveries), type);
 }

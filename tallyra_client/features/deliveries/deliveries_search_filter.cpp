@@ -14,7 +14,8 @@ DeliveriesSearchFilter DeliveriesSearchFilter::initial(const QList<DeliveryProvi
     f.expectedDateRange = NullableFilterValue<DateRange>({}, shipping);
     f.agreedDateRange = NullableFilterValue<DateRange>({}, true);
     f.latestDateRange = NullableFilterValue<DateRange>({}, !shipping);
-    f.deliveryStates = ListFilterValue<DeliveryStateENUM>({DeliveryStateENUM::notDelivered, DeliveryStateENUM::new_}, true);
+    f.deliveryStates =
+        ListFilterValue<DeliveryStateENUM>({DeliveryStateENUM::notDelivered, DeliveryStateENUM::new_}, true);
     f.storeUids = ListFilterValue<QString>({storeUid}, true);
     QList<QString> providers;
     std::vector<ListFilterValue<QString>> children;

@@ -61,7 +61,7 @@ public:
 
     QList<const FilterValueBase*> filterValues() const override
     {
-        return {&earliestDateRange, &expectedDateRange, &agreedDateRange, &latestDateRange, &deliveryStates,
+        return {&earliestDateRange, &expectedDateRange,    &agreedDateRange,  &latestDateRange, &deliveryStates,
                 &storeUids,         &deliveryProviderUids, &orderOrderStates, &onlyPaidOrders};
     }
 };

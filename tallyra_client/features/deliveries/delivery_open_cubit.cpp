@@ -28,7 +28,8 @@ bool DeliveryOpenState::canEditDeliveryStatus() const
 {
     if (order().orderState == OrderOrderStateENUM::complete)
         return true;
-    return order().orderState == OrderOrderStateENUM::parked && delivery().deliveryState != DeliveryStateENUM::delivered;
+    return order().orderState == OrderOrderStateENUM::parked
+        && delivery().deliveryState != DeliveryStateENUM::delivered;
 }
 
 QList<OrderDeviation> DeliveryOpenState::deliveryDeviations() const
@@ -67,14 +68,13 @@ std::optional<OrderItem> DeliveryOpenState::freightOrderItem() const
 DeliveryOpenCubit::DeliveryOpenCubit(Repositories repositories, QString deliveryUid, QString orderUid, QString storeUid)
     : Cubit(DeliveryOpenState{}), m_repositories(std::move(repositories)), m_deliveryUid(std::move(deliveryUid)),
       m_orderUid(std::move(orderUid)), m_storeUid(std::move(storeUid))
-{
-}
+{}
 
 std::shared_ptr<DeliveryOpenCubit> DeliveryOpenCubit::create(Repositories repositories, QString deliveryUid,
                                                              QString orderUid, QString storeUid)
 {
-    auto cubit = std::shared_ptr<DeliveryOpenCubit>(
-        new DeliveryOpenCubit(std::move(repositories), std::move(deliveryUid), std::move(orderUid), std::move(storeUid)));
+    auto cubit = std::shared_ptr<DeliveryOpenCubit>(new DeliveryOpenCubit(
+        std::move(repositories), std::move(deliveryUid), std::move(orderUid), std::move(storeUid)));
     spawn(cubit->onInit(), QStringLiteral("DeliveryOpenCubit"));
     return cubit;
 }
@@ -158,7 +158,8 @@ QCoro::Task<void> DeliveryOpenCubit::onTrackingNumberUpdated(QString trackingNum
     co_await std::move(changing);
 }
 
-QCoro::Task<void> DeliveryOpenCubit::onOrderNoteUpdated(std::optional<QString> internalNote, std::optional<QString> note)
+QCoro::Task<void> DeliveryOpenCubit::onOrderNoteUpdated(std::optional<QString> internalNote,
+                                                        std::optional<QString> note)
 {
     if (!internalNote && !note)
         co_return;

@@ -166,17 +166,19 @@ QWidget* deliveryShippingInfo(const DeliveryOpenState& s)
             kDeliveryShippingGlyph, deliveryText(pair->deliveryProviderMethod.name, deliveryBody, "deliveryMethod")));
     } else {
         column->addWidget(deliveryText(l.noDeliveryProvider(), deliveryMuted, "deliveryProvider"));
-        column->addWidget(
-            deliveryIconTextRow(kDeliveryShippingGlyph, deliveryText(l.noDeliveryMethod(), deliveryMuted, "deliveryMethod")));
+        column->addWidget(deliveryIconTextRow(kDeliveryShippingGlyph,
+                                              deliveryText(l.noDeliveryMethod(), deliveryMuted, "deliveryMethod")));
     }
-    column->addWidget(deliveryIconTextRow(
-        kDeliveryScheduleGlyph,
-        deliveryText(deliveryDateRowText(l.expectedDate(), shipping.expectedDeliveryDate), deliveryBody, "deliveryExpected")));
-    column->addWidget(deliveryIconTextRow(
-        kDeliveryCalendarGlyph,
-        deliveryText(deliveryDateRowText(l.agreedDate(), shipping.agreedDeliveryDate), deliveryBody, "deliveryAgreed")));
+    column->addWidget(
+        deliveryIconTextRow(kDeliveryScheduleGlyph,
+                            deliveryText(deliveryDateRowText(l.expectedDate(), shipping.expectedDeliveryDate),
+                                         deliveryBody, "deliveryExpected")));
+    column->addWidget(deliveryIconTextRow(kDeliveryCalendarGlyph,
+                                          deliveryText(deliveryDateRowText(l.agreedDate(), shipping.agreedDeliveryDate),
+                                                       deliveryBody, "deliveryAgreed")));
     if (const auto slot = shipping.timeslot.label())
-        column->addWidget(deliveryIconTextRow(kDeliveryClockGlyph, deliveryText(*slot, deliveryBody, "deliveryTimeslot")));
+        column->addWidget(
+            deliveryIconTextRow(kDeliveryClockGlyph, deliveryText(*slot, deliveryBody, "deliveryTimeslot")));
     return box;
 }
 
@@ -210,8 +212,8 @@ QWidget* deliveryAddressInfo(const OrderDeliveryAddress& address)
         column->addWidget(deliveryText(l.addressMissingPlaceholder(), deliveryMuted, "deliveryAddressStreet"));
     else
         column->addWidget(deliveryText(address.address, deliveryBody, "deliveryAddressStreet", true));
-    column->addWidget(deliveryText(address.postalCode + QLatin1Char(' ') + address.city, deliveryBody,
-                                   "deliveryAddressCity", true));
+    column->addWidget(
+        deliveryText(address.postalCode + QLatin1Char(' ') + address.city, deliveryBody, "deliveryAddressCity", true));
     if (!address.mobile.isEmpty())
         column->addWidget(deliveryText(address.mobile, deliveryBody, "deliveryAddressMobile", true));
     return box;
@@ -243,7 +245,8 @@ DeliveryChangeDialogOpeners& DeliveryChangeDialogOpeners::instance()
     return openers;
 }
 
-QCoro::Task<bool> DeliveryChangeDialogOpeners::changeDate(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
+QCoro::Task<bool> DeliveryChangeDialogOpeners::changeDate(QWidget* context,
+                                                          std::shared_ptr<UpdateDeliveriesCubit> updates,
                                                           QList<DeliveryDataUpdate> deliveries) const
 {
     if (!onChangeDeliveryDate) {
@@ -255,16 +258,17 @@ QCoro::Task<bool> DeliveryChangeDialogOpeners::changeDate(QWidget* context, std:
     co_return changed;
 }
 
-QCoro::Task<bool> DeliveryChangeDialogOpeners::changeProviderMethod(QWidget* context,
-                                                                    std::shared_ptr<UpdateDeliveriesCubit> updates,
-                                                                    QList<DeliveryDataUpdate> deliveries,
-                                                                    std::optional<DeliveryProviderWithMethod> initial) const
+QCoro::Task<bool>
+DeliveryChangeDialogOpeners::changeProviderMethod(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
+                                                  QList<DeliveryDataUpdate> deliveries,
+                                                  std::optional<DeliveryProviderWithMethod> initial) const
 {
     if (!onChangeDeliveryProviderMethod) {
         qCWarning(lcDeliveryChangeOpeners) << "no change-method dialog is registered";
         co_return false;
     }
-    auto opening = onChangeDeliveryProviderMethod(context, std::move(updates), std::move(deliveries), std::move(initial));
+    auto opening =
+        onChangeDeliveryProviderMethod(context, std::move(updates), std::move(deliveries), std::move(initial));
     const bool changed = co_await std::move(opening);
     co_return changed;
 }
@@ -343,21 +347,22 @@ DeliveryOpenDialogHeaderInfoRowWidget::DeliveryOpenDialogHeaderInfoRowWidget(con
     auto* parts = new QHBoxLayout(route);
     parts->setContentsMargins(0, 0, 0, 0);
     parts->setSpacing(8);
-    auto addPart = [parts](QWidget* part) {
-        parts->addWidget(part, 1, Qt::AlignVCenter);
-    };
+    auto addPart = [parts](QWidget* part) { parts->addWidget(part, 1, Qt::AlignVCenter); };
     addPart(deliveryFromInfo(delivery));
     parts->addWidget(new SymbolIconView(kDeliveryArrowGlyph, 24), 0, Qt::AlignVCenter);
     addPart(delivery.storePickup ? deliveryPickupInfo(*delivery.storePickup) : deliveryShippingInfo(s));
     parts->addWidget(new SymbolIconView(kDeliveryArrowGlyph, 24), 0, Qt::AlignVCenter);
-    addPart(delivery.storePickup ? deliveryCustomerInfo(order) : deliveryAddressInfo(delivery.shipping.deliveryAddress));
+    addPart(delivery.storePickup ? deliveryCustomerInfo(order)
+                                 : deliveryAddressInfo(delivery.shipping.deliveryAddress));
 
     QList<KeyValueEntry> entries;
     entries.append(KeyValueEntry::text(
         l.createdBy(), delivery.createdBy + QStringLiteral(" - ") + deliveryTimeText(delivery.createdAt, this)));
-    entries.append(KeyValueEntry::text(l.lastModifiedBy(), delivery.lastModifiedBy + QStringLiteral(" - ") +
-                                                               deliveryTimeText(delivery.lastModifiedAt, this)));
-    entries.append(KeyValueEntry::text(l.paid(), order.settleState == OrderSettleStateENUM::complete ? l.yes() : l.no()));
+    entries.append(KeyValueEntry::text(l.lastModifiedBy(),
+                                       delivery.lastModifiedBy + QStringLiteral(" - ")
+                                           + deliveryTimeText(delivery.lastModifiedAt, this)));
+    entries.append(
+        KeyValueEntry::text(l.paid(), order.settleState == OrderSettleStateENUM::complete ? l.yes() : l.no()));
     entries.append(KeyValueEntry::text(l.orderOrderState(), label(order.orderState)));
     if (!delivery.externalDeliveryReference.isEmpty())
         entries.append(KeyValueEntry::text(l.externalDeliveryReference(), delivery.externalDeliveryReference));
@@ -381,8 +386,8 @@ DeliveryOpenDialogHeaderInfoRowWidget::DeliveryOpenDialogHeaderInfoRowWidget(con
 QString DeliveryListItemBody::quantityText(const OrderItem& item)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    return deliveryQuantity(item.quantityDelivered) + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ') +
-           deliveryQuantity(item.quantityOrdered) + QLatin1Char(' ') + l.delivered().toLower();
+    return deliveryQuantity(item.quantityDelivered) + QLatin1Char(' ') + l.outOf().toLower() + QLatin1Char(' ')
+        + deliveryQuantity(item.quantityOrdered) + QLatin1Char(' ') + l.delivered().toLower();
 }
 
 DeliveryListItemBody::DeliveryListItemBody(const OrderItem& item, QWidget* parent) : QWidget(parent)
@@ -538,8 +543,8 @@ private:
         const QByteArray bytes = QByteArray::fromBase64(file.content.toLatin1());
         bool printed = false;
         try {
-            auto printing =
-                pdfPrinter().printPdf(bytes, AppLocalizations::current().packingList() + QLatin1Char(' ') + orderNumber);
+            auto printing = pdfPrinter().printPdf(
+                bytes, AppLocalizations::current().packingList() + QLatin1Char(' ') + orderNumber);
             printed = co_await std::move(printing);
         } catch (const std::exception& e) {
             GlobalBanner::showErrorBanner(QString::fromUtf8(e.what()));
@@ -779,9 +784,10 @@ private:
     QCoro::Task<void> changeAddress()
     {
         QPointer<DeliveryDialogController> self(this);
-        auto asking = AddressFormDialog::open(at(), m_context.countries,
-                                              AddressFormData::fromDeliveryAddress(state().delivery().shipping.deliveryAddress),
-                                              AddressFormDialog::Options{});
+        auto asking =
+            AddressFormDialog::open(at(), m_context.countries,
+                                    AddressFormData::fromDeliveryAddress(state().delivery().shipping.deliveryAddress),
+                                    AddressFormDialog::Options{});
         const std::optional<AddressFormData> address = co_await std::move(asking);
         if (!address || !self || !self->isShown())
             co_return;
@@ -807,8 +813,8 @@ private:
     QCoro::Task<void> changeTimes()
     {
         QPointer<DeliveryDialogController> self(this);
-        auto asking =
-            DeliveryChangeDialogOpeners::instance().changeDate(at(), m_updates, {state().data.data->toDeliveryDataUpdate()});
+        auto asking = DeliveryChangeDialogOpeners::instance().changeDate(at(), m_updates,
+                                                                         {state().data.data->toDeliveryDataUpdate()});
         const bool changed = co_await std::move(asking);
         if (!changed || !self || !self->isShown())
             co_return;
@@ -869,9 +875,8 @@ private:
         show.icon = SymbolIcon{ViewGlyph::info};
         show.onPressed = run(&DeliveryDialogController::showOrder, "DeliveryOpenDialog.showOrder");
         entries.append(show);
-        GlobalButtonOptionsItem remove =
-            GlobalButtonOptionsItem::delete_(run(&DeliveryDialogController::deleteDelivery, "DeliveryOpenDialog.delete"),
-                                             locked);
+        GlobalButtonOptionsItem remove = GlobalButtonOptionsItem::delete_(
+            run(&DeliveryDialogController::deleteDelivery, "DeliveryOpenDialog.delete"), locked);
         remove.label = l.deliveryDeleteButtonLabel();
         entries.append(remove);
         QWidget* anchor = m_layer->findChild<QWidget*>(QStringLiteral("deliveryOptions"));
@@ -884,7 +889,8 @@ private:
         QPointer<DeliveryDialogController> self(this);
         const AppLocalizations& l = AppLocalizations::current();
         const Order order = state().order();
-        QList<TextareaMultipleDialogTab> tabs{{l.visible(), order.note, false}, {l.internalNeuter(), order.internalNote, true}};
+        QList<TextareaMultipleDialogTab> tabs{{l.visible(), order.note, false},
+                                              {l.internalNeuter(), order.internalNote, true}};
         auto asking = GlobalTextareaMultipleDialog::open(at(), l.note(), tabs, order.orderNumber);
         const std::optional<QList<TextareaMultipleDialogResult>> texts = co_await std::move(asking);
         if (!texts || texts->size() < 2 || !self || !self->isShown())
@@ -956,7 +962,8 @@ QCoro::Task<std::optional<OrderDelivery>> DeliveryOpenDialog::open(QWidget* cont
     std::shared_ptr<UpdateDeliveriesCubit> updates = dialogContext.updateDeliveries;
     const bool ownUpdates = !updates;
     if (ownUpdates)
-        updates = UpdateDeliveriesCubit::create(dialogContext.repositories.deliveries, dialogContext.repositories.orders);
+        updates =
+            UpdateDeliveriesCubit::create(dialogContext.repositories.deliveries, dialogContext.repositories.orders);
     auto cubit = DeliveryOpenCubit::create(dialogContext.repositories, std::move(deliveryUid), std::move(orderUid),
                                            std::move(storeUid));
     auto result = std::make_shared<DeliveryDialogResult>();

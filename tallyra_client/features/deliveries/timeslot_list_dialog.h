@@ -122,7 +122,7 @@ namespace TimeslotListDialog {
 QCoro::Task<std::optional<SelectedTimeslot>> open(QWidget* context, QString methodUid, QString providerUid,
                                                   std::optional<SelectedTimeslot> selectedTimeslot,
                                                   const TimeslotRepository& repository);
-}
+} // namespace TimeslotListDialog
 
 // "See available times": opens the week list when both uids are given.
 class TimeslotListButton : public QWidget {

@@ -19,25 +19,13 @@ api::DateTime timeslotDayEnd(const QDate& day)
     return api::DateTime::utc(day.year(), day.month(), day.day(), 23, 59, 59);
 }
 
-QDate timeslotDayOf(const api::DateTime& value)
-{
-    return QDate(value.year(), value.month(), value.day());
-}
+QDate timeslotDayOf(const api::DateTime& value) { return QDate(value.year(), value.month(), value.day()); }
 
-QDate timeslotWeekStart(const QDate& day)
-{
-    return day.addDays(1 - day.dayOfWeek());
-}
+QDate timeslotWeekStart(const QDate& day) { return day.addDays(1 - day.dayOfWeek()); }
 
-QDate timeslotNextWeekStart(const QDate& weekStart)
-{
-    return timeslotWeekStart(weekStart).addDays(7);
-}
+QDate timeslotNextWeekStart(const QDate& weekStart) { return timeslotWeekStart(weekStart).addDays(7); }
 
-QDate timeslotPreviousWeekStart(const QDate& weekStart)
-{
-    return timeslotWeekStart(weekStart.addDays(-7));
-}
+QDate timeslotPreviousWeekStart(const QDate& weekStart) { return timeslotWeekStart(weekStart.addDays(-7)); }
 
 bool isTimeslotInPast(const QDate& day, const QString& startTime, const QDate& today, int nowHour, int nowMinute)
 {
@@ -59,8 +47,7 @@ QList<DeliveryTimeslot> firstDayTimeslots(const DeliveryProviderMethodTimeslotAv
 DeliveryTimeslotsCubit::DeliveryTimeslotsCubit(QString methodUid, QString providerUid, TimeslotRepository repository)
     : Cubit(DeliveryTimeslotsState{}), m_methodUid(std::move(methodUid)), m_providerUid(std::move(providerUid)),
       m_repository(std::move(repository))
-{
-}
+{}
 
 std::shared_ptr<DeliveryTimeslotsCubit> DeliveryTimeslotsCubit::create(QString methodUid, QString providerUid,
                                                                        TimeslotRepository repository)
@@ -141,8 +128,7 @@ void DeliveryTimeslotsCubit::onAvailableTimeslotsCleared()
 
 ListTimeslotsCubit::ListTimeslotsCubit(TimeslotRepository repository)
     : Cubit(ListTimeslotsState{}), m_repository(std::move(repository))
-{
-}
+{}
 
 std::shared_ptr<ListTimeslotsCubit> ListTimeslotsCubit::create(TimeslotRepository repository)
 {

@@ -47,7 +47,8 @@ DeliveryDataUpdate DeliveryDataUpdate::fromSearchRow(const OrderDeliverySearchRe
 QList<DeliveryProvider> UpdateDeliveriesState::deliveryProviders() const
 {
     QList<DeliveryProvider> out;
-    for (const DeliveryProviderWithMethod& p : deliveryProvidersWithMethod.data.value_or(QList<DeliveryProviderWithMethod>{}))
+    for (const DeliveryProviderWithMethod& p :
+         deliveryProvidersWithMethod.data.value_or(QList<DeliveryProviderWithMethod>{}))
         if (!out.contains(p.deliveryProvider))
             out.append(p.deliveryProvider);
     return out;
@@ -56,7 +57,8 @@ QList<DeliveryProvider> UpdateDeliveriesState::deliveryProviders() const
 QList<DeliveryProviderMethod> UpdateDeliveriesState::deliveryProviderMethods(const QString& deliveryProviderUid) const
 {
     QList<DeliveryProviderMethod> out;
-    for (const DeliveryProviderWithMethod& p : deliveryProvidersWithMethod.data.value_or(QList<DeliveryProviderWithMethod>{}))
+    for (const DeliveryProviderWithMethod& p :
+         deliveryProvidersWithMethod.data.value_or(QList<DeliveryProviderWithMethod>{}))
         if (p.deliveryProvider.deliveryProviderUid == deliveryProviderUid && !out.contains(p.deliveryProviderMethod))
             out.append(p.deliveryProviderMethod);
     return out;
@@ -73,13 +75,13 @@ UpdateDeliveriesState::getDeliveryProviderWithMethodForDelivery(const OrderDeliv
 
 UpdateDeliveriesCubit::UpdateDeliveriesCubit(DeliveryRepository deliveries, OrderRepository orders)
     : Cubit(UpdateDeliveriesState{}), m_deliveries(std::move(deliveries)), m_orders(std::move(orders))
-{
-}
+{}
 
 std::shared_ptr<UpdateDeliveriesCubit> UpdateDeliveriesCubit::create(DeliveryRepository deliveries,
                                                                      OrderRepository orders)
 {
-    auto cubit = std::shared_ptr<UpdateDeliveriesCubit>(new UpdateDeliveriesCubit(std::move(deliveries), std::move(orders)));
+    auto cubit =
+        std::shared_ptr<UpdateDeliveriesCubit>(new UpdateDeliveriesCubit(std::move(deliveries), std::move(orders)));
     spawn(cubit->onInit(), QStringLiteral("UpdateDeliveriesCubit"));
     return cubit;
 }
@@ -105,9 +107,9 @@ QCoro::Task<void> UpdateDeliveriesCubit::onInit()
 }
 
 QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wrapped<api::DateTime>> agreedDate,
-                                                              QList<DeliveryDataUpdate> deliveries,
-                                                              std::optional<Wrapped<api::DateTime>> expectedDate,
-                                                              std::optional<QString> timeslotUid)
+                                                               QList<DeliveryDataUpdate> deliveries,
+                                                               std::optional<Wrapped<api::DateTime>> expectedDate,
+                                                               std::optional<QString> timeslotUid)
 {
     auto self = selfPtr(this);
     UpdateDeliveriesState s = state().next();
@@ -144,7 +146,8 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wra
                 }
                 update.shippingChange = shipping;
             }
-            auto writing = m_orders.updateOrderDelivery(update, d.deliveryUid, d.orderUid, d.storeUid, tenantUid, cleared);
+            auto writing =
+                m_orders.updateOrderDelivery(update, d.deliveryUid, d.orderUid, d.storeUid, tenantUid, cleared);
             co_await std::move(writing);
         }
         co_return true;
@@ -156,7 +159,7 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wra
 }
 
 QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryMethod(QList<DeliveryDataUpdate> deliveries,
-                                                               DeliveryProviderWithMethod pair)
+                                                                DeliveryProviderWithMethod pair)
 {
     auto self = selfPtr(this);
     UpdateDeliveriesState s = state().next();

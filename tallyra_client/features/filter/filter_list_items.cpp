@@ -196,8 +196,9 @@ void ExpansionListFilterItemBase::rebuildBody()
         m_bodyColumn->addWidget(box);
     }
     if (focusedBox) {
-        GlobalCheckboxListTileWidget* again =
-            *focusedBox < 0 ? m_selectAll : *focusedBox < m_boxes.size() ? m_boxes[*focusedBox] : nullptr;
+        GlobalCheckboxListTileWidget* again = *focusedBox < 0 ? m_selectAll
+            : *focusedBox < m_boxes.size()                    ? m_boxes[*focusedBox]
+                                                              : nullptr;
         if (again && m_body->isVisible()) {
             again->show();
             again->row()->setFocus(Qt::OtherFocusReason);

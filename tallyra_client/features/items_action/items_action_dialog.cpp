@@ -100,9 +100,9 @@ struct ItemsActionCaret {
             c.kind = Kind::line;
             c.text = line->text();
             c.position = line->cursorPosition();
-            c.anchor = line->hasSelectedText() ? (line->selectionStart() == c.position ? line->selectionEnd()
-                                                                                       : line->selectionStart())
-                                               : c.position;
+            c.anchor = line->hasSelectedText()
+                ? (line->selectionStart() == c.position ? line->selectionEnd() : line->selectionStart())
+                : c.position;
         } else if (auto* plain = qobject_cast<QPlainTextEdit*>(focus)) {
             c.kind = Kind::plain;
             c.text = plain->toPlainText();

@@ -294,7 +294,7 @@ private:
                 // their focus and caret.
                 QList<QPointer<QWidget>> kept(views.begin(), views.end());
                 const bool same = !m_lastActions.isEmpty() && kept == m_lastActions
-                                  && std::all_of(kept.begin(), kept.end(), [](const QPointer<QWidget>& w) { return w; });
+                    && std::all_of(kept.begin(), kept.end(), [](const QPointer<QWidget>& w) { return w; });
                 if (!same) {
                     m_lastActions = kept;
                     m_shell->setSelectedActions(new GlobalItemsActionDialogSelectedActionsWidget(views, [focus] {

@@ -10,7 +10,6 @@
 
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
-#include "widgets/dialog_host.h"
 #include "core/time/clock.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_moves.h"
@@ -19,6 +18,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/content_box.h"
 #include "widgets/copy_views.h"
+#include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
 #include "widgets/notes.h"
 #include "widgets/rich_text.h"

@@ -280,7 +280,7 @@ protected:
     {
         const T* item = itemAt(index);
         return item && m_rowOptions.paintedCellsBuilder ? m_rowOptions.paintedCellsBuilder(*item, focused)
-                                                         : std::vector<GlobalPaintedTableCell>();
+                                                        : std::vector<GlobalPaintedTableCell>();
     }
     std::optional<KeypressArgs> keypressArgsAt(LayerLink* link, int index, bool focused) override
     {

@@ -269,9 +269,9 @@ void AppMenuItems::setMenuItems()
 
     // The workshop's folder only for a user who may work with service orders at this store.
     const TallyraUser& user = UserManager::instance().user();
-    const bool servesHere =
-        !user.tenantUser
-        || user.hasPermission(PermissionCode::serviceOrder, DeviceStoreScope{info.storeUid(), info.storeInfo.organizationUid});
+    const bool servesHere = !user.tenantUser
+        || user.hasPermission(PermissionCode::serviceOrder,
+                              DeviceStoreScope{info.storeUid(), info.storeInfo.organizationUid});
     if (!info.tenantHasServiceExtension()) {
         top.append(AppMenuItem::unavailablePage(l.service()));
     } else if (servesHere) {

@@ -229,8 +229,7 @@ QCoro::Task<std::optional<bool>> FeatureDialogOpeners::orderDetails(QWidget* con
 }
 
 QCoro::Task<std::optional<OrderDelivery>> FeatureDialogOpeners::deliveryDialog(QWidget* context, QString deliveryUid,
-                                                                              QString orderUid,
-                                                                              QString storeUid) const
+                                                                               QString orderUid, QString storeUid) const
 {
     if (!openDeliveryDialog) {
         reportMissingOpener("the delivery details");

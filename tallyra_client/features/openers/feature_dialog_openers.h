@@ -121,7 +121,7 @@ public:
     std::function<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;
     // The same, waited for: none when it closed without a result.
     std::function<QCoro::Task<std::optional<CustomerInfoDialogOutcome>>(QWidget* context, QString customerUid,
-                                                                       CustomerInfoDialogOpenArgs args)>
+                                                                        CustomerInfoDialogOpenArgs args)>
         openCustomerInfoDialogForOutcome;
     std::function<void(QWidget* context, const QString& productUid)> openProductInfoDialog;
     // The filter dialog of the store product search shown around context.
@@ -173,13 +173,12 @@ public:
     // ---- Orders and deliveries
     // The order's details; true when the order shown at the close differs from the one given, false
     // when not, none when closed before the order was shown.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, Order order,
-                                                   OrderDetailsDialogOptions options)>
+    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, Order order, OrderDetailsDialogOptions options)>
         onOpenOrderDetailsDialog;
     // One delivery of an order; the delivery as last loaded when the user closes it, none when the
     // dialog closed itself (deleted or delivered).
-    std::function<QCoro::Task<std::optional<OrderDelivery>>(QWidget* context, QString deliveryUid,
-                                                            QString orderUid, QString storeUid)>
+    std::function<QCoro::Task<std::optional<OrderDelivery>>(QWidget* context, QString deliveryUid, QString orderUid,
+                                                            QString storeUid)>
         openDeliveryDialog;
     // ----
 
@@ -194,7 +193,7 @@ public:
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
     void customerInfo(QWidget* context, const QString& customerUid) const;
     QCoro::Task<std::optional<CustomerInfoDialogOutcome>> customerInfoOutcome(QWidget* context, QString customerUid,
-                                                                             CustomerInfoDialogOpenArgs args) const;
+                                                                              CustomerInfoDialogOpenArgs args) const;
     void productInfo(QWidget* context, const QString& productUid) const;
     void storeProductSearchFilter(QWidget* context) const;
     QCoro::Task<std::optional<StoreProductSearchChoice>> searchStoreProduct(QWidget* context,
@@ -230,8 +229,8 @@ public:
     // ---- Orders and deliveries
     QCoro::Task<std::optional<bool>> orderDetails(QWidget* context, Order order,
                                                   OrderDetailsDialogOptions options = {}) const;
-    QCoro::Task<std::optional<OrderDelivery>> deliveryDialog(QWidget* context, QString deliveryUid,
-                                                             QString orderUid, QString storeUid) const;
+    QCoro::Task<std::optional<OrderDelivery>> deliveryDialog(QWidget* context, QString deliveryUid, QString orderUid,
+                                                             QString storeUid) const;
     // ----
 };
 

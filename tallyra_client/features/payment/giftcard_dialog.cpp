@@ -198,8 +198,9 @@ GiftcardDetailsCardWidget::GiftcardDetailsCardWidget(const GiftcardDetails& deta
 
     column->addWidget(giftcardNumberRow(details.cardNumber, QStringLiteral("giftcardNumber"), nullptr, this));
     if (!details.legacyCardNumber.isEmpty())
-        column->addWidget(giftcardNumberRow(details.legacyCardNumber, QStringLiteral("giftcardLegacyNumber"),
-                                            [](const ColorTheme& c) { return c.orange; }, this));
+        column->addWidget(giftcardNumberRow(
+            details.legacyCardNumber, QStringLiteral("giftcardLegacyNumber"),
+            [](const ColorTheme& c) { return c.orange; }, this));
     // A date before the year 1000 is the backend's "no date" (a card not activated has the year 1).
     if (const std::optional<api::DateTime> validTo = nullIfApiMinDateTime(details.validTo)) {
         QLabel* valid = giftcardLabel(

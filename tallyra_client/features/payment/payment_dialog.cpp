@@ -166,8 +166,8 @@ void PaymentDialogView::buildFrame()
         row->addWidget(divider);
     }
     m_footerFocus = new PaymentPanelFooterFocus(m_frame);
-    m_pages = new PaymentFlowPages(m_session, m_flow, m_footerFocus, m_frame, m_orderPayment, m_deps.input,
-                                   m_deps.steps);
+    m_pages =
+        new PaymentFlowPages(m_session, m_flow, m_footerFocus, m_frame, m_orderPayment, m_deps.input, m_deps.steps);
     row->addWidget(m_pages, 1);
     // Escape on the steps that have no Escape of their own.
     GlobalCallbackShortcuts::attach(m_pages, {ShortcutsHelper::defined().dismiss.bind([this] { escapeInSteps(); })});

@@ -509,7 +509,8 @@ QCoro::Task<bool> onValidatePaymentMethodRequirements(QWidget* context, PaymentR
     if (!order.hasCustomer()) {
         if (order.hasGuestCustomer()) {
             if (entryDialogs().message) {
-                auto tell = entryDialogs().message(context, l.paymentGuestCustomerNotValidForSelectedPaymentMethodText());
+                auto tell =
+                    entryDialogs().message(context, l.paymentGuestCustomerNotValidForSelectedPaymentMethodText());
                 co_await std::move(tell);
             } else {
                 reportMissingEntryDialog("the message dialog");

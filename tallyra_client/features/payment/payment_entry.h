@@ -37,13 +37,12 @@ struct PaymentEntryDialogs {
         confirm;
     // A small message with one Close button.
     std::function<QCoro::Task<void>(QWidget* context, QString text)> message;
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
-        selectCustomer;
+    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
     // The customer form for the customer; the saved customer, or none.
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, Customer customer)> editCustomer;
     // The contact choice of a company customer; none when cancelled (or skipped).
-    std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer,
-                                                              QString cancelLabel, bool twoInvoice)>
+    std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer, QString cancelLabel,
+                                                              bool twoInvoice)>
         selectCustomerContact;
     std::function<QCoro::Task<std::optional<PaymentEntryCustomerInfoResult>>(QWidget* context, QString customerUid)>
         customerInfo;

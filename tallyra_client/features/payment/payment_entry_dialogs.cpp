@@ -79,8 +79,8 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
     d.customerRequirementsMissing =
         [s](QWidget* context, std::optional<QList<OrderItem>> items,
             bool prePayment) -> QCoro::Task<std::optional<CustomerMissingDialogResultENUM>> {
-        auto task = openCustomerRequirementsMissingInfoDialog(context, s->customers.dialogs, std::move(items),
-                                                              prePayment);
+        auto task =
+            openCustomerRequirementsMissingInfoDialog(context, s->customers.dialogs, std::move(items), prePayment);
         co_return co_await std::move(task);
     };
     d.requestCustomerConsent = [s](QWidget* context, Order order) -> QCoro::Task<bool> {
@@ -120,8 +120,8 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
             auto pick = onSelectCompanyCustomerContact(c, s->customers.contacts, std::move(customer));
             co_return co_await std::move(pick);
         };
-        auto task = PaymentDialog::open(context, std::move(options), std::move(orderUid), std::move(storeUid),
-                                        std::move(deps));
+        auto task =
+            PaymentDialog::open(context, std::move(options), std::move(orderUid), std::move(storeUid), std::move(deps));
         co_return co_await std::move(task);
     };
     d.deliverOrder = [s](QWidget* context, Order order) -> QCoro::Task<void> {

@@ -437,8 +437,9 @@ QCoro::Task<void> PaymentFlowCubit::onClosePaymentFlow()
     auto self = selfPtr(this);
     const PaymentData& data = session().paymentData();
     // An invoice payment is complete only once the invoice's balance is 0, whatever the order's state.
-    const bool complete = data.options.invoiceSettlement ? data.settleState() == OrderSettleStateENUM::complete
-                                                         : data.order && data.order->settleState == OrderSettleStateENUM::complete;
+    const bool complete = data.options.invoiceSettlement
+        ? data.settleState() == OrderSettleStateENUM::complete
+        : data.order && data.order->settleState == OrderSettleStateENUM::complete;
     auto step10 = onExitPaymentFlow({complete, std::nullopt, std::nullopt});
     co_await std::move(step10);
 }

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/state/spawn.h"
-#include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/completed/payment_completed_views.h"
+#include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_method_input_view.h"

@@ -60,7 +60,10 @@ struct PaymentInputState {
     qint64 remainingAmountToSettle() const;
     qint64 initialAmountToSettleValue() const;
     qint64 grandTotal() const { return paymentData.grandTotal(); }
-    bool isLoyaltyPointsPayment() const { return paymentMethod.paymentMethodCode == PaymentMethodCodeENUM::loyaltyPoints; }
+    bool isLoyaltyPointsPayment() const
+    {
+        return paymentMethod.paymentMethodCode == PaymentMethodCodeENUM::loyaltyPoints;
+    }
     bool hasMaxAmountToSettle() const;
     qint64 maxRemainingAmountToSettle() const;
     bool showPaymentMethodParametersInput() const;

@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTimer>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/device/device_manager.h"
 #include "core/input_formatters/input_formatters.h"
@@ -34,17 +34,17 @@
 #include "widgets/buttons.h"
 #include "widgets/date_range_field.h"
 #include "widgets/denomination_tile.h"
-#include "widgets/flow_layout.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/error_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
+#include "widgets/notes.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/small_views.h"
-#include "widgets/tween.h"
-#include "widgets/notes.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
+#include "widgets/tween.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -379,7 +379,8 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
             m_amountHelp->setText(l.paymentMethodAmountInputHelperTextPart1().toHtmlEscaped()
                                   + QStringLiteral(" <span style=\"font-weight:600\">")
                                   + l.paymentMethodAmountInputHelperTextPart2().toHtmlEscaped()
-                                  + QStringLiteral("</span> ") + l.paymentMethodAmountInputHelperTextPart3().toHtmlEscaped());
+                                  + QStringLiteral("</span> ")
+                                  + l.paymentMethodAmountInputHelperTextPart3().toHtmlEscaped());
             m_amountHelp->setVisible(m_amount->field()->hasFocusInside());
             body->addWidget(m_amountHelp);
         }
@@ -401,10 +402,13 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                     QString face = inputAmountText(value);
                     if (face.endsWith(QStringLiteral(",00")))
                         face.chop(3);
-                    auto* tile = new GlobalDenominationWidget(material, face, 48, [self, value] {
-                        if (self)
-                            self->pressDenomination(value);
-                    }, content);
+                    auto* tile = new GlobalDenominationWidget(
+                        material, face, 48,
+                        [self, value] {
+                            if (self)
+                                self->pressDenomination(value);
+                        },
+                        content);
                     tile->setObjectName(QStringLiteral("paymentDenomination%1").arg(value));
                     tile->setFocusPolicy(Qt::NoFocus);
                     row->addWidget(tile);
@@ -451,8 +455,8 @@ void PaymentMethodInputView::render()
     renderHeader();
     if (m_loyaltyBalance) {
         const AppLocalizations& l = AppLocalizations::current();
-        const QString label = s.remainingAmountToSettle() < 0 ? l.loyaltyPointsAmountUsedOnThisOrder()
-                                                              : l.loyaltyPointsBalance();
+        const QString label =
+            s.remainingAmountToSettle() < 0 ? l.loyaltyPointsAmountUsedOnThisOrder() : l.loyaltyPointsBalance();
         m_loyaltyBalance->setText(label.toHtmlEscaped() + QStringLiteral(": <span style=\"font-weight:600\">")
                                   + inputAmountText(s.paymentData.loyaltyPointsBalanceOnOrder).toHtmlEscaped()
                                   + QStringLiteral("</span>"));
@@ -483,7 +487,8 @@ void PaymentMethodInputView::render()
             phone->setValue(s.valueOf(phone->property("parameterKey").toString()), std::nullopt);
     }
     if (statusChanged && s.giftcardDetails.isError())
-        GlobalBanner::showErrorBanner(s.giftcardDetails.error.value_or(AppLocalizations::current().somethingWentWrong()));
+        GlobalBanner::showErrorBanner(
+            s.giftcardDetails.error.value_or(AppLocalizations::current().somethingWentWrong()));
     if (statusChanged && before && before->giftcardDetails.isInProgress() && s.giftcardDetails.isComplete()) {
         if (m_amount)
             m_amount->field()->setText(startingAmountText());
@@ -571,7 +576,8 @@ void PaymentMethodInputView::renderForeignCash()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const PaymentInputState& s = m_cubit->state();
-    const QString key = QStringLiteral("%1|%2").arg(int(s.currenciesWithName.status)).arg(m_selectedCurrencyCode.value_or(QString()));
+    const QString key =
+        QStringLiteral("%1|%2").arg(int(s.currenciesWithName.status)).arg(m_selectedCurrencyCode.value_or(QString()));
     if (m_foreign && m_foreign->property("renderKey").toString() == key)
         return;
     if (m_foreign) {
@@ -643,9 +649,9 @@ void PaymentMethodInputView::renderForeignCash()
                         QStringLiteral("paymentForeignCashAmount_") + c.currency.currencyCode))
                     field->field()->setFocus(Qt::OtherFocusReason);
             };
-            auto* pick = new GlobalButton(selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
-                                          (selected ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + c.name,
-                                          choose, bo, row);
+            auto* pick =
+                new GlobalButton(selected ? GlobalButtonKind::primary : GlobalButtonKind::secondary,
+                                 (selected ? QStringLiteral("◉  ") : QStringLiteral("○  ")) + c.name, choose, bo, row);
             pick->setObjectName(QStringLiteral("paymentForeignCashPick_") + c.currency.currencyCode);
             line->addWidget(pick, 1);
             GlobalAmountTextFieldOptions o;
@@ -664,7 +670,8 @@ void PaymentMethodInputView::renderForeignCash()
             o.allowZero = false;
             o.validationMode = FieldValidationMode::onUserInteraction;
             if (selected && s.hasMaxAmountToSettle())
-                o.maxAmount = Decimal::fromInt(foreignCashMaximum(s.maxRemainingAmountToSettle(), c.currency.exchangeRate));
+                o.maxAmount =
+                    Decimal::fromInt(foreignCashMaximum(s.maxRemainingAmountToSettle(), c.currency.exchangeRate));
             o.onChanged = [self, selected](const QString& text) {
                 if (self && selected)
                     self->m_cubit->onAmountInputChanged(text);

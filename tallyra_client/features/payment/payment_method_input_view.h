@@ -34,8 +34,8 @@ class PaymentMethodInputView : public QWidget {
 public:
     static constexpr int kCheckBalanceFadeMs = 300;
     PaymentMethodInputView(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
-                           PaymentPanelFooterFocus* footerFocus, PaymentInputBackend backend,
-                           OrderPaymentMethod method, std::optional<qint64> presetAmount, QWidget* parent = nullptr);
+                           PaymentPanelFooterFocus* footerFocus, PaymentInputBackend backend, OrderPaymentMethod method,
+                           std::optional<qint64> presetAmount, QWidget* parent = nullptr);
     ~PaymentMethodInputView() override;
 
     const std::shared_ptr<PaymentInputCubit>& cubit() const { return m_cubit; }

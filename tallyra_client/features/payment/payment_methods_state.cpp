@@ -34,7 +34,10 @@ QList<OrderPaymentMethod> shownWith(const QList<OrderPaymentMethod>& all, Paymen
     return methodsByPosition(std::move(out));
 }
 
-Decimal decimalOfHundredths(qint64 hundredths) { return Decimal::fromScaled(exact::i128(hundredths) * exact::pow10(Decimal::scale - 2)); }
+Decimal decimalOfHundredths(qint64 hundredths)
+{
+    return Decimal::fromScaled(exact::i128(hundredths) * exact::pow10(Decimal::scale - 2));
+}
 
 } // namespace
 

@@ -24,7 +24,10 @@ struct PaymentMethodsState {
     MinimumPaymentAmountList minimumPaymentAmountList() const;
     bool hasPaymentMethodWithMinimumPaymentAmount() const { return !minimumPaymentAmountList().items.isEmpty(); }
     std::optional<OrderPaymentMethod> prePaymentMethod() const;
-    std::optional<AuthorizedPaymentUsage> authorizedPaymentUsage() const { return paymentData.authorizedPaymentUsage(); }
+    std::optional<AuthorizedPaymentUsage> authorizedPaymentUsage() const
+    {
+        return paymentData.authorizedPaymentUsage();
+    }
     bool hasCompletedSettlement(const OrderPaymentMethod& method) const;
     bool hasCompletedSettlementForFeaturedPaymentMethods() const;
     bool autofocusFeaturedPaymentMethod(const OrderPaymentMethod& method) const;

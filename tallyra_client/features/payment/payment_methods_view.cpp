@@ -63,9 +63,8 @@ QLabel* methodsText(const QString& text, bool strong = false, QWidget* parent = 
 QWidget* paymentMethodsBox(const QString& title, qint64 available)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* box = new PaintedBox([](const ColorTheme& c) {
-        return BoxLook{.fill = c.warningBackground, .border = c.apricot, .radius = 8};
-    });
+    auto* box = new PaintedBox(
+        [](const ColorTheme& c) { return BoxLook{.fill = c.warningBackground, .border = c.apricot, .radius = 8}; });
     box->setObjectName(QStringLiteral("paymentMethodsBox"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
@@ -521,10 +520,7 @@ bool PaymentMethodsView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PaymentMethodsView::keepFocusInSightLater()
-{
-    QTimer::singleShot(0, this, &PaymentMethodsView::keepFocusInSight);
-}
+void PaymentMethodsView::keepFocusInSightLater() { QTimer::singleShot(0, this, &PaymentMethodsView::keepFocusInSight); }
 
 void PaymentMethodsView::keepFocusInSight()
 {

@@ -201,7 +201,8 @@ void ProductGroupSelectionCubit::toggleSelection(const ProductGroup& group)
             for (const ProductGroup& d : s.getAllDescendants(a))
                 anyMarked = anyMarked || marked.contains(d.productGroupUid);
             if (!anyMarked)
-                s.selectedGroups.removeIf([&](const ProductGroup& g) { return g.productGroupUid == a.productGroupUid; });
+                s.selectedGroups.removeIf(
+                    [&](const ProductGroup& g) { return g.productGroupUid == a.productGroupUid; });
         }
     }
     emit(std::move(s));

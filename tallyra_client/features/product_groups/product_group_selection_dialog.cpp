@@ -188,8 +188,8 @@ void ProductGroupSelectionView::confirm()
 }
 
 QCoro::Task<std::optional<QList<ProductGroup>>> openProductGroupSelectionDialog(QWidget* context, QString title,
-                                                                               QList<QString> selectedUids,
-                                                                               QList<ProductGroup> productGroups)
+                                                                                QList<QString> selectedUids,
+                                                                                QList<ProductGroup> productGroups)
 {
     auto cubit = std::make_shared<ProductGroupSelectionCubit>(std::move(productGroups), selectedUids);
     auto out = std::make_shared<std::optional<QList<ProductGroup>>>();

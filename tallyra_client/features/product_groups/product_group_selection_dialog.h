@@ -62,7 +62,7 @@ private:
 // Lets the user mark groups of the tree, starting with those of selectedUids; completes with the
 // fewest groups that cover the marks when confirmed, none when closed.
 QCoro::Task<std::optional<QList<ProductGroup>>> openProductGroupSelectionDialog(QWidget* context, QString title,
-                                                                               QList<QString> selectedUids,
-                                                                               QList<ProductGroup> productGroups);
+                                                                                QList<QString> selectedUids,
+                                                                                QList<ProductGroup> productGroups);
 
 } // namespace tallyra

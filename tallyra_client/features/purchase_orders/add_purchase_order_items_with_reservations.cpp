@@ -38,19 +38,16 @@ QSet<QString> purchaseOrderItemUidsOf(const PurchaseOrder& order)
 
 PurchaseOrderItemNotAddedException::PurchaseOrderItemNotAddedException()
     : std::runtime_error("purchase order answered without the added line")
-{
-}
+{}
 
 std::optional<QString> PurchaseOrderItemNotAddedException::userMessage() const
 {
     return AppLocalizations::current().purchaseOrderItemNotAdded();
 }
 
-QCoro::Task<PurchaseOrder>
-addPurchaseOrderItemWithReservation(OrderItem lineWithReservation, QString orderUid,
-                                    std::function<void(const PurchaseOrder&, const QString&)> onAdded,
-                                    const OrderRepository& orders, PurchaseOrder purchaseOrder,
-                                    const PurchaseRepository& purchases, QString tenantUid)
+QCoro::Task<PurchaseOrder> addPurchaseOrderItemWithReservation(
+    OrderItem lineWithReservation, QString orderUid, std::function<void(const PurchaseOrder&, const QString&)> onAdded,
+    const OrderRepository& orders, PurchaseOrder purchaseOrder, const PurchaseRepository& purchases, QString tenantUid)
 {
     const QSet<QString> before = purchaseOrderItemUidsOf(purchaseOrder);
     PurchaseOrderItemCreate create;
@@ -65,14 +62,12 @@ addPurchaseOrderItemWithReservation(OrderItem lineWithReservation, QString order
         throw PurchaseOrderItemNotAddedException();
     if (onAdded)
         onAdded(answered, added);
-    co_await reserveOrderItemOnPurchaseOrderItem(lineWithReservation.orderItemUid, orders, orderUid, added,
-                                                 tenantUid);
+    co_await reserveOrderItemOnPurchaseOrderItem(lineWithReservation.orderItemUid, orders, orderUid, added, tenantUid);
     co_return answered;
 }
 
 QCoro::Task<void> reserveOrderItemOnPurchaseOrderItem(QString orderItemUid, const OrderRepository& orders,
-                                                      QString orderUid, QString purchaseOrderItemUid,
-                                                      QString tenantUid)
+                                                      QString orderUid, QString purchaseOrderItemUid, QString tenantUid)
 {
     OrderItemsReservationUpdate update;
     update.uid = purchaseOrderItemUid;
@@ -118,8 +113,8 @@ addPurchaseOrderItemsWithReservations(QList<PurchaseOrderItemWithReservation> it
             co_await std::move(reserving);
             reserved = true;
         } catch (...) {
-            qCWarning(lcAddPurchaseOrderItems) << "a line was added but not reserved on:"
-                                               << exceptionMessage(std::current_exception());
+            qCWarning(lcAddPurchaseOrderItems)
+                << "a line was added but not reserved on:" << exceptionMessage(std::current_exception());
         }
         if (!reserved)
             ++result.failedCount;

@@ -29,11 +29,9 @@ public:
 //
 // onAdded gets the purchase order as answered and the new line's uid as soon as the line exists,
 // before the reservation is asked for, so that a caller can keep it and only reserve on a retry.
-QCoro::Task<PurchaseOrder>
-addPurchaseOrderItemWithReservation(OrderItem lineWithReservation, QString orderUid,
-                                    std::function<void(const PurchaseOrder&, const QString&)> onAdded,
-                                    const OrderRepository& orders, PurchaseOrder purchaseOrder,
-                                    const PurchaseRepository& purchases, QString tenantUid);
+QCoro::Task<PurchaseOrder> addPurchaseOrderItemWithReservation(
+    OrderItem lineWithReservation, QString orderUid, std::function<void(const PurchaseOrder&, const QString&)> onAdded,
+    const OrderRepository& orders, PurchaseOrder purchaseOrder, const PurchaseRepository& purchases, QString tenantUid);
 
 // Reserves the sales line on the purchase order line (reservation type purchaseorder).
 QCoro::Task<void> reserveOrderItemOnPurchaseOrderItem(QString orderItemUid, const OrderRepository& orders,

@@ -10,9 +10,8 @@ PurchaseOrderCreateOpeners& PurchaseOrderCreateOpeners::instance()
     return openers;
 }
 
-QCoro::Task<std::optional<PurchaseOrderDialogResult>> onOpenPurchaseOrderEditDialog(QWidget* context,
-                                                                                    QString purchaseOrderUid,
-                                                                                    QString storeUid)
+QCoro::Task<std::optional<PurchaseOrderDialogResult>>
+onOpenPurchaseOrderEditDialog(QWidget* context, QString purchaseOrderUid, QString storeUid)
 {
     const auto& open = PurchaseOrderCreateOpeners::instance().openPurchaseOrderEditDialog;
     if (!open) {

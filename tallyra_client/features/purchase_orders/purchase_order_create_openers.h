@@ -27,8 +27,7 @@ struct PurchaseOrderCreateOpeners {
 };
 
 // Opens an existing purchase order in the purchase order dialog through the registered opener.
-QCoro::Task<std::optional<PurchaseOrderDialogResult>> onOpenPurchaseOrderEditDialog(QWidget* context,
-                                                                                    QString purchaseOrderUid,
-                                                                                    QString storeUid);
+QCoro::Task<std::optional<PurchaseOrderDialogResult>>
+onOpenPurchaseOrderEditDialog(QWidget* context, QString purchaseOrderUid, QString storeUid);
 
 } // namespace tallyra

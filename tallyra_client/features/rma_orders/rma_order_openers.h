@@ -21,7 +21,6 @@ class QWidget;
 
 namespace tallyra {
 
-
 // One heading of photos to choose from: a heading, a line under it and the photos.
 struct ServicePhotoChoiceGroup {
     QString heading;
@@ -53,9 +52,8 @@ struct RMAOrderOpeners {
     // The order's dialog; completes when it has closed.
     std::function<QCoro::Task<void>(QWidget* context, QString rmaOrderUid)> openRMAOrderDialog;
     // At most twelve of the photos; the chosen asset uids, none when cancelled.
-    std::function<QCoro::Task<std::optional<QList<QString>>>(const QWidget* context,
-                                                              QList<ServicePhotoChoiceGroup> groups,
-                                                              ServicePhotoChoiceTexts texts)>
+    std::function<QCoro::Task<std::optional<QList<QString>>>(
+        const QWidget* context, QList<ServicePhotoChoiceGroup> groups, ServicePhotoChoiceTexts texts)>
         chooseServicePhotos;
     // The create dialog; the created order (the caller opens it), none when closed without one.
     std::function<QCoro::Task<std::optional<RMAOrder>>(QWidget* context, CreateRMAOrderArgs args)>

@@ -7,8 +7,8 @@
 
 #include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
-#include "core/ui/application_focus.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/application_focus.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"

@@ -98,10 +98,7 @@ ServiceInboxMenuBellWidget::ServiceInboxMenuBellWidget(QWidget* parent, std::sha
     render();
 }
 
-QSize ServiceInboxMenuBellWidget::sizeHint() const
-{
-    return m_shown >= 1 ? QWidget::sizeHint() : QSize(0, 0);
-}
+QSize ServiceInboxMenuBellWidget::sizeHint() const { return m_shown >= 1 ? QWidget::sizeHint() : QSize(0, 0); }
 
 void ServiceInboxMenuBellWidget::render()
 {

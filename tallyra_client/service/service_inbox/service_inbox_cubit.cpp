@@ -20,10 +20,7 @@ bool hasOlderAfter(const ServiceUserNotificationListResponse& page)
     return page.paging.pageNumber * size < page.paging.totalCount;
 }
 
-api::DateTime localNow()
-{
-    return api::DateTime::fromQDateTime(appClock().now());
-}
+api::DateTime localNow() { return api::DateTime::fromQDateTime(appClock().now()); }
 
 // Pages read side by side: each one's page, or the first failure once all have ended.
 struct InboxPages {
@@ -403,8 +400,7 @@ QCoro::Task<std::optional<QString>> ServiceInboxCubit::markTicked(bool read)
     for (const auto& line : s.tickedLines())
         if (read != line.readAt.has_value())
             targets.append(line);
-    if (s.isMarkingAllRead || s.isMarkingTickedRead || s.isMarkingTickedUnread || s.isReadingOlder
-        || targets.isEmpty())
+    if (s.isMarkingAllRead || s.isMarkingTickedRead || s.isMarkingTickedUnread || s.isReadingOlder || targets.isEmpty())
         co_return std::nullopt;
     auto self = selfPtr(this);
     ServiceInboxState marking = s;
@@ -444,7 +440,8 @@ QCoro::Task<std::optional<QString>> ServiceInboxCubit::markTicked(bool read)
     auto refreshing = refreshAfterOwnWrite();
     co_await std::move(refreshing);
     ServiceInboxState next = state();
-    next.tickedLineUids = serviceInboxListedLineUids(failed, next.lines.data.value_or(QList<ServiceUserNotification>{}));
+    next.tickedLineUids =
+        serviceInboxListedLineUids(failed, next.lines.data.value_or(QList<ServiceUserNotification>{}));
     next.isMarkingTickedRead = false;
     next.isMarkingTickedUnread = false;
     emit(std::move(next));

@@ -23,7 +23,8 @@ class ServiceInboxCountCubit;
 class ServiceRepository;
 
 struct ServiceInboxState {
-    AsyncData<QList<ServiceUserNotification>, QString> lines = AsyncData<QList<ServiceUserNotification>, QString>::inProgress();
+    AsyncData<QList<ServiceUserNotification>, QString> lines =
+        AsyncData<QList<ServiceUserNotification>, QString>::inProgress();
     qint64 loadedPageCount = 0;
     bool hasOlder = false;
     bool isReadingOlder = false;
@@ -37,7 +38,10 @@ struct ServiceInboxState {
 
     QList<ServiceUserNotification> tickedLines() const;
     bool hasUnread() const;
-    bool isWriting() const { return isMarkingAllRead || isMarkingTickedRead || isMarkingTickedUnread || isMarkingLineRead; }
+    bool isWriting() const
+    {
+        return isMarkingAllRead || isMarkingTickedRead || isMarkingTickedUnread || isMarkingLineRead;
+    }
     bool canMarkTickedRead() const;
     bool canMarkTickedUnread() const;
 

@@ -543,8 +543,8 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
     ButtonOptions markAll;
     markAll.symbol = kInboxDoneAllGlyph;
     markAll.shortcut = ShortcutConfig(Qt::Key_A, true);
-    m_markAll = new GlobalButton(GlobalButtonKind::secondary, l.serviceInboxMarkAllRead(), [this] { onMarkAllPressed(); },
-                                 markAll, this);
+    m_markAll = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceInboxMarkAllRead(), [this] { onMarkAllPressed(); }, markAll, this);
     m_markAll->setObjectName(QStringLiteral("ServiceInboxMarkAllRead"));
     topBar->addWidget(m_markAll);
     m_tickedBar = new QWidget(this);
@@ -606,7 +606,8 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         auto* row = new QHBoxLayout(m_error);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(12);
-        auto* caution = new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::warning, m_error);
+        auto* caution =
+            new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::warning, m_error);
         m_errorText = caution->textLabel();
         row->addWidget(caution, 1);
         ButtonOptions retry;
@@ -646,7 +647,8 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
     {
         auto* row = new QVBoxLayout(m_laterError);
         row->setContentsMargins(0, 8, 0, 0);
-        auto* caution = new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::error, m_laterError);
+        auto* caution =
+            new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::error, m_laterError);
         m_laterErrorText = caution->textLabel();
         row->addWidget(caution);
     }
@@ -657,8 +659,8 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         row->setContentsMargins(0, 8, 0, 0);
         ButtonOptions older;
         older.symbol = kInboxExpandGlyph;
-        m_showOlder = new GlobalButton(GlobalButtonKind::text, l.serviceInboxShowOlder(), [this] { onShowOlderPressed(); },
-                                       older, m_showOlderRow);
+        m_showOlder = new GlobalButton(
+            GlobalButtonKind::text, l.serviceInboxShowOlder(), [this] { onShowOlderPressed(); }, older, m_showOlderRow);
         m_showOlder->setObjectName(QStringLiteral("ServiceInboxShowOlder"));
         row->addStretch(1);
         row->addWidget(m_showOlder);
@@ -725,7 +727,7 @@ QWidget* ServiceInboxView::initialFocus() const
 bool ServiceInboxView::markAllEnabled(const ServiceInboxState& s) const
 {
     return s.hasUnread() && !s.lines.isInProgress() && !s.isReadingOlder && !s.isMarkingTickedRead
-           && !s.isMarkingTickedUnread;
+        && !s.isMarkingTickedUnread;
 }
 
 bool ServiceInboxView::markReadEnabled(const ServiceInboxState& s) const
@@ -738,10 +740,7 @@ bool ServiceInboxView::markUnreadEnabled(const ServiceInboxState& s) const
     return s.isMarkingTickedUnread || s.canMarkTickedUnread();
 }
 
-bool ServiceInboxView::showOlderEnabled(const ServiceInboxState& s) const
-{
-    return s.isReadingOlder || !s.isWriting();
-}
+bool ServiceInboxView::showOlderEnabled(const ServiceInboxState& s) const { return s.isReadingOlder || !s.isWriting(); }
 
 QWidget* ServiceInboxView::topBarTarget() const
 {
@@ -773,11 +772,13 @@ void ServiceInboxView::render()
                 header->titleLabel()->setText(title());
     }
     renderTopBar(s);
-    const bool linesChanged = !m_seenFirstState || s.lines.data != m_lastLines || s.lines.status != AsyncStatus::complete;
+    const bool linesChanged =
+        !m_seenFirstState || s.lines.data != m_lastLines || s.lines.status != AsyncStatus::complete;
     // Which line had the focus before lines that went are taken out.
     QWidget* focused = QApplication::focusWidget();
     QString focusedLine;
-    if (auto* line = qobject_cast<ServiceInboxLineWidget*>(focused); line && m_lines.value(line->line().serviceUserNotificationUid) == line)
+    if (auto* line = qobject_cast<ServiceInboxLineWidget*>(focused);
+        line && m_lines.value(line->line().serviceUserNotificationUid) == line)
         focusedLine = line->line().serviceUserNotificationUid;
     const bool emptyFocused = focused == m_empty;
     renderLines(s);
@@ -808,7 +809,8 @@ void ServiceInboxView::renderLines(const ServiceInboxState& s)
         const QString text = s.lines.error.value_or(QString());
         m_errorText->setText(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
     }
-    const QList<ServiceUserNotification> lines = s.lines.isComplete() ? listedLines() : QList<ServiceUserNotification>{};
+    const QList<ServiceUserNotification> lines =
+        s.lines.isComplete() ? listedLines() : QList<ServiceUserNotification>{};
     m_empty->setVisible(s.lines.isComplete() && lines.isEmpty());
     m_scroll->setVisible(s.lines.isComplete() && !lines.isEmpty());
     const bool marking = s.isMarkingAllRead || s.isMarkingTickedRead || s.isMarkingTickedUnread;
@@ -919,10 +921,7 @@ void ServiceInboxView::scheduleButtonCheck()
     QTimer::singleShot(0, this, [this] { checkButtonFocus(); });
 }
 
-bool ServiceInboxView::isShownInFront() const
-{
-    return isVisible();
-}
+bool ServiceInboxView::isShownInFront() const { return isVisible(); }
 
 void ServiceInboxView::checkButtonFocus()
 {
@@ -1105,8 +1104,9 @@ QCoro::Task<void> ServiceInboxView::pressLine(ServiceUserNotification line)
     QWidget* focused = QApplication::focusWidget();
     ServiceInboxLineWidget* pressed = m_lines.value(line.serviceUserNotificationUid);
     if (!pressed) {
-        QWidget* target = now.isEmpty() ? restingTarget()
-                                        : m_lines.value(now[std::min(index, now.size() - 1)].serviceUserNotificationUid);
+        QWidget* target = now.isEmpty()
+            ? restingTarget()
+            : m_lines.value(now[std::min(index, now.size() - 1)].serviceUserNotificationUid);
         if (target)
             target->setFocus(Qt::OtherFocusReason);
     } else if (!focused || !isAncestorOf(focused)) {

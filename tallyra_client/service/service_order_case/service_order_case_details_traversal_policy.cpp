@@ -94,8 +94,7 @@ private:
     QPointer<ServiceOrderCaseDetailsTraversalPolicy> m_policy;
 };
 
-ServiceOrderCaseDetailsTraversalPolicy::ServiceOrderCaseDetailsTraversalPolicy(QWidget* fieldsNode,
-                                                                               QWidget* footerNode,
+ServiceOrderCaseDetailsTraversalPolicy::ServiceOrderCaseDetailsTraversalPolicy(QWidget* fieldsNode, QWidget* footerNode,
                                                                                FocusNode* saveNode,
                                                                                FocusNode* readyDayNode,
                                                                                FocusNode* readyTimeNode,

@@ -70,16 +70,17 @@ public:
         setObjectName(QStringLiteral("ServiceOrderCaseFocusKeys"));
     }
     Stage keyStage() const override { return Stage::handler; }
-    KeyResult onChainKey(const QKeyEvent& event) override { return focus ? focus->onKeyEvent(event) : KeyResult::ignored; }
+    KeyResult onChainKey(const QKeyEvent& event) override
+    {
+        return focus ? focus->onKeyEvent(event) : KeyResult::ignored;
+    }
     QPointer<ServiceOrderCaseFocus> focus;
 };
 
 ServiceOrderCaseFocus::ServiceOrderCaseFocus(QObject* parent)
-    : QObject(parent),
-      m_header(caseFocusRegionNode("ServiceOrderCaseHeader")),
+    : QObject(parent), m_header(caseFocusRegionNode("ServiceOrderCaseHeader")),
       m_headerTitle(caseFocusRegionNode("ServiceOrderCaseHeaderTitle")),
-      m_rail(caseFocusRegionNode("ServiceOrderCaseRail")),
-      m_work(caseFocusRegionNode("ServiceOrderCaseWork")),
+      m_rail(caseFocusRegionNode("ServiceOrderCaseRail")), m_work(caseFocusRegionNode("ServiceOrderCaseWork")),
       m_parts(caseFocusRegionNode("ServiceOrderCaseParts"))
 {
     connect(qApp, &QApplication::focusChanged, this, &ServiceOrderCaseFocus::onFocusChanged);
@@ -409,7 +410,8 @@ QList<QWidget*> ServiceOrderCaseFocus::headerTitleRowStops() const
 QList<QWidget*> ServiceOrderCaseFocus::headerBottomRowStops() const
 {
     QList<QWidget*> out = stopsWithin(m_header);
-    out.removeIf([this](QWidget* w) { return m_headerTitle && (w == m_headerTitle || m_headerTitle->isAncestorOf(w)); });
+    out.removeIf(
+        [this](QWidget* w) { return m_headerTitle && (w == m_headerTitle || m_headerTitle->isAncestorOf(w)); });
     return caseFocusLeftToRight(out);
 }
 

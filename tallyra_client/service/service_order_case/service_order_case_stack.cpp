@@ -10,7 +10,10 @@ ServiceOrderCaseStack& ServiceOrderCaseStack::instance()
     return installedInstance<ServiceOrderCaseStack>() ? *installedInstance<ServiceOrderCaseStack>() : process;
 }
 
-void ServiceOrderCaseStack::setInstance(ServiceOrderCaseStack* stack) { installedInstance<ServiceOrderCaseStack>() = stack; }
+void ServiceOrderCaseStack::setInstance(ServiceOrderCaseStack* stack)
+{
+    installedInstance<ServiceOrderCaseStack>() = stack;
+}
 
 void ServiceOrderCaseStack::onCaseOpened(const ServiceOrderCaseStackEntry* entry, const QString& serviceOrderUid)
 {

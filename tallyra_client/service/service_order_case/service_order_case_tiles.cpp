@@ -86,9 +86,11 @@ ServiceOrderCaseTile caseCustomerTile(const ServiceOrder& c, const ServiceOrderC
     if (hasCustomer && s.customer.isError())
         tile.lines.append({caseTileFailureText(s.customer.error), {}, caseTileErrorColor()});
     if (hasCustomer && actions.openCustomer)
-        tile.actions.append(caseTileOption(l.serviceOrderCaseShowCustomer(), kCaseTilePersonGlyph, actions.openCustomer));
+        tile.actions.append(
+            caseTileOption(l.serviceOrderCaseShowCustomer(), kCaseTilePersonGlyph, actions.openCustomer));
     if (mayEdit && actions.changeCustomer)
-        tile.actions.append(caseTileOption(l.serviceOrderCaseChangeCustomer(), kCaseTileSwapGlyph, actions.changeCustomer));
+        tile.actions.append(
+            caseTileOption(l.serviceOrderCaseChangeCustomer(), kCaseTileSwapGlyph, actions.changeCustomer));
     if (hasCustomer && actions.openCustomerCases)
         tile.actions.append(
             caseTileOption(l.serviceOrderCaseCustomerCases(), kCaseTileListGlyph, actions.openCustomerCases));
@@ -156,7 +158,8 @@ std::optional<ServiceOrderCaseTileLine> caseSaleLine(const ServiceOrder& c, cons
     }
     const QString reference = !linked->orderNumber.isEmpty() ? l.serviceSaleLookupOrderNumber(linked->orderNumber)
                                                              : l.serviceSaleLookupVoucherNumber(linked->voucherNumber);
-    const QString day = linked->purchasedAt ? formatDate(zonedDay(linked->purchasedAt->toQDateTime(), zone)) : QString();
+    const QString day =
+        linked->purchasedAt ? formatDate(zonedDay(linked->purchasedAt->toQDateTime(), zone)) : QString();
     const QString store = linked->storeName.isEmpty() ? QString() : formatStoreName(linked->storeName);
     ServiceOrderCaseTileLine line{caseTileJoined({reference, day, store})};
     if (s.linkedSale.data && actions.openLinkedSale)
@@ -202,7 +205,8 @@ ServiceOrderCaseTile caseUnitTile(const ServiceOrder& c, const ServiceOrderCaseS
         tile.content = [returnLine = actions.returnLine, uid = c.rmaOrderUid] { return returnLine(uid); };
 
     if (linked && s.linkedSale.data && actions.openLinkedSale)
-        tile.actions.append(caseTileOption(l.serviceOrderCaseShowSale(), kCaseTileReceiptGlyph, actions.openLinkedSale));
+        tile.actions.append(
+            caseTileOption(l.serviceOrderCaseShowSale(), kCaseTileReceiptGlyph, actions.openLinkedSale));
     if (!c.productUid.isEmpty() && actions.openProduct)
         tile.actions.append(caseTileOption(l.showProduct(), kCaseTileInventoryGlyph, actions.openProduct));
     if (mayEdit) {
@@ -210,11 +214,12 @@ ServiceOrderCaseTile caseUnitTile(const ServiceOrder& c, const ServiceOrderCaseS
             tile.actions.append(
                 caseTileOption(l.serviceOrderCaseChangeProduct(), kCaseTileEditGlyph, actions.changeProduct));
         if (actions.findSale)
-            tile.actions.append(caseTileOption(connected ? l.serviceOrderCaseFindAnotherSale()
-                                                         : l.serviceOrderCaseFindSale(),
-                                               kCaseTileSearchGlyph, actions.findSale));
+            tile.actions.append(
+                caseTileOption(connected ? l.serviceOrderCaseFindAnotherSale() : l.serviceOrderCaseFindSale(),
+                               kCaseTileSearchGlyph, actions.findSale));
         if (connected && actions.removeSale)
-            tile.actions.append(caseTileOption(l.serviceOrderCaseRemoveSale(), kCaseTileUnlinkGlyph, actions.removeSale));
+            tile.actions.append(
+                caseTileOption(l.serviceOrderCaseRemoveSale(), kCaseTileUnlinkGlyph, actions.removeSale));
         if (other && actions.useSaleCustomer)
             tile.actions.append(
                 caseTileOption(l.serviceOrderCaseUseSaleCustomer(), kCaseTilePersonAddGlyph, actions.useSaleCustomer));
@@ -248,7 +253,9 @@ ServiceOrderCaseTile caseDetailsTile(const ServiceOrder& c, const ServiceOrderCa
     tile.title = AppLocalizations::current().details();
     tile.lines = caseDetailsLines(c);
     if (c.readyAtEstimate)
-        tile.content = [c, zone]() -> QWidget* { return new ServiceOrderReadyDateCellWidget(c, appClock().now(), zone); };
+        tile.content = [c, zone]() -> QWidget* {
+            return new ServiceOrderReadyDateCellWidget(c, appClock().now(), zone);
+        };
     tile.onOpen = actions.openDetails;
     return tile;
 }

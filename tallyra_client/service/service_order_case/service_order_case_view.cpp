@@ -344,8 +344,7 @@ void ServiceOrderCaseView::refocusOpeningStopAfterFrame()
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self || !self->m_focus || !self->m_openingStop
-                || QApplication::focusWidget() != self->m_openingStop)
+            if (!self || !self->m_focus || !self->m_openingStop || QApplication::focusWidget() != self->m_openingStop)
                 return;
             self->m_placing = true;
             if (!self->m_focus->focusWork()) {
@@ -395,12 +394,12 @@ void ServiceOrderCaseView::rebuildNotices()
     for (QWidget* chip : std::as_const(m_pieces.stateChips))
         chip->setParent(m_notices);
     caseViewClear(column);
-    for (QWidget* child : m_notices->findChildren<QWidget*>(QStringLiteral("ServiceOrderCaseChipsRow"),
-                                                           Qt::FindDirectChildrenOnly))
+    for (QWidget* child :
+         m_notices->findChildren<QWidget*>(QStringLiteral("ServiceOrderCaseChipsRow"), Qt::FindDirectChildrenOnly))
         delete child;
     const bool hasNotice = !m_pieces.tenantStaffNotice.isEmpty() || !m_pieces.storeStaffNotice.isEmpty();
-    const QString shape = m_pieces.tenantStaffNotice + QChar(0) + m_pieces.storeStaffNotice + QChar(0)
-        + m_pieces.storeName;
+    const QString shape =
+        m_pieces.tenantStaffNotice + QChar(0) + m_pieces.storeStaffNotice + QChar(0) + m_pieces.storeName;
     if (!hasNotice || shape != m_staffNoticeShape) {
         delete m_staffNotice;
         m_staffNotice = nullptr;

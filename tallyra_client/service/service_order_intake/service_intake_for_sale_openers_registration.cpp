@@ -20,8 +20,7 @@ bool intakeForSaleOffered(const Order& order, std::optional<qsizetype> linkedSer
     const DeviceInfo& info = device.deviceInfo();
     const DeviceStoreScope scope{info.storeUid(), info.storeInfo.organizationUid};
     const bool mayRegister = UserManager::instance().user().hasPermission(PermissionCode::serviceOrder, scope);
-    return serviceSaleOffersServiceOrder(order, mayRegister, linkedServiceOrderCount,
-                                         info.tenantHasServiceExtension());
+    return serviceSaleOffersServiceOrder(order, mayRegister, linkedServiceOrderCount, info.tenantHasServiceExtension());
 }
 
 QCoro::Task<std::optional<ServiceIntakeForSaleOutcome>> intakeForSale(QWidget* context, Order order,

@@ -111,9 +111,8 @@ std::shared_ptr<ServiceOrdersOptionsCubit> serviceIntakeOptionsOf(const QWidget*
 
 // ---- Type picker ----
 
-ServiceOrderIntakeTypePickerWidget::ServiceOrderIntakeTypePickerWidget(std::shared_ptr<ServiceOrdersOptionsCubit> options,
-                                                                       std::shared_ptr<ServiceOrderIntakeCubit> cubit,
-                                                                       QWidget* parent)
+ServiceOrderIntakeTypePickerWidget::ServiceOrderIntakeTypePickerWidget(
+    std::shared_ptr<ServiceOrdersOptionsCubit> options, std::shared_ptr<ServiceOrderIntakeCubit> cubit, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("ServiceOrderIntakeTypePicker"));
@@ -180,8 +179,8 @@ void ServiceOrderIntakeTypePickerWidget::render()
             },
             types.error.value_or(l.somethingWentWrong())));
     } else if (state == QLatin1String("empty")) {
-        m_body = intakeDialogBox240(new GlobalDataEmptyWidget(l.serviceIntakeNoServiceTypesTitle(), kIntakeHandymanGlyph,
-                                                              l.serviceIntakeNoServiceTypesBody()));
+        m_body = intakeDialogBox240(new GlobalDataEmptyWidget(
+            l.serviceIntakeNoServiceTypesTitle(), kIntakeHandymanGlyph, l.serviceIntakeNoServiceTypesBody()));
     } else if (state == QLatin1String("deprecated")) {
         m_body = intakeDialogBox240(new GlobalDataEmptyWidget(l.serviceIntakeAllServiceTypesDeprecatedTitle(),
                                                               kIntakeHandymanGlyph,
@@ -285,7 +284,7 @@ void ServiceOrderIntakeTypePickerWidget::renderTiles()
     const int maxHeight = int(intakeDialogScreenHeight(this) * 0.6);
     scroll->setMaximumHeight(maxHeight);
     const int rows = (int(shown.size()) + serviceIntakeTypePickerColumns(int(m_types.size())) - 1)
-                     / serviceIntakeTypePickerColumns(int(m_types.size()));
+        / serviceIntakeTypePickerColumns(int(m_types.size()));
     scroll->setMinimumHeight(
         std::min(maxHeight, rows * GlobalWrapItem::sizeOf(WrapItemTypeENUM::feature).height() + (rows - 1) * 14 + 16));
     m_tilesBox = scroll;
@@ -361,9 +360,8 @@ void ServiceOrderIntakeDialog::onStateChanged()
         if (s.registration.isComplete() && s.registration.result) {
             const ServiceOrder order = *s.registration.result;
             const QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrint> prints = s.printsOf(order.serviceOrderUid);
-            if (const std::optional<ServiceIntakePrintBanner> banner =
-                    serviceIntakePrintBanner(prints, ServiceIntakePrintTypeX::failedText,
-                                             ServiceIntakePrintTypeX::unknownText)) {
+            if (const std::optional<ServiceIntakePrintBanner> banner = serviceIntakePrintBanner(
+                    prints, ServiceIntakePrintTypeX::failedText, ServiceIntakePrintTypeX::unknownText)) {
                 if (banner->isError)
                     GlobalBanner::showErrorBanner(banner->text);
                 else
@@ -399,7 +397,8 @@ void ServiceOrderIntakeDialog::render()
             auto* box = new QWidget;
             auto* column = new QVBoxLayout(box);
             column->setContentsMargins(20, 12, 20, 0);
-            column->addWidget(new ServiceStaffNoticeWidget(tenantNotice, storeNotice, store ? store->name : QString(), true));
+            column->addWidget(
+                new ServiceStaffNoticeWidget(tenantNotice, storeNotice, store ? store->name : QString(), true));
             m_notice = box;
             m_column->insertWidget(0, box);
         }
@@ -491,8 +490,8 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
         namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;
     }
-    std::shared_ptr<ServiceOrdersOptionsCubit> options = args.optionsCubit ? args.optionsCubit
-                                                                           : serviceIntakeOptionsOf(context);
+    std::shared_ptr<ServiceOrdersOptionsCubit> options =
+        args.optionsCubit ? args.optionsCubit : serviceIntakeOptionsOf(context);
     // Opened where no page holds the service options: a holder of its own, ended with the dialog.
     std::shared_ptr<ServiceOrdersOptionsCubit> ownOptions;
     if (!options) {
@@ -515,8 +514,8 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
     co_return result;
 }
 
-QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDialog::openFramed(QWidget* context,
-                                                                                                ServiceOrderIntakeDialog* dialog)
+QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>>
+ServiceOrderIntakeDialog::openFramed(QWidget* context, ServiceOrderIntakeDialog* dialog)
 {
     auto result = std::make_shared<std::optional<ServiceOrderIntakeDialogResult>>();
     QPointer<ServiceOrderIntakeDialog> guard(dialog);

@@ -108,11 +108,12 @@ public:
     // Shows a made dialog in the intake's frame over context (Escape and the close button ask the
     // dialog); completes with its result.
     static QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> openFramed(QWidget* context,
-                                                                               ServiceOrderIntakeDialog* dialog);
+                                                                                 ServiceOrderIntakeDialog* dialog);
 
     ServiceOrderIntakeDialog(std::shared_ptr<ServiceOrdersOptionsCubit> options,
-                             std::shared_ptr<ServiceOrderIntakeCubit> cubit, ServiceOrderIntakeCustomerOpeners customers,
-                             QString currencyCode, QWidget* parent = nullptr);
+                             std::shared_ptr<ServiceOrderIntakeCubit> cubit,
+                             ServiceOrderIntakeCustomerOpeners customers, QString currencyCode,
+                             QWidget* parent = nullptr);
     ~ServiceOrderIntakeDialog() override;
 
     static int columnWidth();

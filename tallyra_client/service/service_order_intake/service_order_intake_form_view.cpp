@@ -12,12 +12,13 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
-#include "core/keyboard/callback_shortcuts.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_follow_ups.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
@@ -37,17 +38,16 @@
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "service/widgets/service_order_ready_date_input.h"
 #include "service/widgets/service_type_icon_view.h"
-#include "core/ui/focus_node.h"
 #include "widgets/amount_fields.h"
-#include "widgets/date_field.h"
-#include "widgets/dropdown_button.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
-#include "widgets/elided_label.h"
-#include "widgets/flow_layout.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/elided_label.h"
 #include "widgets/error_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/form_scope.h"
 #include "widgets/working_indicator.h"
 
@@ -143,8 +143,8 @@ ServiceOrderIntakeQueueWidget::ServiceOrderIntakeQueueWidget(ServiceIntakeCounts
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(4);
-    titleRow->addWidget(intakeFormLabel(l.serviceIntakeQueueTitle(),
-                                        theme.theme().textTheme.bodyMedium.withColor(theme.palette().textMedium), false));
+    titleRow->addWidget(intakeFormLabel(
+        l.serviceIntakeQueueTitle(), theme.theme().textTheme.bodyMedium.withColor(theme.palette().textMedium), false));
     titleRow->addWidget(new ServiceOrderIntakeInfoIconWidget(l.serviceIntakeQueueHint()));
     row->addWidget(title, 0, Qt::AlignVCenter);
     const auto figure = [&](const QString& label, qint64 count) {
@@ -193,7 +193,8 @@ void ServiceOrderIntakeHeaderWidget::render()
     QString shape = s.serviceType ? s.serviceType->serviceTypeUid + s.serviceType->name + s.serviceType->iconKey
                                   : QStringLiteral("-");
     if (s.queueCounts)
-        shape += QStringLiteral("|%1|%2").arg(s.queueCounts->ofType.value_or(-1)).arg(s.queueCounts->atStore.value_or(-1));
+        shape +=
+            QStringLiteral("|%1|%2").arg(s.queueCounts->ofType.value_or(-1)).arg(s.queueCounts->atStore.value_or(-1));
     shape += m_fillsWidth ? QStringLiteral("|fills") : QString();
     if (shape == m_shape)
         return;
@@ -495,7 +496,9 @@ ServiceOrderIntakeFormView::ServiceOrderIntakeFormView(std::shared_ptr<ServiceOr
     column->addLayout(m_bodySlot, 1);
     QPointer<ServiceOrderIntakeFormView> self(this);
     ServiceOrderIntakeFooterWidget::Nodes nodes;
-    nodes.printTick = [self](ServiceOrderPrintTypeENUM type) { return self ? self->printTickFocusNode(type) : nullptr; };
+    nodes.printTick = [self](ServiceOrderPrintTypeENUM type) {
+        return self ? self->printTickFocusNode(type) : nullptr;
+    };
     nodes.printer = [self](ServiceOrderPrintTypeENUM type) { return self ? self->printerFocusNode(type) : nullptr; };
     nodes.registerNode = m_registerFocusNode;
     nodes.finishNode = m_finishFocusNode;
@@ -876,9 +879,11 @@ void ServiceOrderIntakeFormView::focusAfterRegister()
                     if (!s.unitProblemOf(n, uid))
                         continue;
                     ServiceOrderIntakeUnitsWidget* section = m_placements->unitsOf(uid);
-                    if (ServiceOrderIntakeUnitRowWidget* row = section ? section->rowOf(units.at(n - 1).rowId) : nullptr)
+                    if (ServiceOrderIntakeUnitRowWidget* row =
+                            section ? section->rowOf(units.at(n - 1).rowId) : nullptr)
                         ServiceOrderIntakeTraversalPolicy::requestFocusShowingScrollEnds(
-                            row->field()->editor(), ServiceOrderIntakeTraversalPolicy::ScrollAlignment::keepVisibleAtStart);
+                            row->field()->editor(),
+                            ServiceOrderIntakeTraversalPolicy::ScrollAlignment::keepVisibleAtStart);
                     return;
                 }
                 continue;

@@ -77,8 +77,7 @@ QWidget* intakeTraversalFirstOnBottomLine(const QList<QWidget*>& nodes)
 }
 
 // The first node on the line node's line that lies across the rectangle's centre.
-QWidget* intakeTraversalStraightOnLineOf(const QList<QWidget*>& nodes, QWidget* lineNode,
-                                         const IntakeTraversalRect& r)
+QWidget* intakeTraversalStraightOnLineOf(const QList<QWidget*>& nodes, QWidget* lineNode, const IntakeTraversalRect& r)
 {
     if (!lineNode)
         return nullptr;
@@ -329,9 +328,9 @@ public:
         const bool forward = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier);
         intakeMoveFocusInReadingOrder(focus, forward);
         if (QWidget* now = QApplication::focusWidget(); now && now != focus)
-            requestFocusShowingScrollEnds(now, forward ? ScrollAlignment::keepVisibleAtEnd
-                                                       : ScrollAlignment::keepVisibleAtStart,
-                                          forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            requestFocusShowingScrollEnds(
+                now, forward ? ScrollAlignment::keepVisibleAtEnd : ScrollAlignment::keepVisibleAtStart,
+                forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
@@ -375,7 +374,8 @@ public:
 // Tab from a multi-line editor, taken before the editor claims it.
 class ServiceOrderIntakeTraversalPolicy::AreaTabKeys : public KeyChainAttachment {
 public:
-    AreaTabKeys(QWidget* area, ServiceOrderIntakeTraversalPolicy* policy) : KeyChainAttachment(area), m_policy(policy) {}
+    AreaTabKeys(QWidget* area, ServiceOrderIntakeTraversalPolicy* policy) : KeyChainAttachment(area), m_policy(policy)
+    {}
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
@@ -394,14 +394,8 @@ ServiceOrderIntakeTraversalPolicy::ServiceOrderIntakeTraversalPolicy(AccountOf a
                                                                      QWidget* footerArea, QWidget* headerArea,
                                                                      QWidget* lookupArea, QWidget* placementsArea,
                                                                      QWidget* registerNode, QObject* parent)
-    : QObject(parent),
-      m_accountOf(std::move(accountOf)),
-      m_fixedFields(fixedFieldsArea),
-      m_footer(footerArea),
-      m_header(headerArea),
-      m_lookup(lookupArea),
-      m_placements(placementsArea),
-      m_register(registerNode)
+    : QObject(parent), m_accountOf(std::move(accountOf)), m_fixedFields(fixedFieldsArea), m_footer(footerArea),
+      m_header(headerArea), m_lookup(lookupArea), m_placements(placementsArea), m_register(registerNode)
 {
     for (QWidget* area : {headerArea, lookupArea, fixedFieldsArea, placementsArea, footerArea})
         if (area) {
@@ -438,8 +432,8 @@ ServiceOrderIntakeTraversalPolicy* ServiceOrderIntakeTraversalPolicy::of(const Q
     return nullptr;
 }
 
-std::optional<ServiceOrderIntakeTraversalPolicy::Area> ServiceOrderIntakeTraversalPolicy::areaOf(
-    const QWidget* node) const
+std::optional<ServiceOrderIntakeTraversalPolicy::Area>
+ServiceOrderIntakeTraversalPolicy::areaOf(const QWidget* node) const
 {
     const std::pair<const QWidget*, Area> areas[] = {
         {m_header, Area::header},         {m_lookup, Area::lookup}, {m_fixedFields, Area::fixedFields},
@@ -487,8 +481,8 @@ QWidget* ServiceOrderIntakeTraversalPolicy::straightInBlock(QWidget* current, co
 }
 
 QWidget* ServiceOrderIntakeTraversalPolicy::targetFrom(QWidget* current, const QList<QWidget*>& others,
-                                                       FocusDirection direction, QWidget* pastBottom,
-                                                       QWidget* pastTop, QWidget* pastLeft, QWidget* pastRight) const
+                                                       FocusDirection direction, QWidget* pastBottom, QWidget* pastTop,
+                                                       QWidget* pastLeft, QWidget* pastRight) const
 {
     const IntakeTraversalRect c = intakeTraversalRectOf(current);
     switch (direction) {
@@ -569,26 +563,25 @@ QWidget* ServiceOrderIntakeTraversalPolicy::target(QWidget* current, FocusDirect
     case Area::footer:
         return targetInFooter(current, nodesOf(m_footer), direction);
     case Area::header:
-        return targetFrom(
-            current, othersIn(header), direction,
-            firstOf({firstOnTopLine(intakeTraversalBelow(c, lookup)), firstOnTopLine(fixed), firstOnTopLine(placements)}),
-            nullptr, nullptr, firstOf({intakeTraversalNextOnLine(current, lookup, FocusDirection::right), current}));
+        return targetFrom(current, othersIn(header), direction,
+                          firstOf({firstOnTopLine(intakeTraversalBelow(c, lookup)), firstOnTopLine(fixed),
+                                   firstOnTopLine(placements)}),
+                          nullptr, nullptr,
+                          firstOf({intakeTraversalNextOnLine(current, lookup, FocusDirection::right), current}));
     case Area::lookup:
-        return targetFrom(
-            current, othersIn(lookup), direction,
-            firstOf({firstOnTopLine(fixed), firstOnTopLine(placements), registerTarget()}),
-            firstOf({intakeTraversalFirstOnBottomLine(intakeTraversalAbove(c, header)), current}),
-            firstOf({intakeTraversalNextOnLine(current, header, FocusDirection::left), current}), current);
+        return targetFrom(current, othersIn(lookup), direction,
+                          firstOf({firstOnTopLine(fixed), firstOnTopLine(placements), registerTarget()}),
+                          firstOf({intakeTraversalFirstOnBottomLine(intakeTraversalAbove(c, header)), current}),
+                          firstOf({intakeTraversalNextOnLine(current, header, FocusDirection::left), current}),
+                          current);
     case Area::fixedFields:
-        return targetFrom(current, othersIn(fixed), direction,
-                          firstOf({firstOnTopLine(placements), registerTarget()}),
+        return targetFrom(current, othersIn(fixed), direction, firstOf({firstOnTopLine(placements), registerTarget()}),
                           intakeTraversalFirstOnBottomLine(lookup), nullptr,
                           areColumnsStacked(fixed, placements) ? current : intakeTraversalClosestTo(c, placements));
     case Area::placements:
         return targetFrom(current, othersIn(placements), direction, registerTarget(),
                           intakeTraversalFirstOnBottomLine(fixed),
-                          areColumnsStacked(fixed, placements) ? current : intakeTraversalClosestTo(c, fixed),
-                          nullptr);
+                          areColumnsStacked(fixed, placements) ? current : intakeTraversalClosestTo(c, fixed), nullptr);
     }
     return nullptr;
 }
@@ -619,8 +612,8 @@ void ServiceOrderIntakeTraversalPolicy::moveFocusTo(QWidget* node, FocusDirectio
 {
     // The policy keeps no traversal history of its own to forget.
     const bool towardsStart = direction == FocusDirection::up || direction == FocusDirection::left;
-    requestFocusShowingScrollEnds(node,
-                                  towardsStart ? ScrollAlignment::keepVisibleAtStart : ScrollAlignment::keepVisibleAtEnd);
+    requestFocusShowingScrollEnds(
+        node, towardsStart ? ScrollAlignment::keepVisibleAtStart : ScrollAlignment::keepVisibleAtEnd);
 }
 
 void ServiceOrderIntakeTraversalPolicy::requestFocusShowingScrollEnds(QWidget* node, ScrollAlignment alignment,

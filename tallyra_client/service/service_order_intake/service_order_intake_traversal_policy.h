@@ -71,8 +71,8 @@ private:
 
     // The policy's target from current, or none (the standard move decides).
     QWidget* target(QWidget* current, FocusDirection direction) const;
-    QWidget* targetFrom(QWidget* current, const QList<QWidget*>& others, FocusDirection direction,
-                        QWidget* pastBottom, QWidget* pastTop, QWidget* pastLeft, QWidget* pastRight) const;
+    QWidget* targetFrom(QWidget* current, const QList<QWidget*>& others, FocusDirection direction, QWidget* pastBottom,
+                        QWidget* pastTop, QWidget* pastLeft, QWidget* pastRight) const;
     QWidget* targetInFooter(QWidget* current, const QList<QWidget*>& footer, FocusDirection direction) const;
     QWidget* straightInBlock(QWidget* current, const QList<QWidget*>& beyond, QWidget* lineNode) const;
     std::optional<Area> areaOf(const QWidget* node) const;

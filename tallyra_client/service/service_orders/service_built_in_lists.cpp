@@ -93,7 +93,8 @@ ServiceOrderSearch serviceBuiltInListSearch(ServiceBuiltInListENUM list, const Q
         break;
     case ServiceBuiltInListENUM::receivedNotReady:
         search.locationStoreUids = own;
-        search.serviceStates = QList<ServiceStateENUM>{ServiceStateENUM::inTransit, ServiceStateENUM::atExternalWorkshop};
+        search.serviceStates =
+            QList<ServiceStateENUM>{ServiceStateENUM::inTransit, ServiceStateENUM::atExternalWorkshop};
         break;
     }
     return search;

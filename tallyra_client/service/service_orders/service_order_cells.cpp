@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/theme/readable_colors.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "core/time/date_labels.h"
 #include "core/ui/display_helpers.h"
 #include "data/models/service/service_order.h"
@@ -77,10 +77,7 @@ QString amountText(qint64 minor) { return Price::fromInt(minor).displayable(); }
 
 QDateTime estimateOf(const ServiceOrder& serviceOrder) { return serviceOrder.readyAtEstimate->toUtc().toQDateTime(); }
 
-SymbolIconView* icon(char32_t glyph, int size, const QColor& color)
-{
-    return new SymbolIconView(glyph, size, color);
-}
+SymbolIconView* icon(char32_t glyph, int size, const QColor& color) { return new SymbolIconView(glyph, size, color); }
 
 // One store of the stores cell.
 QWidget* storeLine(char32_t glyph, const std::optional<ServiceStore>& store, const QString& tenantName,
@@ -259,13 +256,15 @@ ServiceOrderPaymentChipWidget::ServiceOrderPaymentChipWidget(ServiceOrderPayment
         contentLayout->addWidget(icon(look.icon, 16, look.foreground));
         contentLayout->addSpacing(4);
     }
-    auto* text = new GlobalElidedLabel(labelOf(state, amountDue, prepaid, prepaidAmount),
-                                       cellStyle(look.foreground, true));
+    auto* text =
+        new GlobalElidedLabel(labelOf(state, amountDue, prepaid, prepaidAmount), cellStyle(look.foreground, true));
     text->setObjectName(QStringLiteral("paymentLabel"));
     contentLayout->addWidget(text);
-    auto* chip = new GlobalChipWidget(
-        {.dense = true, .backgroundColor = look.background, .borderColor = look.foreground, .textColor = look.foreground},
-        content);
+    auto* chip = new GlobalChipWidget({.dense = true,
+                                       .backgroundColor = look.background,
+                                       .borderColor = look.foreground,
+                                       .textColor = look.foreground},
+                                      content);
     auto* layout = row(this);
     layout->addWidget(chip);
     layout->addStretch(1);
@@ -321,9 +320,9 @@ ServiceOrderStoresCellWidget::ServiceOrderStoresCellWidget(const ServiceOrder& s
                                     marks.externalWorkshopName));
 }
 
-ServiceOrderReadyDayLineWidget::ServiceOrderReadyDayLineWidget(const ServiceOrder& serviceOrder,
-                                                               const TextStyle& style, const QDateTime& now,
-                                                               const QTimeZone& zone, QWidget* parent)
+ServiceOrderReadyDayLineWidget::ServiceOrderReadyDayLineWidget(const ServiceOrder& serviceOrder, const TextStyle& style,
+                                                               const QDateTime& now, const QTimeZone& zone,
+                                                               QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = row(this);
@@ -363,9 +362,8 @@ ServiceOrderReadyTimeLineWidget::ServiceOrderReadyTimeLineWidget(const ServiceOr
     layout->addStretch(1);
 }
 
-ServiceOrderReadyDateCellWidget::ServiceOrderReadyDateCellWidget(const ServiceOrder& serviceOrder,
-                                                                 const QDateTime& now, const QTimeZone& zone,
-                                                                 QWidget* parent)
+ServiceOrderReadyDateCellWidget::ServiceOrderReadyDateCellWidget(const ServiceOrder& serviceOrder, const QDateTime& now,
+                                                                 const QTimeZone& zone, QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = column(this);
@@ -374,7 +372,8 @@ ServiceOrderReadyDateCellWidget::ServiceOrderReadyDateCellWidget(const ServiceOr
         return;
     }
     layout->addWidget(new ServiceOrderReadyDayLineWidget(serviceOrder, cellStyle(), now, zone));
-    layout->addWidget(new ServiceOrderReadyTimeLineWidget(serviceOrder, cellStyle(std::nullopt, true), false, now, zone));
+    layout->addWidget(
+        new ServiceOrderReadyTimeLineWidget(serviceOrder, cellStyle(std::nullopt, true), false, now, zone));
 }
 
 // ---- Painted
@@ -390,7 +389,10 @@ GlobalPaintedTableCell cellOf(const Place& place, QList<ListCellLine> lines)
 
 ListCellLine lineOf(QList<ListCellPart> parts, int gapAbove = 0) { return {std::move(parts), 0, gapAbove}; }
 
-ListCellPart emptyPart() { return ListCellPart::textPart(QStringLiteral("emptyValue"), QStringLiteral("\u2014"), cellStyle(muted())); }
+ListCellPart emptyPart()
+{
+    return ListCellPart::textPart(QStringLiteral("emptyValue"), QStringLiteral("\u2014"), cellStyle(muted()));
+}
 
 ListCellPart glyph(const QString& name, char32_t code, int size, const QColor& color, int gapBefore)
 {
@@ -410,11 +412,10 @@ ListCellLine storePaintedLine(char32_t storeGlyph, const std::optional<ServiceSt
     const QString formatted = store ? formatStoreName(store->name, tenantName) : QString();
     const QString shown = formatted.isEmpty() ? QStringLiteral("\u2014") : formatted;
     ListCellPart name = store && !store->isActive
-                            ? ListCellPart::runsPart(QStringLiteral("storeName"),
-                                                     {{shown, style},
-                                                      {QLatin1Char(' ') + l.serviceStoreInactive(), style.withColor(muted())}},
-                                                     style)
-                            : ListCellPart::textPart(QStringLiteral("storeName"), shown, style);
+        ? ListCellPart::runsPart(
+            QStringLiteral("storeName"),
+            {{shown, style}, {QLatin1Char(' ') + l.serviceStoreInactive(), style.withColor(muted())}}, style)
+        : ListCellPart::textPart(QStringLiteral("storeName"), shown, style);
     name.gapBefore = 4;
     name.yields = true;
     line.parts << std::move(name);
@@ -424,17 +425,16 @@ ListCellLine storePaintedLine(char32_t storeGlyph, const std::optional<ServiceSt
     }
     if (inTransit) {
         line.parts << glyph(QStringLiteral("inTransitIcon"), ServiceGlyph::lorry, 14, colors().accent, 8);
-        ListCellPart onItsWay = ListCellPart::textPart(QStringLiteral("inTransit"),
-                                                       l.serviceShipmentStatusInTransitLabel(),
-                                                       style.withColor(colors().accent).withWeight(500));
+        ListCellPart onItsWay =
+            ListCellPart::textPart(QStringLiteral("inTransit"), l.serviceShipmentStatusInTransitLabel(),
+                                   style.withColor(colors().accent).withWeight(500));
         onItsWay.gapBefore = 2;
         line.parts << std::move(onItsWay);
     }
     if (!externalWorkshopName.isEmpty()) {
-        line.parts << glyph(QStringLiteral("atExternalWorkshop"), ServiceGlyph::officeBuilding, 14, colors().accent,
-                            8);
-        toolTips.append({QStringLiteral("atExternalWorkshop"),
-                         l.serviceOrdersStoresAtExternalWorkshop(externalWorkshopName)});
+        line.parts << glyph(QStringLiteral("atExternalWorkshop"), ServiceGlyph::officeBuilding, 14, colors().accent, 8);
+        toolTips.append(
+            {QStringLiteral("atExternalWorkshop"), l.serviceOrdersStoresAtExternalWorkshop(externalWorkshopName)});
     }
     return line;
 }
@@ -446,16 +446,20 @@ GlobalPaintedTableCell text(const Place& place, const QString& name, const QStri
 {
     if (text.isEmpty())
         return cellOf(place, {lineOf({emptyPart()})});
-    return cellOf(place, {lineOf({ListCellPart::textPart(name, text, style, maxLines)})});
+    ListCellPart part = ListCellPart::textPart(name, text, style, maxLines);
+    part.breakInsideWords = false;
+    GlobalPaintedTableCell cell = cellOf(place, {lineOf({std::move(part)})});
+    cell.wholeWhenCut = {name};
+    return cell;
 }
 
 GlobalPaintedTableCell number(const Place& place, const QString& serviceNumber, PriorityENUM priority)
 {
-    QList<ListCellLine> lines{lineOf({ListCellPart::textPart(QStringLiteral("serviceNumber"), serviceNumber, cellStyle())})};
+    QList<ListCellLine> lines{
+        lineOf({ListCellPart::textPart(QStringLiteral("serviceNumber"), serviceNumber, cellStyle())})};
     if (const auto color = ServiceOrderNumberCellWidget::priorityColor(priority))
-        lines << lineOf({ListCellPart::textPart(QStringLiteral("priority"), tallyra::label(priority),
-                                                cellStyle(*color, true))},
-                        2);
+        lines << lineOf(
+            {ListCellPart::textPart(QStringLiteral("priority"), tallyra::label(priority), cellStyle(*color, true))}, 2);
     return cellOf(place, std::move(lines));
 }
 
@@ -471,10 +475,12 @@ GlobalPaintedTableCell serviceType(const Place& place, const std::optional<QStri
     ListCellPart icon = ListCellPart::glyphPart(QStringLiteral("serviceTypeIcon"),
                                                 picture ? 0 : serviceTypeIconForKey(key).codePoint, 16, tint, false);
     icon.hidden = picture;
-    ListCellPart nameText = name.isEmpty() ? emptyPart()
-                                           : ListCellPart::textPart(QStringLiteral("serviceTypeName"), name, style, 2);
+    ListCellPart nameText =
+        name.isEmpty() ? emptyPart() : ListCellPart::textPart(QStringLiteral("serviceTypeName"), name, style, 2);
     nameText.gapBefore = 8;
+    nameText.breakInsideWords = false;
     GlobalPaintedTableCell cell = cellOf(place, {lineOf({std::move(icon), std::move(nameText)})});
+    cell.wholeWhenCut = {QStringLiteral("serviceTypeName")};
     if (!picture)
         return cell;
     cell.paintOver = [key, tint](QPainter& p, const QRect& box, const ListCellBlock& block) {
@@ -506,6 +512,7 @@ GlobalPaintedTableCell status(const Place& place, const QString& name, std::opti
     ListCellPart chip = ListCellPart::chipPart(QStringLiteral("statusName"), name, cellStyle(textColor, true),
                                                background, border, true);
     chip.maxLines = std::max(1, maxLines);
+    chip.breakInsideWords = false;
     QList<ListCellLine> lines{lineOf({std::move(chip)})};
     if (paymentState) {
         const ServiceOrderPaymentChipWidget::Look look = ServiceOrderPaymentChipWidget::lookOf(*paymentState);
@@ -515,7 +522,9 @@ GlobalPaintedTableCell status(const Place& place, const QString& name, std::opti
                             cellStyle(look.foreground, true), look.background, look.foreground, true)},
                         2);
     }
-    return cellOf(place, std::move(lines));
+    GlobalPaintedTableCell cell = cellOf(place, std::move(lines));
+    cell.wholeWhenCut = {QStringLiteral("statusName")};
+    return cell;
 }
 
 GlobalPaintedTableCell stores(const Place& place, const ServiceOrder& serviceOrder, const ServiceStoreLookup& storeFor,
@@ -557,20 +566,20 @@ GlobalPaintedTableCell readyDate(const Place& place, const ServiceOrder& service
     const QColor dayColor = serviceUrgencyColor(serviceReadyDayUrgency(serviceOrder, now, zone));
     const ServiceReadyUrgencyENUM urgency = serviceReadyTimeUrgency(serviceOrder, now);
     const QColor timeColor = serviceUrgencyColor(urgency);
-    ListCellPart time = ListCellPart::textPart(QStringLiteral("readyTime"),
-                                               formatServiceReadyTime(estimate, l.localeName(), l, zone),
-                                               cellStyle(timeColor, true));
+    ListCellPart time =
+        ListCellPart::textPart(QStringLiteral("readyTime"), formatServiceReadyTime(estimate, l.localeName(), l, zone),
+                               cellStyle(timeColor, true));
     time.gapBefore = 4;
-    return cellOf(place,
-                  {lineOf({ListCellPart::textPart(QStringLiteral("readyDay"),
-                                                  formatServiceReadyDay(estimate, l.localeName(), l, now, zone),
-                                                  cellStyle(dayColor))}),
-                   lineOf({glyph(QStringLiteral("readyClock"),
-                                 urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning
-                                                                             : ServiceGlyph::clock,
-                                 16, timeColor, 0),
-                           std::move(time)},
-                          2)});
+    return cellOf(
+        place,
+        {lineOf({ListCellPart::textPart(QStringLiteral("readyDay"),
+                                        formatServiceReadyDay(estimate, l.localeName(), l, now, zone),
+                                        cellStyle(dayColor))}),
+         lineOf({glyph(QStringLiteral("readyClock"),
+                       urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning : ServiceGlyph::clock, 16,
+                       timeColor, 0),
+                 std::move(time)},
+                2)});
 }
 
 } // namespace ServiceOrderPaintedCells

@@ -121,7 +121,8 @@ public:
 QColor serviceUrgencyColor(ServiceReadyUrgencyENUM urgency);
 
 // The cells above drawn by a painted table row: the same texts, chips, glyphs and colours, their
-// parts named as the widgets' pieces are. Each is placed in its column with the padding given.
+// parts named as the widgets' pieces are. Each is placed in its column with the padding given. Their
+// texts break only between words, and a text cut short reads whole in its tool tip.
 namespace ServiceOrderPaintedCells {
 struct Place {
     ListColumnConfig column;

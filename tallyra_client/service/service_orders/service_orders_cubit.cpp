@@ -118,8 +118,7 @@ QCoro::Task<void> ServiceOrdersCubit::fetchPage(qint64 pageNumber, QString query
         std::rethrow_exception(failure);
     } catch (const TallyraCoreApiException& refusal) {
         forbidden = refusal.statusCode() == 403;
-    } catch (...) {
-    }
+    } catch (...) {}
     ServiceOrdersState failed = state();
     failed.itemList = forbidden ? AsyncData<ServiceOrderListResponse>::idle()
                                 : AsyncData<ServiceOrderListResponse>::failed(exceptionMessage(failure));
@@ -226,7 +225,7 @@ bool ServiceOrdersCubit::readRowsFit() const
     if (!page)
         return true;
     return page->paging.pageNumber == 1 && page->paging.pageNumber * page->paging.pageSize >= page->paging.totalCount
-           && page->items.size() <= *m_pendingPageSize;
+        && page->items.size() <= *m_pendingPageSize;
 }
 
 bool ServiceOrdersCubit::onListLayoutReplaced()
@@ -394,7 +393,8 @@ void ServiceOrdersCubit::onAnswersCleared() { TALLYRA_SERVICE_ORDERS_EDIT(f.form
 
 void ServiceOrdersCubit::onAssignedUserToggled(const QString& assignedUserUid, bool selected)
 {
-    TALLYRA_SERVICE_ORDERS_EDIT(f.assignedUserUids = serviceOrdersToggled(f.assignedUserUids, assignedUserUid, selected));
+    TALLYRA_SERVICE_ORDERS_EDIT(f.assignedUserUids =
+                                    serviceOrdersToggled(f.assignedUserUids, assignedUserUid, selected));
 }
 void ServiceOrdersCubit::onProductToggled(bool selected, const QString& productUid)
 {

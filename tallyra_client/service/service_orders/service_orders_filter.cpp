@@ -149,8 +149,8 @@ ServiceOrdersFilter serviceOrdersFilterFromRequest(const api::ServiceOrderSearch
 ServiceOrdersFilter ServiceOrdersFilter::fromBuiltInList(ServiceBuiltInListENUM list,
                                                          const QString& defaultCaseStoreUid,
                                                          const ServiceOrderSearch& search,
-                                                         ServiceOrderSortByENUM sortBy,
-                                                         SortDirectionENUM sortDirection, const QTimeZone& zone)
+                                                         ServiceOrderSortByENUM sortBy, SortDirectionENUM sortDirection,
+                                                         const QTimeZone& zone)
 {
     const api::ServiceOrderSearchRequestSchema request = search.toTallyraCore();
     return serviceOrdersFilterFromRequest(request, defaultCaseStoreUid, sortBy, sortDirection, zone,
@@ -167,8 +167,8 @@ ServiceOrdersFilter ServiceOrdersFilter::fromSavedList(const ServiceSavedList& s
         if (savedList.sortDirection != SortDirectionENUM::unknown)
             direction = savedList.sortDirection;
     }
-    return serviceOrdersFilterFromRequest(savedList.filters, defaultCaseStoreUid, sortBy, direction, zone,
-                                          std::nullopt, savedList);
+    return serviceOrdersFilterFromRequest(savedList.filters, defaultCaseStoreUid, sortBy, direction, zone, std::nullopt,
+                                          savedList);
 }
 
 int ServiceOrdersFilter::activeFiltersCount() const

@@ -40,17 +40,20 @@ bool ServiceOrdersOptionsState::isLoading() const
 
 std::optional<ServiceStore> ServiceOrdersOptionsState::storeFor(const QString& storeUid) const
 {
-    return firstWith(stores, [](const ServiceStore& s) { return s.storeUid; }, storeUid);
+    return firstWith(
+        stores, [](const ServiceStore& s) { return s.storeUid; }, storeUid);
 }
 
 std::optional<ServiceType> ServiceOrdersOptionsState::serviceTypeFor(const QString& serviceTypeUid) const
 {
-    return firstWith(serviceTypes, [](const ServiceType& t) { return t.serviceTypeUid; }, serviceTypeUid);
+    return firstWith(
+        serviceTypes, [](const ServiceType& t) { return t.serviceTypeUid; }, serviceTypeUid);
 }
 
 std::optional<ServiceStatus> ServiceOrdersOptionsState::serviceStatusFor(const QString& serviceStatusUid) const
 {
-    return firstWith(serviceStatuses, [](const ServiceStatus& s) { return s.serviceStatusUid; }, serviceStatusUid);
+    return firstWith(
+        serviceStatuses, [](const ServiceStatus& s) { return s.serviceStatusUid; }, serviceStatusUid);
 }
 
 QString ServiceOrdersOptionsState::productNameFor(const QString& productUid) const
@@ -118,9 +121,8 @@ struct ServiceOrdersOptionsCubit::Reads {
     AsyncData<bool> hasExternalWorkshops;
 };
 
-std::shared_ptr<ServiceOrdersOptionsCubit> ServiceOrdersOptionsCubit::create(ProductRepository products,
-                                                                             ServiceRepository service,
-                                                                             TallyraUser user)
+std::shared_ptr<ServiceOrdersOptionsCubit>
+ServiceOrdersOptionsCubit::create(ProductRepository products, ServiceRepository service, TallyraUser user)
 {
     auto cubit = std::make_shared<ServiceOrdersOptionsCubit>(std::move(products), std::move(service), std::move(user));
     spawn(cubit->onInit(), QStringLiteral("ServiceOrdersOptionsCubit.onInit"));
@@ -131,8 +133,7 @@ ServiceOrdersOptionsCubit::ServiceOrdersOptionsCubit(ProductRepository products,
                                                      TallyraUser user)
     : Cubit(ServiceOrdersOptionsState{}), m_products(std::move(products)), m_service(std::move(service)),
       m_user(std::move(user))
-{
-}
+{}
 
 QString ServiceOrdersOptionsCubit::optionsError(const std::exception_ptr& failure, bool mayForbid)
 {
@@ -143,8 +144,7 @@ QString ServiceOrdersOptionsCubit::optionsError(const std::exception_ptr& failur
         } catch (const TallyraCoreApiException& refusal) {
             if (refusal.statusCode() == 403)
                 m_pendingForbiddenMessage = text;
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     return text;
 }
@@ -182,7 +182,7 @@ QCoro::Task<QList<ServiceForm>> ServiceOrdersOptionsCubit::readFormsInUse() cons
 }
 
 QCoro::Task<ServiceOrdersOptionsCubit::Reads> ServiceOrdersOptionsCubit::read(ServiceOrdersOptionsState current,
-                                                                           bool onlyFailed)
+                                                                              bool onlyFailed)
 {
     auto self = selfPtr(this);
     const QString tenant = m_user.tenantUid;
@@ -190,8 +190,8 @@ QCoro::Task<ServiceOrdersOptionsCubit::Reads> ServiceOrdersOptionsCubit::read(Se
 
     // Each read starts here; those not read again stand as they are.
     auto stores = again(current.stores) ? guarded(readStores(), true) : kept(current.stores);
-    auto statuses =
-        again(current.serviceStatuses) ? guarded(m_service.listAllServiceStatuses(tenant), true) : kept(current.serviceStatuses);
+    auto statuses = again(current.serviceStatuses) ? guarded(m_service.listAllServiceStatuses(tenant), true)
+                                                   : kept(current.serviceStatuses);
     auto types =
         again(current.serviceTypes) ? guarded(m_service.listAllServiceTypes(tenant), true) : kept(current.serviceTypes);
     auto jobTypes = again(current.serviceJobTypes) ? guarded(m_service.listAllServiceJobTypes(tenant), true)
@@ -199,17 +199,17 @@ QCoro::Task<ServiceOrdersOptionsCubit::Reads> ServiceOrdersOptionsCubit::read(Se
     auto settings = again(current.serviceSettings) ? guarded(m_service.getServiceSettings(tenant), false)
                                                    : kept(current.serviceSettings);
     auto storeSettings = again(current.storeSettings)
-                             ? guarded(m_service.getStoreServiceSettings(m_user.storeUid, tenant), false)
-                             : kept(current.storeSettings);
+        ? guarded(m_service.getStoreServiceSettings(m_user.storeUid, tenant), false)
+        : kept(current.storeSettings);
     auto fields = again(current.serviceFormFields) ? guarded(m_service.listAllServiceFormFields(tenant), true)
                                                    : kept(current.serviceFormFields);
     auto forms = again(current.formsInUse) ? guarded(readFormsInUse(), false) : kept(current.formsInUse);
     auto workshops = again(current.hasExternalWorkshops) ? guarded(m_service.hasExternalWorkshops(tenant), false)
                                                          : kept(current.hasExternalWorkshops);
 
-    auto all = waitForAll(std::move(stores), std::move(statuses), std::move(types), std::move(jobTypes),
-                          std::move(settings), std::move(storeSettings), std::move(fields), std::move(forms),
-                          std::move(workshops));
+    auto all =
+        waitForAll(std::move(stores), std::move(statuses), std::move(types), std::move(jobTypes), std::move(settings),
+                   std::move(storeSettings), std::move(fields), std::move(forms), std::move(workshops));
     auto outcomes = co_await all;
     // The guarded reads never throw.
     auto& [o1, o2, o3, o4, o5, o6, o7, o8, o9] = outcomes;
@@ -315,11 +315,11 @@ QCoro::Task<void> ServiceOrdersOptionsCubit::onProductNamesNeeded(QList<QString>
     search.productUids = wanted;
     search.exactMatch = true;
     search.includeDiscontinued = true;
-    search.visibility = QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible, ProductVisibilityENUM::notVisible};
+    search.visibility =
+        QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible, ProductVisibilityENUM::notVisible};
     std::optional<StoreProductListResponse> found;
     try {
-        auto searching =
-            m_products.searchProductsForStore(search, wanted.size(), m_user.storeUid, m_user.tenantUid, 1);
+        auto searching = m_products.searchProductsForStore(search, wanted.size(), m_user.storeUid, m_user.tenantUid, 1);
         found = co_await searching;
     } catch (...) {
         // Asked again next time.
@@ -339,8 +339,8 @@ QCoro::Task<void> ServiceOrdersOptionsCubit::onStaffNoticeRefreshed()
 {
     auto self = selfPtr(this);
     const int generation = ++m_staffNoticeGeneration;
-    auto tenantReading = AsyncData<ServiceSettings>::guard(
-        [this] { return m_service.getServiceSettings(m_user.tenantUid); });
+    auto tenantReading =
+        AsyncData<ServiceSettings>::guard([this] { return m_service.getServiceSettings(m_user.tenantUid); });
     auto storeReading = AsyncData<ServiceStoreSettings>::guard(
         [this] { return m_service.getStoreServiceSettings(m_user.storeUid, m_user.tenantUid); });
     auto both = waitForAll(std::move(tenantReading), std::move(storeReading));

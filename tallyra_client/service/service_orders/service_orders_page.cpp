@@ -7,6 +7,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/sort_direction.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
@@ -17,15 +18,14 @@
 #include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
-#include "core/keyboard/callback_shortcuts.h"
 #include "service/service_inbox/service_inbox_dialog.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/filter/service_orders_active_filters.h"
 #include "service/service_orders/filter/service_orders_assignee_search_cubit.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/service_orders/service_order_rules.h"
 #include "service/service_orders/service_staff_notice.h"
-#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/widgets/service_orders_page_toolbar.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
@@ -76,8 +76,7 @@ QLabel* serviceOrdersHeaderTitle(const QString& text)
 // A header whose arrow follows the list's sort; a click sorts by its key.
 class ServiceOrdersSortableHeaderCell : public QWidget {
 public:
-    ServiceOrdersSortableHeaderCell(std::shared_ptr<ServiceOrdersCubit> list, ServiceOrderSortByENUM key,
-                                    QString title)
+    ServiceOrdersSortableHeaderCell(std::shared_ptr<ServiceOrdersCubit> list, ServiceOrderSortByENUM key, QString title)
         : m_list(std::move(list)), m_key(key), m_title(std::move(title))
     {
         setObjectName(QStringLiteral("serviceOrdersSort_") + memberName(key));
@@ -141,8 +140,7 @@ GlobalTableHeaderWidget* serviceOrdersTableHeader(const std::shared_ptr<ServiceO
 {
     const AppLocalizations& l = AppLocalizations::current();
     const auto plain = [](const QString& text) {
-        return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
-                                               serviceOrdersHeaderTitle(text));
+        return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, serviceOrdersHeaderTitle(text));
     };
     const auto sortable = [&list](ServiceOrderSortByENUM key, const QString& text) {
         return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
@@ -166,8 +164,8 @@ GlobalTableHeaderWidget* serviceOrdersTableHeader(const std::shared_ptr<ServiceO
 }
 
 // The row's cells, drawn by the row itself; texts in the row's style, at its weight while focused.
-std::vector<GlobalPaintedTableCell> serviceOrdersRowCells(const ServiceOrder& c, const ServiceOrdersOptionsState& options,
-                                                          bool focused)
+std::vector<GlobalPaintedTableCell> serviceOrdersRowCells(const ServiceOrder& c,
+                                                          const ServiceOrdersOptionsState& options, bool focused)
 {
     namespace P = ServiceOrderPaintedCells;
     const QTimeZone zone = serviceOrdersPageZone();
@@ -191,7 +189,9 @@ std::vector<GlobalPaintedTableCell> serviceOrdersRowCells(const ServiceOrder& c,
     cells.push_back(P::text(at(std::nullopt, 3), QStringLiteral("title"), c.title, row));
     cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("customer"), c.customerName, row));
     cells.push_back(P::serviceType(at(std::nullopt, 2), iconName, c.serviceTypeName, row));
-    cells.push_back(P::status(at(std::nullopt, 2), c.serviceStatusName, statusColor, false, 1, payment, prepaid));
+    // Two lines of the status where no payment chip stands under it.
+    cells.push_back(
+        P::status(at(std::nullopt, 2), c.serviceStatusName, statusColor, false, payment ? 1 : 2, payment, prepaid));
     cells.push_back(P::stores(at(std::nullopt, 3), c, storeFor, serviceOrdersTenantName()));
     cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("assignee"), c.assignedUserDisplayName, row));
     cells.push_back(P::text(at(std::nullopt, 2), QStringLiteral("registered"),
@@ -277,8 +277,8 @@ void ServiceOrdersView::renderOptions()
     const ServiceOrdersOptionsState previous = std::exchange(m_optionsShown, m_options->state());
     const ServiceOrdersOptionsState& s = m_optionsShown;
     const Shape shape = s.isLoading() ? Shape::loading : s.forbiddenMessage ? Shape::noAccess : Shape::shown;
-    const bool noticeChanged = s.tenantStaffNotice() != previous.tenantStaffNotice()
-                               || s.storeStaffNotice() != previous.storeStaffNotice();
+    const bool noticeChanged =
+        s.tenantStaffNotice() != previous.tenantStaffNotice() || s.storeStaffNotice() != previous.storeStaffNotice();
     if (shape == m_shape && !(shape == Shape::shown && noticeChanged))
         return;
     const bool wasLoading = m_shape == Shape::loading || m_shape == Shape::none;
@@ -287,7 +287,7 @@ void ServiceOrdersView::renderOptions()
         delete m_notice;
         if (s.hasStaffNotice()) {
             m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
-                                                    serviceOrdersDeviceStoreName(), false);
+                                                    serviceOrdersDeviceStoreName(), true);
             m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
             m_noticeSlot->addWidget(m_notice);
         }
@@ -309,8 +309,8 @@ void ServiceOrdersView::renderOptions()
     }
     if (shape == Shape::noAccess) {
         // The refusal's text is the backend's: GlobalDataEmptyWidget shows its texts plainly.
-        auto* empty = new GlobalDataEmptyWidget(AppLocalizations::current().noAccess(), ViewGlyph::lock,
-                                                *s.forbiddenMessage);
+        auto* empty =
+            new GlobalDataEmptyWidget(AppLocalizations::current().noAccess(), ViewGlyph::lock, *s.forbiddenMessage);
         empty->setObjectName(QStringLiteral("serviceOrdersNoAccess"));
         m_stateView = serviceOrdersCentred(empty, 500);
         m_column->addWidget(m_stateView);
@@ -332,9 +332,10 @@ void ServiceOrdersView::buildShown()
     m_noticeSlot = new QVBoxLayout;
     m_noticeSlot->setContentsMargins(20, 12, 20, 0);
     column->addLayout(m_noticeSlot);
+    // Compact: with both notices a window 720 pixels high still shows five rows a page.
     if (s.hasStaffNotice()) {
         m_notice = new ServiceStaffNoticeWidget(s.tenantStaffNotice(), s.storeStaffNotice(),
-                                                serviceOrdersDeviceStoreName(), false);
+                                                serviceOrdersDeviceStoreName(), true);
         m_notice->setObjectName(QStringLiteral("serviceOrdersStaffNotice"));
         m_noticeSlot->addWidget(m_notice);
     }
@@ -411,8 +412,8 @@ QWidget* ServiceOrdersView::buildTable()
     o.rowOptions.rowHeight = serviceOrdersRowHeight();
     o.rowOptions.rowHeightFor = [](const ServiceOrder&) { return std::optional<double>(serviceOrdersRowHeight()); };
     const bool overviewList = m_overviewList;
-    o.emptyStateBuilder = [self, overviewList](
-                              const ServiceOrdersState& state) -> std::optional<ListSearchPageLayoutEmptyState> {
+    o.emptyStateBuilder =
+        [self, overviewList](const ServiceOrdersState& state) -> std::optional<ListSearchPageLayoutEmptyState> {
         if (overviewList) {
             ListSearchPageLayoutEmptyState e;
             e.title = AppLocalizations::current().serviceOrdersBuiltInListEmpty();
@@ -484,8 +485,7 @@ void ServiceOrdersView::onListChanged()
     const ServiceOrdersState previous = std::exchange(m_listShown, m_list->state());
     const ServiceOrdersState& now = m_listShown;
     // A query set by choosing a list is copied into the field; typed text is left alone.
-    if (now.query != previous.query && m_table && m_table->searchField()
-        && m_table->searchField()->text() != now.query
+    if (now.query != previous.query && m_table && m_table->searchField() && m_table->searchField()->text() != now.query
         && (!(now.filter.savedList == previous.filter.savedList)
             || !(now.filter.builtInList == previous.filter.builtInList)))
         m_table->searchField()->setText(now.query);
@@ -625,10 +625,11 @@ void ServiceOrdersPage::onInboxCaseChanged()
 void ServiceOrdersPage::openInbox()
 {
     QPointer<ServiceOrdersPage> self(this);
-    spawn(ServiceInboxDialog::open(m_view, [self] {
-              if (self)
-                  self->onInboxCaseChanged();
-          }),
+    spawn(ServiceInboxDialog::open(m_view,
+                                   [self] {
+                                       if (self)
+                                           self->onInboxCaseChanged();
+                                   }),
           kServiceOrdersPageLog);
 }
 

@@ -12,8 +12,8 @@
 
 #include "core/time/clock.h"
 #include "data/models/service/service_saved_list.h"
-#include "features/list_search_page/list_search_page_layout.h"
 #include "data/models/tallyra_user.h"
+#include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
 #include "service/service_orders/service_orders_cubit.h"
@@ -69,9 +69,11 @@ public:
     // the table (none: the table).
     void setNotOfferedList(std::optional<ServiceBuiltInListENUM> list);
     QWidget* notOfferedView() const { return m_notOfferedView; }
-    // An overview saved list the backend can no longer search: its notice stands in place of the
-    // table (none: the table).
-    void setBrokenSavedListNotice(std::optional<QString> message);
+    // A saved list the backend can no longer search: its notice stands in place of the table (none:
+    // the table). Chosen in the ordinary list (offered), the notice offers to change its filters or
+    // delete it.
+    void setBrokenSavedListNotice(std::optional<QString> message,
+                                  std::optional<ServiceSavedList> offered = std::nullopt);
     QWidget* brokenSavedListNotice() const { return m_brokenNotice; }
     // The week view, shown in place of the table while the week is chosen; the view takes it over.
     void setWeekView(QWidget* week);
@@ -119,6 +121,7 @@ private:
     std::optional<ServiceBuiltInListENUM> m_notOffered;
     QPointer<QWidget> m_notOfferedView;
     std::optional<QString> m_broken;
+    std::optional<ServiceSavedList> m_brokenOffered;
     QPointer<QWidget> m_brokenNotice;
     QPointer<QWidget> m_weekView;
     bool m_weekShown = false;

@@ -9,11 +9,11 @@
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_orders_page.h"
-#include "service/service_order_intake/service_order_intake_dialog.h"
-#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/service_orders_week_cubit.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/error_view.h"
 #include "widgets/list_tiles.h"
@@ -162,8 +162,8 @@ void ServiceOrdersPage::onOpenRequested()
         if (!self)
             return;
         if (!self->m_requestInForce) {
-            if (AppNavigation* navigation = AppNavigation::of(self);
-                navigation && navigation->menu().hasPage(AppPageENUM::service)
+            if (AppNavigation* navigation = AppNavigation::of(self); navigation
+                && navigation->menu().hasPage(AppPageENUM::service)
                 && navigation->pages().activePageValue() != AppPageENUM::service)
                 navigation->pages().onSetActivePage(AppPageENUM::service);
             self->m_view->focusSearchLater();
@@ -179,9 +179,10 @@ void ServiceOrdersPage::openRequestedCaseLater(QString serviceOrderUid)
     QTimer::singleShot(0, this, [self, serviceOrderUid] {
         if (!self || !self->m_view)
             return;
-        QWidget* area = self->m_view->table() ? static_cast<QWidget*>(self->m_view->table())
-                                              : static_cast<QWidget*>(self->m_view);
-        spawn(serviceOrdersOpenRequestedCase(area, serviceOrderUid, self->m_list, self->m_week), kServiceOrdersRequestLog);
+        QWidget* area =
+            self->m_view->table() ? static_cast<QWidget*>(self->m_view->table()) : static_cast<QWidget*>(self->m_view);
+        spawn(serviceOrdersOpenRequestedCase(area, serviceOrderUid, self->m_list, self->m_week),
+              kServiceOrdersRequestLog);
     });
 }
 
@@ -214,9 +215,9 @@ void ServiceOrdersPage::onListRequested(const ServiceOrdersOpenRequestPtr& reque
 void ServiceOrdersPage::onBuiltInListShown(ServiceBuiltInListENUM list, const QList<QString>& otherStoreUids)
 {
     const ServiceOrdersOptionsState& s = m_options->state();
-    const std::optional<QList<QString>> others = serviceOrdersBuiltInListOtherStoreUids(
-        list, s.hasExternalWorkshops.data.value_or(false), otherStoreUids, m_list->user().storeUid,
-        s.stores.data.value_or(QList<ServiceStore>()));
+    const std::optional<QList<QString>> others =
+        serviceOrdersBuiltInListOtherStoreUids(list, s.hasExternalWorkshops.data.value_or(false), otherStoreUids,
+                                               m_list->user().storeUid, s.stores.data.value_or(QList<ServiceStore>()));
     setNotOffered(others ? std::nullopt : std::optional<ServiceBuiltInListENUM>(list));
     if (others)
         m_list->onBuiltInListSelected(list, s.hasExternalWorkshops.data.value_or(false), *others);
@@ -275,15 +276,16 @@ void ServiceOrdersPage::placeWeekView()
         options.onCreateNew = [view, week] {
             if (!view)
                 return;
-            spawn([](QPointer<ServiceOrdersView> view, std::weak_ptr<ServiceOrdersWeekCubit> week) -> QCoro::Task<void> {
-                auto opening = onOpenServiceOrderIntake(view);
-                const std::optional<ListSearchPageLayoutModalResult> result = co_await std::move(opening);
-                if (auto held = week.lock(); held && result) {
-                    auto reading = held->onRefreshed();
-                    co_await std::move(reading);
-                }
-            }(view, week),
-                  QStringLiteral("service week intake"));
+            spawn(
+                [](QPointer<ServiceOrdersView> view, std::weak_ptr<ServiceOrdersWeekCubit> week) -> QCoro::Task<void> {
+                    auto opening = onOpenServiceOrderIntake(view);
+                    const std::optional<ListSearchPageLayoutModalResult> result = co_await std::move(opening);
+                    if (auto held = week.lock(); held && result) {
+                        auto reading = held->onRefreshed();
+                        co_await std::move(reading);
+                    }
+                }(view, week),
+                QStringLiteral("service week intake"));
         };
     }
     if (m_weekView) {

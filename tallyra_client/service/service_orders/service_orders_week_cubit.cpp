@@ -120,7 +120,8 @@ QCoro::Task<void> ServiceOrdersWeekCubit::fetch()
         co_return;
     auto self = selfPtr(this);
     const quint64 generation = ++m_generation;
-    const std::optional<ServiceTimeWindow> overlap = m_filter->readyAtEstimateOverlap(weekWindow(state().weekStart), m_zone);
+    const std::optional<ServiceTimeWindow> overlap =
+        m_filter->readyAtEstimateOverlap(weekWindow(state().weekStart), m_zone);
     if (!overlap) {
         ServiceOrdersWeekState empty = state();
         empty.serviceOrders = AsyncData<QList<ServiceOrder>, QString>::complete({});
@@ -152,23 +153,20 @@ QCoro::Task<void> ServiceOrdersWeekCubit::fetch()
     } catch (const TallyraCoreApiException& refusal) {
         if (refusal.statusCode() == 403 && m_onSearchForbidden)
             m_onSearchForbidden(exceptionMessage(failure));
-    } catch (...) {
-    }
+    } catch (...) {}
     ServiceOrdersWeekState failed = state();
     failed.serviceOrders = AsyncData<QList<ServiceOrder>, QString>::failed(exceptionMessage(failure));
     emit(std::move(failed));
 }
 
 QCoro::Task<ServiceOrdersWeekCubit::WeekRead> ServiceOrdersWeekCubit::fetchWeek(ServiceOrdersFilter filter,
-                                                                                QString query,
-                                                                                ServiceTimeWindow window)
+                                                                                QString query, ServiceTimeWindow window)
 {
     const ServiceOrderSearch search = filter.toSearch(query, m_zone, window);
     WeekRead week;
     for (qint64 pageNumber = 1; pageNumber <= kMaxPages; ++pageNumber) {
-        auto read = m_repository.searchForServiceOrdersInAllStores(search, pageNumber, kPageSize,
-                                                                   QStringLiteral("readyAtEstimate"),
-                                                                   SortDirectionENUM::asc, m_user.tenantUid);
+        auto read = m_repository.searchForServiceOrdersInAllStores(
+            search, pageNumber, kPageSize, QStringLiteral("readyAtEstimate"), SortDirectionENUM::asc, m_user.tenantUid);
         ServiceOrderListResponse page = co_await std::move(read);
         week.totalCount = page.paging.totalCount;
         if (page.items.isEmpty())

@@ -44,9 +44,8 @@ public:
     static constexpr int kMaxPages = 20;
 
     // Reads nothing until the page hands over a filter.
-    static std::shared_ptr<ServiceOrdersWeekCubit> create(SearchForbidden onSearchForbidden,
-                                                          ServiceRepository repository, QTimeZone zone,
-                                                          TallyraUser user);
+    static std::shared_ptr<ServiceOrdersWeekCubit>
+    create(SearchForbidden onSearchForbidden, ServiceRepository repository, QTimeZone zone, TallyraUser user);
     ServiceOrdersWeekCubit(SearchForbidden onSearchForbidden, ServiceRepository repository, QTimeZone zone,
                            TallyraUser user);
 

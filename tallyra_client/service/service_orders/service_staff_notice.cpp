@@ -39,8 +39,8 @@ public:
         text.spacing = true;
         if (!label.isEmpty()) {
             text.parts.append(SimpleRichTextX::semiBold(label));
-            text.parts.append(
-                SimpleRichTextX::normal(QStringLiteral("\u00b7")).color(ColorUtils::withEmphasis(noticeBlue(), Emphasis::medium)));
+            text.parts.append(SimpleRichTextX::normal(QStringLiteral("\u00b7"))
+                                  .color(ColorUtils::withEmphasis(noticeBlue(), Emphasis::medium)));
         }
         text.parts.append(SimpleRichTextX::normal(notice));
         auto* view = new RichTextView(text);
@@ -76,8 +76,8 @@ ServiceStaffNoticeWidget::ServiceStaffNoticeWidget(const QString& tenantNotice, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     if (!tenantNotice.isEmpty())
-        layout->addWidget(new NoticeBox(AppLocalizations::current().serviceStaffNoticeSourceCompany(), tenantNotice,
-                                        compact));
+        layout->addWidget(
+            new NoticeBox(AppLocalizations::current().serviceStaffNoticeSourceCompany(), tenantNotice, compact));
     if (!storeNotice.isEmpty())
         layout->addWidget(new NoticeBox(storeName, storeNotice, compact));
     if (tenantNotice.isEmpty() && storeNotice.isEmpty())

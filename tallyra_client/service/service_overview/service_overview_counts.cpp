@@ -176,16 +176,15 @@ QList<ServiceOrderCountRequest> serviceOverviewBuiltInCountQueries(const QList<S
                                                                    const QDateTime& now,
                                                                    const QList<QString>& otherStoreUids,
                                                                    const QString& storeUid,
-                                                                   const QString& tenantUserUid,
-                                                                   const QTimeZone& zone)
+                                                                   const QString& tenantUserUid, const QTimeZone& zone)
 {
     QList<ServiceOrderCountRequest> queries;
     for (const ServiceBuiltInListENUM list : lists) {
         if (list == ServiceBuiltInListENUM::mine && tenantUserUid.isEmpty())
             continue;
-        queries.append(serviceOverviewQuery(
-            serviceOverviewCountKey(list),
-            serviceBuiltInListSearch(list, now, otherStoreUids, storeUid, tenantUserUid, zone)));
+        queries.append(
+            serviceOverviewQuery(serviceOverviewCountKey(list),
+                                 serviceBuiltInListSearch(list, now, otherStoreUids, storeUid, tenantUserUid, zone)));
     }
     return queries;
 }
@@ -249,7 +248,8 @@ QCoro::Task<ServiceOverviewCountAnswer> countServiceOverview(QList<ServiceOrderC
     auto run = std::make_shared<ServiceOverviewCountRun>();
     for (const ServiceOrderCountRequest& q : savedListQueries)
         run->savedListKeys.insert(q.queryKey);
-    const QList<QList<ServiceOrderCountRequest>> batches = serviceOverviewCountBatches(builtInQueries + savedListQueries);
+    const QList<QList<ServiceOrderCountRequest>> batches =
+        serviceOverviewCountBatches(builtInQueries + savedListQueries);
     std::vector<QCoro::Task<void>> running;
     running.reserve(std::size_t(batches.size()));
     for (const QList<ServiceOrderCountRequest>& batch : batches)
@@ -332,10 +332,7 @@ std::optional<qint64> ServiceOverviewCountsState::countFor(const QString& key) c
     return *found;
 }
 
-bool ServiceOverviewCountsState::showsSavedLists() const
-{
-    return savedLists.isError() || !savedListCards().isEmpty();
-}
+bool ServiceOverviewCountsState::showsSavedLists() const { return savedLists.isError() || !savedListCards().isEmpty(); }
 
 std::optional<QString> ServiceOverviewCountsState::builtInsFailureMessage() const
 {
@@ -395,7 +392,9 @@ ServiceOverviewCountsBackend ServiceOverviewCountsBackend::of(const ServiceRepos
         const ServiceStoreListResponse stores = co_await std::move(reading);
         co_return stores.items;
     };
-    b.hasExternalWorkshops = [service](QString tenantUid) { return service.hasExternalWorkshops(std::move(tenantUid)); };
+    b.hasExternalWorkshops = [service](QString tenantUid) {
+        return service.hasExternalWorkshops(std::move(tenantUid));
+    };
     b.listAllServiceSavedLists = [service](QString tenantUid) {
         return service.listAllServiceSavedLists(std::move(tenantUid));
     };
@@ -417,8 +416,7 @@ std::shared_ptr<ServiceOverviewCountsCubit> ServiceOverviewCountsCubit::create(S
 }
 
 ServiceOverviewCountsCubit::ServiceOverviewCountsCubit(ServiceOverviewCountsBackend backend, QString storeUid,
-                                                       QTimeZone zone, TallyraUser user,
-                                                       std::function<QDateTime()> now)
+                                                       QTimeZone zone, TallyraUser user, std::function<QDateTime()> now)
     : Cubit(ServiceOverviewCountsState{}), m_backend(std::move(backend)), m_storeUid(std::move(storeUid)),
       m_zone(std::move(zone)), m_user(std::move(user)), m_now(std::move(now))
 {
@@ -461,13 +459,12 @@ QCoro::Task<void> ServiceOverviewCountsCubit::read()
 
     // Kept once read; the saved lists every time.
     const ServiceOverviewCountsState before = state();
-    auto storesTask = before.otherStoreUids.isComplete() ? serviceOverviewKept(before.otherStoreUids)
-                                                         : readOtherStoreUids();
+    auto storesTask =
+        before.otherStoreUids.isComplete() ? serviceOverviewKept(before.otherStoreUids) : readOtherStoreUids();
     const auto hasWorkshops = m_backend.hasExternalWorkshops;
-    auto workshopsTask =
-        before.hasExternalWorkshops.isComplete()
-            ? serviceOverviewKept(before.hasExternalWorkshops)
-            : AsyncData<bool>::guard([hasWorkshops, tenantUid] { return hasWorkshops(tenantUid); });
+    auto workshopsTask = before.hasExternalWorkshops.isComplete()
+        ? serviceOverviewKept(before.hasExternalWorkshops)
+        : AsyncData<bool>::guard([hasWorkshops, tenantUid] { return hasWorkshops(tenantUid); });
     const auto listSaved = m_backend.listAllServiceSavedLists;
     auto savedTask = AsyncData<QList<ServiceSavedList>>::guard([listSaved, tenantUid] { return listSaved(tenantUid); });
     auto all = waitForAll(std::move(storesTask), std::move(workshopsTask), std::move(savedTask));
@@ -478,9 +475,8 @@ QCoro::Task<void> ServiceOverviewCountsCubit::read()
 
     const ServiceOverviewCountsState s = state();
     const QString tenantUserUid = m_user.tenantUser ? m_user.tenantUser->tenantUserUid : QString();
-    QList<ServiceOrderCountRequest> builtIns =
-        serviceOverviewBuiltInCountQueries(s.builtInLists(), m_now(), s.otherStoreUids.data.value_or(QList<QString>()),
-                                           m_storeUid, tenantUserUid, m_zone);
+    QList<ServiceOrderCountRequest> builtIns = serviceOverviewBuiltInCountQueries(
+        s.builtInLists(), m_now(), s.otherStoreUids.data.value_or(QList<QString>()), m_storeUid, tenantUserUid, m_zone);
     builtIns += serviceOverviewOpenStateCountQueries(m_storeUid);
     QList<ServiceOrderCountRequest> cards;
     for (const ServiceSavedList& list : s.savedListCards()) {

@@ -41,8 +41,7 @@ QList<ServiceOrderCountRequest> serviceOverviewBuiltInCountQueries(const QList<S
                                                                    const QDateTime& now,
                                                                    const QList<QString>& otherStoreUids,
                                                                    const QString& storeUid,
-                                                                   const QString& tenantUserUid,
-                                                                   const QTimeZone& zone);
+                                                                   const QString& tenantUserUid, const QTimeZone& zone);
 // Every state but complete and cancelled, in their order.
 QList<ServiceStateENUM> serviceOverviewOpenStates();
 QList<ServiceOrderCountRequest> serviceOverviewOpenStateCountQueries(const QString& storeUid);
@@ -139,8 +138,8 @@ public:
     static std::shared_ptr<ServiceOverviewCountsCubit> create(ServiceOverviewCountsBackend backend, QString storeUid,
                                                               QTimeZone zone, TallyraUser user,
                                                               std::function<QDateTime()> now = {});
-    ServiceOverviewCountsCubit(ServiceOverviewCountsBackend backend, QString storeUid, QTimeZone zone,
-                               TallyraUser user, std::function<QDateTime()> now = {});
+    ServiceOverviewCountsCubit(ServiceOverviewCountsBackend backend, QString storeUid, QTimeZone zone, TallyraUser user,
+                               std::function<QDateTime()> now = {});
 
     const TallyraUser& user() const { return m_user; }
     const QString& storeUid() const { return m_storeUid; }

@@ -133,7 +133,10 @@ protected:
     }
 };
 
-std::shared_ptr<ServiceOrdersOpenRequest> serviceOverviewRequest() { return std::make_shared<ServiceOrdersOpenRequest>(); }
+std::shared_ptr<ServiceOrdersOpenRequest> serviceOverviewRequest()
+{
+    return std::make_shared<ServiceOrdersOpenRequest>();
+}
 
 } // namespace
 
@@ -184,8 +187,9 @@ ServiceOverviewHeaderWidget::ServiceOverviewHeaderWidget(QString storeName, std:
     title->setObjectName(QStringLiteral("serviceOverviewTitle"));
     m_row->addWidget(title);
     m_row->addSpacing(12);
-    auto* store = new GlobalElidedLabel(
-        std::move(storeName), [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
+    auto* store = new GlobalElidedLabel(std::move(storeName), [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyLarge.withColor(c.textMedium);
+    });
     store->setObjectName(QStringLiteral("serviceOverviewStoreName"));
     m_row->addWidget(store, 1);
     if (onNewCase) {
@@ -307,8 +311,8 @@ void ServiceOverviewGroupWidget::setFailure(std::optional<QString> message, std:
             auto* icon = new SymbolIconView(kServiceOverviewErrorGlyph, 20, destructiveRed());
             row->addWidget(icon, 0, Qt::AlignVCenter);
             auto* text = styledLabel(
-                *message, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(destructiveRed()); },
-                true);
+                *message,
+                [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withColor(destructiveRed()); }, true);
             text->setObjectName(QStringLiteral("serviceOverviewFailureText"));
             row->addWidget(text, 1);
             if (onRetry) {
@@ -472,16 +476,17 @@ void ServiceOverviewView::onNewCase()
     QPointer<ServiceOverviewView> self(this);
     std::weak_ptr<ServiceOverviewCountsCubit> counts = m_counts;
     auto opening = open(this);
-    spawn([](QCoro::Task<bool> opening, std::weak_ptr<ServiceOverviewCountsCubit> counts) -> QCoro::Task<void> {
-        const bool completed = co_await std::move(opening);
-        if (!completed)
-            co_return;
-        if (auto held = counts.lock()) {
-            auto reading = held->onRefreshed();
-            co_await std::move(reading);
-        }
-    }(std::move(opening), counts),
-          kServiceOverviewLog);
+    spawn(
+        [](QCoro::Task<bool> opening, std::weak_ptr<ServiceOverviewCountsCubit> counts) -> QCoro::Task<void> {
+            const bool completed = co_await std::move(opening);
+            if (!completed)
+                co_return;
+            if (auto held = counts.lock()) {
+                auto reading = held->onRefreshed();
+                co_await std::move(reading);
+            }
+        }(std::move(opening), counts),
+        kServiceOverviewLog);
 }
 
 void ServiceOverviewView::render()
@@ -714,7 +719,8 @@ void ServiceOverviewView::listenToPages()
         if (!held)
             return;
         const std::optional<AppPageENUM> now = held->activePageValue();
-        const std::optional<int> previous = std::exchange(m_lastPage, now ? std::optional<int>(int(*now)) : std::nullopt);
+        const std::optional<int> previous =
+            std::exchange(m_lastPage, now ? std::optional<int>(int(*now)) : std::nullopt);
         if (previous != m_lastPage && now == AppPageENUM::serviceOverview) {
             ++m_rereads;
             spawn(m_counts->onRefreshed(), kServiceOverviewLog);

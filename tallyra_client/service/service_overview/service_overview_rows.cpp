@@ -111,7 +111,7 @@ void serviceOverviewDrawGlyph(QPainter& p, char32_t glyph, const QColor& color, 
 bool serviceOverviewIsEnter(const QKeyEvent* event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-           && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -171,7 +171,7 @@ ServiceOverviewRowWidget::ServiceOverviewRowWidget(const QString& countKey, Serv
 void ServiceOverviewRowWidget::setOptions(ServiceOverviewRowOptions options)
 {
     const bool resized = options.label != m_options.label || options.warningLine != m_options.warningLine
-                         || options.maxLabelLines != m_options.maxLabelLines;
+        || options.maxLabelLines != m_options.maxLabelLines;
     m_options = std::move(options);
     m_background->setTarget(targetBackground());
     const double fraction = m_options.bar && !m_options.waiting ? m_options.bar->fraction : 0;
@@ -239,14 +239,13 @@ double ServiceOverviewRowWidget::labelWidthFor(int width) const
 
 int ServiceOverviewRowWidget::heightForWidth(int width) const
 {
-    const ServiceOverviewLines label =
-        serviceOverviewWrap(m_options.label, serviceOverviewLabelStyle().toFont(), labelWidthFor(width),
-                            std::max(1, m_options.maxLabelLines));
+    const ServiceOverviewLines label = serviceOverviewWrap(m_options.label, serviceOverviewLabelStyle().toFont(),
+                                                           labelWidthFor(width), std::max(1, m_options.maxLabelLines));
     double content = label.height();
     if (m_options.warningLine && !m_options.bar) {
-        const ServiceOverviewLines warning = serviceOverviewWrap(
-            *m_options.warningLine, serviceOverviewWarningStyle().toFont(),
-            labelWidthFor(width) - kServiceOverviewIconSize - 4, 2);
+        const ServiceOverviewLines warning =
+            serviceOverviewWrap(*m_options.warningLine, serviceOverviewWarningStyle().toFont(),
+                                labelWidthFor(width) - kServiceOverviewIconSize - 4, 2);
         content += 4 + std::max<double>(kServiceOverviewIconSize, warning.height());
     }
     return std::max(height(), int(std::ceil(content)) + 2 * kServiceOverviewRowPaddingV);
@@ -296,7 +295,8 @@ void ServiceOverviewRowWidget::paintEvent(QPaintEvent*)
         const double barLeft = left + bar.labelColumnWidth + kServiceOverviewBarGap;
         const ServiceOverviewLines label =
             serviceOverviewWrap(m_options.label, labelFont, bar.labelColumnWidth, std::max(1, m_options.maxLabelLines));
-        serviceOverviewDrawLines(p, label, labelFont, c.textHigh, left, midY - label.height() / 2, bar.labelColumnWidth);
+        serviceOverviewDrawLines(p, label, labelFont, c.textHigh, left, midY - label.height() / 2,
+                                 bar.labelColumnWidth);
         const double w = std::max(0.0, barRight - barLeft);
         const double t = barThickness();
         p.setPen(Qt::NoPen);
@@ -332,8 +332,7 @@ void ServiceOverviewRowWidget::paintEvent(QPaintEvent*)
             serviceOverviewDrawGlyph(p, ViewGlyph::warning, cautionAmber(),
                                      QRectF(left, wy, kServiceOverviewIconSize, kServiceOverviewIconSize));
             serviceOverviewDrawLines(p, warning, serviceOverviewWarningStyle().toFont(), cautionAmber(),
-                                     left + kServiceOverviewIconSize + 4, wy,
-                                     labelW - kServiceOverviewIconSize - 4);
+                                     left + kServiceOverviewIconSize + 4, wy, labelW - kServiceOverviewIconSize - 4);
         }
     }
 

@@ -22,9 +22,9 @@
 #include "service/shipments/rules/service_shipment_scan.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
 #include "service/shipments/widgets/service_shipment_box_header_receiver_picker.h"
-#include "service/shipments/widgets/service_shipment_receiver_picker.h"
 #include "service/shipments/widgets/service_shipment_cases_widget.h"
 #include "service/shipments/widgets/service_shipment_chips.h"
+#include "service/shipments/widgets/service_shipment_receiver_picker.h"
 #include "service/shipments/widgets/service_shipment_view_parts.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -272,10 +272,13 @@ void ServiceShipmentBoxView::renderWaiting(const ServiceShipmentState& s)
     ButtonOptions back;
     back.symbol = ViewGlyph::arrowBack;
     auto close = m_onClose;
-    auto* backButton = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsBack(), [close] {
-        if (close)
-            close();
-    }, back);
+    auto* backButton = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceShipmentsBack(),
+        [close] {
+            if (close)
+                close();
+        },
+        back);
     backButton->setObjectName(QStringLiteral("ServiceShipmentBoxBack"));
     auto* row = new QHBoxLayout;
     row->addWidget(backButton);
@@ -284,11 +287,10 @@ void ServiceShipmentBoxView::renderWaiting(const ServiceShipmentState& s)
     QWidget* middle = nullptr;
     if (s.shipment.isError()) {
         auto cubit = m_box.cubit;
-        middle = new GlobalErrorWidget(l.somethingWentWrong(), s.shipment.error,
-                                       {GlobalErrorActionItem{l.retry(), [cubit] {
-                                                                  spawn(cubit->onInit(),
-                                                                        QStringLiteral("ServiceShipmentBox.retry"));
-                                                              }}});
+        middle = new GlobalErrorWidget(
+            l.somethingWentWrong(), s.shipment.error,
+            {GlobalErrorActionItem{l.retry(),
+                                   [cubit] { spawn(cubit->onInit(), QStringLiteral("ServiceShipmentBox.retry")); }}});
         middle->setObjectName(QStringLiteral("ServiceShipmentBoxError"));
     } else {
         middle = new GlobalWorkingIndicatorWidget(50);
@@ -393,11 +395,14 @@ QWidget* ServiceShipmentBoxView::buildFooter(const ServiceShipmentState& s, cons
         o.large = true;
         o.symbol = kBoxLorryIcon;
         o.disabled = serviceShipmentBoxedItems(box.items).isEmpty() || sendWaits(s);
-        m_send = new GlobalButton(GlobalButtonKind::primary, l.serviceShipmentsSend(), [this] {
-            if (sendWaits(m_box.cubit->state()))
-                return;
-            runThenScan(onSendServiceShipmentBox(this, m_box), QStringLiteral("ServiceShipmentBox.send"));
-        }, o);
+        m_send = new GlobalButton(
+            GlobalButtonKind::primary, l.serviceShipmentsSend(),
+            [this] {
+                if (sendWaits(m_box.cubit->state()))
+                    return;
+                runThenScan(onSendServiceShipmentBox(this, m_box), QStringLiteral("ServiceShipmentBox.send"));
+            },
+            o);
         m_send->setObjectName(QStringLiteral("ServiceShipmentSend"));
         row->addWidget(m_send);
         return footer;
@@ -408,16 +413,16 @@ QWidget* ServiceShipmentBoxView::buildFooter(const ServiceShipmentState& s, cons
     auto cubit = m_box.cubit;
     ButtonOptions tickAll;
     tickAll.disabled = remaining.isEmpty() || allTicked;
-    m_tickAll = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsTickAll(), [this, cubit] {
-        m_scan->thenScanNow([cubit] { cubit->onAllTicked(); });
-    }, tickAll);
+    m_tickAll = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceShipmentsTickAll(),
+        [this, cubit] { m_scan->thenScanNow([cubit] { cubit->onAllTicked(); }); }, tickAll);
     m_tickAll->setObjectName(QStringLiteral("ServiceShipmentTickAll"));
     row->addWidget(m_tickAll);
     ButtonOptions clear;
     clear.disabled = ticks.isEmpty();
-    m_clearTicks = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsClearTicks(), [this, cubit] {
-        m_scan->thenScanNow([cubit] { cubit->onTicksCleared(); });
-    }, clear);
+    m_clearTicks = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceShipmentsClearTicks(),
+        [this, cubit] { m_scan->thenScanNow([cubit] { cubit->onTicksCleared(); }); }, clear);
     m_clearTicks->setObjectName(QStringLiteral("ServiceShipmentClearTicks"));
     row->addWidget(m_clearTicks);
     row->addStretch(1);
@@ -447,8 +452,8 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
     boxFacts.items.clear();
     const QString caseFacts = QString::number(serviceShipmentAwaitingSaleCount(box.items)) + u'/'
         + (box.receivedAt ? serviceShipmentReceiverNames(box.items).join(u'\n') : QString());
-    const QString countText = AppLocalizations::current().serviceShipmentsBoxCaseCount(
-        int(serviceShipmentBoxedItems(box.items).size()));
+    const QString countText =
+        AppLocalizations::current().serviceShipmentsBoxCaseCount(int(serviceShipmentBoxedItems(box.items).size()));
     const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6")
                               .arg(QString::number(qulonglong(boxFacts.hash())) + u'/' + caseFacts)
                               .arg(int(s.factWrite.status))
@@ -486,10 +491,13 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
     ButtonOptions back;
     back.symbol = ViewGlyph::arrowBack;
     auto close = m_onClose;
-    auto* backButton = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsBack(), [close] {
-        if (close)
-            close();
-    }, back);
+    auto* backButton = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceShipmentsBack(),
+        [close] {
+            if (close)
+                close();
+        },
+        back);
     backButton->setObjectName(QStringLiteral("ServiceShipmentBoxBack"));
     top->addWidget(backButton, 0, Qt::AlignTop);
 
@@ -515,7 +523,8 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
         flow->addWidget(new ServiceShipmentWaitingChipWidget(waiting));
     titleColumn->addWidget(headingRow);
     const QString receiver = toWorkshop
-        ? (box.receiverExternalWorkshopName.trimmed().isEmpty() ? QStringLiteral("—") : box.receiverExternalWorkshopName)
+        ? (box.receiverExternalWorkshopName.trimmed().isEmpty() ? QStringLiteral("—")
+                                                                : box.receiverExternalWorkshopName)
         : boxStoreName(options, box.receiverStoreUid);
     QLabel* route = shipmentLabel(l.serviceShipmentsBoxRoute(boxStoreName(options, box.senderStoreUid), receiver), 400,
                                   palette.textMedium);
@@ -545,13 +554,16 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
     if (a.showsPackingList) {
         ButtonOptions o;
         o.symbol = ViewGlyph::print;
-        auto* packing = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsPackingList(), [this] {
-            const auto& loaded = m_box.cubit->state().shipment;
-            if (!loaded.data)
-                return;
-            runThenScan(onOpenServiceShipmentPackingList(this, m_box, *loaded.data),
-                        QStringLiteral("ServiceShipmentBox.packingList"));
-        }, o);
+        auto* packing = new GlobalButton(
+            GlobalButtonKind::secondary, l.serviceShipmentsPackingList(),
+            [this] {
+                const auto& loaded = m_box.cubit->state().shipment;
+                if (!loaded.data)
+                    return;
+                runThenScan(onOpenServiceShipmentPackingList(this, m_box, *loaded.data),
+                            QStringLiteral("ServiceShipmentBox.packingList"));
+            },
+            o);
         packing->setObjectName(QStringLiteral("ServiceShipmentPackingList"));
         top->addWidget(packing, 0, Qt::AlignTop);
     }
@@ -560,12 +572,16 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
         o.symbol = ViewGlyph::deleteOutline;
         o.destructive = true;
         o.working = s.deletion.isInProgress();
-        auto* remove = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsDelete(), [this] {
-            const auto& loaded = m_box.cubit->state().shipment;
-            if (!loaded.data)
-                return;
-            runThenScan(onDeleteServiceShipment(this, m_box, *loaded.data), QStringLiteral("ServiceShipmentBox.delete"));
-        }, o);
+        auto* remove = new GlobalButton(
+            GlobalButtonKind::secondary, l.serviceShipmentsDelete(),
+            [this] {
+                const auto& loaded = m_box.cubit->state().shipment;
+                if (!loaded.data)
+                    return;
+                runThenScan(onDeleteServiceShipment(this, m_box, *loaded.data),
+                            QStringLiteral("ServiceShipmentBox.delete"));
+            },
+            o);
         remove->setObjectName(QStringLiteral("ServiceShipmentDelete"));
         top->addWidget(remove, 0, Qt::AlignTop);
     }
@@ -595,13 +611,16 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
         o.minimumWidth = 80;
         o.working = s.isWritingFact(ServiceShipmentFactENUM::trackingNumber);
         o.disabled = writingFact;
-        editTracking = new GlobalButton(GlobalButtonKind::text, l.edit(), [this] {
-            const auto& loaded = m_box.cubit->state().shipment;
-            if (!loaded.data)
-                return;
-            runThenScan(onEditServiceShipmentTrackingNumber(this, m_box, *loaded.data),
-                        QStringLiteral("ServiceShipmentBox.tracking"));
-        }, o);
+        editTracking = new GlobalButton(
+            GlobalButtonKind::text, l.edit(),
+            [this] {
+                const auto& loaded = m_box.cubit->state().shipment;
+                if (!loaded.data)
+                    return;
+                runThenScan(onEditServiceShipmentTrackingNumber(this, m_box, *loaded.data),
+                            QStringLiteral("ServiceShipmentBox.tracking"));
+            },
+            o);
         editTracking->setObjectName(QStringLiteral("ServiceShipmentTrackingEdit"));
     }
     facts->addWidget(boxFact(l.serviceShipmentsTrackingNumber(), box.trackingNumber, 240, {}, editTracking,

@@ -153,11 +153,10 @@ void ServiceShipmentExternalCasesView::render()
         }
         if (s.cases.isError()) {
             auto c = m_cubit;
-            auto* error = new GlobalErrorWidget(l.somethingWentWrong(), s.cases.error,
-                                                {GlobalErrorActionItem{l.retry(), [c] {
-                                                                           spawn(c->onRead(),
-                                                                                 QStringLiteral("ServiceShipmentExternalCases.retry"));
-                                                                       }}});
+            auto* error = new GlobalErrorWidget(
+                l.somethingWentWrong(), s.cases.error,
+                {GlobalErrorActionItem{
+                    l.retry(), [c] { spawn(c->onRead(), QStringLiteral("ServiceShipmentExternalCases.retry")); }}});
             error->setObjectName(QStringLiteral("ServiceShipmentExternalCasesError"));
             static_cast<QVBoxLayout*>(box)->addWidget(error, 1, Qt::AlignCenter);
         } else {
@@ -171,7 +170,8 @@ void ServiceShipmentExternalCasesView::render()
     const QList<ServiceShipmentExternalCase> list = s.cases.data.value_or(QList<ServiceShipmentExternalCase>{});
     const QList<QString> ticks = m_cubit->ticks();
     m_scanBar->setState(s.scanFeedback.value, s.scanRefusals, false,
-                        list.isEmpty() ? QString() : l.serviceShipmentsScanTickedCount(int(ticks.size()), int(list.size())));
+                        list.isEmpty() ? QString()
+                                       : l.serviceShipmentsScanTickedCount(int(ticks.size()), int(list.size())));
     renderTable();
     m_rows->flashScanned(s.scanFeedback.value);
     placeSuppressor();
@@ -248,7 +248,7 @@ void ServiceShipmentExternalCasesView::renderTable()
         m_tickAllBox = new ServiceShipmentTickBoxWidget(all, [self, cubit, all] {
             if (!self)
                 return;
-            self->m_scan->thenScanNow([cubit, all] { all && *all ? cubit->onTicksCleared() : cubit->onAllTicked(); });
+            self->m_scan->thenScanNow([cubit, all] { all&&* all ? cubit->onTicksCleared() : cubit->onAllTicked(); });
         });
         m_tickAllBox->setObjectName(QStringLiteral("ServiceShipmentExternalCasesTickAll"));
         box->addWidget(m_tickAllBox);
@@ -283,8 +283,9 @@ void ServiceShipmentExternalCasesView::renderTable()
         ServiceShipmentCaseRowWidget* row = m_rows->row(uid);
         row->setParent(rowsBox);
         row->setFixedHeight(int(ServiceShipmentCasesWidget::rowHeight()));
-        row->setBackground(flashed ? std::optional<QColor>(noticeInfoBackground())
-                                   : ticked ? std::optional<QColor>(externalTickedColor()) : std::nullopt);
+        row->setBackground(flashed      ? std::optional<QColor>(noticeInfoBackground())
+                               : ticked ? std::optional<QColor>(externalTickedColor())
+                                        : std::nullopt);
         delete row->layout();
         qDeleteAll(row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         auto* cells = new QHBoxLayout(row);
@@ -309,11 +310,14 @@ void ServiceShipmentExternalCasesView::renderTable()
         ButtonOptions link;
         link.compact = true;
         link.leftAligned = true;
-        auto* open = new GlobalButton(GlobalButtonKind::text, item.serviceNumber, [self, cubit, item] {
-            if (self)
-                spawn(self->m_scan->thenScan(onOpenServiceShipmentExternalCase(self, cubit, item)),
-                      QStringLiteral("ServiceShipmentExternalCases.open"));
-        }, link);
+        auto* open = new GlobalButton(
+            GlobalButtonKind::text, item.serviceNumber,
+            [self, cubit, item] {
+                if (self)
+                    spawn(self->m_scan->thenScan(onOpenServiceShipmentExternalCase(self, cubit, item)),
+                          QStringLiteral("ServiceShipmentExternalCases.open"));
+            },
+            link);
         open->setFocusPolicy(Qt::NoFocus);
         open->setFixedWidth(ServiceShipmentExternalCasesTableFlex::number());
         cells->addWidget(open);
@@ -330,12 +334,13 @@ void ServiceShipmentExternalCasesView::renderTable()
                 sent->addWidget(new ServiceOrderEmptyValueWidget);
             const QString boxUid = c.shipment.serviceShipmentUid;
             auto opened = m_onShipmentOpened;
-            auto* boxLink = new GlobalButton(GlobalButtonKind::text, l.serviceShipmentsBoxHeading(c.shipment.shipmentNumber),
-                                             [opened, boxUid] {
-                                                 if (opened)
-                                                     opened(boxUid);
-                                             },
-                                             link);
+            auto* boxLink = new GlobalButton(
+                GlobalButtonKind::text, l.serviceShipmentsBoxHeading(c.shipment.shipmentNumber),
+                [opened, boxUid] {
+                    if (opened)
+                        opened(boxUid);
+                },
+                link);
             boxLink->setFocusPolicy(Qt::NoFocus);
             boxLink->setObjectName(QStringLiteral("ServiceShipmentExternalCaseBox-") + uid);
             sent->addWidget(boxLink, 0, Qt::AlignLeft);
@@ -349,15 +354,18 @@ void ServiceShipmentExternalCasesView::renderTable()
             if (ticked && !s.showsNote(trip)) {
                 ButtonOptions o = link;
                 o.symbol = kExternalNoteIcon;
-                auto* noteOpen = new GlobalButton(GlobalButtonKind::text, l.serviceEventTypeNoteLabel(), [self, cubit, trip] {
-                    cubit->onNoteOpened(trip);
-                    QTimer::singleShot(0, self, [self, trip] {
-                        if (!self)
-                            return;
-                        if (GlobalTextFieldWidget* field = self->noteField(trip); field && field->isVisible())
-                            field->editor()->setFocus(Qt::OtherFocusReason);
-                    });
-                }, o);
+                auto* noteOpen = new GlobalButton(
+                    GlobalButtonKind::text, l.serviceEventTypeNoteLabel(),
+                    [self, cubit, trip] {
+                        cubit->onNoteOpened(trip);
+                        QTimer::singleShot(0, self, [self, trip] {
+                            if (!self)
+                                return;
+                            if (GlobalTextFieldWidget* field = self->noteField(trip); field && field->isVisible())
+                                field->editor()->setFocus(Qt::OtherFocusReason);
+                        });
+                    },
+                    o);
                 noteOpen->setObjectName(QStringLiteral("ServiceShipmentExternalCaseNoteOpen-") + uid);
                 box->addWidget(noteOpen);
             }
@@ -395,9 +403,8 @@ void ServiceShipmentExternalCasesView::renderTable()
                 field->setObjectName(QStringLiteral("ServiceShipmentExternalCaseNote-") + uid);
                 m_notes.insert(trip, field);
             }
-            taking = new ServiceShipmentScanTakingField(field, [cubit, trip](const QString& text) {
-                cubit->onNoteChanged(trip, text);
-            });
+            taking = new ServiceShipmentScanTakingField(
+                field, [cubit, trip](const QString& text) { cubit->onNoteChanged(trip, text); });
             taking->setMaximumWidth(560);
             lineRow->addWidget(taking);
             lineRow->addStretch(1);
@@ -419,18 +426,24 @@ void ServiceShipmentExternalCasesView::renderTable()
     footerRow->setSpacing(12);
     ButtonOptions tickAll;
     tickAll.disabled = all && *all;
-    m_tickAll = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsTickAll(), [self, cubit] {
-        if (self)
-            self->m_scan->thenScanNow([cubit] { cubit->onAllTicked(); });
-    }, tickAll);
+    m_tickAll = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceShipmentsTickAll(),
+        [self, cubit] {
+            if (self)
+                self->m_scan->thenScanNow([cubit] { cubit->onAllTicked(); });
+        },
+        tickAll);
     m_tickAll->setObjectName(QStringLiteral("ServiceShipmentExternalCasesTickAllButton"));
     footerRow->addWidget(m_tickAll);
     ButtonOptions clear;
     clear.disabled = ticks.isEmpty();
-    m_clearTicks = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsClearTicks(), [self, cubit] {
-        if (self)
-            self->m_scan->thenScanNow([cubit] { cubit->onTicksCleared(); });
-    }, clear);
+    m_clearTicks = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceShipmentsClearTicks(),
+        [self, cubit] {
+            if (self)
+                self->m_scan->thenScanNow([cubit] { cubit->onTicksCleared(); });
+        },
+        clear);
     m_clearTicks->setObjectName(QStringLiteral("ServiceShipmentExternalCasesClearTicks"));
     footerRow->addWidget(m_clearTicks);
     footerRow->addStretch(1);

@@ -46,8 +46,8 @@ namespace tallyra {
 
 namespace {
 
-using ServiceShipmentsLayout =
-    ListSearchPageLayoutWidget<ServiceShipment, ServiceShipmentListResponse, ServiceShipmentsFilter, ServiceShipmentsCubit>;
+using ServiceShipmentsLayout = ListSearchPageLayoutWidget<ServiceShipment, ServiceShipmentListResponse,
+                                                          ServiceShipmentsFilter, ServiceShipmentsCubit>;
 
 const QString kShipmentsPageLog = QStringLiteral("onOpenServiceShipments");
 constexpr char32_t kShipmentsBoxIcon = 0xE1A1;
@@ -138,8 +138,7 @@ ServiceShipmentsPage::ServiceShipmentsPage(ServiceShipmentsPageServices services
     m_options = ServiceShipmentsOptionsCubit::create(m_services.repository, m_services.user);
     m_list = ServiceShipmentsCubit::create(m_services.repository, m_services.user,
                                            request ? request->view : ServiceShipmentsViewENUM::notSent);
-    m_external =
-        ServiceShipmentExternalCasesCubit::create(m_services.user, m_services.repository, m_services.ticks);
+    m_external = ServiceShipmentExternalCasesCubit::create(m_services.user, m_services.repository, m_services.ticks);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 20, 24, 16);
     // Ctrl+I: the service inbox, over the box or the list.
@@ -274,8 +273,7 @@ void ServiceShipmentsPage::openInbox()
 
 void ServiceShipmentsPage::render()
 {
-    const QString body = m_openBox ? QStringLiteral("box:") + *m_openBox
-                                   : QStringLiteral("list:%1").arg(int(view()));
+    const QString body = m_openBox ? QStringLiteral("box:") + *m_openBox : QStringLiteral("list:%1").arg(int(view()));
     if (body == m_shownBody && m_body)
         return;
     m_shownBody = body;
@@ -284,7 +282,8 @@ void ServiceShipmentsPage::render()
 
 void ServiceShipmentsPage::renderBody()
 {
-    const bool tabsHadFocus = m_toolbar && m_toolbar->tabs() && m_toolbar->tabs()->isAncestorOf(QApplication::focusWidget());
+    const bool tabsHadFocus =
+        m_toolbar && m_toolbar->tabs() && m_toolbar->tabs()->isAncestorOf(QApplication::focusWidget());
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -300,8 +299,8 @@ void ServiceShipmentsPage::renderBody()
     QPointer<ServiceShipmentsPage> self(this);
     if (m_openBox) {
         const QString uid = *m_openBox;
-        auto cubit = std::make_shared<ServiceShipmentCubit>(uid, m_services.user, m_services.repository,
-                                                            m_services.ticks);
+        auto cubit =
+            std::make_shared<ServiceShipmentCubit>(uid, m_services.user, m_services.repository, m_services.ticks);
         ServiceShipmentBoxContext box{cubit, m_services.repository, m_services.user};
         auto* view = new ServiceShipmentBoxView(box, m_options, m_services.ticks, [self] {
             if (self)
@@ -356,14 +355,16 @@ void ServiceShipmentsPage::renderBody()
             const ServiceShipmentsViewENUM shown = view();
             o.frame.tableHeader = new GlobalTableHeaderWidget(QList<GlobalTableCell>{
                 GlobalTableCell::ofWidth(touch ? 110 : 90, shipmentsHeaderText(l.serviceOrdersTableNumber())),
-                GlobalTableCell::ofFlex(4, shipmentsHeaderText(shown == ServiceShipmentsViewENUM::incoming
-                                                                   ? l.from()
-                                                                   : l.serviceShipmentsColumnTo())),
+                GlobalTableCell::ofFlex(4,
+                                        shipmentsHeaderText(shown == ServiceShipmentsViewENUM::incoming
+                                                                ? l.from()
+                                                                : l.serviceShipmentsColumnTo())),
                 GlobalTableCell::ofFlex(3, shipmentsHeaderText(l.status())),
                 GlobalTableCell::ofFlex(3, shipmentsHeaderText(l.serviceShipmentsCases())),
-                GlobalTableCell::ofFlex(3, shipmentsHeaderText(shown == ServiceShipmentsViewENUM::notSent
-                                                                   ? l.serviceShipmentsOpened()
-                                                                   : l.sent())),
+                GlobalTableCell::ofFlex(3,
+                                        shipmentsHeaderText(shown == ServiceShipmentsViewENUM::notSent
+                                                                ? l.serviceShipmentsOpened()
+                                                                : l.sent())),
                 GlobalTableCell::ofFlex(3, shipmentsHeaderText(l.serviceShipmentsColumnTracking())),
             });
             o.rowOptions.rowHeight = rowHeight();
@@ -376,9 +377,8 @@ void ServiceShipmentsPage::renderBody()
                 if (v != ServiceShipmentsViewENUM::incoming && !box.receiverExternalWorkshopUid.isEmpty())
                     party = new ServiceOrderTextCellWidget(box.receiverExternalWorkshopName);
                 else
-                    party = shipmentsStoreCell(state.storeFor(v == ServiceShipmentsViewENUM::incoming
-                                                                  ? box.senderStoreUid
-                                                                  : box.receiverStoreUid));
+                    party = shipmentsStoreCell(state.storeFor(
+                        v == ServiceShipmentsViewENUM::incoming ? box.senderStoreUid : box.receiverStoreUid));
                 auto* status = new QWidget;
                 auto* statusColumn = new QVBoxLayout(status);
                 statusColumn->setContentsMargins(0, 4, 0, 4);
@@ -415,8 +415,7 @@ void ServiceShipmentsPage::renderBody()
                 if (self)
                     self->openShipment(box.serviceShipmentUid);
             };
-            o.emptyStateBuilder =
-                [](const ServiceShipmentsState& s) -> std::optional<ListSearchPageLayoutEmptyState> {
+            o.emptyStateBuilder = [](const ServiceShipmentsState& s) -> std::optional<ListSearchPageLayoutEmptyState> {
                 const AppLocalizations& loc = AppLocalizations::current();
                 ListSearchPageLayoutEmptyState e;
                 const bool all = s.filter.showReceived;
@@ -451,20 +450,20 @@ void ServiceShipmentsPage::renderBody()
     m_column->addWidget(body, 1);
     // The new body takes the focus unless something on the page holds it.
     QTimer::singleShot(0, body, [self, tabsHadFocus] {
-            if (!self || !self->m_body)
-                return;
-            QWidget* focus = QApplication::focusWidget();
-            if (focus && focus->isVisible() && self->isAncestorOf(focus))
-                return;
-            if (self->m_boxView)
-                self->m_boxView->scan().refocusScanField();
-            else if (QWidget* views = tabsHadFocus && self->m_toolbar && self->m_toolbar->tabs()
-                         ? self->m_toolbar->tabs()->findChild<QWidget*>(QStringLiteral("ServiceShipmentsViews"))
-                         : nullptr)
-                views->setFocus(Qt::OtherFocusReason);
-            else if (self->m_toolbar && self->m_toolbar->createButton())
-                self->m_toolbar->createButton()->setFocus(Qt::OtherFocusReason);
-        });
+        if (!self || !self->m_body)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->isVisible() && self->isAncestorOf(focus))
+            return;
+        if (self->m_boxView)
+            self->m_boxView->scan().refocusScanField();
+        else if (QWidget* views = tabsHadFocus && self->m_toolbar && self->m_toolbar->tabs()
+                     ? self->m_toolbar->tabs()->findChild<QWidget*>(QStringLiteral("ServiceShipmentsViews"))
+                     : nullptr)
+            views->setFocus(Qt::OtherFocusReason);
+        else if (self->m_toolbar && self->m_toolbar->createButton())
+            self->m_toolbar->createButton()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 ServiceShipmentsToolbarWidget::ServiceShipmentsToolbarWidget(std::shared_ptr<ServiceShipmentsCubit> list,
@@ -542,10 +541,13 @@ void ServiceShipmentsToolbarWidget::renderTabs()
     flow->addWidget(buttons);
     if (serviceShipmentsViewOffersReceived(filter.view)) {
         QLabel* text = shipmentLabel(AppLocalizations::current().serviceShipmentsShowReceived());
-        auto* toggle = new GlobalTouchSwitchWidget(filter.showReceived, [weak](bool value) {
-            if (auto list = weak.lock())
-                spawn(list->onShowReceivedChanged(value), QStringLiteral("ServiceShipmentsToolbar.received"));
-        }, text);
+        auto* toggle = new GlobalTouchSwitchWidget(
+            filter.showReceived,
+            [weak](bool value) {
+                if (auto list = weak.lock())
+                    spawn(list->onShowReceivedChanged(value), QStringLiteral("ServiceShipmentsToolbar.received"));
+            },
+            text);
         toggle->setObjectName(QStringLiteral("ServiceShipmentsShowReceived"));
         m_showReceived = toggle;
         flow->addWidget(toggle);

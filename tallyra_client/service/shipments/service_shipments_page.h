@@ -104,9 +104,8 @@ class ServiceShipmentsToolbarWidget : public QWidget {
     Q_OBJECT
 public:
     ServiceShipmentsToolbarWidget(std::shared_ptr<ServiceShipmentsCubit> list,
-                                  std::shared_ptr<ServiceShipmentsOptionsCubit> options,
-                                  std::function<void()> onCreate, std::function<void()> onCaseChanged,
-                                  QWidget* parent = nullptr);
+                                  std::shared_ptr<ServiceShipmentsOptionsCubit> options, std::function<void()> onCreate,
+                                  std::function<void()> onCaseChanged, QWidget* parent = nullptr);
     GlobalButton* createButton() const { return m_create; }
     QWidget* tabs() const { return m_tabs; }
     QWidget* showReceived() const { return m_showReceived; }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "core/input_formatters/time_text_input_formatter.h"
@@ -34,10 +34,7 @@ const ServiceIntakeReadyQuickPickENUM kQuickPicks[] = {
     ServiceIntakeReadyQuickPickENUM::tomorrowEndOfDay,
 };
 
-bool readyTimeUnreadable(const QString& text)
-{
-    return !text.isEmpty() && !tryParseTimeOfDay(text);
-}
+bool readyTimeUnreadable(const QString& text) { return !text.isEmpty() && !tryParseTimeOfDay(text); }
 
 } // namespace
 
@@ -57,8 +54,7 @@ QString ServiceOrderReadyDateInputWidget::quickPickLabel(ServiceIntakeReadyQuick
     return {};
 }
 
-ServiceOrderReadyDateInputWidget::ServiceOrderReadyDateInputWidget(ServiceOrderReadyDateInputArgs args,
-                                                                   QWidget* parent)
+ServiceOrderReadyDateInputWidget::ServiceOrderReadyDateInputWidget(ServiceOrderReadyDateInputArgs args, QWidget* parent)
     : QWidget(parent), m_args(std::move(args))
 {
     setObjectName(QStringLiteral("ServiceOrderReadyDateInput"));
@@ -187,11 +183,10 @@ void ServiceOrderReadyDateInputWidget::setArgs(ServiceOrderReadyDateInputArgs ar
     if (m_dayField) {
         m_dayField->setInitialDate(m_args.day);
         if (!(oldClosed == m_args.closedDays))
-            m_dayField->setClosedDayPredicate(m_args.closedDays.hasAny()
-                                                  ? ClosedDayPredicate([closed = m_args.closedDays](const QDate& d) {
-                                                        return closed.isClosed(d);
-                                                    })
-                                                  : ClosedDayPredicate{});
+            m_dayField->setClosedDayPredicate(
+                m_args.closedDays.hasAny()
+                    ? ClosedDayPredicate([closed = m_args.closedDays](const QDate& d) { return closed.isClosed(d); })
+                    : ClosedDayPredicate{});
     }
     if (m_args.timeText != oldTime && m_timeField->text().trimmed() != m_args.timeText) {
         m_timeField->setText(m_args.timeText);

@@ -138,7 +138,7 @@ void paintServiceTypeIcon(QPainter& painter, const QRect& box, const QString& ke
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     static QHash<QString, QImage> tinted;
     const QString id = key + QLatin1Char('|') + QString::number(size) + QLatin1Char('|')
-                       + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(ratio);
+        + QString::number(color.rgba(), 16) + QLatin1Char('|') + QString::number(ratio);
     auto at = tinted.find(id);
     if (at == tinted.end()) {
         QImage mask(QSize(size, size) * ratio, QImage::Format_ARGB32_Premultiplied);

@@ -315,8 +315,8 @@ const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype i
                     const QFontMetricsF fm(m.font);
                     // Shaped once, for its width and for its paint.
                     m.advance = measuresShaped(p.text)
-                                    ? int(std::ceil(shapedLine(*m.shaped, p.text, m.font, &p.style).advance))
-                                    : int(std::ceil(fm.horizontalAdvance(p.text)));
+                        ? int(std::ceil(shapedLine(*m.shaped, p.text, m.font, &p.style).advance))
+                        : int(std::ceil(fm.horizontalAdvance(p.text)));
                     m.lineHeight = int(std::ceil(fm.height()));
                     m.lineSpacing = int(std::ceil(fm.lineSpacing()));
                     m.width = m.advance;
@@ -405,7 +405,7 @@ ListCellBlock::LinePlan ListCellBlock::planLine(qsizetype lineIndex, int cellWid
                 height = runsAt(lineIndex, i, room).height;
             } else {
                 // Wider than its room (its advance is rounded up): wrapped at words, the last line cut.
-                texts = wrappedTextLines(p.text, m.font, room, p.maxLines);
+                texts = wrappedTextLines(p.text, m.font, room, p.maxLines, p.breakInsideWords);
                 const int lines = m.lineHeight + int(texts.size() - 1) * m.lineSpacing;
                 if (p.kind == ListCellPart::Kind::chip) {
                     const QMargins pad = chipPadding(p);
@@ -699,6 +699,20 @@ QRect ListCellBlock::partRect(const QString& name, QSize box) const
         if (placed.part->name == name)
             return placed.rect;
     return {};
+}
+
+bool ListCellBlock::partCut(const QString& name, QSize box) const
+{
+    for (const Placed& placed : place(box.width(), box.height())) {
+        const ListCellPart& part = *placed.part;
+        if (part.name != name || !hasText(part))
+            continue;
+        if (hasRuns(part))
+            return runsAt(placed.line, placed.index, placed.rect.width()).cutOff;
+        return !placed.textLines.isEmpty()
+            && placed.textLines.join(QLatin1Char(' ')).simplified() != part.text.simplified();
+    }
+    return false;
 }
 
 qsizetype ListCellBlock::runAt(const QString& name, const QPoint& point, QSize box) const

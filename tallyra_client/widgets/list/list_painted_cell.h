@@ -44,6 +44,9 @@ struct ListCellPart {
     TextStyle style;
     // Texts (also a chip's): wrapped at words, the last line cut with an ellipsis.
     int maxLines = 1;
+    // Texts without runs: a word wider than the room breaks inside; without it a line breaks only
+    // between words and such a word ends with an ellipsis.
+    bool breakInsideWords = true;
     // Takes what its line leaves of the cell's width.
     bool fill = false;
     // Keeps its room and draws nothing.
@@ -98,6 +101,8 @@ public:
     const ListCellPart* part(const QString& name) const;
     // Where the part is drawn in a box of the size; empty when there is no such part.
     QRect partRect(const QString& name, QSize box) const;
+    // Whether the part's text shows cut short (or broken inside a word) in a box of the size.
+    bool partCut(const QString& name, QSize box) const;
     // The run of the part of runs under a point of a box of the size, -1 for none.
     qsizetype runAt(const QString& name, const QPoint& point, QSize box) const;
     // Whether a chip pulses, and where the pulsing chips are drawn in a box of the size.

@@ -80,9 +80,8 @@ QString GlobalPaintedTableRowWidget::accessibleTextOf(const std::vector<GlobalPa
 void GlobalPaintedTableRowWidget::setPaintedCells(std::vector<GlobalPaintedTableCell> cells)
 {
     const bool samePlaces = cells.size() == m_cells.size()
-        && std::equal(cells.cbegin(), cells.cend(), m_cells.cbegin(), [](const auto& a, const auto& b) {
-               return a.block.column() == b.block.column();
-           });
+        && std::equal(cells.cbegin(), cells.cend(), m_cells.cbegin(),
+                      [](const auto& a, const auto& b) { return a.block.column() == b.block.column(); });
     m_cells = std::move(cells);
     if (!samePlaces)
         placeCells();
@@ -164,12 +163,16 @@ QString GlobalPaintedTableRowWidget::toolTipAt(const QPoint& at) const
 {
     for (qsizetype i = 0; i < paintedCellCount(); ++i) {
         const GlobalPaintedTableCell& cell = m_cells.at(size_t(i));
-        if (cell.toolTips.isEmpty() || !cellRect(i).contains(at))
+        if ((cell.toolTips.isEmpty() && cell.wholeWhenCut.isEmpty()) || !cellRect(i).contains(at))
             continue;
         const QRect box = contentRect(i);
         for (const auto& [name, tip] : cell.toolTips)
             if (cell.block.partRect(name, box.size()).translated(box.topLeft()).contains(at))
                 return tip;
+        for (const QString& name : cell.wholeWhenCut)
+            if (cell.block.partRect(name, box.size()).translated(box.topLeft()).contains(at)
+                && cell.block.partCut(name, box.size()))
+                return cell.block.part(name)->text;
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMargins>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -26,6 +27,8 @@ struct GlobalPaintedTableCell {
     QList<std::pair<QString, QString>> toolTips;
     // What a screen reader reads of the cell; without it, the texts of its parts.
     std::optional<QString> accessibleText;
+    // Parts whose text, when it shows cut short, reads whole in the tool tip.
+    QStringList wholeWhenCut;
 };
 
 // A table row that draws its cells itself: one widget for the whole row instead of a widget

@@ -1,8 +1,8 @@
 #include "widgets/table/table.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
+#include "core/theme/readable_colors.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "core/ui/single_child.h"
@@ -58,6 +59,8 @@ void addTableCells(QHBoxLayout* layout, QWidget* host, const QList<GlobalTableCe
         } else if (cell.flex) {
             stretch = std::max(1, *cell.flex);
             child->setSizePolicy(QSizePolicy::Ignored, child->sizePolicy().verticalPolicy());
+            if (cell.minWidth)
+                child->setMinimumWidth(*cell.minWidth);
         } else {
             child->setSizePolicy(QSizePolicy::Fixed, child->sizePolicy().verticalPolicy());
         }
@@ -606,12 +609,30 @@ KeyResult GlobalTableRowWidget::onChainKey(const QKeyEvent& event)
 void GlobalTableRowWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), backgroundColor());
-    if (isHighlighted()) {
-        QColor tint = tablePalette().primary;
-        tint.setAlphaF(0.2);
-        p.fillRect(rect(), tint);
+    const QColor background = backgroundColor();
+    p.fillRect(rect(), background);
+    if (isHighlighted())
+        p.fillRect(rect(), highlightTint(background, defaultTextStyle().color));
+}
+
+QColor GlobalTableRowWidget::highlightTint(const QColor& background, const QColor& text)
+{
+    const ColorTheme& palette = tablePalette();
+    QColor tint = palette.primary;
+    tint.setAlphaF(0.2);
+    if (background.alpha() != 255)
+        return tint;
+    // As strong as the row's texts, its muted ones too, still read on it; a row whose texts do
+    // not read even on the faintest keeps the full tint.
+    for (const double alpha : {0.2, 0.16, 0.12, 0.09, 0.06}) {
+        QColor faint = palette.primary;
+        faint.setAlphaF(float(alpha));
+        const QColor fill = ColorUtils::applyOverlayColor(background, faint);
+        if (contrastRatio(text, fill) >= kReadableContrast
+            && contrastRatio(palette.textMedium, fill) >= kReadableContrast)
+            return faint;
     }
+    return tint;
 }
 
 void GlobalTableRowWidget::mousePressEvent(QMouseEvent* event)

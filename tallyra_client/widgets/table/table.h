@@ -24,10 +24,18 @@ struct GlobalTableCell {
     std::optional<int> flex;
     std::optional<int> width;
     QWidget* child = nullptr;
+    // A flex cell never narrower than this; the other flex cells share what is left.
+    std::optional<int> minWidth = std::nullopt;
 
     static GlobalTableCell ofFlex(int flex, QWidget* child) { return {flex, std::nullopt, child}; }
     static GlobalTableCell ofWidth(int width, QWidget* child) { return {std::nullopt, width, child}; }
     static GlobalTableCell natural(QWidget* child) { return {std::nullopt, std::nullopt, child}; }
+    GlobalTableCell atLeast(int width) const
+    {
+        GlobalTableCell cell = *this;
+        cell.minWidth = width;
+        return cell;
+    }
 };
 
 // Lays the cells out side by side in row (which gets the layout): fixed widths first, the flex
@@ -211,6 +219,9 @@ struct GlobalTableRowOptions {
 class GlobalTableRowWidget : public QWidget, public KeyChainNode, public DefaultTextStyleScope {
     Q_OBJECT
 public:
+    // The tint laid over a focused row of that fill: the primary colour at 20 %, fainter where the
+    // row's text (and the muted text) would not read on it at 4.5:1.
+    static QColor highlightTint(const QColor& background, const QColor& text);
     explicit GlobalTableRowWidget(GlobalTableRowOptions options, QWidget* parent = nullptr);
     ~GlobalTableRowWidget() override;
 

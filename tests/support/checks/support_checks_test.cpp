@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlobalStateWatch,
 
 // Each fails, so that brief output names them in the order they ran.
 class ShuffledOrder : public ::testing::Test {};
-#define TALLYRA_SHUFFLED_CASE(name) \
+#define TALLYRA_SHUFFLED_CASE(name)                                                                                    \
     TEST_F(ShuffledOrder, DISABLED_##name) { ADD_FAILURE() << "ran"; }
 TALLYRA_SHUFFLED_CASE(A)
 TALLYRA_SHUFFLED_CASE(B)
@@ -155,8 +155,9 @@ QString runShuffledCases(const QString& program, const QStringList& arguments,
 
 QStringList casesInOrder(const QString& output)
 {
-    static const QRegularExpression failed(QStringLiteral("^\\[  FAILED  \\] (ShuffledOrder\\.DISABLED_\\w) \\(\\d+ ms\\)$"),
-                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression failed(
+        QStringLiteral("^\\[  FAILED  \\] (ShuffledOrder\\.DISABLED_\\w) \\(\\d+ ms\\)$"),
+        QRegularExpression::MultilineOption);
     QStringList cases;
     for (auto it = failed.globalMatch(output); it.hasNext();)
         cases << it.next().captured(1);
@@ -169,9 +170,9 @@ const QStringList kShuffledCases = {QStringLiteral("--gtest_also_run_disabled_te
 
 TEST(ShuffleSeedNote, EachRoundNamesItsSeedAndTheCommandThatRunsItsOrderAgain)
 {
-    const QString out = runShuffledCases(QCoreApplication::applicationFilePath(),
-                                         kShuffledCases + QStringList{QStringLiteral("--gtest_shuffle"),
-                                                                      QStringLiteral("--gtest_repeat=2")});
+    const QString out = runShuffledCases(
+        QCoreApplication::applicationFilePath(),
+        kShuffledCases + QStringList{QStringLiteral("--gtest_shuffle"), QStringLiteral("--gtest_repeat=2")});
     // Each round: its note before its first test, its cases, the failure line with the same command.
     static const QRegularExpression round(
         QStringLiteral("^Shuffled with seed (\\d+) \\(round (\\d) of 2\\); this order again: (.+)$\\n"
@@ -199,11 +200,13 @@ TEST(ShuffleSeedNote, EachRoundNamesItsSeedAndTheCommandThatRunsItsOrderAgain)
 
 TEST(ShuffleSeedNote, AShardsCommandRunsThatShardAgain)
 {
-    const QString out = runShuffledCases(
-        QCoreApplication::applicationFilePath(), kShuffledCases + QStringList{QStringLiteral("--gtest_shuffle")},
-        {{QStringLiteral("GTEST_TOTAL_SHARDS"), QStringLiteral("3")}, {QStringLiteral("GTEST_SHARD_INDEX"), QStringLiteral("1")}});
-    static const QRegularExpression failedLine(QStringLiteral("^\\[  FAILED  \\] in the shuffled order of seed \\d+: (.+)$"),
-                                               QRegularExpression::MultilineOption);
+    const QString out = runShuffledCases(QCoreApplication::applicationFilePath(),
+                                         kShuffledCases + QStringList{QStringLiteral("--gtest_shuffle")},
+                                         {{QStringLiteral("GTEST_TOTAL_SHARDS"), QStringLiteral("3")},
+                                          {QStringLiteral("GTEST_SHARD_INDEX"), QStringLiteral("1")}});
+    static const QRegularExpression failedLine(
+        QStringLiteral("^\\[  FAILED  \\] in the shuffled order of seed \\d+: (.+)$"),
+        QRegularExpression::MultilineOption);
     const QRegularExpressionMatch failed = failedLine.match(out);
     ASSERT_TRUE(failed.hasMatch()) << out.toStdString();
     const QString again = failed.captured(1);
@@ -213,8 +216,9 @@ TEST(ShuffleSeedNote, AShardsCommandRunsThatShardAgain)
     EXPECT_EQ(ran.size(), 3) << out.toStdString();
     QStringList sorted = ran;
     sorted.sort();
-    EXPECT_EQ(sorted, (QStringList{QStringLiteral("ShuffledOrder.DISABLED_B"), QStringLiteral("ShuffledOrder.DISABLED_E"),
-                                   QStringLiteral("ShuffledOrder.DISABLED_H")}));
+    EXPECT_EQ(sorted,
+              (QStringList{QStringLiteral("ShuffledOrder.DISABLED_B"), QStringLiteral("ShuffledOrder.DISABLED_E"),
+                           QStringLiteral("ShuffledOrder.DISABLED_H")}));
     const QString rerun = runShuffledCases(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), again});
     EXPECT_EQ(casesInOrder(rerun), ran) << rerun.toStdString();
 }

@@ -154,7 +154,8 @@ TEST(PaymentAnswers, DeliveryWithItsProviderAndTimeslot)
     EXPECT_EQ(delivery.deviationTypes, QList<OrderDeviationTypeENUM>{OrderDeviationTypeENUM::deliveryDateLate});
 
     const auto providers = roundTrip<DeliveryProviderListResponse>(loadAnswerFixture("delivery_providers.json"));
-    const auto methods = roundTrip<DeliveryProviderMethodListResponse>(loadAnswerFixture("delivery_provider_methods.json"));
+    const auto methods =
+        roundTrip<DeliveryProviderMethodListResponse>(loadAnswerFixture("delivery_provider_methods.json"));
     EXPECT_EQ(providers.items.front().deliveryProviderUid, delivery.shipping->deliveryProviderUid);
     EXPECT_EQ(methods.items.front().deliveryProviderMethodUid, delivery.shipping->deliveryProviderMethodUid);
     EXPECT_EQ(methods.items.front().externalSystemMappings.front().systemCode, ExternalSystemCodeENUM::profrakt);

@@ -27,7 +27,7 @@ struct ServiceMember {
 struct ServiceExpected {
     const char* enumeration;
     std::vector<ServiceMember> members; // after swaggerGeneratedUnknown, in order
-    unsigned converters;         // exactly these
+    unsigned converters;                // exactly these
 };
 
 const std::vector<ServiceExpected> kServiceEnumerations = {

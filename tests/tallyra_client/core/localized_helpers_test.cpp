@@ -56,7 +56,7 @@ TEST(DateLabels, English)
 TEST(ServiceReadyTexts, OnTheTenantsCalendar)
 {
     const QTimeZone oslo("Europe/Oslo");
-    ScopedLocalTimeZone local(QTimeZone::utc()); // the computer's own zone plays no part
+    ScopedLocalTimeZone local(QTimeZone::utc());          // the computer's own zone plays no part
     const QDateTime now = localizedUtcAt(2026, 3, 9, 10); // Monday 11:00 in Oslo
     struct Case {
         const char* name;
@@ -71,7 +71,8 @@ TEST(ServiceReadyTexts, OnTheTenantsCalendar)
         // 23:30 UTC is already the next day in Oslo.
         {"tomorrow in the zone", localizedUtcAt(2026, 3, 9, 23, 30), "en", "Tomorrow", "Tomorrow 00:30", "00:30"},
         {"this year", localizedUtcAt(2026, 3, 11, 8), "en", "Wed 11 Mar", "Wed 11 Mar 09:00", "09:00"},
-        {"next year has the year", localizedUtcAt(2027, 1, 6, 8), "en", "Wed 6 Jan 2027", "Wed 6 Jan 2027 09:00", "09:00"},
+        {"next year has the year", localizedUtcAt(2027, 1, 6, 8), "en", "Wed 6 Jan 2027", "Wed 6 Jan 2027 09:00",
+         "09:00"},
         {"end of day after the spring change", localizedUtcAt(2026, 3, 29, 21, 59, 59), "en", "Sun 29 Mar",
          "Sun 29 Mar, end of day", "End of day"},
         // ICU gives "ons. 11. mar."; the abbreviation dots of weekday and month go.

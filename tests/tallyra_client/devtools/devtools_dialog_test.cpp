@@ -27,6 +27,7 @@
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log_item_open/http_log_item_open_dialog.h"
 #include "devtools/widgets/http_log_list_view.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -39,7 +40,6 @@
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
-#include "l10n/localization_scope.h"
 
 using namespace tallyra;
 

@@ -43,8 +43,7 @@ struct Outcome {
             co_await std::move(task);
         } catch (const RequestAbortedException&) {
             aborted = true;
-        } catch (...) {
-        }
+        } catch (...) {}
         done = true;
     }
 };
@@ -58,8 +57,8 @@ TEST(DeviceAuthMiddlewareLifetime, ARenewalAnsweredAfterTheMiddlewareWentTouches
     client->script("POST", QStringLiteral("/device/token"), 200,
                    R"({"token":"device-token-2","token_type":"Bearer","expires":3600})");
     client->holdNext("POST", QStringLiteral("/device/token"));
-    auto publicApi = std::make_shared<api::CorePublicApi>(
-        api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
+    auto publicApi =
+        std::make_shared<api::CorePublicApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
     auto tokens = std::make_unique<CountingTokens>();
     CountingTokens* current = tokens.get();
     auto middleware = std::make_unique<GlobalDeviceAuthHTTPMiddleware>(
@@ -87,8 +86,8 @@ TEST(DeviceAuthMiddlewareLifetime, TheRenewedTokenGoesToTheRegistrationInEffectW
     client->script("POST", QStringLiteral("/device/token"), 200,
                    R"({"token":"device-token-2","token_type":"Bearer","expires":3600})");
     client->holdNext("POST", QStringLiteral("/device/token"));
-    auto publicApi = std::make_shared<api::CorePublicApi>(
-        api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
+    auto publicApi =
+        std::make_shared<api::CorePublicApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
     CountingTokens first;
     CountingTokens second;
     CountingTokens* current = &first;

@@ -16,10 +16,9 @@ const QString certificateText = QStringLiteral(
     "The server's security certificate could not be verified (TLS certificate error). Try again in a minute, and "
     "restart the app if the problem persists.");
 const QString networkText = QStringLiteral("The device is not connected to the internet");
-const QString timedOutText =
-    QStringLiteral("The server did not answer in time. Check the connection and try again.");
-const QString lostText = QStringLiteral(
-    "The connection to the server broke before it answered. Check the connection and try again.");
+const QString timedOutText = QStringLiteral("The server did not answer in time. Check the connection and try again.");
+const QString lostText =
+    QStringLiteral("The connection to the server broke before it answered. Check the connection and try again.");
 
 } // namespace
 

@@ -355,7 +355,8 @@ TEST_F(ClientFixture, AWriteWhoseConnectionClosesBeforeTheAnswerGoesOutOnce)
         bool keptAlive;
     };
     const Case cases[] = {
-        {"POST", true, false}, {"POST", true, true}, {"PUT", true, true}, {"DELETE", false, true}, {"POST", false, false},
+        {"POST", true, false},   {"POST", true, true},   {"PUT", true, true},
+        {"DELETE", false, true}, {"POST", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + (c.withBody ? " with a body" : "") + (c.keptAlive ? " kept alive" : ""));
@@ -369,7 +370,8 @@ TEST_F(ClientFixture, AWriteWhoseConnectionClosesBeforeTheAnswerGoesOutOnce)
         if (c.keptAlive)
             runTask(client->get(QUrl(server.url("/orders/o1")), {}));
         const QUrl url(server.url("/orders/o1/items"));
-        const api::HttpBody body = c.withBody ? api::HttpBody(QStringLiteral(R"({"productUid":"p1"})")) : api::HttpBody();
+        const api::HttpBody body =
+            c.withBody ? api::HttpBody(QStringLiteral(R"({"productUid":"p1"})")) : api::HttpBody();
         const QByteArray method(c.method);
         HttpHeaders json;
         json.set(QStringLiteral("Content-type"), QStringLiteral("application/json"));
@@ -504,8 +506,8 @@ TEST(HttpFailures, ClassifiesByKindNeverByText)
         {"timed out", std::make_exception_ptr(RequestTimedOutException()), true, false, true, true},
         {"connection lost", std::make_exception_ptr(ConnectionLostException()), true, false, false, true},
         {"certificate", std::make_exception_ptr(CertificateVerificationException()), true, true, false, false},
-        {"transport network", transport(Kind::Network, "SocketException: Connection reset by peer"), true, false,
-         false, false},
+        {"transport network", transport(Kind::Network, "SocketException: Connection reset by peer"), true, false, false,
+         false},
         {"transport certificate", transport(Kind::Certificate, "HandshakeException: x"), true, true, false, false},
         {"transport time-out", transport(Kind::TimedOut, "TimeoutException: no data"), true, false, true, true},
         {"transport lost", transport(Kind::ConnectionLost, "SocketException: Connection closed"), true, false, false,

@@ -115,7 +115,7 @@ TEST_F(Scope, QtsOwnDialogsFollowTheAppLanguage)
         const char* print;
     };
     const Case cases[] = {
-        {"nb", "Søk i:", "Skriver"},    {"nn", "Leit i:", "Skrivar"}, {"da", "Kig i:", "Printer"},
+        {"nb", "Søk i:", "Skriver"},     {"nn", "Leit i:", "Skrivar"}, {"da", "Kig i:", "Printer"},
         {"de", "Suchen in:", "Drucker"}, {"fi", "Lähde:", "Tulostin"}, {"en", "Look in:", "Printer"},
     };
     for (const Case& c : cases) {

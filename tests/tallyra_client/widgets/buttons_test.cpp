@@ -71,6 +71,39 @@ TEST_F(ButtonsTest, NamedButtonsShowTheirLabelsAndHints)
     EXPECT_EQ(dismiss->shortcutHint(), QStringLiteral("esc"));
 }
 
+// A compact text button asks for its symbol's room besides its label's, so a long label ("Bearbeiten")
+// shows whole beside it; without a symbol it asks for its label alone.
+TEST_F(ButtonsTest, ACompactTextButtonWithASymbolAsksForTheSymbolAndItsLabel)
+{
+    struct Case {
+        const char* caption;
+        char32_t symbol;
+        int minimumWidth;
+    };
+    const Case cases[] = {
+        {"symbol, a minimum below the need", ViewGlyph::edit, 80},
+        {"symbol, no minimum", ViewGlyph::edit, 0},
+        {"no symbol", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ButtonOptions o;
+        o.symbol = c.symbol;
+        o.compact = true;
+        if (c.minimumWidth)
+            o.minimumWidth = c.minimumWidth;
+        auto* button = new GlobalButton(GlobalButtonKind::text, QStringLiteral("Bearbeiten"), {}, o);
+        column->addWidget(button, 0, Qt::AlignLeft);
+        const int label = QFontMetrics(button->font()).horizontalAdvance(QStringLiteral("Bearbeiten"));
+        const int symbolRoom = c.symbol ? 20 + 10 : 0;
+        EXPECT_GE(button->sizeHint().width(), label + symbolRoom) << c.caption;
+        EXPECT_LE(button->sizeHint().width(), std::max(c.minimumWidth, label + symbolRoom + 16)) << c.caption;
+    }
+    show();
+    for (QLabel* text : window.findChildren<QLabel*>())
+        if (text->text() == QStringLiteral("Bearbeiten") && text->isVisible())
+            EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << "the label shows whole";
+}
+
 TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayout)
 {
     struct Case {
@@ -408,7 +441,8 @@ TEST_F(ButtonsTest, HoverAndPressLayTheForegroundOverTheButtonAndAnOutlineIsThin
     };
     const Case cases[] = {
         {"primary", GlobalButtonKind::primary, c.primaryButtonForeground(), c.primary},
-        {"secondary", GlobalButtonKind::secondary, c.isChain() ? c.primary : c.primaryDark, c.secondaryButtonBackground()},
+        {"secondary", GlobalButtonKind::secondary, c.isChain() ? c.primary : c.primaryDark,
+         c.secondaryButtonBackground()},
         {"outline", GlobalButtonKind::outline, c.outlineButtonForeground(), c.white},
     };
     for (const Case& k : cases) {

@@ -9,22 +9,22 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "l10n/localization_scope.h"
 #include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
-#include <QLabel>
-#include "core/theme/app_sizes.h"
-#include "l10n/localization_scope.h"
 #include "widgets/calendar.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/popover.h"
 #include "widgets/stepper.h"
+#include <QLabel>
 
 using namespace tallyra;
 
@@ -138,7 +138,8 @@ TEST_F(CalendarTest, TheHeaderShowsTheMonthAndYearOnATouchScreenAsOnAKeyboardOne
         EXPECT_EQ(title->text(), QStringLiteral("Januar 2027"));
         EXPECT_TRUE(title->isVisibleTo(&window));
         EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
-        EXPECT_NE(title->palette().color(QPalette::WindowText), title->parentWidget()->palette().color(QPalette::Window));
+        EXPECT_NE(title->palette().color(QPalette::WindowText),
+                  title->parentWidget()->palette().color(QPalette::Window));
         if (touch)
             test::screenshot(calendar->window(), QStringLiteral("calendar_touch_month_title"));
         test::tap(Qt::Key_Right);
@@ -198,11 +199,12 @@ TEST_F(CalendarTest, PagingStopsAtTheFirstAndLastMonth)
 
 TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
 {
-    const GlobalStepperWidget stepper(2,
-                                      {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
-                                       {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
-                                       {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                       {{ViewGlyph::check}, QStringLiteral("Received"), QString()}});
+    const GlobalStepperWidget stepper(
+        2,
+        {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
+         {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
+         {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
+         {{ViewGlyph::check}, QStringLiteral("Received"), QString()}});
     using S = GlobalStepperWidget::StepState;
     const S expected[] = {S::finished, S::finished, S::active, S::upcoming};
     for (int i = 0; i < 4; ++i) {
@@ -214,6 +216,28 @@ TEST(StepperTest, StepsBeforeTheActiveOneAreFinishedAndOnlyItsLineTextShows)
                                     {{ViewGlyph::check}, QStringLiteral("Done"), QString()}});
     EXPECT_EQ(none.stateOf(0), S::upcoming) << "-1: nothing reached";
     EXPECT_EQ(none.stateOf(1), S::upcoming);
+}
+
+TEST(StepperTest, ALabelWiderThanTheCircleAtEitherEndStaysInsideTheRow)
+{
+    // The return's four steps in German at the width a 1280 wide dialog gives them.
+    GlobalStepperWidget stepper(1,
+                                {{{ViewGlyph::edit}, QStringLiteral("Neu"), QString()},
+                                 {{ViewGlyph::sms}, QStringLiteral("Wartet auf Genehmigung"), QString()},
+                                 {{ViewGlyph::swapHorizontal}, QStringLiteral("An Lieferanten gesendet"), QString()},
+                                 {{ViewGlyph::check}, QStringLiteral("Abgeschlossen"), QString()}});
+    stepper.resize(1192, stepper.heightForWidth(1192));
+    const QFont font = ThemeManager::instance().theme().textTheme.bodyMedium.toFont();
+    for (int i : {0, 3}) {
+        SCOPED_TRACE(i);
+        const QRectF at = stepper.labelRect(i);
+        EXPECT_GE(at.left(), 0);
+        EXPECT_LE(at.right(), stepper.width());
+        EXPECT_GE(at.width() / stepper.scale(), QFontMetricsF(font).horizontalAdvance(stepper.steps().at(i).label));
+    }
+    // The last label ends at the row's end; one that fits stays centred under its circle.
+    EXPECT_NEAR(stepper.labelRect(3).right(), stepper.width(), 2);
+    EXPECT_NEAR(stepper.labelRect(1).center().x(), (60 + 220 + 30) * stepper.scale(), 1);
 }
 
 TEST(StepperTest, AStepsCircleHoldsItsSymbolFromTheSymbolsFont)
@@ -249,7 +273,8 @@ TEST(StepperTest, AStepsCircleHoldsItsSymbolFromTheSymbolsFont)
                 if (want != c.surface)
                     ++ink;
                 if (std::abs(want.red() - got.red()) + std::abs(want.green() - got.green())
-                        + std::abs(want.blue() - got.blue()) > 60)
+                        + std::abs(want.blue() - got.blue())
+                    > 60)
                     ++differing;
             }
         EXPECT_GT(ink, 40);
@@ -287,12 +312,12 @@ TEST_F(CalendarTest, Screenshots)
         stepperPage.resize(900, 160);
         stepperPage.setAutoFillBackground(true);
         auto* column = new QVBoxLayout(&stepperPage);
-        column->addWidget(
-            new GlobalStepperWidget(2,
-                                    {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
-                                     {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
-                                     {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
-                                     {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
+        column->addWidget(new GlobalStepperWidget(
+            2,
+            {{{ViewGlyph::edit}, QStringLiteral("Draft"), QStringLiteral("created")},
+             {{ViewGlyph::sms}, QStringLiteral("Sent"), QStringLiteral("sent")},
+             {{ViewGlyph::swapHorizontal}, QStringLiteral("Shipped"), QStringLiteral("on the way")},
+             {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
         column->addStretch();
         test::showActive(&stepperPage);
         test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);

@@ -24,6 +24,7 @@ namespace {
 
 struct RecordCreateState {
     AsyncState<QString> createRecordState;
+    int revision = 0;
     bool operator==(const RecordCreateState&) const = default;
 };
 
@@ -31,7 +32,9 @@ struct RecordCreateState {
 class RecordCreateCubit : public Cubit<RecordCreateState> {
 public:
     RecordCreateCubit() : Cubit(RecordCreateState{}) {}
-    void setCreate(AsyncState<QString> s) { emit(RecordCreateState{std::move(s)}); }
+    void setCreate(AsyncState<QString> s) { emit(RecordCreateState{std::move(s), state().revision}); }
+    // A change of something else.
+    void touch() { emit(RecordCreateState{state().createRecordState, state().revision + 1}); }
 };
 
 class CreateDialogTest : public ::testing::Test {
@@ -129,6 +132,39 @@ TEST_F(CreateDialogTest, NoSuccessTextMeansNoBannerAndClosingUnusedGivesNothing)
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(test::runTask(std::move(closed)), std::nullopt);
     EXPECT_TRUE(cubit->isClosed());
+}
+
+} // namespace
+
+namespace {
+
+// A dialog on a cubit it shares: the write state it finds at opening is no outcome of its own, a
+// further write keeps it open too, and the cubit outlives it.
+TEST_F(CreateDialogTest, ASharedCubitStaysOpenAndAnEarlierOutcomeOrAFurtherWriteEndsNothing)
+{
+    cubit->setCreate(AsyncState<QString>::complete(QStringLiteral("earlier")));
+    bool furtherWriting = true;
+    auto* content = new QWidget;
+    (new QVBoxLayout(content))->addWidget(new QLineEdit);
+    WriteDialogOptions options;
+    options.frame.dialogTitle = QStringLiteral("Rename");
+    options.objectName = QStringLiteral("recordCreateDialog");
+    options.closeCubit = false;
+    options.alsoWriting = [&furtherWriting] { return furtherWriting; };
+    auto task = openWriteDialog(&window, cubit, content, &RecordCreateState::createRecordState, std::move(options));
+    ASSERT_NE(top(), nullptr);
+    // Another change of the cubit leaves the earlier outcome where it was.
+    cubit->touch();
+    ASSERT_NE(top(), nullptr);
+
+    test::tap(Qt::Key_Escape);
+    qobject_cast<GlobalDialog*>(dialog())->requestClose();
+    ASSERT_NE(top(), nullptr) << "closed while the further write runs";
+    furtherWriting = false;
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(test::runTask(std::move(task)), std::nullopt);
+    EXPECT_FALSE(cubit->isClosed());
 }
 
 } // namespace

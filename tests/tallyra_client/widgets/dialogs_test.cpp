@@ -122,8 +122,8 @@ TEST_F(DialogsTest, ADrawnDialogKeepsItsTopEdgeWhenItGrowsOrShrinks)
     extra->setFixedHeight(120);
     extra->hide();
     column->addWidget(extra);
-    auto task = openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Change price")}, content))
-                                       ->makeLayer());
+    auto task =
+        openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Change price")}, content))->makeLayer());
     QWidget* dialog = top()->dialog();
     test::settleLayouts();
     window.grab();
@@ -137,7 +137,8 @@ TEST_F(DialogsTest, ADrawnDialogKeepsItsTopEdgeWhenItGrowsOrShrinks)
         bool shown;
         int expectedTop; // -1: where it was drawn
     };
-    const Step steps[] = {{"grows", 120, true, -1}, {"shrinks", 120, false, -1}, {"grows past the window", 900, true, 24}};
+    const Step steps[] = {
+        {"grows", 120, true, -1}, {"shrinks", 120, false, -1}, {"grows past the window", 900, true, 24}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         extra->setFixedHeight(step.extraHeight);
@@ -457,11 +458,10 @@ TEST_F(DialogsTest, ConfirmOptionsCheckBoxEscapeExtraOptionAndFocus)
         // An own confirm step keeps the dialog while it answers false, with the key and the button.
         int asked = 0;
         bool done = false;
-        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm,
-                                              {.onConfirm = [&] {
-                                                  ++asked;
-                                                  return done;
-                                              }});
+        auto task = GlobalConfirmDialog::open(&window, GlobalConfirmDialogType::confirm, {.onConfirm = [&] {
+            ++asked;
+            return done;
+        }});
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         QTest::mouseClick(top()->findChild<GlobalButton*>(QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
         EXPECT_EQ(asked, 2);

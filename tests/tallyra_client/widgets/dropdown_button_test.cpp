@@ -198,18 +198,21 @@ TEST_F(DropdownWindow, EveryKindOfMenuDrawsTheTextOfEachRowItShows)
         {"plain", [](auto&) {}},
         {"search", [&](auto& o) { o.items = five; }},
         {"blank", [](auto& o) { o.isRequired = false; }},
-        {"pinned", [&](auto& o) {
+        {"pinned",
+         [&](auto& o) {
              o.items = five;
              o.pinnedItem = QStringLiteral("Ny leverandør");
          }},
         {"chosen", [](auto& o) { o.value = QStringLiteral("Personalrabatt"); }},
-        {"chosen_mark_at_end", [](auto& o) {
+        {"chosen_mark_at_end",
+         [](auto& o) {
              o.value = QStringLiteral("Kundeklubb");
              o.checkmarkAtEnd = true;
          }},
         {"wide_menu", [](auto& o) { o.menuWidth = 320; }},
         {"row_width", [](auto& o) { o.width = 240; }},
-        {"suffix", [](auto& o) {
+        {"suffix",
+         [](auto& o) {
              o.itemSuffixBuilder = [](const QString&) -> QWidget* { return new QLabel(QStringLiteral("3 på lager")); };
          }},
     };
@@ -248,8 +251,7 @@ TEST_F(DropdownWindow, EveryKindOfMenuDrawsTheTextOfEachRowItShows)
                 if (w->objectName() != QLatin1String("dropdownMenuRow") || !viewport->isAncestorOf(w))
                     return std::nullopt;
                 const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
-                if (r.bottom() < 0 || r.top() >= viewport->height()
-                    || (r.left() >= 0 && r.right() < viewport->width()))
+                if (r.bottom() < 0 || r.top() >= viewport->height() || (r.left() >= 0 && r.right() < viewport->width()))
                     return std::nullopt;
                 return QStringLiteral("row \"%1\": %2 to %3 of a list %4 wide")
                     .arg(static_cast<QAbstractButton*>(w)->text())
@@ -258,7 +260,8 @@ TEST_F(DropdownWindow, EveryKindOfMenuDrawsTheTextOfEachRowItShows)
                     .arg(viewport->width());
             };
             EXPECT_EQ(test::clippedTexts(popover, {rowInsideTheList}), QStringList());
-            test::screenshot(window, QStringLiteral("dropdown_menu_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
+            test::screenshot(window,
+                             QStringLiteral("dropdown_menu_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
             test::tap(Qt::Key_Escape);
             QApplication::processEvents();
             delete field;

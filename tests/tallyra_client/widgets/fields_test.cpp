@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
-#include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
@@ -206,8 +206,8 @@ TEST_F(FieldsTest, AReadOnlyLineCannotBeSelectedWithTheMouse)
         QLineEdit* line = f->lineEdit();
         const QPoint from(6, line->height() / 2), to(line->width() - 6, line->height() / 2);
         QTest::mousePress(line, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), line->mapToGlobal(QPointF(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), line->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(line, &move);
         QTest::mouseRelease(line, Qt::LeftButton, {}, to);
         const QString dragged = line->selectedText();

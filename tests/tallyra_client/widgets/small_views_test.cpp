@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -16,12 +17,14 @@
 #include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/scoped_scan_detector.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/wrapped_text.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
+#include "widgets/loading_overlay.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
@@ -413,10 +416,9 @@ TEST(GlobalErrorWidget, CtrlEnterRunsTheFirstActionOnceWhereverTheFocusIsInTheVi
         SCOPED_TRACE(c.name);
         int retries = 0;
         int backs = 0;
-        auto* view = new GlobalErrorWidget(QStringLiteral("The open order could not be read"),
-                                           QStringLiteral("No answer from the server in time"),
-                                           {{QStringLiteral("Try again"), [&] { ++retries; }, c.working},
-                                            {QStringLiteral("Back"), [&] { ++backs; }}});
+        auto* view = new GlobalErrorWidget(
+            QStringLiteral("The open order could not be read"), QStringLiteral("No answer from the server in time"),
+            {{QStringLiteral("Try again"), [&] { ++retries; }, c.working}, {QStringLiteral("Back"), [&] { ++backs; }}});
         auto window = windowWith(view, 800);
         if (c.onOtherButton)
             view->buttons().last()->setFocus();
@@ -537,6 +539,68 @@ TEST(GlobalLoadingWidget, ShowsTheOverlayWithoutTakingTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), field);
     EXPECT_TRUE(BusyFlag::isBusyAt(placeholder));
     EXPECT_FALSE(BusyFlag::isBusyAt(field)) << "only what lies under it is busy";
+}
+
+// The overlay that greys the sale while its order is read takes the focus in the middle of a scan,
+// even just before its Enter: the burst's keys that reach it belong to the field it covers, and come
+// back into it, Enter too.
+TEST(GlobalLoadingOverlay, AScanSplitByTheOverlayComesBackWholeIntoTheFieldWithItsEnter)
+{
+    KeyRouter::instance().install();
+    test::ScopedScanDetector scans;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    QStringList submitted;
+    QObject::connect(field, &QLineEdit::returnPressed, field, [&] {
+        submitted << field->text();
+        field->clear();
+    });
+    column->addWidget(field);
+    window.resize(300, 200);
+    test::showActive(&window);
+    field->setFocus();
+    auto* overlay = GlobalLoadingOverlayWidget::of(field);
+    ASSERT_NE(overlay, nullptr);
+    quint64 stamp = 50000;
+    auto type = [&](const QString& keys) {
+        for (const QChar c : keys) {
+            const Qt::Key key = c == u'\r' ? Qt::Key_Return : Qt::Key(Qt::Key_0 + c.digitValue());
+            test::keyDown(key, {}, stamp);
+            test::keyUp(key, {}, stamp);
+            stamp += 2;
+        }
+    };
+    std::optional<LoadingOverlayHold> hold;
+    const QString scan = QStringLiteral("7090020000770\r");
+    for (const int split : {6, 12, 13}) {
+        submitted.clear();
+        stamp += 1000;
+        type(scan.left(split));
+        hold.emplace(overlay->hold());
+        ASSERT_EQ(QApplication::focusWidget(), overlay) << split;
+        type(scan.mid(split));
+        EXPECT_TRUE(submitted.isEmpty()) << split;
+        hold.reset();
+        test::pumpEvents(5);
+        EXPECT_EQ(QApplication::focusWidget(), field) << split;
+        type(QStringLiteral("7090020000886\r"));
+        EXPECT_EQ(submitted, (QStringList{"7090020000770", "7090020000886"})) << split;
+        EXPECT_EQ(field->text(), QString()) << split;
+    }
+
+    // A person's keys while it loads are dropped, as before.
+    stamp += 1000;
+    hold.emplace(overlay->hold());
+    for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_Return}) {
+        test::keyDown(key, {}, stamp);
+        test::keyUp(key, {}, stamp);
+        stamp += 250;
+    }
+    hold.reset();
+    test::pumpEvents(5);
+    EXPECT_EQ(submitted.size(), 2);
+    EXPECT_EQ(field->text(), QString());
 }
 
 } // namespace

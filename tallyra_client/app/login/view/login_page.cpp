@@ -11,13 +11,13 @@
 #include <cmath>
 
 #include "app/device/device_manager.h"
+#include "app/log_out/log_out_user.h"
 #include "app/login/app_information_and_onboarding_widget.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
-#include "app/log_out/log_out_user.h"
 #include "app/main/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"

@@ -58,8 +58,8 @@ CampaignDiscountAndRulesState CampaignDiscountAndRulesState::next() const
 bool CampaignDiscountAndRulesState::hasChanges() const
 {
     const Campaign& c = campaign;
-    return quantityThreshold != c.quantityThreshold || amountThreshold != c.amountThreshold
-        || maxUsage != c.maxUsage || priority != c.priority || discountType != inputTypeOf(c)
+    return quantityThreshold != c.quantityThreshold || amountThreshold != c.amountThreshold || maxUsage != c.maxUsage
+        || priority != c.priority || discountType != inputTypeOf(c)
         || discountAmount != (c.discountAmount < 1 ? c.discountPercent : c.discountAmount)
         || campaignDiscountType != c.discountType || campaignCode != c.campaignCode
         || customerGroupUid != c.customerGroupUid || preventCombinations != c.preventCombinations

@@ -24,6 +24,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/form_scope.h"
@@ -44,7 +45,8 @@ constexpr int kContentMaxHeight = 600;
 
 QWidget* sectionTitle(const QString& text)
 {
-    QLabel* title = styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }, true);
+    QLabel* title = styledLabel(
+        text, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; }, true);
     title->setObjectName(QStringLiteral("campaignRulesSectionTitle"));
     return title;
 }
@@ -140,9 +142,8 @@ CampaignRuleInput::CampaignRuleInput(CampaignRuleInputType type, Options options
     m_inputBox->setVisible(m_enabled);
 }
 
-CampaignRuleInput* CampaignRuleInput::text(Options options,
-                                           std::function<void(const std::optional<QString>&)> onChanged,
-                                           QWidget* parent)
+CampaignRuleInput*
+CampaignRuleInput::text(Options options, std::function<void(const std::optional<QString>&)> onChanged, QWidget* parent)
 {
     auto* input = new CampaignRuleInput(CampaignRuleInputType::text, std::move(options), parent);
     input->m_textChanged = std::move(onChanged);
@@ -218,8 +219,8 @@ CampaignDiscountAndRulesDialog::CampaignDiscountAndRulesDialog(std::shared_ptr<C
     column->addWidget(save);
     // The whole content is at most 600 high; the sections scroll above the save area.
     setMaximumHeight(kContentMaxHeight);
-    scroll->setMinimumHeight(std::min(m_form->sizeHint().height(),
-                                      kContentMaxHeight - save->sizeHint().height() - column->spacing()));
+    scroll->setMinimumHeight(
+        std::min(m_form->sizeHint().height(), kContentMaxHeight - save->sizeHint().height() - column->spacing()));
 
     // A control reached with the keyboard is scrolled into view.
     QPointer<QScrollArea> area = scroll->scrollArea();
@@ -522,9 +523,8 @@ QWidget* CampaignDiscountAndRulesDialog::saveArea()
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (m_editable) {
-        m_save = GlobalButtonPrimary::submit([this] { onSubmitted(); },
-                                             {.expandWidth = true, .disabled = !m_cubit->state().hasChanges()},
-                                             l.save());
+        m_save = GlobalButtonPrimary::submit(
+            [this] { onSubmitted(); }, {.expandWidth = true, .disabled = !m_cubit->state().hasChanges()}, l.save());
         m_save->setObjectName(QStringLiteral("campaignRulesSave"));
         return m_save;
     }
@@ -568,57 +568,16 @@ CampaignDiscountAndRulesDialog::open(QWidget* context, std::shared_ptr<CampaignO
         co_return std::nullopt;
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = std::make_shared<CampaignDiscountAndRulesCubit>(campaign->state().campaign(), repositories.campaigns);
-    std::weak_ptr<CampaignDiscountAndRulesCubit> weak = cubit;
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto saved = std::make_shared<std::optional<Campaign>>();
-
     auto* content = new CampaignDiscountAndRulesDialog(cubit, std::move(repositories));
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.campaignDiscountAndRulesButtonLabel();
-    frame.width = 600;
-    frame.flexibleContent = true;
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().saveState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("campaignDiscountAndRulesFrame"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<Campaign>>(cubit->state().saveState);
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, hold, previous, saved] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<Campaign>& s = c->state().saveState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete() && s.result) {
-            *saved = *s.result;
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().campaignUpdatedSuccessBannerText());
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    hold->reset();
-    cubit->close();
-    co_return *saved;
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.campaignDiscountAndRulesButtonLabel();
+    options.frame.width = 600;
+    options.frame.flexibleContent = true;
+    options.objectName = QStringLiteral("campaignDiscountAndRulesFrame");
+    options.successText = &AppLocalizations::campaignUpdatedSuccessBannerText;
+    auto saving =
+        openWriteDialog(context, cubit, content, &CampaignDiscountAndRulesState::saveState, std::move(options));
+    co_return co_await std::move(saving);
 }
 
 } // namespace tallyra

@@ -8,8 +8,8 @@
 #include "backoffice/campaigns/open/campaign_open_listeners.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
-#include "core/ui/focus_tracker.h"
 #include "core/ui/display_helpers.h"
+#include "core/ui/focus_tracker.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -59,9 +59,9 @@ GlobalDialog* campaignDialogAround(QWidget* widget)
 
 // ---- The range editor
 
-CampaignValidDateRangeWidget::CampaignValidDateRangeWidget(const api::DateTime& validFrom,
-                                                           const api::DateTime& validTo, OnChanged onValidFromChanged,
-                                                           OnChanged onValidToChanged, QWidget* parent)
+CampaignValidDateRangeWidget::CampaignValidDateRangeWidget(const api::DateTime& validFrom, const api::DateTime& validTo,
+                                                           OnChanged onValidFromChanged, OnChanged onValidToChanged,
+                                                           QWidget* parent)
     : QWidget(parent), m_fromDate(campaignLocalDay(validFrom)), m_fromTime(campaignLocalTime(validFrom)),
       m_toDate(campaignLocalDay(validTo)), m_toTime(campaignLocalTime(validTo)),
       m_onValidFromChanged(std::move(onValidFromChanged)), m_onValidToChanged(std::move(onValidToChanged))

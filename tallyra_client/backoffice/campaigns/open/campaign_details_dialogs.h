@@ -25,8 +25,7 @@ class CampaignValidDateRangeWidget : public QWidget {
 public:
     using OnChanged = std::function<void(const api::DateTime&)>;
     CampaignValidDateRangeWidget(const api::DateTime& validFrom, const api::DateTime& validTo,
-                                 OnChanged onValidFromChanged, OnChanged onValidToChanged,
-                                 QWidget* parent = nullptr);
+                                 OnChanged onValidFromChanged, OnChanged onValidToChanged, QWidget* parent = nullptr);
 
     GlobalDateFieldWidget* fromDateField() const { return m_fromDateField; }
     GlobalTimeFormFieldWidget* fromTimeField() const { return m_fromTimeField; }

@@ -21,7 +21,7 @@ QString campaignTenantUid()
 QList<QString>& listOf(CampaignProductSelectionRequest& request, Type type)
 {
     std::optional<QList<QString>>& list = type == Type::product ? request.productUids
-                                          : type == Type::brand ? request.brandUids
+        : type == Type::brand                                   ? request.brandUids
                                                                 : request.productGroupUids;
     if (!list)
         list.emplace();
@@ -39,11 +39,8 @@ CampaignProductSelectionRequest requestOf(Type type, QList<QString> uids)
 
 CampaignOpenCubit::CampaignOpenCubit(QString campaignUid, CampaignRepository campaigns,
                                      ProductGroupRepository productGroups, StoreRepository stores)
-    : Cubit(CampaignOpenState{}),
-      m_campaignUid(std::move(campaignUid)),
-      m_campaigns(std::move(campaigns)),
-      m_productGroups(std::move(productGroups)),
-      m_stores(std::move(stores))
+    : Cubit(CampaignOpenState{}), m_campaignUid(std::move(campaignUid)), m_campaigns(std::move(campaigns)),
+      m_productGroups(std::move(productGroups)), m_stores(std::move(stores))
 {}
 
 std::shared_ptr<CampaignOpenCubit> CampaignOpenCubit::create(QString campaignUid, CampaignRepository campaigns,
@@ -133,7 +130,10 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignActivated(std::optional<api::Date
     return onCampaignStatusUpdated(CampaignStatusENUM::active, std::move(validFrom), std::move(validTo));
 }
 
-QCoro::Task<void> CampaignOpenCubit::onCampaignDeactivated() { return onCampaignStatusUpdated(CampaignStatusENUM::new_); }
+QCoro::Task<void> CampaignOpenCubit::onCampaignDeactivated()
+{
+    return onCampaignStatusUpdated(CampaignStatusENUM::new_);
+}
 
 QCoro::Task<void> CampaignOpenCubit::onCampaignClosed() { return onCampaignStatusUpdated(CampaignStatusENUM::closed); }
 
@@ -288,8 +288,7 @@ QCoro::Task<void> CampaignOpenCubit::onAddItemsToCampaignSelection(CampaignSelec
         co_await std::move(create);
         co_return;
     }
-    const QList<QString> current =
-        include ? state().includedProductGroupUids() : state().excludedProductGroupUids();
+    const QList<QString> current = include ? state().includedProductGroupUids() : state().excludedProductGroupUids();
     QList<QString> additions;
     for (const QString& uid : uids)
         if (!current.contains(uid) && !additions.contains(uid))
@@ -353,8 +352,9 @@ void CampaignOpenCubit::onSelectionItemSelectionToggled(const CampaignSelectionI
 void CampaignOpenCubit::onSelectionItemSelectionAllToggled()
 {
     CampaignOpenState s = state().next();
-    s.selectedCampaignSelectionItems =
-        state().isAllCampaignSelectionItemsSelected() ? QList<CampaignSelectionItemModel>{} : state().campaignSelectionItems();
+    s.selectedCampaignSelectionItems = state().isAllCampaignSelectionItemsSelected()
+        ? QList<CampaignSelectionItemModel>{}
+        : state().campaignSelectionItems();
     emit(std::move(s));
 }
 

@@ -53,7 +53,8 @@ public:
                       StoreRepository stores);
 
 private:
-    QCoro::Task<void> onCampaignStatusUpdated(CampaignStatusENUM status, std::optional<api::DateTime> validFromDate = {},
+    QCoro::Task<void> onCampaignStatusUpdated(CampaignStatusENUM status,
+                                              std::optional<api::DateTime> validFromDate = {},
                                               std::optional<api::DateTime> validToDate = {});
     QCoro::Task<void> onCampaignDetailsUpdated(CampaignUpdate update);
     // Each answers whether the request succeeded.

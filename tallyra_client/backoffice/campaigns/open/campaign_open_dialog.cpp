@@ -1,11 +1,11 @@
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QApplication>
 #include <QDate>
-#include <QTime>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,9 +64,8 @@ QWidget* campaignLabelOver(const QString& label, const QString& value, const cha
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(styledLabel(label, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodySmall.withColor(c.textMedium);
-    }));
+    column->addWidget(styledLabel(
+        label, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); }));
     QLabel* v = styledLabel(value, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     v->setTextFormat(Qt::PlainText);
     v->setObjectName(QLatin1String(name));
@@ -96,9 +95,8 @@ CampaignOpenDialogParts campaignAppParts()
     parts.selectProductsButton = [](const std::shared_ptr<CampaignOpenCubit>& cubit,
                                     const CampaignOpenRepositories& repositories,
                                     CampaignSelectProductsButtonArgs args) -> QWidget* {
-        return new CampaignSelectProductsButtonWidget(
-            cubit, {repositories.pricelists.products, repositories.brands}, args.inclusion, args.autofocus,
-            !args.enabled);
+        return new CampaignSelectProductsButtonWidget(cubit, {repositories.pricelists.products, repositories.brands},
+                                                      args.inclusion, args.autofocus, !args.enabled);
     };
     // The list shows its own empty state.
     parts.selectionList = [](const std::shared_ptr<CampaignOpenCubit>& cubit, bool) -> QWidget* {
@@ -185,7 +183,8 @@ CampaignInfoRowWidget::CampaignInfoRowWidget(const Campaign& campaign, QWidget* 
     auto* periodRow = new QHBoxLayout(period);
     periodRow->setContentsMargins(0, 0, 0, 0);
     periodRow->setSpacing(12);
-    periodRow->addWidget(campaignLabelOver(l.validFrom(), campaignUserTime(campaign.validFrom), "campaignInfoValidFrom"));
+    periodRow->addWidget(
+        campaignLabelOver(l.validFrom(), campaignUserTime(campaign.validFrom), "campaignInfoValidFrom"));
     periodRow->addWidget(new SymbolIconView(kCampaignArrowGlyph, 24), 0, Qt::AlignVCenter);
     periodRow->addWidget(campaignLabelOver(l.validTo(), campaignUserTime(campaign.validTo), "campaignInfoValidTo"));
     periodRow->addStretch(1);
@@ -197,12 +196,11 @@ CampaignInfoRowWidget::CampaignInfoRowWidget(const Campaign& campaign, QWidget* 
                                     KeyValueEntry::text(l.displayName(), campaign.displayName),
                                     KeyValueEntry::text(l.campaignType(), type)},
                                    "campaignInfoNames");
-    QWidget* limits = campaignFacts(
-        {KeyValueEntry::text(l.priority(), QString::number(campaign.priority)),
-         KeyValueEntry::text(l.campaignMaxUsageText(), QString::number(campaign.maxUsage)),
-         KeyValueEntry::text(l.campaignCanBeCombinedWithOtherCampaignsText(),
-                             campaign.preventCombinations ? l.no() : l.yes())},
-        "campaignInfoLimits");
+    QWidget* limits = campaignFacts({KeyValueEntry::text(l.priority(), QString::number(campaign.priority)),
+                                     KeyValueEntry::text(l.campaignMaxUsageText(), QString::number(campaign.maxUsage)),
+                                     KeyValueEntry::text(l.campaignCanBeCombinedWithOtherCampaignsText(),
+                                                         campaign.preventCombinations ? l.no() : l.yes())},
+                                    "campaignInfoLimits");
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -229,9 +227,8 @@ QCoro::Task<void> CampaignActivateDialog::open(QWidget* context, std::shared_ptr
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(styledLabel(l.campaignActivateButtonLabel(), [](const TextTheme& t, const ColorTheme&) {
-        return t.titleMedium.withWeight(600);
-    }));
+    column->addWidget(styledLabel(l.campaignActivateButtonLabel(),
+                                  [](const TextTheme& t, const ColorTheme&) { return t.titleMedium.withWeight(600); }));
     auto* editor = new CampaignValidDateRangeWidget(
         campaign.validFrom, campaign.validTo, [range](const api::DateTime& t) { range->validFrom = t; },
         [range](const api::DateTime& t) { range->validTo = t; });
@@ -442,8 +439,8 @@ void CampaignOpenDialog::rebuildActionBar()
         if (!target || !target->isVisible() || !target->isEnabled())
             return;
         QWidget* focused = QApplication::focusWidget();
-        const bool lost = layerRef && DialogHost::of(layerRef)->top() == layerRef
-                          && !(focused && layerRef->isAncestorOf(focused));
+        const bool lost =
+            layerRef && DialogHost::of(layerRef)->top() == layerRef && !(focused && layerRef->isAncestorOf(focused));
         if (take || lost)
             target->setFocus(Qt::OtherFocusReason);
     });
@@ -456,13 +453,12 @@ QWidget* CampaignOpenDialog::deleteSelectedBar()
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     std::weak_ptr<CampaignOpenCubit> weak = m_cubit;
-    auto* remove = new GlobalButton(
-        GlobalButtonKind::secondary, AppLocalizations::current().deleteSelected(),
-        [weak] {
-            if (auto c = weak.lock())
-                spawn(c->onDeleteSelectedItemsFromSelection(), kCampaignOpenLogName);
-        },
-        {.destructive = true, .symbol = kCampaignDeleteGlyph});
+    auto* remove = new GlobalButton(GlobalButtonKind::secondary, AppLocalizations::current().deleteSelected(),
+                                    [weak] {
+                                        if (auto c = weak.lock())
+                                            spawn(c->onDeleteSelectedItemsFromSelection(), kCampaignOpenLogName);
+                                    },
+                                    {.destructive = true, .symbol = kCampaignDeleteGlyph});
     remove->setObjectName(QStringLiteral("campaignDeleteSelected"));
     row->addWidget(remove);
     row->addStretch(1);
@@ -482,8 +478,8 @@ QWidget* CampaignOpenDialog::statusActionBar()
     // an active campaign, else "Open price-list", else "Discount and rules".
     enum class First { include, changeStatus, pricelist, discount };
     const First first = isOwnDiscount && isNew ? First::include
-                        : isActive             ? First::changeStatus
-                        : !isOwnDiscount       ? First::pricelist
+        : isActive                             ? First::changeStatus
+        : !isOwnDiscount                       ? First::pricelist
                                                : First::discount;
 
     auto* bar = new QWidget;
@@ -499,11 +495,12 @@ QWidget* CampaignOpenDialog::statusActionBar()
 
     if (isOwnDiscount) {
         const auto& pickers = CampaignOpenDialogParts::instance().selectProductsButton;
-        for (const auto inclusion : {CampaignSelectionItemInclusionENUM::include, CampaignSelectionItemInclusionENUM::exclude}) {
+        for (const auto inclusion :
+             {CampaignSelectionItemInclusionENUM::include, CampaignSelectionItemInclusionENUM::exclude}) {
             const bool isInclude = inclusion == CampaignSelectionItemInclusionENUM::include;
-            QWidget* picker = pickers ? pickers(m_cubit, m_repositories,
-                                                {inclusion, isNew, isInclude && first == First::include})
-                                      : nullptr;
+            QWidget* picker = pickers
+                ? pickers(m_cubit, m_repositories, {inclusion, isNew, isInclude && first == First::include})
+                : nullptr;
             if (!picker)
                 continue;
             if (picker->objectName().isEmpty())
@@ -519,14 +516,15 @@ QWidget* CampaignOpenDialog::statusActionBar()
         row->addWidget(open);
         take(open, first == First::pricelist);
     }
-    auto* discount =
-        new GlobalButton(GlobalButtonKind::secondary, l.campaignDiscountAndRulesButtonLabel(),
-                         [this] { onDiscountAndRules(); }, {.autofocus = first == First::discount, .symbol = kCampaignRuleGlyph});
+    auto* discount = new GlobalButton(GlobalButtonKind::secondary, l.campaignDiscountAndRulesButtonLabel(),
+                                      [this] { onDiscountAndRules(); },
+                                      {.autofocus = first == First::discount, .symbol = kCampaignRuleGlyph});
     discount->setObjectName(QStringLiteral("campaignDiscountAndRules"));
     row->addWidget(discount);
     take(discount, first == First::discount);
 
-    GlobalButtonOptionsItem editName = GlobalButtonOptionsItem::edit(l.campaignEditNameButtonLabel(), [this] { onEditName(); }, !isNew);
+    GlobalButtonOptionsItem editName = GlobalButtonOptionsItem::edit(
+        l.campaignEditNameButtonLabel(), [this] { onEditName(); }, !isNew);
     GlobalButtonOptionsItem period{l.campaignEditTimePeriodButtonLabel(), [this] { onEditTimePeriod(); }, false, false,
                                    SymbolIcon{kCampaignDateRangeGlyph}};
     GlobalButtonOptionsItem stores{l.stores() + QStringLiteral(" (") + QString::number(campaign.stores.size()) + u')',
@@ -575,10 +573,9 @@ void CampaignOpenDialog::rebuildMainArea()
     } else {
         m_main = new QWidget;
         auto* center = new QVBoxLayout(m_main);
-        QLabel* hint = styledLabel(AppLocalizations::current().campaignOpenPricelistHintText(),
-                                   [](const TextTheme& t, const ColorTheme& c) {
-                                       return t.bodyLarge.withColor(c.textMedium);
-                                   });
+        QLabel* hint =
+            styledLabel(AppLocalizations::current().campaignOpenPricelistHintText(),
+                        [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
         hint->setObjectName(QStringLiteral("campaignOpenPricelistHint"));
         hint->setAlignment(Qt::AlignCenter);
         center->addWidget(hint, 0, Qt::AlignCenter);

@@ -62,8 +62,8 @@ public:
     // Installs other parts (tests); nullptr restores the process-wide ones.
     static void setInstance(CampaignOpenDialogParts* parts);
 
-    std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit, const CampaignOpenRepositories& repositories,
-                           CampaignSelectProductsButtonArgs args)>
+    std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit,
+                           const CampaignOpenRepositories& repositories, CampaignSelectProductsButtonArgs args)>
         selectProductsButton;
     // The selection list of a campaign with items, or the empty state of one without.
     std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit, bool hasItems)> selectionList;

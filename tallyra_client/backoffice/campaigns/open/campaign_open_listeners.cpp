@@ -54,18 +54,18 @@ CampaignListenerReaction campaignOpenListenerReaction(const CampaignOpenState& p
                          l.campaignSelectionUpdatedSuccessBannerText()));
     take(campaignOutcome(previous.campaignDetailsUpdateState, current.campaignDetailsUpdateState,
                          l.campaignUpdatedSuccessBannerText()));
-    take(campaignOutcome(previous.campaignUpdateStatusState, current.campaignUpdateStatusState,
-                         l.campaignStatusUpdatedSuccessBannerText(
-                             campaignRequestedStatusLabel(current.campaignUpdateStatusState))));
+    take(campaignOutcome(
+        previous.campaignUpdateStatusState, current.campaignUpdateStatusState,
+        l.campaignStatusUpdatedSuccessBannerText(campaignRequestedStatusLabel(current.campaignUpdateStatusState))));
     const QString name = current.campaignData.data ? current.campaignData.data->name : QString();
     const CampaignListenerReaction deleted = campaignOutcome(previous.campaignDeleteState, current.campaignDeleteState,
                                                              l.campaignDeletedSuccessBannerText(name));
     take(deleted);
     r.closes = deleted.banner == CampaignBannerKind::success;
     r.overlay = current.productCreateSelectionState.isInProgress()
-                || current.productDeleteIncludeSelectionState.isInProgress()
-                || current.campaignDetailsUpdateState.isInProgress() || current.campaignDeleteState.isInProgress()
-                || current.campaignUpdateStatusState.isInProgress();
+        || current.productDeleteIncludeSelectionState.isInProgress()
+        || current.campaignDetailsUpdateState.isInProgress() || current.campaignDeleteState.isInProgress()
+        || current.campaignUpdateStatusState.isInProgress();
     return r;
 }
 
@@ -94,9 +94,8 @@ CampaignListenerReaction campaignValidDateRangeListenerReaction(const CampaignOp
 CampaignListenerReaction campaignActivateListenerReaction(const CampaignOpenState& previous,
                                                           const CampaignOpenState& current)
 {
-    CampaignListenerReaction r =
-        campaignOutcome(previous.campaignUpdateStatusState, current.campaignUpdateStatusState,
-                        AppLocalizations::current().campaignActivatedSuccessBannerText());
+    CampaignListenerReaction r = campaignOutcome(previous.campaignUpdateStatusState, current.campaignUpdateStatusState,
+                                                 AppLocalizations::current().campaignActivatedSuccessBannerText());
     r.closes = r.banner == CampaignBannerKind::success;
     r.overlay = current.campaignUpdateStatusState.isInProgress();
     return r;

@@ -60,10 +60,10 @@ CampaignSelectProductsButtonWidget::CampaignSelectProductsButtonWidget(std::shar
     GlobalButtonOptionsItem products{l.products(), [this] { openProducts(); }};
     GlobalButtonOptionsItem groups{l.productGroups(), [this] { openProductGroups(); }};
     GlobalButtonOptionsItem brands{l.brands(), [this] { openBrands(); }};
-    m_button = new GlobalButtonOptions(
-        inclusionLabel(), {products, groups, brands}, Qt::BottomEdge,
-        {.autofocus = autofocus && !disabled, .disabled = disabled,
-         .symbol = include ? kCampaignAddGlyph : kCampaignRemoveGlyph});
+    m_button = new GlobalButtonOptions(inclusionLabel(), {products, groups, brands}, Qt::BottomEdge,
+                                       {.autofocus = autofocus && !disabled,
+                                        .disabled = disabled,
+                                        .symbol = include ? kCampaignAddGlyph : kCampaignRemoveGlyph});
     m_button->setObjectName(include ? QStringLiteral("campaignIncludeMenu") : QStringLiteral("campaignExcludeMenu"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -114,7 +114,7 @@ QCoro::Task<void> CampaignSelectProductsButtonWidget::pickProducts(QPointer<Camp
             if (!c)
                 return new QWidget;
             return campaignPickerInclusionCell(c->state().isProductUidIncluded(d.item.productUid),
-                                 c->state().isProductUidExcluded(d.item.productUid));
+                                               c->state().isProductUidExcluded(d.item.productUid));
         };
         return QList<InfinitePaginationSearchColumn<Product>>{column};
     };
@@ -169,7 +169,7 @@ QCoro::Task<void> CampaignSelectProductsButtonWidget::pickBrands(QPointer<Campai
             if (!c)
                 return new QWidget;
             return campaignPickerInclusionCell(c->state().isBrandUidIncluded(d.item.brandUid),
-                                 c->state().isBrandUidExcluded(d.item.brandUid));
+                                               c->state().isBrandUidExcluded(d.item.brandUid));
         };
         return QList<InfinitePaginationSearchColumn<Brand>>{column};
     };
@@ -192,9 +192,9 @@ QCoro::Task<void> CampaignSelectProductsButtonWidget::pickBrands(QPointer<Campai
         const CommonShortcuts keys;
         return ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)};
     };
-    auto picking = openBrandSearchSelectDialog(self, self->m_repositories.brands, columns,
-                                               self->pickerTitle(AppLocalizations::current().brands()), taken,
-                                               selection);
+    auto picking =
+        openBrandSearchSelectDialog(self, self->m_repositories.brands, columns,
+                                    self->pickerTitle(AppLocalizations::current().brands()), taken, selection);
     const std::optional<QList<Brand>> chosen = co_await std::move(picking);
     if (!self)
         co_return;
@@ -220,8 +220,8 @@ CampaignSelectProductsButtonWidget::pickProductGroups(QPointer<CampaignSelectPro
         ? s.includedProductGroupUids()
         : s.excludedProductGroupUids();
     const QList<ProductGroup> groups = s.productGroupsData.data.value_or(QList<ProductGroup>());
-    auto picking = openProductGroupSelectionDialog(
-        self, self->pickerTitle(AppLocalizations::current().productGroups()), side, groups);
+    auto picking = openProductGroupSelectionDialog(self, self->pickerTitle(AppLocalizations::current().productGroups()),
+                                                   side, groups);
     const std::optional<QList<ProductGroup>> chosen = co_await std::move(picking);
     if (!self)
         co_return;

@@ -84,8 +84,8 @@ public:
         const AppLocalizations& l = AppLocalizations::current();
         auto* column = new QVBoxLayout(this);
         column->addStretch(1);
-        QLabel* title =
-            styledLabel(l.campaignNoProductsAddedTitle(), [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
+        QLabel* title = styledLabel(l.campaignNoProductsAddedTitle(),
+                                    [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
         column->addSpacing(8);
@@ -155,10 +155,11 @@ void CampaignSelectionItemListWidget::rebuildHeader()
     };
     if (editable)
         header.actions = QList<GlobalListItemAction>{GlobalListItemAction::delete_([] {})};
-    header.columns = campaignSelectionColumns({{CampaignSelectionListColumns::type, infinitePaginationHeaderTitle(l.type())},
-                                       {CampaignSelectionListColumns::sku, infinitePaginationHeaderTitle(l.sku())},
-                                       {CampaignSelectionListColumns::name, infinitePaginationHeaderTitle(l.name())},
-                                       {CampaignSelectionListColumns::inclusion, infinitePaginationHeaderTitle(l.inclusion())}});
+    header.columns = campaignSelectionColumns(
+        {{CampaignSelectionListColumns::type, infinitePaginationHeaderTitle(l.type())},
+         {CampaignSelectionListColumns::sku, infinitePaginationHeaderTitle(l.sku())},
+         {CampaignSelectionListColumns::name, infinitePaginationHeaderTitle(l.name())},
+         {CampaignSelectionListColumns::inclusion, infinitePaginationHeaderTitle(l.inclusion())}});
     m_header = new GlobalListHeaderWidget(std::move(header));
     m_header->setObjectName(QStringLiteral("campaignSelectionHeader"));
     m_headerSlot->addWidget(m_header);
@@ -219,10 +220,11 @@ QWidget* CampaignSelectionItemListWidget::makeRow(const CampaignSelectionItemMod
     name->setObjectName(QStringLiteral("campaignSelectionName"));
 
     GlobalListItemOptions options;
-    options.body = campaignSelectionColumns({{CampaignSelectionListColumns::type, campaignSelectionCell(typeChip)},
-                                     {CampaignSelectionListColumns::sku, campaignSelectionSkuCell(item)},
-                                     {CampaignSelectionListColumns::name, name},
-                                     {CampaignSelectionListColumns::inclusion, campaignSelectionCell(campaignInclusionChip(item.inclusion))}});
+    options.body = campaignSelectionColumns(
+        {{CampaignSelectionListColumns::type, campaignSelectionCell(typeChip)},
+         {CampaignSelectionListColumns::sku, campaignSelectionSkuCell(item)},
+         {CampaignSelectionListColumns::name, name},
+         {CampaignSelectionListColumns::inclusion, campaignSelectionCell(campaignInclusionChip(item.inclusion))}});
     // Activating a row does nothing; it stays focusable for its keys.
     options.onTap = [] {};
     std::weak_ptr<CampaignOpenCubit> weak = m_cubit;

@@ -47,8 +47,9 @@ QColor chipForegroundColor(CampaignSelectionItemInclusionENUM inclusion)
 QColor chipBackgroundColor(CampaignSelectionItemInclusionENUM inclusion)
 {
     // The light green is the success green in the chain's theme.
-    return inclusion == CampaignSelectionItemInclusionENUM::include ? ThemeManager::instance().palette().successBackground()
-                                                                    : noticeErrorBackground();
+    return inclusion == CampaignSelectionItemInclusionENUM::include
+        ? ThemeManager::instance().palette().successBackground()
+        : noticeErrorBackground();
 }
 
 QWidget* campaignInclusionChip(CampaignSelectionItemInclusionENUM inclusion)
@@ -58,8 +59,9 @@ QWidget* campaignInclusionChip(CampaignSelectionItemInclusionENUM inclusion)
                                        .borderColor = chipBackgroundColor(inclusion),
                                        .textColor = chipForegroundColor(inclusion)},
                                       label(inclusion));
-    chip->setObjectName(inclusion == CampaignSelectionItemInclusionENUM::include ? QStringLiteral("campaignIncludedChip")
-                                                                                 : QStringLiteral("campaignExcludedChip"));
+    chip->setObjectName(inclusion == CampaignSelectionItemInclusionENUM::include
+                            ? QStringLiteral("campaignIncludedChip")
+                            : QStringLiteral("campaignExcludedChip"));
     return chip;
 }
 

@@ -43,8 +43,9 @@ private:
     void render()
     {
         const InternalPurchaseOrderCreateState& s = m_cubit->state();
-        const auto shown = std::make_tuple(s.availableStores.status, s.fromStore.has_value() ? s.fromStore->storeUid : QString(),
-                                           s.toStore.has_value() ? s.toStore->storeUid : QString());
+        const auto shown =
+            std::make_tuple(s.availableStores.status, s.fromStore.has_value() ? s.fromStore->storeUid : QString(),
+                            s.toStore.has_value() ? s.toStore->storeUid : QString());
         if (m_form && shown == m_shown)
             return;
         const bool first = !m_form;
@@ -150,13 +151,14 @@ CreateInternalPurchaseOrderDialog::open(QWidget* context, std::shared_ptr<Intern
             ref->submit();
     };
     const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content, ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    GlobalCallbackShortcuts::attach(content,
+                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
     CreateDialogOptions options;
     options.frame.dialogTitle = AppLocalizations::current().createNew();
     options.frame.width = 500;
     options.objectName = QStringLiteral("createInternalPurchaseOrderDialog");
-    return openCreateDialog(context, std::move(cubit), content, &InternalPurchaseOrderCreateState::createInternalPurchaseOrder,
-                            std::move(options));
+    return openCreateDialog(context, std::move(cubit), content,
+                            &InternalPurchaseOrderCreateState::createInternalPurchaseOrder, std::move(options));
 }
 
 } // namespace tallyra

@@ -37,8 +37,7 @@ InternalPurchaseOrderCreateCubit::InternalPurchaseOrderCreateCubit(InternalPurch
       newOrderUid([] { return QUuid::createUuid().toString(QUuid::WithoutBraces); }),
       m_repositories(std::move(repositories)), m_tenantUid(std::move(tenantUid)),
       m_organizationUid(std::move(organizationUid)), m_creatingStoreUid(std::move(creatingStoreUid))
-{
-}
+{}
 
 std::shared_ptr<InternalPurchaseOrderCreateCubit>
 InternalPurchaseOrderCreateCubit::create(InternalPurchaseOrderCreateRepositories r)
@@ -124,8 +123,8 @@ QCoro::Task<void> InternalPurchaseOrderCreateCubit::onSubmitted()
         std::optional<InternalPurchaseOrder> created;
         std::exception_ptr refused;
         try {
-            auto call = m_repositories.internalPurchases.createInternalPurchaseOrder(create, m_organizationUid,
-                                                                                     m_tenantUid);
+            auto call =
+                m_repositories.internalPurchases.createInternalPurchaseOrder(create, m_organizationUid, m_tenantUid);
             created = co_await std::move(call);
         } catch (...) {
             refused = std::current_exception();
@@ -134,8 +133,8 @@ QCoro::Task<void> InternalPurchaseOrderCreateCubit::onSubmitted()
             if (!isDuplicateUidError(refused))
                 std::rethrow_exception(refused);
             // An earlier try was made; its answer was lost.
-            auto read = m_repositories.internalPurchases.getInternalPurchaseOrderDetails(*m_pendingUid,
-                                                                                         m_organizationUid, m_tenantUid);
+            auto read = m_repositories.internalPurchases.getInternalPurchaseOrderDetails(
+                *m_pendingUid, m_organizationUid, m_tenantUid);
             created = co_await std::move(read);
         }
         m_pendingUid.reset();

@@ -29,10 +29,18 @@ const QString kIpoActionsLog = QStringLiteral("InternalPurchaseOrderActions");
 
 QString toString(InternalPurchaseOrderOpenActionENUM action)
 {
-    static const char* const names[] = {"saveAndClose",  "readyForConfirmation",  "confirmFromStore",
-                                        "readyToSend",   "confirmArrivalAtStore", "receiveItemsToWarehouse",
-                                        "addNote",       "editNote",              "downloadPdf",
-                                        "printPdf",      "printLabels",           "cancel",
+    static const char* const names[] = {"saveAndClose",
+                                        "readyForConfirmation",
+                                        "confirmFromStore",
+                                        "readyToSend",
+                                        "confirmArrivalAtStore",
+                                        "receiveItemsToWarehouse",
+                                        "addNote",
+                                        "editNote",
+                                        "downloadPdf",
+                                        "printPdf",
+                                        "printLabels",
+                                        "cancel",
                                         "delete"};
     return QStringLiteral("InternalPurchaseOrderOpenActionENUM.") + QLatin1String(names[int(action)]);
 }
@@ -144,9 +152,10 @@ QList<InternalPurchaseOrderActionRow> internalPurchaseOrderActionRows(const Inte
     return rows;
 }
 
-GlobalListTileWidget* internalPurchaseOrderActionButtonWidget(
-    bool autofocus, bool disabled, std::optional<QString> disabledReason, InternalPurchaseOrderOpenActionENUM action,
-    std::function<void(InternalPurchaseOrderOpenActionENUM)> onPressed)
+GlobalListTileWidget*
+internalPurchaseOrderActionButtonWidget(bool autofocus, bool disabled, std::optional<QString> disabledReason,
+                                        InternalPurchaseOrderOpenActionENUM action,
+                                        std::function<void(InternalPurchaseOrderOpenActionENUM)> onPressed)
 {
     GlobalListTileOptions tile;
     tile.autofocus = autofocus;
@@ -173,12 +182,13 @@ InternalPurchaseOrderOpenExitDialog::open(QWidget* context, QList<InternalPurcha
     QList<QWidget*> tiles;
     bool first = true;
     for (const InternalPurchaseOrderActionRow& row : rows) {
-        tiles.append(internalPurchaseOrderActionButtonWidget(first, row.disabled, row.disabledReason, row.action,
-                                                             [chosen, dialogRef](InternalPurchaseOrderOpenActionENUM a) {
-                                                                 *chosen = a;
-                                                                 if (*dialogRef)
-                                                                     (*dialogRef)->pop(QVariant(true));
-                                                             }));
+        tiles.append(
+            internalPurchaseOrderActionButtonWidget(first, row.disabled, row.disabledReason, row.action,
+                                                    [chosen, dialogRef](InternalPurchaseOrderOpenActionENUM a) {
+                                                        *chosen = a;
+                                                        if (*dialogRef)
+                                                            (*dialogRef)->pop(QVariant(true));
+                                                    }));
         first = false;
     }
     auto* content = new GlobalKeyboardTraversalListWidget(tiles, 8);

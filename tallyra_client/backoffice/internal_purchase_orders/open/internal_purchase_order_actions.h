@@ -51,10 +51,10 @@ QList<InternalPurchaseOrderActionRow> internalPurchaseOrderActionRows(const Inte
                                                                       bool hasLabelPrinter);
 
 // The list entry of one action.
-GlobalListTileWidget* internalPurchaseOrderActionButtonWidget(bool autofocus, bool disabled,
-                                                              std::optional<QString> disabledReason,
-                                                              InternalPurchaseOrderOpenActionENUM action,
-                                                              std::function<void(InternalPurchaseOrderOpenActionENUM)> onPressed);
+GlobalListTileWidget*
+internalPurchaseOrderActionButtonWidget(bool autofocus, bool disabled, std::optional<QString> disabledReason,
+                                        InternalPurchaseOrderOpenActionENUM action,
+                                        std::function<void(InternalPurchaseOrderOpenActionENUM)> onPressed);
 
 // The chooser titled "Select": the chosen action, or none when closed.
 class InternalPurchaseOrderOpenExitDialog {

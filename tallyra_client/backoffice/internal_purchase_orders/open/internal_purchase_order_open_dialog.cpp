@@ -39,10 +39,12 @@ const QString kIpoDialogLog = QStringLiteral("InternalPurchaseOrderOpenDialog");
 
 const QList<InternalPurchaseOrderStatusENUM>& ipoSteps()
 {
-    static const QList<InternalPurchaseOrderStatusENUM> steps{
-        InternalPurchaseOrderStatusENUM::new_,      InternalPurchaseOrderStatusENUM::readyForConfirmation,
-        InternalPurchaseOrderStatusENUM::preparingForShipment, InternalPurchaseOrderStatusENUM::inTransit,
-        InternalPurchaseOrderStatusENUM::arrived,   InternalPurchaseOrderStatusENUM::complete};
+    static const QList<InternalPurchaseOrderStatusENUM> steps{InternalPurchaseOrderStatusENUM::new_,
+                                                              InternalPurchaseOrderStatusENUM::readyForConfirmation,
+                                                              InternalPurchaseOrderStatusENUM::preparingForShipment,
+                                                              InternalPurchaseOrderStatusENUM::inTransit,
+                                                              InternalPurchaseOrderStatusENUM::arrived,
+                                                              InternalPurchaseOrderStatusENUM::complete};
     return steps;
 }
 
@@ -129,7 +131,9 @@ private:
         const QString number = s.order.data ? s.order.data->internalPurchaseOrderNumber : QString();
         const QString from = s.fromStore.data ? s.fromStore.data->name : QString();
         const QString to = s.toStore.data ? s.toStore.data->name : QString();
-        const auto bold = [](const QString& t) { return QStringLiteral("<b>") + t.toHtmlEscaped() + QStringLiteral("</b>"); };
+        const auto bold = [](const QString& t) {
+            return QStringLiteral("<b>") + t.toHtmlEscaped() + QStringLiteral("</b>");
+        };
         // Each value is placed by its own marker, so the sentence keeps the language's order.
         QString html = AppLocalizations::current()
                            .internalPurchaseOrderOpenDialogHeaderTitle(QStringLiteral("\x01"), QStringLiteral("\x02"),
@@ -162,9 +166,9 @@ QString ipoWho(const QString& name, const api::DateTime& at, const QObject* cont
 
 } // namespace
 
-InternalPurchaseOrderOpenDialog::InternalPurchaseOrderOpenDialog(InternalPurchaseOrderDialogRepositories repositories,
-                                                                 std::shared_ptr<InternalPurchaseOrderOpenFormCubit> cubit,
-                                                                 std::function<void()> close, QWidget* parent)
+InternalPurchaseOrderOpenDialog::InternalPurchaseOrderOpenDialog(
+    InternalPurchaseOrderDialogRepositories repositories, std::shared_ptr<InternalPurchaseOrderOpenFormCubit> cubit,
+    std::function<void()> close, QWidget* parent)
     : QWidget(parent), m_repositories(std::move(repositories)), m_cubit(std::move(cubit)), m_close(std::move(close)),
       m_searchFocus(std::make_unique<FocusNode>())
 {
@@ -390,8 +394,8 @@ void InternalPurchaseOrderOpenDialog::build()
     if (focusedCell) {
         for (InternalPurchaseOrderOpenItemTableRowWidget* row : table->rows())
             if (row->item().internalPurchaseOrderItemUid == focusedCell->first) {
-                QWidget* target = focusedCell->second.isEmpty() ? nullptr
-                                                                : row->findChild<QWidget*>(focusedCell->second);
+                QWidget* target =
+                    focusedCell->second.isEmpty() ? nullptr : row->findChild<QWidget*>(focusedCell->second);
                 if (!target || target->focusPolicy() == Qt::NoFocus)
                     target = row->firstFocusable();
                 if (target)

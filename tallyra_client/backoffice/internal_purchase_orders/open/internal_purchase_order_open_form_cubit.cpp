@@ -1,15 +1,18 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 
 #include <QByteArray>
+#include <algorithm>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
+#include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/tallyra_user.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/pdf/pdf_printer.h"
 
@@ -26,8 +29,7 @@ InternalPurchaseOrderOpenFormCubit::InternalPurchaseOrderOpenFormCubit(
     InternalPurchaseOrderOpenFormRepositories repositories, QString organizationUid, QString tenantUid)
     : Cubit(InternalPurchaseOrderOpenFormState{}), m_repositories(std::move(repositories)),
       m_organizationUid(std::move(organizationUid)), m_tenantUid(std::move(tenantUid))
-{
-}
+{}
 
 std::shared_ptr<InternalPurchaseOrderOpenFormCubit>
 InternalPurchaseOrderOpenFormCubit::create(InternalPurchaseOrderOpenFormRepositories r)
@@ -78,13 +80,14 @@ InternalPurchaseOrderOpenFormCubit::getItemStockInfoOfFromStoreWarehouses(QStrin
 
 QCoro::Task<InternalPurchaseOrder> InternalPurchaseOrderOpenFormCubit::getPurchaseOrderDetails()
 {
-    auto read = m_repositories.internalPurchases.getInternalPurchaseOrderDetails(orderUid(), m_organizationUid,
-                                                                                 m_tenantUid);
+    auto read =
+        m_repositories.internalPurchases.getInternalPurchaseOrderDetails(orderUid(), m_organizationUid, m_tenantUid);
     InternalPurchaseOrder order = co_await std::move(read);
     co_return order;
 }
 
-QCoro::Task<InternalPurchaseOrder> InternalPurchaseOrderOpenFormCubit::updatePurchaseOrder(InternalPurchaseOrderUpdate u)
+QCoro::Task<InternalPurchaseOrder>
+InternalPurchaseOrderOpenFormCubit::updatePurchaseOrder(InternalPurchaseOrderUpdate u)
 {
     auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderDetails(std::move(u), orderUid(),
                                                                                     m_organizationUid, m_tenantUid);
@@ -154,33 +157,129 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::writeLineThenReread(LineOp
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchase_orders::AddProductFormData formData)
 {
-    auto running = writeLineThenReread(
-        &InternalPurchaseOrderOpenFormStateChange::addItemState, [this, formData]() -> QCoro::Task<void> {
-            if (!formData.storeProduct)
-                throw std::runtime_error("no product chosen");
-            InternalPurchaseOrderItemCreate create;
-            create.productUid = formData.storeProduct->productUid;
-            create.quantityOrdered = formData.quantity * 100;
-            create.costPrice = 0;
-            auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(
-                create, orderUid(), m_organizationUid, m_tenantUid);
-            co_await std::move(call);
-        });
-    co_await std::move(running);
+    auto self = selfPtr(this);
+    publish({.addItemState = AsyncState<>::inProgress()});
+    if (!formData.storeProduct) {
+        publish({.addItemState = AsyncState<>::failed(AppLocalizations::current().somethingWentWrong())});
+        co_return;
+    }
+    const QString productUid = formData.storeProduct->productUid;
+    const QString purchaseOrderUid = orderUid();
+    QSet<QString> uidsBefore;
+    if (state().order.data)
+        for (const InternalPurchaseOrderItem& l : state().order.data->items)
+            uidsBefore.insert(l.internalPurchaseOrderItemUid);
+    const QDateTime sentAt = appClock().nowUtc();
+    InternalPurchaseOrderItemCreate create;
+    create.productUid = productUid;
+    create.quantityOrdered = formData.quantity * 100;
+    create.costPrice = 0;
+    std::exception_ptr failure;
+    bool written = false;
+    try {
+        auto call = m_repositories.internalPurchases.createInternalPurchaseOrderItem(create, purchaseOrderUid,
+                                                                                     m_organizationUid, m_tenantUid);
+        co_await std::move(call);
+        written = true;
+        auto rereading = getPurchaseOrderDetails();
+        InternalPurchaseOrder order = co_await std::move(rereading);
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
+                 .addItemState = AsyncState<>::complete()});
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (written) {
+        // Added; only the read after it failed.
+        publish({.addItemState = AsyncState<>::complete()});
+        co_return;
+    }
+    if (isWriteOutcomeUnknown(failure)) {
+        // The answer was lost: the order as the backend holds it tells whether the line landed.
+        std::optional<InternalPurchaseOrder> read;
+        try {
+            auto rereading = getPurchaseOrderDetails();
+            read = co_await std::move(rereading);
+        } catch (...) {}
+        const bool landed =
+            read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+                return !uidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == productUid;
+            });
+        InternalPurchaseOrderOpenFormStateChange change;
+        if (read)
+            change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
+        if (landed) {
+            change.addItemState = AsyncState<>::complete();
+        } else {
+            startLookingForLandingLine({purchaseOrderUid, productUid, uidsBefore, sentAt});
+            change.addItemState =
+                AsyncState<>::failed(AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+            change.addItemMayStillLandProductUid = productUid;
+        }
+        publish(std::move(change));
+        co_return;
+    }
+    publish({.addItemState = AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+void InternalPurchaseOrderOpenFormCubit::startLookingForLandingLine(LandingLine line)
+{
+    m_landingLine = std::move(line);
+    std::weak_ptr<InternalPurchaseOrderOpenFormCubit> weak = selfPtr(this);
+    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
+        if (auto c = weak.lock(); c && !c->isClosed())
+            spawn(c->lookForLandingLine(), QStringLiteral("InternalPurchaseOrderOpenFormCubit.lookForLandingLine"));
+    });
+}
+
+QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::lookForLandingLine()
+{
+    auto self = selfPtr(this);
+    if (!m_landingLine)
+        co_return;
+    const LandingLine line = *m_landingLine;
+    const bool sameOrder = orderUid() == line.internalPurchaseOrderUid;
+    std::optional<InternalPurchaseOrder> read;
+    if (sameOrder) {
+        try {
+            auto rereading = getPurchaseOrderDetails();
+            read = co_await std::move(rereading);
+        } catch (...) {
+            // Looked for again until its time has passed.
+        }
+    }
+    if (isClosed() || !m_landingLine)
+        co_return;
+    const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+                            return !line.itemUidsBefore.contains(l.internalPurchaseOrderItemUid)
+                                && l.product.productUid == line.productUid;
+                        });
+    const bool timeLeft = sameOrder && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
+    InternalPurchaseOrderOpenFormStateChange change;
+    if (read)
+        change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
+    if (landed || !timeLeft) {
+        m_landingLine.reset();
+        change.addItemMayStillLandProductUid = QString();
+        if (landed)
+            change.addItemState = AsyncState<>::complete();
+        publish(std::move(change));
+        co_return;
+    }
+    publish(std::move(change));
+    startLookingForLandingLine(line);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid, qint64 quantityOrdered)
 {
     InternalPurchaseOrderItemUpdate update;
     update.quantityOrdered = quantityOrdered;
-    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::updateItemState,
-                                       [this, update, itemUid]() -> QCoro::Task<void> {
-                                           auto call = m_repositories.internalPurchases
-                                                           .updateInternalPurchaseOrderItemDetails(
-                                                               update, itemUid, orderUid(), m_organizationUid,
-                                                               m_tenantUid);
-                                           co_await std::move(call);
-                                       });
+    auto running = writeLineThenReread(
+        &InternalPurchaseOrderOpenFormStateChange::updateItemState, [this, update, itemUid]() -> QCoro::Task<void> {
+            auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderItemDetails(
+                update, itemUid, orderUid(), m_organizationUid, m_tenantUid);
+            co_await std::move(call);
+        });
     co_await std::move(running);
 }
 
@@ -190,9 +289,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDeleteItem(QString itemU
         co_return;
     auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::deleteItemState,
                                        [this, itemUid]() -> QCoro::Task<void> {
-                                           auto call = m_repositories.internalPurchases
-                                                           .deleteInternalPurchaseOrderItem(
-                                                               itemUid, orderUid(), m_organizationUid, m_tenantUid);
+                                           auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(
+                                               itemUid, orderUid(), m_organizationUid, m_tenantUid);
                                            co_await std::move(call);
                                        });
     co_await std::move(running);
@@ -286,35 +384,45 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::runStatusStep(std::functio
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToReadyForConfirmation()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::readyForConfirmation, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToConfirmedByStore()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::preparingForShipment, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToInTransit(QString trackingNumber)
 {
-    std::function<QCoro::Task<void>()> step = [this, trackingNumber] { return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber); };
+    std::function<QCoro::Task<void>()> step = [this, trackingNumber] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::inTransit, trackingNumber);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetStatusToArrived()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::arrived, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::arrived, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onSetToCancelled()
 {
-    std::function<QCoro::Task<void>()> step = [this] { return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, std::nullopt); };
+    std::function<QCoro::Task<void>()> step = [this] {
+        return moveStatus(InternalPurchaseOrderStatusENUM::cancelled, std::nullopt);
+    };
     auto running = runStatusStep(std::move(step));
     co_await std::move(running);
 }
@@ -345,7 +453,7 @@ QString InternalPurchaseOrderOpenFormCubit::orderPdfFilename() const
     return AppLocalizations::current().downloadFileNameInternalPurchaseOrderPdf(
                s.order.data ? s.order.data->internalPurchaseOrderNumber : QString(),
                s.fromStore.data ? s.fromStore.data->name : QString(), s.toStore.data ? s.toStore.data->name : QString())
-           + QStringLiteral(".pdf");
+        + QStringLiteral(".pdf");
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDownloadOrderAsPdf()
@@ -360,8 +468,7 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDownloadOrderAsPdf()
         const QString name = orderPdfFilename();
         auto saving = downloadFile(std::move(file), name);
         const std::optional<QString> saved = co_await std::move(saving);
-        publish({.downloadOrderAsPdfState =
-                     saved ? AsyncState<QString>::complete(name) : AsyncState<QString>::idle()});
+        publish({.downloadOrderAsPdfState = saved ? AsyncState<QString>::complete(name) : AsyncState<QString>::idle()});
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -394,8 +501,8 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDelete()
     publish({.deleteOrderState = AsyncState<>::inProgress()});
     std::exception_ptr failure;
     try {
-        auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrder(orderUid(), m_organizationUid,
-                                                                                 m_tenantUid);
+        auto call =
+            m_repositories.internalPurchases.deleteInternalPurchaseOrder(orderUid(), m_organizationUid, m_tenantUid);
         co_await std::move(call);
         publish({.deleteOrderState = AsyncState<>::complete()});
         co_return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_add_product_form_data.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_state.h"
 #include "core/state/cubit.h"
+#include "core/time/clock.h"
 #include "data/repository/internal_purchase_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
@@ -65,7 +68,7 @@ private:
     QString orderUid() const;
     QCoro::Task<QList<Warehouse>> getWarehouses(QString storeUid);
     QCoro::Task<QList<ProductSearchStockDetails>> getItemStockInfoOfFromStoreWarehouses(QString storeUid,
-                                                                                         InternalPurchaseOrder order);
+                                                                                        InternalPurchaseOrder order);
     QCoro::Task<InternalPurchaseOrder> getPurchaseOrderDetails();
     QCoro::Task<InternalPurchaseOrder> updatePurchaseOrder(InternalPurchaseOrderUpdate update);
     using LineOperation = std::optional<AsyncState<>> InternalPurchaseOrderOpenFormStateChange::*;
@@ -79,6 +82,22 @@ private:
     QString m_organizationUid;
     QString m_tenantUid;
     QString m_orderUid;
+    // An added line whose answer was lost and that the order did not hold yet: the order is read
+    // again until the line shows or its time to land has passed.
+    struct LandingLine {
+        QString internalPurchaseOrderUid;
+        QString productUid;
+        QSet<QString> itemUidsBefore;
+        QDateTime sentAt;
+    };
+    std::optional<LandingLine> m_landingLine;
+    TimerHandle m_landingLook;
+    void startLookingForLandingLine(LandingLine line);
+    QCoro::Task<void> lookForLandingLine();
+
+public:
+    // How often the order is read again while a line whose answer was lost may still land.
+    static constexpr int kLandingLookMs = 3000;
 };
 
 } // namespace tallyra

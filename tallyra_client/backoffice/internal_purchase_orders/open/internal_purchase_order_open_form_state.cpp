@@ -18,6 +18,7 @@ InternalPurchaseOrderOpenFormState::copyWith(InternalPurchaseOrderOpenFormStateC
     s.updateGeneralDataState = c.updateGeneralDataState.value_or(AsyncState<>::idle());
     s.deleteOrderState = c.deleteOrderState.value_or(AsyncState<>::idle());
     s.addItemState = c.addItemState.value_or(AsyncState<>::idle());
+    s.addItemMayStillLandProductUid = c.addItemMayStillLandProductUid.value_or(addItemMayStillLandProductUid);
     s.updateItemState = c.updateItemState.value_or(AsyncState<>::idle());
     s.deleteItemState = c.deleteItemState.value_or(AsyncState<>::idle());
     s.downloadOrderAsPdfState = c.downloadOrderAsPdfState.value_or(AsyncState<QString>::idle());
@@ -52,7 +53,7 @@ InternalPurchaseOrderStatusENUM InternalPurchaseOrderOpenFormState::status() con
 bool InternalPurchaseOrderOpenFormState::canEditItems() const
 {
     return status() == InternalPurchaseOrderStatusENUM::new_
-           || status() == InternalPurchaseOrderStatusENUM::preparingForShipment;
+        || status() == InternalPurchaseOrderStatusENUM::preparingForShipment;
 }
 
 bool InternalPurchaseOrderOpenFormState::canDeleteOrderItem() const
@@ -69,7 +70,7 @@ bool InternalPurchaseOrderOpenFormState::canShowItemSendDetails() const
 {
     const InternalPurchaseOrderStatusENUM s = status();
     return s == InternalPurchaseOrderStatusENUM::inTransit || s == InternalPurchaseOrderStatusENUM::arrived
-           || s == InternalPurchaseOrderStatusENUM::complete;
+        || s == InternalPurchaseOrderStatusENUM::complete;
 }
 
 bool InternalPurchaseOrderOpenFormState::canShowItemReceiveDetails() const

@@ -30,6 +30,8 @@ struct InternalPurchaseOrderOpenFormState {
     AsyncState<> updateGeneralDataState;
     AsyncState<> deleteOrderState;
     AsyncState<> addItemState;
+    // The product of an added line whose answer was lost and that may still land; empty when none.
+    QString addItemMayStillLandProductUid;
     AsyncState<> updateItemState;
     AsyncState<> deleteItemState;
     // Completes with the saved file's name.
@@ -73,6 +75,8 @@ struct InternalPurchaseOrderOpenFormStateChange {
     std::optional<AsyncState<>> updateGeneralDataState{};
     std::optional<AsyncState<>> deleteOrderState{};
     std::optional<AsyncState<>> addItemState{};
+    // Replaced when given.
+    std::optional<QString> addItemMayStillLandProductUid{};
     std::optional<AsyncState<>> updateItemState{};
     std::optional<AsyncState<>> deleteItemState{};
     std::optional<AsyncState<QString>> downloadOrderAsPdfState{};

@@ -30,6 +30,7 @@
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
 #include "widgets/shortcut_hint.h"
@@ -424,8 +425,9 @@ InternalPurchaseOrderOpenItemsTableWidget::InternalPurchaseOrderOpenItemsTableWi
         auto* row = new InternalPurchaseOrderOpenItemTableRowWidget(
             m_cubit, items.at(i), warehouses, [this, i](bool focused) { onRowFocus(i, focused); },
             [this, i] { moveFrom(i, +1); });
-        GlobalCallbackShortcuts::attach(row, {ShortcutConfig{Qt::Key_Up, false}.bind([this, i] { moveFrom(i, -1); }),
-                                              ShortcutConfig{Qt::Key_Down, false}.bind([this, i] { moveFrom(i, +1); })});
+        GlobalCallbackShortcuts::attach(row,
+                                        {ShortcutConfig{Qt::Key_Up, false}.bind([this, i] { moveFrom(i, -1); }),
+                                         ShortcutConfig{Qt::Key_Down, false}.bind([this, i] { moveFrom(i, +1); })});
         m_rows.append(row);
         rows->addWidget(row);
     }
@@ -543,18 +545,20 @@ void InternalPurchaseOrderOpenAddProductFormCubit::onQuantityChanged(qint64 quan
 InternalPurchaseOrderOpenAddProductFormTableWidget::InternalPurchaseOrderOpenAddProductFormTableWidget(
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> order, ProductRepository products, FocusNode* searchFocus,
     std::function<void()> openActions, QWidget* parent)
-    : QWidget(parent), m_order(std::move(order)), m_cubit(std::make_shared<InternalPurchaseOrderOpenAddProductFormCubit>()),
-      m_products(std::move(products)), m_searchFocus(searchFocus), m_openActions(std::move(openActions))
+    : QWidget(parent), m_order(std::move(order)),
+      m_cubit(std::make_shared<InternalPurchaseOrderOpenAddProductFormCubit>()), m_products(std::move(products)),
+      m_searchFocus(searchFocus), m_openActions(std::move(openActions))
 {
     setObjectName(QStringLiteral("internalPurchaseOrderAddProductRow"));
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     const AppLocalizations& l = AppLocalizations::current();
-    auto* header = new GlobalTableHeaderWidget(ipoCells({{ipoText(l.addProduct(), Qt::AlignLeft | Qt::AlignVCenter, 1), 0, 7},
-                                                         {ipoText(l.sku(), Qt::AlignCenter, 1), 0, 2},
-                                                         {ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth()},
-                                                         {new QWidget, 210}}));
+    auto* header =
+        new GlobalTableHeaderWidget(ipoCells({{ipoText(l.addProduct(), Qt::AlignLeft | Qt::AlignVCenter, 1), 0, 7},
+                                              {ipoText(l.sku(), Qt::AlignCenter, 1), 0, 2},
+                                              {ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth()},
+                                              {new QWidget, 210}}));
     m_column->addWidget(header);
     build();
     connect(m_cubit.get(), &CubitBase::changed, this, [this] {
@@ -591,7 +595,8 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
         GlobalTypeAheadSearchFieldStoreProductOptions search;
         search.focusNode = m_searchFocus;
         search.squareBorders = true;
-        search.onProductSelected = [self](const StoreProduct& p, std::shared_ptr<const StoreProductSearchFilter> filter) {
+        search.onProductSelected = [self](const StoreProduct& p,
+                                          std::shared_ptr<const StoreProductSearchFilter> filter) {
             if (self)
                 self->onProductAdded(p, std::move(filter));
         };
@@ -609,16 +614,19 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
         productCell = field;
     } else {
         auto* name = new GlobalFocusableTableCellWidget(
-            {.padding = QMargins(8, 0, 8, 0), .onTap = [self] {
-                 if (!self)
-                     return;
-                 self->m_cubit->onProductChanged(std::nullopt);
-                 QTimer::singleShot(0, self, [self] {
-                     if (self && self->m_searchFocus)
-                         self->m_searchFocus->requestFocus(Qt::TabFocusReason);
-                 });
-             }},
-            new GlobalCellTextWidget(f.storeProduct->name + QStringLiteral("   (") + l.toChange() + QStringLiteral(": Enter)"), 1));
+            {.padding = QMargins(8, 0, 8, 0),
+             .onTap =
+                 [self] {
+                     if (!self)
+                         return;
+                     self->m_cubit->onProductChanged(std::nullopt);
+                     QTimer::singleShot(0, self, [self] {
+                         if (self && self->m_searchFocus)
+                             self->m_searchFocus->requestFocus(Qt::TabFocusReason);
+                     });
+                 }},
+            new GlobalCellTextWidget(
+                f.storeProduct->name + QStringLiteral("   (") + l.toChange() + QStringLiteral(": Enter)"), 1));
         name->setObjectName(QStringLiteral("internalPurchaseOrderChosenProduct"));
         productCell = name;
     }
@@ -649,16 +657,18 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
     };
     m_quantity = new GlobalEditableTableCellWidget(quantity);
     m_quantity->setObjectName(QStringLiteral("internalPurchaseOrderAddProductQuantity"));
-    m_add = GlobalButtonPrimary::submit([self] {
-        if (self)
-            self->onSubmitted();
-    }, {.expandWidth = true, .disabled = !f.storeProduct}, l.add());
+    m_add = GlobalButtonPrimary::submit(
+        [self] {
+            if (self)
+                self->onSubmitted();
+        },
+        {.expandWidth = true, .disabled = !f.storeProduct}, l.add());
     m_add->setObjectName(QStringLiteral("internalPurchaseOrderAddProductAdd"));
     layoutTableCells(row, ipoCells({{productCell, 0, 7}, {sku, 0, 2}, {m_quantity, ipoQuantityWidth()}, {m_add, 210}}));
     GlobalCallbackShortcuts::attach(row, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                         if (self)
-                                             self->onSubmitted();
-                                     }}));
+                                        if (self)
+                                            self->onSubmitted();
+                                    }}));
     m_row = row;
     m_column->addWidget(row);
     if (f.storeProduct) {
@@ -713,10 +723,9 @@ QCoro::Task<void> InternalPurchaseOrderOpenAddProductFormTableWidget::addVariant
     options.visibleProductVariantPropertyUids = product.requiredVariantPropertyUids;
     options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
     const ProductRepository products = self->m_products;
-    auto searching = openStoreProductSearchDialog(self, products, AppLocalizations::current().selectVariant(),
-                                                  StoreProductSearchFilter::variants(base, product.variantProductUids,
-                                                                                     storeUid),
-                                                  actions, std::move(options));
+    auto searching = openStoreProductSearchDialog(
+        self, products, AppLocalizations::current().selectVariant(),
+        StoreProductSearchFilter::variants(base, product.variantProductUids, storeUid), actions, std::move(options));
     const std::optional<StoreProduct> variant = co_await std::move(searching);
     if (!variant || !self)
         co_return;
@@ -729,10 +738,35 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::onSubmitted()
     const internal_purchase_orders::AddProductFormData f = m_cubit->state().formData;
     if (!f.storeProduct)
         return;
-    if (m_quantity && internalPurchaseOrderQuantityError(m_quantity->effectiveValue().isEmpty() ? m_quantity->value()
-                                                                                                : m_quantity->effectiveValue(),
-                                                         false))
+    if (m_quantity
+        && internalPurchaseOrderQuantityError(
+            m_quantity->effectiveValue().isEmpty() ? m_quantity->value() : m_quantity->effectiveValue(), false))
         return;
+    QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self(this);
+    if (m_order->state().addItemMayStillLandProductUid != f.storeProduct->productUid) {
+        sendAdd(f);
+        return;
+    }
+    // The last add of this product may still land: sent again only on an explicit yes.
+    auto ask = [](QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self,
+                  internal_purchase_orders::AddProductFormData f) -> QCoro::Task<void> {
+        const AppLocalizations& l = AppLocalizations::current();
+        GlobalConfirmDialogOptions options;
+        options.title = l.saleLineAddAgainTitle();
+        options.bodyText = l.internalPurchaseOrderLineAddAgainText(f.storeProduct->name);
+        options.confirmLabel = l.saleLineAddAgainConfirm();
+        options.autofocusPrimaryButton = false;
+        options.autofocusCancelButton = true;
+        auto open = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::confirm, std::move(options));
+        const std::optional<bool> yes = co_await std::move(open);
+        if (self && yes == true)
+            self->sendAdd(f);
+    };
+    spawn(ask(self, f), kIpoViewsLog);
+}
+
+void InternalPurchaseOrderOpenAddProductFormTableWidget::sendAdd(const internal_purchase_orders::AddProductFormData& f)
+{
     spawn(m_order->onAddItem(f), kIpoViewsLog);
     m_cubit->onResetState();
     QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self(this);

@@ -119,10 +119,12 @@ public:
     GlobalEditableTableCellWidget* quantityCell() const { return m_quantity; }
     // A configurable product with variants asks for the variant first; none chosen leaves the row.
     void onProductAdded(const StoreProduct& product, std::shared_ptr<const StoreProductSearchFilter> filter = nullptr);
+    // A product whose last add may still land asks before it is sent again.
     void onSubmitted();
 
 private:
     void build();
+    void sendAdd(const internal_purchase_orders::AddProductFormData& f);
     static QCoro::Task<void> addVariantOf(QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self,
                                           StoreProduct product, std::shared_ptr<const StoreProductSearchFilter> filter);
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> m_order;

@@ -33,11 +33,11 @@ QWidget* ipoButtonPair(std::function<void()> cancel, std::function<void()> confi
                        bool confirmFocused, GlobalButton** confirmOut = nullptr, bool cancelRed = true)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* cancelButton =
-        GlobalButtonSecondary::closeOrDismiss(l.cancel(), std::move(cancel), {.destructive = cancelRed, .expandWidth = true});
+    auto* cancelButton = GlobalButtonSecondary::closeOrDismiss(l.cancel(), std::move(cancel),
+                                                               {.destructive = cancelRed, .expandWidth = true});
     cancelButton->setObjectName(QStringLiteral("internalPurchaseOrderDialogCancel"));
-    auto* confirmButton = GlobalButtonPrimary::submit(std::move(confirm), {.autofocus = confirmFocused, .expandWidth = true},
-                                                      confirmLabel);
+    auto* confirmButton = GlobalButtonPrimary::submit(std::move(confirm),
+                                                      {.autofocus = confirmFocused, .expandWidth = true}, confirmLabel);
     confirmButton->setObjectName(QStringLiteral("internalPurchaseOrderDialogConfirm"));
     if (confirmOut)
         *confirmOut = confirmButton;
@@ -49,14 +49,15 @@ QWidget* ipoButtonPair(std::function<void()> cancel, std::function<void()> confi
     cells->addWidget(confirmButton, 1);
     QPointer<QWidget> left(cancelButton);
     QPointer<QWidget> right(confirmButton);
-    GlobalCallbackShortcuts::attach(row, {ShortcutConfig{Qt::Key_Left, false}.bind([left] {
-                                              if (left)
-                                                  left->setFocus(Qt::TabFocusReason);
-                                          }),
-                                          ShortcutConfig{Qt::Key_Right, false}.bind([right] {
-                                              if (right)
-                                                  right->setFocus(Qt::TabFocusReason);
-                                          })});
+    GlobalCallbackShortcuts::attach(row,
+                                    {ShortcutConfig{Qt::Key_Left, false}.bind([left] {
+                                         if (left)
+                                             left->setFocus(Qt::TabFocusReason);
+                                     }),
+                                     ShortcutConfig{Qt::Key_Right, false}.bind([right] {
+                                         if (right)
+                                             right->setFocus(Qt::TabFocusReason);
+                                     })});
     return row;
 }
 
@@ -96,9 +97,10 @@ InternalPurchaseOrderOpenConfirmReadyForConfirmationDialog::open(QWidget* contex
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     auto* box = new GlobalInfoBoxWidget(
-        {}, {new GlobalKeyValueWidget(l.internalPurchaseOrderConfirmReadyForConfirmationDialogPurchaseNumberLabel(),
-                                      order.internalPurchaseOrderNumber),
-             new GlobalKeyValueWidget(l.fromStore(), fromStore.name), new GlobalKeyValueWidget(l.toStore(), toStore.name)});
+        {},
+        {new GlobalKeyValueWidget(l.internalPurchaseOrderConfirmReadyForConfirmationDialogPurchaseNumberLabel(),
+                                  order.internalPurchaseOrderNumber),
+         new GlobalKeyValueWidget(l.fromStore(), fromStore.name), new GlobalKeyValueWidget(l.toStore(), toStore.name)});
     box->setFocusPolicy(Qt::NoFocus);
     if (box->box())
         box->box()->setFocusPolicy(Qt::NoFocus);
@@ -108,8 +110,9 @@ InternalPurchaseOrderOpenConfirmReadyForConfirmationDialog::open(QWidget* contex
             (*dialogRef)->pop(QVariant(confirmed));
     };
     column->addWidget(ipoButtonPair([answer] { answer(false); }, [answer] { answer(true); }, l.confirm(), true));
-    GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = [answer] { answer(true); },
-                                                                              .onCancel = [answer] { answer(false); }}));
+    GlobalCallbackShortcuts::attach(content,
+                                    GlobalFormShortcuts::bindingsFor({.onSubmit = [answer] { answer(true); },
+                                                                      .onCancel = [answer] { answer(false); }}));
     auto showing = ipoShow(context, content, l.internalPurchaseOrderConfirmReadyForConfirmationDialogTitle(),
                            QStringLiteral("internalPurchaseOrderReadyForConfirmationDialog"), 500, dialogRef);
     const std::optional<QVariant> result = co_await std::move(showing);
@@ -136,9 +139,10 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
                                       GlobalTableCell::ofFlex(2, warehouse),
                                       GlobalTableCell::ofWidth(quantityWidth, quantity)};
     };
-    column->addWidget(new GlobalTableHeaderWidget(columns(
-        ipoTableText(l.name(), Qt::AlignLeft | Qt::AlignVCenter), ipoTableText(l.sku(), Qt::AlignCenter),
-        ipoTableText(l.fromWarehouse(), Qt::AlignCenter), ipoTableText(l.quantity(), Qt::AlignRight | Qt::AlignVCenter))));
+    column->addWidget(new GlobalTableHeaderWidget(
+        columns(ipoTableText(l.name(), Qt::AlignLeft | Qt::AlignVCenter), ipoTableText(l.sku(), Qt::AlignCenter),
+                ipoTableText(l.fromWarehouse(), Qt::AlignCenter),
+                ipoTableText(l.quantity(), Qt::AlignRight | Qt::AlignVCenter))));
     auto* rowsBox = new QWidget;
     auto* rows = new QVBoxLayout(rowsBox);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -150,10 +154,11 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("internalPurchaseOrderSetInTransitRow"));
         row->setFixedHeight(30);
-        layoutTableCells(row, columns(ipoTableText(line.product.productName, Qt::AlignLeft | Qt::AlignVCenter),
-                                      ipoTableText(line.product.productSku, Qt::AlignCenter),
-                                      ipoTableText(warehouse.name, Qt::AlignCenter),
-                                      ipoTableText(QString::number(pieces), Qt::AlignRight | Qt::AlignVCenter)));
+        layoutTableCells(row,
+                         columns(ipoTableText(line.product.productName, Qt::AlignLeft | Qt::AlignVCenter),
+                                 ipoTableText(line.product.productSku, Qt::AlignCenter),
+                                 ipoTableText(warehouse.name, Qt::AlignCenter),
+                                 ipoTableText(QString::number(pieces), Qt::AlignRight | Qt::AlignVCenter)));
         rows->addWidget(row);
     }
     auto* scroll = new QScrollArea;
@@ -172,10 +177,12 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
     totalRow->setPalette(pal);
     auto* totalText = ipoTableText(QString::number(total), Qt::AlignRight | Qt::AlignVCenter);
     totalText->setObjectName(QStringLiteral("internalPurchaseOrderSetInTransitTotalQuantity"));
-    layoutTableCells(totalRow, {GlobalTableCell::ofFlex(6, new QWidget),
-                                GlobalTableCell::ofFlex(2, ipoTableText(l.internalPurchaseOrderConfirmSetInTransitDialogTotalLabel(),
-                                                                        Qt::AlignCenter)),
-                                GlobalTableCell::ofWidth(quantityWidth, totalText)});
+    layoutTableCells(
+        totalRow,
+        {GlobalTableCell::ofFlex(6, new QWidget),
+         GlobalTableCell::ofFlex(
+             2, ipoTableText(l.internalPurchaseOrderConfirmSetInTransitDialogTotalLabel(), Qt::AlignCenter)),
+         GlobalTableCell::ofWidth(quantityWidth, totalText)});
     column->addWidget(totalRow);
     column->addSpacing(20);
     GlobalButton* confirm = nullptr;
@@ -196,9 +203,11 @@ InternalPurchaseOrderConfirmSetInTransitDialog::open(QWidget* context,
     trackingField->setObjectName(QStringLiteral("internalPurchaseOrderTrackingNumber"));
     column->addWidget(trackingField);
     column->addSpacing(20);
-    column->addWidget(ipoButtonPair([answer] { answer(false); }, [answer] { answer(true); }, l.confirm(), false, &confirm));
+    column->addWidget(
+        ipoButtonPair([answer] { answer(false); }, [answer] { answer(true); }, l.confirm(), false, &confirm));
     *confirmRef = confirm;
-    GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = [answer] { answer(true); }}));
+    GlobalCallbackShortcuts::attach(content,
+                                    GlobalFormShortcuts::bindingsFor({.onSubmit = [answer] { answer(true); }}));
     auto showing = ipoShow(context, content, l.internalPurchaseOrderConfirmSetInTransitDialogTitle(),
                            QStringLiteral("internalPurchaseOrderSetInTransitDialog"), 600, dialogRef);
     const std::optional<QVariant> result = co_await std::move(showing);
@@ -250,9 +259,11 @@ InternalPurchaseOrderOpenSelectReceiveWarehouseDialog::open(QWidget* context, St
             (*dialogRef)->pop();
     };
     GlobalButton* confirm = nullptr;
-    column->addWidget(ipoButtonPair([answer] { answer(false); }, [answer] { answer(true); }, l.confirm(), false, &confirm));
+    column->addWidget(
+        ipoButtonPair([answer] { answer(false); }, [answer] { answer(true); }, l.confirm(), false, &confirm));
     *confirmRef = confirm;
-    GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = [answer] { answer(true); }}));
+    GlobalCallbackShortcuts::attach(content,
+                                    GlobalFormShortcuts::bindingsFor({.onSubmit = [answer] { answer(true); }}));
     auto showing = ipoShow(context, content, l.receiveToWarehouse(),
                            QStringLiteral("internalPurchaseOrderReceiveWarehouseDialog"), 500, dialogRef);
     const std::optional<QVariant> result = co_await std::move(showing);
@@ -300,12 +311,13 @@ QCoro::Task<std::optional<QString>> InternalPurchaseOrderOpenNoteDialog::open(QW
     *saveRef = saveButton;
     // Arrow Down leads to the save button once the note has changed.
     QPointer<QWidget> cancelButton = content->findChild<QWidget*>(QStringLiteral("internalPurchaseOrderDialogCancel"));
-    GlobalCallbackShortcuts::attach(noteField, {ShortcutConfig{Qt::Key_Down, false}.bind([saveRef, edited, note, cancelButton] {
-        if (*saveRef && *edited != note)
-            (*saveRef)->setFocus(Qt::TabFocusReason);
-        else if (cancelButton)
-            cancelButton->setFocus(Qt::TabFocusReason);
-    })});
+    GlobalCallbackShortcuts::attach(noteField,
+                                    {ShortcutConfig{Qt::Key_Down, false}.bind([saveRef, edited, note, cancelButton] {
+                                        if (*saveRef && *edited != note)
+                                            (*saveRef)->setFocus(Qt::TabFocusReason);
+                                        else if (cancelButton)
+                                            cancelButton->setFocus(Qt::TabFocusReason);
+                                    })});
     // Ctrl+Enter saves even while unchanged.
     GlobalCallbackShortcuts::attach(content, GlobalFormShortcuts::bindingsFor({.onSubmit = save}));
     auto showing =

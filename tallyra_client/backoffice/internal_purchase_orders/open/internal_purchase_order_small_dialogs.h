@@ -43,7 +43,8 @@ public:
 // The receiving store's warehouse the goods are booked into; its default chosen at first.
 class InternalPurchaseOrderOpenSelectReceiveWarehouseDialog {
 public:
-    static QCoro::Task<std::optional<QString>> open(QWidget* context, Store store, const WarehouseRepository* warehouses);
+    static QCoro::Task<std::optional<QString>> open(QWidget* context, Store store,
+                                                    const WarehouseRepository* warehouses);
 };
 
 // The order's note; completes with the text to keep.

@@ -18,15 +18,14 @@ InternalPurchaseOrderFilter InternalPurchaseOrderFilter::copyWith(
 }
 
 InternalPurchaseOrdersCubit::InternalPurchaseOrdersCubit(InternalPurchaseRepository repository)
-    : InfinitePaginationSearchCubit(
-        [](const InternalPurchaseOrder& o) { return o.internalPurchaseOrderUid; }, InternalPurchaseOrderFilter{},
-        [](const InternalPurchaseOrder& a, const InternalPurchaseOrder& b) {
-            return a.internalPurchaseOrderUid == b.internalPurchaseOrderUid;
-        },
-        QStringLiteral("createdAt")),
+    : InfinitePaginationSearchCubit([](const InternalPurchaseOrder& o) { return o.internalPurchaseOrderUid; },
+                                    InternalPurchaseOrderFilter{},
+                                    [](const InternalPurchaseOrder& a, const InternalPurchaseOrder& b) {
+                                        return a.internalPurchaseOrderUid == b.internalPurchaseOrderUid;
+                                    },
+                                    QStringLiteral("createdAt")),
       m_repository(std::move(repository))
-{
-}
+{}
 
 namespace {
 
@@ -37,8 +36,8 @@ std::optional<QString> ipoNonEmpty(const Wrapped<QString>& w)
 
 } // namespace
 
-QCoro::Task<InternalPurchaseOrderListResponse>
-InternalPurchaseOrdersCubit::fetchQuery(int page, std::optional<QString>, HttpRequestAbortContext)
+QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseOrdersCubit::fetchQuery(int page, std::optional<QString>,
+                                                                                       HttpRequestAbortContext)
 {
     auto self = selfPtr(this);
     const DeviceManager& device = DeviceManager::instance();
@@ -73,17 +72,20 @@ void InternalPurchaseOrdersCubit::onStatusFilterToggled(InternalPurchaseOrderSta
 
 void InternalPurchaseOrdersCubit::onDateCreatedRangeChanged(std::optional<DateRange> range)
 {
-    onFilterChanged(state().filter.copyWith(Wrapped<DateRange>{std::move(range)}, std::nullopt, std::nullopt, std::nullopt));
+    onFilterChanged(
+        state().filter.copyWith(Wrapped<DateRange>{std::move(range)}, std::nullopt, std::nullopt, std::nullopt));
 }
 
 void InternalPurchaseOrdersCubit::onReceivingStoreChanged(std::optional<QString> storeUid)
 {
-    onFilterChanged(state().filter.copyWith(std::nullopt, Wrapped<QString>{std::move(storeUid)}, std::nullopt, std::nullopt));
+    onFilterChanged(
+        state().filter.copyWith(std::nullopt, Wrapped<QString>{std::move(storeUid)}, std::nullopt, std::nullopt));
 }
 
 void InternalPurchaseOrdersCubit::onSendingStoreChanged(std::optional<QString> storeUid)
 {
-    onFilterChanged(state().filter.copyWith(std::nullopt, std::nullopt, Wrapped<QString>{std::move(storeUid)}, std::nullopt));
+    onFilterChanged(
+        state().filter.copyWith(std::nullopt, std::nullopt, Wrapped<QString>{std::move(storeUid)}, std::nullopt));
 }
 
 } // namespace tallyra

@@ -33,7 +33,10 @@ public:
                                          std::optional<Wrapped<QString>> receiving,
                                          std::optional<Wrapped<QString>> sending,
                                          std::optional<QList<InternalPurchaseOrderStatusENUM>> statuses) const;
-    bool isStatusFilterActive(InternalPurchaseOrderStatusENUM status) const { return statusFilter.value.contains(status); }
+    bool isStatusFilterActive(InternalPurchaseOrderStatusENUM status) const
+    {
+        return statusFilter.value.contains(status);
+    }
 };
 
 // The organisation's transfers, newest first, 30 a page.

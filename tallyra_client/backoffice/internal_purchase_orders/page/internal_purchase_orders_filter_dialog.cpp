@@ -21,10 +21,10 @@ namespace {
 constexpr int kIpoFilterGap = 16;
 
 const QList<DateRangeIntervalTypeENUM> kIpoFilterDates = {
-    DateRangeIntervalTypeENUM::today,        DateRangeIntervalTypeENUM::tomorrow,
-    DateRangeIntervalTypeENUM::yesterday,    DateRangeIntervalTypeENUM::thisWeek,
-    DateRangeIntervalTypeENUM::nextWeek,     DateRangeIntervalTypeENUM::previousWeek,
-    DateRangeIntervalTypeENUM::next10Days,   DateRangeIntervalTypeENUM::next20Days,
+    DateRangeIntervalTypeENUM::today,      DateRangeIntervalTypeENUM::tomorrow,
+    DateRangeIntervalTypeENUM::yesterday,  DateRangeIntervalTypeENUM::thisWeek,
+    DateRangeIntervalTypeENUM::nextWeek,   DateRangeIntervalTypeENUM::previousWeek,
+    DateRangeIntervalTypeENUM::next10Days, DateRangeIntervalTypeENUM::next20Days,
     DateRangeIntervalTypeENUM::custom};
 
 } // namespace
@@ -163,9 +163,9 @@ QCoro::Task<void> InternalPurchaseOrdersFilterDialog::open(QWidget* context,
                                                            StoreRepository stores)
 {
     auto* content = new InternalPurchaseOrdersFilterDialog(cubit, std::move(stores));
-    auto sheet = openFilterSheet(context, content, &InternalPurchaseOrdersFilterDialog::onResetFilter,
-                                 cubit->state().totalCount, QStringLiteral("internalPurchaseOrdersFilterSheet"),
-                                 content->initialFocus());
+    auto sheet =
+        openFilterSheet(context, content, &InternalPurchaseOrdersFilterDialog::onResetFilter, cubit->state().totalCount,
+                        QStringLiteral("internalPurchaseOrdersFilterSheet"), content->initialFocus());
     co_await std::move(sheet);
 }
 

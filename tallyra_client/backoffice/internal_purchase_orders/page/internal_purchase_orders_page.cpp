@@ -193,8 +193,9 @@ void InternalPurchaseOrdersPage::showList()
     o.searchData.onFilterPressed = [this](QWidget*) { onOpenFilterDialog(); };
     o.actions = InfinitePaginationListViewActions<InternalPurchaseOrdersCubit, IpoListView::State>{
         [this](QWidget*, const IpoListView::State&) -> QList<QWidget*> {
-            auto* create = GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(),
-                                                          [this] { onCreateInternalPurchaseOrder(); }, {.symbol = 0xE145});
+            auto* create =
+                GlobalButtonPrimary::createNew(AppLocalizations::current().createNew(),
+                                               [this] { onCreateInternalPurchaseOrder(); }, {.symbol = 0xE145});
             create->setObjectName(QStringLiteral("internalPurchaseOrdersCreateNew"));
             return {create};
         }};

@@ -6,9 +6,9 @@
 
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
+#include "backoffice/pricelists/open/pricelist_prices_list_widget.h"
 #include "backoffice/pricelists/pricelist_texts.h"
 #include "backoffice/prices/pricelist_price_search_cubit.h"
-#include "backoffice/prices/pricelist_prices_list_widget.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"

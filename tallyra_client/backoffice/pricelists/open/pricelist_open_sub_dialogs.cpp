@@ -18,6 +18,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
@@ -237,7 +238,6 @@ QCoro::Task<void> PricelistOpenEditNameDialog::open(QWidget* context, std::share
     const AppLocalizations& l = AppLocalizations::current();
     const QString initialName = cubit->state().data.data->pricelist.name;
     std::weak_ptr<PricelistOpenCubit> weak = cubit;
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto fieldRef = std::make_shared<QPointer<GlobalTextFieldWidget>>();
     auto confirmRef = std::make_shared<QPointer<GlobalButton>>();
     const auto changed = [initialName](const QString& text) { return text.trimmed() != initialName.trimmed(); };
@@ -275,48 +275,16 @@ QCoro::Task<void> PricelistOpenEditNameDialog::open(QWidget* context, std::share
     column->addWidget(confirm);
     attachSubmitShortcuts(content, submit);
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.edit();
-    frame.width = 500;
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().pricelistNameSaveState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("pricelistRenameDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<>>(cubit->state().pricelistNameSaveState);
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<>& s = c->state().pricelistNameSaveState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete()) {
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().pricelistNameUpdatedSuccessBannerText());
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    hold->reset();
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.edit();
+    options.frame.width = 500;
+    options.objectName = QStringLiteral("pricelistRenameDialog");
+    options.successText = &AppLocalizations::pricelistNameUpdatedSuccessBannerText;
+    // The open dialog's cubit lives on.
+    options.closeCubit = false;
+    auto saving =
+        openWriteDialog(context, cubit, content, &PricelistOpenState::pricelistNameSaveState, std::move(options));
+    co_await std::move(saving);
 }
 
 // ---- Set price of the selected rows

@@ -59,7 +59,7 @@ QList<StoreAddress> CreatePurchaseOrderState::invoiceAddresses() const
 bool CreatePurchaseOrderState::showCurrencyExchangeRateInput() const
 {
     return selectedCurrency && !selectedCurrency->currencyCode.isEmpty()
-           && selectedCurrency->currencyCode != createPurchaseOrderDeviceCurrency();
+        && selectedCurrency->currencyCode != createPurchaseOrderDeviceCurrency();
 }
 
 CreatePurchaseOrderCubit::CreatePurchaseOrderCubit(CreatePurchaseOrderInputs inputs,
@@ -89,8 +89,8 @@ QCoro::Task<void> CreatePurchaseOrderCubit::onInit()
     s.initState = AsyncState<>::inProgress();
     emit(std::move(s));
     try {
-        auto readStore = m_repositories.stores.getStoreDetails(createPurchaseOrderDeviceStoreUid(),
-                                                               createPurchaseOrderTenantUid());
+        auto readStore =
+            m_repositories.stores.getStoreDetails(createPurchaseOrderDeviceStoreUid(), createPurchaseOrderTenantUid());
         const Store store = co_await std::move(readStore);
         auto currencies = fetchAndSetCurrencies();
         co_await std::move(currencies);
@@ -306,9 +306,9 @@ QList<PurchaseOrderItemCreate> CreatePurchaseOrderCubit::createPurchaseOrderItem
     return out;
 }
 
-QCoro::Task<QList<PurchaseOrderItemCreate>>
-CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> lines, QString supplierUid,
-                                             QString tenantUid) const
+QCoro::Task<QList<PurchaseOrderItemCreate>> purchaseOrderLinesAtSupplierPrices(SupplierRepository suppliers,
+                                                                               QList<PurchaseOrderItemCreate> lines,
+                                                                               QString supplierUid, QString tenantUid)
 {
     // As a line added by search: the supplier's purchase price and product code, where it offers
     // the product. A failed read leaves the line to the backend's price.
@@ -319,15 +319,14 @@ CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> line
         if (!offers.contains(line.productUid)) {
             std::optional<SupplierProduct> offer;
             try {
-                auto reading = m_repositories.suppliers.listSupplierProductsForProduct(line.productUid, tenantUid);
+                auto reading = suppliers.listSupplierProductsForProduct(line.productUid, tenantUid);
                 const SupplierProductListResponse listed = co_await std::move(reading);
                 for (const SupplierProduct& sp : listed.items)
                     if (sp.supplierUid == supplierUid) {
                         offer = sp;
                         break;
                     }
-            } catch (...) {
-            }
+            } catch (...) {}
             offers.insert(line.productUid, offer);
         }
         if (const std::optional<SupplierProduct>& offer = offers.value(line.productUid)) {
@@ -337,6 +336,15 @@ CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> line
         }
     }
     co_return lines;
+}
+
+QCoro::Task<QList<PurchaseOrderItemCreate>>
+CreatePurchaseOrderCubit::withSupplierPrices(QList<PurchaseOrderItemCreate> lines, QString supplierUid,
+                                             QString tenantUid) const
+{
+    auto pricing = purchaseOrderLinesAtSupplierPrices(m_repositories.suppliers, std::move(lines),
+                                                      std::move(supplierUid), std::move(tenantUid));
+    co_return co_await std::move(pricing);
 }
 
 QCoro::Task<void> CreatePurchaseOrderCubit::onSubmitted()
@@ -397,8 +405,7 @@ QCoro::Task<void> CreatePurchaseOrderCubit::onSubmitted()
         emit(std::move(done));
     } catch (...) {
         CreatePurchaseOrderState failed = next();
-        failed.purchaseOrderCreateState =
-            AsyncState<PurchaseOrder>::failed(exceptionMessage(std::current_exception()));
+        failed.purchaseOrderCreateState = AsyncState<PurchaseOrder>::failed(exceptionMessage(std::current_exception()));
         emit(std::move(failed));
     }
 }

@@ -72,6 +72,13 @@ struct CreatePurchaseOrderRepositories {
     OrderRepository orders;
 };
 
+// The lines at the supplier's purchase price and product code, as a line added by search, where
+// the supplier offers the product and the line has no price of its own. A failed read leaves the
+// line to the backend's price.
+QCoro::Task<QList<PurchaseOrderItemCreate>> purchaseOrderLinesAtSupplierPrices(SupplierRepository suppliers,
+                                                                               QList<PurchaseOrderItemCreate> lines,
+                                                                               QString supplierUid, QString tenantUid);
+
 // The create purchase order dialog's state: the device's store, the suppliers offered, the
 // currencies, the store's addresses, the form's choices and the create itself.
 class CreatePurchaseOrderCubit : public Cubit<CreatePurchaseOrderState> {

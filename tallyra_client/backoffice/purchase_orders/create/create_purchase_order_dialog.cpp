@@ -86,7 +86,8 @@ private:
         renderProposal(s);
         renderAddresses(s);
         if (s.storeAddresses.isError() && m_shownAddresses != AsyncStatus::error)
-            GlobalBanner::showErrorBanner(s.storeAddresses.error.value_or(AppLocalizations::current().somethingWentWrong()));
+            GlobalBanner::showErrorBanner(
+                s.storeAddresses.error.value_or(AppLocalizations::current().somethingWentWrong()));
         m_shownAddresses = s.storeAddresses.status;
     }
 
@@ -233,7 +234,7 @@ private:
         const bool shown = s.selectedSupplier && !s.currencies.isEmpty();
         const QString key = !shown ? QString()
                                    : s.selectedSupplier->supplierUid + u'|'
-                                         + (s.selectedCurrency ? s.selectedCurrency->currencyCode : QString());
+                + (s.selectedCurrency ? s.selectedCurrency->currencyCode : QString());
         if (m_shownCurrency == key)
             return;
         m_shownCurrency = key;
@@ -254,7 +255,7 @@ private:
         CurrencyDropdownOptions currency;
         currency.currencies = s.currencies;
         currency.label = l.supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (")
-                         + createPurchaseOrderDeviceCurrencyCode() + u')';
+            + createPurchaseOrderDeviceCurrencyCode() + u')';
         // The empty choice is the store's own currency: it says so.
         currency.emptyValueText = *currency.label;
         currency.selectedCurrencyCode =
@@ -289,8 +290,7 @@ private:
     {
         const QString key = !s.selectedStore ? QString()
                                              : s.selectedStore->storeUid + u'|'
-                                                   + (s.autoOrderProposal ? s.autoOrderProposal->warehouseUid
-                                                                          : QStringLiteral("-"));
+                + (s.autoOrderProposal ? s.autoOrderProposal->warehouseUid : QStringLiteral("-"));
         if (m_shownProposal == key) {
             if (m_suggest)
                 m_suggest->setValue(s.hasAutoOrderProposal());
@@ -429,8 +429,9 @@ private:
 
 } // namespace
 
-QCoro::Task<std::optional<PurchaseOrder>> CreatePurchaseOrderDialog::open(
-    QWidget* context, CreatePurchaseOrderDialogRepositories repositories, CreatePurchaseOrderInputs inputs)
+QCoro::Task<std::optional<PurchaseOrder>>
+CreatePurchaseOrderDialog::open(QWidget* context, CreatePurchaseOrderDialogRepositories repositories,
+                                CreatePurchaseOrderInputs inputs)
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = CreatePurchaseOrderCubit::create(std::move(inputs), repositories.orders);

@@ -23,9 +23,8 @@ struct CreatePurchaseOrderDialogRepositories {
 // created order, or none when closed without one.
 class CreatePurchaseOrderDialog {
 public:
-    static QCoro::Task<std::optional<PurchaseOrder>> open(QWidget* context,
-                                                          CreatePurchaseOrderDialogRepositories repositories,
-                                                          CreatePurchaseOrderInputs inputs = {});
+    static QCoro::Task<std::optional<PurchaseOrder>>
+    open(QWidget* context, CreatePurchaseOrderDialogRepositories repositories, CreatePurchaseOrderInputs inputs = {});
 };
 
 } // namespace tallyra

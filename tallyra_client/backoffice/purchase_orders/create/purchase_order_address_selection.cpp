@@ -89,10 +89,11 @@ PurchaseOrderAddressSelectionWidget::PurchaseOrderAddressSelectionWidget(Purchas
         return m_inputs.deliveryInfo.copyWith(t, std::nullopt, std::nullopt, std::nullopt);
     });
     // Digits only: anything else typed into the postal code changes nothing.
-    m_postalCode = field(
-        l.postalCode(), info.postalCode, "purchaseOrderAddressPostalCode",
-        [this](const QString& t) { return m_inputs.deliveryInfo.copyWith(std::nullopt, std::nullopt, std::nullopt, t); },
-        {std::make_shared<IntegerInputFormatter>()});
+    m_postalCode = field(l.postalCode(), info.postalCode, "purchaseOrderAddressPostalCode",
+                         [this](const QString& t) {
+                             return m_inputs.deliveryInfo.copyWith(std::nullopt, std::nullopt, std::nullopt, t);
+                         },
+                         {std::make_shared<IntegerInputFormatter>()});
     m_city = field(l.postalPlace(), info.city, "purchaseOrderAddressCity", [this](const QString& t) {
         return m_inputs.deliveryInfo.copyWith(std::nullopt, t, std::nullopt, std::nullopt);
     });

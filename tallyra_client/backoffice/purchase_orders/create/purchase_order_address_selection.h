@@ -40,8 +40,7 @@ struct PurchaseOrderAddressSelectionInputs {
 class PurchaseOrderAddressSelectionWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit PurchaseOrderAddressSelectionWidget(PurchaseOrderAddressSelectionInputs inputs,
-                                                 QWidget* parent = nullptr);
+    explicit PurchaseOrderAddressSelectionWidget(PurchaseOrderAddressSelectionInputs inputs, QWidget* parent = nullptr);
 
     // Shows new inputs; a dropdown is made again when its chosen address changed.
     void setInputs(PurchaseOrderAddressSelectionInputs inputs);

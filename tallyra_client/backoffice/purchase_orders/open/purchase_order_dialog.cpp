@@ -71,8 +71,8 @@ PurchaseOrderDialogParts makeDefaultParts()
     };
     p.openReceivement = [](QWidget* context, const PurchaseOrderDialogRepositories& r,
                            std::optional<QString> receivementUid, ReceivementModeENUM mode, PurchaseOrder order) {
-        PurchaseOrderReceivementDialogArgs args{r.receiving, r.notify, std::move(receivementUid), mode,
-                                                std::move(order), {}};
+        PurchaseOrderReceivementDialogArgs args{r.receiving, r.notify,         std::move(receivementUid),
+                                                mode,        std::move(order), {}};
         return PurchaseOrderReceivementDialog::open(context, std::move(args));
     };
     p.openReservations = [](QWidget* context, const PurchaseOrderDialogRepositories& r, PurchaseOrder order,
@@ -82,8 +82,8 @@ PurchaseOrderDialogParts makeDefaultParts()
     p.openCreatedOptions = [](QWidget* context, const PurchaseOrderDialogRepositories& r,
                               std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrder order,
                               Receivement receivement) {
-        PurchaseOrderReceivementCreatedOptionsArgs args{std::move(cubit), std::move(order), std::move(receivement),
-                                                        r.receiving.receivements, r.labels, {}, {}};
+        PurchaseOrderReceivementCreatedOptionsArgs args{
+            std::move(cubit), std::move(order), std::move(receivement), r.receiving.receivements, r.labels, {}, {}};
         return PurchaseOrderReceivementCreatedOptionsDialog::open(context, std::move(args));
     };
     return p;
@@ -104,7 +104,8 @@ KeyValueEntry poBoldKeyValue(const QString& label, QWidget* value)
 
 QLabel* poValueLabel(const QString& text, const char* name)
 {
-    QLabel* v = poDialogLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+    QLabel* v = poDialogLabel(
+        text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
     v->setObjectName(QLatin1String(name));
     return v;
 }
@@ -132,8 +133,7 @@ void PurchaseOrderDialogParts::setInstance(PurchaseOrderDialogParts* parts) { g_
 
 PurchaseOrderFocusManager::PurchaseOrderFocusManager(QObject* parent)
     : QObject(parent), m_mainAction(std::make_unique<FocusNode>())
-{
-}
+{}
 
 PurchaseOrderFocusManager::~PurchaseOrderFocusManager() = default;
 
@@ -172,7 +172,9 @@ void PurchaseOrderDialogHeaderWidget::render()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const auto& data = m_cubit->state().purchaseOrder.data;
-    const auto bold = [](const QString& s) { return QStringLiteral("<b>") + s.toHtmlEscaped() + QStringLiteral("</b>"); };
+    const auto bold = [](const QString& s) {
+        return QStringLiteral("<b>") + s.toHtmlEscaped() + QStringLiteral("</b>");
+    };
     const QString number = data ? data->purchaseNumber : QString();
     if (!data)
         m_title->setText(l.purchaseOrder().toHtmlEscaped());
@@ -201,25 +203,26 @@ QWidget* purchaseOrderAddressInfoWidget(const PurchaseOrderAddressInfo& info)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(poDialogLabel(info.title, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodySmall.withColor(c.textMedium);
-    }));
-    QLabel* name = poDialogLabel(info.name, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
+    column->addWidget(poDialogLabel(
+        info.title, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); }));
+    QLabel* name =
+        poDialogLabel(info.name, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     name->setObjectName(QStringLiteral("addressInfoName"));
     column->addWidget(name);
     for (const std::optional<QString>& extra : {info.phone, info.email})
         if (extra && !extra->isEmpty())
-            column->addWidget(poDialogLabel(*extra, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }));
+            column->addWidget(
+                poDialogLabel(*extra, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }));
     const bool missing = info.address.trimmed().isEmpty();
     QLabel* address = poDialogLabel(missing ? AppLocalizations::current().addressMissingPlaceholder() : info.address,
-                                 [missing](const TextTheme& t, const ColorTheme& c) {
-                                     return missing ? t.bodyMedium.withColor(c.warning) : t.bodyMedium;
-                                 });
+                                    [missing](const TextTheme& t, const ColorTheme& c) {
+                                        return missing ? t.bodyMedium.withColor(c.warning) : t.bodyMedium;
+                                    });
     address->setObjectName(QStringLiteral("addressInfoAddress"));
     address->setProperty("tallyraMissing", missing);
     column->addWidget(address);
     QLabel* place = poDialogLabel((info.postalCode + u' ' + info.city).trimmed(),
-                               [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
+                                  [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
     place->setObjectName(QStringLiteral("addressInfoPlace"));
     column->addWidget(place);
     column->addStretch(1);
@@ -237,11 +240,11 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
     auto* addresses = new QWidget;
     auto* addressRow = new QHBoxLayout(addresses);
     addressRow->setContentsMargins(0, 0, 0, 0);
-    QWidget* from = purchaseOrderAddressInfoWidget(
-        {l.supplier(), supplier.name, supplier.address, supplier.postalCode, supplier.city, supplier.phone, supplier.email});
+    QWidget* from = purchaseOrderAddressInfoWidget({l.supplier(), supplier.name, supplier.address, supplier.postalCode,
+                                                    supplier.city, supplier.phone, supplier.email});
     from->setObjectName(QStringLiteral("purchaseOrderInfoSupplier"));
-    QWidget* to = purchaseOrderAddressInfoWidget({l.deliveryAddress(), order.deliveryName, order.deliveryAddress,
-                                                  order.deliveryPostalCode, order.deliveryCity});
+    QWidget* to = purchaseOrderAddressInfoWidget(
+        {l.deliveryAddress(), order.deliveryName, order.deliveryAddress, order.deliveryPostalCode, order.deliveryCity});
     to->setObjectName(QStringLiteral("purchaseOrderInfoDelivery"));
     addressRow->addWidget(from, 1);
     addressRow->addWidget(new SymbolIconView(ViewGlyph::arrowForward, 24), 0, Qt::AlignVCenter);
@@ -251,9 +254,10 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
         poBoldKeyValue(l.createdBy(),
                        poOneLineValueLabel(order.createdBy + QStringLiteral(" - ") + poDateTimeText(order.createdAt),
                                            "purchaseOrderInfoCreated")),
-        poBoldKeyValue(l.lastModifiedBy(), poOneLineValueLabel(order.lastModifiedBy + QStringLiteral(" - ")
-                                                                   + poDateTimeText(order.lastModifiedAt),
-                                                               "purchaseOrderInfoModified"))};
+        poBoldKeyValue(
+            l.lastModifiedBy(),
+            poOneLineValueLabel(order.lastModifiedBy + QStringLiteral(" - ") + poDateTimeText(order.lastModifiedAt),
+                                "purchaseOrderInfoModified"))};
     const auto selectable = [](const QString& text, const char* name) {
         QLabel* v = poValueLabel(text, name);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -263,7 +267,7 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
         facts << poBoldKeyValue(l.externalId(), selectable(order.externalId, "purchaseOrderInfoExternalId"));
     if (!order.supplierReferenceNumber.isEmpty())
         facts << poBoldKeyValue(l.supplierReferenceNumberAbbr(),
-                              selectable(order.supplierReferenceNumber, "purchaseOrderInfoSupplierReference"));
+                                selectable(order.supplierReferenceNumber, "purchaseOrderInfoSupplierReference"));
     RichTextView* note = RichTextBuilder{.textCutOff = TextCutOff::ellipsis,
                                          .maxLines = 2,
                                          .parts = {SimpleRichTextX::normal(order.note)}}
@@ -272,9 +276,9 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
     note->setProperty("tallyraText", order.note);
     facts << poBoldKeyValue(l.note(), note);
     if (order.reserveAfter)
-        facts << poBoldKeyValue(l.purchaseOrderReservationsAllowedAfterLabel(),
-                              poValueLabel(formatDate(order.reserveAfter->toQDateTime().toLocalTime()),
-                                         "purchaseOrderInfoReserveAfter"));
+        facts << poBoldKeyValue(
+            l.purchaseOrderReservationsAllowedAfterLabel(),
+            poValueLabel(formatDate(order.reserveAfter->toQDateTime().toLocalTime()), "purchaseOrderInfoReserveAfter"));
     auto* factsView = new GlobalIntrinsicKeyValuesWidget({}, std::move(facts));
     factsView->setObjectName(QStringLiteral("purchaseOrderInfoFacts"));
 
@@ -283,17 +287,19 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
     const QString code = state.currencyCode();
     if (foreign)
         money << poBoldKeyValue(l.currency(), poValueLabel(code, "purchaseOrderInfoCurrency"));
-    money << poBoldKeyValue(l.purchaseOrderTotalExcludingFreightLabel(),
-                          poValueLabel(Price::fromInt(order.totalCostWithoutFreight()).displayable(),
-                                     "purchaseOrderInfoWithoutFreight"));
-    money << poBoldKeyValue(l.freightCost(), poValueLabel(Price::fromInt(order.freight).displayable(), "purchaseOrderInfoFreight"));
+    money << poBoldKeyValue(
+        l.purchaseOrderTotalExcludingFreightLabel(),
+        poValueLabel(Price::fromInt(order.totalCostWithoutFreight()).displayable(), "purchaseOrderInfoWithoutFreight"));
+    money << poBoldKeyValue(l.freightCost(),
+                            poValueLabel(Price::fromInt(order.freight).displayable(), "purchaseOrderInfoFreight"));
     money << poBoldKeyValue(l.total() + QStringLiteral(" (") + code + u')',
-                          poValueLabel(state.totalCost().displayable(), "purchaseOrderInfoTotal"));
+                            poValueLabel(state.totalCost().displayable(), "purchaseOrderInfoTotal"));
     if (foreign) {
         const DeviceManager& device = DeviceManager::instance();
         const QString own = device.hasDeviceInfo() ? device.deviceInfo().currencyCode() : QString();
-        money << poBoldKeyValue(l.total() + QStringLiteral(" (") + own + u')',
-                              poValueLabel(state.totalCostInDefaultCurrency().displayable(), "purchaseOrderInfoTotalLocal"));
+        money << poBoldKeyValue(
+            l.total() + QStringLiteral(" (") + own + u')',
+            poValueLabel(state.totalCostInDefaultCurrency().displayable(), "purchaseOrderInfoTotalLocal"));
     }
     auto* moneyView = new GlobalIntrinsicKeyValuesWidget({}, std::move(money));
     moneyView->setObjectName(QStringLiteral("purchaseOrderInfoMoney"));
@@ -322,7 +328,7 @@ PurchaseOrderActiveContinueDialog::open(QWidget* context, QList<PurchaseOrderAct
         tile.autofocus = first;
         tile.title = label(choice, confirmedReceivementsCount);
         tile.icon = choice == PurchaseOrderActiveActionENUM::sendToSupplier ? kSendGlyph
-                    : choice == PurchaseOrderActiveActionENUM::setAsReceived ? ViewGlyph::check
+            : choice == PurchaseOrderActiveActionENUM::setAsReceived        ? ViewGlyph::check
                                                                             : kDownloadGlyph;
         tile.onTap = [chosen, dialogRef, choice] {
             *chosen = choice;
@@ -367,7 +373,8 @@ QCoro::Task<bool> onOpenCreateReceivementDialog(QWidget* context, PurchaseOrder 
         if (!choice->newReceivement && choice->receivement)
             receivementUid = choice->receivement->receivementUid;
     }
-    auto receiving = parts.openReceivement(at, repositories, receivementUid, ReceivementModeENUM::receive, purchaseOrder);
+    auto receiving =
+        parts.openReceivement(at, repositories, receivementUid, ReceivementModeENUM::receive, purchaseOrder);
     const std::optional<PurchaseOrderReceivementDialogResult> received = co_await std::move(receiving);
     if (!received || !received->purchaseOrder || !at)
         co_return false;
@@ -389,8 +396,8 @@ QCoro::Task<bool> onOpenCreateReceivementDialog(QWidget* context, PurchaseOrder 
     co_await std::move(refreshingConfirmed);
     if (!dialog)
         co_return true;
-    auto options = parts.openCreatedOptions(dialog, repositories, cubit, order,
-                                            received->receivement.value_or(Receivement{}));
+    auto options =
+        parts.openCreatedOptions(dialog, repositories, cubit, order, received->receivement.value_or(Receivement{}));
     const bool leave = co_await std::move(options);
     if (leave && dialog)
         dialog->close();
@@ -416,7 +423,6 @@ PurchaseOrderDialogBodyWidget::ActionsBuilder& PurchaseOrderDialogBodyWidget::ac
     static ActionsBuilder builder;
     return builder;
 }
-
 
 PurchaseOrderDialogBodyWidget::PurchaseOrderDialogBodyWidget(PurchaseOrderDialog* dialog, bool active, QWidget* parent)
     : QWidget(parent), m_dialog(dialog), m_cubit(dialog->cubit()), m_active(active),
@@ -644,7 +650,8 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
                 spawn(body->m_cubit->onGeneralDataUpdated(std::move(form)), kPurchaseOrderDialogLogName);
             });
         },
-        {.autofocus = firstBuild && leading.isEmpty(), .symbol = ViewGlyph::edit,
+        {.autofocus = firstBuild && leading.isEmpty(),
+         .symbol = ViewGlyph::edit,
          .focusNode = leading.isEmpty() ? main : nullptr});
     note->setObjectName(QStringLiteral("purchaseOrderNoteButton"));
     row->addWidget(note);
@@ -670,43 +677,43 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     // The delivery confirmations.
     const int confirmedCount = s.confirmedReceivementsCount();
     if (!(confirmedCount == 0 && (allReceived || !s.canShowConfirmReceivement()))) {
-        const QString text = confirmedCount > 0 ? l.confirmedReceivementsButtonLabel() + QStringLiteral(" (")
-                                                      + QString::number(confirmedCount) + u')'
-                                                : l.createConfirmation();
-        auto* confirm = new GlobalButton(
-            GlobalButtonKind::secondary, text,
-            [this] {
-                runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
-                    PurchaseOrderDialogParts& parts = PurchaseOrderDialogParts::instance();
-                    const PurchaseOrderOpenState& st = body->m_cubit->state();
-                    std::optional<QString> existing;
-                    if (!st.confirmedReceivements.isEmpty()) {
-                        auto listing = parts.openReceivementList(body, st.confirmedReceivements,
-                                                                 ReceivementModeENUM::confirm);
-                        const auto choice = co_await std::move(listing);
-                        if (!body || !choice)
-                            co_return;
-                        if (!choice->newReceivement && choice->receivement)
-                            existing = choice->receivement->receivementUid;
-                    }
-                    if (!body->m_dialog)
-                        co_return;
-                    auto cubit = body->m_cubit;
-                    auto confirming = parts.openReceivement(body, body->m_dialog->repositories(), existing,
-                                                            ReceivementModeENUM::confirm,
-                                                            *cubit->state().purchaseOrder.data);
-                    const auto result = co_await std::move(confirming);
-                    if (!result || cubit->isClosed())
-                        co_return;
-                    auto refreshing = cubit->onRefreshConfirmedReceivements();
-                    co_await std::move(refreshing);
-                    if (result->purchaseOrder && !cubit->isClosed()) {
-                        auto reading = cubit->onRefreshPurchaseOrder(result->purchaseOrder);
-                        co_await std::move(reading);
-                    }
-                });
-            },
-            {.symbol = ViewGlyph::checkCircle});
+        const QString text = confirmedCount > 0
+            ? l.confirmedReceivementsButtonLabel() + QStringLiteral(" (") + QString::number(confirmedCount) + u')'
+            : l.createConfirmation();
+        auto* confirm =
+            new GlobalButton(GlobalButtonKind::secondary, text,
+                             [this] {
+                                 runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
+                                     PurchaseOrderDialogParts& parts = PurchaseOrderDialogParts::instance();
+                                     const PurchaseOrderOpenState& st = body->m_cubit->state();
+                                     std::optional<QString> existing;
+                                     if (!st.confirmedReceivements.isEmpty()) {
+                                         auto listing = parts.openReceivementList(body, st.confirmedReceivements,
+                                                                                  ReceivementModeENUM::confirm);
+                                         const auto choice = co_await std::move(listing);
+                                         if (!body || !choice)
+                                             co_return;
+                                         if (!choice->newReceivement && choice->receivement)
+                                             existing = choice->receivement->receivementUid;
+                                     }
+                                     if (!body->m_dialog)
+                                         co_return;
+                                     auto cubit = body->m_cubit;
+                                     auto confirming = parts.openReceivement(body, body->m_dialog->repositories(),
+                                                                             existing, ReceivementModeENUM::confirm,
+                                                                             *cubit->state().purchaseOrder.data);
+                                     const auto result = co_await std::move(confirming);
+                                     if (!result || cubit->isClosed())
+                                         co_return;
+                                     auto refreshing = cubit->onRefreshConfirmedReceivements();
+                                     co_await std::move(refreshing);
+                                     if (result->purchaseOrder && !cubit->isClosed()) {
+                                         auto reading = cubit->onRefreshPurchaseOrder(result->purchaseOrder);
+                                         co_await std::move(reading);
+                                     }
+                                 });
+                             },
+                             {.symbol = ViewGlyph::checkCircle});
         confirm->setObjectName(QStringLiteral("purchaseOrderDeliveryConfirmationButton"));
         row->addWidget(confirm);
     }
@@ -714,8 +721,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     if (order.hasReservations()) {
         auto* reservations = new GlobalButton(
             GlobalButtonKind::secondary,
-            l.reservations() + QStringLiteral(" (") + QString::number(order.reservationsCount()) + u')',
-            [this] {
+            l.reservations() + QStringLiteral(" (") + QString::number(order.reservationsCount()) + u')', [this] {
                 runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
                     if (!body->m_dialog)
                         co_return;
@@ -804,8 +810,8 @@ QList<GlobalButtonOptionsItem> PurchaseOrderDialogBodyWidget::moreEntries()
             text->setObjectName(QStringLiteral("purchaseOrderConfirmText"));
             column->addWidget(text);
             if (warning)
-                column->addWidget(poDialogLabel(*warning, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; },
-                                             true));
+                column->addWidget(poDialogLabel(
+                    *warning, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true));
             return box;
         };
     };
@@ -824,7 +830,8 @@ QList<GlobalButtonOptionsItem> PurchaseOrderDialogBodyWidget::moreEntries()
                                                                 self->m_dialog->repositories().open.purchases);
             co_await std::move(sending);
         })};
-    entries << GlobalButtonOptionsItem{l.printPdf(), call([](PurchaseOrderOpenCubit& c) { return c.onPrintOrderAsPdf(); })};
+    entries << GlobalButtonOptionsItem{l.printPdf(),
+                                       call([](PurchaseOrderOpenCubit& c) { return c.onPrintOrderAsPdf(); })};
     entries << GlobalButtonOptionsItem{l.downloadPdf(),
                                        call([](PurchaseOrderOpenCubit& c) { return c.onDownloadOrderAsPdf(); })};
     entries << GlobalButtonOptionsItem{
@@ -837,19 +844,20 @@ QList<GlobalButtonOptionsItem> PurchaseOrderDialogBodyWidget::moreEntries()
                 NotificationSearchFilter::purchaseOrder(o.purchaseOrderUid), self->m_dialog->repositories().messages);
             co_await std::move(showing);
         })};
-    entries << GlobalButtonOptionsItem{l.addresses(), run([](QPointer<PurchaseOrderDialogBodyWidget> self) -> QCoro::Task<void> {
-                                           if (!self->m_dialog)
-                                               co_return;
-                                           const PurchaseOrderDialogRepositories& r = self->m_dialog->repositories();
-                                           auto editing = PurchaseOrderAddressDialog::open(self, self->m_cubit,
-                                                                                            r.open.stores, r.open.purchases);
-                                           co_await std::move(editing);
-                                       })};
+    entries << GlobalButtonOptionsItem{
+        l.addresses(), run([](QPointer<PurchaseOrderDialogBodyWidget> self) -> QCoro::Task<void> {
+            if (!self->m_dialog)
+                co_return;
+            const PurchaseOrderDialogRepositories& r = self->m_dialog->repositories();
+            auto editing = PurchaseOrderAddressDialog::open(self, self->m_cubit, r.open.stores, r.open.purchases);
+            co_await std::move(editing);
+        })};
     if (s.purchaseOrderIsNotComplete()) {
         GlobalButtonOptionsItem reserve{
             l.purchaseOrderReservationsAllowedAfterButton(),
             run([](QPointer<PurchaseOrderDialogBodyWidget> self) -> QCoro::Task<void> {
-                auto asking = ChangeReserveAfterDateDialog::open(self, self->m_cubit->state().purchaseOrder.data->reserveAfter);
+                auto asking =
+                    ChangeReserveAfterDateDialog::open(self, self->m_cubit->state().purchaseOrder.data->reserveAfter);
                 const std::optional<api::DateTime> date = co_await std::move(asking);
                 if (!self || !date)
                     co_return;
@@ -877,22 +885,24 @@ QList<GlobalButtonOptionsItem> PurchaseOrderDialogBodyWidget::moreEntries()
             })};
     if (s.canCompletePurchaseOrder())
         entries << GlobalButtonOptionsItem{
-            l.complete(), confirmThen(GlobalConfirmDialogType::complete,
-                                      statement({l.complete(), l.purchaseOrder().toLower()},
-                                                l.purchaseOrderCompleteConfirmationDialogWarningText()),
-                                      [](PurchaseOrderOpenCubit& c) { return c.onSetAsReceived(false); })};
+            l.complete(),
+            confirmThen(GlobalConfirmDialogType::complete,
+                        statement({l.complete(), l.purchaseOrder().toLower()},
+                                  l.purchaseOrderCompleteConfirmationDialogWarningText()),
+                        [](PurchaseOrderOpenCubit& c) { return c.onSetAsReceived(false); })};
     if (s.canArchivePurchaseOrder())
-        entries << GlobalButtonOptionsItem{
-            l.archive(), confirmThen(GlobalConfirmDialogType::archive,
-                                     statement({l.archive(), l.purchaseOrder().toLower()},
-                                               l.purchaseOrderArchiveConfirmationDialogWarningText()),
-                                     [](PurchaseOrderOpenCubit& c) { return c.onArchive(); })};
+        entries << GlobalButtonOptionsItem{l.archive(),
+                                           confirmThen(GlobalConfirmDialogType::archive,
+                                                       statement({l.archive(), l.purchaseOrder().toLower()},
+                                                                 l.purchaseOrderArchiveConfirmationDialogWarningText()),
+                                                       [](PurchaseOrderOpenCubit& c) { return c.onArchive(); })};
     if (s.canSetPurchaseOrderToInTransit())
         entries << GlobalButtonOptionsItem{l.setTo(l.purchaseOrderStatusInTransit()),
                                            call([](PurchaseOrderOpenCubit& c) { return c.onSetToInTransit(); })};
     if (s.canSetPurchaseOrderToPartiallyReceived())
-        entries << GlobalButtonOptionsItem{l.setTo(l.purchaseOrderStatusPartiallyReceived()),
-                                           call([](PurchaseOrderOpenCubit& c) { return c.onSetToPartiallyReceived(); })};
+        entries << GlobalButtonOptionsItem{
+            l.setTo(l.purchaseOrderStatusPartiallyReceived()),
+            call([](PurchaseOrderOpenCubit& c) { return c.onSetToPartiallyReceived(); })};
     GlobalButtonOptionsItem remove{l.deletePurchaseOrder(),
                                    confirmThen(GlobalConfirmDialogType::delete_,
                                                statement({l.deletePurchaseOrder()}, std::nullopt),
@@ -927,8 +937,9 @@ void PurchaseOrderDialogBodyWidget::runSequence(
     if (m_busy)
         return;
     m_busy = true;
-    auto run = [](QPointer<PurchaseOrderDialogBodyWidget> self,
-                  std::function<QCoro::Task<void>(QPointer<PurchaseOrderDialogBodyWidget>)> sequence) -> QCoro::Task<void> {
+    auto run =
+        [](QPointer<PurchaseOrderDialogBodyWidget> self,
+           std::function<QCoro::Task<void>(QPointer<PurchaseOrderDialogBodyWidget>)> sequence) -> QCoro::Task<void> {
         auto running = sequence(self);
         co_await std::move(running);
         if (self)
@@ -1101,9 +1112,9 @@ void PurchaseOrderDialog::render()
         const QString text = error.isEmpty() ? l.somethingWentWrong() : error;
         QPointer<PurchaseOrderDialog> self(this);
         auto* refusal = new GlobalErrorWidget(text, std::nullopt, {GlobalErrorActionItem{l.close(), [self] {
-                                                                         if (self)
-                                                                             self->close();
-                                                                     }}});
+                                                                                             if (self)
+                                                                                                 self->close();
+                                                                                         }}});
         refusal->setObjectName(QStringLiteral("purchaseOrderRefusal"));
         m_view = refusal;
         break;

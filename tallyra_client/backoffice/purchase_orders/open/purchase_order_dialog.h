@@ -127,8 +127,8 @@ class PurchaseOrderDialogBodyWidget : public QWidget {
     Q_OBJECT
 public:
     // The items area: (table key, lines, scroll area, main action node, primary action node).
-    using ItemsBuilder = std::function<QWidget*(int tableKey, const QList<PurchaseOrderItem>& items, QScrollArea* scroll,
-                                                FocusNode* mainAction, FocusNode* primaryAction)>;
+    using ItemsBuilder = std::function<QWidget*(int tableKey, const QList<PurchaseOrderItem>& items,
+                                                QScrollArea* scroll, FocusNode* mainAction, FocusNode* primaryAction)>;
     using ActionsBuilder = std::function<QList<QWidget*>(FocusNode* mainAction)>;
 
     PurchaseOrderDialogBodyWidget(PurchaseOrderDialog* dialog, bool active, QWidget* parent = nullptr);
@@ -200,13 +200,11 @@ class PurchaseOrderDialog : public QWidget {
     Q_OBJECT
 public:
     // Completes with the result the dialog closed with. Not closed by a press outside.
-    static QCoro::Task<std::optional<PurchaseOrderDialogResult>> open(QWidget* context,
-                                                                     PurchaseOrderDialogRepositories repositories,
-                                                                     QString purchaseOrderUid, QString storeUid);
+    static QCoro::Task<std::optional<PurchaseOrderDialogResult>>
+    open(QWidget* context, PurchaseOrderDialogRepositories repositories, QString purchaseOrderUid, QString storeUid);
     // The same over a controller already made (tests).
-    static QCoro::Task<std::optional<PurchaseOrderDialogResult>> open(QWidget* context,
-                                                                     PurchaseOrderDialogRepositories repositories,
-                                                                     std::shared_ptr<PurchaseOrderOpenCubit> cubit);
+    static QCoro::Task<std::optional<PurchaseOrderDialogResult>>
+    open(QWidget* context, PurchaseOrderDialogRepositories repositories, std::shared_ptr<PurchaseOrderOpenCubit> cubit);
 
     PurchaseOrderDialog(PurchaseOrderDialogRepositories repositories, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
                         std::function<void(PurchaseOrderDialogResult)> close, QWidget* parent = nullptr);

@@ -34,7 +34,7 @@ std::optional<QDate> calendarDayOf(const std::optional<api::DateTime>& date)
 bool isPackage(const StoreProduct& product)
 {
     return product.productType == ProductTypeENUM::packageFixed
-           || product.productType == ProductTypeENUM::packageDynamic;
+        || product.productType == ProductTypeENUM::packageDynamic;
 }
 
 const PurchaseOrderItem* lineWithUid(const PurchaseOrder& order, const QString& uid)
@@ -62,8 +62,7 @@ qint64 purchaseOrderQuantityOf(double pieces) { return qint64(std::llround(piece
 
 PurchaseOrderOpenCubit::PurchaseOrderOpenCubit(PurchaseOrderOpenRepositories repositories, TallyraUser user)
     : Cubit(PurchaseOrderOpenState{}), m_repositories(std::move(repositories)), m_user(std::move(user))
-{
-}
+{}
 
 std::shared_ptr<PurchaseOrderOpenCubit> PurchaseOrderOpenCubit::create(PurchaseOrderOpenRepositories repositories,
                                                                        QString purchaseOrderUid, QString storeUid)
@@ -165,8 +164,9 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onRefreshConfirmedReceivements()
     publish({.confirmedReceivements = std::move(confirmed)});
 }
 
-QCoro::Task<PurchaseOrder> PurchaseOrderOpenCubit::sourceFromAnotherStore(const PurchaseOrderItemWithOrderInfo& selection,
-                                                                          QString purchaseOrderItemUid)
+QCoro::Task<PurchaseOrder>
+PurchaseOrderOpenCubit::sourceFromAnotherStore(const PurchaseOrderItemWithOrderInfo& selection,
+                                               QString purchaseOrderItemUid)
 {
     const PurchaseOrder order = *loadedOrder();
     InterStorePurchaseItemReservation reservation{selection.storeUid, selection.purchaseOrderUid,
@@ -182,7 +182,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
     publish({.addItemState = AsyncState<PurchaseOrderItem>::inProgress()});
     const PurchaseOrder* loaded = loadedOrder();
     if (!loaded || !form.storeProduct.value) {
-        publish({.addItemState = AsyncState<PurchaseOrderItem>::failed(AppLocalizations::current().somethingWentWrong())});
+        publish(
+            {.addItemState = AsyncState<PurchaseOrderItem>::failed(AppLocalizations::current().somethingWentWrong())});
         co_return;
     }
     const PurchaseOrder before = *loaded;
@@ -226,11 +227,10 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
         // The answer was lost: the order as the backend holds it tells whether the line landed.
         std::optional<PurchaseOrder> read;
         try {
-            auto call = m_repositories.purchases.getPurchaseOrder(before.purchaseOrderUid, before.storeUid,
-                                                                  tenantUid());
+            auto call =
+                m_repositories.purchases.getPurchaseOrder(before.purchaseOrderUid, before.storeUid, tenantUid());
             read = co_await std::move(call);
-        } catch (...) {
-        }
+        } catch (...) {}
         if (read)
             for (const PurchaseOrderItem& l : read->items)
                 if (!uidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == product.productUid) {
@@ -264,8 +264,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
     if (form.selectedInterStorePurchase.value) {
         std::exception_ptr sourcingFailure;
         try {
-            answered = co_await sourceFromAnotherStore(*form.selectedInterStorePurchase.value,
-                                                       added->purchaseOrderItemUid);
+            answered =
+                co_await sourceFromAnotherStore(*form.selectedInterStorePurchase.value, added->purchaseOrderItemUid);
         } catch (...) {
             sourcingFailure = std::current_exception();
         }
@@ -303,8 +303,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
     std::optional<PurchaseOrder> read;
     if (loaded && loaded->purchaseOrderUid == line.purchaseOrderUid) {
         try {
-            auto call = m_repositories.purchases.getPurchaseOrder(loaded->purchaseOrderUid, loaded->storeUid,
-                                                                  tenantUid());
+            auto call =
+                m_repositories.purchases.getPurchaseOrder(loaded->purchaseOrderUid, loaded->storeUid, tenantUid());
             read = co_await std::move(call);
         } catch (...) {
             // Looked for again until its time has passed.
@@ -312,9 +312,13 @@ QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
     }
     if (isClosed() || !m_landingLine)
         co_return;
-    const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const PurchaseOrderItem& l) {
-        return !line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid;
-    });
+    std::optional<PurchaseOrderItem> landed;
+    if (read)
+        for (const PurchaseOrderItem& l : read->items)
+            if (!line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid) {
+                landed = l;
+                break;
+            }
     const bool timeLeft = loaded && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
     PurchaseOrderOpenStateChange change;
     if (read)
@@ -322,6 +326,9 @@ QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
     if (landed || !timeLeft) {
         m_landingLine.reset();
         change.addItemMayStillLandProductUid = QString();
+        // A line that landed is the add's: its form is done with, as after an answer.
+        if (landed)
+            change.addItemState = AsyncState<PurchaseOrderItem>::complete(*landed);
         publish(std::move(change));
         co_return;
     }
@@ -359,7 +366,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::updateItem(QString purchaseOrderItemUi
     const PurchaseOrder* loaded = loadedOrder();
     if (!loaded) {
         publish({.updateItemState =
-                      AsyncState<PurchaseOrderItem>::failed(AppLocalizations::current().somethingWentWrong())});
+                     AsyncState<PurchaseOrderItem>::failed(AppLocalizations::current().somethingWentWrong())});
         co_return;
     }
     const PurchaseOrder before = *loaded;
@@ -378,9 +385,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::updateItem(QString purchaseOrderItemUi
     std::optional<PurchaseOrderItem> updated;
     std::exception_ptr failure;
     try {
-        auto call = m_repositories.purchases.updatePurchaseOrderItem(purchaseOrderItemUid, update,
-                                                                     before.purchaseOrderUid, before.storeUid,
-                                                                     tenantUid());
+        auto call = m_repositories.purchases.updatePurchaseOrderItem(
+            purchaseOrderItemUid, update, before.purchaseOrderUid, before.storeUid, tenantUid());
         answered = co_await std::move(call);
         const PurchaseOrderItem* l = lineWithUid(*answered, purchaseOrderItemUid);
         if (!l)
@@ -413,8 +419,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::updateItem(QString purchaseOrderItemUi
              .updateItemState = AsyncState<PurchaseOrderItem>::complete(*updated),
              .receivementItems = receivementItemFormsOf(*answered)});
     if (change.unitPrice && previous && previous->unitPrice != *change.unitPrice && !updated->isPackageProduct())
-        co_await promptUpdateSupplierProductPurchasePrice(*change.unitPrice, updated->productUid,
-                                                          updated->supplierSku);
+        co_await promptUpdateSupplierProductPurchasePrice(*change.unitPrice, updated->productUid, updated->supplierSku);
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onDeleteItem(QString purchaseOrderItemUid)
@@ -434,15 +439,13 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onDeleteItem(QString purchaseOrderItem
     }
     if (!state().canDeleteItem(*line)) {
         const AppLocalizations& l10n = AppLocalizations::current();
-        const bool onlyConfirmed =
-            line->hasReceivements()
-            && std::all_of(line->receivementItems.begin(), line->receivementItems.end(), [](const auto& r) {
-                   return r.receivementStatus == ReceivementStatusENUM::confirmed;
-               });
+        const bool onlyConfirmed = line->hasReceivements()
+            && std::all_of(line->receivementItems.begin(), line->receivementItems.end(),
+                           [](const auto& r) { return r.receivementStatus == ReceivementStatusENUM::confirmed; });
         m_deletingItem = false;
-        publish({.deleteItemState = AsyncState<>::failed(onlyConfirmed
-                                                             ? l10n.purchaseOrderItemDeleteWhenConfirmationBannerText()
-                                                             : l10n.purchaseOrderItemDeleteWhenReceivementBannerText())});
+        publish({.deleteItemState =
+                     AsyncState<>::failed(onlyConfirmed ? l10n.purchaseOrderItemDeleteWhenConfirmationBannerText()
+                                                        : l10n.purchaseOrderItemDeleteWhenReceivementBannerText())});
         co_return;
     }
     const PurchaseOrder before = *loaded;
@@ -476,7 +479,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateItemSortOrder(PurchaseOrderIte
     for (PurchaseOrderItem& l : moved)
         if (l.purchaseOrderItemUid == line.purchaseOrderItemUid)
             l.sortOrder = sortOrder;
-    std::stable_sort(moved.begin(), moved.end(), [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+    std::stable_sort(moved.begin(), moved.end(),
+                     [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
     const PurchaseOrder shown = before.copyWith(moved);
     publish({.purchaseOrder = AsyncData<PurchaseOrder>::complete(shown),
              .updateItemState = AsyncState<PurchaseOrderItem>::inProgress(),
@@ -488,9 +492,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateItemSortOrder(PurchaseOrderIte
     std::optional<PurchaseOrderItem> updated;
     std::exception_ptr failure;
     try {
-        auto call = m_repositories.purchases.updatePurchaseOrderItem(line.purchaseOrderItemUid, update,
-                                                                     before.purchaseOrderUid, before.storeUid,
-                                                                     tenantUid());
+        auto call = m_repositories.purchases.updatePurchaseOrderItem(
+            line.purchaseOrderItemUid, update, before.purchaseOrderUid, before.storeUid, tenantUid());
         answered = co_await std::move(call);
         const PurchaseOrderItem* l = lineWithUid(*answered, line.purchaseOrderItemUid);
         if (!l)
@@ -513,7 +516,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateItemSortOrder(PurchaseOrderIte
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onNewUpdateItemExpectedDeliveryDate(api::DateTime date,
-                                                                               QString purchaseOrderItemUid)
+                                                                              QString purchaseOrderItemUid)
 {
     auto self = selfPtr(this);
     publish({.lastSetExpectedDeliveryDate = date});
@@ -529,8 +532,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateExpectedDeliveryDateOnAllItems
         co_return;
     auto self = selfPtr(this);
     PurchaseOrder current = *loaded;
-    publish({.updateExpectedDeliveryDateOnAllItemsState = AsyncState<>::inProgress(),
-             .lastSetExpectedDeliveryDate = date});
+    publish(
+        {.updateExpectedDeliveryDateOnAllItemsState = AsyncState<>::inProgress(), .lastSetExpectedDeliveryDate = date});
     QList<QString> editable;
     for (const PurchaseOrderItem& l : current.items)
         if (state().canEditItem(l))
@@ -555,11 +558,10 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateExpectedDeliveryDateOnAllItems
         }
     }
     publish({.purchaseOrder = AsyncData<PurchaseOrder>::complete(current),
-             .updateExpectedDeliveryDateOnAllItemsState =
-                 failed == 0 ? AsyncState<>::complete()
-                             : AsyncState<>::failed(
-                                   AppLocalizations::current().purchaseOrderExpectedDeliveryDateNotSetOnAllItems(
-                                       failed, int(editable.size()), *firstError)),
+             .updateExpectedDeliveryDateOnAllItemsState = failed == 0
+                 ? AsyncState<>::complete()
+                 : AsyncState<>::failed(AppLocalizations::current().purchaseOrderExpectedDeliveryDateNotSetOnAllItems(
+                     failed, int(editable.size()), *firstError)),
              .receivementItems = receivementItemFormsOf(current)});
 }
 
@@ -588,8 +590,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddPastedTableItems(QList<ParsedP
         create.unitPrice = row.unitPrice;
         create.expectedDeliveryDate = calendarDayOf(row.expectedDeliveryDate);
         try {
-            auto call = m_repositories.purchases.addPurchaseOrderItem(create, before.purchaseOrderUid,
-                                                                      before.storeUid, tenantUid());
+            auto call = m_repositories.purchases.addPurchaseOrderItem(create, before.purchaseOrderUid, before.storeUid,
+                                                                      tenantUid());
             last = co_await std::move(call);
         } catch (...) {
             failure = std::current_exception();
@@ -613,7 +615,10 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddPastedTableItems(QList<ParsedP
 
 void PurchaseOrderOpenCubit::onSetShowDetailedAmounts(bool value) { publish({.showDetailedAmounts = value}); }
 
-void PurchaseOrderOpenCubit::onToggleShowDetailedAmounts() { publish({.showDetailedAmounts = !state().showDetailedAmounts}); }
+void PurchaseOrderOpenCubit::onToggleShowDetailedAmounts()
+{
+    publish({.showDetailedAmounts = !state().showDetailedAmounts});
+}
 
 void PurchaseOrderOpenCubit::onItemSortingSettingChanged(PurchaseOrderItemSortingSetting setting)
 {
@@ -624,8 +629,8 @@ QCoro::Task<PurchaseOrder> PurchaseOrderOpenCubit::updatePurchaseOrder(PurchaseO
 {
     const PurchaseOrder order = *loadedOrder();
     update.supplierUid = order.supplierUid;
-    auto call = m_repositories.purchases.updatePurchaseOrder(order.purchaseOrderUid, update, order.storeUid,
-                                                             tenantUid());
+    auto call =
+        m_repositories.purchases.updatePurchaseOrder(order.purchaseOrderUid, update, order.storeUid, tenantUid());
     co_return co_await std::move(call);
 }
 
@@ -737,7 +742,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onSetToInTransit()
     } catch (...) {
         failure = std::current_exception();
     }
-    publish({.setToInTransitState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
+    publish(
+        {.setToInTransitState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onSetToPartiallyReceived()
@@ -799,7 +805,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onArchive()
     } catch (...) {
         failure = std::current_exception();
     }
-    publish({.archiveOrderState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
+    publish(
+        {.archiveOrderState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onDelete()
@@ -878,7 +885,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onPrintOrderAsPdf()
         publish({.printOrderAsPdfState = printed ? AsyncState<>::complete() : AsyncState<>::idle()});
 }
 
-QCoro::Task<std::optional<SupplierProduct>> PurchaseOrderOpenCubit::getSupplierProductForCurrentSupplier(QString productUid)
+QCoro::Task<std::optional<SupplierProduct>>
+PurchaseOrderOpenCubit::getSupplierProductForCurrentSupplier(QString productUid)
 {
     const PurchaseOrder* order = loadedOrder();
     if (!order)
@@ -913,9 +921,10 @@ QCoro::Task<void> PurchaseOrderOpenCubit::promptUpdateSupplierProductPurchasePri
     if (!entry || entry->purchasePrice == unitPrice)
         co_return;
     // Seen in one state only: asked once per price change.
-    publish({.promptUpdateSupplierProductPurchasePriceState = AsyncState<SupplierProductPurchasePriceUpdatePrompt>::complete(
-                 SupplierProductPurchasePriceUpdatePrompt{entry->supplierProductUid, supplierSku, entry->purchasePrice,
-                                                          unitPrice})});
+    publish(
+        {.promptUpdateSupplierProductPurchasePriceState =
+             AsyncState<SupplierProductPurchasePriceUpdatePrompt>::complete(SupplierProductPurchasePriceUpdatePrompt{
+                 entry->supplierProductUid, supplierSku, entry->purchasePrice, unitPrice})});
     publish({});
 }
 
@@ -935,7 +944,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateSupplierProductPurchasePrice(q
         update.supplierSku = supplierSku;
     std::exception_ptr failure;
     try {
-        auto call = m_repositories.suppliers.updateSupplierProduct(supplierProductUid, update, supplierUid, tenantUid());
+        auto call =
+            m_repositories.suppliers.updateSupplierProduct(supplierProductUid, update, supplierUid, tenantUid());
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();

@@ -60,9 +60,8 @@ QString purchasePriceText(const QString& currencyCode, qint64 minorUnits)
     return currencyCode + u' ' + Price::fromInt(minorUnits).displayableRaw();
 }
 
-QCoro::Task<bool> openUpdateSupplierProductPurchasePriceDialog(QWidget* context, QString currencyCode,
-                                                               qint64 newPrice, qint64 currentPrice,
-                                                               Supplier supplier)
+QCoro::Task<bool> openUpdateSupplierProductPurchasePriceDialog(QWidget* context, QString currencyCode, qint64 newPrice,
+                                                               qint64 currentPrice, Supplier supplier)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const AppTheme& theme = ThemeManager::instance().theme();
@@ -73,10 +72,11 @@ QCoro::Task<bool> openUpdateSupplierProductPurchasePriceDialog(QWidget* context,
     column->setSpacing(16);
     // The sentence word by word, so that it wraps with the supplier's name in semi-bold at its end.
     auto* question = new QWidget;
-    auto* words = new FlowLayout(question, QFontMetrics(theme.textTheme.bodyMedium.toFont()).horizontalAdvance(u' '), 2);
+    auto* words =
+        new FlowLayout(question, QFontMetrics(theme.textTheme.bodyMedium.toFont()).horizontalAdvance(u' '), 2);
     words->setContentsMargins(0, 0, 0, 0);
-    for (const QString& word : l.purchaseOrderPurchasePriceConfirmUpdateSupplierDialogText().split(
-             u' ', Qt::SkipEmptyParts))
+    for (const QString& word :
+         l.purchaseOrderPurchasePriceConfirmUpdateSupplierDialogText().split(u' ', Qt::SkipEmptyParts))
         words->addWidget(purchasePriceLabel(word, theme.textTheme.bodyMedium));
     auto* name = purchasePriceLabel(supplier.name, theme.textTheme.bodyMedium.withWeight(600));
     name->setObjectName(QStringLiteral("supplierPurchasePriceSupplier"));
@@ -206,13 +206,12 @@ SendToSupplierDialog::open(QWidget* context, PurchaseOrder purchaseOrder, Suppli
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(16);
-    auto* cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [weak] {
-            if (auto p = weak.lock())
-                p->cancel();
-        },
-        {.destructive = true, .expandWidth = true});
+    auto* cancel = GlobalButtonSecondary::closeOrDismiss(l.cancel(),
+                                                         [weak] {
+                                                             if (auto p = weak.lock())
+                                                                 p->cancel();
+                                                         },
+                                                         {.destructive = true, .expandWidth = true});
     cancel->setObjectName(QStringLiteral("sendToSupplierCancel"));
     auto* confirm = GlobalButtonPrimary::submit(submit, {.autofocus = true, .expandWidth = true});
     confirm->setObjectName(QStringLiteral("sendToSupplierConfirm"));

@@ -14,9 +14,8 @@ struct Supplier;
 
 // Asks whether the supplier's product entry takes the new price for future purchases; true only
 // when confirmed.
-QCoro::Task<bool> openUpdateSupplierProductPurchasePriceDialog(QWidget* context, QString currencyCode,
-                                                               qint64 newPrice, qint64 currentPrice,
-                                                               Supplier supplier);
+QCoro::Task<bool> openUpdateSupplierProductPurchasePriceDialog(QWidget* context, QString currencyCode, qint64 newPrice,
+                                                               qint64 currentPrice, Supplier supplier);
 
 struct SendToSupplierDialogResult {
     bool confirmed = false;

@@ -37,21 +37,22 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     if (const std::optional<QString> e = current.actionError(); e && !e->isEmpty())
         r.show(true, *e);
     r.overlay = current.updateGeneralDataState.isInProgress() || current.addPastedTableItemsState.isInProgress()
-                || current.updateStatusState.isInProgress() || current.sendOrderToEmailState.isInProgress()
-                || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
-                || current.deleteOrderState.isInProgress() || current.archiveOrderState.isInProgress()
-                || current.setToInTransitState.isInProgress() || current.setToPartiallyReceivedState.isInProgress()
-                || current.recalculateFreightCostState.isInProgress()
-                || current.updateSupplierProductPurchasePriceState.isInProgress()
-                || current.updateExpectedDeliveryDateOnAllItemsState.isInProgress();
+        || current.updateStatusState.isInProgress() || current.sendOrderToEmailState.isInProgress()
+        || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
+        || current.deleteOrderState.isInProgress() || current.archiveOrderState.isInProgress()
+        || current.setToInTransitState.isInProgress() || current.setToPartiallyReceivedState.isInProgress()
+        || current.recalculateFreightCostState.isInProgress()
+        || current.updateSupplierProductPurchasePriceState.isInProgress()
+        || current.updateExpectedDeliveryDateOnAllItemsState.isInProgress();
 
     const std::optional<PurchaseOrder>& order = current.purchaseOrder.data;
     const QString number = order ? order->purchaseNumber : QString();
     const auto changed = [](const auto& before, const auto& now) { return !(before == now); };
     const auto failed = [&](const auto& state) {
         if (state.isError())
-            r.show(true, state.error.value_or(l.somethingWentWrong()).isEmpty() ? l.somethingWentWrong()
-                                                                                 : state.error.value_or(QString()));
+            r.show(true,
+                   state.error.value_or(l.somethingWentWrong()).isEmpty() ? l.somethingWentWrong()
+                                                                          : state.error.value_or(QString()));
     };
 
     if (changed(previous.updateGeneralDataState, current.updateGeneralDataState)) {
@@ -65,7 +66,8 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     // failed e-mail is the banner left showing.
     bool mailFailureTold = false;
     if (changed(previous.updateStatusState, current.updateStatusState)) {
-        if (current.updateStatusState.isComplete() && order && order->status == PurchaseOrderStatusENUM::sentToSupplier) {
+        if (current.updateStatusState.isComplete() && order
+            && order->status == PurchaseOrderStatusENUM::sentToSupplier) {
             r.show(false, l.purchaseOrderStatusUpdated(number, label(order->status)));
             if (current.sendOrderToEmailState.isError()) {
                 failed(current.sendOrderToEmailState);
@@ -108,8 +110,9 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     }
     if (changed(previous.recalculateFreightCostState, current.recalculateFreightCostState)) {
         if (current.recalculateFreightCostState.isComplete() && order)
-            r.show(false, l.purchaseOrderFreightCostRecalculatedSuccessBannerText(
-                              Price::fromInt(order->freight).displayable()));
+            r.show(
+                false,
+                l.purchaseOrderFreightCostRecalculatedSuccessBannerText(Price::fromInt(order->freight).displayable()));
         failed(current.recalculateFreightCostState);
     }
     if (changed(previous.updateSupplierProductPurchasePriceState, current.updateSupplierProductPurchasePriceState)) {
@@ -160,7 +163,8 @@ void PurchaseOrderOpenCubitListener::follow()
     const PurchaseOrderOpenState previous = std::exchange(*m_previous, current);
     const PurchaseOrderListenerReaction r = purchaseOrderOpenListenerReaction(previous, current);
     r.applyOverlayAndBanners(m_owner, m_hold);
-    if (!(previous.promptUpdateSupplierProductPurchasePriceState == current.promptUpdateSupplierProductPurchasePriceState)
+    if (!(previous.promptUpdateSupplierProductPurchasePriceState
+          == current.promptUpdateSupplierProductPurchasePriceState)
         && current.promptUpdateSupplierProductPurchasePriceState.isComplete()
         && current.promptUpdateSupplierProductPurchasePriceState.result && current.supplier.data)
         askPrice();

@@ -61,7 +61,8 @@ public:
         std::function<void()> focusMainAction;
         QPointer<QScrollArea> scroll;
     };
-    PurchaseOrderOpenCubitListener(QWidget* owner, const std::shared_ptr<PurchaseOrderOpenCubit>& cubit, Options options);
+    PurchaseOrderOpenCubitListener(QWidget* owner, const std::shared_ptr<PurchaseOrderOpenCubit>& cubit,
+                                   Options options);
     ~PurchaseOrderOpenCubitListener() override;
 
 private:
@@ -86,12 +87,10 @@ PurchaseOrderListenerReaction purchaseOrderFormListenerReaction(const State& pre
     if (const std::optional<QString> e = current.actionError(); e && !e->isEmpty())
         r.show(true, *e);
     r.overlay = current.updateGeneralDataState.isInProgress() || current.updateStatusState.isInProgress()
-                || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
-                || current.deleteOrderState.isInProgress();
+        || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
+        || current.deleteOrderState.isInProgress();
     const QString number = current.order.data ? current.order.data->internalPurchaseOrderNumber : QString();
-    const auto failed = [&](const auto& state) {
-        r.show(true, state.error.value_or(l.somethingWentWrong()));
-    };
+    const auto failed = [&](const auto& state) { r.show(true, state.error.value_or(l.somethingWentWrong())); };
     if (current.updateGeneralDataState != previous.updateGeneralDataState) {
         if (current.updateGeneralDataState.isComplete())
             r.show(false, l.internalPurchaseOrderWasUpdated(number));
@@ -140,8 +139,7 @@ public:
         std::function<void()> scrollToTop;
     };
     PurchaseOrderFormCubitListener(QWidget* owner, const std::shared_ptr<FormCubit>& cubit, Options options)
-        : QObject(owner), m_owner(owner), m_cubit(cubit), m_options(std::move(options)),
-          m_previous(cubit->state())
+        : QObject(owner), m_owner(owner), m_cubit(cubit), m_options(std::move(options)), m_previous(cubit->state())
     {
         connect(cubit.get(), &CubitBase::changed, this, [this] { follow(); });
     }

@@ -63,7 +63,7 @@ QString label(PurchaseOrderActiveActionENUM action, int confirmedReceivementsCou
         if (confirmedReceivementsCount < 1)
             return l10n.receive();
         return l10n.receive() + u'\n' + u'(' + QString::number(confirmedReceivementsCount) + u' '
-               + l10n.confirmedReceivementsButtonLabel().toLower() + u')';
+            + l10n.confirmedReceivementsButtonLabel().toLower() + u')';
     case PurchaseOrderActiveActionENUM::directReceive:
         return l10n.directReceive();
     case PurchaseOrderActiveActionENUM::sendToSupplier:
@@ -96,8 +96,8 @@ PurchaseOrderOpenState PurchaseOrderOpenState::copyWith(PurchaseOrderOpenStateCh
     s.updateSupplierProductPurchasePriceState = givenOrIdle(c.updateSupplierProductPurchasePriceState);
     s.promptUpdateSupplierProductPurchasePriceState = givenOrIdle(c.promptUpdateSupplierProductPurchasePriceState);
     s.recalculateFreightCostState = givenOrIdle(c.recalculateFreightCostState);
-    s.lastSetExpectedDeliveryDate = c.lastSetExpectedDeliveryDate ? c.lastSetExpectedDeliveryDate
-                                                                  : lastSetExpectedDeliveryDate;
+    s.lastSetExpectedDeliveryDate =
+        c.lastSetExpectedDeliveryDate ? c.lastSetExpectedDeliveryDate : lastSetExpectedDeliveryDate;
     s.addItemMayStillLandProductUid = keptOr(c.addItemMayStillLandProductUid, addItemMayStillLandProductUid);
     s.refreshPurchaseOrderState = givenOrIdle(c.refreshPurchaseOrderState);
     s.receivementItems = keptOr(c.receivementItems, receivementItems);
@@ -122,8 +122,9 @@ std::optional<PurchaseOrderStatusENUM> PurchaseOrderOpenState::status() const
 bool PurchaseOrderOpenState::hasReceivedReceivements() const
 {
     const PurchaseOrder* o = order();
-    return o && std::any_of(o->items.begin(), o->items.end(),
-                            [](const PurchaseOrderItem& l) { return l.quantityReceived > 0; });
+    return o && std::any_of(o->items.begin(), o->items.end(), [](const PurchaseOrderItem& l) {
+               return l.quantityReceived > 0;
+           });
 }
 
 bool PurchaseOrderOpenState::primaryActionIsContinue() const
@@ -171,7 +172,7 @@ bool PurchaseOrderOpenState::canShowConfirmReceivement() const
 {
     const auto st = status();
     return (st && isOneOf(*st, {Status::sentToSupplier, Status::inTransit, Status::partiallyReceived}))
-           || hasConfirmedReceivements();
+        || hasConfirmedReceivements();
 }
 
 bool PurchaseOrderOpenState::hasNote() const { return order() && !order()->note.isEmpty(); }
@@ -191,9 +192,9 @@ bool PurchaseOrderOpenState::canDeletePurchaseOrder() const
     const PurchaseOrder* o = order();
     if (!o)
         return false;
-    return o->status == Status::new_
-           || std::none_of(o->items.begin(), o->items.end(),
-                           [](const PurchaseOrderItem& l) { return l.hasReceivements(); });
+    return o->status == Status::new_ || std::none_of(o->items.begin(), o->items.end(), [](const PurchaseOrderItem& l) {
+               return l.hasReceivements();
+           });
 }
 
 bool PurchaseOrderOpenState::canArchivePurchaseOrder() const
@@ -241,7 +242,7 @@ qint64 PurchaseOrderOpenState::freightCostCalculatedFromSupplierFreightPercentag
 bool PurchaseOrderOpenState::canRecalculateFreightFromSupplierFreightPercentage() const
 {
     return canEditFreightCost() && supplier.data && supplier.data->freightPercentage > 0
-           && freightCostCalculatedFromSupplierFreightPercentage() != order()->freight;
+        && freightCostCalculatedFromSupplierFreightPercentage() != order()->freight;
 }
 
 bool PurchaseOrderOpenState::canEditItem(const PurchaseOrderItem& line) const
@@ -253,8 +254,8 @@ bool PurchaseOrderOpenState::canEditItem(const PurchaseOrderItem& line) const
         return true;
     return std::none_of(line.reservations.begin(), line.reservations.end(), [](const OrderItemReservation& r) {
         return r.reservationType == SalesReservationTypeENUM::purchaseorder
-               || r.reservationType == SalesReservationTypeENUM::purchaseOrderConfirmed
-               || r.reservationType == SalesReservationTypeENUM::warehouse;
+            || r.reservationType == SalesReservationTypeENUM::purchaseOrderConfirmed
+            || r.reservationType == SalesReservationTypeENUM::warehouse;
     });
 }
 

@@ -265,7 +265,7 @@ QCoro::Task<void> RecalculateFreightDialog::open(QWidget* context, std::shared_p
         auto c = weak.lock();
         if (!c || !*confirmed || !c->state().recalculateFreightCostState.isComplete() || !at)
             return;
-            // The prompt is the top layer above the context.
+        // The prompt is the top layer above the context.
         if (DialogHost* host = DialogHost::of(at); host && host->top())
             host->top()->finish(std::optional<QVariant>(QVariant(true)));
     });
@@ -390,7 +390,7 @@ QCoro::Task<void> onOpenPurchaseOrderLineExpectedDeliveryDate(QWidget* context,
 }
 
 QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWidget* context,
-                                                                           std::optional<api::DateTime> date)
+                                                                             std::optional<api::DateTime> date)
 {
     const AppLocalizations& l = AppLocalizations::current();
     struct Parts {
@@ -470,12 +470,14 @@ Price PurchaseOrderDiscountState::newDiscountAmount() const
     return old - old.subtractPercentage(double(input) / 100.0);
 }
 
-Price PurchaseOrderDiscountState::newTotalWithDiscount() const { return oldTotalWithoutDiscount() - newDiscountAmount(); }
+Price PurchaseOrderDiscountState::newTotalWithDiscount() const
+{
+    return oldTotalWithoutDiscount() - newDiscountAmount();
+}
 
 PurchaseOrderDiscountCubit::PurchaseOrderDiscountCubit(PurchaseOrder purchaseOrder)
     : Cubit(PurchaseOrderDiscountState{purchaseOrder, purchaseOrder.discountRate})
-{
-}
+{}
 
 void PurchaseOrderDiscountCubit::onDiscountInputChanged(qint64 hundredthsOfPercent)
 {
@@ -592,7 +594,8 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     parts->submit->setObjectName(QStringLiteral("discountSubmit"));
     row->addWidget(parts->submit, 2, Qt::AlignBottom);
     column->addLayout(row);
-    parts->error = styledLabel(QString(), [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.error); });
+    parts->error =
+        styledLabel(QString(), [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.error); });
     parts->error->setObjectName(QStringLiteral("discountError"));
     parts->error->hide();
     column->addWidget(parts->error);
@@ -679,26 +682,29 @@ std::optional<StoreAddress> PurchaseOrderAddressDialogState::initialDeliveryMatc
 
 bool PurchaseOrderAddressDialogState::invoiceChanged() const
 {
-    const auto uid = [](const std::optional<StoreAddress>& a) { return a ? std::optional(a->storeAddressUid) : std::nullopt; };
+    const auto uid = [](const std::optional<StoreAddress>& a) {
+        return a ? std::optional(a->storeAddressUid) : std::nullopt;
+    };
     return uid(selectedInvoiceAddress.value) != uid(initialInvoiceMatch());
 }
 
 bool PurchaseOrderAddressDialogState::hasChanges() const
 {
-    const auto uid = [](const std::optional<StoreAddress>& a) { return a ? std::optional(a->storeAddressUid) : std::nullopt; };
+    const auto uid = [](const std::optional<StoreAddress>& a) {
+        return a ? std::optional(a->storeAddressUid) : std::nullopt;
+    };
     const bool delivery = uid(selectedDeliveryAddress.value) != uid(initialDeliveryMatch());
     if (selectedDeliveryAddress.value)
         return invoiceChanged() || delivery;
     return invoiceChanged() || delivery || manualDeliveryInfo != initialDeliveryInfo
-           || manualDeliveryCountryCode != initialDeliveryCountryCode;
+        || manualDeliveryCountryCode != initialDeliveryCountryCode;
 }
 
 PurchaseOrderAddressDialogCubit::PurchaseOrderAddressDialogCubit(PurchaseOrder purchaseOrder, TallyraUser user,
                                                                  StoreRepository stores, PurchaseRepository purchases)
     : Cubit(PurchaseOrderAddressDialogState::fromPurchaseOrder(purchaseOrder)), m_user(std::move(user)),
       m_stores(std::move(stores)), m_purchases(std::move(purchases))
-{
-}
+{}
 
 QCoro::Task<void> PurchaseOrderAddressDialogCubit::onInit()
 {
@@ -878,9 +884,9 @@ QCoro::Task<void> PurchaseOrderAddressDialog::open(QWidget* context, std::shared
             const PurchaseOrderAddressDialogState& s = cubit->state();
             std::weak_ptr<PurchaseOrderAddressDialogCubit> weak = cubit;
             const AsyncStatus fetch = s.fetchAddressesState.status;
-            const std::optional<QString> delivery =
-                s.selectedDeliveryAddress.value ? std::optional(s.selectedDeliveryAddress.value->storeAddressUid)
-                                                : std::nullopt;
+            const std::optional<QString> delivery = s.selectedDeliveryAddress.value
+                ? std::optional(s.selectedDeliveryAddress.value->storeAddressUid)
+                : std::nullopt;
             if (fetch == AsyncStatus::complete && shownFetch == fetch && selection) {
                 selection->setInputs(inputs(weak));
             } else if (shownFetch != fetch) {
@@ -941,9 +947,8 @@ QCoro::Task<void> PurchaseOrderAddressDialog::open(QWidget* context, std::shared
     };
     auto parts = std::make_shared<Parts>();
     parts->open = cubit;
-    parts->cubit = std::make_shared<PurchaseOrderAddressDialogCubit>(*cubit->state().purchaseOrder.data,
-                                                                     cubit->user(), std::move(stores),
-                                                                     std::move(purchases));
+    parts->cubit = std::make_shared<PurchaseOrderAddressDialogCubit>(*cubit->state().purchaseOrder.data, cubit->user(),
+                                                                     std::move(stores), std::move(purchases));
     std::weak_ptr<Parts> weak = parts;
     parts->outcome = poBannerThenClose(weak, &AppLocalizations::addressWasUpdated);
     auto* content = new QWidget;

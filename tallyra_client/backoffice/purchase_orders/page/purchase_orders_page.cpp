@@ -38,8 +38,9 @@ PurchaseOrdersPage::PurchaseOrdersPage(PurchaseOrdersPageRepositories repositori
     if (m_options.createNew) {
         search.actionsBuilder = [this](QWidget*, const auto&) -> QList<QWidget*> {
             if (!m_createNew) {
-                m_createNew = GlobalButtonPrimary::createNew(m_options.createNewLabel.value_or(AppLocalizations::current().createNew()),
-                                                             [this] { onCreateNew(); }, {.symbol = 0xE145});
+                m_createNew = GlobalButtonPrimary::createNew(
+                    m_options.createNewLabel.value_or(AppLocalizations::current().createNew()),
+                    [this] { onCreateNew(); }, {.symbol = 0xE145});
                 m_createNew->setObjectName(QStringLiteral("purchaseOrdersCreateNew"));
             }
             return {m_createNew.data()};
@@ -50,11 +51,10 @@ PurchaseOrdersPage::PurchaseOrdersPage(PurchaseOrdersPageRepositories repositori
     if (auto kept = m_options.keptFilter) {
         if (*kept && !(**kept == m_options.filter))
             m_view->cubit()->onFilterChanged(**kept);
-        connect(m_view->cubit().get(), &CubitBase::changed, this,
-                [kept, cubit = std::weak_ptr(m_view->cubit())] {
-                    if (auto c = cubit.lock())
-                        *kept = c->state().filter;
-                });
+        connect(m_view->cubit().get(), &CubitBase::changed, this, [kept, cubit = std::weak_ptr(m_view->cubit())] {
+            if (auto c = cubit.lock())
+                *kept = c->state().filter;
+        });
     }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);

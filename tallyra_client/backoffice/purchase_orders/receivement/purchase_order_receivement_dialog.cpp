@@ -48,15 +48,20 @@ using ReceivementRow = PurchaseOrderReceivementActionItem;
 
 constexpr char32_t kReceivementSubItemGlyph = 0xE5DA; // subdirectory_arrow_right
 
+// The received column: 70 wide, or as wide as its title where the language's word is longer.
+int receivementReceivedColumnWidth()
+{
+    QFont bold = QApplication::font();
+    bold.setWeight(QFont::DemiBold);
+    return std::max(70, QFontMetrics(bold).horizontalAdvance(AppLocalizations::current().received()) + 6);
+}
+
 // Quantity, received of ordered, SKU, name, note, reservations and, when shown, serial numbers.
 QList<OrderActionColumn> receivementColumns(bool serialColumn)
 {
-    QList<OrderActionColumn> columns = {{70, 0, Qt::AlignCenter},
-                                        {70, 0, Qt::AlignCenter},
-                                        {0, 2},
-                                        {0, 4},
-                                        {0, 3},
-                                        {0, 3, Qt::AlignCenter}};
+    QList<OrderActionColumn> columns = {
+        {70, 0, Qt::AlignCenter}, {receivementReceivedColumnWidth(), 0, Qt::AlignCenter}, {0, 2}, {0, 4}, {0, 3},
+        {0, 3, Qt::AlignCenter}};
     if (serialColumn)
         columns.append({0, 3});
     return columns;
@@ -84,9 +89,9 @@ public:
         row->setSpacing(2);
         row->addWidget(orderActionBoldText(label));
         if (current) {
-            auto* arrow = new SymbolIconView(
-                direction == SortDirectionENUM::asc ? ViewGlyph::arrowDropDown : ViewGlyph::arrowDropUp, 20,
-                ThemeManager::instance().palette().primary);
+            auto* arrow = new SymbolIconView(direction == SortDirectionENUM::asc ? ViewGlyph::arrowDropDown
+                                                                                 : ViewGlyph::arrowDropUp,
+                                             20, ThemeManager::instance().palette().primary);
             arrow->setObjectName(QStringLiteral("receivementSortArrow"));
             row->addWidget(arrow);
         }
@@ -231,13 +236,16 @@ struct ReceivementActionViews {
     QString submitLabel;
 };
 
-QList<QWidget*> receivementSelectedActions(ReceivementActionViews& views, std::weak_ptr<PurchaseOrderReceivementCubit> weak,
+QList<QWidget*> receivementSelectedActions(ReceivementActionViews& views,
+                                           std::weak_ptr<PurchaseOrderReceivementCubit> weak,
                                            const PurchaseOrderReceivementState& state, std::function<void()> submit,
                                            PurchaseOrderReceivementFocusManager* focus)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    const QString warehouseKey = QStringLiteral("%1|%2").arg(state.warehouses.size()).arg(
-        state.selectedWarehouse.value ? state.selectedWarehouse.value->warehouseUid : QString());
+    const QString warehouseKey =
+        QStringLiteral("%1|%2")
+            .arg(state.warehouses.size())
+            .arg(state.selectedWarehouse.value ? state.selectedWarehouse.value->warehouseUid : QString());
     if (!views.warehouse || views.warehouseKey != warehouseKey) {
         if (views.warehouse)
             views.warehouse->deleteLater();
@@ -280,29 +288,29 @@ QList<QWidget*> receivementSelectedActions(ReceivementActionViews& views, std::w
     if (confirm) {
         const std::optional<Receivement>& saved = state.existingReceivement.data;
         if (!views.etd)
-            views.etd = receivementDateField(QStringLiteral("receivementEtd"), l.etd(), state.expectedDispatch,
-                                             saved ? saved->expectedDispatch : std::nullopt,
-                                             [weak](std::optional<QDate> d) {
-                                                 if (auto c = weak.lock())
-                                                     c->onExpectedDispatchChanged(receivementDateValue(d));
-                                             });
+            views.etd =
+                receivementDateField(QStringLiteral("receivementEtd"), l.etd(), state.expectedDispatch,
+                                     saved ? saved->expectedDispatch : std::nullopt, [weak](std::optional<QDate> d) {
+                                         if (auto c = weak.lock())
+                                             c->onExpectedDispatchChanged(receivementDateValue(d));
+                                     });
         if (!views.eta)
-            views.eta = receivementDateField(QStringLiteral("receivementEta"), l.eta(), state.expectedArrival,
-                                             saved ? saved->expectedArrival : std::nullopt,
-                                             [weak](std::optional<QDate> d) {
-                                                 if (auto c = weak.lock())
-                                                     c->onExpectedArrivalChanged(receivementDateValue(d));
-                                             });
+            views.eta =
+                receivementDateField(QStringLiteral("receivementEta"), l.eta(), state.expectedArrival,
+                                     saved ? saved->expectedArrival : std::nullopt, [weak](std::optional<QDate> d) {
+                                         if (auto c = weak.lock())
+                                             c->onExpectedArrivalChanged(receivementDateValue(d));
+                                     });
         out << views.etd.data() << views.eta.data();
         if (state.isExistingReceivement()) {
             if (!views.remove) {
-                auto* remove = new GlobalButton(
-                    GlobalButtonKind::secondary, l.delete_(),
-                    [weak] {
-                        QPointer<QWidget> where = QApplication::focusWidget();
-                        spawn(confirmReceivementDelete(weak, where), QStringLiteral("delete receivement"));
-                    },
-                    {.destructive = true, .symbol = ViewGlyph::deleteOutline});
+                auto* remove = new GlobalButton(GlobalButtonKind::secondary, l.delete_(),
+                                                [weak] {
+                                                    QPointer<QWidget> where = QApplication::focusWidget();
+                                                    spawn(confirmReceivementDelete(weak, where),
+                                                          QStringLiteral("delete receivement"));
+                                                },
+                                                {.destructive = true, .symbol = ViewGlyph::deleteOutline});
                 remove->setObjectName(QStringLiteral("receivementDelete"));
                 views.remove = remove;
             }
@@ -445,8 +453,7 @@ QCoro::Task<void> QuantityInputCell::onQuantityChanged(qint64 value)
 
 PurchaseOrderReceivementRowsColumn::PurchaseOrderReceivementRowsColumn(int spacing, QWidget* parent)
     : QWidget(parent), m_spacing(spacing)
-{
-}
+{}
 
 void PurchaseOrderReceivementRowsColumn::setRows(const QList<QWidget*>& rows)
 {
@@ -493,9 +500,8 @@ void PurchaseOrderReceivementRowsColumn::placeRows()
     }
 }
 
-PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(std::shared_ptr<PurchaseOrderReceivementCubit> cubit,
-                                                                     PurchaseOrderReceivementFocusManager* focus,
-                                                                     QWidget* parent)
+PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(
+    std::shared_ptr<PurchaseOrderReceivementCubit> cubit, PurchaseOrderReceivementFocusManager* focus, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_focus(focus), m_mode(m_cubit->state().mode),
       m_serialColumn(receivementShowsSerialColumn(m_cubit->state()))
 {
@@ -574,13 +580,13 @@ void PurchaseOrderReceivementTableBody::renderHeader()
         header->setObjectName(QLatin1String(name));
         return header;
     };
-    QList<QWidget*> titles = {orderActionBoldText(l.quantity()),
-                              orderActionBoldText(l.received()),
-                              sortable(PurchaseOrderReceivementSortColumnENUM::productSku, l.sku(), "receivementSortSku"),
-                              sortable(PurchaseOrderReceivementSortColumnENUM::productName, l.name(),
-                                       "receivementSortName"),
-                              orderActionBoldText(l.note()),
-                              orderActionBoldText(l.reservations())};
+    QList<QWidget*> titles = {
+        orderActionBoldText(l.quantity()),
+        orderActionBoldText(l.received()),
+        sortable(PurchaseOrderReceivementSortColumnENUM::productSku, l.sku(), "receivementSortSku"),
+        sortable(PurchaseOrderReceivementSortColumnENUM::productName, l.name(), "receivementSortName"),
+        orderActionBoldText(l.note()),
+        orderActionBoldText(l.reservations())};
     if (m_serialColumn)
         titles << orderActionBoldText(l.serialNumber());
     orderActionColumns(m_titles, receivementColumns(m_serialColumn), titles);
@@ -609,7 +615,7 @@ QString receivementReservationCellKey(const ReceivementRow& row, ReceivementMode
         return {};
     if (!row.input.selectedReservations.isEmpty())
         return QStringLiteral("chosen:")
-               + PurchaseOrderReceivementTableBody::reservationLabel(row.input.selectedReservations);
+            + PurchaseOrderReceivementTableBody::reservationLabel(row.input.selectedReservations);
     if (mode != ReceivementModeENUM::confirm)
         return {};
     return row.input.quantity == 0 ? QStringLiteral("choose:off") : QStringLiteral("choose:on");
@@ -829,38 +835,39 @@ QWidget* PurchaseOrderReceivementTableBody::reservationCell(const PurchaseOrderR
     QPointer<QWidget> self = this;
     // The candidates are those of the row when pressed: the cell outlives changes that show the same.
     auto choose = [weak, uid, self]() {
-        spawn([](std::weak_ptr<PurchaseOrderReceivementCubit> weak, QString uid,
-                 QPointer<QWidget> self) -> QCoro::Task<void> {
-            auto c = weak.lock();
-            if (!c || !self)
-                co_return;
-            const std::optional<ReceivementRow> row = c->state().getItem(uid);
-            if (!row)
-                co_return;
-            QSet<QString> chosenLines;
-            for (const auto& r : row->input.selectedReservations)
-                chosenLines.insert(r.orderItemUid);
-            const QList<OrderItemReservation> candidates =
-                receivement_rules::reservationsThatReceivementCanUse(*row, chosenLines);
-            auto reading = c->fetchOrdersForReservations(candidates);
-            const QHash<QString, Order> orders = co_await std::move(reading);
-            if (!self)
-                co_return;
-            auto asking = PurchaseOrderReceivementReservationDialog::open(
-                self.data(), candidates, row->input.selectedReservations, row->input.quantity, orders,
-                row->item.productName);
-            const auto answer = co_await std::move(asking);
-            c = weak.lock();
-            if (!answer || !c || !self)
-                co_return;
-            const std::optional<ReceivementRow> now = c->state().getItem(uid);
-            if (!now)
-                co_return;
-            auto changing =
-                c->onItemChanged(uid, {now->input.quantity, now->input.note, answer->selectedReservations});
-            co_await std::move(changing);
-        }(weak, uid, self),
-              QStringLiteral("choose reservations"));
+        spawn(
+            [](std::weak_ptr<PurchaseOrderReceivementCubit> weak, QString uid,
+               QPointer<QWidget> self) -> QCoro::Task<void> {
+                auto c = weak.lock();
+                if (!c || !self)
+                    co_return;
+                const std::optional<ReceivementRow> row = c->state().getItem(uid);
+                if (!row)
+                    co_return;
+                QSet<QString> chosenLines;
+                for (const auto& r : row->input.selectedReservations)
+                    chosenLines.insert(r.orderItemUid);
+                const QList<OrderItemReservation> candidates =
+                    receivement_rules::reservationsThatReceivementCanUse(*row, chosenLines);
+                auto reading = c->fetchOrdersForReservations(candidates);
+                const QHash<QString, Order> orders = co_await std::move(reading);
+                if (!self)
+                    co_return;
+                auto asking = PurchaseOrderReceivementReservationDialog::open(
+                    self.data(), candidates, row->input.selectedReservations, row->input.quantity, orders,
+                    row->item.productName);
+                const auto answer = co_await std::move(asking);
+                c = weak.lock();
+                if (!answer || !c || !self)
+                    co_return;
+                const std::optional<ReceivementRow> now = c->state().getItem(uid);
+                if (!now)
+                    co_return;
+                auto changing =
+                    c->onItemChanged(uid, {now->input.quantity, now->input.note, answer->selectedReservations});
+                co_await std::move(changing);
+            }(weak, uid, self),
+            QStringLiteral("choose reservations"));
     };
     if (!selected.isEmpty()) {
         auto* button = new GlobalButton(GlobalButtonKind::text, reservationLabel(selected), choose, {.compact = true});
@@ -1090,9 +1097,8 @@ PurchaseOrderReceivementDialog::open(QWidget* context, PurchaseOrderReceivementD
         QString reference;
         if (state.mode == ReceivementModeENUM::receive && state.existingReceivement.data)
             reference = state.existingReceivement.data->supplierOrderReference;
-        auto* top = GlobalItemsActionDialogTopWidget::purchaseOrder(order ? order->purchaseNumber : QString(),
-                                                                    order ? order->supplierName : QString(), hide,
-                                                                    reference);
+        auto* top = GlobalItemsActionDialogTopWidget::purchaseOrder(
+            order ? order->purchaseNumber : QString(), order ? order->supplierName : QString(), hide, reference);
         top->setObjectName(QStringLiteral("receivementTop"));
         return top;
     };
@@ -1107,7 +1113,8 @@ PurchaseOrderReceivementDialog::open(QWidget* context, PurchaseOrderReceivementD
         return receivementSelectedActions(*actionViews, weakCubit, state, std::move(submit), focus);
     };
     o.canSubmit = [](const PurchaseOrderReceivementState& state) {
-        if (state.mode == ReceivementModeENUM::confirm && !state.expectedArrival.value && !state.expectedDispatch.value) {
+        if (state.mode == ReceivementModeENUM::confirm && !state.expectedArrival.value
+            && !state.expectedDispatch.value) {
             GlobalBanner::showErrorBanner(AppLocalizations::current().atLeastOneDateRequired());
             return false;
         }

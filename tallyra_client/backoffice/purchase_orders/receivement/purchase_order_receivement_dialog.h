@@ -39,7 +39,8 @@ public:
     void updateItems(const QList<PurchaseOrderReceivementActionItem>& lines);
 
 private:
-    static QList<PurchaseOrderReceivementActionItem> withoutPackages(const QList<PurchaseOrderReceivementActionItem>& l);
+    static QList<PurchaseOrderReceivementActionItem>
+    withoutPackages(const QList<PurchaseOrderReceivementActionItem>& l);
 };
 
 // The quantity to take in of one row. A value that may open the serial number prompt or the
@@ -48,8 +49,9 @@ class QuantityInputCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDebounceMs = 500;
-    QuantityInputCell(std::shared_ptr<PurchaseOrderReceivementCubit> cubit, const PurchaseOrderReceivementActionItem& row,
-                      PurchaseOrderReceivementFocusManager* focus, QWidget* parent = nullptr);
+    QuantityInputCell(std::shared_ptr<PurchaseOrderReceivementCubit> cubit,
+                      const PurchaseOrderReceivementActionItem& row, PurchaseOrderReceivementFocusManager* focus,
+                      QWidget* parent = nullptr);
     GlobalListItemNumberFieldWidget* field() const { return m_field; }
     bool isWaiting() const { return m_debouncer.isRunning(); }
     // The row as the state now holds it; the field shows its quantity unless its text already means it.
@@ -164,8 +166,8 @@ struct PurchaseOrderReceivementDialogArgs {
 // Completes with the result after a write (empty after a deletion), none when closed.
 class PurchaseOrderReceivementDialog {
 public:
-    static QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>> open(QWidget* context,
-                                                                                 PurchaseOrderReceivementDialogArgs args);
+    static QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>>
+    open(QWidget* context, PurchaseOrderReceivementDialogArgs args);
 };
 
 } // namespace tallyra

@@ -11,9 +11,9 @@
 #include "app/device/device_manager.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/money/price.h"
-#include "data/models/warehouse/warehouse.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "data/models/warehouse/warehouse.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "l10n/app_localizations.h"
@@ -195,10 +195,10 @@ ReceivementItemListTileBody::ReceivementItemListTileBody(QString storeUid, Recei
         [quantityShown](const Warehouse& w) -> QWidget* {
             const QString full =
                 AppLocalizations::current().purchaseOrderReceivementHistoryReceivedToWarehouse(quantityShown, w.name);
-            RichTextView* text = RichTextBuilder{.parts = SimpleRichTextX::emphasizing(
-                                                     full, {quantityShown, w.name},
-                                                     [](const QString& s) { return SimpleRichTextX::semiBold(s); })}
-                                     .build();
+            RichTextView* text = RichTextBuilder{
+                .parts = SimpleRichTextX::emphasizing(full, {quantityShown, w.name}, [](const QString& s) {
+                    return SimpleRichTextX::semiBold(s);
+                })}.build();
             text->setObjectName(QStringLiteral("receivementHistoryReceivedInto"));
             return text;
         },
@@ -214,17 +214,18 @@ ReceivementItemListTileBody::ReceivementItemListTileBody(QString storeUid, Recei
                              .build();
     cost->setObjectName(QStringLiteral("receivementHistoryCost"));
     parts->addWidget(cost, 1);
-    RichTextView* total = RichTextBuilder{
-        .parts = {normal(l.total() + QStringLiteral(": ")),
-                  semiBold(first ? priceText(qint64(std::llround(double(unitCost) * double(quantity) / 100.0)))
-                                 : QString())}}
-                              .build();
+    RichTextView* total =
+        RichTextBuilder{
+            .parts = {normal(l.total() + QStringLiteral(": ")),
+                      semiBold(first ? priceText(qint64(std::llround(double(unitCost) * double(quantity) / 100.0)))
+                                     : QString())}}
+            .build();
     total->setObjectName(QStringLiteral("receivementHistoryTotal"));
     parts->addWidget(total, 1);
-    QList<SimpleTextSpanItem> receivedSpans = {
-        normal(l.received() + QLatin1Char(' ')),
-        semiBold(receivement.receivedAt ? DateTimeNullableX::toUserFacedTime(receivement.receivedAt->toLocal().toQDateTime())
-                                        : QString())};
+    QList<SimpleTextSpanItem> receivedSpans = {normal(l.received() + QLatin1Char(' ')),
+                                               semiBold(receivement.receivedAt ? DateTimeNullableX::toUserFacedTime(
+                                                            receivement.receivedAt->toLocal().toQDateTime())
+                                                                               : QString())};
     if (receiver)
         receivedSpans << normal(QStringLiteral(" - ")) << semiBold(*receiver);
     if (!receivement.packingList.isEmpty())
@@ -244,7 +245,8 @@ ReceivementItemListTileBody::ReceivementItemListTileBody(QString storeUid, Recei
         box->setObjectName(QStringLiteral("receivementHistorySerials"));
         right->addWidget(box, 0, Qt::AlignLeft);
     }
-    const bool anyNote = std::any_of(items.begin(), items.end(), [](const ReceivementItem& i) { return !i.note.isEmpty(); });
+    const bool anyNote =
+        std::any_of(items.begin(), items.end(), [](const ReceivementItem& i) { return !i.note.isEmpty(); });
     if (anyNote && first) {
         auto* box = new ReceivementContentBox(ThemeManager::instance().palette().noteBackground,
                                               new SymbolIconView(kHistoryChatGlyph, 18), first->note);
@@ -272,8 +274,8 @@ QCoro::Task<void> PurchaseOrderReceivementHistoryDialog::open(QWidget* context, 
     const QString storeUid = purchaseOrder.storeUid;
     const QString lineUid = line.purchaseOrderItemUid;
     const WarehouseRepository warehouses = repositories.warehouses;
-    options.itemData.itemBuilder = [storeUid, lineUid, warehouses](QWidget*,
-                                                                   const InfinitePaginationItemBuilderData<Receivement>& d) {
+    options.itemData.itemBuilder = [storeUid, lineUid,
+                                    warehouses](QWidget*, const InfinitePaginationItemBuilderData<Receivement>& d) {
         QList<ReceivementItem> items;
         for (const ReceivementItem& i : d.item.items)
             if (i.purchaseOrderItemUid == lineUid)

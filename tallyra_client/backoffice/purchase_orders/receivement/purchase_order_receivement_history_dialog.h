@@ -20,7 +20,8 @@ namespace tallyra {
 class RichTextView;
 
 // The received receivements of one purchase order that hold one product, newest first, 30 a page.
-class ReceivementHistoryCubit final : public InfinitePaginationSearchCubit<Receivement, ReceivementListResponse, NoFilter> {
+class ReceivementHistoryCubit final
+    : public InfinitePaginationSearchCubit<Receivement, ReceivementListResponse, NoFilter> {
 public:
     static constexpr int kPageSize = 30;
     ReceivementHistoryCubit(QString productUid, QString storeUid, QString purchaseOrderUid,

@@ -107,7 +107,7 @@ PurchaseOrderReceivementListDialog::open(QWidget* context, QList<Receivement> re
     }
     GlobalListItemOptions last;
     auto* label = orderActionText(mode == ReceivementModeENUM::confirm ? l.createNew()
-                                                                        : l.receivePurchaseOrderManuallyDialogOption(),
+                                                                       : l.receivePurchaseOrderManuallyDialogOption(),
                                   "receivementListNewLabel", 1);
     last.body = label;
     last.autofocus = receivements.isEmpty();
@@ -119,8 +119,8 @@ PurchaseOrderReceivementListDialog::open(QWidget* context, QList<Receivement> re
     column->addStretch(1);
 
     GlobalDialogOptions frame;
-    frame.dialogTitle =
-        mode == ReceivementModeENUM::confirm ? l.confirmedReceivementsConfirmTitle() : l.confirmedReceivementsReceiveTitle();
+    frame.dialogTitle = mode == ReceivementModeENUM::confirm ? l.confirmedReceivementsConfirmTitle()
+                                                             : l.confirmedReceivementsReceiveTitle();
     frame.width = 640;
     auto* dialog = new GlobalDialog(frame, new GlobalSingleChildScrollViewWidget(list));
     dialog->setObjectName(QStringLiteral("receivementListDialog"));

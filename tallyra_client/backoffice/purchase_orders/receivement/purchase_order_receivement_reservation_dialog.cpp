@@ -11,9 +11,9 @@
 #include "backoffice/purchase_orders/reservations/additional_order_info_widget.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
-#include "widgets/banner.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -109,15 +109,14 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
     if (order != parts->orders.cend()) {
         const Order shown = *order;
         QPointer<QWidget> where = context;
-        auto* show = new GlobalButton(
-            GlobalButtonKind::text, l.showOrderButton(),
-            [shown, where] {
-                if (where)
-                    spawn(FeatureDialogOpeners::instance().orderDetails(where.data(), shown,
-                                                                        {.hideActions = true, .viewMode = true}),
-                          QStringLiteral("reservation order details"));
-            },
-            {.compact = true});
+        auto* show = new GlobalButton(GlobalButtonKind::text, l.showOrderButton(),
+                                      [shown, where] {
+                                          if (where)
+                                              spawn(FeatureDialogOpeners::instance().orderDetails(
+                                                        where.data(), shown, {.hideActions = true, .viewMode = true}),
+                                                    QStringLiteral("reservation order details"));
+                                      },
+                                      {.compact = true});
         show->setFocusPolicy(Qt::NoFocus);
         show->setObjectName(QStringLiteral("reservationShowOrder"));
         row->addWidget(show, 0, Qt::AlignVCenter);
@@ -209,7 +208,7 @@ PurchaseOrderReceivementReservationDialog::open(QWidget* context, QList<OrderIte
     auto* scroll = new GlobalSingleChildScrollViewWidget(tiles);
     const QScreen* screen = context && context->screen() ? context->screen() : QApplication::primaryScreen();
     const int screenHeight = context && context->window() ? context->window()->height()
-                                                           : (screen ? screen->availableGeometry().height() : 720);
+                                                          : (screen ? screen->availableGeometry().height() : 720);
     scroll->setMaximumHeight(int(screenHeight * 0.6));
     column->addWidget(scroll, 1);
     parts->submit = GlobalButtonPrimary::submit(submit, {.expandWidth = true});

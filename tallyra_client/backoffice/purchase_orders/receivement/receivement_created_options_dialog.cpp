@@ -64,8 +64,8 @@ struct CreatedOptionsParts {
             spawn(args.onPrintLabels(dialog.data()), QStringLiteral("receivement labels"));
             return;
         }
-        ProductLabelPrintDialogArgs print{args.labels,
-                                          args.purchaseOrderCubit->state().getLabelPrintDataFromItems(), std::nullopt};
+        ProductLabelPrintDialogArgs print{args.labels, args.purchaseOrderCubit->state().getLabelPrintDataFromItems(),
+                                          std::nullopt};
         spawn(ProductLabelPrintDialog::open(dialog.data(), std::move(print)), QStringLiteral("receivement labels"));
     }
     void emailSupplier()
@@ -119,9 +119,10 @@ QCoro::Task<bool> PurchaseOrderReceivementCreatedOptionsDialog::open(QWidget* co
     auto* successRow = new QHBoxLayout(success);
     successRow->setContentsMargins(0, 0, 0, 0);
     successRow->addWidget(new SymbolIconView(ViewGlyph::checkCircle, 24, orderPaidGreen()), 0, Qt::AlignTop);
-    RichTextView* registered = RichTextBuilder{
-        .parts = {SimpleRichTextX::semiBold(l.purchaseOrderReceivementRegisteredSuccessLabel()).color(orderPaidGreen())}}
-                                   .build();
+    RichTextView* registered =
+        RichTextBuilder{.parts = {SimpleRichTextX::semiBold(l.purchaseOrderReceivementRegisteredSuccessLabel())
+                                      .color(orderPaidGreen())}}
+            .build();
     registered->setObjectName(QStringLiteral("receivementCreatedOptionsRegistered"));
     successRow->addWidget(registered, 1);
     if (canSet) {
@@ -137,41 +138,39 @@ QCoro::Task<bool> PurchaseOrderReceivementCreatedOptionsDialog::open(QWidget* co
         column->addWidget(check);
     }
     const bool printer = parts->hasLabelPrinter();
-    auto* print = GlobalButtonSecondary::withShortcutHint(
-        l.printLabels(),
-        [weak] {
-            if (auto p = weak.lock())
-                p->printLabels();
-        },
-        ShortcutsHelper::custom(Qt::Key_L, true), {.expandWidth = true, .disabled = !printer});
+    auto* print = GlobalButtonSecondary::withShortcutHint(l.printLabels(),
+                                                          [weak] {
+                                                              if (auto p = weak.lock())
+                                                                  p->printLabels();
+                                                          },
+                                                          ShortcutsHelper::custom(Qt::Key_L, true),
+                                                          {.expandWidth = true, .disabled = !printer});
     print->setObjectName(QStringLiteral("receivementCreatedOptionsPrint"));
     column->addWidget(print);
-    auto* email = GlobalButtonSecondary::withShortcutHint(
-        l.receivementCreateEmailToSupplierLabel(),
-        [weak] {
-            if (auto p = weak.lock())
-                p->emailSupplier();
-        },
-        ShortcutsHelper::custom(Qt::Key_E, true), {.expandWidth = true});
+    auto* email =
+        GlobalButtonSecondary::withShortcutHint(l.receivementCreateEmailToSupplierLabel(),
+                                                [weak] {
+                                                    if (auto p = weak.lock())
+                                                        p->emailSupplier();
+                                                },
+                                                ShortcutsHelper::custom(Qt::Key_E, true), {.expandWidth = true});
     email->setObjectName(QStringLiteral("receivementCreatedOptionsEmail"));
     column->addWidget(email);
-    auto* leave = new GlobalButton(
-        GlobalButtonKind::primary, l.close(),
-        [weak] {
-            if (auto p = weak.lock())
-                p->closeStep(true);
-        },
-        {.autofocus = true, .expandWidth = true});
+    auto* leave = new GlobalButton(GlobalButtonKind::primary, l.close(),
+                                   [weak] {
+                                       if (auto p = weak.lock())
+                                           p->closeStep(true);
+                                   },
+                                   {.autofocus = true, .expandWidth = true});
     leave->setObjectName(QStringLiteral("receivementCreatedOptionsClose"));
     column->addWidget(leave);
     // Back to the purchase order through the close step; Escape only closes (below).
-    auto* back = new GlobalButton(
-        GlobalButtonKind::secondary, l.back(),
-        [weak] {
-            if (auto p = weak.lock())
-                p->closeStep(false);
-        },
-        {.expandWidth = true});
+    auto* back = new GlobalButton(GlobalButtonKind::secondary, l.back(),
+                                  [weak] {
+                                      if (auto p = weak.lock())
+                                          p->closeStep(false);
+                                  },
+                                  {.expandWidth = true});
     back->setObjectName(QStringLiteral("receivementCreatedOptionsBack"));
     column->addWidget(back);
 

@@ -3,17 +3,20 @@
 #include <QHash>
 #include <algorithm>
 
+#include "backoffice/purchase_orders/create/create_purchase_order_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/models/product/store_product.h"
 #include "data/models/purchasing/purchase_order_item.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 
 namespace tallyra {
 
-std::shared_ptr<AddToExistingPurchaseOrderCubit> AddToExistingPurchaseOrderCubit::create(
-    PurchaseOrder purchaseOrder, std::optional<QList<PurchaseRequestOrderLine>> orderLinesToAdd,
-    std::optional<QList<PurchaseRequestProduct>> productsToAdd, AddToExistingPurchaseOrderRepositories repositories,
-    QString tenantUid)
+std::shared_ptr<AddToExistingPurchaseOrderCubit>
+AddToExistingPurchaseOrderCubit::create(PurchaseOrder purchaseOrder,
+                                        std::optional<QList<PurchaseRequestOrderLine>> orderLinesToAdd,
+                                        std::optional<QList<PurchaseRequestProduct>> productsToAdd,
+                                        AddToExistingPurchaseOrderRepositories repositories, QString tenantUid)
 {
     auto cubit = std::make_shared<AddToExistingPurchaseOrderCubit>(std::move(purchaseOrder), std::move(orderLinesToAdd),
                                                                    std::move(productsToAdd), std::move(repositories),
@@ -35,7 +38,8 @@ AddToExistingPurchaseOrderCubit::AddToExistingPurchaseOrderCubit(
             m_items.append(itemWithReservationOf(line));
 }
 
-QList<PurchaseRequestOrderLine> AddToExistingPurchaseOrderCubit::orderedLines(const QList<PurchaseRequestOrderLine>& lines)
+QList<PurchaseRequestOrderLine>
+AddToExistingPurchaseOrderCubit::orderedLines(const QList<PurchaseRequestOrderLine>& lines)
 {
     QHash<QString, int> orderRank;
     for (const PurchaseRequestOrderLine& line : lines)
@@ -54,7 +58,8 @@ QList<PurchaseRequestOrderLine> AddToExistingPurchaseOrderCubit::orderedLines(co
     return out;
 }
 
-PurchaseOrderItemWithReservation AddToExistingPurchaseOrderCubit::itemWithReservationOf(const PurchaseRequestOrderLine& line)
+PurchaseOrderItemWithReservation
+AddToExistingPurchaseOrderCubit::itemWithReservationOf(const PurchaseRequestOrderLine& line)
 {
     PurchaseOrderItemWithReservation entry;
     entry.lineToAdd.productUid = line.item.productUid;
@@ -84,8 +89,52 @@ QCoro::Task<void> AddToExistingPurchaseOrderCubit::onInit()
     }
 }
 
+QCoro::Task<QList<PurchaseOrderItemCreate>>
+AddToExistingPurchaseOrderCubit::atSupplierPrices(QList<PurchaseOrderItemCreate> lines) const
+{
+    if (!m_repositories.suppliers || m_purchaseOrder.supplierUid.isEmpty())
+        co_return lines;
+    auto pricing = purchaseOrderLinesAtSupplierPrices(*m_repositories.suppliers, std::move(lines),
+                                                      m_purchaseOrder.supplierUid, m_tenantUid);
+    QList<PurchaseOrderItemCreate> priced = co_await std::move(pricing);
+    if (!m_repositories.products)
+        co_return priced;
+    // Not offered by the supplier: the product's purchase price, else its cost price. A failed
+    // read leaves the line to the backend's price.
+    QHash<QString, std::optional<qint64>> prices;
+    for (PurchaseOrderItemCreate& line : priced) {
+        if (line.unitPrice)
+            continue;
+        if (!prices.contains(line.productUid)) {
+            std::optional<qint64> price;
+            try {
+                auto reading =
+                    m_repositories.products->getProductForStore(line.productUid, m_purchaseOrder.storeUid, m_tenantUid);
+                const StoreProduct product = co_await std::move(reading);
+                const qint64 own =
+                    product.purchasePrice != 0 ? product.purchasePrice : product.storeProductDetails.costPrice;
+                if (own != 0)
+                    price = own;
+            } catch (...) {}
+            prices.insert(line.productUid, price);
+        }
+        line.unitPrice = prices.value(line.productUid);
+    }
+    co_return priced;
+}
+
 QCoro::Task<PurchaseOrder> AddToExistingPurchaseOrderCubit::addOrderLines()
 {
+    if (!m_orderLinesPriced) {
+        QList<PurchaseOrderItemCreate> lines;
+        for (const PurchaseOrderItemWithReservation& item : std::as_const(m_items))
+            lines.append(item.lineToAdd);
+        auto pricing = atSupplierPrices(std::move(lines));
+        const QList<PurchaseOrderItemCreate> priced = co_await std::move(pricing);
+        for (qsizetype i = 0; i < m_items.size() && i < priced.size(); ++i)
+            m_items[i].lineToAdd = priced.at(i);
+        m_orderLinesPriced = true;
+    }
     // One line at a time, so that each line's outcome is known and a retry adds none twice.
     while (m_itemsTried < m_items.size()) {
         auto adding = addPurchaseOrderItemsWithReservations({m_items.at(m_itemsTried)}, m_repositories.orders,
@@ -108,7 +157,8 @@ QCoro::Task<PurchaseOrder> AddToExistingPurchaseOrderCubit::addProducts()
     const QString storeUid = m_purchaseOrder.storeUid;
     while (m_productsDone < products.size()) {
         const PurchaseRequestProduct& product = products.at(m_productsDone);
-        const QList<PurchaseOrderItemCreate> noted = product.toPurchaseOrderItemCreate(true);
+        auto pricingNoted = atSupplierPrices(product.toPurchaseOrderItemCreate(true));
+        const QList<PurchaseOrderItemCreate> noted = co_await std::move(pricingNoted);
         while (m_notedLinesDone < noted.size()) {
             auto adding = m_repositories.purchases.addPurchaseOrderItem(noted.at(m_notedLinesDone), orderUid, storeUid,
                                                                         m_tenantUid);
@@ -122,9 +172,12 @@ QCoro::Task<PurchaseOrder> AddToExistingPurchaseOrderCubit::addProducts()
                 return item.productUid == product.productUid && item.note.isEmpty();
             });
             if (line == items.end()) {
-                PurchaseOrderItemCreate create;
-                create.productUid = product.productUid;
-                create.quantityOrdered = rest;
+                PurchaseOrderItemCreate line;
+                line.productUid = product.productUid;
+                line.quantityOrdered = rest;
+                auto pricing = atSupplierPrices({line});
+                const QList<PurchaseOrderItemCreate> priced = co_await std::move(pricing);
+                const PurchaseOrderItemCreate create = priced.value(0, line);
                 auto adding = m_repositories.purchases.addPurchaseOrderItem(create, orderUid, storeUid, m_tenantUid);
                 m_purchaseOrder = co_await std::move(adding);
             } else if (line->quantityOrdered - line->quantityReserved() < rest) {
@@ -139,7 +192,8 @@ QCoro::Task<PurchaseOrder> AddToExistingPurchaseOrderCubit::addProducts()
         m_notedLinesDone = 0;
     }
     if (!m_reservationsDone) {
-        auto reserving = m_repositories.orders.updateReservationsToPurchaseOrder(m_purchaseOrder, products, m_tenantUid);
+        auto reserving =
+            m_repositories.orders.updateReservationsToPurchaseOrder(m_purchaseOrder, products, m_tenantUid);
         co_await std::move(reserving);
         m_reservationsDone = true;
     }

@@ -12,7 +12,9 @@
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_request.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/product_repository.h"
 #include "data/repository/purchase_repository.h"
+#include "data/repository/supplier_repository.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "features/purchase_orders/purchase_requests/purchase_requests_cubit.h"
 
@@ -30,6 +32,10 @@ struct AddToExistingPurchaseOrderResult {
 struct AddToExistingPurchaseOrderRepositories {
     PurchaseRepository purchases;
     OrderRepository orders;
+    // Where given, a line comes in at the purchase order's supplier's price and product code, as
+    // a line added by search: else at the product's purchase price, else at its cost price.
+    std::optional<SupplierRepository> suppliers = std::nullopt;
+    std::optional<ProductRepository> products = std::nullopt;
 };
 
 // Adds purchase requests to an existing purchase order: customer order lines each as their own
@@ -59,6 +65,7 @@ public:
 private:
     QCoro::Task<PurchaseOrder> addOrderLines();
     QCoro::Task<PurchaseOrder> addProducts();
+    QCoro::Task<QList<PurchaseOrderItemCreate>> atSupplierPrices(QList<PurchaseOrderItemCreate> lines) const;
 
     std::optional<QList<PurchaseRequestOrderLine>> m_orderLinesToAdd;
     std::optional<QList<PurchaseRequestProduct>> m_productsToAdd;
@@ -73,6 +80,7 @@ private:
     int m_productsDone = 0;
     int m_notedLinesDone = 0;
     bool m_reservationsDone = false;
+    bool m_orderLinesPriced = false;
 };
 
 } // namespace tallyra

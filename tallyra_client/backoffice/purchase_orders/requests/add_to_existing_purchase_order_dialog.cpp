@@ -23,9 +23,9 @@ namespace {
 class AddToExistingPurchaseOrderErrorFrame final : public GlobalDialog {
 public:
     explicit AddToExistingPurchaseOrderErrorFrame(QWidget* content)
-        : GlobalDialog({.dialogTitle =
-                            AppLocalizations::current().customerReservationsAddToExistingPurchaseOrderButtonLabel()},
-                       content)
+        : GlobalDialog(
+            {.dialogTitle = AppLocalizations::current().customerReservationsAddToExistingPurchaseOrderButtonLabel()},
+            content)
     {
         setObjectName(QStringLiteral("addToExistingPurchaseOrderDialog"));
     }
@@ -54,9 +54,8 @@ public:
         m_errorSlot->setMinimumSize(460, 160);
         m_frame = new AddToExistingPurchaseOrderErrorFrame(m_errorSlot);
         m_stack->addWidget(m_frame);
-        GlobalCallbackShortcuts::attach(m_working, {ShortcutConfig(Qt::Key_Escape, false).bind([this] {
-                                            m_frame->requestClose();
-                                        })});
+        GlobalCallbackShortcuts::attach(
+            m_working, {ShortcutConfig(Qt::Key_Escape, false).bind([this] { m_frame->requestClose(); })});
         connect(m_cubit.get(), &CubitBase::changed, this, [this] { follow(); });
         follow();
     }

@@ -84,15 +84,15 @@ QList<QWidget*> PurchaseReceivementCustomerReservationsPage::actions(bool byProd
 {
     const AppLocalizations& l = AppLocalizations::current();
     QPointer<PurchaseReceivementCustomerReservationsPage> self(this);
-    auto* create = GlobalButtonSecondary::submit(l.customerReservationsPurchaseOrderCreateButtonLabel(),
-                                                 [self, byProduct] {
-                                                     if (!self)
-                                                         return;
-                                                     if (byProduct)
-                                                         self->onCreateFromProducts();
-                                                     else
-                                                         self->onCreateFromOrderLines();
-                                                 });
+    auto* create =
+        GlobalButtonSecondary::submit(l.customerReservationsPurchaseOrderCreateButtonLabel(), [self, byProduct] {
+            if (!self)
+                return;
+            if (byProduct)
+                self->onCreateFromProducts();
+            else
+                self->onCreateFromOrderLines();
+        });
     create->setObjectName(QStringLiteral("purchaseRequestsCreatePurchaseOrder"));
     auto* add = new GlobalButton(GlobalButtonKind::secondary,
                                  l.customerReservationsAddToExistingPurchaseOrderButtonLabel(), [self, byProduct] {
@@ -168,9 +168,8 @@ void PurchaseReceivementCustomerReservationsPage::onAddOrderLinesToExisting()
     spawn(addToExisting(this, std::move(lines), std::nullopt), kPurchaseRequestsPageLog);
 }
 
-QCoro::Task<void>
-PurchaseReceivementCustomerReservationsPage::createFromProducts(QPointer<PurchaseReceivementCustomerReservationsPage> self,
-                                                                QList<PurchaseRequestProduct> products)
+QCoro::Task<void> PurchaseReceivementCustomerReservationsPage::createFromProducts(
+    QPointer<PurchaseReceivementCustomerReservationsPage> self, QList<PurchaseRequestProduct> products)
 {
     auto creating = onOpenPurchaseOrderCreateDialog(self, self->m_repositories.purchaseOrders, std::move(products));
     const std::optional<PurchaseOrderDialogResult> result = co_await std::move(creating);
@@ -195,7 +194,9 @@ PurchaseReceivementCustomerReservationsPage::addToExisting(QPointer<PurchaseRece
         co_return;
     }
     AddToExistingPurchaseOrderRepositories repositories{self->m_repositories.purchaseOrders.dialog.open.purchases,
-                                                        self->m_repositories.orders};
+                                                        self->m_repositories.orders,
+                                                        self->m_repositories.purchaseOrders.create.orders.suppliers,
+                                                        self->m_repositories.purchaseOrders.dialog.labels.products};
     auto adding = AddToExistingPurchaseOrderDialog::open(self, std::move(repositories), *chosen, std::move(lines),
                                                          std::move(products));
     const std::optional<AddToExistingPurchaseOrderResult> result = co_await std::move(adding);
@@ -213,7 +214,8 @@ QCoro::Task<void> PurchaseReceivementCustomerReservationsPage::createFromOrderLi
 {
     CreatePurchaseOrderInputs inputs;
     inputs.purchaseRequestSuppliers = purchaseRequestSuppliersOf(lines);
-    auto creating = CreatePurchaseOrderDialog::open(self, self->m_repositories.purchaseOrders.create, std::move(inputs));
+    auto creating =
+        CreatePurchaseOrderDialog::open(self, self->m_repositories.purchaseOrders.create, std::move(inputs));
     const std::optional<PurchaseOrder> created = co_await std::move(creating);
     if (!self)
         co_return;
@@ -222,7 +224,9 @@ QCoro::Task<void> PurchaseReceivementCustomerReservationsPage::createFromOrderLi
         co_return;
     }
     AddToExistingPurchaseOrderRepositories repositories{self->m_repositories.purchaseOrders.dialog.open.purchases,
-                                                        self->m_repositories.orders};
+                                                        self->m_repositories.orders,
+                                                        self->m_repositories.purchaseOrders.create.orders.suppliers,
+                                                        self->m_repositories.purchaseOrders.dialog.labels.products};
     auto adding =
         AddToExistingPurchaseOrderDialog::open(self, std::move(repositories), *created, std::move(lines), std::nullopt);
     const std::optional<AddToExistingPurchaseOrderResult> result = co_await std::move(adding);
@@ -242,8 +246,8 @@ PurchaseReceivementCustomerReservationsPage::afterAdding(QPointer<PurchaseReceiv
     if (result.failedCount > 0)
         GlobalBanner::showErrorBanner(
             AppLocalizations::current().purchaseOrderAddItemsFailedMessage(result.failedCount));
-    auto opening = onOpenPurchaseOrderEditDialog(self, result.purchaseOrder.purchaseOrderUid,
-                                                 result.purchaseOrder.storeUid);
+    auto opening =
+        onOpenPurchaseOrderEditDialog(self, result.purchaseOrder.purchaseOrderUid, result.purchaseOrder.storeUid);
     co_await std::move(opening);
     if (!self)
         co_return;

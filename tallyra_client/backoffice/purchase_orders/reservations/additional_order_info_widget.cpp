@@ -44,8 +44,8 @@ public:
             item.name, [style](const TextTheme& t, const ColorTheme& c) { return style(t, c).withWeight(700); }, true);
         name->setObjectName(QStringLiteral("additionalOrderInfoName"));
         column->addWidget(name);
-        column->addWidget(new InfoRow(AppLocalizations::current().quantity(),
-                                      QString::number(item.quantityReserved / 100), style));
+        column->addWidget(
+            new InfoRow(AppLocalizations::current().quantity(), QString::number(item.quantityReserved / 100), style));
         const QList<SimpleTextSpanItem> spans = reservationInfoSpans(item);
         if (!spans.isEmpty()) {
             RichTextView* info = RichTextBuilder{.parts = spans, .selectable = true}.build();
@@ -56,7 +56,10 @@ public:
     }
 };
 
-TextStyle additionalOrderInfoStyle(const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textHigh); }
+TextStyle additionalOrderInfoStyle(const TextTheme& t, const ColorTheme& c)
+{
+    return t.bodySmall.withColor(c.textHigh);
+}
 
 } // namespace
 
@@ -87,11 +90,9 @@ AdditionalOrderInfoWidget::AdditionalOrderInfoWidget(std::optional<Order> order,
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    QLabel* title = styledLabel(AppLocalizations::current().otherItemsOnOrder() + QLatin1Char(':'),
-                                [](const TextTheme& t, const ColorTheme& c) {
-                                    return additionalOrderInfoStyle(t, c).withWeight(700);
-                                },
-                                true);
+    QLabel* title = styledLabel(
+        AppLocalizations::current().otherItemsOnOrder() + QLatin1Char(':'),
+        [](const TextTheme& t, const ColorTheme& c) { return additionalOrderInfoStyle(t, c).withWeight(700); }, true);
     title->setObjectName(QStringLiteral("additionalOrderInfoTitle"));
     column->addWidget(title);
     for (const OrderItem& item : lines)

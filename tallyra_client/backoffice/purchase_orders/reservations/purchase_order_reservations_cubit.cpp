@@ -54,8 +54,8 @@ PurchaseOrderReservationsState reservationsInitialState(QList<ReservationsAction
 } // namespace
 
 std::shared_ptr<PurchaseOrderReservationsCubit>
-PurchaseOrderReservationsCubit::create(PurchaseOrderReservationsRepositories repositories,
-                                       PurchaseOrder purchaseOrder, QList<ReservationsAction> initialSelectedActionTypes)
+PurchaseOrderReservationsCubit::create(PurchaseOrderReservationsRepositories repositories, PurchaseOrder purchaseOrder,
+                                       QList<ReservationsAction> initialSelectedActionTypes)
 {
     auto cubit = std::make_shared<PurchaseOrderReservationsCubit>(std::move(repositories), std::move(purchaseOrder),
                                                                   std::move(initialSelectedActionTypes));
@@ -278,8 +278,8 @@ QCoro::Task<std::optional<QString>> PurchaseOrderReservationsCubit::printPickupL
     try {
         const std::optional<QString> printer = pickAutoPrinterForAction(AvailablePrintActionENUM::pickupLabel);
         if (!printer)
-            throw NoPrinterAvailableException(AppLocalizations::current().noPrintersSupportingAction(
-                label(AvailablePrintActionENUM::pickupLabel)));
+            throw NoPrinterAvailableException(
+                AppLocalizations::current().noPrintersSupportingAction(label(AvailablePrintActionENUM::pickupLabel)));
         for (const Order& order : orders) {
             OrderPrintRequest print;
             print.type = OrderPrintTypeENUM::pickup;

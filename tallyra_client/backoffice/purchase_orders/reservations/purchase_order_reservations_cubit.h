@@ -12,10 +12,9 @@ namespace tallyra {
 // The follow-up of a received purchase order: one line per customer order line reserved on it,
 // grouped by customer order, and the actions run on the ticked lines one after the other.
 class PurchaseOrderReservationsCubit
-    : public GlobalItemsActionDialogCubit<PurchaseOrderReservationItemEntity,
-                                          PurchaseOrderItemReservationActionInputDetails,
-                                          PurchaseOrderReservationActionItem, PurchaseOrderItemReservationUpdate,
-                                          PurchaseOrderReservationsState> {
+    : public GlobalItemsActionDialogCubit<
+          PurchaseOrderReservationItemEntity, PurchaseOrderItemReservationActionInputDetails,
+          PurchaseOrderReservationActionItem, PurchaseOrderItemReservationUpdate, PurchaseOrderReservationsState> {
 public:
     // Starts loading at once.
     static std::shared_ptr<PurchaseOrderReservationsCubit>

@@ -9,7 +9,6 @@
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
-#include "widgets/list/list_item.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/buttons.h"
@@ -17,13 +16,15 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
 #include "widgets/loading_overlay.h"
 
 namespace tallyra {
 
 namespace {
 
-using ReservationsFrame = GlobalItemsActionDialog<PurchaseOrderReservationsCubit, PurchaseOrderReservationsFocusManager>;
+using ReservationsFrame =
+    GlobalItemsActionDialog<PurchaseOrderReservationsCubit, PurchaseOrderReservationsFocusManager>;
 using ReservationsAction = PurchaseOrderReservationsActionTypeENUM;
 
 struct ReservationsDialogParts {
@@ -40,7 +41,8 @@ QWidget* reservationsFirstRow(const std::shared_ptr<ReservationsDialogParts>& pa
     const auto visible = parts->cubit->state().visibleItems();
     if (visible.isEmpty() || !parts->dialog)
         return nullptr;
-    for (auto* row : parts->dialog->findChildren<GlobalItemsActionDialogActionItemWidget*>(QStringLiteral("reservationsRow")))
+    for (auto* row :
+         parts->dialog->findChildren<GlobalItemsActionDialogActionItemWidget*>(QStringLiteral("reservationsRow")))
         if (row->property("orderItemUid").toString() == visible.first().itemUid())
             return row->listItem()->rowButton();
     return nullptr;
@@ -101,7 +103,8 @@ void reservationsReact(const std::shared_ptr<ReservationsDialogParts>& parts)
     }
     if (submission.isComplete()) {
         parts->overlay.release();
-        spawn(reservationsAfterSubmit(parts, submission.result.value_or(PurchaseOrderReservationActionSubmissionResult{})),
+        spawn(reservationsAfterSubmit(parts,
+                                      submission.result.value_or(PurchaseOrderReservationActionSubmissionResult{})),
               QStringLiteral("reservations summary"));
     }
 }

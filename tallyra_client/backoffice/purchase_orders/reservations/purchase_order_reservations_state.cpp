@@ -17,9 +17,8 @@ QList<PurchaseOrderReservationsActionTypeENUM> PurchaseOrderReservationsState::e
         out << PurchaseOrderReservationsActionTypeENUM::notifyCustomer;
     if (hasPickupLabelPrinter)
         out << PurchaseOrderReservationsActionTypeENUM::printPickupLabels;
-    const bool unhandledSelected = std::any_of(allItems.begin(), allItems.end(), [](const auto& l) {
-        return l.isSelected() && !l.isHandled();
-    });
+    const bool unhandledSelected =
+        std::any_of(allItems.begin(), allItems.end(), [](const auto& l) { return l.isSelected() && !l.isHandled(); });
     if (unhandledSelected)
         out << PurchaseOrderReservationsActionTypeENUM::readyToBeDeliveredOut;
     return out;

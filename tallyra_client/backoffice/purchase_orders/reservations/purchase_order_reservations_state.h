@@ -37,7 +37,10 @@ struct PurchaseOrderReservationActionItem
     : GlobalItemsActionItem<PurchaseOrderReservationActionItem, PurchaseOrderReservationItemEntity,
                             PurchaseOrderItemReservationActionInputDetails> {
     const OrderItemReservation& reservation() const { return item.reservationWithPurchaseOrderItem.reservation; }
-    const PurchaseOrderItem& purchaseOrderItem() const { return item.reservationWithPurchaseOrderItem.purchaseOrderItem; }
+    const PurchaseOrderItem& purchaseOrderItem() const
+    {
+        return item.reservationWithPurchaseOrderItem.purchaseOrderItem;
+    }
     const Order& order() const { return item.order; }
 
     // The purchase order line's uid directly followed by the customer order line's.

@@ -1,10 +1,10 @@
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_views.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/keyboard/shortcuts.h"
@@ -39,8 +39,8 @@ QList<QWidget*> reservationsTitles()
     QLabel* ready = orderActionBoldText(l.purchaseOrderReservationSetAsReadyToBeDeliveredOutActionLabel());
     ready->setWordWrap(true);
     ready->setAlignment(Qt::AlignCenter);
-    return {orderActionBoldText(l.reserved()), orderActionBoldText(l.received()), ready,
-            orderActionBoldText(l.sku()), orderActionBoldText(l.description())};
+    return {orderActionBoldText(l.reserved()), orderActionBoldText(l.received()), ready, orderActionBoldText(l.sku()),
+            orderActionBoldText(l.description())};
 }
 
 QString reservationsPieces(qint64 hundredths) { return QString::number(hundredths / 100); }
@@ -80,8 +80,7 @@ QWidget* reservationsHeading(const PurchaseOrderReservationActionItem& line, con
     ButtonOptions o;
     o.symbol = ViewGlyph::openInNew;
     auto* more = new GlobalButton(
-        GlobalButtonKind::text, l.showMore(),
-        [order, inner] { reservationsOpenOrder(inner, order, true); }, o);
+        GlobalButtonKind::text, l.showMore(), [order, inner] { reservationsOpenOrder(inner, order, true); }, o);
     more->setObjectName(QStringLiteral("reservationsShowMore"));
     more->setToolTip(l.showOrderButton());
     row->addWidget(more);
@@ -89,7 +88,8 @@ QWidget* reservationsHeading(const PurchaseOrderReservationActionItem& line, con
         auto* chip = new QLabel(l.purchaseOrderReservationSalesOrderHasOtherReservationsWarning());
         chip->setTextFormat(Qt::PlainText);
         chip->setObjectName(QStringLiteral("reservationsOtherReservations"));
-        auto* box = new GlobalContentBoxWidget(chip, GlobalContentBoxWidget::Options{orderAmberFill(), 12, false, true});
+        auto* box =
+            new GlobalContentBoxWidget(chip, GlobalContentBoxWidget::Options{orderAmberFill(), 12, false, true});
         box->setObjectName(QStringLiteral("reservationsOtherReservationsChip"));
         row->addWidget(box);
     }
@@ -145,10 +145,11 @@ ReservationsBody::Setup reservationsSetup()
             warning->setStyleSheet(QString());
             column->addWidget(warning);
         }
-        return {orderActionText(reservationsPieces(line.reservation().quantity), "reservationsReserved", 1),
-                orderActionText(reservationsPieces(line.purchaseOrderItem().quantityReceived), "reservationsReceived", 1),
-                line.isHandled() ? orderActionFinishedMark() : nullptr,
-                orderActionText(line.purchaseOrderItem().productSku, "reservationsSku", 2), description};
+        return {
+            orderActionText(reservationsPieces(line.reservation().quantity), "reservationsReserved", 1),
+            orderActionText(reservationsPieces(line.purchaseOrderItem().quantityReceived), "reservationsReceived", 1),
+            line.isHandled() ? orderActionFinishedMark() : nullptr,
+            orderActionText(line.purchaseOrderItem().productSku, "reservationsSku", 2), description};
     };
     // A row shows its heading and its warning: both are part of its key.
     setup.rowKey = [](const PurchaseOrderReservationActionItem& line, const PurchaseOrderReservationsState& s) {
@@ -179,9 +180,8 @@ ReservationsBody::Setup reservationsSetup()
     setup.hints = [](const PurchaseOrderReservationActionItem& line) { return line.additionalShortcutHints(); };
     setup.bindings = [](const PurchaseOrderReservationActionItem& line) -> ShortcutBindings {
         const Order order = line.order();
-        return {{ShortcutsHelper::custom(Qt::Key_I, true), [order] {
-                     reservationsOpenOrder(QApplication::focusWidget(), order, false);
-                 }}};
+        return {{ShortcutsHelper::custom(Qt::Key_I, true),
+                 [order] { reservationsOpenOrder(QApplication::focusWidget(), order, false); }}};
     };
     return setup;
 }
@@ -222,7 +222,8 @@ QWidget* purchaseOrderReservationsTable(std::shared_ptr<PurchaseOrderReservation
     return new ReservationsBody(std::move(cubit), focus, reservationsSetup());
 }
 
-QWidget* PurchaseOrderReservationsSubmissionCompleteDialog::body(const PurchaseOrderReservationActionSubmissionResult& result)
+QWidget*
+PurchaseOrderReservationsSubmissionCompleteDialog::body(const PurchaseOrderReservationActionSubmissionResult& result)
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto* holder = new QWidget;
@@ -252,7 +253,8 @@ QWidget* PurchaseOrderReservationsSubmissionCompleteDialog::body(const PurchaseO
         top->addWidget(orderActionText(text, "reservationsSummaryText", 2), 1);
         auto* icon = new SymbolIconView(error ? ViewGlyph::close : ViewGlyph::checkCircle, 22,
                                         error ? orderWarningRed() : orderPaidGreen());
-        icon->setObjectName(error ? QStringLiteral("reservationsSummaryFailed") : QStringLiteral("reservationsSummaryOk"));
+        icon->setObjectName(error ? QStringLiteral("reservationsSummaryFailed")
+                                  : QStringLiteral("reservationsSummaryOk"));
         top->addWidget(icon);
         lines->addLayout(top);
         if (error) {

@@ -23,8 +23,7 @@ namespace tallyra {
 SendToEmailCubit::SendToEmailCubit(QString email, PurchaseOrder purchaseOrder, PurchaseRepository purchases)
     : Cubit(SendToEmailState{std::move(email), AsyncState<>::idle()}), m_purchaseOrder(std::move(purchaseOrder)),
       m_purchases(std::move(purchases))
-{
-}
+{}
 
 void SendToEmailCubit::onEmailChanged(const QString& text) { emit(state().copyWith(text)); }
 

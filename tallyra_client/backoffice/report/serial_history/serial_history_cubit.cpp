@@ -41,7 +41,7 @@ QString formatSerialHistoryOccurredAt(const api::DateTime& instant, const QLocal
     const QDateTime wall = instant.toQDateTime().toTimeZone(zone.isValid() ? zone : QTimeZone::systemTimeZone());
     const TimeOfDay time{wall.time().hour(), wall.time().minute()};
     return locale.toString(wall.date(), QStringLiteral("dd.MM.yyyy")) + QStringLiteral(", ")
-           + TimeOfDayX::toTimeString(time);
+        + TimeOfDayX::toTimeString(time);
 }
 
 SerialHistoryBackend SerialHistoryBackend::of(const ServiceRepository& service, const OrderRepository& orders,
@@ -76,9 +76,8 @@ SerialHistoryCubit::SerialHistoryCubit(SerialHistoryFilter filter, SerialHistory
       m_openServiceOrderUids(std::move(openServiceOrderUids))
 {}
 
-std::shared_ptr<SerialHistoryCubit> SerialHistoryCubit::create(SerialHistoryFilter filter,
-                                                               SerialHistoryBackend backend, TallyraUser user,
-                                                               QSet<QString> openServiceOrderUids)
+std::shared_ptr<SerialHistoryCubit> SerialHistoryCubit::create(SerialHistoryFilter filter, SerialHistoryBackend backend,
+                                                               TallyraUser user, QSet<QString> openServiceOrderUids)
 {
     filter.serial = filter.serial.trimmed();
     return std::make_shared<SerialHistoryCubit>(std::move(filter), std::move(backend), std::move(user),
@@ -92,8 +91,7 @@ QCoro::Task<void> SerialHistoryCubit::onSetPageSize(int rows)
     co_await PaginationSearchCubit::onSetPageSize(rows);
 }
 
-QCoro::Task<SerialTimelineListResponse> SerialHistoryCubit::readTimeline(SerialHistoryFilter filter,
-                                                                         qint64 pageNumber)
+QCoro::Task<SerialTimelineListResponse> SerialHistoryCubit::readTimeline(SerialHistoryFilter filter, qint64 pageNumber)
 {
     if (filter.serial.isEmpty())
         co_return SerialTimelineListResponse{{{}, AppPaging::empty()}};
@@ -179,8 +177,8 @@ QCoro::Task<std::optional<QString>> SerialHistoryCubit::onCurrentPageReread()
 QCoro::Task<AsyncData<Order>> SerialHistoryCubit::onSaleRead(QString orderUid)
 {
     auto self = selfPtr(this);
-    auto read = AsyncData<Order>::guard(
-        [this, orderUid] { return m_backend.getOrderByOrderUid(orderUid, m_user.tenantUid); });
+    auto read =
+        AsyncData<Order>::guard([this, orderUid] { return m_backend.getOrderByOrderUid(orderUid, m_user.tenantUid); });
     co_return co_await std::move(read);
 }
 

@@ -73,8 +73,7 @@ struct SerialHistoryBackend {
                                                           qint64 pageNumber, qint64 pageSize)>
         getSerialNumberTimeline;
     std::function<QCoro::Task<Order>(QString orderUid, QString tenantUid)> getOrderByOrderUid;
-    std::function<QCoro::Task<Receivement>(QString receivementUid, QString storeUid, QString tenantUid)>
-        getReceivement;
+    std::function<QCoro::Task<Receivement>(QString receivementUid, QString storeUid, QString tenantUid)> getReceivement;
     std::function<QCoro::Task<PurchaseOrder>(QString purchaseOrderUid, QString storeUid, QString tenantUid)>
         getPurchaseOrder;
 

@@ -40,8 +40,8 @@ constexpr int kSerialHistoryFocusDelayMs = 20;
 const QString kSerialHistoryLog = QStringLiteral("SerialHistoryDialog");
 const QString kSerialHistoryEmptyMark = QStringLiteral("—");
 
-using SerialHistoryTable =
-    ListSearchPageLayoutWidget<SerialTimelineEntry, SerialTimelineListResponse, SerialHistoryFilter, SerialHistoryCubit>;
+using SerialHistoryTable = ListSearchPageLayoutWidget<SerialTimelineEntry, SerialTimelineListResponse,
+                                                      SerialHistoryFilter, SerialHistoryCubit>;
 
 char32_t serialHistoryKindGlyph(SerialTimelineEntryKindENUM kind)
 {
@@ -94,9 +94,9 @@ QWidget* serialHistoryWhatCell(const SerialTimelineEntry& e)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new SymbolIconView(serialHistoryKindGlyph(e.kind), 16,
-                                      ThemeManager::instance().palette().textMedium),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        new SymbolIconView(serialHistoryKindGlyph(e.kind), 16, ThemeManager::instance().palette().textMedium), 0,
+        Qt::AlignVCenter);
     if (e.title.isEmpty())
         row->addWidget(serialHistoryEmptyValue(), 1);
     else
@@ -136,9 +136,10 @@ QWidget* serialHistoryReferenceCell(const SerialTimelineEntry& e, bool opens)
     const QString number = serialHistoryReferenceNumber(e);
     if (number.isEmpty())
         return serialHistoryEmptyValue();
-    QLabel* label = opens ? styledLabel(number, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withColor(c.primary).withWeight(600);
-    })
+    QLabel* label = opens ? styledLabel(number,
+                                        [](const TextTheme& t, const ColorTheme& c) {
+                                            return t.bodyMedium.withColor(c.primary).withWeight(600);
+                                        })
                           : plainLabel(number);
     label->setObjectName(opens ? QStringLiteral("serialHistoryReferenceLink")
                                : QStringLiteral("serialHistoryReferencePlain"));
@@ -159,9 +160,9 @@ GlobalTableHeaderWidget* serialHistoryHeader()
         return GlobalTableCell::ofFlex(
             flex, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, serialHistoryPadded(label)));
     };
-    auto* header = new GlobalTableHeaderWidget({cell(200, l.serialHistoryColumnWhen()),
-                                                cell(340, l.serialHistoryColumnWhat()), cell(220, l.product()),
-                                                cell(160, l.store()), cell(136, l.reference())});
+    auto* header =
+        new GlobalTableHeaderWidget({cell(200, l.serialHistoryColumnWhen()), cell(340, l.serialHistoryColumnWhat()),
+                                     cell(220, l.product()), cell(160, l.store()), cell(136, l.reference())});
     header->setObjectName(QStringLiteral("serialHistoryHeader"));
     return header;
 }
@@ -237,20 +238,19 @@ SerialHistoryView::SerialHistoryView(std::shared_ptr<SerialHistoryCubit> cubit, 
     m_productPicker = new GlobalDropdownButtonWithoutItems(picker);
     m_productPicker->setObjectName(QStringLiteral("serialHistoryProductPicker"));
     m_productPicker->setMaximumWidth(340);
-    GlobalCallbackShortcuts::attach(
-        m_productPicker,
-        ShortcutBindings{ShortcutConfig(Qt::Key_Left, false).bind([self] {
-                             if (self)
-                                 self->m_serialNode->requestFocus();
-                         }),
-                         ShortcutConfig(Qt::Key_Right, false).bind([self] {
-                             if (self)
-                                 self->m_searchNode->requestFocus();
-                         }),
-                         ShortcutConfig(Qt::Key_Down, false).bind([self] {
-                             if (self)
-                                 self->focusBelowSearchRow();
-                         })});
+    GlobalCallbackShortcuts::attach(m_productPicker,
+                                    ShortcutBindings{ShortcutConfig(Qt::Key_Left, false).bind([self] {
+                                                         if (self)
+                                                             self->m_serialNode->requestFocus();
+                                                     }),
+                                                     ShortcutConfig(Qt::Key_Right, false).bind([self] {
+                                                         if (self)
+                                                             self->m_searchNode->requestFocus();
+                                                     }),
+                                                     ShortcutConfig(Qt::Key_Down, false).bind([self] {
+                                                         if (self)
+                                                             self->focusBelowSearchRow();
+                                                     })});
     row->addWidget(m_productPicker, 340, Qt::AlignBottom);
 
     m_searchButton = GlobalButtonPrimary::submit(
@@ -293,7 +293,10 @@ SerialHistoryView::SerialHistoryView(std::shared_ptr<SerialHistoryCubit> cubit, 
 
 SerialHistoryView::~SerialHistoryView() = default;
 
-void SerialHistoryView::submit() { spawn(m_cubit->onSearchSubmitted(m_product, m_serialField->text()), kSerialHistoryLog); }
+void SerialHistoryView::submit()
+{
+    spawn(m_cubit->onSearchSubmitted(m_product, m_serialField->text()), kSerialHistoryLog);
+}
 
 void SerialHistoryView::onCubitChanged()
 {
@@ -335,11 +338,12 @@ void SerialHistoryView::rebuildResult()
         QLabel* when = plainLabel(formatSerialHistoryOccurredAt(e.occurredAt, QLocale(), serialHistoryZone()));
         when->setObjectName(QStringLiteral("serialHistoryWhen"));
         QWidget* store = e.store.name.isEmpty() ? serialHistoryEmptyValue() : new GlobalCellTextWidget(e.store.name, 1);
-        return QList<GlobalTableCell>{GlobalTableCell::ofFlex(200, serialHistoryPadded(when)),
-                                      GlobalTableCell::ofFlex(340, serialHistoryPadded(serialHistoryWhatCell(e))),
-                                      GlobalTableCell::ofFlex(220, serialHistoryPadded(serialHistoryProductCell(e))),
-                                      GlobalTableCell::ofFlex(160, serialHistoryPadded(store)),
-                                      GlobalTableCell::ofFlex(136, serialHistoryPadded(serialHistoryReferenceCell(e, opens)))};
+        return QList<GlobalTableCell>{
+            GlobalTableCell::ofFlex(200, serialHistoryPadded(when)),
+            GlobalTableCell::ofFlex(340, serialHistoryPadded(serialHistoryWhatCell(e))),
+            GlobalTableCell::ofFlex(220, serialHistoryPadded(serialHistoryProductCell(e))),
+            GlobalTableCell::ofFlex(160, serialHistoryPadded(store)),
+            GlobalTableCell::ofFlex(136, serialHistoryPadded(serialHistoryReferenceCell(e, opens)))};
     };
     o.rowOptions.rowHeight = 56;
     o.rowOptions.rowHeightFor = [](const SerialTimelineEntry&) { return std::optional<double>(56); };
@@ -608,9 +612,9 @@ QCoro::Task<bool> SerialHistoryDialog::open(QWidget* context, SerialHistoryDialo
                                             std::optional<SerialTimelineProduct> product, QString serial)
 {
     const QString storeUid = dialog.user.storeUid;
-    auto cubit = SerialHistoryCubit::create(SerialHistoryFilter{serial.trimmed(), std::move(product)},
-                                            std::move(dialog.backend), std::move(dialog.user),
-                                            HistoryReportOpeners::instance().serviceOrderUidsOpen());
+    auto cubit =
+        SerialHistoryCubit::create(SerialHistoryFilter{serial.trimmed(), std::move(product)}, std::move(dialog.backend),
+                                   std::move(dialog.user), HistoryReportOpeners::instance().serviceOrderUidsOpen());
     auto* view = new SerialHistoryView(cubit, storeUid);
     auto changed = std::make_shared<bool>(false);
     view->onChanged = [changed] { *changed = true; };

@@ -40,7 +40,7 @@ WarehouseProductStockLogSearch WarehouseHistoryFilter::toProductSearch() const
 
 WarehouseHistoryItem WarehouseHistoryItem::fromWarehouseStockLog(const WarehouseStockLog& log)
 {
-    return {log.transactionType, log.tenantUserName, log.referenceDetails, log.productName,
+    return {log.transactionType, log.tenantUserName, log.referenceDetails,     log.productName,
             log.quantityDelta,   log.quantityNew,    log.quantityNotAvailable, log.costDelta,
             log.costNew,         log.createdAt,      log.serialnumber};
 }
@@ -48,7 +48,7 @@ WarehouseHistoryItem WarehouseHistoryItem::fromWarehouseStockLog(const Warehouse
 WarehouseHistoryItem WarehouseHistoryItem::fromWarehouseProductStockLog(const QString& productName,
                                                                         const WarehouseProductStockLog& log)
 {
-    return {log.transactionType, log.tenantUserName, log.referenceDetails, productName,
+    return {log.transactionType, log.tenantUserName, log.referenceDetails,     productName,
             log.quantityDelta,   log.quantityNew,    log.quantityNotAvailable, log.costDelta,
             log.costNew,         log.createdAt,      log.serialnumber};
 }
@@ -65,7 +65,7 @@ WarehouseHistoryListResponse::fromWarehouseStockLogListResponse(const WarehouseS
 
 WarehouseHistoryListResponse
 WarehouseHistoryListResponse::fromWarehouseProductStockLogListResponse(const QString& productName,
-                                                                      const WarehouseProductStockLogListResponse& page)
+                                                                       const WarehouseProductStockLogListResponse& page)
 {
     WarehouseHistoryListResponse r;
     r.paging = page.paging;
@@ -81,7 +81,7 @@ WarehouseHistoryQuantityText warehouseHistoryQuantityText(const WarehouseHistory
     if (item.quantityDelta != 0) {
         t.changeIsPositive = item.quantityDelta > 0;
         t.change = (t.changeIsPositive ? QStringLiteral("+") : QString())
-                   + Price::fromInt(item.quantityDelta).displayableRaw();
+            + Price::fromInt(item.quantityDelta).displayableRaw();
     } else if (item.quantityNotAvailable != 0) {
         t.change = QStringLiteral("-") + Price::fromInt(item.quantityNotAvailable).displayableRaw();
     }
@@ -93,7 +93,7 @@ QString warehouseHistoryCostText(const WarehouseHistoryItem& item)
     QString text = Price::fromInt(item.costNew).displayable();
     if (item.costDelta != 0)
         text += QStringLiteral(" ( ") + (item.costDelta > 0 ? QStringLiteral("+") : QString())
-                + Price::fromInt(item.costDelta).displayable() + QStringLiteral(" )");
+            + Price::fromInt(item.costDelta).displayable() + QStringLiteral(" )");
     return text;
 }
 
@@ -150,9 +150,8 @@ WarehouseHistoryCubit::WarehouseHistoryCubit(WarehouseHistoryBackend backend, QS
       m_storeUid(std::move(storeUid)), m_user(std::move(user)), m_warehouseUid(std::move(warehouseUid))
 {}
 
-std::shared_ptr<WarehouseHistoryCubit> WarehouseHistoryCubit::create(WarehouseHistoryBackend backend,
-                                                                     QString storeUid, TallyraUser user,
-                                                                     QString warehouseUid)
+std::shared_ptr<WarehouseHistoryCubit> WarehouseHistoryCubit::create(WarehouseHistoryBackend backend, QString storeUid,
+                                                                     TallyraUser user, QString warehouseUid)
 {
     return std::make_shared<WarehouseHistoryCubit>(std::move(backend), std::move(storeUid), std::move(user),
                                                    std::move(warehouseUid));
@@ -193,8 +192,7 @@ QCoro::Task<void> WarehouseHistoryCubit::onTransactionTypeChanged(std::optional<
     co_await std::move(read);
 }
 
-QCoro::Task<WarehouseHistoryListResponse> WarehouseHistoryCubit::fetchQuery(qint64 pageNumber,
-                                                                            std::optional<QString>)
+QCoro::Task<WarehouseHistoryListResponse> WarehouseHistoryCubit::fetchQuery(qint64 pageNumber, std::optional<QString>)
 {
     auto self = selfPtr(this);
     const WarehouseHistoryFilter filter = state().filter;
@@ -204,8 +202,7 @@ QCoro::Task<WarehouseHistoryListResponse> WarehouseHistoryCubit::fetchQuery(qint
     // instead, so that the table does not claim that nothing moved.
     if (page.items.isEmpty() && pageNumber > 1 && page.paging.totalCount > 0 && page.paging.pageSize > 0) {
         const qint64 last = (page.paging.totalCount + page.paging.pageSize - 1) / page.paging.pageSize;
-        if (last < pageNumber)
-        {
+        if (last < pageNumber) {
             auto again = readPage(filter, last);
             page = co_await std::move(again);
         }
@@ -283,8 +280,8 @@ WarehouseHistoryReferenceCubit::onFetchInternalPurchaseOrderReference(StockLogIn
         if (!device.hasDeviceInfo())
             throw std::runtime_error("no device context");
         const QString organizationUid = device.deviceInfo().storeInfo.organizationUid;
-        auto readOrder = m_backend.getInternalPurchaseOrderDetails(reference.internalPurchaseOrderUid,
-                                                                   organizationUid, m_user.tenantUid);
+        auto readOrder = m_backend.getInternalPurchaseOrderDetails(reference.internalPurchaseOrderUid, organizationUid,
+                                                                   m_user.tenantUid);
         InternalPurchaseOrder order = co_await std::move(readOrder);
         auto readSending = m_backend.getStoreDetails(order.sendingStoreUid, m_user.tenantUid);
         Store sending = co_await std::move(readSending);

@@ -78,7 +78,8 @@ struct WarehouseHistoryItem {
 struct WarehouseHistoryListResponse : BaseListResponse<WarehouseHistoryItem> {
     static WarehouseHistoryListResponse fromWarehouseStockLogListResponse(const WarehouseStockLogListResponse& page);
     static WarehouseHistoryListResponse
-    fromWarehouseProductStockLogListResponse(const QString& productName, const WarehouseProductStockLogListResponse& page);
+    fromWarehouseProductStockLogListResponse(const QString& productName,
+                                             const WarehouseProductStockLogListResponse& page);
 };
 
 // The quantity cell's texts: the new quantity, then the change (or the quantity not available).
@@ -99,8 +100,8 @@ struct WarehouseHistoryBackend {
                                                              qint64 pageSize, QString storeUid, QString tenantUid)>
         listWarehouseStockHistory;
     std::function<QCoro::Task<WarehouseProductStockLogListResponse>(
-        WarehouseProductStockLogSearch search, qint64 pageNumber, qint64 pageSize, QString productUid,
-        QString storeUid, QString tenantUid, QString warehouseUid)>
+        WarehouseProductStockLogSearch search, qint64 pageNumber, qint64 pageSize, QString productUid, QString storeUid,
+        QString tenantUid, QString warehouseUid)>
         listProductStockHistory;
     std::function<QCoro::Task<Order>(QString orderUid, QString storeUid, QString tenantUid)> getOrder;
     std::function<QCoro::Task<InternalPurchaseOrder>(QString internalPurchaseOrderUid, QString organizationUid,
@@ -140,10 +141,8 @@ protected:
 
 private:
     QCoro::Task<WarehouseHistoryListResponse> readPage(WarehouseHistoryFilter filter, qint64 pageNumber);
-    QCoro::Task<WarehouseHistoryListResponse> fetchWarehouseStockLogs(WarehouseHistoryFilter filter,
-                                                                      qint64 pageNumber);
-    QCoro::Task<WarehouseHistoryListResponse> fetchProductStockLogs(WarehouseHistoryFilter filter,
-                                                                    qint64 pageNumber);
+    QCoro::Task<WarehouseHistoryListResponse> fetchWarehouseStockLogs(WarehouseHistoryFilter filter, qint64 pageNumber);
+    QCoro::Task<WarehouseHistoryListResponse> fetchProductStockLogs(WarehouseHistoryFilter filter, qint64 pageNumber);
 
     WarehouseHistoryBackend m_backend;
     QString m_storeUid;

@@ -58,8 +58,9 @@ QWidget* warehouseHistoryPadded(QWidget* child, int vertical = 4)
 
 GlobalTableCell warehouseHistoryHeaderCell(int flex, const QString& text)
 {
-    return GlobalTableCell::ofFlex(flex, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
-                                                                         warehouseHistoryPadded(plainLabel(text), 0)));
+    return GlobalTableCell::ofFlex(flex,
+                                   new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
+                                                                   warehouseHistoryPadded(plainLabel(text), 0)));
 }
 
 QWidget* warehouseHistoryQuantityCell(const WarehouseHistoryItem& item)
@@ -113,7 +114,8 @@ QWidget* warehouseHistoryReferenceCell(const StockLogReference& reference,
     QString typeText = label(reference.responseType);
     if (!reference.isUnknown())
         typeText += QStringLiteral(": ");
-    QLabel* type = styledLabel(typeText, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); });
+    QLabel* type =
+        styledLabel(typeText, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(700); });
     row->addWidget(type);
     if (reference.responseType == StockLogReferenceResponseTypeENUM::stocktaking) {
         auto* name = new GlobalCellTextWidget(reference.toDisplayable(), 1);
@@ -123,10 +125,13 @@ QWidget* warehouseHistoryReferenceCell(const StockLogReference& reference,
         ButtonOptions compact;
         compact.compact = true;
         compact.leftAligned = true;
-        auto* link = new GlobalButton(GlobalButtonKind::text, reference.toDisplayable(), [onPressed, reference] {
-            if (onPressed)
-                onPressed(reference);
-        }, compact);
+        auto* link = new GlobalButton(
+            GlobalButtonKind::text, reference.toDisplayable(),
+            [onPressed, reference] {
+                if (onPressed)
+                    onPressed(reference);
+            },
+            compact);
         link->setFocusPolicy(Qt::NoFocus);
         link->setObjectName(QStringLiteral("warehouseHistoryReferenceButton"));
         row->addWidget(link, 1, Qt::AlignLeft);
@@ -165,8 +170,8 @@ WarehouseHistorySelectWarehouseWidget::WarehouseHistorySelectWarehouseWidget(
     setObjectName(QStringLiteral("warehouseHistorySelectWarehouse"));
     auto cubit = WarehousePaginationCubit::create(std::move(storeUid), dialog.user, dialog.warehouses);
     WarehouseListTable::Options o;
-    o.frame.tableHeader = new GlobalTableHeaderWidget(
-        {warehouseHistoryHeaderCell(1, AppLocalizations::current().warehouse())});
+    o.frame.tableHeader =
+        new GlobalTableHeaderWidget({warehouseHistoryHeaderCell(1, AppLocalizations::current().warehouse())});
     o.frame.autofocusFirstRow = true;
     o.frame.showErrorBanner = true;
     o.frame.backgroundColor = ThemeManager::instance().palette().background;
@@ -225,14 +230,16 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
                 self->onReferencePressed(reference);
         };
         auto* type = new GlobalCellTextWidget(label(item.transactionType), 2);
-        QLabel* date = plainLabel(formatDateTime(self.data(), item.createdAt.toQDateTime().toTimeZone(localTimeZone())));
+        QLabel* date =
+            plainLabel(formatDateTime(self.data(), item.createdAt.toQDateTime().toTimeZone(localTimeZone())));
         date->setObjectName(QStringLiteral("warehouseHistoryDate"));
         QLabel* cost = plainLabel(warehouseHistoryCostText(item));
         cost->setObjectName(QStringLiteral("warehouseHistoryCost"));
         return QList<GlobalTableCell>{
             GlobalTableCell::ofFlex(230, warehouseHistoryPadded(new GlobalCellTextWidget(item.productName, 2))),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(type)),
-            GlobalTableCell::ofFlex(170, warehouseHistoryPadded(warehouseHistoryReferenceCell(item.reference, pressed))),
+            GlobalTableCell::ofFlex(170,
+                                    warehouseHistoryPadded(warehouseHistoryReferenceCell(item.reference, pressed))),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(warehouseHistoryQuantityCell(item))),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(cost)),
             GlobalTableCell::ofFlex(100, warehouseHistoryPadded(date)),
@@ -277,7 +284,8 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
             });
         }
         const WarehouseHistoryFilter previous = std::exchange(m_shownFilter, m_cubit->state().filter);
-        if (previous.hasProductFilter() != m_shownFilter.hasProductFilter() || !(previous.product == m_shownFilter.product)
+        if (previous.hasProductFilter() != m_shownFilter.hasProductFilter()
+            || !(previous.product == m_shownFilter.product)
             || previous.selectedTransactionType() != m_shownFilter.selectedTransactionType())
             rebuildFilterBar();
     });
@@ -432,7 +440,8 @@ void WarehouseStockLogListWidget::onReferencePressed(const StockLogReference& re
         return;
     case StockLogReferenceResponseTypeENUM::rmaOrder:
         if (reference.rmaOrder)
-            spawn(HistoryReportOpeners::instance().rmaOrder(this, reference.rmaOrder->rmaOrderUid), kWarehouseHistoryLog);
+            spawn(HistoryReportOpeners::instance().rmaOrder(this, reference.rmaOrder->rmaOrderUid),
+                  kWarehouseHistoryLog);
         return;
     case StockLogReferenceResponseTypeENUM::internalPurchaseOrder:
         if (reference.internalPurchaseOrder)
@@ -482,9 +491,8 @@ void WarehouseStockLogListWidget::onReferenceState()
         options.viewMode = true;
         spawn(FeatureDialogOpeners::instance().orderDetails(this, order->order, options), kWarehouseHistoryLog);
     } else if (const auto* internal = std::get_if<FetchedInternalPurchaseOrderReference>(&fetched)) {
-        spawn(HistoryReportOpeners::instance().internalPurchaseOrder(this, internal->sendingStore,
-                                                                    internal->internalPurchaseOrder,
-                                                                    internal->receivingStore),
+        spawn(HistoryReportOpeners::instance().internalPurchaseOrder(
+                  this, internal->sendingStore, internal->internalPurchaseOrder, internal->receivingStore),
               kWarehouseHistoryLog);
     }
     m_references->onResetFetchReferenceState();

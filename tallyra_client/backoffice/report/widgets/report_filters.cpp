@@ -120,8 +120,9 @@ ReportsSelectStoreWidget::ReportsSelectStoreWidget(TallyraUser user, StoreReposi
     auto cubit = StorePaginationCubit::create(std::move(user), std::move(stores));
     ReportsStoreTable::Options o;
     o.frame.tableHeader = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
-        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
-                                           reportsPaddedText(AppLocalizations::current().store())))});
+        1,
+        new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
+                                        reportsPaddedText(AppLocalizations::current().store())))});
     o.frame.autofocusFirstRow = true;
     o.frame.showErrorBanner = true;
     o.frame.backgroundColor = ThemeManager::instance().palette().background;

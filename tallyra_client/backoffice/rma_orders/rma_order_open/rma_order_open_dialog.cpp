@@ -27,9 +27,9 @@
 #include "widgets/notes.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
 #include "widgets/stepper.h"
+#include "widgets/styled_text.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table_cells.h"
-#include "widgets/styled_text.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -65,7 +65,7 @@ RMAOrderOpenListenerReaction rmaOrderOpenListenerReaction(const RMAOrderOpenStat
     const AppLocalizations& l = AppLocalizations::current();
     RMAOrderOpenListenerReaction r;
     r.overlay = s.updateRMAOrderStatusState.isInProgress() || s.openRMAOrderPdfState.isInProgress()
-                || s.finalizeRMAOrderState.isInProgress() || s.deleteRMAOrderState.isInProgress();
+        || s.finalizeRMAOrderState.isInProgress() || s.deleteRMAOrderState.isInProgress();
     if (s.updateRMAOrderStatusState.isError())
         r.banners.append({true, rmaErrorText(s.updateRMAOrderStatusState.error)});
     if (s.updateRMAOrderStatusState.isComplete() && s.updateRMAOrderStatusState.result) {
@@ -161,7 +161,8 @@ void RmaOrderOpenDialog::requestClose()
             co_return;
         const RMAOrderOpenState& s = self->m_cubit->state();
         if (s.isLoaded())
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().rmaOrderSavedSuccessBannerText(s.rmaOrder().rmaNumber));
+            GlobalBanner::showSuccessBanner(
+                AppLocalizations::current().rmaOrderSavedSuccessBannerText(s.rmaOrder().rmaNumber));
         self->closeNow();
     };
     spawn(run(self), QStringLiteral("RmaOrderOpenDialog.close"));
@@ -194,12 +195,12 @@ void RmaOrderOpenDialog::render()
     }
     case 1: {
         QPointer<RmaOrderOpenDialog> self(this);
-        auto* error = new GlobalErrorWidget(l.somethingWentWrong(), std::nullopt,
-                                            {GlobalErrorActionItem{l.tryAgain(), [self] {
-                                                 if (self)
-                                                     spawn(self->m_cubit->onInit(),
-                                                           QStringLiteral("RmaOrderOpenDialog.retry"));
-                                             }}});
+        auto* error = new GlobalErrorWidget(
+            l.somethingWentWrong(), std::nullopt,
+            {GlobalErrorActionItem{l.tryAgain(), [self] {
+                                       if (self)
+                                           spawn(self->m_cubit->onInit(), QStringLiteral("RmaOrderOpenDialog.retry"));
+                                   }}});
         error->setObjectName(QStringLiteral("rmaOrderError"));
         m_view = error;
         break;
@@ -411,13 +412,14 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
     options.canDelete = s.canEditProducts();
     auto* general = new GeneralRMAOrderActionsWidget(options);
     row->addWidget(general, 1);
-    GlobalCallbackShortcuts::attach(m_actions, {ShortcutConfig{Qt::Key_Down, false}.bind([this] { onItemsFocused(); }),
-                                                ShortcutConfig{Qt::Key_Up, false}.bind([this] {
-                                                    if (m_note)
-                                                        if (auto* n = qobject_cast<GlobalEditableNoteWidget*>(m_note))
-                                                            if (QWidget* edit = (QWidget*)n->editButton())
-                                                                edit->setFocus(Qt::OtherFocusReason);
-                                                })});
+    GlobalCallbackShortcuts::attach(m_actions,
+                                    {ShortcutConfig{Qt::Key_Down, false}.bind([this] { onItemsFocused(); }),
+                                     ShortcutConfig{Qt::Key_Up, false}.bind([this] {
+                                         if (m_note)
+                                             if (auto* n = qobject_cast<GlobalEditableNoteWidget*>(m_note))
+                                                 if (QWidget* edit = (QWidget*)n->editButton())
+                                                     edit->setFocus(Qt::OtherFocusReason);
+                                     })});
     m_actionsSlot->layout()->addWidget(m_actions);
     // The add-product button holds the main action's focus: it takes the focus when the dialog opens.
     if (add && m_firstBuild && !hadFocus) {
@@ -450,7 +452,8 @@ void RMAOrderOpenDialogBodyWidget::buildTable()
     QString focusedCell;
     if (focusedUid && focused)
         for (const QWidget* w = focused; w && w != m_table; w = w->parentWidget())
-            if (w->objectName().startsWith(QStringLiteral("rmaOrderItem")) && !w->objectName().startsWith(QStringLiteral("rmaOrderItemRow_"))) {
+            if (w->objectName().startsWith(QStringLiteral("rmaOrderItem"))
+                && !w->objectName().startsWith(QStringLiteral("rmaOrderItemRow_"))) {
                 focusedCell = w->objectName();
                 break;
             }
@@ -459,8 +462,8 @@ void RMAOrderOpenDialogBodyWidget::buildTable()
         m_table->deleteLater();
     }
     m_table = new RMAOrderItemsTableWidget(m_cubit, m_mainAction.get(),
-                                           m_dialog ? &m_dialog->repositories().warehouses : nullptr,
-                                           s.rmaOrderItems(), s.rmaOrder().storeUid);
+                                           m_dialog ? &m_dialog->repositories().warehouses : nullptr, s.rmaOrderItems(),
+                                           s.rmaOrder().storeUid);
     m_tableSlot->layout()->addWidget(m_table);
     if (!focusedUid)
         return;
@@ -504,8 +507,7 @@ QCoro::Task<void> RMAOrderOpenDialogBodyWidget::runContinue()
     QPointer<RMAOrderOpenDialogBodyWidget> self(this);
     m_continuing = true;
     auto cubit = m_cubit;
-    auto choosing =
-        RMAOrderConinueDialog::open(this, rmaOrderContinueActionsOf(cubit->state().rmaOrder().status));
+    auto choosing = RMAOrderConinueDialog::open(this, rmaOrderContinueActionsOf(cubit->state().rmaOrder().status));
     const std::optional<RMAOrderContinueActionENUM> choice = co_await std::move(choosing);
     if (!self)
         co_return;

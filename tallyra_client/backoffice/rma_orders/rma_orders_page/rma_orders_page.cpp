@@ -201,7 +201,8 @@ QWidget* RMAOrdersPage::makeRow(QWidget*, const RMAOrder& order)
     createdBy->setObjectName(QStringLiteral("rmaOrderCreatedBy"));
     add(kRmaCreatedByColumn, rmaOrdersChipCell(createdBy));
     add(kRmaCreatedAtColumn,
-        rmaOrdersCell(formatDateTime(nullptr, order.createdAt.toQDateTime().toTimeZone(localTimeZone())), "rmaOrderCreatedAt"));
+        rmaOrdersCell(formatDateTime(nullptr, order.createdAt.toQDateTime().toTimeZone(localTimeZone())),
+                      "rmaOrderCreatedAt"));
     add(kRmaTotalColumn, rmaOrdersCell(order.totalRequestedAmount().displayable(), "rmaOrderTotal", Qt::AlignRight));
     GlobalListItemOptions item;
     item.body = body;

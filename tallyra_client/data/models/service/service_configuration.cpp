@@ -56,8 +56,8 @@ ServiceTypeTurnaround ServiceTypeTurnaround::fromTallyraCore(const api::ServiceT
 
 std::size_t ServiceTypeTurnaround::hash() const
 {
-    return model_hash::fields("ServiceTypeTurnaround", storeUid, serviceTypeUid, estimatedBusinessDays,
-                              readyAtEstimate, resolution);
+    return model_hash::fields("ServiceTypeTurnaround", storeUid, serviceTypeUid, estimatedBusinessDays, readyAtEstimate,
+                              resolution);
 }
 
 ServiceJobTypeSuggestedProduct
@@ -156,7 +156,8 @@ ServiceStatusListResponse ServiceStatusListResponse::fromTallyraCore(const api::
     return {BaseListResponse::fromTallyraCore(wire, &ServiceStatus::fromTallyraCore)};
 }
 
-ServiceStatusRuleListResponse ServiceStatusRuleListResponse::fromTallyraCore(const api::ServiceStatusRuleListResponse& wire)
+ServiceStatusRuleListResponse
+ServiceStatusRuleListResponse::fromTallyraCore(const api::ServiceStatusRuleListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ServiceStatusRule::fromTallyraCore)};
 }

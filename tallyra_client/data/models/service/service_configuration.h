@@ -77,7 +77,8 @@ struct ServiceJobTypeSuggestedProduct {
     QString productUid;
     QString note;
 
-    static ServiceJobTypeSuggestedProduct fromTallyraCore(const api::ServiceJobTypeSuggestedProductResponseSchema& wire);
+    static ServiceJobTypeSuggestedProduct
+    fromTallyraCore(const api::ServiceJobTypeSuggestedProductResponseSchema& wire);
 
     bool operator==(const ServiceJobTypeSuggestedProduct&) const = default;
     std::size_t hash() const;

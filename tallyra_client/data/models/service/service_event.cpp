@@ -10,7 +10,8 @@
 
 namespace tallyra {
 
-ServiceEventNotification ServiceEventNotification::fromTallyraCore(const api::ServiceEventNotificationResponseSchema& wire)
+ServiceEventNotification
+ServiceEventNotification::fromTallyraCore(const api::ServiceEventNotificationResponseSchema& wire)
 {
     return {wire.notificationUid, toClientEnum(wire.type), toClientEnum(wire.state), wire.recipient};
 }
@@ -20,7 +21,8 @@ std::size_t ServiceEventNotification::hash() const
     return model_hash::fields("ServiceEventNotification", notificationUid, type, state, recipient);
 }
 
-ServiceEventChecklistResult ServiceEventChecklistResult::fromTallyraCore(const api::ServiceEventChecklistResultSchema& wire)
+ServiceEventChecklistResult
+ServiceEventChecklistResult::fromTallyraCore(const api::ServiceEventChecklistResultSchema& wire)
 {
     return {wire.item, wire.checked};
 }

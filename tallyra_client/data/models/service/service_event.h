@@ -115,8 +115,9 @@ struct ServiceEventCreateResponse {
     std::optional<ServiceOrder> serviceOrder;
 
     // With both records given, the entry is kept and the case left out.
-    static ServiceEventCreateResponse fromTallyraCore(const std::optional<api::ServiceEventResponseSchema>& event,
-                                                      const std::optional<api::ServiceOrderResponseSchema>& serviceOrder);
+    static ServiceEventCreateResponse
+    fromTallyraCore(const std::optional<api::ServiceEventResponseSchema>& event,
+                    const std::optional<api::ServiceOrderResponseSchema>& serviceOrder);
 
     bool operator==(const ServiceEventCreateResponse&) const = default;
 };

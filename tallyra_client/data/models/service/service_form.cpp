@@ -96,10 +96,9 @@ ServiceFormField ServiceFormField::fromTallyraCore(const api::ServiceFormFieldRe
 
 bool ServiceFormField::isAnswerFilterable() const
 {
-    const bool filterableType =
-        fieldType == ServiceFormFieldTypeENUM::boolean ||
-        ((fieldType == ServiceFormFieldTypeENUM::select || fieldType == ServiceFormFieldTypeENUM::multiSelect) &&
-         !selectOptions.isEmpty());
+    const bool filterableType = fieldType == ServiceFormFieldTypeENUM::boolean
+        || ((fieldType == ServiceFormFieldTypeENUM::select || fieldType == ServiceFormFieldTypeENUM::multiSelect)
+            && !selectOptions.isEmpty());
     if (!filterableType || sensitive)
         return false;
     switch (systemKind) {
@@ -146,7 +145,8 @@ std::size_t ServiceOrderFormValue::hash() const
                               sensitive, value, values, redacted);
 }
 
-ServiceOrderFormValueFilter ServiceOrderFormValueFilter::fromTallyraCore(const api::ServiceOrderFormValueFilterSchema& wire)
+ServiceOrderFormValueFilter
+ServiceOrderFormValueFilter::fromTallyraCore(const api::ServiceOrderFormValueFilterSchema& wire)
 {
     return {wire.fieldKey, wire.value};
 }
@@ -183,7 +183,8 @@ ServiceFormListResponse ServiceFormListResponse::fromTallyraCore(const api::Serv
     return {BaseListResponse::fromTallyraCore(wire, &ServiceForm::fromTallyraCore)};
 }
 
-ServiceFormFieldListResponse ServiceFormFieldListResponse::fromTallyraCore(const api::ServiceFormFieldListResponse& wire)
+ServiceFormFieldListResponse
+ServiceFormFieldListResponse::fromTallyraCore(const api::ServiceFormFieldListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ServiceFormField::fromTallyraCore)};
 }

@@ -28,7 +28,8 @@ struct ServiceOrderFormValueSchema;
 namespace tallyra {
 
 // A field sent without a system kind, or with the wire's "null", is a field of the tenant's own.
-ServiceFormFieldSystemKindENUM systemKindFromTallyraCore(const std::optional<api::ServiceFormFieldSystemKindENUM>& wire);
+ServiceFormFieldSystemKindENUM
+systemKindFromTallyraCore(const std::optional<api::ServiceFormFieldSystemKindENUM>& wire);
 
 // A placement is shown only while this other field is shown and answered with `equals`.
 struct ServiceFormPlacementCondition {

@@ -64,10 +64,12 @@ std::size_t ServiceOrderAsset::hash() const
 
 bool serviceOrderAssetIsImage(const ServiceOrderAsset& asset) { return asset.mimeType.startsWith(u"image/"); }
 
-ServiceOrderChecklistAnswer ServiceOrderChecklistAnswer::fromTallyraCore(const api::ServiceOrderChecklistAnswerSchema& wire)
+ServiceOrderChecklistAnswer
+ServiceOrderChecklistAnswer::fromTallyraCore(const api::ServiceOrderChecklistAnswerSchema& wire)
 {
-    return {wire.serviceJobTypeUid,     wire.item,  wire.checked, wire.tenantUserUid, wire.tenantUserDisplayName,
-            wire.screenAccountTenantUserUid, wire.answeredAt};
+    return {
+        wire.serviceJobTypeUid,          wire.item,      wire.checked, wire.tenantUserUid, wire.tenantUserDisplayName,
+        wire.screenAccountTenantUserUid, wire.answeredAt};
 }
 
 std::size_t ServiceOrderChecklistAnswer::hash() const
@@ -78,8 +80,8 @@ std::size_t ServiceOrderChecklistAnswer::hash() const
 
 ServiceOrderSecret ServiceOrderSecret::fromTallyraCore(const api::ServiceOrderSecretResponseSchema& wire)
 {
-    return {wire.secretUid, wire.serviceOrderUid, wire.label,    wire.username,
-            wire.serviceFormFieldUid, wire.createdAt, wire.createdBy};
+    return {wire.secretUid,           wire.serviceOrderUid, wire.label,    wire.username,
+            wire.serviceFormFieldUid, wire.createdAt,       wire.createdBy};
 }
 
 std::size_t ServiceOrderSecret::hash() const
@@ -88,12 +90,16 @@ std::size_t ServiceOrderSecret::hash() const
                               createdAt, createdBy);
 }
 
-ServiceOrderSecretReveal ServiceOrderSecretReveal::fromTallyraCore(const api::ServiceOrderSecretRevealResponseSchema& wire)
+ServiceOrderSecretReveal
+ServiceOrderSecretReveal::fromTallyraCore(const api::ServiceOrderSecretRevealResponseSchema& wire)
 {
     return {wire.label, wire.value};
 }
 
-std::size_t ServiceOrderSecretReveal::hash() const { return model_hash::fields("ServiceOrderSecretReveal", label, value); }
+std::size_t ServiceOrderSecretReveal::hash() const
+{
+    return model_hash::fields("ServiceOrderSecretReveal", label, value);
+}
 
 ServiceTermsAcceptance ServiceTermsAcceptance::fromTallyraCore(const api::ServiceTermsAcceptanceResponseSchema& wire)
 {
@@ -214,12 +220,14 @@ std::size_t ServiceTermsAcceptanceCreate::hash() const
     return model_hash::fields("ServiceTermsAcceptanceCreate", acceptanceUid, method, signature);
 }
 
-ServiceOrderLinkListResponse ServiceOrderLinkListResponse::fromTallyraCore(const api::ServiceOrderLinkListResponse& wire)
+ServiceOrderLinkListResponse
+ServiceOrderLinkListResponse::fromTallyraCore(const api::ServiceOrderLinkListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ServiceOrderLink::fromTallyraCore)};
 }
 
-ServiceOrderSecretListResponse ServiceOrderSecretListResponse::fromTallyraCore(const api::ServiceOrderSecretListResponse& wire)
+ServiceOrderSecretListResponse
+ServiceOrderSecretListResponse::fromTallyraCore(const api::ServiceOrderSecretListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ServiceOrderSecret::fromTallyraCore)};
 }

@@ -89,8 +89,8 @@ std::size_t ServiceOrderUpdate::hash() const
     const bool boxed = readyAtEstimate.has_value();
     const std::optional<api::DateTime> date = boxed ? readyAtEstimate->value : std::nullopt;
     return model_hash::fields("ServiceOrderUpdate", customerUid, orderProductLineUid, externalSalesOrderNumber,
-                              externalServiceNumber, title, description, priority, estimatedPrice, maxPrice, boxed, date,
-                              rmaOrderItemUid, formValues, serviceJobTypeUids, coverage, productUid,
+                              externalServiceNumber, title, description, priority, estimatedPrice, maxPrice, boxed,
+                              date, rmaOrderItemUid, formValues, serviceJobTypeUids, coverage, productUid,
                               insuranceCompanyCustomerUid, deductible, claimNumber);
 }
 

@@ -81,7 +81,8 @@ std::size_t ServiceSavedListUpdate::hash() const
     return model_hash::fields("ServiceSavedListUpdate", name, filters, sortBy, sortDirection, position, showAsCard);
 }
 
-ServiceSavedListListResponse ServiceSavedListListResponse::fromTallyraCore(const api::ServiceSavedListListResponse& wire)
+ServiceSavedListListResponse
+ServiceSavedListListResponse::fromTallyraCore(const api::ServiceSavedListListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ServiceSavedList::fromTallyraCore)};
 }

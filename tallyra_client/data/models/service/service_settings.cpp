@@ -126,7 +126,8 @@ ServiceTemplateVariableListResponse::fromTallyraCore(const api::ServiceTemplateV
     return {BaseListResponse::fromTallyraCore(wire, &ServiceTemplateVariable::fromTallyraCore)};
 }
 
-InsuranceCompanyListResponse InsuranceCompanyListResponse::fromTallyraCore(const api::InsuranceCompanyListResponse& wire)
+InsuranceCompanyListResponse
+InsuranceCompanyListResponse::fromTallyraCore(const api::InsuranceCompanyListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &InsuranceCompany::fromTallyraCore)};
 }

@@ -17,6 +17,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -505,7 +506,6 @@ QCoro::Task<void> CustomerGroupOpenEditNameDialog::open(QWidget* context, std::s
     const AppLocalizations& l = AppLocalizations::current();
     const QString initialName = cubit->state().data.data->customerGroup.name;
     std::weak_ptr<CustomerGroupOpenCubit> weak = cubit;
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto fieldRef = std::make_shared<QPointer<GlobalTextFieldWidget>>();
     auto confirmRef = std::make_shared<QPointer<GlobalButton>>();
     auto flags = std::make_shared<CustomerGroupRenameFlags>();
@@ -554,48 +554,16 @@ QCoro::Task<void> CustomerGroupOpenEditNameDialog::open(QWidget* context, std::s
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.changeName();
-    frame.width = 500;
-    frame.onClose = [dialogRef, weak] {
-        auto c = weak.lock();
-        if (c && c->state().customerGroupNameSaveState.isInProgress())
-            return;
-        if (*dialogRef)
-            (*dialogRef)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("customerGroupRenameDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<>>(cubit->state().customerGroupNameSaveState);
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, hold, previous] {
-        auto c = weak.lock();
-        if (!c)
-            return;
-        const AsyncState<>& s = c->state().customerGroupNameSaveState;
-        if (s == *previous)
-            return;
-        *previous = s;
-        if (s.isInProgress()) {
-            if (!*hold && *dialogRef)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-            return;
-        }
-        hold->reset();
-        if (s.isError())
-            GlobalBanner::showErrorBanner(s.error.value_or(AppLocalizations::current().somethingWentWrong()));
-        if (s.isComplete()) {
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().customerGroupNameUpdatedSuccessBannerText());
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-        }
-    });
-
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    hold->reset();
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.changeName();
+    options.frame.width = 500;
+    options.objectName = QStringLiteral("customerGroupRenameDialog");
+    options.successText = &AppLocalizations::customerGroupNameUpdatedSuccessBannerText;
+    // The open dialog's cubit lives on.
+    options.closeCubit = false;
+    auto writing = openWriteDialog(context, cubit, content, &CustomerGroupOpenState::customerGroupNameSaveState,
+                                   std::move(options));
+    co_await std::move(writing);
 }
 
 } // namespace tallyra

@@ -36,8 +36,7 @@ bool recentOrdersLoading(const OrderInfinitePaginationSearchCubit& search)
         || (s == PaginatedSearchStatus::nextPageSearching && search.state().pageNumber == 1);
 }
 
-QCoro::Task<void> openRecentOrder(QWidget* context, std::weak_ptr<OrderInfinitePaginationSearchCubit> weak,
-                                  Order order)
+QCoro::Task<void> openRecentOrder(QWidget* context, std::weak_ptr<OrderInfinitePaginationSearchCubit> weak, Order order)
 {
     auto details = FeatureDialogOpeners::instance().orderDetails(context, std::move(order));
     const std::optional<bool> changed = co_await std::move(details);
@@ -113,8 +112,8 @@ CustomerRecentOrdersSectionWidget::CustomerRecentOrdersSectionWidget(
     auto* holder = new QWidget;
     m_column = new QVBoxLayout(holder);
     m_column->setContentsMargins(0, 0, 0, 0);
-    auto* section = new GlobalFormSectionWidget(AppLocalizations::current().customerLastFiveOrdersLabel(), {},
-                                                {holder}, true, this);
+    auto* section = new GlobalFormSectionWidget(AppLocalizations::current().customerLastFiveOrdersLabel(), {}, {holder},
+                                                true, this);
     // Level with the sections above it, so that an order row has the room of the page.
     const QMargins m = section->layout()->contentsMargins();
     section->layout()->setContentsMargins(0, m.top(), 0, m.bottom());
@@ -171,10 +170,9 @@ void CustomerRecentOrdersSectionWidget::follow()
         wrap->setContentsMargins(0, 0, 0, 0);
         column->addWidget(holder);
         GlobalListItemOptions item;
-        item.body = new GlobalListItemBodyOrderWidget(order, {.showOrderStateChip = true,
-                                                              .showOrderTypeChip = true,
-                                                              .showTotal = true,
-                                                              .showOrderDeliveryState = true});
+        item.body = new GlobalListItemBodyOrderWidget(
+            order,
+            {.showOrderStateChip = true, .showOrderTypeChip = true, .showTotal = true, .showOrderDeliveryState = true});
         QPointer<QWidget> anchor = holder;
         item.onTap = [anchor, weak, order] {
             if (anchor)

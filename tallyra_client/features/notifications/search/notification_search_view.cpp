@@ -281,8 +281,9 @@ QCoro::Task<void> NotificationSearchFilterDialog::open(QWidget* context)
         co_return;
     auto cubit = view->cubit();
     auto* content = new NotificationSearchFilterDialog(cubit, view->context().stores);
-    co_await openFilterSheet(context, content, &NotificationSearchFilterDialog::onResetFilter, cubit->state().totalCount,
-                             QStringLiteral("notificationSearchFilterFrame"), content->createdAtFocusNode()->widget());
+    co_await openFilterSheet(context, content, &NotificationSearchFilterDialog::onResetFilter,
+                             cubit->state().totalCount, QStringLiteral("notificationSearchFilterFrame"),
+                             content->createdAtFocusNode()->widget());
 }
 
 QCoro::Task<void> openNotificationSearchDialog(QWidget* context, QString title, NotificationSearchFilter filter,

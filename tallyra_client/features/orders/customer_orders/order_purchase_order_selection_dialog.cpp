@@ -89,7 +89,7 @@ QString OrderPurchaseOrderSelectionDialog::itemNamesOf(const PurchaseOrderSelect
 }
 
 QCoro::Task<std::optional<SalesReservationPurchaseOrder>> OrderPurchaseOrderSelectionDialog::open(QWidget* context,
-                                                                                                   Order order)
+                                                                                                  Order order)
 {
     const QList<PurchaseOrderSelectionEntry> entries = entriesOf(order);
     if (entries.isEmpty())

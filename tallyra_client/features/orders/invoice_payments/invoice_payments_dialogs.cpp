@@ -103,8 +103,9 @@ RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> c
         orderRow->addWidget(paymentsPlain(QStringLiteral("(") + s.order.voucherNumber + QStringLiteral(")"), true));
     orderRow->addStretch(1);
     // Red through its text style: the style sheet of a styled label wins over its palette.
-    auto* outstanding = styledLabel(Price::fromInt(s.settlement.balanceAmount()).displayable(),
-                                    [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.error); });
+    auto* outstanding =
+        styledLabel(Price::fromInt(s.settlement.balanceAmount()).displayable(),
+                    [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.error); });
     outstanding->setTextFormat(Qt::PlainText);
     outstanding->setObjectName(QStringLiteral("registerPaymentOutstanding"));
     // Every key a plain label, so the list gives them all its muted key style.

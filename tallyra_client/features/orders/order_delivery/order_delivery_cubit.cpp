@@ -51,7 +51,7 @@ bool isStockReservation(SalesReservationTypeENUM type)
 } // namespace
 
 QList<OrderItemWarehouseMove> warehouseMoveUpdates(const QString& deliveryUid,
-                                                    const QList<std::pair<QString, std::optional<QString>>>& lines)
+                                                   const QList<std::pair<QString, std::optional<QString>>>& lines)
 {
     QList<OrderItemWarehouseMove> out;
     for (const auto& [uid, warehouse] : lines)
@@ -71,8 +71,7 @@ bool timeslotsNeedReload(const std::optional<api::DateTime>& newDate, const std:
 
 OrderDeliveryCubit::OrderDeliveryCubit(Repositories repositories, OrderDeliveryState initial)
     : Cubit(std::move(initial)), m_repositories(std::move(repositories))
-{
-}
+{}
 
 OrderDeliveryState OrderDeliveryCubit::initialState(const std::optional<OrderDeliveryWithDetails>& delivery,
                                                     bool isSelected, bool isNewPickup, const OrderDeliveryMove& move,
@@ -83,8 +82,8 @@ OrderDeliveryState OrderDeliveryCubit::initialState(const std::optional<OrderDel
     s.delivery = delivery;
     s.move = move;
     s.isSelected = isSelected;
-    s.centralWarehouseUid = DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().centralWarehouseUid()
-                                                                      : std::nullopt;
+    s.centralWarehouseUid =
+        DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().centralWarehouseUid() : std::nullopt;
     s.isStorePickup = delivery ? delivery->delivery.storePickup.has_value() : isNewPickup;
     const OrderDeliveryShipping* shipping = delivery ? &delivery->delivery.shipping : nullptr;
     for (const DeliveryProviderWithMethod& p : sharedData.deliveryProvidersWithMethods) {
@@ -146,10 +145,9 @@ OrderDeliveryState OrderDeliveryCubit::initialState(const std::optional<OrderDel
     return s.withInitialWarehouse();
 }
 
-std::shared_ptr<OrderDeliveryCubit> OrderDeliveryCubit::create(Repositories repositories,
-                                                               std::optional<OrderDeliveryWithDetails> delivery,
-                                                               bool isSelected, bool isNewPickup, OrderDeliveryMove move,
-                                                               OrderDeliverySharedData sharedData)
+std::shared_ptr<OrderDeliveryCubit>
+OrderDeliveryCubit::create(Repositories repositories, std::optional<OrderDeliveryWithDetails> delivery, bool isSelected,
+                           bool isNewPickup, OrderDeliveryMove move, OrderDeliverySharedData sharedData)
 {
     auto cubit = std::shared_ptr<OrderDeliveryCubit>(new OrderDeliveryCubit(
         std::move(repositories), initialState(delivery, isSelected, isNewPickup, move, sharedData)));
@@ -189,7 +187,8 @@ void OrderDeliveryCubit::loadTimeslots()
 QCoro::Task<void> OrderDeliveryCubit::listTimeslotsForDeliveryProviderMethod()
 {
     const OrderDeliveryFormData& f = state().formData;
-    if (f.deliveryProviderUid.value_or(QString()).isEmpty() || f.deliveryProviderMethodUid.value_or(QString()).isEmpty())
+    if (f.deliveryProviderUid.value_or(QString()).isEmpty()
+        || f.deliveryProviderMethodUid.value_or(QString()).isEmpty())
         co_return;
     auto self = selfPtr(this);
     const quint64 request = ++m_providerRequest;
@@ -260,7 +259,8 @@ void OrderDeliveryCubit::onDeliveryDateChanged(std::optional<api::DateTime> date
     spawn(listAvailableTimeslotsForDeliveryProviderMethod(), QStringLiteral("OrderDeliveryCubit"));
 }
 
-void OrderDeliveryCubit::onDeliveryProviderMethodTimeslotChanged(const DeliveryProviderMethodTimeslotResponseSchema& timeslot)
+void OrderDeliveryCubit::onDeliveryProviderMethodTimeslotChanged(
+    const DeliveryProviderMethodTimeslotResponseSchema& timeslot)
 {
     OrderDeliveryState s = state();
     s.formData.deliveryProviderMethodTimeslotUid = timeslot.deliveryProviderMethodTimeslotUid;
@@ -462,8 +462,8 @@ QCoro::Task<OrderDelivery> OrderDeliveryCubit::internalCreateDelivery()
         shipping.deliveryAddress = s.formData.address.value_or(OrderDeliveryAddress{});
         create.shipping = shipping;
     }
-    auto call = m_repositories.orders.createOrderDelivery(create, s.sharedData.order.orderUid, s.sharedData.order.storeUid,
-                                                          deliveriesTenantUid());
+    auto call = m_repositories.orders.createOrderDelivery(create, s.sharedData.order.orderUid,
+                                                          s.sharedData.order.storeUid, deliveriesTenantUid());
     co_return co_await std::move(call);
 }
 
@@ -477,11 +477,13 @@ QCoro::Task<void> OrderDeliveryCubit::updateOrderItem(std::optional<QString> del
     update.deliveryUid = deliveryUid;
     update.warehouseUid = warehouseUid;
     update.reservationType = reservationType;
-    auto call = m_repositories.orders.updateOrderItem(update, line.orderItemUid, order.orderUid, order.storeUid, tenantUid);
+    auto call =
+        m_repositories.orders.updateOrderItem(update, line.orderItemUid, order.orderUid, order.storeUid, tenantUid);
     co_await std::move(call);
     // Service lines follow their main line.
     for (const OrderLinkType& link : line.orderLinks) {
-        if (link.type != OrderLinkTypeResponseENUM::hasService && link.type != OrderLinkTypeResponseENUM::hasFreightService)
+        if (link.type != OrderLinkTypeResponseENUM::hasService
+            && link.type != OrderLinkTypeResponseENUM::hasFreightService)
             continue;
         for (const OrderItem& service : order.items) {
             if (service.orderItemUid != link.orderItemUid)
@@ -597,7 +599,8 @@ QCoro::Task<OrderDelivery> OrderDeliveryCubit::internalSaveDelivery()
                                                               deliveriesTenantUid());
         co_await std::move(deleting);
     }
-    auto creating = createMissingServiceItems(result->deliveryUid.isEmpty() ? s.effectiveDeliveryUid() : result->deliveryUid);
+    auto creating =
+        createMissingServiceItems(result->deliveryUid.isEmpty() ? s.effectiveDeliveryUid() : result->deliveryUid);
     co_await std::move(creating);
     co_return *result;
 }
@@ -616,16 +619,17 @@ QCoro::Task<void> OrderDeliveryCubit::createMissingServiceItems(QString delivery
         OrderItemCreate create;
         create.productUid = service.productUid;
         create.quantityOrdered = service.quantity;
-        create.orderItemLink = OrderItemLink{service.serviceType == ServiceTypeENUM::value
-                                                 ? OrderLinkTypeRequestENUM::service
-                                                 : OrderLinkTypeRequestENUM::freightService,
-                                             main->orderItemUid};
+        create.orderItemLink =
+            OrderItemLink{service.serviceType == ServiceTypeENUM::value ? OrderLinkTypeRequestENUM::service
+                                                                        : OrderLinkTypeRequestENUM::freightService,
+                          main->orderItemUid};
         create.warehouseUid = s.warehouseOfItem(*main);
         if (!create.warehouseUid)
             create.warehouseUid = main->warehouseUid;
         create.reservationType = SalesReservationTypeENUM::warehouse;
         create.deliveryUid = deliveryUid;
-        auto call = m_repositories.orders.createOrderItem(create, order.orderUid, order.storeUid, deliveriesTenantUid());
+        auto call =
+            m_repositories.orders.createOrderItem(create, order.orderUid, order.storeUid, deliveriesTenantUid());
         co_await std::move(call);
     }
 }

@@ -25,8 +25,8 @@ public:
 
     // `delivery` is none for a new tile; then `isNewPickup` tells a pickup from a shipping.
     static std::shared_ptr<OrderDeliveryCubit> create(Repositories repositories,
-                                                      std::optional<OrderDeliveryWithDetails> delivery,
-                                                      bool isSelected, bool isNewPickup, OrderDeliveryMove move,
+                                                      std::optional<OrderDeliveryWithDetails> delivery, bool isSelected,
+                                                      bool isNewPickup, OrderDeliveryMove move,
                                                       OrderDeliverySharedData sharedData);
     // The state a tile starts in (also for tests).
     static OrderDeliveryState initialState(const std::optional<OrderDeliveryWithDetails>& delivery, bool isSelected,
@@ -88,7 +88,7 @@ struct OrderItemWarehouseMove {
     bool operator==(const OrderItemWarehouseMove&) const = default;
 };
 QList<OrderItemWarehouseMove> warehouseMoveUpdates(const QString& deliveryUid,
-                                                    const QList<std::pair<QString, std::optional<QString>>>& lines);
+                                                   const QList<std::pair<QString, std::optional<QString>>>& lines);
 
 // The same day, or the same method: whether the tile's timeslots must be read again.
 bool timeslotsNeedReload(const std::optional<api::DateTime>& newDate, const std::optional<api::DateTime>& oldDate,

@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "core/keyboard/callback_shortcuts.h"
 #include "core/extensions/date_time_extensions.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
-#include "core/time/date_utils.h"
 #include "core/theme/app_theme.h"
+#include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/timeslot_repository.h"
 #include "features/customers/address_form/select_customer_address_dialog.h"
@@ -150,12 +150,13 @@ OrderDeliveryCustomerWidget::OrderDeliveryCustomerWidget(OrderDeliveryFormContex
         o.expandWidth = true;
         o.symbol = kFormAddGlyph;
         o.focusNode = node;
-        auto* add = new GlobalButton(GlobalButtonKind::secondary, l.customerInfoDialogAddAddressButtonLabel(),
-                                     [self] {
-                                         if (self)
-                                             spawn(self->onOpenAddressOptionsDialog(), QStringLiteral("delivery address"));
-                                     },
-                                     o);
+        auto* add = new GlobalButton(
+            GlobalButtonKind::secondary, l.customerInfoDialogAddAddressButtonLabel(),
+            [self] {
+                if (self)
+                    spawn(self->onOpenAddressOptionsDialog(), QStringLiteral("delivery address"));
+            },
+            o);
         add->setObjectName(QStringLiteral("orderDeliveryAddAddress"));
         column->addWidget(add);
         m_add = add;
@@ -246,7 +247,8 @@ QCoro::Task<void> OrderDeliveryCustomerWidget::onOpenSearchForCustomerDialog()
         co_return;
     }
     if (addresses.size() == 1) {
-        cubit->onDeliveryAddressChanged(OrderDeliveryAddress::fromCustomerAddress(addresses.first()), customer, contact);
+        cubit->onDeliveryAddressChanged(OrderDeliveryAddress::fromCustomerAddress(addresses.first()), customer,
+                                        contact);
         co_return;
     }
     auto choosing = SelectCustomerAddressDialog::open(this, addresses, SelectCustomerAddressDialog::Options{});
@@ -429,7 +431,7 @@ QStringList OrderDeliveryFormWidget::chosenOptionLines(const OrderDeliveryFormDa
     QStringList lines;
     if (f.deliveryDate)
         lines << l.deliveryDate() + QLatin1Char(' ')
-                     + DateTimeX::toUserFacedTime(f.deliveryDate->toQDateTime(), {.excludeTime = true, .includeDate = true});
+                + DateTimeX::toUserFacedTime(f.deliveryDate->toQDateTime(), {.excludeTime = true, .includeDate = true});
     if (f.deliveryFromTime && f.deliveryToTime)
         lines << formTime(*f.deliveryFromTime) + QStringLiteral(" - ") + formTime(*f.deliveryToTime);
     if (f.pickupPoint && !f.pickupPoint->pickupPointId.isEmpty()) {
@@ -564,9 +566,11 @@ void OrderDeliveryFormWidget::rebuildMethodArea()
     auto* column = formColumn(area, 16);
     std::weak_ptr<OrderDeliveryCubit> weak = m_context.cubit;
     if (s.hasNoWarehouseForDeliveryMethod())
-        column->addWidget(formText(l.orderDeliveryNoWarehouseForDeliveryMethodWarning(), "orderDeliveryWarning", false, true));
+        column->addWidget(
+            formText(l.orderDeliveryNoWarehouseForDeliveryMethodWarning(), "orderDeliveryWarning", false, true));
     if (s.hasTooManyWarehousesForDeliveryMethod())
-        column->addWidget(formText(l.orderDeliveryMultipleWarehousesNotAllowedWarning(), "orderDeliveryWarning", false, true));
+        column->addWidget(
+            formText(l.orderDeliveryMultipleWarehousesNotAllowedWarning(), "orderDeliveryWarning", false, true));
     if (s.showWarehouseSelection()) {
         auto* block = new QWidget;
         block->setObjectName(QStringLiteral("orderDeliverySameWarehouse"));
@@ -615,12 +619,13 @@ void OrderDeliveryFormWidget::rebuildMethodArea()
             o.expandWidth = true;
             o.disabled = !s.allowFindDeliveryOption();
             o.shortcutLabel = ShortcutConfig(Qt::Key_F, true).label();
-            auto* button = new GlobalButton(GlobalButtonKind::secondary, l.orderDeliveryDialogFindDeliveryOptionButton(),
-                                            [find] {
-                                                if (find)
-                                                    find();
-                                            },
-                                            o);
+            auto* button = new GlobalButton(
+                GlobalButtonKind::secondary, l.orderDeliveryDialogFindDeliveryOptionButton(),
+                [find] {
+                    if (find)
+                        find();
+                },
+                o);
             button->setObjectName(QStringLiteral("orderDeliveryFindButton"));
             inner->addWidget(button);
             if (!s.allowFindDeliveryOption())
@@ -630,7 +635,8 @@ void OrderDeliveryFormWidget::rebuildMethodArea()
             auto* body = new QWidget;
             auto* lines = formColumn(body, 2);
             lines->setContentsMargins(0, 10, 0, 10);
-            lines->addWidget(formText(s.formData.freightProductName.value_or(QString()), "orderDeliveryChosenName", true));
+            lines->addWidget(
+                formText(s.formData.freightProductName.value_or(QString()), "orderDeliveryChosenName", true));
             for (const QString& line : chosenOptionLines(s.formData))
                 lines->addWidget(formText(line, "orderDeliveryChosenLine"));
             GlobalListItemOptions o;
@@ -665,8 +671,9 @@ QWidget* OrderDeliveryFormWidget::lookupBlock() const
 
 GlobalCheckboxWidget* OrderDeliveryFormWidget::sameWarehouseCheckbox() const
 {
-    return m_methodArea ? m_methodArea->findChild<GlobalCheckboxWidget*>(QStringLiteral("orderDeliverySameWarehouseCheckbox"))
-                        : nullptr;
+    return m_methodArea
+        ? m_methodArea->findChild<GlobalCheckboxWidget*>(QStringLiteral("orderDeliverySameWarehouseCheckbox"))
+        : nullptr;
 }
 
 QWidget* OrderDeliveryFormWidget::warehouseDropdown() const

@@ -39,9 +39,10 @@ OrderDeliveryFormData::fromOrderDelivery(const OrderDelivery& delivery,
         for (const OrderItem& linked : pair.linkedOrderItems) {
             if (!linked.isService() && !linked.isFreightService())
                 continue;
-            form.selectedServiceProducts.append(ServiceProduct{
-                pair.orderItem.orderItemUid, pair.orderItem.productUid, pair.orderItem.quantityOrdered,
-                linked.productUid, linked.name, linked.isService() ? ServiceTypeENUM::value : ServiceTypeENUM::freight});
+            form.selectedServiceProducts.append(
+                ServiceProduct{pair.orderItem.orderItemUid, pair.orderItem.productUid, pair.orderItem.quantityOrdered,
+                               linked.productUid, linked.name,
+                               linked.isService() ? ServiceTypeENUM::value : ServiceTypeENUM::freight});
         }
     }
     const OrderDeliveryShipping& shipping = delivery.shipping;

@@ -95,7 +95,8 @@ std::optional<OrderDeliveryOptionsLookupResult> OrderDeliveryOptionsLookupState:
     return r;
 }
 
-const OrderDeliveryServiceProduct* OrderDeliveryOptionsLookupState::serviceProductForOrderItem(const OrderItem& item) const
+const OrderDeliveryServiceProduct*
+OrderDeliveryOptionsLookupState::serviceProductForOrderItem(const OrderItem& item) const
 {
     if (!productsWithServices.isComplete())
         return nullptr;
@@ -105,7 +106,8 @@ const OrderDeliveryServiceProduct* OrderDeliveryOptionsLookupState::serviceProdu
     return nullptr;
 }
 
-std::optional<StoreProduct> OrderDeliveryOptionsLookupState::storeProductFromServiceProduct(const ServiceProduct& service) const
+std::optional<StoreProduct>
+OrderDeliveryOptionsLookupState::storeProductFromServiceProduct(const ServiceProduct& service) const
 {
     if (!productsWithServices.isComplete())
         return std::nullopt;
@@ -155,9 +157,8 @@ OrderDeliveryOptionsLookupCubit::OrderDeliveryOptionsLookupCubit(OrderRepository
         m_checks = ServiceProductChecks::dialogs();
 }
 
-std::shared_ptr<OrderDeliveryOptionsLookupCubit> OrderDeliveryOptionsLookupCubit::create(OrderRepository orders,
-                                                                                         Args args,
-                                                                                         ServiceProductChecks checks)
+std::shared_ptr<OrderDeliveryOptionsLookupCubit>
+OrderDeliveryOptionsLookupCubit::create(OrderRepository orders, Args args, ServiceProductChecks checks)
 {
     std::shared_ptr<OrderDeliveryOptionsLookupCubit> cubit(
         new OrderDeliveryOptionsLookupCubit(std::move(orders), std::move(args), std::move(checks)));
@@ -227,7 +228,8 @@ OrderDeliveryOptionsRequest OrderDeliveryOptionsLookupCubit::buildOrderDeliveryO
         OrderDeliveryOptionProduct product;
         product.productUid = item.productUid;
         product.quantity = item.quantityOrdered;
-        for (const ServiceProduct& service : serviceProductsForOrderItem(s.selectedServiceProducts, item.orderItemUid)) {
+        for (const ServiceProduct& service :
+             serviceProductsForOrderItem(s.selectedServiceProducts, item.orderItemUid)) {
             if (service.serviceType == ServiceTypeENUM::freight)
                 product.freightServiceProductUids.append(service.productUid);
             else
@@ -250,9 +252,8 @@ QCoro::Task<void> OrderDeliveryOptionsLookupCubit::onFetchDeliveryOptions()
 
     const quint64 request = ++m_optionsRequest;
     const OrderDeliveryOptionsRequest body = buildOrderDeliveryOptionsRequest();
-    auto searching = AsyncData<OrderDeliveryOptions>::guard([&]() {
-        return m_orders.fetchDeliveryOptions(body, m_args.orderUid, lookupStoreUid(), lookupTenantUid());
-    });
+    auto searching = AsyncData<OrderDeliveryOptions>::guard(
+        [&]() { return m_orders.fetchDeliveryOptions(body, m_args.orderUid, lookupStoreUid(), lookupTenantUid()); });
     AsyncData<OrderDeliveryOptions> answer = co_await std::move(searching);
     // Only the newest search lands.
     if (request != m_optionsRequest)
@@ -269,7 +270,8 @@ QCoro::Task<void> OrderDeliveryOptionsLookupCubit::onFetchDeliveryOptions()
                     break;
                 }
         if (option) {
-            next.selectedDeliveryOptionAddress = keptChoice(next.selectedDeliveryOptionAddress, option->addressDelivery);
+            next.selectedDeliveryOptionAddress =
+                keptChoice(next.selectedDeliveryOptionAddress, option->addressDelivery);
             next.selectedDeliveryOptionPickupPoint =
                 keptChoice(next.selectedDeliveryOptionPickupPoint, option->pickupDelivery);
             next.selectedDeliveryOptionParcel = keptChoice(next.selectedDeliveryOptionParcel, option->parcelDelivery);

@@ -1,8 +1,8 @@
 #include "features/orders/order_delivery/order_delivery_options_lookup_dialog.h"
 
 #include <QHBoxLayout>
-#include <QScrollArea>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
@@ -237,7 +237,8 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptions()
         column->addWidget(box);
     }
     if (options.hasNoOptionsOrMessages() && servicesLoaded && s.productsWithServices.data->hasNoMessages()) {
-        auto* none = new GlobalInfoWidget(GlobalInfoWidgetTypeENUM::info, l.orderDeliveryOptionsLookupDialogNoResultsText());
+        auto* none =
+            new GlobalInfoWidget(GlobalInfoWidgetTypeENUM::info, l.orderDeliveryOptionsLookupDialogNoResultsText());
         none->setObjectName(QStringLiteral("lookupNoResults"));
         column->addWidget(none);
         return w;
@@ -253,7 +254,8 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptions()
     auto* leftColumn = new QVBoxLayout(left);
     leftColumn->setContentsMargins(0, 0, 0, 0);
     leftColumn->setSpacing(8);
-    leftColumn->addWidget(lookupHeading(l.orderDeliveryOptionsLookupDialogDeliveryMethodsHeader(), "lookupMethodsHeader"));
+    leftColumn->addWidget(
+        lookupHeading(l.orderDeliveryOptionsLookupDialogDeliveryMethodsHeader(), "lookupMethodsHeader"));
     const std::optional<QString> chosenUid =
         s.selectedDeliveryOption ? std::optional<QString>(s.selectedDeliveryOption->freightProductUid) : std::nullopt;
     QWidget* self = this;
@@ -263,9 +265,10 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptions()
             FeatureDialogOpeners::instance().productInfo(self, uid);
         };
         auto* body = new GlobalListItemBodyOrderDeliveryOption(option, chosenUid, onInfo);
-        auto* item = lookupRow(body, chosenUid == option.freightProductUid,
-                               [this, option] { m_cubit->onSelectedDeliveryOptionChanged(option); },
-                               QStringLiteral("lookupOption_%1").arg(i));
+        auto* item = lookupRow(
+            body, chosenUid == option.freightProductUid,
+            [this, option] { m_cubit->onSelectedDeliveryOptionChanged(option); },
+            QStringLiteral("lookupOption_%1").arg(i));
         GlobalCallbackShortcuts::attach(item, {ShortcutConfig(Qt::Key_I, true).bind(onInfo)});
         leftColumn->addWidget(item);
     }
@@ -293,32 +296,36 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptionEntries(const OrderDeliver
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(lookupHeading(AppLocalizations::current().orderDeliveryOptionsLookupDialogDeliveryMethodOptionsHeader(),
-                                    "lookupEntriesHeader"));
+    column->addWidget(
+        lookupHeading(AppLocalizations::current().orderDeliveryOptionsLookupDialogDeliveryMethodOptionsHeader(),
+                      "lookupEntriesHeader"));
     // Only the first kind the option offers.
     if (!option.addressDelivery.isEmpty()) {
         for (int i = 0; i < option.addressDelivery.size(); ++i) {
             const DeliveryOptionAddress a = option.addressDelivery[i];
             auto* body = new GlobalListItemBodyOrderDeliveryOptionAddress(a, s.selectedDeliveryOptionAddress);
-            column->addWidget(lookupRow(body, s.selectedDeliveryOptionAddress == a,
-                                        [this, a] { m_cubit->onSelectedDeliveryOptionAddressChanged(a); },
-                                        QStringLiteral("lookupEntry_%1").arg(i)));
+            column->addWidget(lookupRow(
+                body, s.selectedDeliveryOptionAddress == a,
+                [this, a] { m_cubit->onSelectedDeliveryOptionAddressChanged(a); },
+                QStringLiteral("lookupEntry_%1").arg(i)));
         }
     } else if (!option.pickupDelivery.isEmpty()) {
         for (int i = 0; i < option.pickupDelivery.size(); ++i) {
             const DeliveryOptionPickupPoint p = option.pickupDelivery[i];
             auto* body = new GlobalListItemBodyOrderDeliveryOptionPickupPoint(p, s.selectedDeliveryOptionPickupPoint);
-            column->addWidget(lookupRow(body, s.selectedDeliveryOptionPickupPoint == p,
-                                        [this, p] { m_cubit->onSelectedDeliveryOptionPickupPointChanged(p); },
-                                        QStringLiteral("lookupEntry_%1").arg(i)));
+            column->addWidget(lookupRow(
+                body, s.selectedDeliveryOptionPickupPoint == p,
+                [this, p] { m_cubit->onSelectedDeliveryOptionPickupPointChanged(p); },
+                QStringLiteral("lookupEntry_%1").arg(i)));
         }
     } else {
         for (int i = 0; i < option.parcelDelivery.size(); ++i) {
             const DeliveryOptionParcel p = option.parcelDelivery[i];
             auto* body = new GlobalListItemBodyOrderDeliveryOptionParcel(p, s.selectedDeliveryOptionParcel);
-            column->addWidget(lookupRow(body, s.selectedDeliveryOptionParcel == p,
-                                        [this, p] { m_cubit->onSelectedDeliveryOptionParcelChanged(p); },
-                                        QStringLiteral("lookupEntry_%1").arg(i)));
+            column->addWidget(lookupRow(
+                body, s.selectedDeliveryOptionParcel == p,
+                [this, p] { m_cubit->onSelectedDeliveryOptionParcelChanged(p); },
+                QStringLiteral("lookupEntry_%1").arg(i)));
         }
     }
     column->addStretch(1);

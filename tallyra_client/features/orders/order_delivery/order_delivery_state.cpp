@@ -8,8 +8,7 @@ namespace {
 
 bool containsLine(const QList<OrderItem>& lines, const QString& orderItemUid)
 {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const OrderItem& l) { return l.orderItemUid == orderItemUid; });
+    return std::any_of(lines.begin(), lines.end(), [&](const OrderItem& l) { return l.orderItemUid == orderItemUid; });
 }
 
 QSet<QString> lineUidSet(const QList<OrderItem>& lines)
@@ -22,10 +21,7 @@ QSet<QString> lineUidSet(const QList<OrderItem>& lines)
 
 } // namespace
 
-bool isServiceOrFreightServiceLine(const OrderItem& line)
-{
-    return line.isService() || line.isFreightService();
-}
+bool isServiceOrFreightServiceLine(const OrderItem& line) { return line.isService() || line.isFreightService(); }
 
 QList<OrderItem> productItemsOnDelivery(const QString& deliveryUid, const QString& freightOrderItemUid,
                                         const QList<OrderItem>& orderItems)
@@ -161,8 +157,7 @@ public:
     explicit TileCheck(const OrderDeliveryState& state)
         : s(state), m_method(chosenMethodOf(state)), m_joining(state.move.itemsToPutOn),
           m_staying(state.move.itemsStaying)
-    {
-    }
+    {}
 
     const DeliveryProviderMethod* method() const { return m_method; }
     bool useDeliveryOptionsLookup() const { return m_method && m_method->dynamicOptions; }
@@ -176,8 +171,8 @@ public:
     bool changedBySeller() const
     {
         if (!m_changedBySeller)
-            m_changedBySeller = s.warehouseInfo != s.initialWarehouseInfo
-                || s.sameWarehouseChosen != s.initialSameWarehouseChosen;
+            m_changedBySeller =
+                s.warehouseInfo != s.initialWarehouseInfo || s.sameWarehouseChosen != s.initialSameWarehouseChosen;
         return *m_changedBySeller;
     }
 
@@ -189,10 +184,7 @@ public:
     }
 
     bool isJoining(const OrderItem& line) const { return m_joining.contains(line.orderItemUid); }
-    bool isDialogItem(const OrderItem& line) const
-    {
-        return isJoining(line) || m_staying.contains(line.orderItemUid);
-    }
+    bool isDialogItem(const OrderItem& line) const { return isJoining(line) || m_staying.contains(line.orderItemUid); }
     bool isItemFromWarehouse(const OrderItem& line) const
     {
         return isDialogItem(line) ? s.move.isFromWarehouse : line.isFromWarehouse();
@@ -259,9 +251,8 @@ public:
         if (!s.warehouseInfo)
             return true;
         const QList<WarehouseStockDetails>& valid = validWarehouses();
-        return std::none_of(valid.begin(), valid.end(), [&](const WarehouseStockDetails& w) {
-            return w.warehouseUid == s.warehouseInfo->uid;
-        });
+        return std::none_of(valid.begin(), valid.end(),
+                            [&](const WarehouseStockDetails& w) { return w.warehouseUid == s.warehouseInfo->uid; });
     }
 
     bool isMixOfCentralAndNotCentral() const
@@ -448,7 +439,10 @@ std::optional<QString> OrderDeliveryState::warehouseOfItem(const OrderItem& line
 
 QSet<QString> OrderDeliveryState::selectedWarehouseUids() const { return TileCheck(*this).selectedWarehouseUids(); }
 
-bool OrderDeliveryState::hasTooManyWarehousesForDeliveryMethod() const { return TileCheck(*this).hasTooManyWarehouses(); }
+bool OrderDeliveryState::hasTooManyWarehousesForDeliveryMethod() const
+{
+    return TileCheck(*this).hasTooManyWarehouses();
+}
 
 bool OrderDeliveryState::hasNoWarehouseForDeliveryMethod() const { return TileCheck(*this).hasNoWarehouse(); }
 

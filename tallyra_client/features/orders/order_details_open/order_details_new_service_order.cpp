@@ -10,7 +10,7 @@ bool orderDetailsOffersNewServiceOrder(const Order& order, std::optional<qsizety
 {
     const ServiceIntakeForSaleOpeners& openers = ServiceIntakeForSaleOpeners::instance();
     return openers.openIntake && openers.offersServiceOrder
-           && openers.offersServiceOrder(order, linkedServiceOrderCount);
+        && openers.offersServiceOrder(order, linkedServiceOrderCount);
 }
 
 QCoro::Task<bool> onOrderDetailsNewServiceOrder(QWidget* context, Order order, std::function<bool()> isShown,

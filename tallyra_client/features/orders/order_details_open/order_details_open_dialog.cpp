@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "features/openers/service_sale_cases_openers.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
@@ -34,9 +33,10 @@
 #include "features/notifications/search/notification_search_filter.h"
 #include "features/notifications/search/notification_search_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
+#include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/order_deliver/order_deliver_dialog.h"
-#include "features/orders/order_details_open/order_details_open_cubit.h"
 #include "features/orders/order_details_open/order_details_new_service_order.h"
+#include "features/orders/order_details_open/order_details_open_cubit.h"
 #include "features/orders/order_history/order_history_dialog.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/order_open_already_open/order_open_already_open_dialog.h"

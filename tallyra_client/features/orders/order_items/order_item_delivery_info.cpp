@@ -1,6 +1,9 @@
 #include "features/orders/order_items/order_item_delivery_info.h"
 
+#include <algorithm>
+
 #include <QHelpEvent>
+#include <QResizeEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -174,11 +177,11 @@ GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(std::option
                                                                      std::optional<TextStyle> textStyle,
                                                                      QWidget* parent)
     : GlobalOrderItemDeliveryInfoWidget(textOf(delivery, orderItem), std::move(textStyle), std::nullopt, parent)
-{
-}
+{}
 
-GlobalOrderItemDeliveryInfoWidget* GlobalOrderItemDeliveryInfoWidget::inCell(
-    std::optional<OrderDeliveryWithDetails> delivery, OrderItem orderItem, int maxLines, QWidget* parent)
+GlobalOrderItemDeliveryInfoWidget*
+GlobalOrderItemDeliveryInfoWidget::inCell(std::optional<OrderDeliveryWithDetails> delivery, OrderItem orderItem,
+                                          int maxLines, QWidget* parent)
 {
     auto* widget = new GlobalOrderItemDeliveryInfoWidget(textOf(delivery, orderItem, false), std::nullopt,
                                                          std::max(1, maxLines), parent);
@@ -208,9 +211,45 @@ GlobalOrderItemDeliveryInfoWidget::GlobalOrderItemDeliveryInfoWidget(const Order
         RichTextBuilder builder = m_view->builder();
         builder.maxLines = maxLines;
         builder.textCutOff = TextCutOff::ellipsis;
+        m_inOrder = builder;
+        // The status after the first "|" put in front, for a width where the text is cut: the
+        // status then reads whole and the place it comes from takes the ellipsis.
+        const auto separator = std::find_if(builder.parts.cbegin(), builder.parts.cend(),
+                                            [](const SimpleTextSpanItem& part) { return part.text == u"|"; });
+        if (separator != builder.parts.cend() && separator + 1 != builder.parts.cend()) {
+            RichTextBuilder statusFirst = builder;
+            statusFirst.parts.clear();
+            // An empty part (no date) would leave a double space before the separator.
+            for (auto part = separator + 1; part != builder.parts.cend(); ++part)
+                if (!part->text.isEmpty())
+                    statusFirst.parts.append(*part);
+            statusFirst.parts.append(*separator);
+            statusFirst.parts += QList<SimpleTextSpanItem>(builder.parts.cbegin(), separator);
+            m_statusFirst = std::move(statusFirst);
+            RichTextBuilder whole = builder;
+            whole.maxLines.reset();
+            whole.textCutOff.reset();
+            m_whole = std::make_unique<RichTextView>(std::move(whole));
+        }
         m_view->setBuilder(std::move(builder));
     }
     column->addWidget(view);
+}
+
+GlobalOrderItemDeliveryInfoWidget::~GlobalOrderItemDeliveryInfoWidget() = default;
+
+void GlobalOrderItemDeliveryInfoWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_whole || !m_inOrder || !m_statusFirst)
+        return;
+    // Cut in its own order when the whole text needs more lines than the limit gives.
+    const int width = std::max(1, m_view->width());
+    const bool cut = m_whole->heightForWidth(width) > m_view->heightForWidth(width);
+    if (cut == m_statusShownFirst)
+        return;
+    m_statusShownFirst = cut;
+    m_view->setBuilder(cut ? *m_statusFirst : *m_inOrder);
 }
 
 QString GlobalOrderItemDeliveryInfoWidget::text() const { return m_view->text(); }

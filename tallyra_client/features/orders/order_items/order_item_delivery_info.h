@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "core/theme/text_theme.h"
@@ -47,8 +48,11 @@ public:
     RichTextView* textView() const { return m_view; }
     QString text() const;
 
+    ~GlobalOrderItemDeliveryInfoWidget() override;
+
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     GlobalOrderItemDeliveryInfoWidget(const OrderItemDeliveryInfoText& info, std::optional<TextStyle> textStyle,
@@ -59,6 +63,11 @@ private:
 
     RichTextView* m_view = nullptr;
     bool m_tipWhenCut = false;
+    // In a cell: the text in its own order, with the status first, and unlimited for measuring.
+    std::optional<RichTextBuilder> m_inOrder;
+    std::optional<RichTextBuilder> m_statusFirst;
+    std::unique_ptr<RichTextView> m_whole;
+    bool m_statusShownFirst = false;
 };
 
 } // namespace tallyra

@@ -10,13 +10,13 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QtMath>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include "core/extensions/date_time_extensions.h"
 #include "core/lists/list_column_config.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -19,6 +20,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -79,10 +81,10 @@ GlobalDialog* copyStandaloneDialog(const QString& title, QWidget* content, std::
     frame.dialogTitle = title;
     frame.width = 500;
     auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    frame.onClose = [holder, busy] {
-        if (*holder && !busy())
+    frame.onClose = closeUnlessWriting(std::move(busy), [holder] {
+        if (*holder)
             (*holder)->pop();
-    };
+    });
     auto* dialog = new GlobalDialog(frame, content);
     *holder = dialog;
     return dialog;
@@ -176,10 +178,7 @@ QCoro::Task<void> OrderReceiptPrintOrderView::openAsDialog(QWidget* context, Ord
             (*holder)->pop();
     });
     std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    auto* dialog = copyStandaloneDialog(title, view, [weak] {
-        auto c = weak.lock();
-        return c && c->state().printState.isInProgress();
-    });
+    auto* dialog = copyStandaloneDialog(title, view, writesRunning(weak, &OrderReceiptCopyState::printState));
     dialog->setObjectName(QStringLiteral("receiptCopyPrintDialog"));
     *holder = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());
@@ -330,8 +329,7 @@ void OrderReceiptSendReceiptToEmailView::render()
             GlobalBanner::showSuccessBanner(l.snackbarCustomerUpdated(s.updateCustomerState.data->displayName));
             closeLater();
         } else if (s.updateCustomerState.isError()) {
-            const QString text = s.updateCustomerState.error.value_or(QString());
-            GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+            GlobalBanner::showErrorBanner(failureText(s.updateCustomerState.error));
             closeLater();
         }
     }
@@ -386,10 +384,9 @@ QCoro::Task<void> OrderReceiptSendReceiptToEmailView::openAsDialog(QWidget* cont
             (*holder)->pop();
     });
     std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    auto* dialog = copyStandaloneDialog(title, view, [weak] {
-        auto c = weak.lock();
-        return c && c->state().sendState.isInProgress();
-    });
+    auto* dialog = copyStandaloneDialog(
+        title, view,
+        writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::updateCustomerState));
     dialog->setObjectName(QStringLiteral("receiptCopyEmailDialog"));
     *holder = dialog;
     auto waiting = openLayer(context, dialog->makeLayer());
@@ -479,13 +476,10 @@ void OrderReceiptCopyDialog::render()
         if (s.downloadPdfState.isComplete())
             GlobalBanner::showSuccessBanner(l.fileWasDownloaded(s.downloadPdfState.result.value_or(QString())));
         else if (s.downloadPdfState.isError())
-            GlobalBanner::showErrorBanner(s.downloadPdfState.error.value_or(QString()).isEmpty()
-                                              ? l.somethingWentWrong()
-                                              : *s.downloadPdfState.error);
+            GlobalBanner::showErrorBanner(failureText(s.downloadPdfState.error));
     }
     if (!(previous.printAsPdfState == s.printAsPdfState) && s.printAsPdfState.isError())
-        GlobalBanner::showErrorBanner(s.printAsPdfState.error.value_or(QString()).isEmpty() ? l.somethingWentWrong()
-                                                                                            : *s.printAsPdfState.error);
+        GlobalBanner::showErrorBanner(failureText(s.printAsPdfState.error));
     if (m_dialog)
         if (auto* header = qobject_cast<GlobalModalHeaderWidget*>(m_dialog->header()))
             header->titleLabel()->setText(title());
@@ -630,7 +624,18 @@ QCoro::Task<void> OrderReceiptCopyDialog::open(QWidget* context, OrderReceiptCop
     GlobalDialogOptions frame;
     frame.dialogTitle = content->title();
     frame.width = 500;
+    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
+    frame.onClose = closeUnlessWriting(
+        writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::printState,
+                      &OrderReceiptCopyState::updateCustomerState, &OrderReceiptCopyState::downloadPdfState,
+                      &OrderReceiptCopyState::printAsPdfState),
+        [holder] {
+            if (*holder)
+                (*holder)->pop();
+        });
     auto* dialog = new GlobalDialog(frame, content);
+    *holder = dialog;
     dialog->setObjectName(QStringLiteral("receiptCopyDialog"));
     content->setDialog(dialog);
     auto waiting = openLayer(context, dialog->makeLayer());

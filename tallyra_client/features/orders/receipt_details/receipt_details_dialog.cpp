@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
@@ -23,12 +24,13 @@
 #include "features/orders/sections/receipt_tasks_section.h"
 #include "features/orders/widgets/order_widgets.h"
 #include "l10n/app_localizations.h"
-#include "widgets/list_tiles.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/rich_text.h"
 #include "widgets/scrolling.h"
@@ -48,11 +50,7 @@ InvoicePaymentOpener& detailsPaymentOpener()
     return opener;
 }
 
-void detailsErrorBanner(const std::optional<QString>& text)
-{
-    GlobalBanner::showErrorBanner(text.value_or(QString()).isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                                     : *text);
-}
+void detailsErrorBanner(const std::optional<QString>& text) { GlobalBanner::showErrorBanner(failureText(text)); }
 
 // The receipt's state: green when complete, neutral otherwise.
 QWidget* receiptStateChip(ReceiptStateENUM settleState)
@@ -450,13 +448,16 @@ QCoro::Task<std::optional<ReceiptDetailsDialogResult>> ReceiptDetailsView::open(
     frame.fullWidth = true;
     frame.fullHeight = true;
     std::weak_ptr<ReceiptDetailsCubit> weak = cubit;
-    frame.onClose = [holder, weak, result] {
-        if (!*holder)
-            return;
-        auto c = weak.lock();
-        *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
-        (*holder)->pop();
-    };
+    frame.onClose = closeUnlessWriting(writesRunning(weak, &ReceiptDetailsState::retryTasksState,
+                                                     &ReceiptDetailsState::updateSettlementState,
+                                                     &ReceiptDetailsState::sendEhfInvoiceState),
+                                       [holder, weak, result] {
+                                           if (!*holder)
+                                               return;
+                                           auto c = weak.lock();
+                                           *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
+                                           (*holder)->pop();
+                                       });
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("receiptDetailsDialog"));
     *holder = dialog;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -19,6 +20,7 @@
 #include "tallyra_api/api_helper.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/fitted_text_label.h"
@@ -231,8 +233,7 @@ void OrderReceiptsView::render()
         } else {
             m_overlay.reset();
             if (s.printReceiptState.isError()) {
-                const QString text = s.printReceiptState.error.value_or(QString());
-                GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+                GlobalBanner::showErrorBanner(failureText(s.printReceiptState.error));
             } else if (s.printReceiptState.isComplete()) {
                 GlobalBanner::showSuccessBanner(l.receiptWasSentToPrinter());
             }
@@ -440,6 +441,11 @@ OrderReceiptTasksView::open(QWidget* context, ReceiptResponse receipt, ReceiptRe
     frame.header = new QWidget;
     frame.width = 700;
     frame.height = 500;
+    frame.onClose = closeUnlessWriting(
+        writesRunning(std::weak_ptr<OrderReceiptTasksCubit>(cubit), &OrderReceiptTasksState::retryState), [holder] {
+            if (*holder)
+                (*holder)->pop();
+        });
     auto* dialog = new GlobalDialog(frame, view);
     dialog->setObjectName(QStringLiteral("orderReceiptTasksDialog"));
     *holder = dialog;

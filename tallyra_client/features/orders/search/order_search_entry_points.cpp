@@ -73,8 +73,8 @@ QCoro::Task<void> openFromOrderList(QWidget* context, Order order)
         RepositoryHolder* held = orderListRepositories();
         if (!held)
             co_return;
-        auto asking = OrderOpenAlreadyOpenDialog::open(context, order,
-                                                       OrderOpenAlreadyOpenCubit::readOf(held->tillRepository()));
+        auto asking =
+            OrderOpenAlreadyOpenDialog::open(context, order, OrderOpenAlreadyOpenCubit::readOf(held->tillRepository()));
         const std::optional<bool> takeOver = co_await std::move(asking);
         if (!at || takeOver != true)
             co_return;
@@ -89,9 +89,9 @@ QCoro::Task<void> onHandlingOrderChosen(QWidget* context, Handling handling, Ord
     if (!held)
         co_return;
     QPointer<QWidget> at = context;
-    OrderHandlingOpenDialogArgs args{{held->orderRepository(), held->orderHandlingRepository(),
-                                      held->stockRepository(), held->templateRepository(),
-                                      held->notificationRepository(), held->deliveryRepository()},
+    OrderHandlingOpenDialogArgs args{{held->orderRepository(), held->orderHandlingRepository(), held->stockRepository(),
+                                      held->templateRepository(), held->notificationRepository(),
+                                      held->deliveryRepository()},
                                      held->printerRepository(),
                                      std::move(handling),
                                      std::move(order),
@@ -202,8 +202,9 @@ QCoro::Task<std::optional<Order>> onOpenOrderSearchWithHandling(QWidget* context
     o.onItemPressed = [handling](QWidget* c, const Order& order) {
         spawn(onHandlingOrderChosen(c, handling, order), kOrderListsLogName);
     };
-    auto dialog = openOrderSearchDialog(context, handling.name, OrderSearchFilter::orderHandlings(ownStoreUids(), {handling}),
-                                        {}, {}, QStringLiteral("createdAt"), std::move(o));
+    auto dialog =
+        openOrderSearchDialog(context, handling.name, OrderSearchFilter::orderHandlings(ownStoreUids(), {handling}), {},
+                              {}, QStringLiteral("createdAt"), std::move(o));
     co_return co_await std::move(dialog);
 }
 
@@ -215,7 +216,8 @@ QCoro::Task<std::optional<Order>> openOpenableOrderList(QWidget* context, QStrin
     const auto& env = OrderSearchEnvironment::instance();
     std::shared_ptr<SaleCubit> sale = env.sale ? env.sale() : nullptr;
     auto dialog = openOrderSearchDialog(
-        context, std::move(title), std::move(filter), filterDialogOf(QList<OrderOrderStateENUM>{OrderOrderStateENUM::open, state}),
+        context, std::move(title), std::move(filter),
+        filterDialogOf(QList<OrderOrderStateENUM>{OrderOrderStateENUM::open, state}),
         [sale](QWidget* c, const Order& order) { return orderSearchOpenAndShowActions(c, order, sale); },
         QStringLiteral("lastModifiedAt"));
     co_return co_await std::move(dialog);
@@ -236,9 +238,9 @@ OrderSearchDialogOptions detailsListOptions(bool withStock)
 
 QCoro::Task<std::optional<Order>> onOpenOrderSearchConfirmed(QWidget* context)
 {
-    auto dialog = openOpenableOrderList(context, AppLocalizations::current().touchModeConfirmedOrdersDialogTitle(),
-                                        OrderSearchFilter::confirmedOrders(ownStoreUids()),
-                                        OrderOrderStateENUM::confirmed);
+    auto dialog =
+        openOpenableOrderList(context, AppLocalizations::current().touchModeConfirmedOrdersDialogTitle(),
+                              OrderSearchFilter::confirmedOrders(ownStoreUids()), OrderOrderStateENUM::confirmed);
     co_return co_await std::move(dialog);
 }
 

@@ -530,7 +530,8 @@ QCoro::Task<void> OrderSearchFilterDialog::open(QWidget* context, OrderSearchFil
     if (!options.cubit)
         co_return;
     auto* content = new OrderSearchFilterDialog(options);
-    co_await openFilterSheet(context, content, &OrderSearchFilterDialog::onResetFilter, options.cubit->state().totalCount, QString(), content->initialFocus());
+    co_await openFilterSheet(context, content, &OrderSearchFilterDialog::onResetFilter,
+                             options.cubit->state().totalCount, QString(), content->initialFocus());
 }
 
 } // namespace tallyra

@@ -7,20 +7,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
-#include "app/device/device_manager.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/payment/completed/print_order_as_pdf_button.h"
-#include "features/payment/giftcard_dialog.h"
-#include "features/printer/global_print_action_button.h"
-#include "features/printer/printer_choice.h"
-#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "features/payment/completed/settlement_details.h"
+#include "features/payment/giftcard_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_panel_footer_focus.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "features/printer/global_print_action_button.h"
+#include "features/printer/printer_choice.h"
+#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -129,11 +129,9 @@ void completedRunPrintAction(QWidget* view, std::optional<PrinterRepository> pri
 
 } // namespace
 
-PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shared_ptr<PaymentSessionRepository> session,
-                                                                       std::shared_ptr<PaymentFlowCubit> flow,
-                                                                       const PaymentStepDeps& deps,
-                                                                       PaymentPanelFooterFocus* footerFocus,
-                                                                       Settlement settlement, QWidget* parent)
+PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(
+    std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
+    const PaymentStepDeps& deps, PaymentPanelFooterFocus* footerFocus, Settlement settlement, QWidget* parent)
     : QWidget(parent), m_session(std::move(session)), m_flow(flow), m_settlement(std::move(settlement))
 {
     setObjectName(QStringLiteral("paymentSettlementCompletedView"));
@@ -151,7 +149,8 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
     rows->addWidget(new SettlementDetails(data, m_settlement, m_fullySettled));
     if (m_fullySettled) {
         // The service cases the sale bills, to hand out before the sale ends.
-        if (data.options.type != PaymentTypeENUM::unlinkedPayment && ServiceHandOutOpeners::instance().makeSettlementBlock) {
+        if (data.options.type != PaymentTypeENUM::unlinkedPayment
+            && ServiceHandOutOpeners::instance().makeSettlementBlock) {
             QPointer<PaymentFlowSettlementCompletedView> self(this);
             ServiceHandOutBlockHooks hooks;
             hooks.onRunningChanged = [self](bool running) {
@@ -209,12 +208,15 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
             m_copy = OrderReceiptCopyCubit::create(order, scoped, order.customerAddress.email, *m_copies);
         if (m_receiptActions && m_copy) {
             m_sendReceipt = completedSender(this, deps, order, scoped);
-            auto* send = new GlobalButton(GlobalButtonKind::secondary, l.sendToEmail(), [this] { sendReceipt(); },
-                                          completedButtonOptions(QStringLiteral("Ctrl+S")), this);
+            auto* send = new GlobalButton(
+                GlobalButtonKind::secondary, l.sendToEmail(), [this] { sendReceipt(); },
+                completedButtonOptions(QStringLiteral("Ctrl+S")), this);
             send->setObjectName(QStringLiteral("settlementSendToEmail"));
             rows->addWidget(send, 0, Qt::AlignLeft);
             if (m_copy->state().showPrintReceiptButton()) {
-                m_printReceipt = [this](QString printer) { openPrint(std::move(printer), OrderPrintTypeENUM::receipt); };
+                m_printReceipt = [this](QString printer) {
+                    openPrint(std::move(printer), OrderPrintTypeENUM::receipt);
+                };
                 rows->addWidget(printActionButton(AvailablePrintActionENUM::receipt,
                                                   QStringLiteral("%1 (%2)").arg(l.print(), l.receipt()),
                                                   QStringLiteral("Ctrl+P"), m_printReceipt,
@@ -287,12 +289,13 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
             const bool cards = order.hasSettlementsWithGiftcard();
             const bool credit = order.hasSettlementsWithStoreCredit();
             const QString label = cards && credit ? l.paymentDialogSuccessCheckBalanceGiftcardAndStoreCreditButton()
-                : !cards                         ? l.paymentDialogSuccessCheckBalanceStoreCreditButton()
-                                                 : l.paymentDialogSuccessCheckBalanceGiftcardButton();
+                : !cards                          ? l.paymentDialogSuccessCheckBalanceStoreCreditButton()
+                                                  : l.paymentDialogSuccessCheckBalanceGiftcardButton();
             ButtonOptions o;
             o.leftAligned = true;
             o.symbol = kCompletedCardGlyph;
-            auto* check = new GlobalButton(GlobalButtonKind::text, label, [this] { checkBalance(); }, o, this);
+            auto* check = new GlobalButton(
+                GlobalButtonKind::text, label, [this] { checkBalance(); }, o, this);
             check->setObjectName(QStringLiteral("settlementCheckBalance"));
             rows->addSpacing(12);
             rows->addWidget(check, 0, Qt::AlignLeft);
@@ -332,20 +335,23 @@ PaymentFlowSettlementCompletedView::PaymentFlowSettlementCompletedView(std::shar
         if (m_sendReceipt)
             keys << ShortcutConfig(Qt::Key_S, true).bind([this] { sendReceipt(); });
         if (m_printReceipt)
-            keys << ShortcutConfig(Qt::Key_P, true).bind(
-                [this] { runPrintAction(AvailablePrintActionENUM::receipt, m_printReceipt); });
+            keys << ShortcutConfig(Qt::Key_P, true).bind([this] {
+                runPrintAction(AvailablePrintActionENUM::receipt, m_printReceipt);
+            });
         if (m_sendGiftcards)
             keys << ShortcutConfig(Qt::Key_G, true).bind(m_sendGiftcards);
         if (m_printGiftcards)
-            keys << ShortcutConfig(Qt::Key_D, true).bind(
-                [this] { runPrintAction(AvailablePrintActionENUM::giftcardBarcode, m_printGiftcards); });
+            keys << ShortcutConfig(Qt::Key_D, true).bind([this] {
+                runPrintAction(AvailablePrintActionENUM::giftcardBarcode, m_printGiftcards);
+            });
         if (m_handOut.handOutShortcut)
             keys << ShortcutConfig(Qt::Key_U, true).bind(m_handOut.handOutShortcut);
         if (m_handOut.backToCaseShortcut)
             keys << ShortcutConfig(Qt::Key_J, true).bind(m_handOut.backToCaseShortcut);
         if (m_printExchangeNote)
-            keys << ShortcutConfig(Qt::Key_B, true).bind(
-                [this] { runPrintAction(AvailablePrintActionENUM::exchangenote, m_printExchangeNote); });
+            keys << ShortcutConfig(Qt::Key_B, true).bind([this] {
+                runPrintAction(AvailablePrintActionENUM::exchangenote, m_printExchangeNote);
+            });
         GlobalCallbackShortcuts::attach(this, keys);
         if (!m_isInvoicePayment) {
             m_countdown = appClock().periodic(1000, [this] { onTick(); });
@@ -547,8 +553,8 @@ PaymentFlowPrePaymentSettlementCompletedView::PaymentFlowPrePaymentSettlementCom
             settlement.orderReceiptUid.isEmpty() ? std::nullopt : std::optional<QString>(settlement.orderReceiptUid);
         m_copy = OrderReceiptCopyCubit::create(order, receiptUid, order.customerAddress.email, repos);
         if (receiptUid) {
-            auto* pdf = new PrintOrderAsPdfButton(m_copy, l.orderReceiptTaskTypePrintReceipt() + QStringLiteral(" (A4)"),
-                                                  false, this);
+            auto* pdf = new PrintOrderAsPdfButton(
+                m_copy, l.orderReceiptTaskTypePrintReceipt() + QStringLiteral(" (A4)"), false, this);
             pdf->setObjectName(QStringLiteral("prePaymentPrintReceiptA4"));
             rows->addWidget(pdf, 0, Qt::AlignLeft);
         }

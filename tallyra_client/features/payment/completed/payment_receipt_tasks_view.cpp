@@ -32,8 +32,8 @@ PaymentOrderReceiptTasksCubit::create(std::shared_ptr<PaymentSessionRepository> 
 }
 
 PaymentOrderReceiptTasksView::PaymentOrderReceiptTasksView(std::shared_ptr<PaymentSessionRepository> session,
-                                             std::shared_ptr<PaymentFlowCubit> flow,
-                                             PaymentPanelFooterFocus* footerFocus, QWidget* parent)
+                                                           std::shared_ptr<PaymentFlowCubit> flow,
+                                                           PaymentPanelFooterFocus* footerFocus, QWidget* parent)
     : QWidget(parent), m_cubit(PaymentOrderReceiptTasksCubit::create(std::move(session))), m_flow(flow)
 {
     setObjectName(QStringLiteral("orderReceiptTasksView"));
@@ -65,8 +65,9 @@ PaymentOrderReceiptTasksView::PaymentOrderReceiptTasksView(std::shared_ptr<Payme
     if (m_ignore)
         m_ignore->setMaximumWidth(172);
     column->addWidget(footer);
-    GlobalCallbackShortcuts::attach(
-        this, {ShortcutsHelper::defined().submit.bind([this] { spawn(retry(), QStringLiteral("ReceiptTasksRetry")); })});
+    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().submit.bind([this] {
+                                        spawn(retry(), QStringLiteral("ReceiptTasksRetry"));
+                                    })});
     connect(m_cubit.get(), &CubitBase::changed, this, &PaymentOrderReceiptTasksView::render);
     render();
     if (m_retry)

@@ -33,8 +33,9 @@ private:
 class PaymentOrderReceiptTasksView : public QWidget {
     Q_OBJECT
 public:
-    PaymentOrderReceiptTasksView(std::shared_ptr<PaymentSessionRepository> session, std::shared_ptr<PaymentFlowCubit> flow,
-                          PaymentPanelFooterFocus* footerFocus, QWidget* parent = nullptr);
+    PaymentOrderReceiptTasksView(std::shared_ptr<PaymentSessionRepository> session,
+                                 std::shared_ptr<PaymentFlowCubit> flow, PaymentPanelFooterFocus* footerFocus,
+                                 QWidget* parent = nullptr);
     ~PaymentOrderReceiptTasksView() override;
 
     GlobalButton* retryButton() const { return m_retry; }

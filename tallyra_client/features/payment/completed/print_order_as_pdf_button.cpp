@@ -10,8 +10,8 @@
 
 namespace tallyra {
 
-PrintOrderAsPdfButton::PrintOrderAsPdfButton(std::shared_ptr<OrderReceiptCopyCubit> cubit,
-                                             std::optional<QString> label, bool ignoreReceiptScope, QWidget* parent)
+PrintOrderAsPdfButton::PrintOrderAsPdfButton(std::shared_ptr<OrderReceiptCopyCubit> cubit, std::optional<QString> label,
+                                             bool ignoreReceiptScope, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_ignoreReceiptScope(ignoreReceiptScope)
 {
     auto* row = new QHBoxLayout(this);

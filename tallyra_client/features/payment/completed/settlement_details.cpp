@@ -86,9 +86,8 @@ QWidget* detailsAmountTile(char32_t glyph, TileColourOf colour, const QString& t
     h->addWidget(badge);
     h->addStretch(1);
     auto* column = new QVBoxLayout;
-    auto* titleLabel = styledLabel(title, [colour](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withColor(colour(c));
-    });
+    auto* titleLabel = styledLabel(
+        title, [colour](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(colour(c)); });
     titleLabel->setObjectName(QStringLiteral("settlementAmountTitle"));
     titleLabel->setAlignment(Qt::AlignRight);
     const QString currency = DeviceManager::instance().deviceInfo().currencyCode();
@@ -122,15 +121,14 @@ SettlementDetails::SettlementDetails(const PaymentData& data, const Settlement& 
     setObjectName(QStringLiteral("settlementDetails"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(detailsAmountTile(ViewGlyph::check, [](const ColorTheme& c) { return c.success; },
-                                        settlementAmountTitle(data, settlement),
-                                        settlementShownAmount(data, settlement), "settlementPaidTile",
-                                        foreignAmountText(settlement)));
+    column->addWidget(detailsAmountTile(
+        ViewGlyph::check, [](const ColorTheme& c) { return c.success; }, settlementAmountTitle(data, settlement),
+        settlementShownAmount(data, settlement), "settlementPaidTile", foreignAmountText(settlement)));
     if (data.order && data.order->settlementTotals.change > 0) {
         column->addWidget(new GlobalHDividerWidget);
-        column->addWidget(detailsAmountTile(ViewGlyph::keyboardReturn, [](const ColorTheme& c) { return c.textMedium; },
-                                            AppLocalizations::current().currencyChange(),
-                                            data.order->settlementTotals.change, "settlementChangeTile"));
+        column->addWidget(detailsAmountTile(
+            ViewGlyph::keyboardReturn, [](const ColorTheme& c) { return c.textMedium; },
+            AppLocalizations::current().currencyChange(), data.order->settlementTotals.change, "settlementChangeTile"));
     }
     auto* text = new QLabel(settlementCompletionText(data, isOrderSettled));
     text->setObjectName(QStringLiteral("settlementCompletionText"));

@@ -10,8 +10,8 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
-#include "data/repository/exceptions.h"
 #include "data/models/order/order_search.h"
+#include "data/repository/exceptions.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "l10n/app_localizations.h"
@@ -79,8 +79,8 @@ PaymentProcessingBackend PaymentProcessingBackend::of(const OrderRepository& ord
     };
     b.createOrderPrePaymentRefundSettlement = [&orders](SettlementRefundCreate refund, QString orderUid,
                                                         QString storeUid, QString tenantUid) {
-        return orders.createOrderPrePaymentRefundSettlement(std::move(refund), std::move(orderUid),
-                                                            std::move(storeUid), std::move(tenantUid));
+        return orders.createOrderPrePaymentRefundSettlement(std::move(refund), std::move(orderUid), std::move(storeUid),
+                                                            std::move(tenantUid));
     };
     b.getOrderSettlement = [&orders](std::optional<bool> check, QString orderUid, QString settlementUid,
                                      QString storeUid, QString tenantUid) {
@@ -99,8 +99,8 @@ PaymentProcessingBackend PaymentProcessingBackend::of(const OrderRepository& ord
     };
     b.deleteSettlementOnReceipt = [&receipts](QString receiptUid, QString settlementUid, QString storeUid,
                                               QString tenantUid, bool force) {
-        return receipts.deleteSettlementOnReceipt(std::move(receiptUid), std::move(settlementUid),
-                                                  std::move(storeUid), std::move(tenantUid), force);
+        return receipts.deleteSettlementOnReceipt(std::move(receiptUid), std::move(settlementUid), std::move(storeUid),
+                                                  std::move(tenantUid), force);
     };
     b.getOrder = [&orders](QString orderUid, QString storeUid, QString tenantUid) {
         return orders.getOrder(std::move(orderUid), std::move(storeUid), std::move(tenantUid));
@@ -166,13 +166,13 @@ PaymentProcessingCubit::PaymentProcessingCubit(std::shared_ptr<PaymentSessionRep
     initial.isInvoicePayment = this->session().paymentData().options.invoiceSettlement.has_value();
     emit(initial);
     // One uid for every attempt of this step's create.
-    m_createUid = m_backend.newSettlementUid ? m_backend.newSettlementUid()
-                                            : QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_createUid =
+        m_backend.newSettlementUid ? m_backend.newSettlementUid() : QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-std::shared_ptr<PaymentProcessingCubit> PaymentProcessingCubit::create(std::shared_ptr<PaymentSessionRepository> session,
-                                                                      PaymentProcessingBackend backend,
-                                                                      PaymentProcessingInput input)
+std::shared_ptr<PaymentProcessingCubit>
+PaymentProcessingCubit::create(std::shared_ptr<PaymentSessionRepository> session, PaymentProcessingBackend backend,
+                               PaymentProcessingInput input)
 {
     std::shared_ptr<PaymentProcessingCubit> cubit(
         new PaymentProcessingCubit(std::move(session), std::move(backend), std::move(input)));
@@ -275,13 +275,12 @@ void PaymentProcessingCubit::logFailure(const std::exception_ptr& failure) const
         for (const auto& [parameter, text] : m_input.inputArgs->params)
             keys << parameter.key;
     const std::optional<qint64> amount = amountToSettle();
-    const QString agreement = m_input.inputArgs ? m_input.inputArgs->tenantPaymentMethodAgreementUid.value_or(QString())
-                                                : QString();
+    const QString agreement =
+        m_input.inputArgs ? m_input.inputArgs->tenantPaymentMethodAgreementUid.value_or(QString()) : QString();
     namedLog(QStringLiteral("PaymentProcessingCubit.onProcessPayment"),
              QStringLiteral("Error while processing payment\nPaymentInputArgs.params: [%1]\n"
                             "PaymentInputArgs.amountToSettle: %2\nPaymentInputArgs.tenantPaymentMethodAgreementUid: %3")
-                 .arg(keys.join(QStringLiteral(", ")),
-                      amount ? QString::number(*amount) : QStringLiteral("none"),
+                 .arg(keys.join(QStringLiteral(", ")), amount ? QString::number(*amount) : QStringLiteral("none"),
                       agreement.isEmpty() ? QStringLiteral("none") : agreement),
              failure);
 }
@@ -569,8 +568,8 @@ QCoro::Task<bool> PaymentProcessingCubit::followLandedCreate()
         const ReceiptResponse receipt = co_await std::move(readReceipt);
         held = receipt.settlements;
     }
-    auto landed = std::find_if(held.begin(), held.end(),
-                               [&](const Settlement& s) { return s.settlementUid == m_createUid; });
+    auto landed =
+        std::find_if(held.begin(), held.end(), [&](const Settlement& s) { return s.settlementUid == m_createUid; });
     // Another payment running on the order is shown as well: no second one starts beside it.
     if (landed == held.end())
         landed = std::find_if(held.begin(), held.end(),
@@ -616,8 +615,7 @@ QCoro::Task<void> PaymentProcessingCubit::lookForLandedCreate(QString failureTex
     if (found || isClosed() || generation != m_lookGeneration)
         co_return;
     // Until a read shows it has not landed within its time, the create counts as running.
-    const bool mayStillLand =
-        readFailed || appClock().nowUtc() < m_createSentAt->addMSecs(kWriteMayLandWithinMs);
+    const bool mayStillLand = readFailed || appClock().nowUtc() < m_createSentAt->addMSecs(kWriteMayLandWithinMs);
     session().setSettlementInProgress(mayStillLand);
     const AppLocalizations& l = AppLocalizations::current();
     const QString text = !failureText.isEmpty() ? failureText
@@ -678,8 +676,7 @@ QCoro::Task<QList<BasicOrderReceiptTask>> PaymentProcessingCubit::tryGetOrderRec
         auto read = session().getOrderReceiptTasks(receiptUid, 5);
         QList<BasicOrderReceiptTask> got = co_await std::move(read);
         tasks = std::move(got);
-    } catch (...) {
-    }
+    } catch (...) {}
     if (!tasks) {
         publish([](PaymentProcessingState& s) { s.orderReceiptTasksState = AsyncState<>::failed({}); });
         co_return QList<BasicOrderReceiptTask>{};
@@ -838,8 +835,8 @@ QCoro::Task<void> PaymentProcessingCubit::onUserCanceledPayment(bool forceDelete
     try {
         const QString tenant = m_backend.tenantUid();
         if (const std::optional<QString> receipt = receiptUid()) {
-            auto del = m_backend.deleteSettlementOnReceipt(*receipt, settlement.settlementUid, storeUid(), tenant,
-                                                           forced);
+            auto del =
+                m_backend.deleteSettlementOnReceipt(*receipt, settlement.settlementUid, storeUid(), tenant, forced);
             co_await std::move(del);
         } else {
             auto del =
@@ -860,8 +857,9 @@ QCoro::Task<void> PaymentProcessingCubit::onUserCanceledPayment(bool forceDelete
         if (forced && stillRunning && !state().pollingState.isInProgress()) {
             const QString what = receipt ? QStringLiteral("Receipt with uid ") + receipt->orderReceiptUid
                                          : QStringLiteral("Order with uid ") + order.orderUid;
-            reportCrashMessage(what + QStringLiteral(" has settlements in progress after force delete (and we are "
-                                                     "not polling)"));
+            reportCrashMessage(what
+                               + QStringLiteral(" has settlements in progress after force delete (and we are "
+                                                "not polling)"));
         }
         if (settle != OrderSettleStateENUM::inProgress)
             session().setSettlementInProgress(false);

@@ -114,10 +114,9 @@ QWidget* procDinteroCheckout(const Settlement& settlement)
     box->setObjectName(QStringLiteral("dinteroCheckoutProcessingView"));
     auto* column = new QVBoxLayout(box);
     column->addStretch(1);
-    for (QLabel* label :
-         {procLabel(AppLocalizations::current().paymentDialogCustomerPaymentPageInProgressText(),
-                    "paymentPageInProgressText"),
-          procLabel(Price::fromInt(settlement.amount).displayable(), "paymentPageAmount", true)}) {
+    for (QLabel* label : {procLabel(AppLocalizations::current().paymentDialogCustomerPaymentPageInProgressText(),
+                                    "paymentPageInProgressText"),
+                          procLabel(Price::fromInt(settlement.amount).displayable(), "paymentPageAmount", true)}) {
         label->setAlignment(Qt::AlignCenter);
         column->addWidget(label);
     }
@@ -163,9 +162,9 @@ QWidget* paymentProcessingBody(const Settlement& settlement, const QList<Payment
         if (!texts.isEmpty())
             column->addWidget(new PaymentStatusMessagesWidget(settlement, texts, std::nullopt, std::nullopt));
         column->addStretch(1);
-        auto* error = new GlobalErrorWidget(l.paymentDialogPaymentWasCancelledText(),
-                                            settlementStatusText(settlement.status),
-                                            {GlobalErrorActionItem{l.goBack(), std::move(onReturn)}});
+        auto* error =
+            new GlobalErrorWidget(l.paymentDialogPaymentWasCancelledText(), settlementStatusText(settlement.status),
+                                  {GlobalErrorActionItem{l.goBack(), std::move(onReturn)}});
         error->setObjectName(QStringLiteral("paymentProcessingCancelledView"));
         column->addWidget(error);
         column->addStretch(1);
@@ -365,7 +364,8 @@ void PaymentProcessingView::render()
         && !s.settlementCompleteOrCancelledRefreshOrderState.isError()) {
         auto* divider = new GlobalHDividerWidget(std::nullopt, 0, this);
         m_column->addWidget(divider);
-        m_cancel = new GlobalButton(GlobalButtonKind::primary, l.cancel(), [this] { onCancelPressed(); }, {}, this);
+        m_cancel = new GlobalButton(
+            GlobalButtonKind::primary, l.cancel(), [this] { onCancelPressed(); }, {}, this);
         m_cancel->setObjectName(QStringLiteral("paymentProcessingCancel"));
         m_cancel->setWorking(s.cancelSettlementState.isInProgress());
         m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());

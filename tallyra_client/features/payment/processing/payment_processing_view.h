@@ -35,10 +35,7 @@ public:
     GlobalButton* cancelButton() const { return m_cancel; }
     // Going back leaves the step only after a failed start.
     // Not while a create whose answer was lost may still land.
-    bool canGoBack() const
-    {
-        return m_cubit->state().settlement.isError() && !m_cubit->state().createMayStillLand;
-    }
+    bool canGoBack() const { return m_cubit->state().settlement.isError() && !m_cubit->state().createMayStillLand; }
 
 private:
     void listen();

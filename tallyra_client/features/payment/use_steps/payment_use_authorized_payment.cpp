@@ -202,8 +202,7 @@ QString reservedMoney(qint64 amount) { return Price::fromInt(amount).displayable
 QLabel* reservedLabel(const QString& text, const char* name, bool title)
 {
     auto* label = styledLabel(
-        text,
-        [title](const TextTheme& t, const ColorTheme&) { return title ? t.titleMedium : t.bodyMedium; }, true);
+        text, [title](const TextTheme& t, const ColorTheme&) { return title ? t.titleMedium : t.bodyMedium; }, true);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -306,10 +305,11 @@ void PaymentUseAuthorizedPaymentView::render()
     const qint64 usedNow = std::max<qint64>(0, std::min(left, toPay));
     m_column->addWidget(reservedLabel(l.paymentDialogPayWithAuthorizedPaymentTitle(reservedMoney(usedNow)),
                                       "useAuthorizedPaymentTitle", true));
-    m_column->addWidget(left < toPay ? reservedLabel(l.paymentDialogAuthorizedPaymentRestText(reservedMoney(toPay - left)),
-                                                     "useAuthorizedPaymentRest", false)
-                                     : reservedLabel(l.paymentDialogPayWithAuthorizedPaymentSubtitle(),
-                                                     "useAuthorizedPaymentSubtitle", false));
+    m_column->addWidget(
+        left < toPay
+            ? reservedLabel(l.paymentDialogAuthorizedPaymentRestText(reservedMoney(toPay - left)),
+                            "useAuthorizedPaymentRest", false)
+            : reservedLabel(l.paymentDialogPayWithAuthorizedPaymentSubtitle(), "useAuthorizedPaymentSubtitle", false));
     if (left != toPay) {
         auto* rows = new QWidget;
         rows->setObjectName(QStringLiteral("useAuthorizedPaymentRows"));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <any>
 
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/repository/repository_holder.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -16,7 +17,6 @@
 #include "features/products/search/product_search_openers.h"
 #include "features/products/search/store_product_search_filter_dialog.h"
 #include "l10n/app_localizations.h"
-#include "core/keyboard/callback_shortcuts.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/shortcut_hint.h"
@@ -276,15 +276,14 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
                     spawn(StoreProductSearchFilterDialog::open(at, *r), QStringLiteral("ProductSearchFilter"));
             };
         if (withActions)
-            options.itemShortcutHints = {select ? GlobalShortcutHintTextWidget::custom(
-                                                      ShortcutConfig(Qt::Key_Return, false),
-                                                      AppLocalizations::current().choose())
-                                                : GlobalShortcutHintTextWidget::add(),
-                                         GlobalShortcutHintTextWidget::showMore()};
-        StoreProductSearchFilter filter =
-            args.presetFilter  ? *args.presetFilter
-            : args.saleFilter ? StoreProductSearchFilter::sale()
-                              : StoreProductSearchFilter::productsPage();
+            options.itemShortcutHints = {
+                select ? GlobalShortcutHintTextWidget::custom(ShortcutConfig(Qt::Key_Return, false),
+                                                              AppLocalizations::current().choose())
+                       : GlobalShortcutHintTextWidget::add(),
+                GlobalShortcutHintTextWidget::showMore()};
+        StoreProductSearchFilter filter = args.presetFilter ? *args.presetFilter
+            : args.saleFilter                               ? StoreProductSearchFilter::sale()
+                                                            : StoreProductSearchFilter::productsPage();
         const QString title = args.title.isEmpty() ? AppLocalizations::current().products() : args.title;
         auto task = openStoreProductSearchDialog(context, *products, title, std::move(filter), actions, options);
         std::optional<StoreProduct> chosen = co_await std::move(task);
@@ -323,14 +322,15 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
         };
         StoreProductSearchFilter filter =
             args.productsPageFilter ? StoreProductSearchFilter::productsPage() : StoreProductSearchFilter::sale();
-        auto task = openStoreProductSearchSelectDialog(context, held->productRepository(), args.title,
-                                                       args.excludedProductUids, std::move(filter),
-                                                       std::move(onFilter), std::move(selection));
+        auto task =
+            openStoreProductSearchSelectDialog(context, held->productRepository(), args.title, args.excludedProductUids,
+                                               std::move(filter), std::move(onFilter), std::move(selection));
         const std::optional<QList<StoreProduct>> chosen = co_await std::move(task);
         co_return chosen.value_or(QList<StoreProduct>{});
     };
     // A package product's slots before it goes on the order.
-    openers.openProductPackageSlotsDialog = [repositories](QWidget* context, StoreProduct product) -> QCoro::Task<bool> {
+    openers.openProductPackageSlotsDialog = [repositories](QWidget* context,
+                                                           StoreProduct product) -> QCoro::Task<bool> {
         RepositoryHolder* held = repositories();
         if (!held)
             co_return false;

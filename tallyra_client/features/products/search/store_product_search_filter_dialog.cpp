@@ -842,10 +842,9 @@ QCoro::Task<void> StoreProductSearchFilterDialog::open(QWidget* context, Reposit
     co_await std::move(opening);
 }
 
-QCoro::Task<void> StoreProductSearchFilterDialog::openFor(QWidget* context,
-                                                          std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search,
-                                                          RepositoryHolder& repositories,
-                                                          std::optional<QString> overrideConfirmButtonLabel)
+QCoro::Task<void> StoreProductSearchFilterDialog::openFor(
+    QWidget* context, std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search, RepositoryHolder& repositories,
+    std::optional<QString> overrideConfirmButtonLabel)
 {
     auto* content = new StoreProductSearchFilterContent(search, repositories);
     auto dialogRef = std::make_shared<QPointer<GlobalFilterDialog>>();

@@ -162,7 +162,8 @@ public:
     static QCoro::Task<void> open(QWidget* context, RepositoryHolder& repositories,
                                   std::optional<QString> overrideConfirmButtonLabel = std::nullopt);
     // For a search that is not shown in a product search view.
-    static QCoro::Task<void> openFor(QWidget* context, std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search,
+    static QCoro::Task<void> openFor(QWidget* context,
+                                     std::shared_ptr<StoreProductInfinitePaginationSearchCubit> search,
                                      RepositoryHolder& repositories,
                                      std::optional<QString> overrideConfirmButtonLabel = std::nullopt);
 };

@@ -1010,8 +1010,7 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     if (gtins)
         least = std::max(least, gtins->sizeHint().width());
     if (m_strip && m_strip->chipCount() > 0)
-        least = std::max(least, m_strip->chipRect(0).width()
-                                    + (m_inOrder ? m_inOrder->sizeHint().width() + 8 : 0));
+        least = std::max(least, m_strip->chipRect(0).width() + (m_inOrder ? m_inOrder->sizeHint().width() + 8 : 0));
     left->addItem(new QSpacerItem(std::min(least, kProductRowTextsLeast), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     row->addSpacing(16);
 

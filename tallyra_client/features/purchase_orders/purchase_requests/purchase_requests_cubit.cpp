@@ -43,8 +43,8 @@ PurchaseRequestsInfinitePaginationCubit::fetchQuery(int page, std::optional<QStr
         for (const PurchaseRequestProduct& p : requests.items)
             productUids.append(p.productUid);
         search.productUids = productUids;
-        search.orderStatuses = QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_,
-                                                              PurchaseOrderStatusENUM::sentToSupplier};
+        search.orderStatuses =
+            QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_, PurchaseOrderStatusENUM::sentToSupplier};
         auto ordersCall = m_purchases.searchForPurchaseOrders(search, tenantUid);
         existing = (co_await std::move(ordersCall)).items;
     }
@@ -99,8 +99,8 @@ QCoro::Task<PurchaseRequestOrderLineListResponse>
 PurchaseRequestsByOrderInfinitePaginationCubit::fetchQuery(int page, std::optional<QString>, HttpRequestAbortContext)
 {
     auto self = selfPtr(this);
-    auto call =
-        m_purchases.listPurchaseRequestsByOrders(state().filter.toListPurchaseRequestsBody(), page, requestsTenantUid());
+    auto call = m_purchases.listPurchaseRequestsByOrders(state().filter.toListPurchaseRequestsBody(), page,
+                                                         requestsTenantUid());
     const PurchaseRequestOrdersListResponse orders = co_await std::move(call);
     co_return flattenPage(orders, page, int(state().result.allItems.size()));
 }

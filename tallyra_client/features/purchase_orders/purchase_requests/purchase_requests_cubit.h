@@ -103,7 +103,8 @@ protected:
 
 // Purchase requests grouped by product, each with the open purchase orders holding the product.
 class PurchaseRequestsInfinitePaginationCubit final
-    : public PurchaseRequestsPaginationCubit<PurchaseRequestProductExtended, PurchaseRequestProductExtendedListResponse> {
+    : public PurchaseRequestsPaginationCubit<PurchaseRequestProductExtended,
+                                             PurchaseRequestProductExtendedListResponse> {
 public:
     static std::shared_ptr<PurchaseRequestsInfinitePaginationCubit> create(PurchaseRepository purchases);
     explicit PurchaseRequestsInfinitePaginationCubit(PurchaseRepository purchases);

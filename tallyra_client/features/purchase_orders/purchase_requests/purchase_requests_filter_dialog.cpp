@@ -37,7 +37,8 @@ PurchaseRequestsFilterDialog::PurchaseRequestsFilterDialog(PurchaseRequestsFilte
         o.repository = repositories.stores;
         o.autofocus = true;
         o.activeCount = f.storeUids.activeCount();
-        o.defaultStoreUid = DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
+        o.defaultStoreUid =
+            DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
         o.isChecked = [filter](const Store& s) { return filter().storeUids.value.contains(s.storeUid); };
         o.onToggle = [toggle = t.onToggleStoreFilter](const Store& s) { toggle(s.storeUid); };
         o.onValuesChanged = t.onStoreFilterChanged;

@@ -13,6 +13,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/text_theme.h"
@@ -23,7 +24,6 @@
 #include "l10n/l10n.h"
 #include "widgets/choice_controls.h"
 #include "widgets/content_box.h"
-#include "core/state/spawn.h"
 #include "widgets/copy_views.h"
 #include "widgets/elided_label.h"
 #include "widgets/flow_layout.h"
@@ -36,10 +36,12 @@ namespace tallyra {
 
 namespace {
 
-using OrderLineList = InfinitePaginationListView<PurchaseRequestOrderLine, PurchaseRequestOrderLineListResponse,
-                                                 PurchaseRequestsFilter, PurchaseRequestsByOrderInfinitePaginationCubit>;
-using ProductList = InfinitePaginationListView<PurchaseRequestProductExtended, PurchaseRequestProductExtendedListResponse,
-                                               PurchaseRequestsFilter, PurchaseRequestsInfinitePaginationCubit>;
+using OrderLineList =
+    InfinitePaginationListView<PurchaseRequestOrderLine, PurchaseRequestOrderLineListResponse, PurchaseRequestsFilter,
+                               PurchaseRequestsByOrderInfinitePaginationCubit>;
+using ProductList =
+    InfinitePaginationListView<PurchaseRequestProductExtended, PurchaseRequestProductExtendedListResponse,
+                               PurchaseRequestsFilter, PurchaseRequestsInfinitePaginationCubit>;
 
 constexpr int kRequestsMargin = 20;
 constexpr int kRequestsGap = 16;
@@ -80,8 +82,7 @@ public:
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
-        if (event.type() == QEvent::KeyRelease || event.key() != m_key ||
-            (event.modifiers() & ~Qt::KeypadModifier))
+        if (event.type() == QEvent::KeyRelease || event.key() != m_key || (event.modifiers() & ~Qt::KeypadModifier))
             return KeyResult::ignored;
         return m_onKey() ? KeyResult::handled : KeyResult::ignored;
     }
@@ -295,8 +296,10 @@ private:
             RequestOrderHeaderColumns::orderNumberWithCustomer,
             orderNumberWithCustomer(m_order.orderNumber, m_order.customerDisplayName)));
         cells.append(new GlobalListItemBodyColumnWidget(
-            RequestOrderHeaderColumns::createdAt, requestCellText(formatDateTime(this, m_order.createdAt.toQDateTime().toTimeZone(localTimeZone())))));
-        cells.append(new GlobalListItemBodyColumnWidget(RequestOrderHeaderColumns::store, requestCellText(m_order.storeName)));
+            RequestOrderHeaderColumns::createdAt,
+            requestCellText(formatDateTime(this, m_order.createdAt.toQDateTime().toTimeZone(localTimeZone())))));
+        cells.append(
+            new GlobalListItemBodyColumnWidget(RequestOrderHeaderColumns::store, requestCellText(m_order.storeName)));
         GlobalListItemOptions o;
         o.body = new GlobalTouchListItemBodyColumnsWidget(cells);
         o.selectable = true;
@@ -447,8 +450,8 @@ PurchaseRequestsSearchView::PurchaseRequestsSearchView(PurchaseRequestsSearchVie
     GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().filter.bind([this] {
                                         if (!m_list)
                                             return;
-                                        for (auto* button : m_list->findChildren<QAbstractButton*>(
-                                                 QStringLiteral("filterButton")))
+                                        for (auto* button :
+                                             m_list->findChildren<QAbstractButton*>(QStringLiteral("filterButton")))
                                             if (button->isVisible()) {
                                                 button->click();
                                                 return;
@@ -488,8 +491,9 @@ void PurchaseRequestsSearchView::updateDescription()
         delete item->widget();
         delete item;
     }
-    m_description = requestInfoBox(m_mode == PurchaseRequestsListMode::order ? l.purchaseRequestsGroupedByOrderDescription()
-                                                                       : l.purchaseRequestsGroupedByProductDescription());
+    m_description =
+        requestInfoBox(m_mode == PurchaseRequestsListMode::order ? l.purchaseRequestsGroupedByOrderDescription()
+                                                                 : l.purchaseRequestsGroupedByProductDescription());
     m_descriptionSlot->addWidget(m_description);
 }
 
@@ -529,14 +533,15 @@ void PurchaseRequestsSearchView::buildList()
             const AppLocalizations& m = AppLocalizations::current();
             QList<GlobalListItemBodyColumnWidget*> cells;
             const QList<std::pair<ListColumnConfig, QString>> titles = {
-                {RequestOrderColumns::indent, QString()},         {RequestOrderColumns::productName, m.product()},
-                {RequestOrderColumns::sku, m.sku()},              {RequestOrderColumns::suppliers, m.suppliers()},
-                {RequestOrderColumns::quantity, m.qty()},         {RequestOrderColumns::note, m.note()}};
+                {RequestOrderColumns::indent, QString()}, {RequestOrderColumns::productName, m.product()},
+                {RequestOrderColumns::sku, m.sku()},      {RequestOrderColumns::suppliers, m.suppliers()},
+                {RequestOrderColumns::quantity, m.qty()}, {RequestOrderColumns::note, m.note()}};
             for (const auto& [column, title] : titles)
                 cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(column, title)));
             return requestListHeader(cells, cubit, orderSelectAll, QStringLiteral("purchaseRequestsOrderHeader"));
         };
-        o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<PurchaseRequestOrderLine>& d) {
+        o.itemData.itemBuilder = [this](QWidget* context,
+                                        const InfinitePaginationItemBuilderData<PurchaseRequestOrderLine>& d) {
             return makeOrderLineRow(context, d.item, d.index, d.isSelected);
         };
         m_list = new OrderLineList(std::move(o));
@@ -560,8 +565,10 @@ void PurchaseRequestsSearchView::buildList()
             const AppLocalizations& m = AppLocalizations::current();
             const ColorTheme& colors = ThemeManager::instance().theme().palette;
             QList<GlobalListItemBodyColumnWidget*> cells;
-            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::productName, m.product())));
-            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::suppliers, m.suppliers())));
+            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(
+                requestHeaderCell(RequestProductColumns::productName, m.product())));
+            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(
+                requestHeaderCell(RequestProductColumns::suppliers, m.suppliers())));
             auto* purchases = new QWidget;
             auto* purchasesRow = new QHBoxLayout(purchases);
             purchasesRow->setContentsMargins(0, 0, 0, 0);
@@ -569,17 +576,23 @@ void PurchaseRequestsSearchView::buildList()
             purchasesRow->addWidget(infinitePaginationHeaderTitle(m.purchases()));
             auto* info = new SymbolIconView(ViewGlyph::info, 16, colors.textMedium);
             info->setObjectName(QStringLiteral("purchaseRequestsPurchasesInfo"));
-            purchasesRow->addWidget(new GlobalTooltip(info, m.customerReservationsProductPurchaseOrdersColumnTooltip()));
+            purchasesRow->addWidget(
+                new GlobalTooltip(info, m.customerReservationsProductPurchaseOrdersColumnTooltip()));
             purchasesRow->addStretch(1);
             cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::existingPurchaseOrders, purchases));
             cells.append(static_cast<GlobalListItemBodyColumnWidget*>(
-                requestHeaderCell(RequestProductColumns::orderNumberWithCustomer, m.orderNumber() + QStringLiteral(" / ") + m.customer())));
-            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::oldestOrderDate, m.oldestOrder())));
-            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::orderCount, m.orders())));
-            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(requestHeaderCell(RequestProductColumns::quantity, m.products())));
+                requestHeaderCell(RequestProductColumns::orderNumberWithCustomer,
+                                  m.orderNumber() + QStringLiteral(" / ") + m.customer())));
+            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(
+                requestHeaderCell(RequestProductColumns::oldestOrderDate, m.oldestOrder())));
+            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(
+                requestHeaderCell(RequestProductColumns::orderCount, m.orders())));
+            cells.append(static_cast<GlobalListItemBodyColumnWidget*>(
+                requestHeaderCell(RequestProductColumns::quantity, m.products())));
             return requestListHeader(cells, cubit, productSelectAll, QStringLiteral("purchaseRequestsProductHeader"));
         };
-        o.itemData.itemBuilder = [this](QWidget*, const InfinitePaginationItemBuilderData<PurchaseRequestProductExtended>& d) {
+        o.itemData.itemBuilder = [this](QWidget*,
+                                        const InfinitePaginationItemBuilderData<PurchaseRequestProductExtended>& d) {
             return makeProductRow(d.item, d.isSelected);
         };
         m_list = new ProductList(std::move(o));
@@ -609,15 +622,16 @@ QWidget* PurchaseRequestsSearchView::makeOrderLineRow(QWidget*, const PurchaseRe
     QLabel* name = requestCellText(line.item.productName, 2);
     name->setObjectName(QStringLiteral("purchaseRequestProductName"));
     cells.append(new GlobalListItemBodyColumnWidget(RequestOrderColumns::productName, name));
-    auto* sku = new GlobalElidedLabel(line.item.sku, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(600);
-    });
+    auto* sku = new GlobalElidedLabel(
+        line.item.sku, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     cells.append(new GlobalListItemBodyColumnWidget(RequestOrderColumns::sku, sku));
-    cells.append(new GlobalListItemBodyColumnWidget(RequestOrderColumns::suppliers, requestSupplierChips(line.item.suppliers)));
+    cells.append(
+        new GlobalListItemBodyColumnWidget(RequestOrderColumns::suppliers, requestSupplierChips(line.item.suppliers)));
     QLabel* quantity = requestCellText(requestQuantityText(line.item.quantityOrdered), 1, 400, Qt::AlignHCenter);
     quantity->setObjectName(QStringLiteral("purchaseRequestQuantity"));
     cells.append(new GlobalListItemBodyColumnWidget(RequestOrderColumns::quantity, quantity));
-    QLabel* note = requestCellText(line.item.note.isEmpty() ? QStringLiteral("-") : line.item.note, 2, 400, Qt::AlignHCenter);
+    QLabel* note =
+        requestCellText(line.item.note.isEmpty() ? QStringLiteral("-") : line.item.note, 2, 400, Qt::AlignHCenter);
     note->setObjectName(QStringLiteral("purchaseRequestNote"));
     cells.append(new GlobalListItemBodyColumnWidget(RequestOrderColumns::note, note));
 
@@ -650,11 +664,11 @@ QWidget* PurchaseRequestsSearchView::makeProductRow(const PurchaseRequestProduct
     QLabel* name = requestCellText(p.productName, 2);
     name->setObjectName(QStringLiteral("purchaseRequestProductName"));
     nameColumn->addWidget(name);
-    nameColumn->addWidget(new GlobalElidedLabel(p.sku, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(600);
-    }));
+    nameColumn->addWidget(new GlobalElidedLabel(
+        p.sku, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); }));
     cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::productName, nameBox));
-    cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::suppliers, requestSupplierChips(p.suppliers)));
+    cells.append(
+        new GlobalListItemBodyColumnWidget(RequestProductColumns::suppliers, requestSupplierChips(p.suppliers)));
 
     QList<QWidget*> chips;
     for (const PurchaseOrder& order : item.purchaseOrders)
@@ -672,7 +686,8 @@ QWidget* PurchaseRequestsSearchView::makeProductRow(const PurchaseRequestProduct
         ordersColumn->addWidget(orderNumberWithCustomer(order.orderNumber, order.customerDisplayName));
     cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::orderNumberWithCustomer, orders));
     cells.append(new GlobalListItemBodyColumnWidget(
-        RequestProductColumns::oldestOrderDate, requestCellText(formatDateTime(this, p.oldestOrderCreatedAt.toQDateTime().toTimeZone(localTimeZone())))));
+        RequestProductColumns::oldestOrderDate,
+        requestCellText(formatDateTime(this, p.oldestOrderCreatedAt.toQDateTime().toTimeZone(localTimeZone())))));
     QLabel* count = requestCellText(QString::number(p.orders.size()), 1, 400, Qt::AlignHCenter);
     count->setObjectName(QStringLiteral("purchaseRequestOrderCount"));
     cells.append(new GlobalListItemBodyColumnWidget(RequestProductColumns::orderCount, count));

@@ -25,10 +25,12 @@ enum class PurchaseRequestsListMode { order, product };
 
 using PurchaseRequestsProductSelection =
     InfinitePaginationItemSelectionData<PurchaseRequestProductExtended, PurchaseRequestsFilter,
-                                        PurchaseRequestProductExtendedListResponse, PurchaseRequestsInfinitePaginationCubit>;
+                                        PurchaseRequestProductExtendedListResponse,
+                                        PurchaseRequestsInfinitePaginationCubit>;
 using PurchaseRequestsOrderSelection =
     InfinitePaginationItemSelectionData<PurchaseRequestOrderLine, PurchaseRequestsFilter,
-                                        PurchaseRequestOrderLineListResponse, PurchaseRequestsByOrderInfinitePaginationCubit>;
+                                        PurchaseRequestOrderLineListResponse,
+                                        PurchaseRequestsByOrderInfinitePaginationCubit>;
 
 struct PurchaseRequestsSearchViewOptions {
     PurchaseRepository purchases;

@@ -81,7 +81,8 @@ PurchaseOrderSearchFilter PurchaseOrderSearchFilter::copyWith(const PurchaseOrde
     return f;
 }
 
-PurchaseOrderTenantSearch PurchaseOrderSearchFilter::toTenantPurchaseOrderSearch(const std::optional<QString>& query) const
+PurchaseOrderTenantSearch
+PurchaseOrderSearchFilter::toTenantPurchaseOrderSearch(const std::optional<QString>& query) const
 {
     PurchaseOrderTenantSearch s;
     if (supplier.value.value)

@@ -28,7 +28,8 @@ constexpr int kPurchaseFilterSectionGap = 16;
 PurchaseOrderSearchFilterDialog::PurchaseOrderSearchFilterDialog(
     std::shared_ptr<PurchaseOrderInfinitePaginationSearchCubit> cubit, PurchaseOrderSearchFilterDialogOptions options,
     QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_options(std::move(options)), m_createdAtFocusNode(new FocusNode(this))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_options(std::move(options)),
+      m_createdAtFocusNode(new FocusNode(this))
 {
     setObjectName(QStringLiteral("purchaseOrderSearchFilterDialog"));
     m_column = new QVBoxLayout(this);
@@ -103,9 +104,9 @@ void PurchaseOrderSearchFilterDialog::build()
         slotColumn->addWidget(new GlobalDropDownButtonWidget<bool>(o));
         // A reset brings a blank choice; the field shows it when made again.
         addSection(slot, [slotColumn, o, filter]() mutable {
-            auto* field = slotColumn->count() ? dynamic_cast<GlobalDropDownButtonWidget<bool>*>(
-                                                    slotColumn->itemAt(0)->widget())
-                                              : nullptr;
+            auto* field = slotColumn->count()
+                ? dynamic_cast<GlobalDropDownButtonWidget<bool>*>(slotColumn->itemAt(0)->widget())
+                : nullptr;
             const std::optional<bool> now = filter().hasConfirmedReceivements.value.value;
             if (field && field->value() == now)
                 return;
@@ -138,7 +139,8 @@ void PurchaseOrderSearchFilterDialog::build()
         StoreFilterListItemOptions o;
         o.repository = m_options.storeRepository;
         o.activeCount = f.storeUids.activeCount();
-        o.defaultStoreUid = DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
+        o.defaultStoreUid =
+            DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
         o.title = l.toStore();
         o.isChecked = [filter](const Store& s) { return filter().storeUids.value.contains(s.storeUid); };
         o.onToggle = [c](const Store& s) { c->onToggleStoreFilter(s.storeUid); };
@@ -227,16 +229,17 @@ void PurchaseOrderSearchFilterDialog::onResetFilter()
     m_createdAtFocusNode->requestFocus(Qt::OtherFocusReason);
 }
 
-QCoro::Task<void> PurchaseOrderSearchFilterDialog::open(QWidget* context, PurchaseOrderSearchFilterDialogOptions options)
+QCoro::Task<void> PurchaseOrderSearchFilterDialog::open(QWidget* context,
+                                                        PurchaseOrderSearchFilterDialogOptions options)
 {
     PurchaseOrderSearchView* view = PurchaseOrderSearchView::of(context);
     if (!view)
         co_return;
     auto cubit = view->cubit();
     auto* content = new PurchaseOrderSearchFilterDialog(cubit, std::move(options));
-    auto sheet = openFilterSheet(context, content, &PurchaseOrderSearchFilterDialog::onResetFilter,
-                                 cubit->state().totalCount, QStringLiteral("purchaseOrderSearchFilterSheet"),
-                                 content->initialFocus());
+    auto sheet =
+        openFilterSheet(context, content, &PurchaseOrderSearchFilterDialog::onResetFilter, cubit->state().totalCount,
+                        QStringLiteral("purchaseOrderSearchFilterSheet"), content->initialFocus());
     co_await std::move(sheet);
 }
 

@@ -1,10 +1,10 @@
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 
 #include <QEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -38,8 +38,9 @@ namespace tallyra {
 
 namespace {
 
-using PurchaseOrderList = InfinitePaginationListView<PurchaseOrder, PurchaseOrderListResponse,
-                                                     PurchaseOrderSearchFilter, PurchaseOrderInfinitePaginationSearchCubit>;
+using PurchaseOrderList =
+    InfinitePaginationListView<PurchaseOrder, PurchaseOrderListResponse, PurchaseOrderSearchFilter,
+                               PurchaseOrderInfinitePaginationSearchCubit>;
 
 const QString kPurchaseOrderSearchLogName = QStringLiteral("PurchaseOrderSearchView");
 constexpr int kPurchaseOrderRowGap = 2;
@@ -176,10 +177,7 @@ PurchaseOrderSearchView* PurchaseOrderSearchView::of(QWidget* context)
     return nullptr;
 }
 
-bool PurchaseOrderSearchView::showsStoreColumn() const
-{
-    return m_cubit->state().filter.storeUids.activeCount() != 1;
-}
+bool PurchaseOrderSearchView::showsStoreColumn() const { return m_cubit->state().filter.storeUids.activeCount() != 1; }
 
 bool PurchaseOrderSearchView::isSelectable(const PurchaseOrder& order) const
 {
@@ -273,31 +271,33 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     blocks.reserve(8);
     auto line = [](ListCellPart part) { return ListCellLine{{std::move(part)}, 0, 0}; };
 
-    QList<ListCellLine> number{line(ListCellPart::textPart(QStringLiteral("purchaseRowNumber"), order.purchaseNumber, text))};
+    QList<ListCellLine> number{
+        line(ListCellPart::textPart(QStringLiteral("purchaseRowNumber"), order.purchaseNumber, text))};
     if (!order.externalId.isEmpty())
-        number << line(ListCellPart::textPart(QStringLiteral("purchaseRowExternalId"), order.externalId,
-                                              text.withWeight(700)));
+        number << line(
+            ListCellPart::textPart(QStringLiteral("purchaseRowExternalId"), order.externalId, text.withWeight(700)));
     blocks.emplace_back(Columns::purchaseNumber, std::move(number));
     blocks.emplace_back(Columns::supplierNumber,
                         QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowSupplierNumber"),
                                                                         order.supplierReferenceNumber, text))});
     if (showsStoreColumn())
-        blocks.emplace_back(Columns::store, QList<ListCellLine>{line(ListCellPart::textPart(
-                                                QStringLiteral("purchaseRowStore"), order.storeName, text))});
+        blocks.emplace_back(Columns::store,
+                            QList<ListCellLine>{line(
+                                ListCellPart::textPart(QStringLiteral("purchaseRowStore"), order.storeName, text))});
 
     ListCellLine supplier{{}, 4, 0};
     {
         // Coloured from the supplier's uid, the grey of a disabled chip when refused.
         const QColor fill = greyed ? c.textHint : calculateColorFromString(order.supplierUid);
-        ListCellPart chip = ListCellPart::chipPart(QStringLiteral("purchaseRowSupplierChip"), order.supplierName,
-                                                   theme.theme().textTheme.bodyMedium.withWeight(400).withColor(c.white),
-                                                   fill, fill, true);
+        ListCellPart chip = ListCellPart::chipPart(
+            QStringLiteral("purchaseRowSupplierChip"), order.supplierName,
+            theme.theme().textTheme.bodyMedium.withWeight(400).withColor(c.white), fill, fill, true);
         chip.maxLines = 2;
         supplier.parts << std::move(chip);
     }
     if (order.interStoreSalesOrder)
-        supplier.parts << ListCellPart::glyphPart(QStringLiteral("purchaseRowInterStore"), ViewGlyph::swapHorizontal, 16,
-                                                  QColor(), false);
+        supplier.parts << ListCellPart::glyphPart(QStringLiteral("purchaseRowInterStore"), ViewGlyph::swapHorizontal,
+                                                  16, QColor(), false);
     blocks.emplace_back(Columns::supplier, QList<ListCellLine>{std::move(supplier)});
 
     ListCellLine status{{purchaseOrderStatusChipPart(order.status, true)}, 4, 0};
@@ -307,20 +307,22 @@ QWidget* PurchaseOrderSearchView::makeRow(const PurchaseOrder& order)
     blocks.emplace_back(Columns::status, QList<ListCellLine>{std::move(status)});
 
     ListCellPart creator = ListCellPart::textPart(QStringLiteral("purchaseRowCreatedBy"), order.createdBy, text);
-    const ListCellPart when = ListCellPart::textPart(
-        QStringLiteral("purchaseRowCreatedAt"), formatDateTime(this, order.createdAt.toQDateTime().toTimeZone(localTimeZone())), text);
+    const ListCellPart when =
+        ListCellPart::textPart(QStringLiteral("purchaseRowCreatedAt"),
+                               formatDateTime(this, order.createdAt.toQDateTime().toTimeZone(localTimeZone())), text);
     auto narrow = std::make_unique<ListCellBlock>(Columns::created, QList<ListCellLine>{line(creator), line(when)});
     creator.fill = true;
     const int createdIndex = int(blocks.size());
     blocks.emplace_back(Columns::created, QList<ListCellLine>{ListCellLine{{std::move(creator), when}, 0, 0}}, true);
 
     const QString currency = order.currency.code.trimmed().isEmpty() ? deviceCurrency() : order.currency.code;
-    blocks.emplace_back(Columns::currency, QList<ListCellLine>{line(ListCellPart::textPart(
-                                               QStringLiteral("purchaseRowCurrency"), currency, text))});
+    blocks.emplace_back(
+        Columns::currency,
+        QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowCurrency"), currency, text))});
     const qint64 total = order.isInLocalCurrency() ? order.totalCost() : order.totalCostInLocalCurrency();
-    blocks.emplace_back(Columns::total, QList<ListCellLine>{line(ListCellPart::textPart(
-                                            QStringLiteral("purchaseRowTotal"), Price::fromInt(total).displayable(),
-                                            text))});
+    blocks.emplace_back(Columns::total,
+                        QList<ListCellLine>{line(ListCellPart::textPart(QStringLiteral("purchaseRowTotal"),
+                                                                        Price::fromInt(total).displayable(), text))});
 
     GlobalListItemOptions item;
     item.makeBody = [&blocks, createdIndex, &narrow](QWidget* row) -> QWidget* {
@@ -367,8 +369,8 @@ PurchaseOrderRowBody::PurchaseOrderRowBody(std::vector<ListCellBlock> blocks, in
     for (qsizetype i = 0; i < qsizetype(m_cells->blocks.size()); ++i) {
         const ListCellBlock& block = m_cells->blocks.at(i);
         QLayoutItem* room = i == m_cells->createdIndex
-                                ? static_cast<QLayoutItem*>(new CreatedRoom(block, *m_cells->narrowCreated))
-                                : new ListCellRoom(block);
+            ? static_cast<QLayoutItem*>(new CreatedRoom(block, *m_cells->narrowCreated))
+            : new ListCellRoom(block);
         row->addItem(room);
         const ListColumnConfig& c = block.column();
         row->setStretch(row->count() - 1, c.width ? 0 : c.flex.value_or(0));
@@ -385,7 +387,8 @@ PurchaseOrderRowBody::~PurchaseOrderRowBody()
 const ListCellBlock& PurchaseOrderRowBody::shownBlock(qsizetype column) const
 {
     if (column == m_cells->createdIndex)
-        return static_cast<const CreatedRoom*>(m_cells->rooms.at(column))->blockAt(m_cells->rooms.at(column)->geometry().width());
+        return static_cast<const CreatedRoom*>(m_cells->rooms.at(column))
+            ->blockAt(m_cells->rooms.at(column)->geometry().width());
     return m_cells->blocks.at(column);
 }
 
@@ -454,7 +457,8 @@ bool closePurchaseOrderSearchDialog(QWidget* context, const PurchaseOrder& order
 }
 
 QCoro::Task<std::optional<PurchaseOrder>>
-openPurchaseOrderSearchDialog(QWidget* context, PurchaseRepository purchases, QString title, PurchaseOrderSearchFilter filter,
+openPurchaseOrderSearchDialog(QWidget* context, PurchaseRepository purchases, QString title,
+                              PurchaseOrderSearchFilter filter,
                               std::function<void(QWidget* context, const PurchaseOrder& order)> onPurchaseOrderSelected,
                               std::function<std::optional<bool>(const PurchaseOrder& order)> isPurchaseOrderSelectable,
                               std::function<void(QWidget* context)> onFilterPressed)

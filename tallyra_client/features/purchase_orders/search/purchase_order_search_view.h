@@ -34,7 +34,8 @@ struct PurchaseOrderSearchViewOptions {
     // None, or no answer: every row can be chosen.
     std::function<std::optional<bool>(const PurchaseOrder& order)> isPurchaseOrderSelectable{};
     // Controls at the right of the search row.
-    std::function<QList<QWidget*>(QWidget* context, const PaginatedSearchState<PurchaseOrder, PurchaseOrderSearchFilter>&)>
+    std::function<QList<QWidget*>(QWidget* context,
+                                  const PaginatedSearchState<PurchaseOrder, PurchaseOrderSearchFilter>&)>
         actionsBuilder{};
     // Bound to Ctrl+N.
     std::function<void(QWidget* context)> onCreateNew{};
@@ -49,8 +50,8 @@ class PurchaseOrderRowBody : public QWidget {
     Q_OBJECT
 public:
     // The blocks in column order; narrowCreated is the created column's block one under the other.
-    PurchaseOrderRowBody(std::vector<ListCellBlock> blocks, int createdIndex, std::unique_ptr<ListCellBlock> narrowCreated,
-                         QWidget* parent = nullptr);
+    PurchaseOrderRowBody(std::vector<ListCellBlock> blocks, int createdIndex,
+                         std::unique_ptr<ListCellBlock> narrowCreated, QWidget* parent = nullptr);
     ~PurchaseOrderRowBody() override;
 
     // The part of that name, none when the row has none.
@@ -103,18 +104,18 @@ private:
 
 // Shows the search in a dialog; completes with the purchase order it is closed with, or none.
 // onPurchaseOrderSelected closes it with the order through closePurchaseOrderSearchDialog.
-QCoro::Task<std::optional<PurchaseOrder>>
-openPurchaseOrderSearchDialog(QWidget* context, PurchaseRepository purchases, QString title, PurchaseOrderSearchFilter filter,
-                              std::function<void(QWidget* context, const PurchaseOrder& order)> onPurchaseOrderSelected,
-                              std::function<std::optional<bool>(const PurchaseOrder& order)> isPurchaseOrderSelectable = {},
-                              std::function<void(QWidget* context)> onFilterPressed = {});
+QCoro::Task<std::optional<PurchaseOrder>> openPurchaseOrderSearchDialog(
+    QWidget* context, PurchaseRepository purchases, QString title, PurchaseOrderSearchFilter filter,
+    std::function<void(QWidget* context, const PurchaseOrder& order)> onPurchaseOrderSelected,
+    std::function<std::optional<bool>(const PurchaseOrder& order)> isPurchaseOrderSelectable = {},
+    std::function<void(QWidget* context)> onFilterPressed = {});
 
 // Closes the search dialog around context with the order; false when context lies in none.
 bool closePurchaseOrderSearchDialog(QWidget* context, const PurchaseOrder& order);
 
 // The one order the text names, with the loading overlay up meanwhile; a failure shows the
 // error banner and gives none.
-QCoro::Task<std::optional<PurchaseOrder>> onSearchForPurchaseOrderExactMatch(QWidget* context,
-                                                                             PurchaseRepository purchases, QString text);
+QCoro::Task<std::optional<PurchaseOrder>>
+onSearchForPurchaseOrderExactMatch(QWidget* context, PurchaseRepository purchases, QString text);
 
 } // namespace tallyra

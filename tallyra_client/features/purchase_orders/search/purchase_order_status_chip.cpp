@@ -46,7 +46,8 @@ ListCellPart purchaseOrderStatusChipPart(PurchaseOrderStatusENUM status, bool de
     const ThemeManager& theme = ThemeManager::instance();
     const auto [fill, text] = purchaseOrderStatusColors(status, theme.theme().palette);
     return ListCellPart::chipPart(QStringLiteral("purchaseOrderStatusChip"), label(status),
-                                  theme.theme().textTheme.bodyMedium.withWeight(400).withColor(text), fill, fill, dense);
+                                  theme.theme().textTheme.bodyMedium.withWeight(400).withColor(text), fill, fill,
+                                  dense);
 }
 
 } // namespace tallyra

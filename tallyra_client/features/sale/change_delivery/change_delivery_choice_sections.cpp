@@ -62,10 +62,7 @@ QLabel* sectionHeading(const QString& text)
     return styledLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.titleSmall.withWeight(700); });
 }
 
-QString sectionDateOnly(const api::DateTime& date)
-{
-    return formatDate(date.toQDateTime());
-}
+QString sectionDateOnly(const api::DateTime& date) { return formatDate(date.toQDateTime()); }
 
 // The working indicator, or the failure with a retry, of a read shown by a section.
 QWidget* readStatusView(bool inProgress, const std::optional<QString>& error, std::function<void()> onRetry)
@@ -85,10 +82,7 @@ QWidget* readStatusView(bool inProgress, const std::optional<QString>& error, st
     return view;
 }
 
-QString sectionsQuantityText(qint64 hundredths)
-{
-    return GlobalWarehouseSelectionListWidget::quantityText(hundredths);
-}
+QString sectionsQuantityText(qint64 hundredths) { return GlobalWarehouseSelectionListWidget::quantityText(hundredths); }
 
 } // namespace
 
@@ -223,8 +217,7 @@ void DeliverOutOptionsSectionWidget::arrowDown()
 // ---- Item source
 
 ItemSourceSectionWidget::ItemSourceSectionWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit,
-                                                 std::shared_ptr<SaleCubit> sale, FocusNode* focusNode,
-                                                 QWidget* parent)
+                                                 std::shared_ptr<SaleCubit> sale, FocusNode* focusNode, QWidget* parent)
     : ChangeDeliverySectionWidget(std::move(cubit), parent), m_sale(std::move(sale)), m_focusNode(focusNode)
 {
     setObjectName(QStringLiteral("itemSourceSection"));
@@ -328,8 +321,8 @@ void PurchaseOrderSectionWidget::build(const OrderItemChangeDeliveryState& s, QV
                 m_rows.append({l.externalId(), p->externalId});
             if (p->isInterStore())
                 m_rows.append({l.store(), p->storeName});
-            if (p->receivement && p->receivement->expectedDispatch &&
-                (p->receivement->receivedAt || p->receivement->expectedArrival))
+            if (p->receivement && p->receivement->expectedDispatch
+                && (p->receivement->receivedAt || p->receivement->expectedArrival))
                 m_rows.append({l.orderItemReceivementExpectedDispatchLabel(),
                                sectionDateOnly(*p->receivement->expectedDispatch)});
             const auto [date, dateLabel] = purchaseDateAndLabel(p->receivement, p->expectedDeliveryDate);
@@ -363,9 +356,8 @@ void PurchaseOrderSectionWidget::build(const OrderItemChangeDeliveryState& s, QV
             auto* line = new QWidget;
             auto* h = new QHBoxLayout(line);
             h->setContentsMargins(0, 0, 0, 0);
-            QLabel* keyLabel = styledLabel(key, [](const TextTheme& t, const ColorTheme&) {
-                return t.bodyMedium.withWeight(500);
-            });
+            QLabel* keyLabel =
+                styledLabel(key, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); });
             keyLabel->setFixedWidth(160);
             h->addWidget(keyLabel);
             h->addWidget(plainLabel(value, true), 1);
@@ -484,9 +476,8 @@ void FraWarehouseDropdownWidget::build(const OrderItemChangeDeliveryState& s, QV
         QLabel* name = plainLabel(tile && tile->warehouseInfo ? tile->warehouseInfo->name : QString());
         name->setObjectName(QStringLiteral("fraWarehouseLockedName"));
         texts->addWidget(name);
-        QLabel* note =
-            plainLabel(l.changeDeliveryWarehouseChosenOnDelivery(s.deliveryLabel(s.selectedTileKey().value_or(QString()))),
-                       true);
+        QLabel* note = plainLabel(
+            l.changeDeliveryWarehouseChosenOnDelivery(s.deliveryLabel(s.selectedTileKey().value_or(QString()))), true);
         note->setObjectName(QStringLiteral("fraWarehouseLockedNote"));
         texts->addWidget(note);
         column->addWidget(new ChangeDeliveryTileBoxWidget(content));
@@ -653,8 +644,8 @@ void CentralWarehouseInfoWidget::build(const OrderItemChangeDeliveryState& s, QV
             const auto& f = s.supplyForecastItem.data;
             const QString date =
                 f && f->confirmedDate ? formatDate(*f->confirmedDate).toHtmlEscaped() : l.unknown().toHtmlEscaped();
-            auto* estimated = new QLabel(l.estimatedDateToStore().toHtmlEscaped() + QStringLiteral(" <b>") + date +
-                                         QStringLiteral("</b>"));
+            auto* estimated = new QLabel(l.estimatedDateToStore().toHtmlEscaped() + QStringLiteral(" <b>") + date
+                                         + QStringLiteral("</b>"));
             estimated->setTextFormat(Qt::RichText);
             estimated->setObjectName(QStringLiteral("centralWarehouseEstimated"));
             lines->addWidget(estimated);
@@ -778,8 +769,7 @@ void OrderItemsSectionWidget::render()
                 ButtonOptions o;
                 o.symbol = kSectionsClose;
                 auto* remove = new GlobalButton(
-                    GlobalButtonKind::icon, QString(),
-                    [onRemove = m_onRemove, item] { onRemove(item); }, o);
+                    GlobalButtonKind::icon, QString(), [onRemove = m_onRemove, item] { onRemove(item); }, o);
                 remove->setObjectName(QStringLiteral("orderItemRemove_") + item.orderItemUid);
                 h->addWidget(remove);
                 m_removes << remove;

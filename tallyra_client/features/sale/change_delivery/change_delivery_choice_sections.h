@@ -135,8 +135,7 @@ protected:
 class FraWarehouseDropdownWidget : public ChangeDeliverySectionWidget {
     Q_OBJECT
 public:
-    explicit FraWarehouseDropdownWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit,
-                                        QWidget* parent = nullptr);
+    explicit FraWarehouseDropdownWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit, QWidget* parent = nullptr);
 
 protected:
     QByteArray keyOf(const OrderItemChangeDeliveryState& state) const override;
@@ -149,8 +148,7 @@ class GlobalTextFieldWidget;
 class SerialnumberSectionWidget : public ChangeDeliverySectionWidget {
     Q_OBJECT
 public:
-    explicit SerialnumberSectionWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit,
-                                       QWidget* parent = nullptr);
+    explicit SerialnumberSectionWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit, QWidget* parent = nullptr);
     // The field of a line; null when it has none.
     GlobalTextFieldWidget* field(const QString& orderItemUid) const;
 
@@ -167,8 +165,7 @@ private:
 class CentralWarehouseInfoWidget : public ChangeDeliverySectionWidget {
     Q_OBJECT
 public:
-    explicit CentralWarehouseInfoWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit,
-                                        QWidget* parent = nullptr);
+    explicit CentralWarehouseInfoWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit, QWidget* parent = nullptr);
 
 protected:
     QByteArray keyOf(const OrderItemChangeDeliveryState& state) const override;

@@ -63,15 +63,9 @@ void clearColumn(QVBoxLayout* column)
     }
 }
 
-QByteArray tileKeyBytes(const QStringList& parts)
-{
-    return parts.join(QChar(0x1f)).toUtf8();
-}
+QByteArray tileKeyBytes(const QStringList& parts) { return parts.join(QChar(0x1f)).toUtf8(); }
 
-QDate tilesToday()
-{
-    return appClock().now().date();
-}
+QDate tilesToday() { return appClock().now().date(); }
 
 std::optional<QDate> dateOf(const std::optional<api::DateTime>& d)
 {
@@ -86,7 +80,8 @@ QWidget* sectionStatusView(const AsyncData<OrderDeliverySharedData>& shared,
     if (shared.isError()) {
         const AppLocalizations& l = AppLocalizations::current();
         auto* view = new GlobalErrorWidget(l.somethingWentWrong(), shared.error.value_or(QString()),
-                                           {GlobalErrorActionItem{l.tryAgain(), [weak] {
+                                           {GlobalErrorActionItem{l.tryAgain(),
+                                                                  [weak] {
                                                                       if (auto c = weak.lock())
                                                                           spawn(c->onLoadSharedData(),
                                                                                 QStringLiteral("ChangeDelivery.retry"));
@@ -136,15 +131,9 @@ DeliveryTileWidget::DeliveryTileWidget(std::shared_ptr<OrderItemChangeDeliveryCu
     render();
 }
 
-DeliveryTileWidget::~DeliveryTileWidget()
-{
-    m_focus->dispose();
-}
+DeliveryTileWidget::~DeliveryTileWidget() { m_focus->dispose(); }
 
-FocusNode* DeliveryTileWidget::addressFocusNode() const
-{
-    return m_focus->node();
-}
+FocusNode* DeliveryTileWidget::addressFocusNode() const { return m_focus->node(); }
 
 void DeliveryTileWidget::render()
 {
@@ -155,7 +144,8 @@ void DeliveryTileWidget::render()
     const AppLocalizations& l = AppLocalizations::current();
     const OrderDeliveryState& s = m_tile->state();
     const QString title = m_cubit->state().deliveryLabel(m_key);
-    const bool leavesWithLookup = !s.move.itemsToTakeOff.isEmpty() && !s.willBeDeleted() && s.useDeliveryOptionsLookup();
+    const bool leavesWithLookup =
+        !s.move.itemsToTakeOff.isEmpty() && !s.willBeDeleted() && s.useDeliveryOptionsLookup();
     QStringList leaving;
     for (const OrderItem& line : s.move.itemsToTakeOff)
         leaving << line.name;
@@ -249,8 +239,9 @@ void DeliveryTileWidget::render()
             column->addWidget(new ChangeDeliveryInfoLineWidget(text));
             ButtonOptions o;
             o.compact = true;
-            auto* find = new GlobalButton(GlobalButtonKind::secondary, l.orderDeliveryDialogFindDeliveryOptionButton(),
-                                          [this] { onFindDeliveryOption(); }, o);
+            auto* find = new GlobalButton(
+                GlobalButtonKind::secondary, l.orderDeliveryDialogFindDeliveryOptionButton(),
+                [this] { onFindDeliveryOption(); }, o);
             find->setObjectName(QStringLiteral("deliveryTileFind"));
             column->addWidget(find, 0, Qt::AlignLeft);
         }
@@ -318,8 +309,8 @@ void DeliveryTileWidget::onFindDeliveryOption()
     args.warehouseName = warehouseName;
     QPointer<DeliveryTileWidget> self(this);
     std::weak_ptr<OrderDeliveryCubit> weakTile = m_tile;
-    auto run = [](QPointer<DeliveryTileWidget> self, std::weak_ptr<OrderDeliveryCubit> weakTile,
-                  OrderRepository orders, OrderDeliveryOptionsLookupArgs args) -> QCoro::Task<void> {
+    auto run = [](QPointer<DeliveryTileWidget> self, std::weak_ptr<OrderDeliveryCubit> weakTile, OrderRepository orders,
+                  OrderDeliveryOptionsLookupArgs args) -> QCoro::Task<void> {
         auto looking = OrderDeliveryOptionsLookupDialog::open(self, std::move(orders), std::move(args));
         const std::optional<OrderDeliveryOptionsLookupResult> result = co_await std::move(looking);
         auto tile = weakTile.lock();
@@ -358,7 +349,8 @@ void StorePickupTileWidget::render()
     }
     const AppLocalizations& l = AppLocalizations::current();
     const OrderDeliveryState& s = m_tile->state();
-    const QString dateLabel = m_key == kNewPickupTileKey ? l.changeDeliveryNewPickupDate() : l.changeDeliveryAgreedPickupDate();
+    const QString dateLabel =
+        m_key == kNewPickupTileKey ? l.changeDeliveryNewPickupDate() : l.changeDeliveryAgreedPickupDate();
     const std::optional<QDate> agreed = dateOf(s.formData.agreedPickupDate);
     QStringList keyParts{QString::number(m_selected), QString::number(bool(m_onTap)),
                          QString::number(s.willBeDeleted())};
@@ -396,9 +388,9 @@ void StorePickupTileWidget::render()
                 auto t = weakTile.lock();
                 if (!t)
                     return;
-                t->onAgreedPickupDateChanged(date ? std::optional<api::DateTime>(api::DateTime::local(
-                                                        date->year(), date->month(), date->day()))
-                                                  : std::nullopt);
+                t->onAgreedPickupDateChanged(
+                    date ? std::optional<api::DateTime>(api::DateTime::local(date->year(), date->month(), date->day()))
+                         : std::nullopt);
             };
             o.onSubmitted = [](std::optional<QDate>) {
                 if (QWidget* from = QApplication::focusWidget())
@@ -559,8 +551,7 @@ void DeliverToAddressSectionWidget::build(const OrderItemChangeDeliveryState& s,
 
 // ---- Store pickup
 
-StorePickupSectionWidget::StorePickupSectionWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit,
-                                                   QWidget* parent)
+StorePickupSectionWidget::StorePickupSectionWidget(std::shared_ptr<OrderItemChangeDeliveryCubit> cubit, QWidget* parent)
     : ChangeDeliverySectionWidget(std::move(cubit), parent)
 {
     setObjectName(QStringLiteral("storePickupSection"));

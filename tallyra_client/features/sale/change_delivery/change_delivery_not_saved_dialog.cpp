@@ -58,8 +58,8 @@ QWidget* notSavedRow(const ChangeDeliveryTaskResult& result)
     texts->addWidget(label);
     if (result.error) {
         QLabel* error = styledLabel(
-            *result.error, [](const TextTheme& t, const ColorTheme&) { return t.bodySmall.withColor(destructiveRed()); },
-            true);
+            *result.error,
+            [](const TextTheme& t, const ColorTheme&) { return t.bodySmall.withColor(destructiveRed()); }, true);
         error->setObjectName(QStringLiteral("changeDeliveryTaskError"));
         texts->addWidget(error);
     }

@@ -47,10 +47,7 @@ QVBoxLayout* paddedColumn(QWidget* owner, QWidget* child, int padding)
 
 } // namespace
 
-QColor changeDeliveryBoxColor()
-{
-    return ThemeManager::instance().palette().tileBackground;
-}
+QColor changeDeliveryBoxColor() { return ThemeManager::instance().palette().tileBackground; }
 
 ChangeDeliveryLabeledRowWidget::ChangeDeliveryLabeledRowWidget(const QString& label, QWidget* child, QWidget* parent)
     : QWidget(parent)
@@ -58,27 +55,23 @@ ChangeDeliveryLabeledRowWidget::ChangeDeliveryLabeledRowWidget(const QString& la
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_label = styledLabel(label, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); },
-                          true);
+    m_label = styledLabel(
+        label, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(500); }, true);
     m_label->setFixedWidth(112);
     row->addWidget(m_label, 0, Qt::AlignVCenter);
     if (child)
         row->addWidget(child, 1);
 }
 
-ChangeDeliveryTileBoxWidget::ChangeDeliveryTileBoxWidget(QWidget* child, int padding, QWidget* parent)
-    : QWidget(parent)
+ChangeDeliveryTileBoxWidget::ChangeDeliveryTileBoxWidget(QWidget* child, int padding, QWidget* parent) : QWidget(parent)
 {
     paddedColumn(this, child, padding);
 }
 
-void ChangeDeliveryTileBoxWidget::paintEvent(QPaintEvent*)
-{
-    paintChangeDeliveryBox(this);
-}
+void ChangeDeliveryTileBoxWidget::paintEvent(QPaintEvent*) { paintChangeDeliveryBox(this); }
 
-ChangeDeliveryTileButtonWidget::ChangeDeliveryTileButtonWidget(QWidget* child, std::function<void()> onTap,
-                                                               int padding, QWidget* parent)
+ChangeDeliveryTileButtonWidget::ChangeDeliveryTileButtonWidget(QWidget* child, std::function<void()> onTap, int padding,
+                                                               QWidget* parent)
     : QAbstractButton(parent), m_onTap(std::move(onTap))
 {
     paddedColumn(this, child, padding);
@@ -120,8 +113,8 @@ void ChangeDeliveryTileButtonWidget::paintEvent(QPaintEvent*)
 
 void ChangeDeliveryTileButtonWidget::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier &&
-        m_onTap) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+        && m_onTap) {
         m_onTap();
         return;
     }
@@ -154,13 +147,10 @@ ChangeDeliveryInfoLineWidget::ChangeDeliveryInfoLineWidget(const QString& text, 
     row->addWidget(m_text, 1);
 }
 
-QString ChangeDeliveryInfoLineWidget::text() const
-{
-    return m_text->text();
-}
+QString ChangeDeliveryInfoLineWidget::text() const { return m_text->text(); }
 
-ChangeDeliveryItemMarkChipWidget::ChangeDeliveryItemMarkChipWidget(const QString& text,
-                                                                   ChangeDeliveryItemMarkType type, QWidget* parent)
+ChangeDeliveryItemMarkChipWidget::ChangeDeliveryItemMarkChipWidget(const QString& text, ChangeDeliveryItemMarkType type,
+                                                                   QWidget* parent)
     : QWidget(parent), m_type(type), m_text(text)
 {
     GlobalChipOptions o;
@@ -207,10 +197,7 @@ ChangeDeliveryItemsCaretWidget::ChangeDeliveryItemsCaretWidget(std::shared_ptr<O
 
 ChangeDeliveryItemsCaretWidget::~ChangeDeliveryItemsCaretWidget() = default;
 
-QList<std::pair<QString, QString>> ChangeDeliveryItemsCaretWidget::listedLines() const
-{
-    return m_listed;
-}
+QList<std::pair<QString, QString>> ChangeDeliveryItemsCaretWidget::listedLines() const { return m_listed; }
 
 void ChangeDeliveryItemsCaretWidget::render()
 {
@@ -324,9 +311,9 @@ void ChangeDeliveryItemsCaretWidget::render()
         row->setSpacing(8);
         row->addWidget(new GlobalListItemBodyOrderItemBasic(lines[i], 40), 1);
         if (marks[i] >= 0)
-            row->addWidget(new ChangeDeliveryItemMarkChipWidget(markText(marks[i]),
-                                                                ChangeDeliveryItemMarkType(marks[i])),
-                           0, Qt::AlignVCenter);
+            row->addWidget(
+                new ChangeDeliveryItemMarkChipWidget(markText(marks[i]), ChangeDeliveryItemMarkType(marks[i])), 0,
+                Qt::AlignVCenter);
         rows->addWidget(rowWidget);
     }
     m_list = list;

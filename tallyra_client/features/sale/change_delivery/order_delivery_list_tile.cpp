@@ -38,9 +38,8 @@ OrderDeliveryListTileWidget::OrderDeliveryListTileWidget(OrderDeliveryListTileAr
     auto* textColumn = new QVBoxLayout(texts);
     textColumn->setContentsMargins(0, 0, 0, 0);
     textColumn->setSpacing(0);
-    QLabel* title = styledLabel(args.title, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyLarge.withWeight(700);
-    });
+    QLabel* title =
+        styledLabel(args.title, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withWeight(700); });
     title->setObjectName(QStringLiteral("orderDeliveryListTileTitle"));
     textColumn->addWidget(title);
     m_body = new OrderDeliveryListTileBodyWidget(args.delivery, false);

@@ -47,16 +47,15 @@ std::optional<SupplyForecastItem> latestForecastOf(const QList<QString>& product
 OrderItemChangeDeliveryCubit::Repositories
 OrderItemChangeDeliveryCubit::Repositories::over(std::shared_ptr<const api::CoreApi> api)
 {
-    return {OrderRepository(api),     PurchaseRepository(api), CustomerRepository(api),
-            DeliveryRepository(api),  WarehouseRepository(api), StockRepository(api),
-            ProductRepository(api),   TimeslotRepository(api),  api};
+    return {OrderRepository(api),    PurchaseRepository(api),  CustomerRepository(api),
+            DeliveryRepository(api), WarehouseRepository(api), StockRepository(api),
+            ProductRepository(api),  TimeslotRepository(api),  api};
 }
 
 OrderItemChangeDeliveryCubit::OrderItemChangeDeliveryCubit(Repositories repositories,
                                                            OrderItemChangeDeliveryState initial)
     : Cubit(std::move(initial)), m_repositories(std::move(repositories))
-{
-}
+{}
 
 OrderItemChangeDeliveryCubit::~OrderItemChangeDeliveryCubit()
 {
@@ -66,12 +65,12 @@ OrderItemChangeDeliveryCubit::~OrderItemChangeDeliveryCubit()
 
 std::shared_ptr<OrderItemChangeDeliveryCubit>
 OrderItemChangeDeliveryCubit::create(Repositories repositories, QList<OrderDeliveryWithDetails> deliveries,
-                                     QList<OrderDeliveryWithDetails> pickups, QList<OrderItem> orderItems,
-                                     Order order, bool hasDeliveryProviders, ChangeDeliveryDeviceContext device)
+                                     QList<OrderDeliveryWithDetails> pickups, QList<OrderItem> orderItems, Order order,
+                                     bool hasDeliveryProviders, ChangeDeliveryDeviceContext device)
 {
     auto cubit = std::shared_ptr<OrderItemChangeDeliveryCubit>(new OrderItemChangeDeliveryCubit(
-        std::move(repositories), OrderItemChangeDeliveryState::initial(deliveries, hasDeliveryProviders, order,
-                                                                       orderItems, pickups, device)));
+        std::move(repositories),
+        OrderItemChangeDeliveryState::initial(deliveries, hasDeliveryProviders, order, orderItems, pickups, device)));
     spawn(cubit->onLoadWarehouses(), kChangeDeliveryWhere);
     spawn(cubit->onLoadCentralWarehouse(), kChangeDeliveryWhere);
     spawn(cubit->loadSupplyForecast(), kChangeDeliveryWhere);
@@ -313,8 +312,8 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::loadSupplyForecast()
             co_return;
         const std::optional<SupplyForecastItem> latest = latestForecastOf(products, answer);
         OrderItemChangeDeliveryState::Changes done;
-        done.supplyForecastItem = latest ? AsyncData<SupplyForecastItem>::complete(*latest)
-                                         : AsyncData<SupplyForecastItem>::idle();
+        done.supplyForecastItem =
+            latest ? AsyncData<SupplyForecastItem>::complete(*latest) : AsyncData<SupplyForecastItem>::idle();
         publish(done);
         co_return;
     } catch (...) {
@@ -358,8 +357,7 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::onLoadSharedData()
             if (!isDeliveryShown(d, lineDeliveryUids))
                 continue;
             if (!d.shipping.deliveryAddress.isEmpty())
-                shared.deliveries.append(
-                    {d, cdPairForMethod(pairs.items, d.shipping.deliveryProviderMethodUid)});
+                shared.deliveries.append({d, cdPairForMethod(pairs.items, d.shipping.deliveryProviderMethodUid)});
             if (d.storePickup)
                 pickups.append({d, std::nullopt});
         }
@@ -380,15 +378,16 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::onLoadSharedData()
         QList<QString> products;
         for (const OrderItem& line : shared.order.items) {
             const SalesReservationTypeENUM r = line.reservationType;
-            if (r == SalesReservationTypeENUM::purchaseorder || r == SalesReservationTypeENUM::requestPurchaseorder ||
-                r == SalesReservationTypeENUM::paymentOnly)
+            if (r == SalesReservationTypeENUM::purchaseorder || r == SalesReservationTypeENUM::requestPurchaseorder
+                || r == SalesReservationTypeENUM::paymentOnly)
                 continue;
             if (!products.contains(line.productUid))
                 products.append(line.productUid);
         }
         if (!products.isEmpty() && !access.isEmpty()) {
-            const WarehouseStockDetailsByProduct stock = co_await m_repositories.stock.getWarehouseStockDetailsForProducts(
-                WarehouseAccessRoleENUM::ship, products, current.storeUid, tenant, access);
+            const WarehouseStockDetailsByProduct stock =
+                co_await m_repositories.stock.getWarehouseStockDetailsForProducts(
+                    WarehouseAccessRoleENUM::ship, products, current.storeUid, tenant, access);
             for (const auto& [uid, productRows] : stock.entries)
                 shared.stockByProduct.insert(uid, productRows);
         }
@@ -421,8 +420,8 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::onLoadSharedData()
                                                    key == kNewPickupTileKey, moveOf(key, lines), shared);
             m_tileCubits.insert(key, tile);
             states.insert(key, tile->state());
-            m_tileSubscriptions.append(QObject::connect(tile.get(), &CubitBase::changed, this,
-                                                        [this, key] { onTileChanged(key); }));
+            m_tileSubscriptions.append(
+                QObject::connect(tile.get(), &CubitBase::changed, this, [this, key] { onTileChanged(key); }));
         }
         OrderItemChangeDeliveryState::Changes tiles;
         tiles.tileStates = states;
@@ -536,7 +535,8 @@ void OrderItemChangeDeliveryCubit::chooseNewDeliveryWhenNoneToChoose()
     publish(c);
 }
 
-void OrderItemChangeDeliveryCubit::forgetObtainedPurchaseOrder(std::optional<OrderItemPurchaseSelectionKind> earlierKind)
+void OrderItemChangeDeliveryCubit::forgetObtainedPurchaseOrder(
+    std::optional<OrderItemPurchaseSelectionKind> earlierKind)
 {
     const OrderItemChangeDeliveryState& s = state();
     if (!s.obtainedPurchaseOrder || earlierKind == s.pendingPurchaseOrderKind())

@@ -54,8 +54,8 @@ public:
     // Starts the warehouse, central stock, forecast and shared data loads at once.
     static std::shared_ptr<OrderItemChangeDeliveryCubit>
     create(Repositories repositories, QList<OrderDeliveryWithDetails> deliveries,
-           QList<OrderDeliveryWithDetails> pickups, QList<OrderItem> orderItems, Order order,
-           bool hasDeliveryProviders, ChangeDeliveryDeviceContext device = ChangeDeliveryDeviceContext::current());
+           QList<OrderDeliveryWithDetails> pickups, QList<OrderItem> orderItems, Order order, bool hasDeliveryProviders,
+           ChangeDeliveryDeviceContext device = ChangeDeliveryDeviceContext::current());
     ~OrderItemChangeDeliveryCubit() override;
 
     // ---- Loads (each also the retry of its section)

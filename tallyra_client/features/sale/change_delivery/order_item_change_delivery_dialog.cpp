@@ -1,15 +1,15 @@
 #include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 
-#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "core/diagnostics/exception_message.h"
-#include "widgets/banner.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
+#include "widgets/banner.h"
 
-#include <QLabel>
 #include <QEvent>
+#include <QLabel>
 #include <QTimer>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -95,8 +95,7 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
         "warehouseSection", [](const S& s) { return s.showWarehouses(); },
         [this] { return new WarehouseSectionWidget(m_cubit); });
     add(
-        "fraWarehouseSection",
-        [](const S& s) { return s.showWarehouseDropdown() && !s.isFraWarehouseShownInTile(); },
+        "fraWarehouseSection", [](const S& s) { return s.showWarehouseDropdown() && !s.isFraWarehouseShownInTile(); },
         [this] { return new FraWarehouseDropdownWidget(m_cubit); });
     add(
         "serialnumberSection",
@@ -109,12 +108,10 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
         },
         [this] { return new SerialnumberSectionWidget(m_cubit); });
     add(
-        "purchaseOrderSection",
-        [](const S& s) { return s.showItemSource() && s.itemSource == ItemSource::purchase; },
+        "purchaseOrderSection", [](const S& s) { return s.showItemSource() && s.itemSource == ItemSource::purchase; },
         [this] { return new PurchaseOrderSectionWidget(m_cubit, m_sale); });
     add(
-        "deliverToAddressSection",
-        [](const S& s) { return s.deliverOutOption == DeliverOutOption::deliverToAddress; },
+        "deliverToAddressSection", [](const S& s) { return s.deliverOutOption == DeliverOutOption::deliverToAddress; },
         [this, tiles] { return new DeliverToAddressSectionWidget(m_cubit, tiles); });
     const auto pickupShown = [](const S& s) {
         return s.isDeliverOutOptionChosen && s.deliverOutOption == DeliverOutOption::pickedUpLater;
@@ -129,19 +126,19 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
     add(
         "sharedDataError",
         [pickupShown](const S& s) {
-            return s.deliverOutOption != DeliverOutOption::deliverToAddress && s.sharedData.isError() &&
-                   !pickupShown(s);
+            return s.deliverOutOption != DeliverOutOption::deliverToAddress && s.sharedData.isError()
+                && !pickupShown(s);
         },
         [this, weak] {
             const AppLocalizations& l = AppLocalizations::current();
-            auto* view = new GlobalErrorWidget(l.somethingWentWrong(),
-                                               m_cubit->state().sharedData.error.value_or(QString()),
-                                               {GlobalErrorActionItem{l.tryAgain(), [weak] {
-                                                                          if (auto c = weak.lock())
-                                                                              spawn(c->onLoadSharedData(),
-                                                                                    QStringLiteral("ChangeDelivery.retry"));
-                                                                      }}},
-                                               false);
+            auto* view = new GlobalErrorWidget(
+                l.somethingWentWrong(), m_cubit->state().sharedData.error.value_or(QString()),
+                {GlobalErrorActionItem{l.tryAgain(),
+                                       [weak] {
+                                           if (auto c = weak.lock())
+                                               spawn(c->onLoadSharedData(), QStringLiteral("ChangeDelivery.retry"));
+                                       }}},
+                false);
             return view;
         });
     rows->addStretch(1);
@@ -185,10 +182,7 @@ QString OrderItemChangeDeliveryDialog::titleFor(const QList<OrderItem>& items)
     return AppLocalizations::current().changeDeliveryItemCount(int(items.size()));
 }
 
-void OrderItemChangeDeliveryDialog::setFrame(GlobalDialog* frame)
-{
-    m_frame = frame;
-}
+void OrderItemChangeDeliveryDialog::setFrame(GlobalDialog* frame) { m_frame = frame; }
 
 void OrderItemChangeDeliveryDialog::render()
 {
@@ -378,12 +372,10 @@ void OrderItemChangeDeliveryDialog::requestClose()
     m_done(m_cubit->state().resultOnClose());
 }
 
-QCoro::Task<std::optional<OrderItemChangeDeliveryResult>>
-OrderItemChangeDeliveryDialog::open(QWidget* context, QList<OrderDeliveryWithDetails> deliveries, Excluded excluded,
-                                    bool hasDeliveryProviders, Order order, QList<OrderItem> orderItems,
-                                    QList<OrderDeliveryWithDetails> pickups,
-                                    OrderItemChangeDeliveryCubit::Repositories repositories,
-                                    std::shared_ptr<SaleCubit> sale)
+QCoro::Task<std::optional<OrderItemChangeDeliveryResult>> OrderItemChangeDeliveryDialog::open(
+    QWidget* context, QList<OrderDeliveryWithDetails> deliveries, Excluded excluded, bool hasDeliveryProviders,
+    Order order, QList<OrderItem> orderItems, QList<OrderDeliveryWithDetails> pickups,
+    OrderItemChangeDeliveryCubit::Repositories repositories, std::shared_ptr<SaleCubit> sale)
 {
     auto cubit = OrderItemChangeDeliveryCubit::create(repositories, std::move(deliveries), std::move(pickups),
                                                       std::move(orderItems), std::move(order), hasDeliveryProviders);
@@ -398,13 +390,13 @@ OrderItemChangeDeliveryDialog::open(QWidget* context, std::shared_ptr<OrderItemC
 {
     auto result = std::make_shared<std::optional<OrderItemChangeDeliveryResult>>();
     auto frameHolder = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new OrderItemChangeDeliveryDialog(cubit, std::move(excluded), std::move(repositories),
-                                                   std::move(sale),
-                                                   [result, frameHolder](std::optional<OrderItemChangeDeliveryResult> r) {
-                                                       *result = std::move(r);
-                                                       if (*frameHolder)
-                                                           (*frameHolder)->pop();
-                                                   });
+    auto* view =
+        new OrderItemChangeDeliveryDialog(cubit, std::move(excluded), std::move(repositories), std::move(sale),
+                                          [result, frameHolder](std::optional<OrderItemChangeDeliveryResult> r) {
+                                              *result = std::move(r);
+                                              if (*frameHolder)
+                                                  (*frameHolder)->pop();
+                                          });
     QPointer<OrderItemChangeDeliveryDialog> viewGuard(view);
     GlobalDialogOptions frame;
     frame.dialogTitle = titleFor(cubit->state().orderItems);
@@ -422,8 +414,7 @@ OrderItemChangeDeliveryDialog::open(QWidget* context, std::shared_ptr<OrderItemC
     if (auto* outs = qobject_cast<DeliverOutOptionsSectionWidget*>(view->section("deliverOutOptionsSection")))
         if (auto* group = qobject_cast<GlobalSegmentedRadioButtonsBase*>(outs->group()))
             if (auto index = group->selectedIndex())
-                layer->setProperty("tallyraInitialFocus",
-                                   QVariant::fromValue<QWidget*>(group->segments().at(*index)));
+                layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(group->segments().at(*index)));
     auto waiting = openLayer(context, layer);
     co_await std::move(waiting);
     cubit->close();
@@ -431,8 +422,7 @@ OrderItemChangeDeliveryDialog::open(QWidget* context, std::shared_ptr<OrderItemC
 }
 
 QCoro::Task<bool> onOpenChangeDeliveryDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,
-                                             OrderItemChangeDeliveryDialog::Excluded excluded,
-                                             QList<OrderItem> allowed,
+                                             OrderItemChangeDeliveryDialog::Excluded excluded, QList<OrderItem> allowed,
                                              OrderItemChangeDeliveryCubit::Repositories repositories)
 {
     if (!sale || allowed.isEmpty())

@@ -93,8 +93,7 @@ private:
 // that are shown for them, and applies its result to the sale: the saved order with its deliveries,
 // or the order read again after a partial save. True when there was a result.
 QCoro::Task<bool> onOpenChangeDeliveryDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,
-                                             OrderItemChangeDeliveryDialog::Excluded excluded,
-                                             QList<OrderItem> allowed,
+                                             OrderItemChangeDeliveryDialog::Excluded excluded, QList<OrderItem> allowed,
                                              OrderItemChangeDeliveryCubit::Repositories repositories);
 // The same for one line of the sale (the line's delivery cell and F); nothing when the line may
 // not change delivery.
@@ -105,6 +104,7 @@ QCoro::Task<bool> onOpenChangeDeliveryForSelectedItems(QWidget* context, std::sh
                                                        OrderItemChangeDeliveryCubit::Repositories repositories);
 
 // The sale's submit of the dialog: validates, obtains a pending purchase order, then saves.
-QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context, std::shared_ptr<OrderItemChangeDeliveryCubit> cubit);
+QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context,
+                                         std::shared_ptr<OrderItemChangeDeliveryCubit> cubit);
 
 } // namespace tallyra

@@ -140,9 +140,9 @@ OrderItemChangeDeliveryCubit::runItemTask(ChangeDeliveryItemTask task)
     const OrderItem line = *found;
     const std::optional<OrderItemPurchaseSelection> selection = state().purchaseSelectionFor(line);
     std::optional<PurchaseOrder> purchaseOrder = state().obtainedPurchaseOrder;
-    const bool onObtained = purchaseOrder && selection &&
-                            (selection->kind == OrderItemPurchaseSelectionKind::createPurchaseOrder ||
-                             selection->kind == OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder);
+    const bool onObtained = purchaseOrder && selection
+        && (selection->kind == OrderItemPurchaseSelectionKind::createPurchaseOrder
+            || selection->kind == OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder);
     if (!onObtained)
         co_return co_await saveLine(line);
 
@@ -224,10 +224,10 @@ QCoro::Task<std::optional<OrderLineUpdateResultData>> OrderItemChangeDeliveryCub
             update.purchaseOrderItemUid = selection->purchaseOrderItemUid;
         co_await m_repositories.orders.updateOrderItem(update, line.orderItemUid, order.orderUid, order.storeUid,
                                                        tenant);
-        const bool becameRequest = line.reservationType != SalesReservationTypeENUM::requestPurchaseorder &&
-                                   reservation == SalesReservationTypeENUM::requestPurchaseorder;
-        const bool becamePurchaseOrder = line.reservationType != SalesReservationTypeENUM::purchaseorder &&
-                                         reservation == SalesReservationTypeENUM::purchaseorder;
+        const bool becameRequest = line.reservationType != SalesReservationTypeENUM::requestPurchaseorder
+            && reservation == SalesReservationTypeENUM::requestPurchaseorder;
+        const bool becamePurchaseOrder = line.reservationType != SalesReservationTypeENUM::purchaseorder
+            && reservation == SalesReservationTypeENUM::purchaseorder;
         co_return OrderLineUpdateResultData{line, becameRequest, becamePurchaseOrder};
     }
     update.serialnumber = s.showSerialnumberField(line) ? s.serialnumberOf(line).trimmed() : QString();

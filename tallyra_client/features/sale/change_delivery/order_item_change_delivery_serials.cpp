@@ -91,8 +91,8 @@ QCoro::Task<void> OrderItemChangeDeliveryCubit::onSerialnumberValidated(QString 
         co_return;
     }
     auto stored = m_serialnumberCheckResults.constFind(orderItemUid);
-    if (stored != m_serialnumberCheckResults.cend() && stored->serialnumber == serial &&
-        stored->warehouseUid == warehouse) {
+    if (stored != m_serialnumberCheckResults.cend() && stored->serialnumber == serial
+        && stored->warehouseUid == warehouse) {
         if (stored->error)
             errors.insert(orderItemUid, *stored->error);
         c.serialnumberErrors = errors;

@@ -68,8 +68,8 @@ std::optional<OrderItemPurchaseSelection> OrderItemPurchaseSelection::fromOrderI
 {
     if (line.reservationType == SalesReservationTypeENUM::requestPurchaseorder)
         return request();
-    if (line.reservationType != SalesReservationTypeENUM::purchaseorder &&
-        line.reservationType != SalesReservationTypeENUM::purchaseOrderConfirmed)
+    if (line.reservationType != SalesReservationTypeENUM::purchaseorder
+        && line.reservationType != SalesReservationTypeENUM::purchaseOrderConfirmed)
         return std::nullopt;
     const SalesReservationDetails& details = line.reservationDetails;
     const std::optional<SalesReservationPurchaseOrder>& p = details.purchaseOrder;
@@ -137,13 +137,12 @@ OrderItemPurchaseSelection::fromPurchaseOrderItemsForProductResult(const Purchas
                                         result.source == PurchaseOrderSelectionSource::otherLocations);
 }
 
-QHash<QString, OrderItemPurchaseSelection>
-OrderItemPurchaseSelection::byItemFromPurchaseOrderItemsForProductResult(
+QHash<QString, OrderItemPurchaseSelection> OrderItemPurchaseSelection::byItemFromPurchaseOrderItemsForProductResult(
     const PurchaseOrderItemsForProductResult& result, const QList<OrderItem>& lines)
 {
     QHash<QString, OrderItemPurchaseSelection> out;
-    if (result.action != PurchaseOrderItemsForProductAction::purchaseOrder ||
-        result.purchaseOrderItems.size() != lines.size())
+    if (result.action != PurchaseOrderItemsForProductAction::purchaseOrder
+        || result.purchaseOrderItems.size() != lines.size())
         return out;
     for (qsizetype i = 0; i < lines.size(); ++i)
         out.insert(lines[i].orderItemUid, selectionOfPurchaseOrderItem(result.purchaseOrderItems[i], false));
@@ -227,8 +226,9 @@ OrderItemChangeDeliveryState OrderItemChangeDeliveryState::initial(const QList<O
     s.device = device;
     s.orderItems = orderItems;
     for (const OrderItem& line : orderItems) {
-        s.initialChanges.insert(line.orderItemUid, OrderItemDeliveryChange::fromOrderItem(
-                                                       deliveries, line, pickups, device.defaultWarehouseUid));
+        s.initialChanges.insert(
+            line.orderItemUid,
+            OrderItemDeliveryChange::fromOrderItem(deliveries, line, pickups, device.defaultWarehouseUid));
         s.serialnumbers.insert(line.orderItemUid, line.serialnumber);
     }
     return s.withStartingChoice();
@@ -238,8 +238,8 @@ OrderItemChangeDeliveryState OrderItemChangeDeliveryState::withStartingChoice() 
 {
     OrderItemChangeDeliveryState s = *this;
     const auto initialOf = [this](const OrderItem& line) { return initialChangeOf(line); };
-    const std::optional<DeliverOutOption> option = commonValueOf<DeliverOutOption>(
-        orderItems, [&](const OrderItem& l) { return initialOf(l).deliverOutOption; });
+    const std::optional<DeliverOutOption> option =
+        commonValueOf<DeliverOutOption>(orderItems, [&](const OrderItem& l) { return initialOf(l).deliverOutOption; });
     s.deliverOutOption = option.value_or(DeliverOutOption::pickedUpLater);
     s.isDeliverOutOptionChosen = option.has_value();
 
@@ -249,11 +249,12 @@ OrderItemChangeDeliveryState OrderItemChangeDeliveryState::withStartingChoice() 
     s.itemSource = single ? ItemSource::purchase : ItemSource::warehouse;
     s.purchaseSelection = single;
 
-    s.warehouseUid = commonValueOf<QString>(orderItems, [&](const OrderItem& l) { return initialOf(l).warehouseUid; })
-                         .value_or(device.defaultWarehouseUid);
-    s.deliveryUid =
-        commonValueOf<QString>(orderItems, [&](const OrderItem& l) { return initialOf(l).deliveryUid; })
-            .value_or(QString());
+    s.warehouseUid = commonValueOf<QString>(orderItems, [&](const OrderItem& l) {
+                         return initialOf(l).warehouseUid;
+                     }).value_or(device.defaultWarehouseUid);
+    s.deliveryUid = commonValueOf<QString>(orderItems, [&](const OrderItem& l) {
+                        return initialOf(l).deliveryUid;
+                    }).value_or(QString());
     const std::optional<QString> pickup =
         commonValueOf<QString>(orderItems, [&](const OrderItem& l) { return initialOf(l).pickupDeliveryUid; });
     s.pickupDeliveryUid = pickup.value_or(QString());
@@ -362,7 +363,8 @@ OrderItemDeliveryChange OrderItemChangeDeliveryState::initialChangeOf(const Orde
     return initialChanges.value(line.orderItemUid);
 }
 
-std::optional<OrderItemPurchaseSelection> OrderItemChangeDeliveryState::purchaseSelectionFor(const OrderItem& line) const
+std::optional<OrderItemPurchaseSelection>
+OrderItemChangeDeliveryState::purchaseSelectionFor(const OrderItem& line) const
 {
     if (!isPurchased(line))
         return std::nullopt;
@@ -417,8 +419,8 @@ std::optional<OrderItemPurchaseSelectionKind> OrderItemChangeDeliveryState::pend
 {
     if (!isFromPurchase() || !purchaseSelection)
         return std::nullopt;
-    if (purchaseSelection->kind == OrderItemPurchaseSelectionKind::createPurchaseOrder ||
-        purchaseSelection->kind == OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder)
+    if (purchaseSelection->kind == OrderItemPurchaseSelectionKind::createPurchaseOrder
+        || purchaseSelection->kind == OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder)
         return purchaseSelection->kind;
     return std::nullopt;
 }
@@ -432,8 +434,8 @@ bool OrderItemChangeDeliveryState::isPurchased(const OrderItem& line) const
 
 bool OrderItemChangeDeliveryState::showSerialnumberField(const OrderItem& line) const
 {
-    return (line.isSerialnumberRequiredOnSaleOnly() || line.isSerialnumberRequiredOnSaleAndReceive()) &&
-           !isPurchased(line);
+    return (line.isSerialnumberRequiredOnSaleOnly() || line.isSerialnumberRequiredOnSaleAndReceive())
+        && !isPurchased(line);
 }
 
 QString OrderItemChangeDeliveryState::serialnumberOf(const OrderItem& line) const
@@ -594,14 +596,14 @@ QList<WarehouseStockDetails> OrderItemChangeDeliveryState::warehouseStockDetails
 
 bool OrderItemChangeDeliveryState::showWarehouses() const
 {
-    return isDeliverOutOptionChosen && isStockProduct() && deliverOutOption != DeliverOutOption::deliverToAddress &&
-           (deliverOutOption == DeliverOutOption::deliverOutNow || itemSource == ItemSource::warehouse);
+    return isDeliverOutOptionChosen && isStockProduct() && deliverOutOption != DeliverOutOption::deliverToAddress
+        && (deliverOutOption == DeliverOutOption::deliverOutNow || itemSource == ItemSource::warehouse);
 }
 
 bool OrderItemChangeDeliveryState::showWarehouseDropdown() const
 {
-    return isDeliverOutOptionChosen && isStockProduct() && deliverOutOption == DeliverOutOption::deliverToAddress &&
-           itemSource != ItemSource::purchase;
+    return isDeliverOutOptionChosen && isStockProduct() && deliverOutOption == DeliverOutOption::deliverToAddress
+        && itemSource != ItemSource::purchase;
 }
 
 bool OrderItemChangeDeliveryState::isFraWarehouseLockedByTile() const
@@ -679,8 +681,8 @@ QList<QString> OrderItemChangeDeliveryState::leavingTileKeys() const
     if (sharedData.data)
         for (const OrderDeliveryWithDetails& d : sharedData.data->deliveries) {
             auto it = tileStates.constFind(d.delivery.deliveryUid);
-            if (it != tileStates.cend() && !it->move.itemsToTakeOff.isEmpty() &&
-                (it->willBeDeleted() || it->useDeliveryOptionsLookup()))
+            if (it != tileStates.cend() && !it->move.itemsToTakeOff.isEmpty()
+                && (it->willBeDeleted() || it->useDeliveryOptionsLookup()))
                 out.append(d.delivery.deliveryUid);
         }
     if (deliverOutOption != DeliverOutOption::pickedUpLater)
@@ -727,11 +729,10 @@ bool OrderItemChangeDeliveryState::canSubmit() const
         return false;
     if (!sharedData.data)
         return false;
-    if (!isDeliverOutOptionChosen || !deliverOutOptions().contains(deliverOutOption) ||
-        isDeliverOutOptionDisabled(deliverOutOption))
+    if (!isDeliverOutOptionChosen || !deliverOutOptions().contains(deliverOutOption)
+        || isDeliverOutOptionDisabled(deliverOutOption))
         return false;
-    if (itemSource == ItemSource::purchase && deliverOutOption != DeliverOutOption::deliverOutNow &&
-        !purchaseSelection)
+    if (itemSource == ItemSource::purchase && deliverOutOption != DeliverOutOption::deliverOutNow && !purchaseSelection)
         return false;
     if (deliverOutOption == DeliverOutOption::deliverToAddress && !selectedTileKey())
         return false;
@@ -743,8 +744,9 @@ bool OrderItemChangeDeliveryState::canSubmit() const
         return false;
     // Only lines that show their field: a line taken from purchase has no field to mend it in.
     for (const OrderItem& line : orderItems)
-        if (showSerialnumberField(line) && (serialnumberErrors.contains(line.orderItemUid) ||
-                                            serialnumberChecksInProgress.contains(line.orderItemUid)))
+        if (showSerialnumberField(line)
+            && (serialnumberErrors.contains(line.orderItemUid)
+                || serialnumberChecksInProgress.contains(line.orderItemUid)))
             return false;
     for (const QString& key : touchedTileKeys())
         if (!tileStates.value(key).canSubmit())

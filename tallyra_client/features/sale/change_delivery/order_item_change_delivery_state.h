@@ -78,8 +78,8 @@ struct OrderItemPurchaseSelection {
 
     bool operator==(const OrderItemPurchaseSelection& o) const
     {
-        return kind == o.kind && purchaseOrderItemUid == o.purchaseOrderItemUid && receivement == o.receivement &&
-               storeUid == o.storeUid;
+        return kind == o.kind && purchaseOrderItemUid == o.purchaseOrderItemUid && receivement == o.receivement
+            && storeUid == o.storeUid;
     }
 };
 
@@ -96,8 +96,7 @@ struct OrderItemDeliveryChange {
 
     // The line's current state; an empty warehouse becomes the store's default one.
     static OrderItemDeliveryChange fromOrderItem(const QList<OrderDeliveryWithDetails>& deliveries,
-                                                 const OrderItem& line,
-                                                 const QList<OrderDeliveryWithDetails>& pickups,
+                                                 const OrderItem& line, const QList<OrderDeliveryWithDetails>& pickups,
                                                  const QString& defaultWarehouseUid);
 
     bool operator==(const OrderItemDeliveryChange&) const = default;

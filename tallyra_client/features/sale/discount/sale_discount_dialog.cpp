@@ -12,16 +12,17 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "features/campaigns/campaign_name_chip.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -29,6 +30,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/fitted_text_label.h"
@@ -270,7 +272,7 @@ void DiscountDialogParts::react(const DiscountState& s)
         }
         writeOverlay.release();
         if (now.isError()) {
-            GlobalBanner::showErrorBanner(now.error.value_or(l.somethingWentWrong()));
+            GlobalBanner::showErrorBanner(failureText(now.error));
         } else if (now.isComplete()) {
             GlobalBanner::showSuccessBanner(l.saleDiscountWasUpdated());
             if (dialog)
@@ -292,7 +294,7 @@ void DiscountDialogParts::react(const DiscountState& s)
         } else {
             activationOverlay.release();
             if (activation.isError())
-                GlobalBanner::showErrorBanner(activation.error.value_or(l.somethingWentWrong()));
+                GlobalBanner::showErrorBanner(failureText(activation.error));
             else if (activation.isComplete() && campaignField) {
                 campaignField->setText(QString());
                 activate->setButtonDisabled(true);
@@ -868,10 +870,14 @@ QCoro::Task<void> SaleDiscountDialog::open(QWidget* context, SaleDiscountDialogA
     frame.width = int((window ? window->width() : 1280) * 0.8);
     frame.height = int((window ? window->height() : 720) * 0.8);
     frame.contentPadding = QMargins(0, 0, 0, 0);
-    frame.onClose = [weak] {
-        if (auto p = weak.lock())
-            p->close();
-    };
+    frame.onClose = closeUnlessWriting(
+        writesRunning(std::weak_ptr<DiscountCubit>(parts->cubit), &DiscountState::orderDiscountUpdateState,
+                      &DiscountState::orderDiscountRemoveState, &DiscountState::orderCampaignCodeActivationState,
+                      &DiscountState::orderCampaignCodeRemoveState),
+        [weak] {
+            if (auto p = weak.lock())
+                p->close();
+        });
     auto* dialog = new GlobalDialog(frame, body);
     dialog->setObjectName(QStringLiteral("saleDiscountDialog"));
     parts->dialog = dialog;

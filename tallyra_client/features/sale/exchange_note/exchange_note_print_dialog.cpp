@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -13,6 +14,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -55,7 +57,7 @@ void ExchangeNoteDialogParts::render()
         if (now.isComplete())
             GlobalBanner::showSuccessBanner(l.exchangeNoteWasSentToPrinter());
         else if (now.isError())
-            GlobalBanner::showErrorBanner(now.error && !now.error->isEmpty() ? *now.error : l.somethingWentWrong());
+            GlobalBanner::showErrorBanner(failureText(now.error));
     }
     shown = s;
 }
@@ -164,6 +166,12 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
     GlobalDialogOptions frame;
     frame.dialogTitle = l.exchangeNoteDialogTitle();
     frame.width = 800;
+    frame.onClose = closeUnlessWriting(writesRunning(std::weak_ptr<ExchangeNotePrintCubit>(parts->cubit),
+                                                     &ExchangeNotePrintState::printExchangeNoteState),
+                                       [weak] {
+                                           if (auto p = weak.lock(); p && p->dialog)
+                                               p->dialog->pop();
+                                       });
     auto* dialog = new GlobalDialog(frame, content);
     dialog->setObjectName(QStringLiteral("exchangeNotePrintDialog"));
     parts->dialog = dialog;

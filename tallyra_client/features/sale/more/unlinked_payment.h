@@ -22,8 +22,7 @@ struct OrderCreate;
 
 // The dialogs and calls of an unlinked payment; the app's by default, fakes in tests.
 struct UnlinkedPaymentDeps {
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
-        selectCustomer;
+    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
     // The contact of a company customer; none when skipped.
     std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer, QString skipLabel)>
         selectContact;

@@ -287,9 +287,9 @@ void CreateOfferParts::render()
     const CreateOfferState s = cubit->state();
     const bool rebuild = !shown || shown->order.status != s.order.status;
     // The order pane shows the flags and the reads of deliveries and stock.
-    const bool paneChanged = shown && (shown->showGrossProfit != s.showGrossProfit ||
-                                       shown->showSellerName != s.showSellerName ||
-                                       !(shown->deliveries == s.deliveries) || !(shown->stockInfo == s.stockInfo));
+    const bool paneChanged = shown
+        && (shown->showGrossProfit != s.showGrossProfit || shown->showSellerName != s.showSellerName
+            || !(shown->deliveries == s.deliveries) || !(shown->stockInfo == s.stockInfo));
     const AsyncStatus before = shown ? shown->createOfferState.status : AsyncStatus::idle;
     shown = s;
     if (rebuild) {

@@ -16,9 +16,8 @@ const QString kBrowserLogName = QStringLiteral("ProductGroupBrowserCubit");
 
 void sortGroupsByName(QList<ProductGroup>& groups)
 {
-    std::stable_sort(groups.begin(), groups.end(), [](const ProductGroup& a, const ProductGroup& b) {
-        return a.name.toLower() < b.name.toLower();
-    });
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const ProductGroup& a, const ProductGroup& b) { return a.name.toLower() < b.name.toLower(); });
 }
 
 const ProductGroup* findGroup(const QList<ProductGroup>& groups, const QString& uid)
@@ -152,10 +151,7 @@ void ProductGroupBrowserCubit::onGroupSelected(const ProductGroup& group)
         spawn(fetchProducts(groupUid, 1), kBrowserLogName);
 }
 
-void ProductGroupBrowserCubit::onNavigateToGroup(std::optional<QString> groupUid)
-{
-    openGroup(std::move(groupUid));
-}
+void ProductGroupBrowserCubit::onNavigateToGroup(std::optional<QString> groupUid) { openGroup(std::move(groupUid)); }
 
 void ProductGroupBrowserCubit::onGoBack()
 {
@@ -252,7 +248,8 @@ QCoro::Task<void> ProductGroupBrowserCubit::fetchProducts(QString groupUid, qint
         co_return;
     ProductGroupBrowserState next = self->state();
     if (answer) {
-        QList<StoreProduct> list = page == 1 ? QList<StoreProduct>{} : next.products.data.value_or(QList<StoreProduct>{});
+        QList<StoreProduct> list =
+            page == 1 ? QList<StoreProduct>{} : next.products.data.value_or(QList<StoreProduct>{});
         list.append(answer->items);
         next.products = AsyncData<QList<StoreProduct>>::complete(std::move(list));
         next.productsPage = page;

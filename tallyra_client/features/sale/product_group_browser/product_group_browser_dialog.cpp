@@ -33,7 +33,8 @@ constexpr int kBrowserLoadMoreEdge = 300;
 
 QWidget* browserCentredText(const QString& text, const char* name)
 {
-    auto* label = styledLabel(text, [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
+    auto* label =
+        styledLabel(text, [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
     return label;

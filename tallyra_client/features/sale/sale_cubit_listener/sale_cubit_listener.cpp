@@ -1,12 +1,12 @@
 #include "features/sale/sale_cubit_listener/sale_cubit_listener.h"
 
 #include <QAbstractScrollArea>
-#include <algorithm>
 #include <QEasingCurve>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/state/spawn.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
@@ -70,8 +70,7 @@ QCoro::Task<void> listenerOpenPayment(QPointer<QWidget> view, PaymentDialogOptio
 
 } // namespace
 
-SaleCubitListener::SaleCubitListener(std::shared_ptr<SaleCubit> sale, SaleCubitListenerOptions options,
-                                     QWidget* parent)
+SaleCubitListener::SaleCubitListener(std::shared_ptr<SaleCubit> sale, SaleCubitListenerOptions options, QWidget* parent)
     : QWidget(parent), m_sale(std::move(sale)), m_options(std::move(options)),
       m_previous(std::make_unique<SaleState>(m_sale->state()))
 {
@@ -220,7 +219,8 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
             spawn(listenerProductFollowUp(QPointer<QWidget>(this), m_sale, is.result->orderItem),
                   QStringLiteral("SaleCubitListener.productAdded"));
         else if (is.isError())
-            dialogs.showErrorBanner(is.error && !is.error->message.isEmpty() ? is.error->message : l.somethingWentWrong());
+            dialogs.showErrorBanner(is.error && !is.error->message.isEmpty() ? is.error->message
+                                                                             : l.somethingWentWrong());
     }
 
     const auto errorOnly = [&](const AsyncState<>& was, const AsyncState<>& is) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <map>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 

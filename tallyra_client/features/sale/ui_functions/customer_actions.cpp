@@ -113,8 +113,8 @@ QCoro::Task<void> onAddGuestCustomer(QWidget* context, std::shared_ptr<SaleCubit
     QPointer<QWidget> view(context);
     AddressFormData empty = AddressFormData::empty();
     empty.type = AddressType::order;
-    auto asking = SaleActionDialogs::instance().addressForm(context, std::move(empty),
-                                                           AppLocalizations::current().orderAddGuestCustomerDialogTitle());
+    auto asking = SaleActionDialogs::instance().addressForm(
+        context, std::move(empty), AppLocalizations::current().orderAddGuestCustomerDialogTitle());
     const std::optional<AddressFormData> address = co_await std::move(asking);
     if (!address || !view)
         co_return;

@@ -21,7 +21,7 @@ qint64 lineActionsPieces(const OrderItem& item) { return item.quantityOrdered / 
 // The add-on's reference as line properties: an empty list without a requirement, none when the
 // question was closed.
 QCoro::Task<std::optional<QList<OrderProductLineProperty>>> lineActionsAddonProperties(QWidget* context,
-                                                                                        OrderItemAddon addon)
+                                                                                       OrderItemAddon addon)
 {
     if (!addon.hasOrderItemReferenceRequirement())
         co_return QList<OrderProductLineProperty>{};
@@ -101,8 +101,8 @@ QCoro::Task<void> onAddInsuranceAddon(QWidget* context, std::shared_ptr<SaleCubi
     co_await std::move(prompting);
 }
 
-QCoro::Task<void> onAddAccessoryOrServiceAddon(QWidget* context, std::shared_ptr<SaleCubit> sale,
-                                               OrderItemAddon addon, OrderItem item, std::optional<qint64> quantity)
+QCoro::Task<void> onAddAccessoryOrServiceAddon(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItemAddon addon,
+                                               OrderItem item, std::optional<qint64> quantity)
 {
     QPointer<QWidget> view(context);
     std::optional<OrderItemLink> link;
@@ -123,7 +123,7 @@ QCoro::Task<void> onAddAccessoryOrServiceAddon(QWidget* context, std::shared_ptr
         options.availabilityType =
             item.quantityOrdered < 0 ? AvailabilityTypeENUM::receive : AvailabilityTypeENUM::deliver;
         options.validation = addon.serialNoRequired == SerialNoRequiredENUM::onReceive ? ValidationENUM::whenNotEmpty
-                                                                                        : ValidationENUM::none;
+                                                                                       : ValidationENUM::none;
         options.productName = addon.name;
         options.productUid = addon.productUid;
         auto asking = SaleActionDialogs::instance().serialnumberInput(context, std::move(options));
@@ -195,12 +195,13 @@ QCoro::Task<void> onOpenOrderNoteDialog(QWidget* context, std::shared_ptr<SaleCu
         co_return;
     QPointer<QWidget> view(context);
     const AppLocalizations& l = AppLocalizations::current();
-    QList<TextareaMultipleDialogTab> tabs{{l.visible(), open->note, false}, {l.internalNeuter(), open->internalNote, true}};
+    QList<TextareaMultipleDialogTab> tabs{{l.visible(), open->note, false},
+                                          {l.internalNeuter(), open->internalNote, true}};
     std::optional<int> first;
     if (initialIndex)
         first = *initialIndex == OrderNoteIndex::open ? 0 : 1;
-    auto asking = SaleActionDialogs::instance().textareaMultiple(context, l.note(), std::move(tabs), open->orderNumber,
-                                                                 first);
+    auto asking =
+        SaleActionDialogs::instance().textareaMultiple(context, l.note(), std::move(tabs), open->orderNumber, first);
     const std::optional<QList<TextareaMultipleDialogResult>> result = co_await std::move(asking);
     if (!result || result->size() < 2 || !view)
         co_return;

@@ -27,12 +27,12 @@ enum class OrderNoteIndex { open, internal };
 // is gone.
 QCoro::Task<void> onAddAddons(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item);
 QCoro::Task<void> onAddSelectedAddons(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item,
-                                      OrderItemAddonsDialogResult result, std::optional<qint64> quantity = std::nullopt);
+                                      OrderItemAddonsDialogResult result,
+                                      std::optional<qint64> quantity = std::nullopt);
 QCoro::Task<void> onAddInsuranceAddon(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItemAddon addon,
                                       OrderItem item, std::optional<qint64> quantity = std::nullopt);
-QCoro::Task<void> onAddAccessoryOrServiceAddon(QWidget* context, std::shared_ptr<SaleCubit> sale,
-                                               OrderItemAddon addon, OrderItem item,
-                                               std::optional<qint64> quantity = std::nullopt);
+QCoro::Task<void> onAddAccessoryOrServiceAddon(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItemAddon addon,
+                                               OrderItem item, std::optional<qint64> quantity = std::nullopt);
 QCoro::Task<void> onOpenOrderItemEditSerialNumberDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,
                                                         OrderItem item);
 QCoro::Task<void> onOpenOrderItemNoteDialog(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item);

@@ -150,8 +150,8 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
     const std::optional<OrderActionENUM> action = co_await std::move(asking);
     if (!view || !action)
         co_return;
-    if (*action != OrderActionENUM::park && *action != OrderActionENUM::closeAsConfirm &&
-        *action != OrderActionENUM::delete_)
+    if (*action != OrderActionENUM::park && *action != OrderActionENUM::closeAsConfirm
+        && *action != OrderActionENUM::delete_)
         co_return;
     closeRoutesAboveFirst(view);
     if (!touch) {

@@ -4,8 +4,8 @@
 
 #include "core/state/installed_instance.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
-#include "features/sale/widgets/product_notice_dialogs.h"
 #include "features/sale/widgets/order_item_change_price_dialog.h"
+#include "features/sale/widgets/product_notice_dialogs.h"
 #include "features/sale/widgets/sale_dialogs.h"
 #include "widgets/banner.h"
 
@@ -79,8 +79,8 @@ SaleActionDialogs SaleActionDialogs::standard()
     };
     d.customerConsent = missingSaleDialog<bool, QWidget*, Order>("the customer's consent");
 
-    d.addons = missingSaleDialog<std::optional<OrderItemAddonsDialogResult>, QWidget*, SaleAddonsDialogArgs>(
-        "the add-ons");
+    d.addons =
+        missingSaleDialog<std::optional<OrderItemAddonsDialogResult>, QWidget*, SaleAddonsDialogArgs>("the add-ons");
     d.orderItemReference = [](QWidget* context, QString format, QString name) {
         return OrderItemReferenceDialog::open(context, std::move(format), std::move(name));
     };
@@ -103,8 +103,7 @@ SaleActionDialogs SaleActionDialogs::standard()
     d.activationCode = [](QWidget* context, OrderItem item) {
         return DigitalProductActivationCodeDialog::open(context, std::move(item));
     };
-    d.addProductToOrder =
-        missingSaleStep<QWidget*, std::shared_ptr<SaleCubit>, StoreProduct>("the product chain");
+    d.addProductToOrder = missingSaleStep<QWidget*, std::shared_ptr<SaleCubit>, StoreProduct>("the product chain");
     d.purchaseOrderItemsForProduct =
         missingSaleDialog<std::optional<PurchaseOrderItemsForProductResult>, QWidget*,
                           PurchaseOrderItemsForProductArgs>("the purchase order lines of a product");

@@ -66,7 +66,6 @@ struct PurchaseOrderItemsForProductArgs {
     bool showPurchaseOrderActions = false;
 };
 
-
 // The dialogs and banners the sale's actions and listeners open. The process-wide instance holds
 // the dialogs that need nothing but the sale; the app registers those that need its repositories
 // and the other features' entries. One that is not registered answers as a dialog closed without
@@ -89,8 +88,7 @@ struct SaleActionDialogs {
 
     // ---- Leaving the order
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> parkOrderValidUntil;
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid)>
-        createOffer;
+    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid)> createOffer;
 
     // ---- The order's customer
     std::function<QCoro::Task<void>(QWidget* context, SaleCustomerSearchArgs args)> customerSearch;
@@ -100,23 +98,19 @@ struct SaleActionDialogs {
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
                                     QList<OrderDeliveryWithDetails> deliveries)>
         setCustomerAddressAsDeliveryAddress;
-    std::function<QCoro::Task<std::optional<AddressFormData>>(QWidget* context, AddressFormData address,
-                                                              QString title)>
+    std::function<QCoro::Task<std::optional<AddressFormData>>(QWidget* context, AddressFormData address, QString title)>
         addressForm;
     std::function<QCoro::Task<std::optional<GuestCustomerOptionENUM>>(QWidget* context)> guestCustomerOptions;
     // The customer form prefilled from the order's address; the saved customer.
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, OrderAddress address)>
         createCustomerFromAddress;
     // The order's customer dialog; true when the order's addresses were saved.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, std::shared_ptr<SaleCubit> sale)>
-        orderCustomer;
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
-        selectCustomer;
+    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, std::shared_ptr<SaleCubit> sale)> orderCustomer;
+    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
     std::function<QCoro::Task<bool>(QWidget* context, Order order)> customerConsent;
 
     // ---- Lines
-    std::function<QCoro::Task<std::optional<OrderItemAddonsDialogResult>>(QWidget* context,
-                                                                          SaleAddonsDialogArgs args)>
+    std::function<QCoro::Task<std::optional<OrderItemAddonsDialogResult>>(QWidget* context, SaleAddonsDialogArgs args)>
         addons;
     // The entered reference, trimmed.
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString format, QString name)>
@@ -133,14 +127,13 @@ struct SaleActionDialogs {
         textareaMultiple;
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item)> changePrice;
     // The change of delivery for the selected lines.
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)>
-        changeDeliveryForSelectedItems;
+    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> changeDeliveryForSelectedItems;
     std::function<QCoro::Task<std::optional<QString>>(QWidget* context, OrderItem item)> activationCode;
     // A product through the sale's chain of checks, to its end.
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, StoreProduct product)>
         addProductToOrder;
-    std::function<QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>>(
-        QWidget* context, PurchaseOrderItemsForProductArgs args)>
+    std::function<QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>>(QWidget* context,
+                                                                                 PurchaseOrderItemsForProductArgs args)>
         purchaseOrderItemsForProduct;
     // ---- Order actions of the exit choices
     std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> discount;

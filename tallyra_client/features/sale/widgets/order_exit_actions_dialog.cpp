@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -11,7 +11,6 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/orders/sections/order_action_button.h"
-#include "widgets/list_tiles.h"
 #include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
 #include "features/sale/order_handling/add_order_handling_dialog.h"
@@ -23,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list_tiles.h"
 
 namespace tallyra {
 
@@ -38,6 +38,12 @@ void exitTilesMoveFocus(const QList<QPointer<OrderActionButtonWidget>>& tiles, i
         for (int j = i + step; j >= 0 && j < tiles.size(); j += step) {
             if (tiles[j] && tiles[j]->isEnabled()) {
                 tiles[j]->tile()->setFocus(Qt::TabFocusReason);
+                // The list scrolls in a short window: the tile the arrows reached comes into view.
+                for (QWidget* w = tiles[j]->parentWidget(); w; w = w->parentWidget())
+                    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                        area->ensureWidgetVisible(tiles[j], 0, 0);
+                        break;
+                    }
                 return;
             }
         }
@@ -133,8 +139,9 @@ QCoro::Task<std::optional<OrderActionENUM>> OrderExitActionsDialog::open(QWidget
             first = tile->tile();
     }
     GlobalCallbackShortcuts::attach(
-        list, {ShortcutConfig(Qt::Key_Down, false).bind([tiles] { exitTilesMoveFocus(*tiles, 1); }),
-               ShortcutConfig(Qt::Key_Up, false).bind([tiles] { exitTilesMoveFocus(*tiles, -1); })});
+        list,
+        {ShortcutConfig(Qt::Key_Down, false).bind([tiles] { exitTilesMoveFocus(*tiles, 1); }),
+         ShortcutConfig(Qt::Key_Up, false).bind([tiles] { exitTilesMoveFocus(*tiles, -1); })});
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("orderExitActionsScroll"));
@@ -161,8 +168,8 @@ QCoro::Task<std::optional<OrderActionENUM>> OrderExitActionsDialog::open(QWidget
     co_return *chosen;
 }
 
-QCoro::Task<std::optional<bool>> onOpenPaymentDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,
-                                                     bool prePayment, std::function<void()> focusCustomerSearch)
+QCoro::Task<std::optional<bool>> onOpenPaymentDialog(QWidget* context, std::shared_ptr<SaleCubit> sale, bool prePayment,
+                                                     std::function<void()> focusCustomerSearch)
 {
     PaymentDialogOptions options;
     QPointer<QWidget> view(context);

@@ -150,9 +150,9 @@ struct PriceDialogParts {
 
 QLabel* priceDialogHint(const QString& name)
 {
-    auto* hint = styledLabel(
-        AppLocalizations::current().priceFactorInstruction(),
-        [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
+    auto* hint =
+        styledLabel(AppLocalizations::current().priceFactorInstruction(),
+                    [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
     hint->setObjectName(name);
     hint->setTextFormat(Qt::PlainText);
     hint->setVisible(false);
@@ -333,10 +333,10 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
     parts->submitButton->setObjectName(QStringLiteral("changePriceSubmit"));
     column->addWidget(parts->submitButton, 0, Qt::AlignRight);
     GlobalCallbackShortcuts::attach(form, GlobalFormShortcuts::bindingsFor({.onSubmit = [weak] {
-                                              auto p = weak.lock();
-                                              if (p && !p->anyFactor())
-                                                  p->submit();
-                                          }}));
+                                        auto p = weak.lock();
+                                        if (p && !p->anyFactor())
+                                            p->submit();
+                                    }}));
     parts->refresh();
 
     GlobalDialogOptions frame;

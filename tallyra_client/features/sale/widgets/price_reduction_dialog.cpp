@@ -106,8 +106,9 @@ QCoro::Task<void> PriceReductionDialog::open(QWidget* context, std::shared_ptr<S
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* text = styledLabel(l.priceReductionDialogText(),
-                             [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textHigh); });
+    auto* text = styledLabel(l.priceReductionDialogText(), [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodyMedium.withColor(c.textHigh);
+    });
     text->setObjectName(QStringLiteral("priceReductionText"));
     text->setWordWrap(true);
     column->addWidget(text);
@@ -209,10 +210,9 @@ QCoro::Task<void> ProductImageGalleryDialog::open(QWidget* context, const Produc
         },
         [](const ProductMediaListResponse& media) -> QWidget* {
             if (media.items.isEmpty()) {
-                auto* none = styledLabel(AppLocalizations::current().noImagesFound(), [](const TextTheme& t,
-                                                                                         const ColorTheme& c) {
-                    return t.bodyLarge.withColor(c.textMedium);
-                });
+                auto* none = styledLabel(
+                    AppLocalizations::current().noImagesFound(),
+                    [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
                 none->setObjectName(QStringLiteral("galleryNoImages"));
                 none->setAlignment(Qt::AlignCenter);
                 none->setMinimumHeight(160);

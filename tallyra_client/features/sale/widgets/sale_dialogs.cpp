@@ -122,16 +122,16 @@ QCoro::Task<std::optional<GuestCustomerOptionENUM>> GuestCustomerOptionsDialog::
     ButtonOptions editOptions;
     editOptions.expandWidth = true;
     editOptions.symbol = kGuestEditGlyph;
-    auto* edit = new GlobalButton(GlobalButtonKind::secondary, l.edit(),
-                                  [choose] { choose(GuestCustomerOptionENUM::edit); }, editOptions);
+    auto* edit = new GlobalButton(
+        GlobalButtonKind::secondary, l.edit(), [choose] { choose(GuestCustomerOptionENUM::edit); }, editOptions);
     edit->setObjectName(QStringLiteral("guestCustomerEdit"));
     column->addWidget(edit);
     ButtonOptions createOptions;
     createOptions.expandWidth = true;
     createOptions.symbol = kGuestPersonAddGlyph;
-    auto* create = new GlobalButton(GlobalButtonKind::secondary, l.orderGuestCustomerCreateCustomerProfileButtonLabel(),
-                                    [choose] { choose(GuestCustomerOptionENUM::createCustomerProfile); },
-                                    createOptions);
+    auto* create = new GlobalButton(
+        GlobalButtonKind::secondary, l.orderGuestCustomerCreateCustomerProfileButtonLabel(),
+        [choose] { choose(GuestCustomerOptionENUM::createCustomerProfile); }, createOptions);
     create->setObjectName(QStringLiteral("guestCustomerCreateProfile"));
     column->addWidget(create);
 

@@ -57,14 +57,13 @@ void SaleStartFailureView::render()
     }
     QPointer<SaleStartFailureView> self(this);
     const AppLocalizations& l = AppLocalizations::current();
-    m_error = new GlobalErrorWidget(l.saleOpenOrderReadFailed(),
-                                    failure.isEmpty() ? std::nullopt : std::optional<QString>(failure),
-                                    {{l.retry(), [self] {
-                                          // Once at a time.
-                                          if (self && self->m_onRetry
-                                              && !self->m_sale->state().initState.isInProgress())
-                                              self->m_onRetry();
-                                      }}});
+    m_error = new GlobalErrorWidget(
+        l.saleOpenOrderReadFailed(), failure.isEmpty() ? std::nullopt : std::optional<QString>(failure),
+        {{l.retry(), [self] {
+              // Once at a time.
+              if (self && self->m_onRetry && !self->m_sale->state().initState.isInProgress())
+                  self->m_onRetry();
+          }}});
     m_error->setObjectName(QStringLiteral("saleStartFailureError"));
     layout()->addWidget(m_error);
     // Not shown as a window of its own before it is placed.

@@ -145,8 +145,9 @@ void SelectedOrderItemsActions::render()
         m_checkbox->setObjectName(QStringLiteral("selectedAllCheckbox"));
         m_head->addWidget(m_checkbox);
     } else {
-        m_count = styledLabel(QStringLiteral("<b>%1</b> %2").arg(count).arg(l.selected().toLower().toHtmlEscaped()),
-                              [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textHigh); });
+        m_count =
+            styledLabel(QStringLiteral("<b>%1</b> %2").arg(count).arg(l.selected().toLower().toHtmlEscaped()),
+                        [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textHigh); });
         m_count->setTextFormat(Qt::RichText);
         m_count->setObjectName(QStringLiteral("selectedCount"));
         m_head->addWidget(m_count);

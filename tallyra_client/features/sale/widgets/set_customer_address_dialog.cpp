@@ -26,9 +26,8 @@ namespace {
 
 QLabel* addressDialogText(const QString& text, int weight = 400)
 {
-    QLabel* label = styledLabel(text, [weight](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withWeight(weight);
-    });
+    QLabel* label =
+        styledLabel(text, [weight](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(weight); });
     return label;
 }
 
@@ -49,8 +48,9 @@ OrderDeliveryListTileBodyWidget::OrderDeliveryListTileBodyWidget(const OrderDeli
     const OrderDeliveryAddress& a = d.delivery.shipping.deliveryAddress;
     QList<std::pair<QString, QString>> rows{
         {l.deliveryDate(), d.delivery.dateText().value_or(QString())},
-        {l.deliveryMethod(), d.deliveryProviderWithMethod ? d.deliveryProviderWithMethod->label()
-                                                          : l.deliveryOptionDeliverLaterOrReserve()},
+        {l.deliveryMethod(),
+         d.deliveryProviderWithMethod ? d.deliveryProviderWithMethod->label()
+                                      : l.deliveryOptionDeliverLaterOrReserve()},
         {l.fromWarehouse(), d.delivery.warehouseNames()},
         {l.toAddress(), a.displayName + QLatin1Char('\n') + formatAddress(a.address, a.city, a.postalCode)},
     };
@@ -135,7 +135,8 @@ SetCustomerAddressAsDeliveryAddressDialog::SetCustomerAddressAsDeliveryAddressDi
     ButtonOptions cancel;
     cancel.expandWidth = true;
     cancel.destructive = true;
-    auto* cancelButton = GlobalButtonSecondary::closeOrDismiss(l.cancel(), [this] { m_close(); }, cancel);
+    auto* cancelButton = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(), [this] { m_close(); }, cancel);
     cancelButton->setObjectName(QStringLiteral("setCustomerAddressCancel"));
     column->addWidget(cancelButton);
 

@@ -42,8 +42,8 @@ std::shared_ptr<CountingHelpCubit> CountingHelpCubit::create(QList<CashDetail> c
                                                              QList<CountingDenomination> deviceDenominations,
                                                              QList<CountingForeignCash> foreignCurrencies)
 {
-    std::shared_ptr<CountingHelpCubit> cubit(new CountingHelpCubit(
-        std::move(cashDetails), std::move(deviceDenominations), std::move(foreignCurrencies)));
+    std::shared_ptr<CountingHelpCubit> cubit(
+        new CountingHelpCubit(std::move(cashDetails), std::move(deviceDenominations), std::move(foreignCurrencies)));
     cubit->onInit();
     return cubit;
 }

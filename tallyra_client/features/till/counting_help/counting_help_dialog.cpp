@@ -32,6 +32,20 @@
 namespace tallyra {
 
 namespace {
+// The line between coins and notes: 400 high where the window has room, down to the rows' height where not.
+class CountingDivider : public QFrame {
+public:
+    CountingDivider()
+    {
+        setFrameShape(QFrame::VLine);
+        setFrameShadow(QFrame::Plain);
+        setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {1, 400}; }
+    QSize minimumSizeHint() const override { return {1, 0}; }
+};
+
 QFrame* countingLine(QFrame::Shape shape)
 {
     auto* line = new QFrame;
@@ -187,9 +201,7 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     auto* coinsBox = side(l.coins(), cubit->state().coins, M::coin, coinRows);
     auto* notesBox = side(l.notes(), cubit->state().notes, M::note, noteRows);
     columns->addLayout(coinsBox, 1);
-    auto* divider = countingLine(QFrame::VLine);
-    divider->setMinimumHeight(400);
-    columns->addWidget(divider);
+    columns->addWidget(new CountingDivider);
     columns->addLayout(notesBox, 1);
     column->addLayout(columns);
     column->addWidget(countingLine(QFrame::HLine));
@@ -199,18 +211,28 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     if (!cubit->state().foreign.isEmpty()) {
         auto* foreignBox = new QWidget;
         foreignBox->setObjectName(QStringLiteral("countingForeignCash"));
-        // One line under the coins and notes: the heading, then each currency beside the last.
-        auto* foreignRow = new QHBoxLayout(foreignBox);
-        foreignRow->setContentsMargins(0, 0, 0, 0);
-        foreignRow->setSpacing(24);
-        foreignRow->addWidget(
+        // Under the coins and notes: the heading, then the currencies three to a line, each field beside its worth.
+        auto* foreignColumn = new QVBoxLayout(foreignBox);
+        foreignColumn->setContentsMargins(0, 0, 0, 0);
+        foreignColumn->setSpacing(8);
+        foreignColumn->addWidget(
             styledLabel(l.tillCountForeignCash(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium; }));
+        QHBoxLayout* foreignRow = nullptr;
+        int inRow = 0;
         for (const CountingForeignCash& f : cubit->state().foreign) {
+            if (!foreignRow || inRow == 3) {
+                if (foreignRow)
+                    foreignRow->addStretch();
+                foreignRow = new QHBoxLayout;
+                foreignRow->setSpacing(24);
+                foreignColumn->addLayout(foreignRow);
+                inRow = 0;
+            }
+            ++inRow;
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            QLabel* code = styledLabel(f.currencyCode, [](const TextTheme& t, const ColorTheme&) {
-                return t.bodyMedium.withWeight(600);
-            });
+            QLabel* code = styledLabel(
+                f.currencyCode, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
             code->setFixedWidth(36);
             row->addWidget(code);
             QLabel* worth = styledLabel(currencyCode + QLatin1Char(' ') + countedMoney(f.localValue()),
@@ -241,7 +263,8 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
                         worth->setText(currencyCode + QLatin1Char(' ') + countedMoney(now.localValue()));
             });
         }
-        foreignRow->addStretch();
+        if (foreignRow)
+            foreignRow->addStretch();
         column->addWidget(foreignBox);
         column->addWidget(countingLine(QFrame::HLine));
     }

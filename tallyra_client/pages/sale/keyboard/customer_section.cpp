@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QToolButton>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/extensions/view_context_extensions.h"
@@ -124,9 +124,8 @@ CustomerTableHeaderWidget::CustomerTableHeaderWidget(KeyboardSaleContext context
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(8);
-    row->addWidget(styledLabel(AppLocalizations::current().customer(), [](const TextTheme& t, const ColorTheme& c) {
-        return t.tableHeader(c);
-    }));
+    row->addWidget(styledLabel(AppLocalizations::current().customer(),
+                               [](const TextTheme& t, const ColorTheme& c) { return t.tableHeader(c); }));
     QColor hint = colors.onHeader;
     hint.setAlphaF(0.8);
     row->addWidget(new GlobalShortcutHintTextWidget(kCustomerShortcut.label(), std::nullopt, hint));

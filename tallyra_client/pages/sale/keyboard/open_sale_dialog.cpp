@@ -17,13 +17,13 @@
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/widgets/selected_order_items_actions.h"
 #include "l10n/app_localizations.h"
 #include "pages/sale/keyboard/customer_section.h"
 #include "pages/sale/keyboard/order_table.h"
 #include "pages/sale/keyboard/order_table_input_row.h"
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/settlement_section.h"
-#include "features/sale/widgets/selected_order_items_actions.h"
 #include "widgets/copy_views.h"
 #include "widgets/global_dialog.h"
 #include "widgets/notes.h"
@@ -129,8 +129,9 @@ ShortcutBindings newSaleShortcutBindings(QWidget* view, const KeyboardSaleContex
             [at, actions] { runSaleAction(actions.openProductGroupBrowser, at, QStringLiteral("NewSale.browse")); });
     b << kSelectAllShortcut.bind([sale] { sale->onAllOrderItemsSelectionToggled(); });
     if (actions.deleteOrderDialog)
-        b << ShortcutConfig(Qt::Key_X, true).bind(
-            [at, actions] { runSaleAction(actions.deleteOrderDialog, at, QStringLiteral("NewSale.delete")); });
+        b << ShortcutConfig(Qt::Key_X, true).bind([at, actions] {
+            runSaleAction(actions.deleteOrderDialog, at, QStringLiteral("NewSale.delete"));
+        });
     if (actions.parkOrConfirmOrder)
         b << ShortcutConfig(Qt::Key_P, true).bind([at, sale, actions] {
             if (sale->state().canPark())
@@ -246,8 +247,8 @@ namespace {
 std::optional<QString> billedCasesOrderUid(const SaleState& state)
 {
     const Order* order = state.openOrder();
-    if (!order || !DeviceManager::instance().deviceInfo().tenantHasServiceExtension() ||
-        !order->billsServiceOrderItems())
+    if (!order || !DeviceManager::instance().deviceInfo().tenantHasServiceExtension()
+        || !order->billsServiceOrderItems())
         return std::nullopt;
     return order->orderUid;
 }
@@ -398,8 +399,8 @@ void OpenSaleView::renderChips(const SaleState& state)
         m_chipsLayout->addWidget(chip);
     }
     const QString shownNumber = number.isEmpty() ? QStringLiteral("---") : number;
-    m_orderChip->setText(state.orderTypeLabel().toHtmlEscaped() + QStringLiteral(" #<span style=\"font-weight:600\">") +
-                         shownNumber.toHtmlEscaped() + QStringLiteral("</span>"));
+    m_orderChip->setText(state.orderTypeLabel().toHtmlEscaped() + QStringLiteral(" #<span style=\"font-weight:600\">")
+                         + shownNumber.toHtmlEscaped() + QStringLiteral("</span>"));
 }
 
 void OpenSaleView::renderHints(const SaleState& state)

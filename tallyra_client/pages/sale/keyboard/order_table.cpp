@@ -25,6 +25,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_item_delivery_info.h"
 #include "features/orders/sections/order_action_button.h"
@@ -58,8 +59,18 @@ constexpr char32_t kLineNoDiscountGlyph = 0xE14B;
 const QColor kMoveGreen = QColor::fromRgba(0xFF089F3F);
 const QColor kMoveRed = QColor::fromRgba(0xFFD5110F);
 
-enum OrderTableColumn { colSelect, colDelete, colQuantity, colImage, colDescription, colSku, colPrice, colDiscount,
-                        colDelivery, colTotal };
+enum OrderTableColumn {
+    colSelect,
+    colDelete,
+    colQuantity,
+    colImage,
+    colDescription,
+    colSku,
+    colPrice,
+    colDiscount,
+    colDelivery,
+    colTotal
+};
 
 double tableSizeFactor() { return AppSizesScaler::instance().factor(); }
 
@@ -165,8 +176,8 @@ QWidget* textIconRow(const QString& tag, const QString& text, std::function<void
     f.setPixelSize(11);
     tagLabel->setFont(f);
     h->addWidget(tagLabel);
-    auto* value = cellLabel(text, Qt::AlignLeft | Qt::AlignVCenter,
-                            BuildContextX::colorTheme(nullptr, false).textMedium);
+    auto* value =
+        cellLabel(text, Qt::AlignLeft | Qt::AlignVCenter, BuildContextX::colorTheme(nullptr, false).textMedium);
     h->addWidget(value, 1);
     if (onTap)
         row->setCursor(Qt::PointingHandCursor);
@@ -338,10 +349,10 @@ void OrderTableHeaderWidget::render(const SaleState& state, bool force)
         GlobalTableCell::ofFlex(4, cell(Qt::AlignLeft, false, text(l.description()))),
         GlobalTableCell::ofFlex(1, cell(Qt::AlignLeft, false, text(l.sku()))),
         GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, false, text(l.price()))),
-        GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, details,
-                                        text(details ? l.costPriceSaleLabel() : l.discount()))),
-        GlobalTableCell::ofFlex(2, cell(details ? Qt::AlignRight : Qt::AlignLeft, details,
-                                        text(details ? l.dg() : l.itemFlow()))),
+        GlobalTableCell::ofFlex(1,
+                                cell(Qt::AlignRight, details, text(details ? l.costPriceSaleLabel() : l.discount()))),
+        GlobalTableCell::ofFlex(
+            2, cell(details ? Qt::AlignRight : Qt::AlignLeft, details, text(details ? l.dg() : l.itemFlow()))),
         GlobalTableCell::ofFlex(1, cell(Qt::AlignRight, details, text(details ? l.profit() : l.total()))),
     };
     auto* header = new GlobalTableHeaderWidget(cells);
@@ -546,7 +557,8 @@ void OrderTableRowWidget::build()
         q.validator = [limits](const QString& text) { return FormValidator::ensureQuantity(text, false, limits); };
         q.onSubmitted = [sale, shared](const QString& text) {
             const qint64 hundredths = GlobalEditableAmountTableCellWidget::parseInput(text, 0, false, std::nullopt);
-            spawn(sale->onOrderItemQuantityChanged(shared->orderItem, hundredths), QStringLiteral("OrderTable.quantity"));
+            spawn(sale->onOrderItemQuantityChanged(shared->orderItem, hundredths),
+                  QStringLiteral("OrderTable.quantity"));
         };
         q.onEditingComplete = [self] {
             if (!self)
@@ -557,8 +569,8 @@ void OrderTableRowWidget::build()
                 const QList<QWidget*> f = self->focusables();
                 if (f.size() > colQuantity)
                     for (QWidget* w : f)
-                        if (self->m_cells[colImage] == w || self->m_cells[colDescription] == w ||
-                            (self->m_cells[colDescription] && self->m_cells[colDescription]->isAncestorOf(w))) {
+                        if (self->m_cells[colImage] == w || self->m_cells[colDescription] == w
+                            || (self->m_cells[colDescription] && self->m_cells[colDescription]->isAncestorOf(w))) {
                             w->setFocus(Qt::TabFocusReason);
                             return;
                         }
@@ -645,16 +657,19 @@ void OrderTableRowWidget::build()
                 col->addWidget(codeRow);
             }
             row->addWidget(texts, 1);
-            if (item.productType == ProductTypeENUM::packageFixed || item.productType == ProductTypeENUM::packageDynamic)
-                row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
-                                                    AppLocalizations::current().packageProduct()));
+            if (item.productType == ProductTypeENUM::packageFixed
+                || item.productType == ProductTypeENUM::packageDynamic)
+                row->addWidget(
+                    new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
+                                         AppLocalizations::current().packageProduct()));
             if (m_inputs.insuredItem) {
                 row->addSpacing(4);
                 row->addWidget(new GlobalChipWidget(
                     GlobalChipOptions{.dense = true, .backgroundColor = kMoveGreen, .textColor = colors.white},
                     AppLocalizations::current().addonLinkInsurance()));
-                row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
-                                                    m_inputs.insuredItem->sku));
+                row->addWidget(
+                    new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
+                                         m_inputs.insuredItem->sku));
             }
             if (!item.creditLinks().isEmpty()) {
                 auto* credit = new QWidget;
@@ -664,8 +679,8 @@ void OrderTableRowWidget::build()
                 h->addWidget(cellLabel(item.creditLinks().first().orderNumber, Qt::AlignLeft | Qt::AlignVCenter,
                                        std::nullopt, 600));
                 row->addSpacing(4);
-                row->addWidget(new GlobalChipWidget(GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground},
-                                                    credit));
+                row->addWidget(new GlobalChipWidget(
+                    GlobalChipOptions{.dense = true, .backgroundColor = colors.tileBackground}, credit));
             }
         }
         fadedIf(content, linked);
@@ -684,8 +699,8 @@ void OrderTableRowWidget::build()
             link->setParent(shown);
             link->setObjectName(QStringLiteral("insuranceLinkSymbol"));
         }
-        auto* cell = focusableOrderCell(shown, tap, Qt::AlignLeft | Qt::AlignVCenter,
-                                        QStringLiteral("OrderLineDescription"));
+        auto* cell =
+            focusableOrderCell(shown, tap, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("OrderLineDescription"));
         cell->setObjectName(QStringLiteral("orderLineDescription"));
         if (m_descriptionNode)
             m_descriptionNode->attach(cell);
@@ -724,9 +739,9 @@ void OrderTableRowWidget::build()
         m_cells[colPrice] = priceCell;
         // 7: discount or cost
         if (details) {
-            m_cells[colDiscount] = focusableOrderCell(cellLabel(Price::fromInt(item.itemCost).displayable(),
-                                                                Qt::AlignRight | Qt::AlignVCenter),
-                                                      {}, Qt::AlignRight | Qt::AlignVCenter);
+            m_cells[colDiscount] = focusableOrderCell(
+                cellLabel(Price::fromInt(item.itemCost).displayable(), Qt::AlignRight | Qt::AlignVCenter), {},
+                Qt::AlignRight | Qt::AlignVCenter);
         } else {
             const bool canDiscount = canOpenDiscountForOrderLine(line);
             QWidget* shownDiscount = nullptr;
@@ -736,6 +751,9 @@ void OrderTableRowWidget::build()
                 h->setContentsMargins(0, 0, 0, 0);
                 h->setSpacing(4);
                 h->addStretch(1);
+                // A campaign's discount carries the campaign's tag.
+                if (item.totalDiscountAmount != 0 && line.discount && line.discount->isCampaign())
+                    h->addWidget(new CampaignIconWidget, 0, Qt::AlignVCenter);
                 h->addWidget(cellLabel(orderLineDiscountText(line), Qt::AlignRight | Qt::AlignVCenter, std::nullopt,
                                        item.totalDiscountAmount != 0 ? 600 : 400));
                 shownDiscount = d;
@@ -756,10 +774,10 @@ void OrderTableRowWidget::build()
         // 8: delivery or CM %
         if (details) {
             const qint64 gp = item.itemGrossProfitPercentage;
-            m_cells[colDelivery] = focusableOrderCell(
-                cellLabel(QString::number(double(gp) / 100.0, 'f', 2) + QLatin1Char('%'),
-                          Qt::AlignRight | Qt::AlignVCenter, gp < 0 ? kMoveRed : kMoveGreen),
-                {}, Qt::AlignRight | Qt::AlignVCenter);
+            m_cells[colDelivery] =
+                focusableOrderCell(cellLabel(QString::number(double(gp) / 100.0, 'f', 2) + QLatin1Char('%'),
+                                             Qt::AlignRight | Qt::AlignVCenter, gp < 0 ? kMoveRed : kMoveGreen),
+                                   {}, Qt::AlignRight | Qt::AlignVCenter);
         } else {
             auto* cell = focusableOrderCell(
                 GlobalOrderItemDeliveryInfoWidget::inCell(line.delivery, item, 2),
@@ -781,14 +799,14 @@ void OrderTableRowWidget::build()
         // 9: total or profit
         if (details) {
             const qint64 gp = item.itemGrossProfitAmount;
-            m_cells[colTotal] = focusableOrderCell(cellLabel(Price::fromInt(gp).displayable(),
-                                                             Qt::AlignRight | Qt::AlignVCenter,
-                                                             gp < 0 ? kMoveRed : kMoveGreen),
-                                                   {}, Qt::AlignRight | Qt::AlignVCenter);
+            m_cells[colTotal] =
+                focusableOrderCell(cellLabel(Price::fromInt(gp).displayable(), Qt::AlignRight | Qt::AlignVCenter,
+                                             gp < 0 ? kMoveRed : kMoveGreen),
+                                   {}, Qt::AlignRight | Qt::AlignVCenter);
         } else {
-            auto* cell = focusableOrderCell(cellLabel(Price::fromInt(item.totalPrice).displayable(),
-                                                      Qt::AlignRight | Qt::AlignVCenter),
-                                            {}, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineTotal"));
+            auto* cell = focusableOrderCell(
+                cellLabel(Price::fromInt(item.totalPrice).displayable(), Qt::AlignRight | Qt::AlignVCenter), {},
+                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineTotal"));
             cell->setObjectName(QStringLiteral("orderLineTotal"));
             m_cells[colTotal] = cell;
         }
@@ -826,8 +844,8 @@ void OrderTableRowWidget::onPriceSubmitted(qint64 price)
     const OrderItem item = m_inputs.line.orderItem;
     const DeviceInfo& device = DeviceManager::instance().deviceInfo();
     const bool hasReasons = !device.availableReasons.discount.isEmpty();
-    if (hasReasons && item.originalItemPrice != 0 && price < item.originalItemPrice &&
-        m_context.actions.priceReduction) {
+    if (hasReasons && item.originalItemPrice != 0 && price < item.originalItemPrice
+        && m_context.actions.priceReduction) {
         spawn(m_context.actions.priceReduction(this, price, item), QStringLiteral("OrderTable.priceReduction"));
         return;
     }
@@ -1253,8 +1271,8 @@ KeyResult OrderTableRowsWidget::onKey(const QKeyEvent& event)
         return KeyResult::handled;
     case Qt::Key_Down:
         if (*index == m_lines.size() - 1) {
-            if (m_context.sale->state().isAnySelectedOrderItemActionEnabled() && m_focus &&
-                m_focus->selectedOrderItemsActions()->isAttached())
+            if (m_context.sale->state().isAnySelectedOrderItemActionEnabled() && m_focus
+                && m_focus->selectedOrderItemsActions()->isAttached())
                 m_focus->focusSelectedOrderItemsActions();
             else
                 refocusProductSearch();
@@ -1336,8 +1354,8 @@ bool OrderTableRowsWidget::focusLastVisibleOrderLine()
             continue;
         QWidget* w = node->widget();
         const QPoint centre = w->mapToGlobal(w->rect().center());
-        if (centre.x() < area.left() || centre.x() > area.right() || centre.y() < area.top() ||
-            centre.y() > area.bottom())
+        if (centre.x() < area.left() || centre.x() > area.right() || centre.y() < area.top()
+            || centre.y() > area.bottom())
             continue;
         if (node->requestFocus(Qt::ShortcutFocusReason))
             return true;
@@ -1390,8 +1408,8 @@ ShortcutBindings OrderTableRowsWidget::rowBindings()
     if (m_context.actions.productInfo)
         b << ShortcutConfig(Qt::Key_I, false).bind(onItem(&KeyboardSaleActions::productInfo, "RowShortcut.info"));
     if (m_context.actions.openOrderItemNoteDialog)
-        b << ShortcutConfig(Qt::Key_N, false).bind(
-            onItem(&KeyboardSaleActions::openOrderItemNoteDialog, "RowShortcut.note"));
+        b << ShortcutConfig(Qt::Key_N, false)
+                 .bind(onItem(&KeyboardSaleActions::openOrderItemNoteDialog, "RowShortcut.note"));
     if (m_context.actions.openChangeDeliveryDialog || m_context.actions.deliveryNotAllowed)
         b << ShortcutConfig(Qt::Key_F, false).bind([self, focused] {
             const std::optional<OrderLine> line = focused();
@@ -1412,7 +1430,8 @@ ShortcutBindings OrderTableRowsWidget::rowBindings()
         if (!state.orderItemCanDelete(line->orderItem) || line->isPackageComponent())
             return;
         if (line->type == OrderLineType::note)
-            spawn(self->m_context.sale->onOrderItemNoteDeleted(line->orderItem), QStringLiteral("RowShortcut.deleteNote"));
+            spawn(self->m_context.sale->onOrderItemNoteDeleted(line->orderItem),
+                  QStringLiteral("RowShortcut.deleteNote"));
         else
             spawn(self->m_context.sale->onOrderItemDeleted(line->orderItem), QStringLiteral("RowShortcut.delete"));
     });
@@ -1468,8 +1487,7 @@ void OrderTableRowsWidget::onOrderItemMoveShortcutActivated()
     if (!line || !line->isReordable() || m_dragging)
         return;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].orderItem.orderItemUid == line->orderItem.orderItemUid &&
-            m_lines[i].type == line->type) {
+        if (m_lines[i].orderItem.orderItemUid == line->orderItem.orderItemUid && m_lines[i].type == line->type) {
             m_dragging = true;
             m_target = i;
             m_start = i;
@@ -1495,8 +1513,8 @@ KeyResult OrderTableRowsWidget::handleKeyboardDragKeyEvent(const QKeyEvent& even
         return KeyResult::ignored;
     const int key = event.key();
     const bool ctrl = event.modifiers() & Qt::ControlModifier;
-    const bool taken = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter ||
-        (key == Qt::Key_M && ctrl);
+    const bool taken = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter
+        || (key == Qt::Key_M && ctrl);
     if (!taken)
         return KeyResult::ignored;
     if (!focusedLine()->isReordable())

@@ -22,10 +22,10 @@ class ProductSearchAddFieldWidget : public QWidget {
     Q_OBJECT
 public:
     // onProduct adds the product and completes when it has been added (false when that failed).
-    ProductSearchAddFieldWidget(KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
-                                std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)>
-                                    onProduct,
-                                QWidget* parent = nullptr);
+    ProductSearchAddFieldWidget(
+        KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
+        std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> onProduct,
+        QWidget* parent = nullptr);
     ~ProductSearchAddFieldWidget() override;
     GlobalTypeAheadSearchFieldStoreProductWidget* field() const { return m_field; }
     QString text() const;

@@ -16,8 +16,8 @@ OrderViewFocus::OrderViewFocus(QObject* parent)
 
 void OrderViewFocus::setFocusedOrderLine(std::optional<OrderLine> line)
 {
-    const bool same = m_focusedLine.has_value() == line.has_value() &&
-        (!line || (m_focusedLine->uniqueId() == line->uniqueId() && *m_focusedLine == *line));
+    const bool same = m_focusedLine.has_value() == line.has_value()
+        && (!line || (m_focusedLine->uniqueId() == line->uniqueId() && *m_focusedLine == *line));
     if (same)
         return;
     m_focusedLine = std::move(line);

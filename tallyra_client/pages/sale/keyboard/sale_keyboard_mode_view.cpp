@@ -9,9 +9,10 @@
 
 #include "core/extensions/view_context_extensions.h"
 #include "core/keyboard/shortcuts.h"
+#include "core/state/completer.h"
 #include "core/state/spawn.h"
-#include "core/ui/keyboard_traversal.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/keyboard_traversal.h"
 #include "features/navigation/app_page_widget.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
@@ -35,8 +36,8 @@ public:
     Stage keyStage() const override { return Stage::handler; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {
-        if (!isKeyDown(event) || QApplication::focusWidget() != host() ||
-            (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
+        if (!isKeyDown(event) || QApplication::focusWidget() != host()
+            || (event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier)))
             return KeyResult::ignored;
         if (isArrowUp(event)) {
             if (m_up)
@@ -93,15 +94,17 @@ SaleAppNavBarWidget::SaleAppNavBarWidget(KeyboardSaleContext context, std::funct
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto add = [&](SaleNavBarTabENUM kind, const QString& label, QWidget* badge = nullptr) {
-        auto* tab = new BottomNavBarTabWidget(kind == SaleNavBarTabENUM::sale, label,
-                                              [onTab, kind] { onTab(kind); }, badge);
+        auto* tab = new BottomNavBarTabWidget(
+            kind == SaleNavBarTabENUM::sale, label, [onTab, kind] { onTab(kind); }, badge);
         tab->setObjectName(QStringLiteral("saleNavBarTab_%1").arg(int(kind)));
         QPointer<BottomNavBarTabWidget> guardTab(tab);
-        new SaleNavTabActivation(tab, [onTab, kind] { onTab(kind); }, [this, guardTab, onArrowUp] {
-            m_lastFocused = guardTab;
-            if (onArrowUp)
-                onArrowUp();
-        });
+        new SaleNavTabActivation(
+            tab, [onTab, kind] { onTab(kind); },
+            [this, guardTab, onArrowUp] {
+                m_lastFocused = guardTab;
+                if (onArrowUp)
+                    onArrowUp();
+            });
         // A label longer than the tab (some languages, the till's dot) widens it rather than clipping.
         if (auto* text = tab->findChild<QLabel*>()) {
             const int needed = text->sizeHint().width() + 32 + (badge ? badge->sizeHint().width() + 8 : 0);
@@ -194,10 +197,13 @@ SaleKeyboardModeView::SaleKeyboardModeView(KeyboardSaleContext context, QWidget*
     }
     if (m_context.sale) {
         // The till's open order could not be read: said here, with a way to try again.
-        m_startFailure = new SaleStartFailureView(m_context.sale, [self] {
-            if (self)
-                spawn(self->startSaleAgain(), QStringLiteral("SalePage.startAgain"));
-        }, dashboard);
+        m_startFailure = new SaleStartFailureView(
+            m_context.sale,
+            [self] {
+                if (self)
+                    spawn(self->startSaleAgain(), QStringLiteral("SalePage.startAgain"));
+            },
+            dashboard);
         top->addWidget(m_startFailure, 1);
     } else {
         top->addStretch(1);

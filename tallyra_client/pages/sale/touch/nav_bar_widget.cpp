@@ -229,15 +229,15 @@ NavBarWidget::NavBarWidget(std::shared_ptr<NavBarCubit> navBar, std::shared_ptr<
         column->addWidget(button);
         return button;
     };
-    m_parked = add(new NavBarButtonWidget({l.touchModeNavBarButtonParkedOrders(), kRailParkedGlyph,
-                                           bind(actions.openParkedOrders), false,
-                                           m_navBar ? m_navBar->state().parkedOrdersCount() : 0, std::nullopt}),
-                   "navBarParked", false);
-    add(new NavBarButtonWidget({l.touchModeNavBarButtonConfirmedOrders(), kRailConfirmedGlyph,
-                                bind(actions.openConfirmedOrders)}),
+    m_parked = add(
+        new NavBarButtonWidget({l.touchModeNavBarButtonParkedOrders(), kRailParkedGlyph, bind(actions.openParkedOrders),
+                                false, m_navBar ? m_navBar->state().parkedOrdersCount() : 0, std::nullopt}),
+        "navBarParked", false);
+    add(new NavBarButtonWidget(
+            {l.touchModeNavBarButtonConfirmedOrders(), kRailConfirmedGlyph, bind(actions.openConfirmedOrders)}),
         "navBarConfirmed", true);
-    add(new NavBarButtonWidget({l.touchModeNavBarButtonSettledOrders(), kRailSettledGlyph,
-                                bind(actions.openSettledOrders)}),
+    add(new NavBarButtonWidget(
+            {l.touchModeNavBarButtonSettledOrders(), kRailSettledGlyph, bind(actions.openSettledOrders)}),
         "navBarSettled", true);
     add(new NavBarButtonWidget({l.customers(), kRailCustomersGlyph, bind(actions.openCustomers)}), "navBarCustomers",
         true);
@@ -255,9 +255,8 @@ NavBarWidget::NavBarWidget(std::shared_ptr<NavBarCubit> navBar, std::shared_ptr<
     column->addSpacing(8);
 
     if (m_navBar)
-        connect(m_navBar.get(), &CubitBase::changed, this, [this] {
-            m_parked->setNotificationCount(m_navBar->state().parkedOrdersCount());
-        });
+        connect(m_navBar.get(), &CubitBase::changed, this,
+                [this] { m_parked->setNotificationCount(m_navBar->state().parkedOrdersCount()); });
     if (m_tillCubit)
         connect(m_tillCubit.get(), &CubitBase::changed, this,
                 [this] { m_till->setIndicatorColor(railTillColor(m_tillCubit)); });

@@ -101,7 +101,8 @@ QList<SaleOrderLineDialogEntry> SaleOrderLineDialog::entriesFor(const SaleState&
     out.append({SaleOrderLineDialogButtonENUM::showProduct, l.showProduct(), bool(a.productInfo)});
     out.append({SaleOrderLineDialogButtonENUM::quantity, l.quantity(),
                 bool(context.changeQuantity) && state.orderLineCanEditQuantity(line)});
-    out.append({SaleOrderLineDialogButtonENUM::price, l.price(), bool(a.changePrice) && state.orderLineCanEditPrice(line)});
+    out.append(
+        {SaleOrderLineDialogButtonENUM::price, l.price(), bool(a.changePrice) && state.orderLineCanEditPrice(line)});
     out.append({SaleOrderLineDialogButtonENUM::discount, l.discount(),
                 bool(a.discount) && state.orderLineCanEditDiscount(line)});
     out.append({SaleOrderLineDialogButtonENUM::itemFlow, l.itemFlow(),
@@ -157,7 +158,9 @@ QWidget* SaleOrderLineDialog::buildContent(QWidget* context, const TouchOrderLin
             act = [c, at, item] { runLineAction(c.actions.openOrderItemNoteDialog, at, item, "note"); };
             break;
         case SaleOrderLineDialogButtonENUM::remove:
-            act = [c, item] { spawn(c.sale->onOrderItemDeleted(item), kTouchLinesLogName + QStringLiteral(".remove")); };
+            act = [c, item] {
+                spawn(c.sale->onOrderItemDeleted(item), kTouchLinesLogName + QStringLiteral(".remove"));
+            };
             break;
         }
         ButtonOptions o;

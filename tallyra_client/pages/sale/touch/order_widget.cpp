@@ -99,10 +99,7 @@ void retire(QWidget* widget)
     widget->deleteLater();
 }
 
-bool orderHasLines(const SaleState& state)
-{
-    return state.order.data && !state.order.data->items.isEmpty();
-}
+bool orderHasLines(const SaleState& state) { return state.order.data && !state.order.data->items.isEmpty(); }
 
 } // namespace
 
@@ -254,8 +251,8 @@ OrderOpenHeaderWidget::OrderOpenHeaderWidget(const SaleState& state, QWidget* pa
         word->setObjectName(QStringLiteral("orderWord"));
         row->addWidget(word, 0, Qt::AlignVCenter);
         if (!order.orderNumber.isEmpty()) {
-            auto* number = new OrderCopyableText(order.orderNumber, std::nullopt,
-                                                 l.copiedFeedbackText(l.orderNumber()));
+            auto* number =
+                new OrderCopyableText(order.orderNumber, std::nullopt, l.copiedFeedbackText(l.orderNumber()));
             number->setObjectName(QStringLiteral("orderNumber"));
             // The text view draws in its own style, not in the font of the widget around it.
             number->textView()->setDefaultStyle([](const TextTheme& t, const ColorTheme&) {
@@ -320,8 +317,12 @@ OrderOpenCustomerWidget::OrderOpenCustomerWidget(const SaleState& state, const T
     const bool guest = state.hasGuestCustomer();
     if (!hasCustomer && !guest) {
         auto addGuest = a.addGuestCustomer;
-        auto* guestButton = new GlobalButton(GlobalButtonKind::text, l.orderAddGuestCustomerButtonLabel(),
-                                             [self, addGuest] { runPanel(addGuest, self, "guest"); });
+        // A link over the button, at its text's height: the lines keep room for two rows in a short window.
+        ButtonOptions link;
+        link.compact = true;
+        auto* guestButton = new GlobalButton(
+            GlobalButtonKind::text, l.orderAddGuestCustomerButtonLabel(),
+            [self, addGuest] { runPanel(addGuest, self, "guest"); }, link);
         guestButton->setObjectName(QStringLiteral("addGuestCustomer"));
         column->addWidget(guestButton, 0, Qt::AlignHCenter);
         ButtonOptions add;
@@ -352,8 +353,8 @@ OrderOpenCustomerWidget::OrderOpenCustomerWidget(const SaleState& state, const T
     first->setMinimumWidth(40);
     first->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines->addWidget(first);
-    const QString address = formatAddress(order.customerAddress.address, order.customerAddress.city,
-                                          order.customerAddress.postalCode);
+    const QString address =
+        formatAddress(order.customerAddress.address, order.customerAddress.city, order.customerAddress.postalCode);
     if (!address.trimmed().isEmpty()) {
         auto* second = panelLabel(address, 400, ThemeManager::instance().palette().textMedium);
         second->setObjectName(QStringLiteral("customerAddress"));
@@ -366,8 +367,9 @@ OrderOpenCustomerWidget::OrderOpenCustomerWidget(const SaleState& state, const T
     ButtonOptions remove;
     remove.symbol = PanelGlyph::close;
     auto removeCustomer = a.removeCustomer;
-    auto* removeButton = new GlobalButton(GlobalButtonKind::text, l.remove(),
-                                          [self, removeCustomer] { runPanel(removeCustomer, self, "remove"); }, remove);
+    auto* removeButton = new GlobalButton(
+        GlobalButtonKind::text, l.remove(), [self, removeCustomer] { runPanel(removeCustomer, self, "remove"); },
+        remove);
     removeButton->setObjectName(QStringLiteral("removeCustomer"));
     row->addWidget(removeButton);
     column->addLayout(row);
@@ -385,7 +387,7 @@ void OrderOpenCustomerWidget::mouseReleaseEvent(QMouseEvent* event)
 // --- Footer ---
 
 OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const TouchOrderPanelContext& context,
-                                             QWidget* parent)
+                                             bool compact, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("orderFooter"));
@@ -467,13 +469,13 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     del.symbol = PanelGlyph::deleteOutline;
     del.disabled = !order.isDeleteAllowed() || selected;
     auto deleteOrder = a.deleteOrderDialog;
-    auto* deleteButton = new GlobalButton(GlobalButtonKind::secondary, l.delete_(),
-                                          [self, deleteOrder] { runPanel(deleteOrder, self, "delete"); }, del);
+    auto* deleteButton = new GlobalButton(
+        GlobalButtonKind::secondary, l.delete_(), [self, deleteOrder] { runPanel(deleteOrder, self, "delete"); }, del);
     deleteButton->setObjectName(QStringLiteral("orderDelete"));
     left->addWidget(deleteButton);
     ButtonOptions leave;
     leave.expandWidth = true;
-    leave.large = !featured;
+    leave.large = !featured && !compact;
     leave.disabled = selected;
     if (!state.orderShouldBeConfirmedNotParked()) {
         if (order.orderCanBeParkedWithValidUntilDate() && !selected) {
@@ -487,14 +489,15 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
             leave.menu = menu;
         }
         auto park = a.parkOrConfirmOrder;
-        auto* parkButton = new GlobalButton(GlobalButtonKind::secondary, l.park(),
-                                            [self, park] { runPanel(park, self, "park"); }, leave);
+        auto* parkButton = new GlobalButton(
+            GlobalButtonKind::secondary, l.park(), [self, park] { runPanel(park, self, "park"); }, leave);
         parkButton->setObjectName(QStringLiteral("orderPark"));
         left->addWidget(parkButton);
     } else {
         auto close = context.saveAndClose;
-        auto* closeButton = new GlobalButton(GlobalButtonKind::secondary, l.saveAndClose(),
-                                             [self, close] { runPanel(close, self, "saveAndClose"); }, leave);
+        auto* closeButton = new GlobalButton(
+            GlobalButtonKind::secondary, l.saveAndClose(), [self, close] { runPanel(close, self, "saveAndClose"); },
+            leave);
         closeButton->setObjectName(QStringLiteral("orderSaveAndClose"));
         left->addWidget(closeButton);
     }
@@ -504,9 +507,9 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     discount.expandWidth = true;
     discount.disabled = !hasLines || selected;
     auto openDiscount = context.discount;
-    auto* discountButton = new GlobalButton(GlobalButtonKind::secondary, l.discount(),
-                                            [self, openDiscount] { runPanel(openDiscount, self, "discount"); },
-                                            discount);
+    auto* discountButton = new GlobalButton(
+        GlobalButtonKind::secondary, l.discount(), [self, openDiscount] { runPanel(openDiscount, self, "discount"); },
+        discount);
     discountButton->setObjectName(QStringLiteral("orderDiscount"));
     firstRight->addWidget(discountButton, 3);
     ButtonOptions more;
@@ -526,8 +529,8 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
                 item.onPressed = std::move(e.run);
                 items.append(item);
             }
-            spawn(GlobalButtonOptions::showOptions(self->findChild<QWidget*>(QStringLiteral("orderMore")),
-                                                   Qt::TopEdge, items),
+            spawn(GlobalButtonOptions::showOptions(self->findChild<QWidget*>(QStringLiteral("orderMore")), Qt::TopEdge,
+                                                   items),
                   kOrderPanelLogName + QStringLiteral(".more"));
         },
         more);
@@ -540,19 +543,20 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
         other.expandWidth = true;
         other.symbol = PanelGlyph::payment;
         other.disabled = !hasLines || selected;
-        auto* otherButton = new GlobalButton(GlobalButtonKind::secondary,
-                                             l.orderSelectOtherPaymentMethodButtonLabel(),
-                                             [self, pay] { runPanel(pay, self, "otherPayment"); }, other);
+        auto* otherButton = new GlobalButton(
+            GlobalButtonKind::secondary, l.orderSelectOtherPaymentMethodButtonLabel(),
+            [self, pay] { runPanel(pay, self, "otherPayment"); }, other);
         otherButton->setObjectName(QStringLiteral("orderOtherPayment"));
         right->addWidget(otherButton);
     } else {
         ButtonOptions payOptions;
         payOptions.expandWidth = true;
-        payOptions.large = true;
+        payOptions.large = !compact;
         payOptions.destructive = negative;
         payOptions.disabled = !hasLines || selected;
-        auto* payButton = new GlobalButton(GlobalButtonKind::primary, negative ? l.refundAction() : l.payment(),
-                                           [self, pay] { runPanel(pay, self, "payment"); }, payOptions);
+        auto* payButton = new GlobalButton(
+            GlobalButtonKind::primary, negative ? l.refundAction() : l.payment(),
+            [self, pay] { runPanel(pay, self, "payment"); }, payOptions);
         payButton->setObjectName(QStringLiteral("orderPayment"));
         right->addWidget(payButton);
     }
@@ -567,30 +571,32 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
         row->setSpacing(12);
         auto prePay = context.prePayment;
         ButtonOptions addOptions;
-        addOptions.large = true;
+        addOptions.large = !compact;
         addOptions.expandWidth = true;
         addOptions.disabled = !state.isAddPrePaymentEnabled() || selected;
         if (order.totalPrePaidAmount() <= 0) {
             addOptions.symbol = PanelGlyph::history;
-            auto* b = new GlobalButton(GlobalButtonKind::secondary, l.prePayment(),
-                                       [self, prePay] { runPanel(prePay, self, "prePayment"); }, addOptions);
+            auto* b = new GlobalButton(
+                GlobalButtonKind::secondary, l.prePayment(), [self, prePay] { runPanel(prePay, self, "prePayment"); },
+                addOptions);
             b->setObjectName(QStringLiteral("orderPrePayment"));
             row->addWidget(b);
         } else {
             addOptions.symbol = PanelGlyph::add;
-            auto* b = new GlobalButton(GlobalButtonKind::secondary, l.addPrePayment(),
-                                       [self, prePay] { runPanel(prePay, self, "addPrePayment"); }, addOptions);
+            auto* b = new GlobalButton(
+                GlobalButtonKind::secondary, l.addPrePayment(),
+                [self, prePay] { runPanel(prePay, self, "addPrePayment"); }, addOptions);
             b->setObjectName(QStringLiteral("orderAddPrePayment"));
             row->addWidget(b);
             ButtonOptions refundOptions;
-            refundOptions.large = true;
+            refundOptions.large = !compact;
             refundOptions.expandWidth = true;
             refundOptions.symbol = PanelGlyph::refresh;
             refundOptions.disabled = !state.isRefundPrePaymentEnabled() || selected;
             auto refund = context.refundPrePayment;
-            auto* rb = new GlobalButton(GlobalButtonKind::secondary, l.refundPrePayment(),
-                                        [self, refund] { runPanel(refund, self, "refundPrePayment"); },
-                                        refundOptions);
+            auto* rb = new GlobalButton(
+                GlobalButtonKind::secondary, l.refundPrePayment(),
+                [self, refund] { runPanel(refund, self, "refundPrePayment"); }, refundOptions);
             rb->setObjectName(QStringLiteral("orderRefundPrePayment"));
             row->addWidget(rb);
         }
@@ -606,7 +612,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
             row->setSpacing(12);
             for (const OrderPaymentMethod& method : methods) {
                 ButtonOptions o;
-                o.large = true;
+                o.large = !compact;
                 o.expandWidth = true;
                 o.destructive = negative;
                 o.symbol = icon(method.paymentMethodCode).symbol.codePoint;
@@ -654,7 +660,7 @@ OrderOpenWidget::OrderOpenWidget(TouchOrderPanelContext context, QWidget* parent
 {
     setObjectName(QStringLiteral("orderOpen"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 16);
+    column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(8);
     m_top = new QVBoxLayout;
     m_top->setSpacing(8);
@@ -677,7 +683,8 @@ OrderOpenWidget::OrderOpenWidget(TouchOrderPanelContext context, QWidget* parent
     m_bottom->setSpacing(0);
     column->addLayout(m_bottom);
     if (m_context.lines.sale) {
-        connect(m_context.lines.sale.get(), &CubitBase::changed, this, [this] { render(m_context.lines.sale->state()); });
+        connect(m_context.lines.sale.get(), &CubitBase::changed, this,
+                [this] { render(m_context.lines.sale->state()); });
         render(m_context.lines.sale->state());
     }
 }
@@ -775,16 +782,32 @@ void OrderOpenWidget::render(const SaleState& state)
         m_customerArea = area;
         m_top->addWidget(area);
     }
-    const bool footerChanged = orderChanged || selectionChanged
-        || was->paymentMethods != state.paymentMethods || was->returnMode != state.returnMode;
+    const bool footerChanged = orderChanged || selectionChanged || was->paymentMethods != state.paymentMethods
+        || was->returnMode != state.returnMode;
     if (footerChanged) {
-        retire(m_footer);
-        m_footer = new OrderOpenFooterWidget(state, m_context);
-        m_bottom->addWidget(m_footer);
+        buildFooter(state);
     } else if (m_footer && was->displayGrossProfit != state.displayGrossProfit) {
         m_footer->showGrossProfit(state);
     }
     m_shown = std::make_unique<SaleState>(state);
+}
+
+void OrderOpenWidget::buildFooter(const SaleState& state)
+{
+    retire(m_footer);
+    m_footer = new OrderOpenFooterWidget(state, m_context, m_compactFooter);
+    m_bottom->addWidget(m_footer);
+}
+
+void OrderOpenWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = height() < kCompactFooterBelow;
+    if (compact == m_compactFooter)
+        return;
+    m_compactFooter = compact;
+    if (m_footer && m_context.lines.sale && m_context.lines.sale->state().order.data)
+        buildFooter(m_context.lines.sale->state());
 }
 
 // --- Panel ---

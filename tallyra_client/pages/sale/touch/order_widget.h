@@ -118,7 +118,9 @@ private:
 class OrderOpenFooterWidget : public QWidget {
     Q_OBJECT
 public:
-    OrderOpenFooterWidget(const SaleState& state, const TouchOrderPanelContext& context, QWidget* parent = nullptr);
+    // compact: a short window's footer, whose payment buttons are of the ordinary height.
+    OrderOpenFooterWidget(const SaleState& state, const TouchOrderPanelContext& context, bool compact = false,
+                          QWidget* parent = nullptr);
 
     // The gross profit beside "CM" follows the sale's flag without building the footer again.
     void showGrossProfit(const SaleState& state);
@@ -146,8 +148,16 @@ public:
     QWidget* billedCasesStrip() const { return m_billedStrip; }
     void render(const SaleState& state);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void buildFooter(const SaleState& state);
+
     TouchOrderPanelContext m_context;
+    // Below this height the footer's payment buttons are of the ordinary height, so two lines show.
+    static constexpr int kCompactFooterBelow = 800;
+    bool m_compactFooter = false;
     QVBoxLayout* m_top = nullptr;
     QVBoxLayout* m_bottom = nullptr;
     QScrollArea* m_scroll = nullptr;

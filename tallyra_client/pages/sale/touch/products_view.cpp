@@ -39,7 +39,8 @@ const QString kTouchProductsLogName = QStringLiteral("ProductsView");
 
 QLabel* touchCentredText(const QString& text, const char* name)
 {
-    auto* label = styledLabel(text, [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
+    auto* label =
+        styledLabel(text, [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); });
     label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -201,8 +202,9 @@ QuickSaleCategoryView::QuickSaleCategoryView(const TouchProductsArgs& args, QWid
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(20, 0, 20, 20);
     if (DeviceManager::instance().deviceInfo().storeInfo.quicksaleCategoryUid.isEmpty() || !m_args.quickSale) {
-        m_layout->addWidget(touchCentredText(AppLocalizations::current().quickSaleViewErrorQuickSaleCategoryMissingOnStore(),
-                                             "quickSaleCategoryMissing"));
+        m_layout->addWidget(
+            touchCentredText(AppLocalizations::current().quickSaleViewErrorQuickSaleCategoryMissingOnStore(),
+                             "quickSaleCategoryMissing"));
         return;
     }
     m_cubit = m_args.quickSale();
@@ -256,7 +258,8 @@ void QuickSaleCategoryView::render()
                 back);
             backButton->setObjectName(QStringLiteral("quickSaleBack"));
             header->addWidget(backButton);
-            auto* title = styledLabel(category.name, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
+            auto* title =
+                styledLabel(category.name, [](const TextTheme& t, const ColorTheme&) { return t.titleLarge; });
             title->setObjectName(QStringLiteral("quickSaleTitle"));
             header->addWidget(title, 1);
             column->addLayout(header);

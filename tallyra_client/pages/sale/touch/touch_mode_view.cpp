@@ -40,8 +40,7 @@ protected:
 
 } // namespace
 
-TouchModeView::TouchModeView(TouchSaleContext context, QWidget* parent)
-    : QWidget(parent), m_context(std::move(context))
+TouchModeView::TouchModeView(TouchSaleContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context))
 {
     setObjectName(QStringLiteral("touchModeView"));
     QPointer<TouchModeView> self(this);
@@ -63,8 +62,8 @@ TouchModeView::TouchModeView(TouchSaleContext context, QWidget* parent)
 
     TouchOrderPanelContext panel = m_context.panel;
     std::shared_ptr<OrderHandlingTilesCubit> tiles = m_tiles;
-    panel.makeHandlingTiles = tiles ? std::function<std::shared_ptr<OrderHandlingTilesCubit>()>([tiles] { return tiles; })
-                                    : nullptr;
+    panel.makeHandlingTiles =
+        tiles ? std::function<std::shared_ptr<OrderHandlingTilesCubit>()>([tiles] { return tiles; }) : nullptr;
     panel.onOrderClosed = [self] {
         if (self)
             self->resetBrowsing();

@@ -50,9 +50,11 @@ ServiceOrderChecklistAnswerControlWidget::ServiceOrderChecklistAnswerControlWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_pass = new ServiceOrderChecklistAnswerButton(true, answer == std::optional<bool>(true), [this] { pressed(true); });
+    m_pass =
+        new ServiceOrderChecklistAnswerButton(true, answer == std::optional<bool>(true), [this] { pressed(true); });
     m_pass->setObjectName(QStringLiteral("ServiceOrderChecklistPass"));
-    m_fail = new ServiceOrderChecklistAnswerButton(false, answer == std::optional<bool>(false), [this] { pressed(false); });
+    m_fail =
+        new ServiceOrderChecklistAnswerButton(false, answer == std::optional<bool>(false), [this] { pressed(false); });
     m_fail->setObjectName(QStringLiteral("ServiceOrderChecklistFail"));
     for (ServiceOrderChecklistAnswerButton* button : {m_pass, m_fail}) {
         new ChecklistAnswerKeys(button);

@@ -1,7 +1,7 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 
-#include "data/models/service/service_order_records.h"
 #include "core/state/spawn.h"
+#include "data/models/service/service_order_records.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
@@ -110,9 +110,8 @@ QCoro::Task<AsyncData<ServiceOrder>> ServiceOrderChecklistCardCubit::onCaseReadA
     if (!state().serviceOrder)
         co_return AsyncData<ServiceOrder>::idle();
     const QString uid = state().serviceOrder->serviceOrderUid;
-    auto guarded = AsyncData<ServiceOrder>::guard([self, uid] {
-        return self->m_repository.getServiceOrder(uid, self->m_user.storeUid, self->m_user.tenantUid);
-    });
+    auto guarded = AsyncData<ServiceOrder>::guard(
+        [self, uid] { return self->m_repository.getServiceOrder(uid, self->m_user.storeUid, self->m_user.tenantUid); });
     co_return co_await std::move(guarded);
 }
 
@@ -178,8 +177,8 @@ void ServiceOrderChecklistCardCubit::onBlockToggled(const QString& serviceJobTyp
     emit(std::move(next));
 }
 
-std::shared_ptr<ServiceOrderChecklistCardCubit> makeServiceOrderCaseChecklistCubit(
-    const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit, const TallyraUser& user)
+std::shared_ptr<ServiceOrderChecklistCardCubit>
+makeServiceOrderCaseChecklistCubit(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit, const TallyraUser& user)
 {
     std::weak_ptr<ServiceOrderCaseCubit> weak = caseCubit;
     ServiceOrderChecklistCardCallbacks callbacks;

@@ -100,7 +100,7 @@ private:
 class ServiceOrderCaseCubit;
 
 // The card's controller of an open case, its callbacks bound to the case's controller.
-std::shared_ptr<ServiceOrderChecklistCardCubit> makeServiceOrderCaseChecklistCubit(
-    const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit, const TallyraUser& user);
+std::shared_ptr<ServiceOrderChecklistCardCubit>
+makeServiceOrderCaseChecklistCubit(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit, const TallyraUser& user);
 
 } // namespace tallyra

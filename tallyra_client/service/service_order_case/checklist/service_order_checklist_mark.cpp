@@ -5,10 +5,10 @@
 #include <QPainterPath>
 
 #include "app/device/device_context_helpers.h"
-#include "core/theme/readable_colors.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -49,15 +49,9 @@ QString serviceOrderChecklistLabel(bool answer)
     return answer ? messages.serviceOrderChecklistPass() : messages.serviceOrderChecklistFail();
 }
 
-int serviceOrderChecklistSquareSize()
-{
-    return touchModeAdaptiveValue(36, 48);
-}
+int serviceOrderChecklistSquareSize() { return touchModeAdaptiveValue(36, 48); }
 
-int serviceOrderChecklistSlotWidth()
-{
-    return serviceOrderChecklistSquareSize() + 8;
-}
+int serviceOrderChecklistSlotWidth() { return serviceOrderChecklistSquareSize() + 8; }
 
 ServiceOrderChecklistMarkWidget::ServiceOrderChecklistMarkWidget(bool answer, QWidget* parent)
     : QWidget(parent), m_answer(answer)

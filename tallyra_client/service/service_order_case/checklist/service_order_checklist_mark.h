@@ -14,7 +14,6 @@
 
 namespace tallyra {
 
-
 // Colours of an answer, all opaque.
 struct ServiceOrderChecklistTone {
     QColor border;

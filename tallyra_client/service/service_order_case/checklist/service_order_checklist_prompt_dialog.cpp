@@ -87,15 +87,20 @@ ServiceOrderChecklistPromptDialog::ServiceOrderChecklistPromptDialog(
     QPointer<ServiceOrderChecklistPromptDialog> self(this);
     ButtonOptions wide;
     wide.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(l.cancel(), [self] {
-        if (self)
-            self->requestClose();
-    }, wide);
+    m_cancel = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(),
+        [self] {
+            if (self)
+                self->requestClose();
+        },
+        wide);
     m_cancel->setObjectName(QStringLiteral("ServiceOrderChecklistCancel"));
-    m_save = GlobalButtonPrimary::submit([self] {
-        if (self)
-            self->save();
-    }, wide, l.serviceOrderChecklistSave());
+    m_save = GlobalButtonPrimary::submit(
+        [self] {
+            if (self)
+                self->save();
+        },
+        wide, l.serviceOrderChecklistSave());
     m_save->setObjectName(QStringLiteral("ServiceOrderChecklistSave"));
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_save, 1);
@@ -165,7 +170,7 @@ QWidget* ServiceOrderChecklistPromptDialog::section(const ServiceOrderOwedCheckl
         head->addWidget(box, 0, Qt::AlignRight);
     } else {
         QLabel* outcome = promptLabel(*landed == ServiceChecklistOutcomeENUM::skipped ? l.serviceOrderChecklistSkipped()
-                                                                                     : l.serviceOrderChecklistSaved(),
+                                                                                      : l.serviceOrderChecklistSaved(),
                                       600);
         outcome->setObjectName(QStringLiteral("ServiceOrderChecklistLanded"));
         head->addWidget(outcome, 0, Qt::AlignRight);
@@ -183,8 +188,8 @@ QWidget* ServiceOrderChecklistPromptDialog::section(const ServiceOrderOwedCheckl
                 row->setSpacing(16);
                 row->setContentsMargins(0, 4, 0, 4);
                 row->addWidget(promptLabel(checklist.items.at(i)), 1);
-                const std::optional<bool> stored = i < checklist.storedAnswers.size() ? checklist.storedAnswers.at(i)
-                                                                                      : std::nullopt;
+                const std::optional<bool> stored =
+                    i < checklist.storedAnswers.size() ? checklist.storedAnswers.at(i) : std::nullopt;
                 if (stored) {
                     row->addWidget(new ServiceOrderChecklistStoredAnswerWidget(*stored));
                 } else {
@@ -342,10 +347,7 @@ void ServiceOrderChecklistPromptDialog::fitHeight()
     m_scroll->setMinimumHeight(std::min(inner->sizeHint().height(), most));
 }
 
-void ServiceOrderChecklistPromptDialog::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-}
+void ServiceOrderChecklistPromptDialog::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 void ServiceOrderChecklistPromptDialog::showEvent(QShowEvent* event)
 {
@@ -365,10 +367,9 @@ void ServiceOrderChecklistPromptDialog::showEvent(QShowEvent* event)
     });
 }
 
-QCoro::Task<std::optional<bool>> ServiceOrderChecklistPromptDialog::open(QWidget* context,
-                                                                         QList<ServiceOrderOwedChecklist> owed,
-                                                                         std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                                                                         QString statusName)
+QCoro::Task<std::optional<bool>>
+ServiceOrderChecklistPromptDialog::open(QWidget* context, QList<ServiceOrderOwedChecklist> owed,
+                                        std::shared_ptr<ServiceOrderStatusChangeCubit> change, QString statusName)
 {
     auto* view = new ServiceOrderChecklistPromptDialog(std::move(owed), change);
     QPointer<ServiceOrderChecklistPromptDialog> guard(view);

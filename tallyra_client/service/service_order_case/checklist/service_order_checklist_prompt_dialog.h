@@ -36,8 +36,7 @@ public:
                                                  QString statusName);
 
     ServiceOrderChecklistPromptDialog(QList<ServiceOrderOwedChecklist> owed,
-                                      std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                                      QWidget* parent = nullptr);
+                                      std::shared_ptr<ServiceOrderStatusChangeCubit> change, QWidget* parent = nullptr);
 
     std::function<void(bool)> onFinished;
 

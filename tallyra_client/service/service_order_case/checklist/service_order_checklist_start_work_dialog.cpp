@@ -106,7 +106,9 @@ void ServiceOrderChecklistStartWorkDialog::render()
     ControlStyles::textStyle(lead, ThemeManager::instance().theme().textTheme.bodyLarge);
     column->addWidget(lead);
     column->addSpacing(20);
-    const std::optional<QString> notice = m_notice ? m_notice : s.statusWrite.isError() ? s.statusWrite.error : std::nullopt;
+    const std::optional<QString> notice = m_notice ? m_notice
+        : s.statusWrite.isError()                  ? s.statusWrite.error
+                                                   : std::nullopt;
     if (notice) {
         auto* line = new ServiceOrderIntakeCautionLineWidget(*notice, QColor::fromRgba(0xFFD5110F), ViewGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceOrderChecklistStartNotice"));
@@ -148,10 +150,13 @@ void ServiceOrderChecklistStartWorkDialog::render()
     column->addSpacing(16);
     ButtonOptions cancel;
     cancel.expandWidth = true;
-    GlobalButton* close = GlobalButtonSecondary::closeOrDismiss(l.cancel(), [self] {
-        if (self)
-            self->requestCancel();
-    }, cancel);
+    GlobalButton* close = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(),
+        [self] {
+            if (self)
+                self->requestCancel();
+        },
+        cancel);
     close->setObjectName(QStringLiteral("ServiceOrderChecklistStartCancel"));
     column->addWidget(close);
     m_body->show();
@@ -187,7 +192,7 @@ void ServiceOrderChecklistStartWorkDialog::onStateChanged()
             if (!self)
                 return;
             QWidget* target = self->m_change->state().termsRefusal ? self->m_termsFix.data()
-                                                                    : static_cast<QWidget*>(self->m_action.data());
+                                                                   : static_cast<QWidget*>(self->m_action.data());
             if (target)
                 target->setFocus(Qt::OtherFocusReason);
         });
@@ -234,7 +239,8 @@ QCoro::Task<void> ServiceOrderChecklistStartWorkDialog::startRun([[maybe_unused]
     if (!self)
         co_return;
     if (!fresh.data) {
-        m_notice = fresh.error && !fresh.error->isEmpty() ? *fresh.error : AppLocalizations::current().somethingWentWrong();
+        m_notice =
+            fresh.error && !fresh.error->isEmpty() ? *fresh.error : AppLocalizations::current().somethingWentWrong();
         co_return;
     }
     switch (ServiceOrderChecklistStageENUMX::of(fresh.data->serviceState)) {
@@ -281,12 +287,12 @@ void ServiceOrderChecklistStartWorkDialog::requestCancel()
 }
 
 QCoro::Task<bool> ServiceOrderChecklistStartWorkDialog::open(QWidget* context,
-                                                            std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                                                            ServiceOrderChecklistStartWorkCallbacks callbacks,
-                                                            QList<ServiceStatus> startStatuses)
+                                                             std::shared_ptr<ServiceOrderStatusChangeCubit> change,
+                                                             ServiceOrderChecklistStartWorkCallbacks callbacks,
+                                                             QList<ServiceStatus> startStatuses)
 {
-    auto* view = new ServiceOrderChecklistStartWorkDialog(std::move(change), std::move(callbacks),
-                                                          std::move(startStatuses));
+    auto* view =
+        new ServiceOrderChecklistStartWorkDialog(std::move(change), std::move(callbacks), std::move(startStatuses));
     QPointer<ServiceOrderChecklistStartWorkDialog> guard(view);
     GlobalDialogOptions frame;
     frame.dialogTitle = AppLocalizations::current().serviceOrderChecklistStartTitle();

@@ -37,7 +37,8 @@ class ServiceOrderChecklistStartWorkDialog : public QWidget {
     Q_OBJECT
 public:
     static QCoro::Task<bool> open(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                                  ServiceOrderChecklistStartWorkCallbacks callbacks, QList<ServiceStatus> startStatuses);
+                                  ServiceOrderChecklistStartWorkCallbacks callbacks,
+                                  QList<ServiceStatus> startStatuses);
 
     ServiceOrderChecklistStartWorkDialog(std::shared_ptr<ServiceOrderStatusChangeCubit> change,
                                          ServiceOrderChecklistStartWorkCallbacks callbacks,

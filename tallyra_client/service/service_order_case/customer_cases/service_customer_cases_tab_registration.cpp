@@ -20,8 +20,7 @@ constexpr int kCustomerCasesTabPadding = 20;
 // controllers and closes them when it goes.
 class CustomerCasesTabTable : public QWidget {
 public:
-    CustomerCasesTabTable(CustomerServiceOrdersTableArgs args, ServiceRepository service)
-        : m_args(std::move(args))
+    CustomerCasesTabTable(CustomerServiceOrdersTableArgs args, ServiceRepository service) : m_args(std::move(args))
     {
         setObjectName(QStringLiteral("CustomerInfoServiceOrdersTable"));
         const TallyraUser user = UserManager::instance().user();

@@ -17,8 +17,7 @@ ServiceOrderCaseCustomerCasesCubit::ServiceOrderCaseCustomerCasesCubit(QString c
       m_excluded(std::move(excludedServiceOrderUid)), m_service(std::move(service)), m_user(std::move(user)),
       m_onCaseChanged(std::move(onCaseChanged)), m_opensReadOnly(opensReadOnly),
       m_openUids(ServiceOrderCaseStack::instance().openServiceOrderUids())
-{
-}
+{}
 
 bool ServiceOrderCaseCustomerCasesCubit::isOpenInStack(const ServiceOrder& serviceOrder) const
 {
@@ -132,8 +131,7 @@ QCoro::Task<void> ServiceOrderCaseCustomerCasesCubit::reread()
 ServiceOrderCaseCustomerCasesOptionsCubit::ServiceOrderCaseCustomerCasesOptionsCubit(TallyraUser user,
                                                                                      ServiceRepository service)
     : Cubit(ServiceOrderCaseCustomerCasesOptionsState{}), m_user(std::move(user)), m_service(std::move(service))
-{
-}
+{}
 
 QCoro::Task<void> ServiceOrderCaseCustomerCasesOptionsCubit::onInit()
 {
@@ -146,9 +144,8 @@ QCoro::Task<void> ServiceOrderCaseCustomerCasesOptionsCubit::onInit()
         auto read = service.listServiceOrderStores(tenantUid);
         co_return (co_await std::move(read)).items;
     });
-    auto statuses = AsyncData<QList<ServiceStatus>>::guard([service, tenantUid] {
-        return service.listAllServiceStatuses(tenantUid);
-    });
+    auto statuses = AsyncData<QList<ServiceStatus>>::guard(
+        [service, tenantUid] { return service.listAllServiceStatuses(tenantUid); });
     // Both run side by side: each was started when made.
     AsyncData<QList<ServiceStore>> storesRead = co_await std::move(stores);
     AsyncData<QList<ServiceStatus>> statusesRead = co_await std::move(statuses);

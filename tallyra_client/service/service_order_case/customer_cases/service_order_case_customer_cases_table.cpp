@@ -28,8 +28,8 @@ namespace tallyra {
 
 namespace {
 
-using CustomerCasesLayout = ListSearchPageLayoutWidget<ServiceOrder, ServiceOrderListResponse, NoFilter,
-                                                       ServiceOrderCaseCustomerCasesCubit>;
+using CustomerCasesLayout =
+    ListSearchPageLayoutWidget<ServiceOrder, ServiceOrderListResponse, NoFilter, ServiceOrderCaseCustomerCasesCubit>;
 
 double customerCasesRowHeight() { return AppSizes::tableItemHeight() + 12; }
 
@@ -142,8 +142,8 @@ ServiceOrderCaseCustomerCasesTableWidget::ServiceOrderCaseCustomerCasesTableWidg
             };
             cells.append(customerCasesCell(std::nullopt, 2, new ServiceOrderStoresCellWidget(c, storeFor, tenantName)));
         }
-        cells.append(customerCasesCell(std::nullopt, 1,
-                                       new ServiceOrderTextCellWidget(formatDate(zonedDay(c.createdAt.toQDateTime(), zone)))));
+        cells.append(customerCasesCell(
+            std::nullopt, 1, new ServiceOrderTextCellWidget(formatDate(zonedDay(c.createdAt.toQDateTime(), zone)))));
         return cells;
     };
     if (m_options.onArrowLeft) {
@@ -168,9 +168,11 @@ ServiceOrderCaseCustomerCasesTableWidget::ServiceOrderCaseCustomerCasesTableWidg
             return;
         auto open = self->m_options.openCase;
         spawn(
-            [](QPointer<ServiceOrderCaseCustomerCasesTableWidget> table, std::shared_ptr<ServiceOrderCaseCustomerCasesCubit> list,
-               ServiceOrder serviceOrder, ServiceOrderCaseCustomerCaseOpen open) -> QCoro::Task<void> {
-                auto opening = onOpenServiceOrderCaseCustomerCase(table, list, std::move(serviceOrder), std::move(open));
+            [](QPointer<ServiceOrderCaseCustomerCasesTableWidget> table,
+               std::shared_ptr<ServiceOrderCaseCustomerCasesCubit> list, ServiceOrder serviceOrder,
+               ServiceOrderCaseCustomerCaseOpen open) -> QCoro::Task<void> {
+                auto opening =
+                    onOpenServiceOrderCaseCustomerCase(table, list, std::move(serviceOrder), std::move(open));
                 co_await std::move(opening);
                 if (!table || !table->isVisible())
                     co_return;

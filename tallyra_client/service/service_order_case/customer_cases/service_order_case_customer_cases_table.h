@@ -25,8 +25,8 @@ class ServiceOrderCaseCustomerCasesCubit;
 struct ServiceOrder;
 
 // Opens one case of the list; tests put their own in.
-using ServiceOrderCaseCustomerCaseOpen = std::function<QCoro::Task<bool>(QWidget* context, QString serviceOrderUid,
-                                                                          bool readOnly)>;
+using ServiceOrderCaseCustomerCaseOpen =
+    std::function<QCoro::Task<bool>(QWidget* context, QString serviceOrderUid, bool readOnly)>;
 
 struct ServiceOrderCaseCustomerCasesTableOptions {
     FocusNode* firstRowFocusNode = nullptr;

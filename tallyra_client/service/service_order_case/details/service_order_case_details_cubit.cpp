@@ -28,8 +28,7 @@ ServiceOrderCaseDetailsState initialDetailsState(ServiceOrder serviceOrder, cons
 ServiceOrderCaseDetailsCubit::ServiceOrderCaseDetailsCubit(ServiceOrder serviceOrder,
                                                            ServiceOrderCaseDetailsInputs inputs)
     : Cubit(initialDetailsState(std::move(serviceOrder), inputs.zone)), m_inputs(std::move(inputs))
-{
-}
+{}
 
 ServiceOrderCaseDetailsCubit::~ServiceOrderCaseDetailsCubit() = default;
 
@@ -48,8 +47,8 @@ QCoro::Task<void> ServiceOrderCaseDetailsCubit::onInit()
     auto type = readServiceType();
     auto jobTypes = readJobTypes();
     auto insurers = readInsuranceCompanies();
-    auto all = waitForAll(std::move(closedDays), std::move(forms), std::move(type), std::move(jobTypes),
-                          std::move(insurers));
+    auto all =
+        waitForAll(std::move(closedDays), std::move(forms), std::move(type), std::move(jobTypes), std::move(insurers));
     co_await std::move(all);
 }
 
@@ -171,7 +170,8 @@ QCoro::Task<QString> ServiceOrderCaseDetailsCubit::fetchInsurerCustomerName(QLis
     for (const InsuranceCompany& company : companies)
         if (company.customerUid == uid)
             co_return QString();
-    auto read = AsyncData<Customer>::guard([&] { return m_inputs.customers.getCustomer(uid, m_inputs.user.tenantUid); });
+    auto read =
+        AsyncData<Customer>::guard([&] { return m_inputs.customers.getCustomer(uid, m_inputs.user.tenantUid); });
     const AsyncData<Customer> customer = co_await std::move(read);
     co_return customer.data ? customer.data->displayName : QString();
 }
@@ -261,8 +261,9 @@ void ServiceOrderCaseDetailsCubit::onReadyAtEstimateTimeChanged(QString text)
 {
     ServiceOrderCaseDetailsForm form = state().form;
     form.readyAtEstimateTimeText = text.trimmed();
-    onFormChanged(std::move(form), {ServiceOrderCaseDetailsFieldENUM::readyAtEstimateDay,
-                                    ServiceOrderCaseDetailsFieldENUM::readyAtEstimateTime});
+    onFormChanged(
+        std::move(form),
+        {ServiceOrderCaseDetailsFieldENUM::readyAtEstimateDay, ServiceOrderCaseDetailsFieldENUM::readyAtEstimateTime});
 }
 
 QCoro::Task<void> ServiceOrderCaseDetailsCubit::onReadyAtEstimateDayChanged(std::optional<QDate> day,
@@ -309,10 +310,10 @@ QCoro::Task<void> ServiceOrderCaseDetailsCubit::changeReadyAtEstimate(std::optio
     std::optional<Wrapped<ServiceIntakeCounts>> counts;
     if (dayChanged)
         counts = Wrapped<ServiceIntakeCounts>{};
-    onFormChanged(std::move(form),
-                  {ServiceOrderCaseDetailsFieldENUM::readyAtEstimateDay,
-                   ServiceOrderCaseDetailsFieldENUM::readyAtEstimateTime},
-                  counts);
+    onFormChanged(
+        std::move(form),
+        {ServiceOrderCaseDetailsFieldENUM::readyAtEstimateDay, ServiceOrderCaseDetailsFieldENUM::readyAtEstimateTime},
+        counts);
     if (!dayChanged || !day || day == servedReadyAtEstimateDay())
         co_return;
     const int generation = ++m_busyDayGeneration;
@@ -389,8 +390,8 @@ QCoro::Task<void> ServiceOrderCaseDetailsCubit::onSaved(std::function<bool()> da
         co_return;
     }
     // Edited during the save: the edits are kept on top of the case the save produced.
-    const ServiceOrder latest = m_inputs.currentCase ? m_inputs.currentCase().value_or(next.serviceOrder)
-                                                     : next.serviceOrder;
+    const ServiceOrder latest =
+        m_inputs.currentCase ? m_inputs.currentCase().value_or(next.serviceOrder) : next.serviceOrder;
     const ServiceOrderCaseDetailsForm rebased =
         serviceOrderCaseDetailsRebasedForm(latest, next.form, sent, m_inputs.zone);
     if (!serviceOrderCaseDetailsUpdate(latest, rebased, m_inputs.zone)

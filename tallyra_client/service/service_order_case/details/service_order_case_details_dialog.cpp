@@ -130,8 +130,7 @@ QString detailsServiceTypeShape(const ServiceOrder& c, const AsyncData<ServiceTy
 template <class T>
 GlobalDropDownButtonWidget<T>* detailsDropdown(FocusNode* focusNode, QList<T> items, std::optional<T> value,
                                                std::function<QString(const T&)> label, QString search,
-                                               std::function<void(const std::optional<T>&)> onChanged,
-                                               bool required)
+                                               std::function<void(const std::optional<T>&)> onChanged, bool required)
 {
     GlobalDropDownButtonOptions<T> options;
     options.focusNode = focusNode;
@@ -173,7 +172,8 @@ struct ServiceOrderCaseDetailsDialog::Rows {
     QString linesShape;
 };
 
-QCoro::Task<void> ServiceOrderCaseDetailsDialog::open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
+QCoro::Task<void> ServiceOrderCaseDetailsDialog::open(QWidget* context,
+                                                      std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
 {
     if (!context || !caseCubit)
         co_return;
@@ -296,14 +296,16 @@ ServiceOrderCaseDetailsDialog::ServiceOrderCaseDetailsDialog(std::shared_ptr<Ser
         ButtonOptions cancel;
         cancel.shortcut = ShortcutConfig(Qt::Key_Escape, false);
         cancel.expandWidth = true;
-        m_cancelButton = new GlobalButton(GlobalButtonKind::secondary, l.cancel(), [this] { onCancelled(); }, cancel);
+        m_cancelButton = new GlobalButton(
+            GlobalButtonKind::secondary, l.cancel(), [this] { onCancelled(); }, cancel);
         m_cancelButton->setObjectName(QStringLiteral("ServiceOrderCaseDetailsCancel"));
         ButtonOptions save;
         save.shortcut = ShortcutsHelper::defined().submit;
         save.symbol = ViewGlyph::check;
         save.focusNode = m_saveFocusNode;
         save.expandWidth = true;
-        m_saveButton = new GlobalButton(GlobalButtonKind::primary, l.save(), [this] { onSaved(); }, save);
+        m_saveButton = new GlobalButton(
+            GlobalButtonKind::primary, l.save(), [this] { onSaved(); }, save);
         m_saveButton->setObjectName(QStringLiteral("ServiceOrderCaseDetailsSaveButton"));
         buttons->addWidget(m_cancelButton, 1);
         buttons->addWidget(m_saveButton, 1);
@@ -328,7 +330,9 @@ ServiceOrderCaseDetailsDialog::ServiceOrderCaseDetailsDialog(std::shared_ptr<Ser
                 [this](double value) { m_scroll->verticalScrollBar()->setValue(int(value)); });
         class ScrollKeys : public KeyChainAttachment {
         public:
-            ScrollKeys(QWidget* host, ServiceOrderCaseDetailsDialog* dialog) : KeyChainAttachment(host), m_dialog(dialog) {}
+            ScrollKeys(QWidget* host, ServiceOrderCaseDetailsDialog* dialog)
+                : KeyChainAttachment(host), m_dialog(dialog)
+            {}
             Stage keyStage() const override { return Stage::handler; }
             KeyResult onChainKey(const QKeyEvent& event) override
             {
@@ -567,14 +571,15 @@ void ServiceOrderCaseDetailsDialog::build()
         r.claimNumber = new ServiceOrderCaseDetailsTextFieldWidget(
             textArgs(f.claimNumber, [details](QString t) { details->onClaimNumberChanged(t); }, nullptr, false, {}));
         r.claimNumber->setObjectName(QStringLiteral("ServiceOrderCaseDetailsClaimNumberField"));
-        addRow(kClaimNumberRow, l.serviceIntakeClaimNumber(), l.serviceIntakeClaimNumberInfo())->setField(r.claimNumber);
-        r.deductible = new ServiceOrderCaseDetailsTextFieldWidget(
-            textArgs(f.deductibleText, [details](QString t) { details->onDeductibleChanged(t); }, m_deductibleFocusNode,
-                     true, l.serviceIntakeDeductible()));
+        addRow(kClaimNumberRow, l.serviceIntakeClaimNumber(), l.serviceIntakeClaimNumberInfo())
+            ->setField(r.claimNumber);
+        r.deductible = new ServiceOrderCaseDetailsTextFieldWidget(textArgs(
+            f.deductibleText, [details](QString t) { details->onDeductibleChanged(t); }, m_deductibleFocusNode, true,
+            l.serviceIntakeDeductible()));
         addRow(kDeductibleRow, l.serviceIntakeDeductible(), l.serviceIntakeDeductibleInfo())->setField(r.deductible);
-        r.externalNumber = new ServiceOrderCaseDetailsTextFieldWidget(textArgs(
-            f.externalServiceNumber, [details](QString t) { details->onExternalServiceNumberChanged(t); }, nullptr,
-            false, {}));
+        r.externalNumber = new ServiceOrderCaseDetailsTextFieldWidget(
+            textArgs(f.externalServiceNumber, [details](QString t) { details->onExternalServiceNumberChanged(t); },
+                     nullptr, false, {}));
         addRow(kExternalNumberRow, l.serviceOrderExternalServiceNumber(), l.serviceOrderExternalServiceNumberInfo())
             ->setField(r.externalNumber);
         addRow(kReadyDateRow, l.serviceTemplateVariableReadyDate());
@@ -582,13 +587,13 @@ void ServiceOrderCaseDetailsDialog::build()
             ServiceOrderCaseJobTypesInputs{c, s.serviceJobTypes, s.suggestedProducts, f.serviceJobTypeUids},
             [details](QString uid) { details->onJobTypeToggled(uid); });
         addRow(kJobTypesRow, l.serviceIntakeJobTypes())->setField(m_jobTypes);
-        r.maxPrice = new ServiceOrderCaseDetailsTextFieldWidget(
-            textArgs(f.maxPriceText, [details](QString t) { details->onMaxPriceChanged(t); }, m_maxPriceFocusNode, true,
-                     l.serviceOrderCaseMaxPrice()));
+        r.maxPrice = new ServiceOrderCaseDetailsTextFieldWidget(textArgs(
+            f.maxPriceText, [details](QString t) { details->onMaxPriceChanged(t); }, m_maxPriceFocusNode, true,
+            l.serviceOrderCaseMaxPrice()));
         addRow(kMaxPriceRow, l.serviceOrderCaseMaxPrice())->setField(r.maxPrice);
-        r.estimatedPrice = new ServiceOrderCaseDetailsTextFieldWidget(
-            textArgs(f.estimatedPriceText, [details](QString t) { details->onEstimatedPriceChanged(t); },
-                     m_estimatedPriceFocusNode, true, l.estimatedPrice()));
+        r.estimatedPrice = new ServiceOrderCaseDetailsTextFieldWidget(textArgs(
+            f.estimatedPriceText, [details](QString t) { details->onEstimatedPriceChanged(t); },
+            m_estimatedPriceFocusNode, true, l.estimatedPrice()));
         addRow(kEstimatedPriceRow, l.estimatedPrice())->setField(r.estimatedPrice);
         m_rowsColumn->addStretch(1);
     }
@@ -665,8 +670,8 @@ void ServiceOrderCaseDetailsDialog::build()
         insurerShape = QStringLiteral("reading");
     // A pick in the list changes the form to the list's value: the field stays; another insurer
     // from the state (a rebased form) makes it anew.
-    const bool insurerValueDiffers = r.insurer
-        && (r.insurer->value() ? r.insurer->value()->customerUid : QString()) != f.insurerCustomerUid;
+    const bool insurerValueDiffers =
+        r.insurer && (r.insurer->value() ? r.insurer->value()->customerUid : QString()) != f.insurerCustomerUid;
     if (insurerShape != r.insurerShape || insurerValueDiffers) {
         r.insurerShape = insurerShape;
         const bool hadFocus = m_insurerFocusNode->hasFocus();
@@ -720,7 +725,8 @@ void ServiceOrderCaseDetailsDialog::build()
     r.estimatedPrice->setRefusal(refusal(ServiceOrderCaseDetailsFieldENUM::estimatedPrice));
 
     renderReadyDate(s);
-    m_jobTypes->setInputs(ServiceOrderCaseJobTypesInputs{c, s.serviceJobTypes, s.suggestedProducts, f.serviceJobTypeUids});
+    m_jobTypes->setInputs(
+        ServiceOrderCaseJobTypesInputs{c, s.serviceJobTypes, s.suggestedProducts, f.serviceJobTypeUids});
 
     // Footer.
     if (s.save.isError()) {
@@ -850,8 +856,9 @@ void ServiceOrderCaseDetailsDialog::renderReadOnly()
     const AppLocalizations& l = AppLocalizations::current();
     // Made anew when anything shown changed.
     const QString shape = QString::number(c.hash()) + QLatin1Char('/') + detailsServiceTypeShape(c, s.serviceType)
-        + QLatin1Char('/') + QString::number(int(s.serviceJobTypes.status)) + QString::number(int(s.suggestedProducts.status))
-        + QString::number(int(s.insuranceCompanies.status)) + s.insurerCustomerName;
+        + QLatin1Char('/') + QString::number(int(s.serviceJobTypes.status))
+        + QString::number(int(s.suggestedProducts.status)) + QString::number(int(s.insuranceCompanies.status))
+        + s.insurerCustomerName;
     if (shape == m_readOnlyShape)
         return;
     m_readOnlyShape = shape;
@@ -876,13 +883,14 @@ void ServiceOrderCaseDetailsDialog::renderReadOnly()
         s.isReadingFormsInUse() ? AsyncData<QList<ServiceForm>>::complete({}) : s.formsInUse;
     m_priorityShown = m_priorityShown || serviceOrderCaseShowsPriority(c, forms);
     if (m_priorityShown)
-        addRow(kPriorityRow, l.priority(), detailsValueLabel(label(c.priority), color(c.priority, ThemeManager::instance().palette())));
+        addRow(kPriorityRow, l.priority(),
+               detailsValueLabel(label(c.priority), color(c.priority, ThemeManager::instance().palette())));
     addRow(kCoverageRow, l.serviceOrdersFilterCoverage(), detailsValueLabel(label(c.coverage)));
     if (c.coverage == ServiceOrderCoverageENUM::insuranceClaim) {
         addRow(kInsurerRow, l.serviceIntakeInsurer(),
-               detailsReadOnlyText(serviceOrderCaseInsurerName(c.insuranceCompanyCustomerUid,
-                                                               s.insuranceCompanies.data.value_or(QList<InsuranceCompany>{}),
-                                                               s.insurerCustomerName)),
+               detailsReadOnlyText(serviceOrderCaseInsurerName(
+                   c.insuranceCompanyCustomerUid, s.insuranceCompanies.data.value_or(QList<InsuranceCompany>{}),
+                   s.insurerCustomerName)),
                l.serviceIntakeInsurerInfo());
         addRow(kClaimNumberRow, l.serviceIntakeClaimNumber(), detailsReadOnlyText(c.claimNumber),
                l.serviceIntakeClaimNumberInfo());

@@ -42,8 +42,8 @@ public:
     static QCoro::Task<void> open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit);
 
     ServiceOrderCaseDetailsDialog(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                  std::shared_ptr<ServiceOrderCaseDetailsCubit> details, bool editable,
-                                  QTimeZone zone, QString currencyCode, QWidget* parent = nullptr);
+                                  std::shared_ptr<ServiceOrderCaseDetailsCubit> details, bool editable, QTimeZone zone,
+                                  QString currencyCode, QWidget* parent = nullptr);
     ~ServiceOrderCaseDetailsDialog() override;
 
     // The layer the dialog sits on; saving waits while another layer is above it.

@@ -45,8 +45,9 @@ QLabel* detailsPlainLabel(const QString& text, const TextStyle& style)
 
 QString jobTypesFailureText(const AsyncData<QList<ServiceJobType>>& jobTypes)
 {
-    return jobTypes.error && !jobTypes.error->isEmpty() ? *jobTypes.error
-                                                        : AppLocalizations::current().serviceOrderCaseJobTypesUnreachable();
+    return jobTypes.error && !jobTypes.error->isEmpty()
+        ? *jobTypes.error
+        : AppLocalizations::current().serviceOrderCaseJobTypesUnreachable();
 }
 
 constexpr int kRevealMs = 100;
@@ -74,10 +75,10 @@ void revealInScroll(QWidget* w, bool atEnd, std::function<void()> then = {})
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QScrollBar* bar = area && area->widget() ? area->verticalScrollBar() : nullptr;
     const int top = bar ? w->mapTo(area->widget(), QPoint(0, 0)).y() : 0;
-    const int target = bar ? std::clamp(revealTarget(bar->value(), area->viewport()->height(), top, top + w->height(),
-                                                     atEnd),
-                                        bar->minimum(), bar->maximum())
-                           : 0;
+    const int target = bar
+        ? std::clamp(revealTarget(bar->value(), area->viewport()->height(), top, top + w->height(), atEnd),
+                     bar->minimum(), bar->maximum())
+        : 0;
     if (!bar || target == bar->value()) {
         if (then)
             then();
@@ -136,8 +137,8 @@ void ServiceOrderCaseDetailRowWidget::setField(QWidget* field)
         m_column->addWidget(field);
 }
 
-ServiceOrderCaseDetailsTextFieldWidget::ServiceOrderCaseDetailsTextFieldWidget(ServiceOrderCaseDetailsTextFieldArgs args,
-                                                                               QWidget* parent)
+ServiceOrderCaseDetailsTextFieldWidget::ServiceOrderCaseDetailsTextFieldWidget(
+    ServiceOrderCaseDetailsTextFieldArgs args, QWidget* parent)
     : QWidget(parent), m_args(std::move(args))
 {
     if (!m_args.focusNode) {
@@ -173,8 +174,9 @@ ServiceOrderCaseDetailsTextFieldWidget::ServiceOrderCaseDetailsTextFieldWidget(S
         options.onSubmitted = onSubmitted;
         if (!m_args.currencyCode.isEmpty())
             options.suffixBuilder = [code = m_args.currencyCode](bool) -> QWidget* {
-                auto* suffix = detailsPlainLabel(code, ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
-                                                           ThemeManager::instance().palette().textMedium));
+                auto* suffix = detailsPlainLabel(code,
+                                                 ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
+                                                     ThemeManager::instance().palette().textMedium));
                 suffix->setObjectName(QStringLiteral("ServiceOrderCaseDetailsCurrency"));
                 suffix->setWordWrap(false);
                 return suffix;
@@ -407,15 +409,15 @@ void ServiceOrderCaseJobTypesWidget::render()
             column->addWidget(new ServiceOrderCaseJobTypeLinesWidget(m_inputs.serviceOrder, true));
         } else if (read.isError()) {
             column->addWidget(new ServiceOrderCaseJobTypeLinesWidget(m_inputs.serviceOrder));
-            auto* caution = new ServiceOrderIntakeCautionLineWidget(jobTypesFailureText(read), destructiveRed(),
-                                                                    ViewGlyph::error);
+            auto* caution =
+                new ServiceOrderIntakeCautionLineWidget(jobTypesFailureText(read), destructiveRed(), ViewGlyph::error);
             caution->setObjectName(QStringLiteral("ServiceOrderCaseJobTypesUnreadable"));
             column->addWidget(caution);
         } else {
-            auto* none = detailsPlainLabel(AppLocalizations::current().serviceOrderCaseJobTypesNoneOffered(
-                                               m_inputs.serviceOrder.serviceTypeName),
-                                           ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
-                                               ThemeManager::instance().palette().textMedium));
+            auto* none = detailsPlainLabel(
+                AppLocalizations::current().serviceOrderCaseJobTypesNoneOffered(m_inputs.serviceOrder.serviceTypeName),
+                ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
+                    ThemeManager::instance().palette().textMedium));
             none->setObjectName(QStringLiteral("ServiceOrderCaseJobTypesNoneOffered"));
             column->addWidget(none);
         }
@@ -433,8 +435,8 @@ void ServiceOrderCaseJobTypesWidget::render()
         m_rows.clear();
         for (const ServiceOrderCaseJobTypeChoice& choice : choices) {
             QLabel* name = detailsPlainLabel(choice.name, ThemeManager::instance().theme().textTheme.bodyMedium);
-            auto* row = new ServiceOrderCaseJobTypeRowWidget(choice.serviceJobTypeUid, choice.jobType,
-                                                             m_inputs.products, name);
+            auto* row =
+                new ServiceOrderCaseJobTypeRowWidget(choice.serviceJobTypeUid, choice.jobType, m_inputs.products, name);
             m_rows.append(row);
             m_column->addWidget(row);
         }

@@ -31,7 +31,8 @@ class GlobalTextFieldWidget;
 class ServiceOrderCaseDetailRowWidget : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrderCaseDetailRowWidget(const QString& label, const std::optional<QString>& note, QWidget* parent = nullptr);
+    ServiceOrderCaseDetailRowWidget(const QString& label, const std::optional<QString>& note,
+                                    QWidget* parent = nullptr);
 
     // Replaces the field; the row takes it over.
     void setField(QWidget* field);

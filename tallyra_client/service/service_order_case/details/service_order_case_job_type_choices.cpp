@@ -33,7 +33,7 @@ QList<QString> serviceOrderCaseJobTypeLines(const ServiceOrder& serviceOrder)
 }
 
 QList<ServiceOrderCaseJobTypeChoice> serviceOrderCaseJobTypeChoices(const ServiceOrder& serviceOrder,
-                                                                   const QList<ServiceJobType>& jobTypes)
+                                                                    const QList<ServiceJobType>& jobTypes)
 {
     QList<ServiceJobType> offered;
     for (const ServiceJobType& jobType : jobTypes)
@@ -65,7 +65,7 @@ QList<ServiceOrderCaseJobTypeChoice> serviceOrderCaseJobTypeChoices(const Servic
 }
 
 QList<ServiceOrderCaseJobTypeChoice> serviceOrderCaseCarriedJobTypeChoices(const ServiceOrder& serviceOrder,
-                                                                          const QList<ServiceJobType>& jobTypes)
+                                                                           const QList<ServiceJobType>& jobTypes)
 {
     QList<ServiceOrderCaseJobTypeChoice> choices;
     for (const ServiceJobTypeRef& ref : serviceOrder.serviceJobTypes) {

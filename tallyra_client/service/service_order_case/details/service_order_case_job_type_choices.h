@@ -26,9 +26,9 @@ struct ServiceOrderCaseJobTypeChoice {
 QList<QString> serviceOrderCaseJobTypeLines(const ServiceOrder& serviceOrder);
 // The offered job types sorted by name, then the carried ones not offered, each uid once.
 QList<ServiceOrderCaseJobTypeChoice> serviceOrderCaseJobTypeChoices(const ServiceOrder& serviceOrder,
-                                                                   const QList<ServiceJobType>& jobTypes);
+                                                                    const QList<ServiceJobType>& jobTypes);
 // One choice per job type the case carries, repeats kept, for the read-only view.
 QList<ServiceOrderCaseJobTypeChoice> serviceOrderCaseCarriedJobTypeChoices(const ServiceOrder& serviceOrder,
-                                                                          const QList<ServiceJobType>& jobTypes);
+                                                                           const QList<ServiceJobType>& jobTypes);
 
 } // namespace tallyra

@@ -8,46 +8,46 @@
 #include "app/user/user_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "data/repository/printer_repository.h"
-#include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
-#include "service/service_order_case/sales/service_order_case_sale_link_actions.h"
-#include "service/service_order_case/service_order_case_tiles.h"
-#include "service/service_order_case/stores/service_order_case_trips_dialog.h"
-#include "service/service_orders/service_built_in_lists.h"
-#include "service/service_order_case/parts/service_order_case_parts_card.h"
-#include "service/service_order_case/parts/service_order_case_parts_holder.h"
+#include "service/service_order_case/details/service_order_case_details_dialog.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
-#include "service/service_order_case/move/on_move_service_order_case.h"
-#include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
-#include "service/service_order_case/rules/service_order_hand_out.h"
-#include "service/service_order_case/details/service_order_case_details_dialog.h"
 #include "service/service_order_case/images/service_order_case_images_dialog.h"
+#include "service/service_order_case/move/on_move_service_order_case.h"
 #include "service/service_order_case/papers/service_order_case_papers_cubit.h"
 #include "service/service_order_case/papers/service_order_case_papers_widget.h"
+#include "service/service_order_case/parts/service_order_case_parts_card.h"
+#include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_dialog.h"
-#include "service/service_order_case/rules/service_order_case_details.h"
+#include "service/service_order_case/ready_offer/on_offer_service_order_case_ready.h"
 #include "service/service_order_case/rma/on_open_service_order_case_rma.h"
 #include "service/service_order_case/rma/service_order_case_rma_line_widget.h"
-#include "service/service_order_case/service_order_case_view.h"
+#include "service/service_order_case/rules/service_order_case_details.h"
+#include "service/service_order_case/rules/service_order_hand_out.h"
 #include "service/service_order_case/rules/service_order_terms.h"
+#include "service/service_order_case/sales/service_order_case_sale_link_actions.h"
+#include "service/service_order_case/service_order_case_tiles.h"
+#include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/stores/service_order_case_trips_dialog.h"
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
+#include "service/service_order_case/timeline/service_order_case_log_section.h"
 #include "service/service_order_case/ui_functions/on_change_service_order_case.h"
-#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_intake_answers_widget.h"
 #include "service/service_order_case/widgets/service_order_case_reach_line.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
+#include "service/service_order_case/widgets/service_order_case_state_chip.h"
+#include "service/service_orders/service_built_in_lists.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/service_orders/service_order_rules.h"
-#include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
-#include "service/service_order_case/timeline/service_order_case_log_section.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
@@ -79,17 +79,16 @@ QWidget* caseDialogProgress()
 
 } // namespace
 
-QCoro::Task<std::optional<ServiceOrderCaseClosed>> ServiceOrderCaseDialog::open(QWidget* context,
-                                                                                 ServiceOrderCaseRepositories repositories,
-                                                                                 bool readOnly,
-                                                                                 QString serviceOrderUid)
+QCoro::Task<std::optional<ServiceOrderCaseClosed>>
+ServiceOrderCaseDialog::open(QWidget* context, ServiceOrderCaseRepositories repositories, bool readOnly,
+                             QString serviceOrderUid)
 {
     auto entry = std::make_shared<const ServiceOrderCaseStackEntry>();
     ServiceOrderCaseStack::instance().onCaseOpened(entry.get(), serviceOrderUid);
     const TallyraUser user = UserManager::instance().user();
-    auto cubit = std::make_shared<ServiceOrderCaseCubit>(repositories.service, repositories.customers,
-                                                         repositories.orders, repositories.products, readOnly,
-                                                         serviceOrderUid, user.storeUid, user);
+    auto cubit =
+        std::make_shared<ServiceOrderCaseCubit>(repositories.service, repositories.customers, repositories.orders,
+                                                repositories.products, readOnly, serviceOrderUid, user.storeUid, user);
     auto result = std::make_shared<std::optional<ServiceOrderCaseClosed>>();
     auto* dialog = new ServiceOrderCaseDialog(cubit, entry, user);
     auto* layer = new DialogLayer;
@@ -133,10 +132,12 @@ ServiceOrderCaseDialog::ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseC
     // The ready offer, asked for again after every new read of the case.
     new ServiceOrderCaseReadyOfferListener(this, m_cubit, m_checklistCubit);
     // A confirmed new customer is offered a link to the case.
-    m_unitActions.offerPortalLink = [weak = std::weak_ptr<ServiceOrderCaseCubit>(m_cubit)](
-                                        QWidget* context, QString customerName, QString customerUid) -> QCoro::Task<void> {
+    m_unitActions.offerPortalLink =
+        [weak = std::weak_ptr<ServiceOrderCaseCubit>(m_cubit)](QWidget* context, QString customerName,
+                                                               QString customerUid) -> QCoro::Task<void> {
         if (auto held = weak.lock()) {
-            auto offering = onOfferServiceOrderCasePortalLink(context, held, std::move(customerName), std::move(customerUid));
+            auto offering =
+                onOfferServiceOrderCasePortalLink(context, held, std::move(customerName), std::move(customerUid));
             co_await std::move(offering);
         }
     };
@@ -275,12 +276,12 @@ ServiceOrderCaseTileActions ServiceOrderCaseDialog::tileActions()
     ServiceOrderCaseTileActions a;
     a.openCustomer = run([](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseCustomer(d, d->m_cubit); },
                          "service order customer");
-    a.changeCustomer = run(
-        [](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseCustomer(d, d->m_cubit, d->m_unitActions); },
-        "service order customer change");
-    a.openCustomerCases = run(
-        [](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseCustomerCases(d, d->m_cubit); },
-        "service order customer cases");
+    a.changeCustomer =
+        run([](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseCustomer(d, d->m_cubit, d->m_unitActions); },
+            "service order customer change");
+    a.openCustomerCases =
+        run([](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseCustomerCases(d, d->m_cubit); },
+            "service order customer cases");
     a.openTrips = run([](ServiceOrderCaseDialog* d) { return onOpenServiceOrderCaseTrips(d, d->m_cubit); },
                       "service order trips");
     a.moveCase = run(
@@ -296,9 +297,9 @@ ServiceOrderCaseTileActions ServiceOrderCaseDialog::tileActions()
         if (self)
             onOpenServiceOrderCaseProduct(self, self->m_cubit, self->m_unitActions);
     };
-    a.changeProduct = run(
-        [](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseProduct(d, d->m_cubit, d->m_unitActions); },
-        "service order product change");
+    a.changeProduct =
+        run([](ServiceOrderCaseDialog* d) { return onChangeServiceOrderCaseProduct(d, d->m_cubit, d->m_unitActions); },
+            "service order product change");
     a.findSale = run([](ServiceOrderCaseDialog* d) { return onFindServiceOrderCaseSale(d, d->m_cubit); },
                      "service order find sale");
     a.removeSale = run([](ServiceOrderCaseDialog* d) { return onRemoveServiceOrderCaseSale(d, d->m_cubit); },
@@ -351,7 +352,9 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
         header.statusesError = caseDialogFailureText(s.serviceStatuses.error);
     // The status control opens the status menu.
     if (takesPart && !s.readOnly)
-        header.onStatusPressed = [cubit = m_cubit](QWidget* control) { return onPickServiceOrderCaseStatus(control, cubit); };
+        header.onStatusPressed = [cubit = m_cubit](QWidget* control) {
+            return onPickServiceOrderCaseStatus(control, cubit);
+        };
     // Writing on the case: the texts box, the title and assignee actions, the note and their keys.
     m_writing.place(this, m_cubit, s, c, r, header, pieces, m_actions, m_log);
     if (!m_header)
@@ -385,8 +388,8 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
             m_termsChip = ServiceOrderCaseStateChipWidget::terms(c.termsAccepted, [self] {
                 if (!self)
                     return;
-                spawn(onOpenServiceOrderCaseTerms(self, self->m_cubit, self->m_cubit->serviceRepository(),
-                                                  self->m_user, isTouchModeActive()),
+                spawn(onOpenServiceOrderCaseTerms(self, self->m_cubit, self->m_cubit->serviceRepository(), self->m_user,
+                                                  isTouchModeActive()),
                       QStringLiteral("service order terms"));
             });
             m_termsChipAccepted = c.termsAccepted;
@@ -436,7 +439,8 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
     if (const auto fact = serviceOrderCaseShelfFact(c, form)) {
         const bool boxEditable = editable && fact->settable;
         if (boxEditable || !fact->value.trimmed().isEmpty()) {
-            if (!m_shelfBox || m_shelfFieldUid != fact->serviceFormFieldUid || m_shelfBox->isEditable() != boxEditable) {
+            if (!m_shelfBox || m_shelfFieldUid != fact->serviceFormFieldUid
+                || m_shelfBox->isEditable() != boxEditable) {
                 ServiceOrderCaseShelfBoxWidget::Save save;
                 if (boxEditable) {
                     QPointer<ServiceOrderCaseDialog> self(this);
@@ -509,28 +513,28 @@ void ServiceOrderCaseDialog::renderCase(const ServiceOrderCaseState& s, const Se
             }});
 
     // The case's details dialog.
-    pieces.options.append(GlobalButtonOptionsItem{AppLocalizations::current().details(),
-                                                  [self = QPointer<ServiceOrderCaseDialog>(this)] {
-                                                      if (self)
-                                                          spawn(ServiceOrderCaseDetailsDialog::open(self, self->m_cubit),
-                                                                QStringLiteral("service order details"));
-                                                  }});
+    pieces.options.append(
+        GlobalButtonOptionsItem{AppLocalizations::current().details(), [self = QPointer<ServiceOrderCaseDialog>(this)] {
+                                    if (self)
+                                        spawn(ServiceOrderCaseDetailsDialog::open(self, self->m_cubit),
+                                              QStringLiteral("service order details"));
+                                }});
     // "Create RMA" or "Open RMA order".
     placeServiceOrderCaseRmaOption(this, m_cubit, pieces.options);
 
     // Another store, workshop or location for the case.
     if (serviceOrderCaseOffersMove(s))
-        pieces.options.append(GlobalButtonOptionsItem{
-            AppLocalizations::current().serviceOrderMoveStoresTitle(), [self = QPointer<ServiceOrderCaseDialog>(this)] {
-                if (!self)
-                    return;
-                spawn(onMoveServiceOrderCase(self, self->m_cubit,
-                                             [self] {
-                                                 if (self)
-                                                     self->closeToReopen();
-                                             }),
-                      QStringLiteral("service order move"));
-            }});
+        pieces.options.append(GlobalButtonOptionsItem{AppLocalizations::current().serviceOrderMoveStoresTitle(),
+                                                      [self = QPointer<ServiceOrderCaseDialog>(this)] {
+                                                          if (!self)
+                                                              return;
+                                                          spawn(onMoveServiceOrderCase(self, self->m_cubit,
+                                                                                       [self] {
+                                                                                           if (self)
+                                                                                               self->closeToReopen();
+                                                                                       }),
+                                                                QStringLiteral("service order move"));
+                                                      }});
     // The case's files, first of the options.
     pieces.options.prepend(GlobalButtonOptionsItem{
         AppLocalizations::current().attachments() + QStringLiteral(" (%1)").arg(c.assets.size()),

@@ -27,8 +27,8 @@
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/service_order_case_tiles.h"
 #include "service/service_order_case/service_order_case_view.h"
-#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "service/service_order_case/state/service_order_case_state.h"
+#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_order_case/writing/service_order_case_writing_placement.h"
@@ -64,9 +64,8 @@ class ServiceOrderCaseDialog : public QWidget {
 public:
     // Completes with the dialog's result, or none when its layer was ended without one (sign-out).
     // The signed-in user's store reads the case.
-    static QCoro::Task<std::optional<ServiceOrderCaseClosed>> open(QWidget* context,
-                                                                   ServiceOrderCaseRepositories repositories,
-                                                                   bool readOnly, QString serviceOrderUid);
+    static QCoro::Task<std::optional<ServiceOrderCaseClosed>>
+    open(QWidget* context, ServiceOrderCaseRepositories repositories, bool readOnly, QString serviceOrderUid);
 
     ServiceOrderCaseDialog(std::shared_ptr<ServiceOrderCaseCubit> cubit,
                            std::shared_ptr<const ServiceOrderCaseStackEntry> entry, TallyraUser user,

@@ -4,8 +4,7 @@
 
 namespace tallyra {
 
-QList<ServiceOrderCaseShortcutRow> serviceOrderCaseShortcutTable(const ServiceOrderCaseReach& reach,
-                                                                  bool canAssignToMe)
+QList<ServiceOrderCaseShortcutRow> serviceOrderCaseShortcutTable(const ServiceOrderCaseReach& reach, bool canAssignToMe)
 {
     const bool takesPart = reach.caseStore != ServiceOrderCaseStoreENUM::other;
     return {

@@ -27,7 +27,7 @@ struct ServiceOrderCaseShortcutRow {
 // store takes part; Ctrl+Shift+A when the user may take the case; Ctrl+Shift+P for the case store
 // and the workshop.
 QList<ServiceOrderCaseShortcutRow> serviceOrderCaseShortcutTable(const ServiceOrderCaseReach& reach,
-                                                                  bool canAssignToMe);
+                                                                 bool canAssignToMe);
 
 // The user has a tenant user uid, may change the case, and does not hold it already.
 bool serviceOrderCaseCanAssignToMe(const ServiceOrder& serviceOrder, const ServiceOrderCaseReach& reach,

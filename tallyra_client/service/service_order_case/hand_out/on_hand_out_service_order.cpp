@@ -58,9 +58,8 @@ QCoro::Task<ServiceOrderStatusChangeOutcome> writeHandOutStatus(QWidget* context
     co_return co_await std::move(writing);
 }
 
-QCoro::Task<ServiceOrderStatusChangeOutcome> chooseHandOutStatus(QWidget* context,
-                                                                 std::shared_ptr<ServiceOrderHandOutCubit> cubit,
-                                                                 ServiceOrderHandOutOffer offer)
+QCoro::Task<ServiceOrderStatusChangeOutcome>
+chooseHandOutStatus(QWidget* context, std::shared_ptr<ServiceOrderHandOutCubit> cubit, ServiceOrderHandOutOffer offer)
 {
     ServiceOrderStatusChangeFacts facts;
     facts.serviceStatuses = offer.statuses;
@@ -104,7 +103,8 @@ QCoro::Task<bool> onHandOutServiceOrder(QWidget* context, std::shared_ptr<Servic
 QCoro::Task<void> onOfferServiceOrderHandOut(QWidget* context, Order order, ServiceRepository repository)
 {
     const TallyraUser user = UserManager::instance().user();
-    if (!serviceOrderSaleOffersHandOut(order, user.storeUid, DeviceManager::instance().deviceInfo().tenantHasServiceExtension()))
+    if (!serviceOrderSaleOffersHandOut(order, user.storeUid,
+                                       DeviceManager::instance().deviceInfo().tenantHasServiceExtension()))
         co_return;
     QPointer<QWidget> view(context);
     auto cubit = std::make_shared<ServiceOrderHandOutCubit>(order.orderUid, std::move(repository), user);
@@ -132,7 +132,8 @@ QCoro::Task<void> onHandOutServiceOrderCase(QWidget* context, std::shared_ptr<Se
     const std::optional<ServiceOrderCaseReach> reach = s.reach();
     if (!s.serviceOrder.data || !reach || s.isStatusWriting || s.isStatusRereading)
         co_return;
-    const QList<ServiceStatus> statuses = serviceOrderCaseHandOutStatuses(*s.serviceOrder.data, reach, s.serviceStatuses.data);
+    const QList<ServiceStatus> statuses =
+        serviceOrderCaseHandOutStatuses(*s.serviceOrder.data, reach, s.serviceStatuses.data);
     if (statuses.isEmpty())
         co_return;
     if (statuses.size() == 1) {
@@ -142,11 +143,13 @@ QCoro::Task<void> onHandOutServiceOrderCase(QWidget* context, std::shared_ptr<Se
     }
     ServiceOrderStatusChangeDialog::Options options;
     options.choices = statuses;
-    options.choicesFromReadStatuses = [](const QList<ServiceStatus>& read) { return serviceOrderHandOutStatuses(read); };
+    options.choicesFromReadStatuses = [](const QList<ServiceStatus>& read) {
+        return serviceOrderHandOutStatuses(read);
+    };
     options.isOneStateChoice = true;
-    auto opening = onChangeServiceOrderStatus(context, serviceOrderCaseStatusChangeFacts(s), caseCubit->statusChangeKeys(),
-                                              caseCubit->serviceOrderUid(), caseCubit->serviceRepository(),
-                                              caseCubit->user(), std::move(options));
+    auto opening = onChangeServiceOrderStatus(context, serviceOrderCaseStatusChangeFacts(s),
+                                              caseCubit->statusChangeKeys(), caseCubit->serviceOrderUid(),
+                                              caseCubit->serviceRepository(), caseCubit->user(), std::move(options));
     const ServiceOrderStatusChangeOutcome outcome = co_await std::move(opening);
     if (outcome.hasAttemptedWrite && !caseCubit->isClosed())
         spawn(caseCubit->onStatusWritten(), QStringLiteral("service order hand-out reread"));

@@ -7,13 +7,13 @@
 #include "core/state/spawn.h"
 #include "data/models/tenant_user.h"
 #include "features/openers/service_hand_out_openers.h"
-#include "service/service_order_intake/rules/service_intake_start.h"
-#include "service/service_order_intake/service_order_intake_dialog.h"
-#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_order_case/hand_out/on_hand_out_service_order.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
 #include "service/service_order_case/sales/service_order_case_sales_orders.h"
+#include "service/service_order_intake/rules/service_intake_start.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 
 namespace tallyra {
@@ -134,9 +134,8 @@ ServiceHandOutBlock settlementBlock(QWidget* parent, const Order& order, Service
     });
     QObject::connect(view, &QObject::destroyed, [cubit] { cubit->close(); });
     if (backToCaseUid)
-        QObject::connect(view, &QObject::destroyed, [orderUid = order.orderUid] {
-            ServiceOrderSaleOrigin::onSaleLeft(orderUid);
-        });
+        QObject::connect(view, &QObject::destroyed,
+                         [orderUid = order.orderUid] { ServiceOrderSaleOrigin::onSaleLeft(orderUid); });
     ServiceHandOutBlock block;
     block.view = view;
     block.handOutShortcut = [cubit, handOut] {

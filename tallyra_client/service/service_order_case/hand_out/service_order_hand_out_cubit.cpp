@@ -109,8 +109,7 @@ QCoro::Task<QString> ServiceOrderHandOutCubit::readStatusName(QString caseUid)
         for (const ServiceOrderLink& link : links)
             if (link.serviceOrderUid == caseUid)
                 co_return link.serviceStatusName;
-    } catch (...) {
-    }
+    } catch (...) {}
     co_return QString();
 }
 

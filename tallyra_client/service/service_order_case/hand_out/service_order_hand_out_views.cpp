@@ -109,8 +109,8 @@ void ServiceOrderHandOutOffersWidget::render()
     QPointer<ServiceOrderHandOutOffersWidget> self(this);
     if (m_inputs.onNewServiceOrder && (!m_inputs.offersNewServiceOrder || m_inputs.offersNewServiceOrder(s))) {
         auto onNew = m_inputs.onNewServiceOrder;
-        column->addWidget(handOutActionButton(l.serviceIntakeTitle(), QString(), false, onNew,
-                                              QStringLiteral("newServiceOrder")));
+        column->addWidget(
+            handOutActionButton(l.serviceIntakeTitle(), QString(), false, onNew, QStringLiteral("newServiceOrder")));
     } else if (m_inputs.showsBilledCases) {
         const std::optional<ServiceOrderHandOutOffer> shortcut = s.shortcutOffer();
         for (const ServiceOrderLink& link : s.billedCases) {
@@ -156,8 +156,7 @@ void ServiceOrderHandOutOffersWidget::render()
             again->setFocus(Qt::OtherFocusReason);
 }
 
-ServiceOrderHandOutDialog::ServiceOrderHandOutDialog(std::shared_ptr<ServiceOrderHandOutCubit> cubit,
-                                                     QWidget* parent)
+ServiceOrderHandOutDialog::ServiceOrderHandOutDialog(std::shared_ptr<ServiceOrderHandOutCubit> cubit, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("ServiceOrderHandOutDialog"));
@@ -183,17 +182,17 @@ ServiceOrderHandOutDialog::ServiceOrderHandOutDialog(std::shared_ptr<ServiceOrde
     footer->setObjectName(QStringLiteral("ServiceOrderHandOutFooter"));
     m_done = footer->primaryButton();
     column->addWidget(footer);
-    GlobalCallbackShortcuts::attach(
-        this, {ShortcutsHelper::defined().submit.bind([self] {
-                   if (self)
-                       self->requestClose();
-               }),
-               ShortcutConfig(Qt::Key_U, true).bind([self] {
-                   if (!self)
-                       return;
-                   if (const auto offer = self->m_cubit->state().shortcutOffer())
-                       self->handOut(*offer);
-               })});
+    GlobalCallbackShortcuts::attach(this,
+                                    {ShortcutsHelper::defined().submit.bind([self] {
+                                         if (self)
+                                             self->requestClose();
+                                     }),
+                                     ShortcutConfig(Qt::Key_U, true).bind([self] {
+                                         if (!self)
+                                             return;
+                                         if (const auto offer = self->m_cubit->state().shortcutOffer())
+                                             self->handOut(*offer);
+                                     })});
 }
 
 void ServiceOrderHandOutDialog::handOut(const ServiceOrderHandOutOffer& offer)
@@ -258,8 +257,9 @@ ServiceOrderCaseHandOutButtonWidget::ServiceOrderCaseHandOutButtonWidget(QString
     ButtonOptions o;
     o.compact = true;
     o.working = working;
-    m_button = new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceOrderHandOutMarkCase(m_label),
-                                std::move(onPressed), o, this);
+    m_button =
+        new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceOrderHandOutMarkCase(m_label),
+                         std::move(onPressed), o, this);
     m_button->setObjectName(QStringLiteral("ServiceOrderCaseHandOutButtonControl"));
     // As high as the state chips beside it.
     m_button->setFixedHeight(28);

@@ -27,7 +27,8 @@ QImage decodeServiceOrderCaseImageSync(const QByteArray& bytes, int width, int c
     if (coverSide > 0) {
         const double scale = std::max(double(coverSide) / size.width(), double(coverSide) / size.height());
         if (scale < 1)
-            target = QSize(std::max(1, int(std::ceil(size.width() * scale))), std::max(1, int(std::ceil(size.height() * scale))));
+            target = QSize(std::max(1, int(std::ceil(size.width() * scale))),
+                           std::max(1, int(std::ceil(size.height() * scale))));
     } else if (width > 0 && width < size.width()) {
         target = QSize(width, std::max(1, int(std::round(double(size.height()) * width / size.width()))));
     }

@@ -11,8 +11,8 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/files/file_size.h"
-#include "core/storage/key_value_store.h"
 #include "core/state/spawn.h"
+#include "core/storage/key_value_store.h"
 #include "data/models/asset/asset_create_request.h"
 #include "data/models/asset/asset_response.h"
 #include "data/models/asset/asset_update_request.h"
@@ -60,7 +60,8 @@ ServiceOrderCaseReadFile readPickedFileSync(const QString& path, qint64 limit)
 
 QCoro::Task<ServiceOrderCaseReadFile> readPickedFile(QString path, qint64 limit)
 {
-    QFuture<ServiceOrderCaseReadFile> work = QtConcurrent::run([path, limit] { return readPickedFileSync(path, limit); });
+    QFuture<ServiceOrderCaseReadFile> work =
+        QtConcurrent::run([path, limit] { return readPickedFileSync(path, limit); });
     co_return co_await work;
 }
 
@@ -156,11 +157,9 @@ ServiceOrderCaseImagesCubit::ServiceOrderCaseImagesCubit(AssetRepository reposit
           s.assets = std::move(assets);
           return s;
       }()),
-      m_repository(std::move(repository)), m_readOnly(readOnly),
-      m_reread(std::move(reread)), m_serviceOrderUid(std::move(serviceOrderUid)), m_user(std::move(user)),
-      m_uploadLimit(uploadLimitBytes)
-{
-}
+      m_repository(std::move(repository)), m_readOnly(readOnly), m_reread(std::move(reread)),
+      m_serviceOrderUid(std::move(serviceOrderUid)), m_user(std::move(user)), m_uploadLimit(uploadLimitBytes)
+{}
 
 void ServiceOrderCaseImagesCubit::onInit()
 {
@@ -371,7 +370,7 @@ QCoro::Task<void> ServiceOrderCaseImagesCubit::uploadBatch(QList<PickedFile> fil
 }
 
 QCoro::Task<std::optional<ServiceOrderCaseImageProblem>> ServiceOrderCaseImagesCubit::upload(PickedFile file,
-                                                                                           QString assetUid)
+                                                                                             QString assetUid)
 {
     auto self = selfPtr(this);
     const QString name = file.name();
@@ -456,8 +455,7 @@ QCoro::Task<void> ServiceOrderCaseImagesCubit::discard(QString assetUid)
     try {
         auto deleting = m_repository.deleteAsset(assetUid, m_user.tenantUid);
         co_await std::move(deleting);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRenamed(ServiceOrderAsset asset, QString name)
@@ -497,7 +495,7 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRenamed(Servi
 }
 
 QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onCustomerVisibleChanged(ServiceOrderAsset asset,
-                                                                                         bool visible)
+                                                                                          bool visible)
 {
     auto self = selfPtr(this);
     if (m_readOnly || state().isWriting() || visible == state().customerVisibleOf(asset))
@@ -567,8 +565,7 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRemoved(Servi
         try {
             auto rereading = reread(uid);
             co_await std::move(rereading);
-        } catch (...) {
-        }
+        } catch (...) {}
         ServiceOrderCaseImagesState done = state();
         done.removal = AsyncState<>::complete();
         emit(done);
@@ -585,15 +582,14 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRemoved(Servi
 }
 
 QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::rereadAfterUncertainRemoval(QString assetUid,
-                                                                                            std::exception_ptr failure)
+                                                                                             std::exception_ptr failure)
 {
     auto self = selfPtr(this);
     const QString shownNext = serviceOrderCaseImageShownAfterRemoval(state().assets, assetUid);
     try {
         auto rereading = reread();
         co_await std::move(rereading);
-    } catch (...) {
-    }
+    } catch (...) {}
     bool listed = false;
     for (const ServiceOrderAsset& a : state().assets)
         if (a.assetUid == assetUid)

@@ -135,7 +135,8 @@ KeyResult ServiceOrderCaseImagePictureArea::onChainKey(const QKeyEvent& event)
 
 void ServiceOrderCaseImagePictureArea::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier && onStep) {
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier
+        && onStep) {
         onStep(event->key() == Qt::Key_Left ? -1 : 1);
         event->accept();
         return;
@@ -179,8 +180,8 @@ ServiceOrderCaseImagesView::ServiceOrderCaseImagesView(std::shared_ptr<ServiceOr
     ButtonOptions toggle;
     toggle.shortcut = ShortcutConfig(Qt::Key_G, true);
     toggle.symbol = kImagesGridGlyph;
-    m_toggle = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderCaseImagesGrid(), [this] { toggleView(); },
-                                toggle);
+    m_toggle = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceOrderCaseImagesGrid(), [this] { toggleView(); }, toggle);
     m_toggle->setObjectName(QStringLiteral("ServiceOrderCaseImagesViewToggle"));
     toggleRow->addWidget(m_toggle);
     m_column->addWidget(m_toggleRow);
@@ -197,7 +198,8 @@ ServiceOrderCaseImagesView::ServiceOrderCaseImagesView(std::shared_ptr<ServiceOr
     auto* viewerRow = new QHBoxLayout(m_viewer);
     viewerRow->setContentsMargins(0, 0, 0, 0);
     viewerRow->setSpacing(8);
-    m_previous = new GlobalButtonIcon(QString::fromUcs4(&ViewGlyph::chevronLeft, 1), [this] { m_cubit->onStepped(-1); });
+    m_previous =
+        new GlobalButtonIcon(QString::fromUcs4(&ViewGlyph::chevronLeft, 1), [this] { m_cubit->onStepped(-1); });
     m_previous->setObjectName(QStringLiteral("ServiceOrderCaseImagesPrevious"));
     m_previous->setToolTip(l.previous());
     m_previous->setFocusPolicy(Qt::NoFocus);
@@ -245,18 +247,24 @@ ServiceOrderCaseImagesView::ServiceOrderCaseImagesView(std::shared_ptr<ServiceOr
     detailsRow->addLayout(texts, 1);
     ButtonOptions download;
     download.symbol = kImagesDownloadGlyph;
-    m_download = new GlobalButton(GlobalButtonKind::secondary, l.download(), [this] {
-        if (const auto a = m_cubit->state().shownAsset())
-            spawn(onDownloadServiceOrderCaseImage(this, m_cubit, *a), QStringLiteral("case image download"));
-    }, download);
+    m_download = new GlobalButton(
+        GlobalButtonKind::secondary, l.download(),
+        [this] {
+            if (const auto a = m_cubit->state().shownAsset())
+                spawn(onDownloadServiceOrderCaseImage(this, m_cubit, *a), QStringLiteral("case image download"));
+        },
+        download);
     m_download->setObjectName(QStringLiteral("ServiceOrderCaseImageDownload"));
     detailsRow->addWidget(m_download);
     ButtonOptions rename;
     rename.symbol = ViewGlyph::edit;
-    m_rename = new GlobalButton(GlobalButtonKind::secondary, l.changeName(), [this] {
-        if (const auto a = m_cubit->state().shownAsset())
-            spawn(onRenameServiceOrderCaseImage(this, m_cubit, *a), QStringLiteral("case image rename"));
-    }, rename);
+    m_rename = new GlobalButton(
+        GlobalButtonKind::secondary, l.changeName(),
+        [this] {
+            if (const auto a = m_cubit->state().shownAsset())
+                spawn(onRenameServiceOrderCaseImage(this, m_cubit, *a), QStringLiteral("case image rename"));
+        },
+        rename);
     m_rename->setObjectName(QStringLiteral("ServiceOrderCaseImageRename"));
     detailsRow->addWidget(m_rename);
     GlobalCheckboxOptions visible;
@@ -273,7 +281,8 @@ ServiceOrderCaseImagesView::ServiceOrderCaseImagesView(std::shared_ptr<ServiceOr
     detailsRow->addWidget(m_visible);
     ButtonOptions remove;
     remove.symbol = ViewGlyph::deleteOutline;
-    m_remove = GlobalButtonSecondary::desctructive(l.deleteImage(), [this] { removeShown(); }, remove);
+    m_remove = GlobalButtonSecondary::desctructive(
+        l.deleteImage(), [this] { removeShown(); }, remove);
     m_remove->setObjectName(QStringLiteral("ServiceOrderCaseImageRemove"));
     detailsRow->addWidget(m_remove);
     m_column->addWidget(m_details);
@@ -450,9 +459,9 @@ void ServiceOrderCaseImagesView::render()
         ButtonOptions toggle;
         toggle.shortcut = ShortcutConfig(Qt::Key_G, true);
         toggle.symbol = s.isGrid ? kImagesCarouselGlyph : kImagesGridGlyph;
-        auto* next = new GlobalButton(GlobalButtonKind::secondary,
-                                      s.isGrid ? l.serviceOrderCaseImagesSingle() : l.serviceOrderCaseImagesGrid(),
-                                      [this] { toggleView(); }, toggle);
+        auto* next = new GlobalButton(
+            GlobalButtonKind::secondary, s.isGrid ? l.serviceOrderCaseImagesSingle() : l.serviceOrderCaseImagesGrid(),
+            [this] { toggleView(); }, toggle);
         next->setObjectName(QStringLiteral("ServiceOrderCaseImagesViewToggle"));
         next->setProperty("tallyraGrid", s.isGrid);
         const bool hadFocus = m_toggle->hasFocus();
@@ -492,8 +501,8 @@ void ServiceOrderCaseImagesView::requestPicture(const ServiceOrderAsset& asset, 
     picture.decoding = true;
     m_pictures.insert(asset.assetUid, picture);
     QPointer<ServiceOrderCaseImagesView> self(this);
-    auto decoding = [](QPointer<ServiceOrderCaseImagesView> self, QString uid, ServiceOrderCaseImageBytes bytes, int width,
-                       qreal ratio) -> QCoro::Task<void> {
+    auto decoding = [](QPointer<ServiceOrderCaseImagesView> self, QString uid, ServiceOrderCaseImageBytes bytes,
+                       int width, qreal ratio) -> QCoro::Task<void> {
         auto work = decodeServiceOrderCaseImage(bytes.bytes(), width);
         const QImage image = co_await std::move(work);
         if (!self)
@@ -574,8 +583,8 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
         column->addWidget(icon, 0, Qt::AlignCenter);
         const AsyncData<ServiceOrderCaseImageBytes> d = s.downloadOf(a.assetUid);
         const QString error = shape.startsWith(u"error:") && d.error && !d.error->isEmpty()
-                                  ? *d.error
-                                  : l.serviceOrderCaseImageLoadFailed();
+            ? *d.error
+            : l.serviceOrderCaseImageLoadFailed();
         auto* text = new QLabel(error);
         text->setObjectName(QStringLiteral("ServiceOrderCaseImageProblemText"));
         text->setWordWrap(true);
@@ -586,8 +595,8 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
             ButtonOptions retry;
             retry.symbol = kImagesRefreshGlyph;
             const QString uid = a.assetUid;
-            auto* button = new GlobalButton(GlobalButtonKind::text, l.retry(), [this, uid] { m_cubit->onDownloadRetried(uid); },
-                                            retry);
+            auto* button = new GlobalButton(
+                GlobalButtonKind::text, l.retry(), [this, uid] { m_cubit->onDownloadRetried(uid); }, retry);
             button->setObjectName(QStringLiteral("ServiceOrderCaseImageRetry"));
             column->addWidget(button, 0, Qt::AlignCenter);
         }
@@ -606,9 +615,10 @@ void ServiceOrderCaseImagesView::renderViewer(const ServiceOrderCaseImagesState&
             ButtonOptions file;
             file.symbol = pdf ? kImagesPdfGlyph : kImagesDownloadGlyph;
             const ServiceOrderAsset asset = a;
-            auto* button = new GlobalButton(GlobalButtonKind::secondary, pdf ? l.openAsVerb() : l.download(), [this, asset] {
-                spawn(onOpenServiceOrderCaseFile(this, m_cubit, asset), QStringLiteral("case file"));
-            }, file);
+            auto* button = new GlobalButton(
+                GlobalButtonKind::secondary, pdf ? l.openAsVerb() : l.download(),
+                [this, asset] { spawn(onOpenServiceOrderCaseFile(this, m_cubit, asset), QStringLiteral("case file")); },
+                file);
             button->setObjectName(QStringLiteral("ServiceOrderCaseImageFile"));
             column->addWidget(button, 0, Qt::AlignCenter);
         }
@@ -631,8 +641,8 @@ void ServiceOrderCaseImagesView::renderDetails(const ServiceOrderCaseImagesState
     if (const std::optional<QString> size = formatFileSize(a.size))
         parts.append(*size);
     if (const QDateTime at = a.createdAt.toQDateTime(); at.isValid() && at.toMSecsSinceEpoch() > 0)
-        parts.append(formatServiceOrderCaseEventAt(at, intlLocale(), l, appClock().now(),
-                                                   serviceOrderTermsTenantZone()));
+        parts.append(
+            formatServiceOrderCaseEventAt(at, intlLocale(), l, appClock().now(), serviceOrderTermsTenantZone()));
     if (!a.tenantUserDisplayName.trimmed().isEmpty())
         parts.append(l.serviceOrderCaseImageAddedBy(a.tenantUserDisplayName.trimmed()));
     m_detailLine->setText(parts.join(QStringLiteral(" · ")));
@@ -692,11 +702,10 @@ QCoro::Task<void> ServiceOrderCaseImagesDialog::open(QWidget* context, std::shar
     KeyValueStore* settings = nullptr;
     try {
         settings = DeviceStorage::instance().preferences();
-    } catch (...) {
-    }
-    auto cubit = std::make_shared<ServiceOrderCaseImagesCubit>(AssetRepository(caseCubit->serviceRepository().api()),
-                                                               c.assets, s.readOnly, reread, c.serviceOrderUid,
-                                                               caseCubit->user(), serviceOrderCaseUploadLimit(settings));
+    } catch (...) {}
+    auto cubit = std::make_shared<ServiceOrderCaseImagesCubit>(
+        AssetRepository(caseCubit->serviceRepository().api()), c.assets, s.readOnly, reread, c.serviceOrderUid,
+        caseCubit->user(), serviceOrderCaseUploadLimit(settings));
     cubit->onInit();
 
     GlobalDialogOptions frame;

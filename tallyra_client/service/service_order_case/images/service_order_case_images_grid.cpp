@@ -103,8 +103,7 @@ class ServiceOrderCaseImagesTileDelegate : public QStyledItemDelegate {
 public:
     explicit ServiceOrderCaseImagesTileDelegate(ServiceOrderCaseImagesGridWidget* grid)
         : QStyledItemDelegate(grid), m_grid(grid)
-    {
-    }
+    {}
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -225,8 +224,8 @@ ServiceOrderCaseImagesGridWidget::~ServiceOrderCaseImagesGridWidget() = default;
 void ServiceOrderCaseImagesGridWidget::setState(ServiceOrderCaseImagesState state)
 {
     const QString current = currentIndex().isValid()
-                                ? currentIndex().data(ServiceOrderCaseImagesGridModel::AssetUidRole).toString()
-                                : QString();
+        ? currentIndex().data(ServiceOrderCaseImagesGridModel::AssetUidRole).toString()
+        : QString();
     const bool listChanged = !(state.assets == m_state.assets);
     m_state = state;
     if (listChanged) {
@@ -272,8 +271,8 @@ void ServiceOrderCaseImagesGridWidget::relayout()
         const int shown = std::max(0, row);
         // Placed by the grid, not scrolled by the user: no speed is measured.
         m_placingEntry = true;
-        verticalScrollBar()->setValue(int(std::lround(
-            m_layout.entryOffset(int(m_model->assets().size()), shown, viewport()->height()))));
+        verticalScrollBar()->setValue(
+            int(std::lround(m_layout.entryOffset(int(m_model->assets().size()), shown, viewport()->height()))));
         m_placingEntry = false;
         if (row >= 0) {
             setCurrentIndex(m_model->index(row));
@@ -300,9 +299,8 @@ void ServiceOrderCaseImagesGridWidget::showEvent(QShowEvent* event)
 void ServiceOrderCaseImagesGridWidget::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
-        currentIndex().isValid()) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && currentIndex().isValid()) {
         m_cubit->onGridTileOpened(currentIndex().data(ServiceOrderCaseImagesGridModel::AssetUidRole).toString());
         event->accept();
         return;
@@ -318,8 +316,8 @@ void ServiceOrderCaseImagesGridWidget::keyPressEvent(QKeyEvent* event)
 KeyResult ServiceOrderCaseImagesGridWidget::onChainKey(const QKeyEvent& event)
 {
     const int key = event.key();
-    const bool ours = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
-                      key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const bool ours = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down
+        || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
     if (!ours || event.modifiers() & ~Qt::KeypadModifier)
         return KeyResult::ignored;
     if (event.type() == QEvent::KeyRelease)

@@ -29,8 +29,8 @@ QWidget* channelTitle(MessageTypeENUM channel)
     auto* row = new QHBoxLayout(title);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(new SymbolIconView(channel == MessageTypeENUM::sms ? kTicksSmsGlyph : kTicksEmailGlyph, 16),
-                   0, Qt::AlignVCenter);
+    row->addWidget(new SymbolIconView(channel == MessageTypeENUM::sms ? kTicksSmsGlyph : kTicksEmailGlyph, 16), 0,
+                   Qt::AlignVCenter);
     auto* text = new QLabel(label(channel));
     text->setTextFormat(Qt::PlainText);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -70,7 +70,10 @@ void ServiceOrderCaseChannelTicksWidget::build()
     for (MessageTypeENUM channel : channels) {
         const bool reachable = m_ticks.reachable.contains(channel);
         const std::optional<QString> reason = !reachable && m_ticks.reason ? m_ticks.reason(channel) : std::nullopt;
-        shape += QStringLiteral("|%1%2%3").arg(reachable).arg(m_ticks.ticked.contains(channel)).arg(reason.value_or(QString()));
+        shape += QStringLiteral("|%1%2%3")
+                     .arg(reachable)
+                     .arg(m_ticks.ticked.contains(channel))
+                     .arg(reason.value_or(QString()));
     }
     if (shape == m_shape)
         return;

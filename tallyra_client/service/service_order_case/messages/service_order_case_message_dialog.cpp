@@ -12,8 +12,8 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
-#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
+#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -96,20 +96,19 @@ ServiceOrderCaseMessageDialog::ServiceOrderCaseMessageDialog(std::shared_ptr<Ser
     column->addWidget(m_cautions);
     column->addSpacing(20);
 
-    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
-        this, column,
-        {.onCancel =
-             [self] {
-                 if (self)
-                     self->requestClose();
-             },
-         .primaryLabel = l.send(),
-         .onPrimary =
-             [self] {
-                 if (self)
-                     self->send();
-             },
-         .primarySymbol = kMessageSendGlyph});
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(this, column,
+                                                                                {.onCancel =
+                                                                                     [self] {
+                                                                                         if (self)
+                                                                                             self->requestClose();
+                                                                                     },
+                                                                                 .primaryLabel = l.send(),
+                                                                                 .onPrimary =
+                                                                                     [self] {
+                                                                                         if (self)
+                                                                                             self->send();
+                                                                                     },
+                                                                                 .primarySymbol = kMessageSendGlyph});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseMessageCancel"));
     m_send = footer.primary;
@@ -224,7 +223,8 @@ QCoro::Task<void> ServiceOrderCaseMessageDialog::sendRun()
     self->render();
 }
 
-QCoro::Task<bool> ServiceOrderCaseMessageDialog::open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
+QCoro::Task<bool> ServiceOrderCaseMessageDialog::open(QWidget* context,
+                                                      std::shared_ptr<ServiceOrderCaseCubit> caseCubit)
 {
     auto* view = new ServiceOrderCaseMessageDialog(std::move(caseCubit));
     QPointer<ServiceOrderCaseMessageDialog> guard(view);

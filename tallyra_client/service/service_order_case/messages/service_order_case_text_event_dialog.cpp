@@ -97,19 +97,18 @@ ServiceOrderCaseTextEventDialog::ServiceOrderCaseTextEventDialog(std::shared_ptr
     cautions->setContentsMargins(0, 8, 0, 0);
     column->addWidget(m_cautions);
     column->addSpacing(20);
-    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
-        this, column,
-        {.onCancel =
-             [self] {
-                 if (self)
-                     self->requestClose();
-             },
-         .primaryLabel = l.save(),
-         .onPrimary =
-             [self] {
-                 if (self)
-                     self->save();
-             }});
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(this, column,
+                                                                                {.onCancel =
+                                                                                     [self] {
+                                                                                         if (self)
+                                                                                             self->requestClose();
+                                                                                     },
+                                                                                 .primaryLabel = l.save(),
+                                                                                 .onPrimary =
+                                                                                     [self] {
+                                                                                         if (self)
+                                                                                             self->save();
+                                                                                     }});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseTextEventCancel"));
     m_save = footer.primary;
@@ -180,7 +179,8 @@ QCoro::Task<void> ServiceOrderCaseTextEventDialog::saveRun()
     self->render();
 }
 
-QCoro::Task<bool> ServiceOrderCaseTextEventDialog::open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+QCoro::Task<bool> ServiceOrderCaseTextEventDialog::open(QWidget* context,
+                                                        std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                         ServiceEventTypeENUM eventType)
 {
     auto* view = new ServiceOrderCaseTextEventDialog(std::move(caseCubit), eventType);

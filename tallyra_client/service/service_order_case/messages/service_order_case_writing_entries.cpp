@@ -29,9 +29,10 @@ void ServiceOrderCaseWritingEntries::place(QWidget* dialog, const std::shared_pt
             spawn(onOpenServiceOrderQuote(context, c), QStringLiteral("service order quote"));
     };
     if (serviceOrderQuoteChipShows(serviceOrder)) {
-        const QString shape = QStringLiteral("%1/%2")
-                                  .arg(int(serviceOrder.quoteState))
-                                  .arg(serviceOrder.quotedPrice ? QString::number(*serviceOrder.quotedPrice) : QString());
+        const QString shape =
+            QStringLiteral("%1/%2")
+                .arg(int(serviceOrder.quoteState))
+                .arg(serviceOrder.quotedPrice ? QString::number(*serviceOrder.quotedPrice) : QString());
         if (!m_quoteChip || shape != m_quoteShape) {
             m_quoteChip =
                 ServiceOrderCaseStateChipWidget::quote(openQuote, serviceOrder.quoteState, serviceOrder.quotedPrice);

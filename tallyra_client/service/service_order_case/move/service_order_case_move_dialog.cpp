@@ -52,9 +52,9 @@ QCoro::Task<ServiceOrderCaseMoveOutcome> ServiceOrderCaseMoveDialog::open(const 
                                                                           ServiceOrderCaseMoveFacts facts,
                                                                           QString serviceOrderUid, QString storeUid)
 {
-    auto cubit = std::make_shared<ServiceOrderCaseMoveCubit>(std::move(facts), std::move(storeUid),
-                                                             std::move(serviceOrderUid), std::move(service),
-                                                             std::move(tenant), std::move(user));
+    auto cubit =
+        std::make_shared<ServiceOrderCaseMoveCubit>(std::move(facts), std::move(storeUid), std::move(serviceOrderUid),
+                                                    std::move(service), std::move(tenant), std::move(user));
     auto result = std::make_shared<ServiceOrderCaseMoveOutcome>();
     auto* dialog = new ServiceOrderCaseMoveDialog(cubit);
     QPointer<ServiceOrderCaseMoveDialog> guard(dialog);
@@ -184,8 +184,9 @@ QString ServiceOrderCaseMoveDialog::storeLabel(const QString& uid) const
 void ServiceOrderCaseMoveDialog::render()
 {
     const ServiceOrderCaseMoveState& s = m_cubit->state();
-    const QString shape = s.hasFactsError() ? QStringLiteral("error") : !s.hasFacts() ? QStringLiteral("progress")
-                                                                                      : QStringLiteral("form");
+    const QString shape = s.hasFactsError() ? QStringLiteral("error")
+        : !s.hasFacts()                     ? QStringLiteral("progress")
+                                            : QStringLiteral("form");
     if (shape != m_shape) {
         delete m_body.data();
         m_shape = shape;
@@ -200,8 +201,8 @@ void ServiceOrderCaseMoveDialog::render()
                 error && !error->isEmpty() ? *error : l.somethingWentWrong(), destructiveRed(), ViewGlyph::warning);
             line->setObjectName(QStringLiteral("ServiceOrderCaseMoveFactsError"));
             column->addWidget(line);
-            m_errorClose = GlobalButtonSecondary::closeOrDismiss(l.close(), [this] { requestClose(); },
-                                                                 ButtonOptions{.expandWidth = true});
+            m_errorClose = GlobalButtonSecondary::closeOrDismiss(
+                l.close(), [this] { requestClose(); }, ButtonOptions{.expandWidth = true});
             m_errorClose->setObjectName(QStringLiteral("ServiceOrderCaseMoveClose"));
             column->addWidget(m_errorClose);
             m_body = box;
@@ -251,7 +252,9 @@ void ServiceOrderCaseMoveDialog::buildForm()
     GlobalDropdownButtonWithoutItems::Options store;
     store.label = l.store();
     store.focusNode = m_storeNode;
-    store.onTap = [this] { spawn(onPickerPressed(ServiceOrderCaseMovePickerENUM::store), QStringLiteral("move menu")); };
+    store.onTap = [this] {
+        spawn(onPickerPressed(ServiceOrderCaseMovePickerENUM::store), QStringLiteral("move menu"));
+    };
     m_storePicker = new GlobalDropdownButtonWithoutItems(store);
     m_storePicker->setObjectName(QStringLiteral("ServiceOrderCaseMove-store"));
     column->addWidget(m_storePicker);
@@ -290,14 +293,14 @@ void ServiceOrderCaseMoveDialog::buildForm()
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(l.cancel(), [this] { requestClose(); },
-                                                     ButtonOptions{.expandWidth = true});
+    m_cancel = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(), [this] { requestClose(); }, ButtonOptions{.expandWidth = true});
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseMoveCancel"));
     ButtonOptions saveOptions;
     saveOptions.expandWidth = true;
     saveOptions.focusNode = m_saveNode;
-    m_save = GlobalButtonPrimary::withShortcutHint(l.save(), [this] { save(); }, ShortcutConfig(Qt::Key_Return, true),
-                                                   saveOptions);
+    m_save = GlobalButtonPrimary::withShortcutHint(
+        l.save(), [this] { save(); }, ShortcutConfig(Qt::Key_Return, true), saveOptions);
     m_save->setObjectName(QStringLiteral("ServiceOrderCaseMoveSave"));
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_save, 1);
@@ -355,8 +358,8 @@ void ServiceOrderCaseMoveDialog::rebuildLocation(const ServiceOrderCaseMoveState
     m_locationChoicesShown = choices;
     if (hadFocus) {
         const int selected = int(choices.indexOf(location));
-        QWidget* target = selected >= 0 && selected < int(field->segments().size()) ? field->segments().at(selected)
-                                                                                     : nullptr;
+        QWidget* target =
+            selected >= 0 && selected < int(field->segments().size()) ? field->segments().at(selected) : nullptr;
         if (target && target->isEnabled())
             target->setFocus(Qt::OtherFocusReason);
         else

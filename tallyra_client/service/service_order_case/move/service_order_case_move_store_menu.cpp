@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -33,8 +33,8 @@ QLabel* moveMenuText(const QString& text, int weight, const QColor& color)
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    ControlStyles::textStyle(
-        label, ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(weight).withColor(color));
+    ControlStyles::textStyle(label,
+                             ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(weight).withColor(color));
     return label;
 }
 
@@ -43,8 +43,7 @@ QLabel* moveMenuText(const QString& text, int weight, const QColor& color)
 ServiceOrderCaseMoveStoreMenuWidget::ServiceOrderCaseMoveStoreMenuWidget(
     QList<ServiceOrderMoveStoreGroup> groups, std::optional<QString> currentUid,
     std::function<void(const ServiceStore&)> onPicked, QWidget* parent)
-    : QWidget(parent), m_groups(std::move(groups)), m_currentUid(std::move(currentUid)),
-      m_onPicked(std::move(onPicked))
+    : QWidget(parent), m_groups(std::move(groups)), m_currentUid(std::move(currentUid)), m_onPicked(std::move(onPicked))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseMoveStoreMenu"));
     setFixedWidth(kMoveStoreMenuWidth);
@@ -109,7 +108,8 @@ void ServiceOrderCaseMoveStoreMenuWidget::showEvent(QShowEvent* event)
         }
         GlobalListTileWidget* target = self->m_rows.isEmpty() ? nullptr : self->m_rows.first();
         for (GlobalListTileWidget* row : self->m_rows)
-            if (self->m_currentUid && row->objectName() == QStringLiteral("ServiceOrderCaseMoveStore-") + *self->m_currentUid)
+            if (self->m_currentUid
+                && row->objectName() == QStringLiteral("ServiceOrderCaseMoveStore-") + *self->m_currentUid)
                 target = row;
         if (target)
             target->setFocus(Qt::OtherFocusReason);

@@ -41,10 +41,10 @@ std::optional<Printer> ServiceOrderCasePrint::printer() const
     return std::nullopt;
 }
 
-ServiceOrderCasePapersState ServiceOrderCasePapersState::copyWithPrint(ServiceOrderPrintTypeENUM type,
-                                                                       std::optional<bool> isPrinting,
-                                                                       std::optional<Wrapped<QString>> printerUid,
-                                                                       std::optional<AsyncData<QList<Printer>>> printers_) const
+ServiceOrderCasePapersState
+ServiceOrderCasePapersState::copyWithPrint(ServiceOrderPrintTypeENUM type, std::optional<bool> isPrinting,
+                                           std::optional<Wrapped<QString>> printerUid,
+                                           std::optional<AsyncData<QList<Printer>>> printers_) const
 {
     ServiceOrderCasePapersState next = *this;
     next.prints.insert(type, printOf(type).copyWith(isPrinting, std::move(printerUid), std::move(printers_)));
@@ -56,10 +56,10 @@ ServiceOrderCasePapersCubit::ServiceOrderCasePapersCubit(ServiceRepository servi
                                                          DevicePrinters devicePrinters)
     : Cubit(ServiceOrderCasePapersState{}), m_service(std::move(service)), m_printers(std::move(printers)),
       m_serviceOrderUid(std::move(serviceOrderUid)), m_user(std::move(user)),
-      m_devicePrinters(devicePrinters ? std::move(devicePrinters)
-                                      : DevicePrinters([](AvailablePrintActionENUM action) { return printersForAction(action); }))
-{
-}
+      m_devicePrinters(devicePrinters ? std::move(devicePrinters) : DevicePrinters([](AvailablePrintActionENUM action) {
+          return printersForAction(action);
+      }))
+{}
 
 ServiceOrderCasePapersCubit::~ServiceOrderCasePapersCubit() = default;
 
@@ -107,8 +107,8 @@ QCoro::Task<void> ServiceOrderCasePapersCubit::readPrinters(ServiceOrderPrintTyp
     }
     const QList<Printer> offered = result.data.value_or(QList<Printer>{});
     std::optional<QString> chosen = state().printOf(type).printerUid.value;
-    const bool stillOffered =
-        chosen && std::any_of(offered.begin(), offered.end(), [&](const Printer& p) { return p.printerUid == *chosen; });
+    const bool stillOffered = chosen
+        && std::any_of(offered.begin(), offered.end(), [&](const Printer& p) { return p.printerUid == *chosen; });
     if (!stillOffered)
         chosen = serviceIntakePrinterPreselection(m_devicePrinters(serviceIntakePrintAction(type)), offered);
     emit(state().copyWithPrint(type, std::nullopt, Wrapped<QString>{chosen}, result));
@@ -117,13 +117,15 @@ QCoro::Task<void> ServiceOrderCasePapersCubit::readPrinters(ServiceOrderPrintTyp
     read->finish(result);
 }
 
-QCoro::Task<ServiceIntakePrint> ServiceOrderCasePapersCubit::onPrinted(ServiceOrderPrintTypeENUM type, QString printerUid)
+QCoro::Task<ServiceIntakePrint> ServiceOrderCasePapersCubit::onPrinted(ServiceOrderPrintTypeENUM type,
+                                                                       QString printerUid)
 {
     auto self = selfPtr(this);
     emit(state().copyWithPrint(type, true));
     std::exception_ptr failure;
     try {
-        auto printing = m_service.printServiceOrder(printerUid, m_serviceOrderUid, m_user.storeUid, m_user.tenantUid, type);
+        auto printing =
+            m_service.printServiceOrder(printerUid, m_serviceOrderUid, m_user.storeUid, m_user.tenantUid, type);
         co_await std::move(printing);
     } catch (...) {
         failure = std::current_exception();
@@ -157,7 +159,7 @@ QCoro::Task<void> onPrintServiceOrderCasePrint(QWidget* context, ServiceOrderPri
     const AppLocalizations& l = AppLocalizations::current();
     if (printers.isError()) {
         GlobalBanner::showErrorBanner(printers.error && !printers.error->isEmpty() ? *printers.error
-                                                                                  : l.somethingWentWrong());
+                                                                                   : l.somethingWentWrong());
         co_return;
     }
     const QList<Printer> offered = printers.data.value_or(QList<Printer>{});

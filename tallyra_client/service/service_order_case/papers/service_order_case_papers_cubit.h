@@ -65,7 +65,8 @@ struct ServiceOrderCasePapersState {
     QHash<ServiceOrderPrintTypeENUM, ServiceOrderCasePrint> prints;
 
     ServiceOrderCasePrint printOf(ServiceOrderPrintTypeENUM type) const { return prints.value(type); }
-    ServiceOrderCasePapersState copyWithPrint(ServiceOrderPrintTypeENUM type, std::optional<bool> isPrinting = std::nullopt,
+    ServiceOrderCasePapersState copyWithPrint(ServiceOrderPrintTypeENUM type,
+                                              std::optional<bool> isPrinting = std::nullopt,
                                               std::optional<Wrapped<QString>> printerUid = std::nullopt,
                                               std::optional<AsyncData<QList<Printer>>> printers = std::nullopt) const;
 

@@ -27,7 +27,10 @@ QList<QString> serviceOrderPaperPhotosToggled(const QList<QString>& chosen, cons
     return out;
 }
 
-bool serviceOrderPaperPhotosOverLimit(const QList<QString>& chosen) { return chosen.size() > kServiceOrderPaperPhotoLimit; }
+bool serviceOrderPaperPhotosOverLimit(const QList<QString>& chosen)
+{
+    return chosen.size() > kServiceOrderPaperPhotoLimit;
+}
 
 std::optional<QString> serviceOrderPaperEmailClosedReason(std::optional<bool> hasText, bool paused,
                                                           std::optional<bool> storeHasEmail)

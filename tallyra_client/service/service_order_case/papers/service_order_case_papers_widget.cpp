@@ -33,8 +33,8 @@ ServiceOrderCasePapersWidget::ServiceOrderCasePapersWidget(std::shared_ptr<Servi
     ButtonOptions options;
     options.symbol = ViewGlyph::print;
     options.shortcut = ShortcutConfig(Qt::Key_P, true);
-    m_button = new GlobalButton(GlobalButtonKind::secondary, AppLocalizations::current().print(), [this] { open(); },
-                                options);
+    m_button = new GlobalButton(
+        GlobalButtonKind::secondary, AppLocalizations::current().print(), [this] { open(); }, options);
     m_button->setObjectName(QStringLiteral("ServiceOrderCasePapersButton"));
     row->addWidget(m_button);
     spawn(m_papers->onInit(), QStringLiteral("service papers printers"));
@@ -88,7 +88,8 @@ void ServiceOrderCasePapersWidget::open()
         return;
     m_menuOpen = true;
     QPointer<ServiceOrderCasePapersWidget> self(this);
-    auto showing = [](QPointer<ServiceOrderCasePapersWidget> self, QList<GlobalButtonOptionsItem> items) -> QCoro::Task<void> {
+    auto showing = [](QPointer<ServiceOrderCasePapersWidget> self,
+                      QList<GlobalButtonOptionsItem> items) -> QCoro::Task<void> {
         auto menu = GlobalButtonOptions::showOptions(self->m_button, Qt::BottomEdge, std::move(items));
         co_await std::move(menu);
         if (self)
@@ -131,8 +132,8 @@ QCoro::Task<void> onOpenServiceOrderCasePaper(QWidget* context, std::shared_ptr<
         if (offered.isEmpty()) {
             GlobalBanner::showInfoBanner(AppLocalizations::current().serviceOrderPaperNoPhotos());
         } else {
-            auto choosing = ServiceOrderPaperPhotosDialog::open(view, AssetRepository(caseCubit->serviceRepository().api()),
-                                                                tenantUid, type, offered, c.serviceNumber);
+            auto choosing = ServiceOrderPaperPhotosDialog::open(
+                view, AssetRepository(caseCubit->serviceRepository().api()), tenantUid, type, offered, c.serviceNumber);
             const std::optional<QList<QString>> chosen = co_await std::move(choosing);
             if (!chosen || !view)
                 co_return;
@@ -154,12 +155,13 @@ QCoro::Task<void> onOpenServiceOrderCasePaper(QWidget* context, std::shared_ptr<
             memory->unknownAddress);
         co_await std::move(emailing);
     };
-    auto opening = onOpenServiceOrderPaper(view, caseCubit->serviceRepository(), c.serviceOrderUid, s.storeUid, tenantUid, type, photos, email);
+    auto opening = onOpenServiceOrderPaper(view, caseCubit->serviceRepository(), c.serviceOrderUid, s.storeUid,
+                                           tenantUid, type, photos, email);
     co_await std::move(opening);
 }
 
-QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid, QString storeUid,
-                                          QString tenantUid, ServiceOrderDocumentTypeENUM type,
+QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid,
+                                          QString storeUid, QString tenantUid, ServiceOrderDocumentTypeENUM type,
                                           std::optional<QList<QString>> assetUids,
                                           std::optional<GlobalPdfViewerEmailAction> emailAction)
 {

@@ -50,8 +50,8 @@ QCoro::Task<void> onOpenServiceOrderCasePaper(QWidget* context, std::shared_ptr<
                                               ServiceOrderDocumentTypeENUM type);
 
 // Reads a document as PDF behind the loading overlay and shows it; a failed read is an error banner.
-QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid, QString storeUid,
-                                          QString tenantUid, ServiceOrderDocumentTypeENUM type,
+QCoro::Task<void> onOpenServiceOrderPaper(QWidget* context, ServiceRepository service, QString serviceOrderUid,
+                                          QString storeUid, QString tenantUid, ServiceOrderDocumentTypeENUM type,
                                           std::optional<QList<QString>> assetUids = std::nullopt,
                                           std::optional<GlobalPdfViewerEmailAction> emailAction = std::nullopt);
 

@@ -33,13 +33,13 @@ std::optional<QString> ServiceOrderPaperEmailState::refusal() const
 }
 
 ServiceOrderPaperEmailCubit::ServiceOrderPaperEmailCubit(ServiceRepository service, StoreRepository stores,
-                                                         TemplateRepository templates, ServiceOrderPaperEmailInputs inputs,
+                                                         TemplateRepository templates,
+                                                         ServiceOrderPaperEmailInputs inputs,
                                                          std::optional<QString> unknownAddress)
     : Cubit(unknownAddress ? ServiceOrderPaperEmailState::unknownFor(*unknownAddress) : ServiceOrderPaperEmailState{}),
       m_service(std::move(service)), m_stores(std::move(stores)), m_templates(std::move(templates)),
       m_inputs(std::move(inputs))
-{
-}
+{}
 
 QCoro::Task<AsyncData<bool>> ServiceOrderPaperEmailCubit::readStoreHasEmail()
 {
@@ -124,8 +124,7 @@ QCoro::Task<void> ServiceOrderPaperEmailCubit::onSent(QString address)
             std::rethrow_exception(failure);
         } catch (const TallyraCoreApiException&) {
             fromBackend = true;
-        } catch (...) {
-        }
+        } catch (...) {}
         done.coreMessage = unknown && fromBackend ? Wrapped<QString>{text} : Wrapped<QString>{};
         emit(done);
     }

@@ -47,7 +47,8 @@ ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_p
                                                                    QString customerEmail, QString initialText,
                                                                    std::optional<QString> topCaution,
                                                                    std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_customerEmail(std::move(customerEmail)), m_onClose(std::move(onClose))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_customerEmail(std::move(customerEmail)),
+      m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("ServiceOrderPaperEmailForm"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -97,10 +98,13 @@ ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_p
     row->setSpacing(12);
     ButtonOptions expand;
     expand.expandWidth = true;
-    m_close = GlobalButtonSecondary::closeOrDismiss(l.cancel(), [this] {
-        if (!m_cubit->state().send.isInProgress() && m_onClose)
-            m_onClose();
-    }, expand);
+    m_close = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(),
+        [this] {
+            if (!m_cubit->state().send.isInProgress() && m_onClose)
+                m_onClose();
+        },
+        expand);
     m_close->setObjectName(QStringLiteral("ServiceOrderPaperEmailCancel"));
     ButtonOptions sendOptions = expand;
     sendOptions.symbol = kPaperEmailSendGlyph;
@@ -112,7 +116,10 @@ ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_p
     render();
 }
 
-QString ServiceOrderPaperEmailFormWidget::noteText() const { return m_note && m_note->isVisibleTo(this) ? m_note->text() : QString(); }
+QString ServiceOrderPaperEmailFormWidget::noteText() const
+{
+    return m_note && m_note->isVisibleTo(this) ? m_note->text() : QString();
+}
 
 void ServiceOrderPaperEmailFormWidget::submit()
 {
@@ -142,9 +149,11 @@ void ServiceOrderPaperEmailFormWidget::render()
     if (const std::optional<QString> refusal = s.refusal(); refusal && !refusal->isEmpty())
         m_linesLayout->addWidget(paperEmailRedLine(*refusal, QStringLiteral("ServiceOrderPaperEmailRefusal")));
     if (s.coreMessage.value)
-        m_linesLayout->addWidget(paperEmailRedLine(*s.coreMessage.value, QStringLiteral("ServiceOrderPaperEmailCoreMessage")));
+        m_linesLayout->addWidget(
+            paperEmailRedLine(*s.coreMessage.value, QStringLiteral("ServiceOrderPaperEmailCoreMessage")));
     if (s.isOutcomeUnknown)
-        m_linesLayout->addWidget(paperEmailRedLine(l.serviceOrderPaperSendUnknown(), QStringLiteral("ServiceOrderPaperEmailUnknown")));
+        m_linesLayout->addWidget(
+            paperEmailRedLine(l.serviceOrderPaperSendUnknown(), QStringLiteral("ServiceOrderPaperEmailUnknown")));
     m_lines->setVisible(m_linesLayout->count() > 0);
     m_send->setWorking(sending);
     m_send->setButtonDisabled(s.isOutcomeUnknown);
@@ -154,10 +163,13 @@ void ServiceOrderPaperEmailFormWidget::render()
         auto* row = static_cast<QHBoxLayout*>(m_buttons->layout());
         ButtonOptions expand;
         expand.expandWidth = true;
-        auto* close = GlobalButtonSecondary::closeOrDismiss(l.close(), [this] {
-            if (!m_cubit->state().send.isInProgress() && m_onClose)
-                m_onClose();
-        }, expand);
+        auto* close = GlobalButtonSecondary::closeOrDismiss(
+            l.close(),
+            [this] {
+                if (!m_cubit->state().send.isInProgress() && m_onClose)
+                    m_onClose();
+            },
+            expand);
         close->setObjectName(QStringLiteral("ServiceOrderPaperEmailClose"));
         swapLayoutWidget(row, m_close, close);
         m_close = close;
@@ -254,8 +266,9 @@ void ServiceOrderPaperEmailView::rebuild()
         return;
     }
     if (reason) {
-        auto* line = m_paused ? new ServiceOrderIntakeCautionLineWidget(*reason, kPaperEmailAmber, kPaperEmailPauseGlyph)
-                              : new ServiceOrderIntakeCautionLineWidget(*reason, kPaperEmailAmber, ViewGlyph::info);
+        auto* line = m_paused
+            ? new ServiceOrderIntakeCautionLineWidget(*reason, kPaperEmailAmber, kPaperEmailPauseGlyph)
+            : new ServiceOrderIntakeCautionLineWidget(*reason, kPaperEmailAmber, ViewGlyph::info);
         line->setObjectName(QStringLiteral("ServiceOrderPaperEmailClosedReason"));
         m_reasonLine = line;
         column->addWidget(line);
@@ -271,7 +284,7 @@ void ServiceOrderPaperEmailView::rebuild()
     std::optional<QString> topCaution;
     if (!s.isOutcomeUnknown && c.serviceSettings.isError())
         topCaution = c.serviceSettings.error && !c.serviceSettings.error->isEmpty() ? *c.serviceSettings.error
-                                                                                     : l.somethingWentWrong();
+                                                                                    : l.somethingWentWrong();
     const QString initial = s.isOutcomeUnknown ? s.sentEmail : customerEmail;
     m_form = new ServiceOrderPaperEmailFormWidget(m_cubit, customerEmail, initial, topCaution, close);
     column->addWidget(m_form);
@@ -287,11 +300,11 @@ void ServiceOrderPaperEmailView::rebuild()
     });
 }
 
-QCoro::Task<std::optional<QString>> ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoUids,
-                                                                       std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                       std::function<void(const QString&)> onUnknownAddress,
-                                                                       ServiceOrderDocumentTypeENUM type,
-                                                                       std::optional<QString> unknownAddress)
+QCoro::Task<std::optional<QString>>
+ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoUids,
+                                   std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                                   std::function<void(const QString&)> onUnknownAddress,
+                                   ServiceOrderDocumentTypeENUM type, std::optional<QString> unknownAddress)
 {
     const ServiceOrderCaseState s = caseCubit->state();
     const ServiceOrder c = *s.serviceOrder.data;
@@ -314,8 +327,9 @@ QCoro::Task<std::optional<QString>> ServiceOrderPaperEmailDialog::open(const QWi
     inputs.user = caseCubit->user();
     const auto api = caseCubit->serviceRepository().api();
     const bool paused = inputs.messagesPaused;
-    auto cubit = std::make_shared<ServiceOrderPaperEmailCubit>(caseCubit->serviceRepository(), StoreRepository(api),
-                                                               TemplateRepository(api), std::move(inputs), unknownAddress);
+    auto cubit =
+        std::make_shared<ServiceOrderPaperEmailCubit>(caseCubit->serviceRepository(), StoreRepository(api),
+                                                      TemplateRepository(api), std::move(inputs), unknownAddress);
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.serviceOrderPaperTitle(label(type), c.serviceNumber);
@@ -332,11 +346,12 @@ QCoro::Task<std::optional<QString>> ServiceOrderPaperEmailDialog::open(const QWi
     auto* dialog = new GlobalDialog(frame, holder);
     QPointer<GlobalDialog> guard(dialog);
     auto sentTo = std::make_shared<std::optional<QString>>();
-    auto* view = new ServiceOrderPaperEmailView(cubit, caseCubit, paused, [guard, sentTo](std::optional<QString> address) {
-        *sentTo = std::move(address);
-        if (guard)
-            guard->pop(true);
-    });
+    auto* view =
+        new ServiceOrderPaperEmailView(cubit, caseCubit, paused, [guard, sentTo](std::optional<QString> address) {
+            *sentTo = std::move(address);
+            if (guard)
+                guard->pop(true);
+        });
     QPointer<ServiceOrderPaperEmailView> viewGuard(view);
     closing->first = guard;
     closing->second = viewGuard;
@@ -365,8 +380,8 @@ QCoro::Task<void> onEmailServiceOrderCasePaper(QWidget* context, QList<QString> 
     const ServiceOrderCaseState& s = caseCubit->state();
     if (!s.serviceOrder.isComplete() || !s.serviceOrder.data)
         co_return;
-    auto opening = ServiceOrderPaperEmailDialog::open(view, std::move(photoUids), caseCubit, std::move(onUnknownAddress),
-                                                      type, std::move(unknownAddress));
+    auto opening = ServiceOrderPaperEmailDialog::open(view, std::move(photoUids), caseCubit,
+                                                      std::move(onUnknownAddress), type, std::move(unknownAddress));
     const std::optional<QString> sent = co_await std::move(opening);
     if (sent && view)
         GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderPaperSent(*sent));

@@ -253,7 +253,8 @@ bool ServiceOrderPaperPhotosView::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             for (int i = 0; i < m_boxes.size(); ++i) {
-                if (m_boxes.at(i).second != watched && !m_boxes.at(i).second->isAncestorOf(qobject_cast<QWidget*>(watched)))
+                if (m_boxes.at(i).second != watched
+                    && !m_boxes.at(i).second->isAncestorOf(qobject_cast<QWidget*>(watched)))
                     continue;
                 const int next = key == Qt::Key_Up ? i - 1 : i + 1;
                 if (next >= 0 && next < m_boxes.size())
@@ -296,11 +297,9 @@ QCoro::Task<void> ServiceOrderPaperPhotosView::loadThumbnail(QString uid, QPoint
     into->setProperty("tallyraLoaded", true);
 }
 
-QCoro::Task<std::optional<QList<QString>>> ServiceOrderPaperPhotosDialog::openGroups(const QWidget* context,
-                                                                                     AssetRepository assets,
-                                                                                     QString tenantUid,
-                                                                                     QList<ServiceOrderPaperPhotoGroup> groups,
-                                                                                     ServiceOrderPaperPhotosTexts texts)
+QCoro::Task<std::optional<QList<QString>>>
+ServiceOrderPaperPhotosDialog::openGroups(const QWidget* context, AssetRepository assets, QString tenantUid,
+                                          QList<ServiceOrderPaperPhotoGroup> groups, ServiceOrderPaperPhotosTexts texts)
 {
     GlobalDialogOptions frame;
     frame.dialogTitle = texts.title;
@@ -338,11 +337,10 @@ QCoro::Task<std::optional<QList<QString>>> ServiceOrderPaperPhotosDialog::openGr
     co_return *chosen;
 }
 
-QCoro::Task<std::optional<QList<QString>>> ServiceOrderPaperPhotosDialog::open(const QWidget* context,
-                                                                               AssetRepository assets, QString tenantUid,
-                                                                               ServiceOrderDocumentTypeENUM type,
-                                                                               QList<ServiceOrderAsset> photos,
-                                                                               QString serviceNumber)
+QCoro::Task<std::optional<QList<QString>>>
+ServiceOrderPaperPhotosDialog::open(const QWidget* context, AssetRepository assets, QString tenantUid,
+                                    ServiceOrderDocumentTypeENUM type, QList<ServiceOrderAsset> photos,
+                                    QString serviceNumber)
 {
     const AppLocalizations& l = AppLocalizations::current();
     ServiceOrderPaperPhotosTexts texts;
@@ -351,9 +349,9 @@ QCoro::Task<std::optional<QList<QString>>> ServiceOrderPaperPhotosDialog::open(c
     texts.confirmLabel = l.serviceOrderPaperOpenPdf();
     texts.confirmIcon = 0xE415;
     texts.overLimitText = l.serviceOrderPaperPhotosOverLimit(kServiceOrderPaperPhotoLimit);
-    auto opening = openGroups(context, std::move(assets), std::move(tenantUid),
-                              QList<ServiceOrderPaperPhotoGroup>{ServiceOrderPaperPhotoGroup{{}, {}, std::move(photos)}},
-                              std::move(texts));
+    auto opening = openGroups(
+        context, std::move(assets), std::move(tenantUid),
+        QList<ServiceOrderPaperPhotoGroup>{ServiceOrderPaperPhotoGroup{{}, {}, std::move(photos)}}, std::move(texts));
     co_return co_await std::move(opening);
 }
 

@@ -79,13 +79,13 @@ class ServiceOrderPaperPhotosDialog {
 public:
     // The chosen uids in the order they were ticked, or none when cancelled.
     static QCoro::Task<std::optional<QList<QString>>> openGroups(const QWidget* context, AssetRepository assets,
-                                                                  QString tenantUid,
-                                                                  QList<ServiceOrderPaperPhotoGroup> groups,
-                                                                  ServiceOrderPaperPhotosTexts texts);
+                                                                 QString tenantUid,
+                                                                 QList<ServiceOrderPaperPhotoGroup> groups,
+                                                                 ServiceOrderPaperPhotosTexts texts);
     // The photos of one case's paper.
     static QCoro::Task<std::optional<QList<QString>>> open(const QWidget* context, AssetRepository assets,
-                                                            QString tenantUid, ServiceOrderDocumentTypeENUM type,
-                                                            QList<ServiceOrderAsset> photos, QString serviceNumber);
+                                                           QString tenantUid, ServiceOrderDocumentTypeENUM type,
+                                                           QList<ServiceOrderAsset> photos, QString serviceNumber);
 };
 
 } // namespace tallyra

@@ -202,9 +202,9 @@ serviceOrderCasePartProductToAdd(QPointer<QWidget> context, std::shared_ptr<Serv
         co_await std::move(notice);
         co_return std::nullopt;
     }
-    auto searching = openPartSearch(context, partsCubit,
-                                    StoreProductSearchFilter::variants(std::nullopt, product.variantProductUids, storeUid),
-                                    AppLocalizations::current().selectVariant(), product.requiredVariantPropertyUids);
+    auto searching = openPartSearch(
+        context, partsCubit, StoreProductSearchFilter::variants(std::nullopt, product.variantProductUids, storeUid),
+        AppLocalizations::current().selectVariant(), product.requiredVariantPropertyUids);
     const std::optional<StoreProduct> variant = co_await std::move(searching);
     if (!variant || !context)
         co_return std::nullopt;
@@ -295,8 +295,7 @@ QCoro::Task<bool> onAddPickedServiceOrderCasePart(QPointer<QWidget> context,
         args.warehouseChoice = choice;
     const WarehouseRepository warehouses = partsCubit->warehouseRepository();
     auto opening = ServiceOrderCasePartAddDialog::open(context, std::move(args), warehouses,
-                                                       partsCubit->stockRepository(),
-                                                       partsCubit->user());
+                                                       partsCubit->stockRepository(), partsCubit->user());
     co_return co_await std::move(opening);
 }
 

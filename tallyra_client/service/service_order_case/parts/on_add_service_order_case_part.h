@@ -56,8 +56,8 @@ QCoro::Task<bool> onAddSuggestedServiceOrderCasePart(QPointer<QWidget> context,
 
 // The product to put on the case (itself or a chosen variant), none when the user stops or the
 // product may not become a line.
-QCoro::Task<std::optional<StoreProduct>> serviceOrderCasePartProductToAdd(QPointer<QWidget> context,
-                                                                          std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit,
-                                                                          StoreProduct product, QString storeUid);
+QCoro::Task<std::optional<StoreProduct>>
+serviceOrderCasePartProductToAdd(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit,
+                                 StoreProduct product, QString storeUid);
 
 } // namespace tallyra

@@ -19,8 +19,8 @@ constexpr char32_t kRemoveCircleGlyph = 0xE15C;
 
 } // namespace
 
-ServiceOrderCaseNotCatalogueProductRowWidget::ServiceOrderCaseNotCatalogueProductRowWidget(std::function<void()> onChosen,
-                                                                                           QWidget* parent)
+ServiceOrderCaseNotCatalogueProductRowWidget::ServiceOrderCaseNotCatalogueProductRowWidget(
+    std::function<void()> onChosen, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ServiceOrderCaseNotCatalogueProduct"));

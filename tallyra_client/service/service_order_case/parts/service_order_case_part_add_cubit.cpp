@@ -45,13 +45,9 @@ ServiceOrderCasePartAddState firstState(const ServiceOrderCasePartAddSetup& setu
 ServiceOrderCasePartAddCubit::ServiceOrderCasePartAddCubit(WarehouseRepository warehouses, TallyraUser user,
                                                            ServiceOrderCasePartAddSetup setup,
                                                            ServiceOrderPartUnitSender sendUnit)
-    : Cubit(firstState(setup))
-    , m_warehouses(std::move(warehouses))
-    , m_user(std::move(user))
-    , m_setup(std::move(setup))
-    , m_sendUnit(std::move(sendUnit))
-{
-}
+    : Cubit(firstState(setup)), m_warehouses(std::move(warehouses)), m_user(std::move(user)), m_setup(std::move(setup)),
+      m_sendUnit(std::move(sendUnit))
+{}
 
 ServiceOrderCasePartAddUnit ServiceOrderCasePartAddCubit::freshUnit() const
 {
@@ -158,8 +154,8 @@ ServiceOrderCasePartAddCubit::unitsWithSerialRefusals(QList<ServiceOrderCasePart
             continue;
         checked.append(i);
         checks.push_back([](WarehouseRepository warehouses, AvailabilityTypeENUM direction, QString productUid,
-                         QString serial, QString storeUid, QString tenantUid,
-                         QString warehouseUid) -> QCoro::Task<std::optional<QString>> {
+                            QString serial, QString storeUid, QString tenantUid,
+                            QString warehouseUid) -> QCoro::Task<std::optional<QString>> {
             if (warehouseUid.isEmpty())
                 co_return AppLocalizations::current().serialnumberValidationErrorMissingWarehouse();
             std::exception_ptr failure;
@@ -174,7 +170,7 @@ ServiceOrderCasePartAddCubit::unitsWithSerialRefusals(QList<ServiceOrderCasePart
                 co_return availabilityErrorText(failure, direction);
             co_return std::nullopt;
         }(m_warehouses, AvailabilityTypeENUM::deliver, m_setup.productUid, units.at(i).serialNumber.trimmed(),
-                                 m_setup.storeUid, m_user.tenantUid, state().warehouseUid));
+                                                  m_setup.storeUid, m_user.tenantUid, state().warehouseUid));
     }
     for (int k = 0; k < int(checks.size()); ++k) {
         const std::optional<QString> refusal = co_await std::move(checks[k]);
@@ -257,13 +253,9 @@ QCoro::Task<void> ServiceOrderCasePartAddCubit::onSubmitted(bool asksSerials, QS
 ServiceOrderCasePartWarehouseCubit::ServiceOrderCasePartWarehouseCubit(TallyraUser user, StockRepository stock,
                                                                        QString productUid,
                                                                        QList<WarehouseAccess> warehouses)
-    : Cubit(ServiceOrderCasePartWarehouseState{})
-    , m_user(std::move(user))
-    , m_stock(std::move(stock))
-    , m_productUid(std::move(productUid))
-    , m_warehouses(std::move(warehouses))
-{
-}
+    : Cubit(ServiceOrderCasePartWarehouseState{}), m_user(std::move(user)), m_stock(std::move(stock)),
+      m_productUid(std::move(productUid)), m_warehouses(std::move(warehouses))
+{}
 
 QCoro::Task<void> ServiceOrderCasePartWarehouseCubit::onInit()
 {

@@ -54,8 +54,9 @@ QLabel* plainLabel(const QString& text, ControlText style, const QColor& color)
 
 } // namespace
 
-std::shared_ptr<ServiceOrderCasePartAddCubit> ServiceOrderCasePartAddView::makeCubit(
-    const ServiceOrderCasePartAddArgs& args, WarehouseRepository warehouses, TallyraUser user)
+std::shared_ptr<ServiceOrderCasePartAddCubit>
+ServiceOrderCasePartAddView::makeCubit(const ServiceOrderCasePartAddArgs& args, WarehouseRepository warehouses,
+                                       TallyraUser user)
 {
     const bool stock = args.product.isStock();
     ServiceOrderCasePartAddSetup setup;
@@ -77,11 +78,8 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
                                                          std::shared_ptr<ServiceOrderCasePartAddCubit> cubit,
                                                          std::shared_ptr<ServiceOrderCasePartWarehouseCubit> stock,
                                                          std::function<void(bool)> onClosed, QWidget* parent)
-    : QWidget(parent)
-    , m_args(std::move(args))
-    , m_cubit(std::move(cubit))
-    , m_stock(std::move(stock))
-    , m_onClosed(std::move(onClosed))
+    : QWidget(parent), m_args(std::move(args)), m_cubit(std::move(cubit)), m_stock(std::move(stock)),
+      m_onClosed(std::move(onClosed))
 {
     const AppLocalizations& l = AppLocalizations::current();
     const auto& palette = ThemeManager::instance().palette();
@@ -163,7 +161,8 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
     }
 
     if (referenceRequired) {
-        m_referencePrompt = plainLabel(orderItemReferencePrompt(m_referenceFormat), ControlText::body, palette.onSurface);
+        m_referencePrompt =
+            plainLabel(orderItemReferencePrompt(m_referenceFormat), ControlText::body, palette.onSurface);
         m_column->addWidget(m_referencePrompt);
         const auto onReferenceSubmitted = [this] {
             if (m_args.asksSerials)
@@ -248,9 +247,9 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
     m_close = GlobalButtonSecondary::closeOrDismiss(l.close(), [this] { closeAsked(); });
     m_close->setObjectName(QStringLiteral("ServiceOrderCasePartAddClose"));
     buttons->addWidget(m_cancel);
-    m_submit = GlobalButtonPrimary::withShortcutHint(m_args.submitLabel, [this] { submit(); },
-                                                     ShortcutConfig(Qt::Key_Return, true),
-                                                     ButtonOptions{.symbol = m_args.submitIcon});
+    m_submit = GlobalButtonPrimary::withShortcutHint(
+        m_args.submitLabel, [this] { submit(); }, ShortcutConfig(Qt::Key_Return, true),
+        ButtonOptions{.symbol = m_args.submitIcon});
     m_submit->setObjectName(QStringLiteral("ServiceOrderCasePartAddSubmit"));
     buttons->addWidget(m_close);
     buttons->addStretch(1);
@@ -469,7 +468,8 @@ void ServiceOrderCasePartAddView::syncUnitRows()
         auto* info = new ServiceOrderIntakeInfoIconWidget(l.serviceOrderCasePartsRemovedSerialInfo());
         fields->addWidget(info, 0, Qt::AlignTop);
         rowColumn->addLayout(fields);
-        r.added = plainLabel(QStringLiteral("\u2714 ") + l.alreadyAdded(), ControlText::body, ThemeManager::instance().palette().success);
+        r.added = plainLabel(QStringLiteral("\u2714 ") + l.alreadyAdded(), ControlText::body,
+                             ThemeManager::instance().palette().success);
         r.added->setObjectName(QStringLiteral("ServiceOrderCasePartAddAdded%1").arg(index));
         r.added->hide();
         rowColumn->addWidget(r.added);
@@ -484,8 +484,10 @@ void ServiceOrderCasePartAddView::syncUnitRows()
     for (int i = 0; i < m_rows.size(); ++i) {
         const UnitRow& r = m_rows.at(i);
         const ServiceOrderCasePartAddUnit& u = units.at(i);
-        r.serial->setLabel((one ? l.serialNumber() : l.serviceOrderCasePartsSerialForUnit(i + 1)) + QStringLiteral(" *"));
-        r.removed->setLabel(one ? l.serviceOrderCasePartsRemovedSerial() : l.serviceOrderCasePartsRemovedSerialForUnit(i + 1));
+        r.serial->setLabel((one ? l.serialNumber() : l.serviceOrderCasePartsSerialForUnit(i + 1))
+                           + QStringLiteral(" *"));
+        r.removed->setLabel(one ? l.serviceOrderCasePartsRemovedSerial()
+                                : l.serviceOrderCasePartsRemovedSerialForUnit(i + 1));
         if (r.serial->text() != u.serialNumber)
             r.serial->setText(u.serialNumber);
         if (r.removed->text() != u.removedSerialNumber)

@@ -15,11 +15,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/keyboard/scan_detector.h"
 #include "data/models/product/store_product.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
-#include "core/keyboard/scan_detector.h"
 #include "features/orders/order_item_reference_util.h"
 #include "service/service_order_case/parts/service_order_case_part_add_cubit.h"
 #include "service/service_order_case/rules/service_order_case_records.h"
@@ -75,7 +75,7 @@ public:
 
     // Builds the dialog's state holders from the arguments.
     static std::shared_ptr<ServiceOrderCasePartAddCubit> makeCubit(const ServiceOrderCasePartAddArgs& args,
-                                                                    WarehouseRepository warehouses, TallyraUser user);
+                                                                   WarehouseRepository warehouses, TallyraUser user);
 
     const std::shared_ptr<ServiceOrderCasePartAddCubit>& cubit() const { return m_cubit; }
     FirstFocus firstFocus() const { return m_firstFocus; }

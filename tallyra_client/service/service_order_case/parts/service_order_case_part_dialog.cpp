@@ -791,10 +791,9 @@ ServiceOrderPartAddOutcome replaceAnswer(const ServiceOrderPartReplaceOutcome& o
 
 } // namespace
 
-QCoro::Task<ServiceOrderCasePartOutcomeENUM> onOpenServiceOrderCasePart(QPointer<QWidget> context,
-                                                                      std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                      std::shared_ptr<ServiceOrderCasePartsCubit> parts,
-                                                                      ServiceOrderItem item)
+QCoro::Task<ServiceOrderCasePartOutcomeENUM>
+onOpenServiceOrderCasePart(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                           std::shared_ptr<ServiceOrderCasePartsCubit> parts, ServiceOrderItem item)
 {
     if (!context || !caseCubit)
         co_return ServiceOrderCasePartOutcomeENUM::closed;
@@ -854,7 +853,8 @@ onReplaceServiceOrderCasePartSerial(QPointer<QWidget> context, std::shared_ptr<S
     auto last = std::make_shared<std::optional<ServiceOrderPartReplaceOutcome>>();
     std::weak_ptr<ServiceOrderCasePartsCubit> weak = parts;
     const StoreProduct picked = *product;
-    ServiceOrderPartAdd add = [weak, item, last](ServiceOrderPartDraft draft) -> QCoro::Task<ServiceOrderPartAddOutcome> {
+    ServiceOrderPartAdd add = [weak, item,
+                               last](ServiceOrderPartDraft draft) -> QCoro::Task<ServiceOrderPartAddOutcome> {
         const auto cubit = weak.lock();
         if (!cubit)
             co_return ServiceOrderPartAddOutcome{};
@@ -871,8 +871,8 @@ onReplaceServiceOrderCasePartSerial(QPointer<QWidget> context, std::shared_ptr<S
         const ServiceOrderPartReplaceOutcome outcome = co_await std::move(replacing);
         co_return replaceAnswer(outcome, *last);
     };
-    ServiceOrderPartPriceQuestion askPrice = [context,
-                                              picked](ServiceOrderPartPricedSend send) -> QCoro::Task<std::optional<qint64>> {
+    ServiceOrderPartPriceQuestion askPrice =
+        [context, picked](ServiceOrderPartPricedSend send) -> QCoro::Task<std::optional<qint64>> {
         if (!context)
             co_return std::nullopt;
         auto asking = ServiceOrderCasePartPriceDialog::open(context, std::move(send), picked.name);

@@ -151,10 +151,9 @@ private:
 };
 
 // Opens the line's dialog with what the case controller holds; closed when it is dismissed.
-QCoro::Task<ServiceOrderCasePartOutcomeENUM> onOpenServiceOrderCasePart(QPointer<QWidget> context,
-                                                                      std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                      std::shared_ptr<ServiceOrderCasePartsCubit> parts,
-                                                                      ServiceOrderItem item);
+QCoro::Task<ServiceOrderCasePartOutcomeENUM>
+onOpenServiceOrderCasePart(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                           std::shared_ptr<ServiceOrderCasePartsCubit> parts, ServiceOrderItem item);
 
 // Another unit in place of the line's fitted one; none when it stopped before anything was written.
 QCoro::Task<std::optional<ServiceOrderPartReplaceOutcome>>

@@ -94,9 +94,9 @@ ServiceOrderCasePartPriceView::ServiceOrderCasePartPriceView(ServiceOrderPartPri
             m_onClose();
     });
     m_close->setObjectName(QStringLiteral("ServiceOrderCasePartPriceClose"));
-    m_submit = GlobalButtonPrimary::withShortcutHint(l.serviceOrderCasePartsAddAction(), [this] { submit(); },
-                                                     ShortcutConfig(Qt::Key_Return, true),
-                                                     ButtonOptions{.symbol = kPriceAddGlyph});
+    m_submit = GlobalButtonPrimary::withShortcutHint(
+        l.serviceOrderCasePartsAddAction(), [this] { submit(); }, ShortcutConfig(Qt::Key_Return, true),
+        ButtonOptions{.symbol = kPriceAddGlyph});
     m_submit->setObjectName(QStringLiteral("ServiceOrderCasePartPriceSubmit"));
     buttons->addWidget(m_close);
     buttons->addStretch(1);
@@ -123,8 +123,8 @@ void ServiceOrderCasePartPriceView::submit()
     if (!price) {
         const QString text = m_price->text().trimmed();
         const ServiceOrderCaseTypedPrice typed = serviceOrderCaseTypedPrice(text);
-        m_priceError = text.isEmpty() ? std::optional(AppLocalizations::current().serviceOrderQuoteAmountRequired())
-                                      : typed.error;
+        m_priceError =
+            text.isEmpty() ? std::optional(AppLocalizations::current().serviceOrderQuoteAmountRequired()) : typed.error;
         if (!text.isEmpty())
             price = typed.price;
     }
@@ -169,9 +169,8 @@ QCoro::Task<void> ServiceOrderCasePartPriceView::sent(QPointer<ServiceOrderCaseP
     });
 }
 
-QCoro::Task<std::optional<qint64>> ServiceOrderCasePartPriceDialog::open(const QWidget* context,
-                                                                         ServiceOrderPartPricedSend send,
-                                                                         QString productName)
+QCoro::Task<std::optional<qint64>>
+ServiceOrderCasePartPriceDialog::open(const QWidget* context, ServiceOrderPartPricedSend send, QString productName)
 {
     const AppLocalizations& l = AppLocalizations::current();
     GlobalDialogOptions frame;

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/device/device_context_helpers.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
-#include "app/device/device_context_helpers.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
@@ -164,9 +164,10 @@ int nextRoute()
 void dropEntry(const ServiceOrderCasePartsCubit* key, int route)
 {
     auto& entries = shownFor();
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const PanelEntry& e) { return e.parts.expired() || (e.key == key && e.route == route); }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [&](const PanelEntry& e) { return e.parts.expired() || (e.key == key && e.route == route); }),
+        entries.end());
 }
 
 QList<Store> storesOf(const ServiceOrderCaseState& s)
@@ -185,14 +186,15 @@ QList<Store> storesOf(const ServiceOrderCaseState& s)
 
 } // namespace
 
-ServiceOrderCaseSalesOrderActions serviceOrderCaseSalesOrderActions(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit,
-                                                                    const std::shared_ptr<ServiceOrderCasePartsCubit>& parts)
+ServiceOrderCaseSalesOrderActions
+serviceOrderCaseSalesOrderActions(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit,
+                                  const std::shared_ptr<ServiceOrderCasePartsCubit>& parts)
 {
     std::weak_ptr<ServiceOrderCaseCubit> weakCase = caseCubit;
     std::weak_ptr<ServiceOrderCasePartsCubit> weakParts = parts;
     ServiceOrderCaseSalesOrderActions actions;
-    actions.createButton = [weakCase, weakParts](QWidget* parent, const ServiceOrder& serviceOrder, const AsyncData<QList<Order>>& orders,
-                                                 FocusNode* node,
+    actions.createButton = [weakCase, weakParts](QWidget* parent, const ServiceOrder& serviceOrder,
+                                                 const AsyncData<QList<Order>>& orders, FocusNode* node,
                                                  std::function<void(std::optional<QString>)> after) -> QWidget* {
         const auto c = weakCase.lock();
         const auto p = weakParts.lock();
@@ -246,8 +248,8 @@ ServiceOrderCasePartsInputs serviceOrderCasePartsInputs(const ServiceOrderCaseSt
     inputs.jobTypes = jobTypes;
     const std::optional<ServiceOrderCaseReach> reach = s.reach();
     inputs.canChange = s.serviceOrder.data && reach && reach->caseStore != ServiceOrderCaseStoreENUM::other;
-    inputs.canPayHere = inputs.canChange && s.serviceOrder.data
-        && serviceOrderSalesOrdersArePaidHere(*s.serviceOrder.data, s.storeUid);
+    inputs.canPayHere =
+        inputs.canChange && s.serviceOrder.data && serviceOrderSalesOrdersArePaidHere(*s.serviceOrder.data, s.storeUid);
     inputs.storeUid = s.storeUid;
     inputs.stores = storesOf(s);
     return inputs;
@@ -263,8 +265,9 @@ ServiceOrderCasePartsCardWidget::ServiceOrderCasePartsCardWidget(std::shared_ptr
 {
     setObjectName(QStringLiteral("ServiceOrderCasePartsCard"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#ServiceOrderCasePartsCard { background: %1; border: 2px solid %2; border-radius: 6px; }")
-                      .arg(colors().surface.name(), colors().divider.name()));
+    setStyleSheet(
+        QStringLiteral("#ServiceOrderCasePartsCard { background: %1; border: 2px solid %2; border-radius: 6px; }")
+            .arg(colors().surface.name(), colors().divider.name()));
     m_headingNode = new FocusNode(this);
     m_headingNode->setObjectName(QStringLiteral("ServiceOrderCasePartsCardHeading"));
     m_addNode = new FocusNode(this);
@@ -283,8 +286,8 @@ ServiceOrderCasePartsCardWidget::ServiceOrderCasePartsCardWidget(std::shared_ptr
     m_heading->setObjectName(QStringLiteral("ServiceOrderCasePartsCardHeading"));
     auto* headingRow = new QHBoxLayout(m_heading);
     headingRow->setContentsMargins(8, 4, 8, 4);
-    m_headingTitle = new ServiceOrderCaseSectionHeadingWidget(kPartsGlyph,
-                                                              AppLocalizations::current().serviceOrderCasePartsTitle());
+    m_headingTitle =
+        new ServiceOrderCaseSectionHeadingWidget(kPartsGlyph, AppLocalizations::current().serviceOrderCasePartsTitle());
     headingRow->addWidget(m_headingTitle, 1);
     headingRow->addWidget(new SymbolIconView(kChevronRight, 20, colors().textMedium));
     m_headingNode->attach(m_heading);
@@ -451,9 +454,8 @@ ServiceOrderCasePartsPanelDialog::ServiceOrderCasePartsPanelDialog(
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(8);
-    headerRow->addWidget(new GlobalElidedLabel(l.serviceOrderCasePartsTitle(),
-                                               texts().titleMedium.withColor(colors().textHigh)),
-                         1);
+    headerRow->addWidget(
+        new GlobalElidedLabel(l.serviceOrderCasePartsTitle(), texts().titleMedium.withColor(colors().textHigh)), 1);
     m_count = new QLabel(QStringLiteral("0"));
     m_count->setObjectName(QStringLiteral("ServiceOrderCasePartsPanelCount"));
     m_count->setTextFormat(Qt::PlainText);
@@ -493,7 +495,8 @@ void ServiceOrderCasePartsPanelDialog::rebuild()
     const AsyncData<QList<ServiceJobType>> jobTypes =
         m_checklist ? m_checklist->state().jobTypes : AsyncData<QList<ServiceJobType>>{};
     ServiceOrderCasePartsInputs inputs = serviceOrderCasePartsInputs(s, jobTypes);
-    inputs.salesOrderActions = m_actions.createButton ? m_actions : serviceOrderCaseSalesOrderActions(m_caseCubit, m_parts);
+    inputs.salesOrderActions =
+        m_actions.createButton ? m_actions : serviceOrderCaseSalesOrderActions(m_caseCubit, m_parts);
     const bool canChange = inputs.canChange;
     if (!m_column) {
         m_column = new ServiceOrderCasePartsWidget(m_caseCubit, m_parts, std::move(inputs));
@@ -600,8 +603,8 @@ QCoro::Task<void> ServiceOrderCasePartsPanelDialog::open(QWidget* context,
         QWidget* host = layerGuard->window();
         const QRect at(guard->mapTo(host, QPoint(0, 0)), guard->size());
         auto* leaving = new PanelLeavingLayer(host, guard->grab(), at, reduced);
-        auto* out = new ClockTween(reduced ? 120 : 200, reduced ? QEasingCurve::Linear : QEasingCurve::InCubic, 0,
-                                   leaving);
+        auto* out =
+            new ClockTween(reduced ? 120 : 200, reduced ? QEasingCurve::Linear : QEasingCurve::InCubic, 0, leaving);
         QObject::connect(out, &ClockTween::valueChanged, leaving, [leaving](double v) { leaving->setProgress(v); });
         QObject::connect(out, &ClockTween::finished, leaving, [leaving, key, route] {
             dropEntry(key, route);
@@ -635,15 +638,16 @@ void serviceOrderCasePlacePartsCard(QWidget* dialog, const std::shared_ptr<Servi
         std::weak_ptr<ServiceOrderChecklistCardCubit> weakChecklist = checklist;
         std::weak_ptr<ServiceOrderCasePartsCubit> weakParts = holder->cubit();
         QPointer<QWidget> at(dialog);
-        card = new ServiceOrderCasePartsCardWidget(
-            caseCubit, holder->cubit(), std::move(inputs), [at, weakCase, weakParts, weakChecklist]() -> QCoro::Task<void> {
-                const auto c = weakCase.lock();
-                const auto p = weakParts.lock();
-                if (!at || !c || !p)
-                    co_return;
-                auto opening = ServiceOrderCasePartsPanelDialog::open(at.data(), c, p, weakChecklist.lock());
-                co_await std::move(opening);
-            });
+        card = new ServiceOrderCasePartsCardWidget(caseCubit, holder->cubit(), std::move(inputs),
+                                                   [at, weakCase, weakParts, weakChecklist]() -> QCoro::Task<void> {
+                                                       const auto c = weakCase.lock();
+                                                       const auto p = weakParts.lock();
+                                                       if (!at || !c || !p)
+                                                           co_return;
+                                                       auto opening = ServiceOrderCasePartsPanelDialog::open(
+                                                           at.data(), c, p, weakChecklist.lock());
+                                                       co_await std::move(opening);
+                                                   });
         card->setParent(dialog);
     } else {
         card->setInputs(std::move(inputs));

@@ -33,8 +33,9 @@ public:
     static constexpr int kShownLines = 6;
 
     ServiceOrderCasePartsCardWidget(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                    std::shared_ptr<ServiceOrderCasePartsCubit> parts, ServiceOrderCasePartsInputs inputs,
-                                    std::function<QCoro::Task<void>()> onOpenPanel, QWidget* parent = nullptr);
+                                    std::shared_ptr<ServiceOrderCasePartsCubit> parts,
+                                    ServiceOrderCasePartsInputs inputs, std::function<QCoro::Task<void>()> onOpenPanel,
+                                    QWidget* parent = nullptr);
     ~ServiceOrderCasePartsCardWidget() override;
 
     void setInputs(ServiceOrderCasePartsInputs inputs);
@@ -111,8 +112,9 @@ void serviceOrderCasePlacePartsCard(QWidget* dialog, const std::shared_ptr<Servi
                                     const ServiceOrderCaseState& s, ServiceOrderCaseViewPieces& pieces);
 
 // The sales-order create button, opening and payment of the case.
-ServiceOrderCaseSalesOrderActions serviceOrderCaseSalesOrderActions(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit,
-                                                                    const std::shared_ptr<ServiceOrderCasePartsCubit>& parts);
+ServiceOrderCaseSalesOrderActions
+serviceOrderCaseSalesOrderActions(const std::shared_ptr<ServiceOrderCaseCubit>& caseCubit,
+                                  const std::shared_ptr<ServiceOrderCasePartsCubit>& parts);
 
 // The case's parts as the views need them.
 ServiceOrderCasePartsInputs serviceOrderCasePartsInputs(const ServiceOrderCaseState& s,

@@ -2,6 +2,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "data/models/product/store_product_search.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/exceptions.h"
@@ -42,28 +43,17 @@ bool isCoreRefusal(const std::exception_ptr& error)
     }
 }
 
-QString failureText(const std::optional<QString>& message)
-{
-    return message && !message->isEmpty() ? *message : AppLocalizations::current().somethingWentWrong();
-}
-
 } // namespace
 
 ServiceOrderCasePartsCubit::ServiceOrderCasePartsCubit(std::function<QCoro::Task<void>()> onCaseWritten,
                                                        ProductRepository products, ServiceRepository service,
                                                        WarehouseRepository warehouses, QString storeUid,
                                                        QString serviceOrderUid, TallyraUser user)
-    : Cubit(ServiceOrderCasePartsState{})
-    , m_onCaseWritten(std::move(onCaseWritten))
-    , m_products(std::move(products))
-    , m_service(std::move(service))
-    , m_warehouses(std::move(warehouses))
-    , m_storeUid(std::move(storeUid))
-    , m_serviceOrderUid(std::move(serviceOrderUid))
-    , m_user(std::move(user))
-    , m_deviceWarehouse(deviceDefaultWarehouseUid)
-{
-}
+    : Cubit(ServiceOrderCasePartsState{}), m_onCaseWritten(std::move(onCaseWritten)), m_products(std::move(products)),
+      m_service(std::move(service)), m_warehouses(std::move(warehouses)), m_storeUid(std::move(storeUid)),
+      m_serviceOrderUid(std::move(serviceOrderUid)), m_user(std::move(user)),
+      m_deviceWarehouse(deviceDefaultWarehouseUid)
+{}
 
 ServiceOrderCasePartsCubit::~ServiceOrderCasePartsCubit() = default;
 
@@ -94,9 +84,8 @@ QCoro::Task<ServiceOrderPartAddOutcome> ServiceOrderCasePartsCubit::onPartAdded(
     co_return co_await std::move(sent);
 }
 
-QCoro::Task<ServiceOrderPartAddOutcome> ServiceOrderCasePartsCubit::onPartPriced(ServiceOrderPartDraft draft,
-                                                                                 qint64 price,
-                                                                                 QString serviceOrderItemUid)
+QCoro::Task<ServiceOrderPartAddOutcome>
+ServiceOrderCasePartsCubit::onPartPriced(ServiceOrderPartDraft draft, qint64 price, QString serviceOrderItemUid)
 {
     if (state().addWrite.isInProgress())
         co_return kNotAdded;
@@ -166,7 +155,8 @@ QCoro::Task<ServiceOrderPartAddOutcome> ServiceOrderCasePartsCubit::addPart(Serv
     if (serviceOrderPartAsksForPrice(failure, draft))
         co_return ServiceOrderPartAddOutcome{ServiceOrderPartAddENUM::priceRequired, serviceOrderItemUid,
                                              exceptionMessage(failure), false};
-    co_return ServiceOrderPartAddOutcome{ServiceOrderPartAddENUM::notAdded, QString(), exceptionMessage(failure), false};
+    co_return ServiceOrderPartAddOutcome{ServiceOrderPartAddENUM::notAdded, QString(), exceptionMessage(failure),
+                                         false};
 }
 
 QCoro::Task<bool> ServiceOrderCasePartsCubit::isPartOnCase(QString serviceOrderItemUid)
@@ -250,8 +240,8 @@ ServiceOrderCasePartsCubit::replaceWith(ServiceOrderItem line, ServiceOrderPartD
     // Nothing written: the old line stays until the priced line lands under the same uid.
     if (outcome.kind == ServiceOrderPartAddENUM::priceRequired) {
         publish([](auto& s) { s.addWrite = AsyncState<>::idle(); });
-        co_return ServiceOrderPartReplaceOutcome{ServiceOrderPartReplaceENUM::priceRequired, outcome.serviceOrderItemUid,
-                                                 outcome.message};
+        co_return ServiceOrderPartReplaceOutcome{ServiceOrderPartReplaceENUM::priceRequired,
+                                                 outcome.serviceOrderItemUid, outcome.message};
     }
     if (outcome.kind != ServiceOrderPartAddENUM::added) {
         const QString text = failureText(outcome.message);
@@ -442,7 +432,8 @@ QCoro::Task<AsyncData<StoreProduct>> ServiceOrderCasePartsCubit::onSuggestedProd
     if (error)
         co_return AsyncData<StoreProduct>::failed(*error);
     if (!product)
-        co_return AsyncData<StoreProduct>::failed(AppLocalizations::current().serviceOrderCaseSuggestedProductMissing());
+        co_return AsyncData<StoreProduct>::failed(
+            AppLocalizations::current().serviceOrderCaseSuggestedProductMissing());
     co_return AsyncData<StoreProduct>::complete(*product);
 }
 

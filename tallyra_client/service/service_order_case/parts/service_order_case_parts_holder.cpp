@@ -40,9 +40,9 @@ ServiceOrderCasePartsHolder* ServiceOrderCasePartsHolder::of(QWidget* dialog,
     };
     const ServiceOrderCaseState& s = caseCubit->state();
     const ServiceRepository& service = caseCubit->serviceRepository();
-    auto cubit = std::make_shared<ServiceOrderCasePartsCubit>(
-        onCaseWritten, caseCubit->productRepository(), service, WarehouseRepository(service.api()), s.storeUid,
-        caseCubit->serviceOrderUid(), user);
+    auto cubit = std::make_shared<ServiceOrderCasePartsCubit>(onCaseWritten, caseCubit->productRepository(), service,
+                                                              WarehouseRepository(service.api()), s.storeUid,
+                                                              caseCubit->serviceOrderUid(), user);
     return new ServiceOrderCasePartsHolder(dialog, caseCubit, std::move(cubit));
 }
 

@@ -6,9 +6,9 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSet>
 #include <QTimeZone>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -202,9 +202,9 @@ ServiceOrderCasePartsTotalWidget::ServiceOrderCasePartsTotalWidget(const Service
         setStyleSheet(QStringLiteral("ServiceOrderCasePartsTotalWidget { background: %1; border-radius: 6px; }")
                           .arg(colors().tileBackground.name(QColor::HexArgb)));
     }
-    row->addWidget(plainLabel(AppLocalizations::current().serviceOrderCasePartsGrandTotal(), ControlText::body,
-                              colors().textHigh),
-                   1);
+    row->addWidget(
+        plainLabel(AppLocalizations::current().serviceOrderCasePartsGrandTotal(), ControlText::body, colors().textHigh),
+        1);
     m_amount = new QLabel(serviceOrderCasePartsMoneyText(serviceOrder.totals.grandTotal));
     m_amount->setObjectName(QStringLiteral("ServiceOrderCasePartsTotalAmount"));
     m_amount->setTextFormat(Qt::PlainText);
@@ -231,10 +231,9 @@ ServiceOrderCaseUnbilledLineWidget::ServiceOrderCaseUnbilledLineWidget(const QLi
     column->addWidget(new ServiceOrderIntakeCautionLineWidget(m_text, cautionAmber(), ViewGlyph::warning));
 }
 
-ServiceOrderCaseAddPartButtonWidget::ServiceOrderCaseAddPartButtonWidget(FocusNode* focusNode,
-                                                                         std::function<void()> onPressed,
-                                                                         std::shared_ptr<ServiceOrderCasePartsCubit> parts,
-                                                                         QWidget* parent)
+ServiceOrderCaseAddPartButtonWidget::ServiceOrderCaseAddPartButtonWidget(
+    FocusNode* focusNode, std::function<void()> onPressed, std::shared_ptr<ServiceOrderCasePartsCubit> parts,
+    QWidget* parent)
     : QWidget(parent), m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("ServiceOrderCasePartsAdd"));
@@ -251,10 +250,7 @@ ServiceOrderCaseAddPartButtonWidget::ServiceOrderCaseAddPartButtonWidget(FocusNo
     render();
 }
 
-void ServiceOrderCaseAddPartButtonWidget::render()
-{
-    m_button->setWorking(m_parts && m_parts->state().isBusy());
-}
+void ServiceOrderCaseAddPartButtonWidget::render() { m_button->setWorking(m_parts && m_parts->state().isBusy()); }
 
 ServiceOrderCasePartsRowsBox::ServiceOrderCasePartsRowsBox(QWidget* parent)
     : QWidget(parent), m_content(new QWidget(this)),
@@ -395,8 +391,8 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
     m_salesColumn = new QVBoxLayout(m_sales);
     m_salesColumn->setContentsMargins(0, 0, 0, 0);
     m_salesColumn->setSpacing(8);
-    m_salesHeading = new ServiceOrderCaseSectionHeadingWidget(kCartGlyph,
-                                                              AppLocalizations::current().serviceOrderCaseSalesOrdersTitle());
+    m_salesHeading = new ServiceOrderCaseSectionHeadingWidget(
+        kCartGlyph, AppLocalizations::current().serviceOrderCaseSalesOrdersTitle());
     m_salesColumn->addWidget(m_salesHeading);
 
     if (m_parts) {
@@ -414,8 +410,8 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
         m_suggestions->setObjectName(QStringLiteral("ServiceOrderCaseSuggestedProducts"));
         m_linesColumn->addWidget(m_suggestions);
     }
-    m_empty = plainLabel(AppLocalizations::current().serviceOrderCasePartsEmpty(), ControlText::body,
-                         colors().textMedium);
+    m_empty =
+        plainLabel(AppLocalizations::current().serviceOrderCasePartsEmpty(), ControlText::body, colors().textMedium);
     m_empty->setObjectName(QStringLiteral("serviceOrderCasePartsEmpty"));
     m_linesColumn->addWidget(m_empty);
     rebuild();
@@ -462,10 +458,7 @@ FocusNode* ServiceOrderCasePartsWidget::orderNode(const QString& uid)
 
 QWidget* ServiceOrderCasePartsWidget::lineRow(const QString& uid) const { return m_lineRows.value(uid).data(); }
 
-QWidget* ServiceOrderCasePartsWidget::salesOrderRow(const QString& uid) const
-{
-    return m_orderRows.value(uid).data();
-}
+QWidget* ServiceOrderCasePartsWidget::salesOrderRow(const QString& uid) const { return m_orderRows.value(uid).data(); }
 
 QWidget* ServiceOrderCasePartsWidget::addButton() const { return m_add ? m_add->button() : nullptr; }
 
@@ -531,10 +524,10 @@ void ServiceOrderCasePartsWidget::rebuildLines()
         headRow->addWidget(elided(l.serviceOrderCasePartsProduct(), header), 1);
         headRow->addWidget(
             cellLabel(l.serviceOrderCasePartsQuantity(), 72, header, QStringLiteral("serviceOrderCasePartsQuantity")));
-        headRow->addWidget(
-            cellLabel(l.serviceOrderCasePartsUnitPrice(), 112, header, QStringLiteral("serviceOrderCasePartsUnitPrice")));
-        headRow->addWidget(
-            cellLabel(l.serviceOrderCasePartsLineTotal(), 112, header, QStringLiteral("serviceOrderCasePartsLineTotal")));
+        headRow->addWidget(cellLabel(l.serviceOrderCasePartsUnitPrice(), 112, header,
+                                     QStringLiteral("serviceOrderCasePartsUnitPrice")));
+        headRow->addWidget(cellLabel(l.serviceOrderCasePartsLineTotal(), 112, header,
+                                     QStringLiteral("serviceOrderCasePartsLineTotal")));
         table->addWidget(head);
         m_rowsBox = new ServiceOrderCasePartsRowsBox;
         table->addWidget(m_rowsBox);
@@ -557,9 +550,12 @@ void ServiceOrderCasePartsWidget::rebuildLines()
         m_lineDetails.insert(uid, detail);
         m_lineOrder.append(uid);
         // A row whose texts are the same stays as it is.
-        const QString shape = QStringList{line.name, detail, quantityText(line.quantity),
+        const QString shape = QStringList{line.name,
+                                          detail,
+                                          quantityText(line.quantity),
                                           line.fromSupplier ? QString() : serviceOrderCasePartsMoneyText(line.price),
-                                          serviceOrderCasePartAmountText(line), QString::number(line.fromSupplier)}
+                                          serviceOrderCasePartAmountText(line),
+                                          QString::number(line.fromSupplier)}
                                   .join(QChar(0x1F));
         QWidget* row = m_lineRows.value(uid).data();
         if (row && m_rowShapes.value(uid) != shape) {
@@ -708,7 +704,8 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
             line->setSpacing(4);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            texts->addWidget(elided(order.orderNumber, tallyra::texts().bodyMedium.withWeight(500).withColor(colors().textHigh)));
+            texts->addWidget(
+                elided(order.orderNumber, tallyra::texts().bodyMedium.withWeight(500).withColor(colors().textHigh)));
             QStringList under;
             const QDateTime created = order.createdAt().toQDateTime();
             if (created.isValid())
@@ -718,8 +715,8 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
                 storeName = namer(order.storeUid);
             if (!storeName.isEmpty())
                 under.append(storeName);
-            texts->addWidget(elided(under.join(QStringLiteral(" · ")),
-                                    tallyra::texts().bodySmall.withColor(colors().textMedium)));
+            texts->addWidget(
+                elided(under.join(QStringLiteral(" · ")), tallyra::texts().bodySmall.withColor(colors().textMedium)));
             line->addLayout(texts, 1);
             auto* total = new QLabel(serviceOrderCasePartsMoneyText(order.orderTotals.grandTotal));
             total->setTextFormat(Qt::PlainText);
@@ -838,7 +835,8 @@ void ServiceOrderCasePartsWidget::pressLine(const QString& uid)
             if (outcome == ServiceOrderCasePartOutcomeENUM::removed) {
                 self->focusAfterRemoval(neighbour);
             } else if (outcome == ServiceOrderCasePartOutcomeENUM::replaceFittedSerial) {
-                auto replacing = onReplaceServiceOrderCasePartSerial(self.data(), self->m_caseCubit, self->m_parts, line);
+                auto replacing =
+                    onReplaceServiceOrderCasePartSerial(self.data(), self->m_caseCubit, self->m_parts, line);
                 const std::optional<ServiceOrderPartReplaceOutcome> replaced = co_await std::move(replacing);
                 if (!self)
                     co_return;

@@ -50,8 +50,8 @@ QList<ServiceOrderCaseSuggestionGroup> serviceOrderCaseSuggestionGroups(const QL
     return groups;
 }
 
-QList<ServiceOrderCaseSuggestionGroup> serviceOrderCaseSuggestionGroupsOf(const ServiceOrder& serviceOrder,
-                                                                          const AsyncData<QList<ServiceJobType>>& jobTypes)
+QList<ServiceOrderCaseSuggestionGroup>
+serviceOrderCaseSuggestionGroupsOf(const ServiceOrder& serviceOrder, const AsyncData<QList<ServiceJobType>>& jobTypes)
 {
     if (!jobTypes.isComplete() || !jobTypes.data)
         return {};
@@ -137,7 +137,8 @@ void ServiceOrderCaseSuggestedProductsWidget::render()
     for (const auto& g : m_groups) {
         bool settled = true;
         for (const auto& p : g.products)
-            settled = settled && (s.suggestedProducts.contains(p.productUid) || s.suggestedProductErrors.contains(p.productUid));
+            settled = settled
+                && (s.suggestedProducts.contains(p.productUid) || s.suggestedProductErrors.contains(p.productUid));
         if (!settled)
             continue;
         m_shownGroups.append(g.serviceJobTypeUid);
@@ -190,7 +191,8 @@ void ServiceOrderCaseSuggestedProductsWidget::render()
             groupColumn->addWidget(new ServiceOrderIntakeCautionLineWidget(l.serviceOrderCaseSuggestedProductMissing(),
                                                                            palette.textHint, ViewGlyph::info));
         if (!failure.isEmpty())
-            groupColumn->addWidget(new ServiceOrderIntakeCautionLineWidget(failure, destructiveRed(), ViewGlyph::warning));
+            groupColumn->addWidget(
+                new ServiceOrderIntakeCautionLineWidget(failure, destructiveRed(), ViewGlyph::warning));
         content->addWidget(group);
     }
     m_rows = rows;

@@ -35,8 +35,8 @@ struct ServiceOrderCaseSuggestionGroup {
 QList<ServiceOrderCaseSuggestionGroup> serviceOrderCaseSuggestionGroups(const QList<ServiceJobTypeRef>& references,
                                                                         const QList<ServiceJobType>& jobTypes);
 // None while the job types are not read.
-QList<ServiceOrderCaseSuggestionGroup> serviceOrderCaseSuggestionGroupsOf(const ServiceOrder& serviceOrder,
-                                                                          const AsyncData<QList<ServiceJobType>>& jobTypes);
+QList<ServiceOrderCaseSuggestionGroup>
+serviceOrderCaseSuggestionGroupsOf(const ServiceOrder& serviceOrder, const AsyncData<QList<ServiceJobType>>& jobTypes);
 // Every product uid of the groups once, in order of first appearance.
 QList<QString> serviceOrderCaseSuggestedProductUids(const QList<ServiceOrderCaseSuggestionGroup>& groups);
 

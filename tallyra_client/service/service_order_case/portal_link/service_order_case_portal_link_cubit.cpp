@@ -55,8 +55,8 @@ QCoro::Task<void> ServiceOrderCasePortalLinkCubit::onSubmitted(QList<MessageType
     emit(s);
     std::exception_ptr failure;
     try {
-        auto renewing = m_service.regenerateServiceOrderPortalToken(channels, m_serviceOrderUid, m_storeUid,
-                                                                    m_user.tenantUid);
+        auto renewing =
+            m_service.regenerateServiceOrderPortalToken(channels, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         co_await std::move(renewing);
     } catch (...) {
         failure = std::current_exception();
@@ -68,7 +68,8 @@ QCoro::Task<void> ServiceOrderCasePortalLinkCubit::onSubmitted(QList<MessageType
         co_return;
     }
     const ServiceOrderPortalLinkRefusal refusal = ServiceOrderPortalLinkRefusal::of(failure);
-    s.write = AsyncState<>::failed(refusal.message ? *refusal.message : refusal.unknownOutcomeMessage().value_or(QString()));
+    s.write =
+        AsyncState<>::failed(refusal.message ? *refusal.message : refusal.unknownOutcomeMessage().value_or(QString()));
     s.refusal = {refusal};
     self->emit(s);
 }

@@ -69,9 +69,9 @@ QString ServiceOrderCasePortalLinkDialog::titleOf(ServiceOrderPortalLinkModeENUM
                                                          : l.serviceOrderPortalTitle();
 }
 
-ServiceOrderCasePortalLinkDialog::ServiceOrderCasePortalLinkDialog(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                   std::shared_ptr<ServiceOrderCasePortalLinkCubit> link,
-                                                                   QString customerName, QWidget* parent)
+ServiceOrderCasePortalLinkDialog::ServiceOrderCasePortalLinkDialog(
+    std::shared_ptr<ServiceOrderCaseCubit> caseCubit, std::shared_ptr<ServiceOrderCasePortalLinkCubit> link,
+    QString customerName, QWidget* parent)
     : QWidget(parent), m_caseCubit(std::move(caseCubit)), m_link(std::move(link)),
       m_customerName(std::move(customerName))
 {
@@ -109,12 +109,13 @@ ServiceOrderCasePortalLinkDialog::ServiceOrderCasePortalLinkDialog(std::shared_p
     buttons->setSpacing(12);
     ButtonOptions secondary;
     secondary.expandWidth = true;
-    m_secondary = GlobalButtonSecondary::closeOrDismiss(offer ? l.serviceOrderPortalOfferSkip() : l.cancel(),
-                                                        [self] {
-                                                            if (self)
-                                                                self->requestClose();
-                                                        },
-                                                        secondary);
+    m_secondary = GlobalButtonSecondary::closeOrDismiss(
+        offer ? l.serviceOrderPortalOfferSkip() : l.cancel(),
+        [self] {
+            if (self)
+                self->requestClose();
+        },
+        secondary);
     m_secondary->setObjectName(QStringLiteral("ServiceOrderCasePortalLinkCancel"));
     buttons->addWidget(m_secondary, 1);
     m_primaryHolder = new QWidget;
@@ -207,10 +208,10 @@ void ServiceOrderCasePortalLinkDialog::render()
             const bool closed = kind == u"closed";
             auto* line = new ServiceOrderIntakeCautionLineWidget(text, closed ? cautionAmber() : destructiveRed(),
                                                                  closed ? kPortalPauseGlyph : ViewGlyph::warning);
-            line->setObjectName(closed               ? QStringLiteral("ServiceOrderCasePortalLinkPaused")
-                                : kind == u"missing" ? QStringLiteral("ServiceOrderCasePortalLinkChannelMissing")
-                                : kind == u"unknown" ? QStringLiteral("ServiceOrderCasePortalLinkUnknown")
-                                                     : QStringLiteral("ServiceOrderCasePortalLinkRefusal"));
+            line->setObjectName(closed                   ? QStringLiteral("ServiceOrderCasePortalLinkPaused")
+                                    : kind == u"missing" ? QStringLiteral("ServiceOrderCasePortalLinkChannelMissing")
+                                    : kind == u"unknown" ? QStringLiteral("ServiceOrderCasePortalLinkUnknown")
+                                                         : QStringLiteral("ServiceOrderCasePortalLinkRefusal"));
             lines->addWidget(line);
         }
         m_lines->setVisible(!texts.isEmpty());
@@ -327,7 +328,7 @@ QCoro::Task<void> onOpenServiceOrderCasePortalLink(QWidget* context, std::shared
 }
 
 QCoro::Task<void> onOfferServiceOrderCasePortalLink(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                   QString customerName, QString customerUid)
+                                                    QString customerName, QString customerUid)
 {
     if (!caseCubit)
         co_return;
@@ -339,8 +340,8 @@ QCoro::Task<void> onOfferServiceOrderCasePortalLink(QWidget* context, std::share
         || !serviceOrderCaseOffersPortalLink(*s.serviceOrder.data, *reach)
         || !serviceOrderCaseOffersPortalLinkAfterCustomerChange(s.serviceSettings))
         co_return;
-    auto opening = ServiceOrderCasePortalLinkDialog::open(context, caseCubit, ServiceOrderPortalLinkModeENUM::offer,
-                                                          customerName);
+    auto opening =
+        ServiceOrderCasePortalLinkDialog::open(context, caseCubit, ServiceOrderPortalLinkModeENUM::offer, customerName);
     const bool written = co_await std::move(opening);
     if (written) {
         auto rereading = caseCubit->onCaseWritten();

@@ -73,6 +73,6 @@ QCoro::Task<void> onOpenServiceOrderCasePortalLink(QWidget* context, std::shared
 // After the user confirmed a new customer: offer to send that customer a link once the case read
 // shows the change, while messages are not paused.
 QCoro::Task<void> onOfferServiceOrderCasePortalLink(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                   QString customerName, QString customerUid);
+                                                    QString customerName, QString customerUid);
 
 } // namespace tallyra

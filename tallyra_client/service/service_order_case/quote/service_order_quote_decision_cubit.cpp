@@ -47,8 +47,8 @@ QCoro::Task<void> ServiceOrderQuoteDecisionCubit::onSubmitted()
     request.via = *s.via;
     std::exception_ptr failure;
     try {
-        auto recording = m_target.service.recordServiceOrderQuoteDecision(
-            request, m_target.serviceOrderUid, m_target.storeUid, m_target.user.tenantUid);
+        auto recording = m_target.service.recordServiceOrderQuoteDecision(request, m_target.serviceOrderUid,
+                                                                          m_target.storeUid, m_target.user.tenantUid);
         co_await std::move(recording);
     } catch (...) {
         failure = std::current_exception();
@@ -62,8 +62,9 @@ QCoro::Task<void> ServiceOrderQuoteDecisionCubit::onSubmitted()
     }
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderQuoteRefusal refusal = ServiceOrderQuoteRefusal::ofSend(
-        failure, serviceOrderQuoteFailureIsApiAnswer(failure) ? l.serviceOrderQuoteDecisionMayHaveRecorded()
-                                                              : l.serviceOrderQuoteDecisionUnknown());
+        failure,
+        serviceOrderQuoteFailureIsApiAnswer(failure) ? l.serviceOrderQuoteDecisionMayHaveRecorded()
+                                                     : l.serviceOrderQuoteDecisionUnknown());
     s.write = AsyncState<>::failed(refusal.message);
     s.refusal = {refusal};
     self->emit(s);
@@ -83,8 +84,8 @@ QCoro::Task<void> ServiceOrderQuoteWithdrawCubit::onWithdrawn()
     emit(s);
     std::exception_ptr failure;
     try {
-        auto withdrawing =
-            m_target.service.withdrawServiceOrderQuote(m_target.serviceOrderUid, m_target.storeUid, m_target.user.tenantUid);
+        auto withdrawing = m_target.service.withdrawServiceOrderQuote(m_target.serviceOrderUid, m_target.storeUid,
+                                                                      m_target.user.tenantUid);
         co_await std::move(withdrawing);
     } catch (...) {
         failure = std::current_exception();
@@ -98,8 +99,9 @@ QCoro::Task<void> ServiceOrderQuoteWithdrawCubit::onWithdrawn()
     }
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderQuoteRefusal refusal = ServiceOrderQuoteRefusal::ofSend(
-        failure, serviceOrderQuoteFailureIsApiAnswer(failure) ? l.serviceOrderQuoteWithdrawMayHaveWithdrawn()
-                                                              : l.serviceOrderQuoteWithdrawUnknown());
+        failure,
+        serviceOrderQuoteFailureIsApiAnswer(failure) ? l.serviceOrderQuoteWithdrawMayHaveWithdrawn()
+                                                     : l.serviceOrderQuoteWithdrawUnknown());
     s.write = AsyncState<>::failed(refusal.message);
     s.refusal = {refusal};
     self->emit(s);

@@ -10,13 +10,13 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
-#include "widgets/amount_fields.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -48,9 +48,9 @@ using ViaButtons = GlobalSegmentedRadioButtonsWidget<ServiceQuoteDecisionViaENUM
 
 } // namespace
 
-ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                 std::shared_ptr<ServiceOrderQuoteDecisionCubit> decision,
-                                                                 QWidget* parent)
+ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(
+    std::shared_ptr<ServiceOrderCaseCubit> caseCubit, std::shared_ptr<ServiceOrderQuoteDecisionCubit> decision,
+    QWidget* parent)
     : QWidget(parent), m_caseCubit(std::move(caseCubit)), m_decisionCubit(std::move(decision))
 {
     setObjectName(QStringLiteral("ServiceOrderQuoteDecisionDialog"));
@@ -66,8 +66,7 @@ ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(std::shared_ptr
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(decisionLabel(requiredFieldLabel(l.serviceOrderQuoteDecisionAnswer(), true),
-                                    ControlText::body));
+    column->addWidget(decisionLabel(requiredFieldLabel(l.serviceOrderQuoteDecisionAnswer(), true), ControlText::body));
     column->addSpacing(6);
     GlobalSegmentedRadioButtonsOptions<ServiceQuoteDecisionENUM> answers;
     answers.options = {
@@ -89,8 +88,7 @@ ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(std::shared_ptr
     column->addWidget(m_decisionMissing);
     column->addSpacing(16);
 
-    column->addWidget(decisionLabel(requiredFieldLabel(l.serviceOrderQuoteDecisionVia(), true),
-                                    ControlText::body));
+    column->addWidget(decisionLabel(requiredFieldLabel(l.serviceOrderQuoteDecisionVia(), true), ControlText::body));
     column->addSpacing(6);
     GlobalSegmentedRadioButtonsOptions<ServiceQuoteDecisionViaENUM> ways;
     ways.options = {
@@ -120,22 +118,22 @@ ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(std::shared_ptr
     column->addWidget(m_refusal);
     column->addSpacing(20);
 
-    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
-        this, column,
-        {.onCancel =
-             [self] {
-                 if (self)
-                     self->requestClose();
-             },
-         .primaryLabel = l.serviceOrderQuoteDecisionSubmit(),
-         .onPrimary =
-             [self] {
-                 if (self)
-                     spawn(self->m_decisionCubit->onSubmitted(),
-                           QStringLiteral("ServiceOrderQuoteDecisionDialog.submit"));
-             },
-         .primarySymbol = kDecisionSaveGlyph,
-         .cancelFocusNode = m_cancelNode});
+    const ServiceOrderCaseDialogFooter footer =
+        addServiceOrderCaseDialogFooter(this, column,
+                                        {.onCancel =
+                                             [self] {
+                                                 if (self)
+                                                     self->requestClose();
+                                             },
+                                         .primaryLabel = l.serviceOrderQuoteDecisionSubmit(),
+                                         .onPrimary =
+                                             [self] {
+                                                 if (self)
+                                                     spawn(self->m_decisionCubit->onSubmitted(),
+                                                           QStringLiteral("ServiceOrderQuoteDecisionDialog.submit"));
+                                             },
+                                         .primarySymbol = kDecisionSaveGlyph,
+                                         .cancelFocusNode = m_cancelNode});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionCancelButton"));
     m_save = footer.primary;
@@ -170,7 +168,8 @@ void ServiceOrderQuoteDecisionDialog::render()
                 line->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionCoreMessage"));
                 lines->addWidget(line);
             }
-            auto* line = new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
+            auto* line =
+                new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
             line->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionRefusal"));
             lines->addWidget(line);
         }
@@ -238,7 +237,8 @@ QCoro::Task<bool> ServiceOrderQuoteDecisionDialog::open(QWidget* context,
     view->frame = dialog;
     DialogLayer* layer = dialog->makeLayer();
     layer->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionLayer"));
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->decisionButtons()->segments().first()));
+    layer->setProperty("tallyraInitialFocus",
+                       QVariant::fromValue<QWidget*>(view->decisionButtons()->segments().first()));
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);
     decision->close();

@@ -24,7 +24,8 @@ public:
     static QCoro::Task<bool> open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit);
 
     ServiceOrderQuoteDecisionDialog(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                    std::shared_ptr<ServiceOrderQuoteDecisionCubit> decision, QWidget* parent = nullptr);
+                                    std::shared_ptr<ServiceOrderQuoteDecisionCubit> decision,
+                                    QWidget* parent = nullptr);
 
     GlobalSegmentedRadioButtonsBase* decisionButtons() const { return m_decision; }
     GlobalSegmentedRadioButtonsBase* viaButtons() const { return m_via; }

@@ -5,13 +5,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/theme/readable_colors.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
@@ -40,11 +40,14 @@ std::pair<QColor, QColor> ServiceOrderCaseQuoteStateChipWidget::toneOf(ServiceOr
 {
     const ColorTheme& palette = ThemeManager::instance().palette();
     switch (state) {
-    case ServiceOrderQuoteStateENUM::sent: return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F)};
+    case ServiceOrderQuoteStateENUM::sent:
+        return {QColor::fromRgba(0xFFE5E9FC), QColor::fromRgba(0xFF001B9F)};
     case ServiceOrderQuoteStateENUM::approved:
         return {ReadableColors::done(palette).fill, ReadableColors::done(palette).text};
-    case ServiceOrderQuoteStateENUM::declined: return {QColor::fromRgba(0xFFF8DDD7), QColor::fromRgba(0xFFC20A0A)};
-    default: break;
+    case ServiceOrderQuoteStateENUM::declined:
+        return {QColor::fromRgba(0xFFF8DDD7), QColor::fromRgba(0xFFC20A0A)};
+    default:
+        break;
     }
     return {palette.tileBackground, palette.textMedium};
 }
@@ -172,13 +175,14 @@ ServiceOrderQuoteDialog::ServiceOrderQuoteDialog(std::shared_ptr<ServiceOrderCas
     column->addLayout(buttons);
     makeOfferButtons();
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (!self)
-                                                  return;
-                                              if (self->m_record->isVisible() && self->m_record->isEnabled())
-                                                  spawn(self->onAnswerRecorded(), QStringLiteral("ServiceOrderQuoteDialog.answer"));
-                                              else if (self->m_footerOffer->isVisible() && self->m_footerOffer->isEnabled())
-                                                  spawn(self->onOffered(), QStringLiteral("ServiceOrderQuoteDialog.offer"));
-                                          }}));
+                                        if (!self)
+                                            return;
+                                        if (self->m_record->isVisible() && self->m_record->isEnabled())
+                                            spawn(self->onAnswerRecorded(),
+                                                  QStringLiteral("ServiceOrderQuoteDialog.answer"));
+                                        else if (self->m_footerOffer->isVisible() && self->m_footerOffer->isEnabled())
+                                            spawn(self->onOffered(), QStringLiteral("ServiceOrderQuoteDialog.offer"));
+                                    }}));
     connect(m_caseCubit.get(), &CubitBase::changed, this, &ServiceOrderQuoteDialog::onCaseChanged);
     connect(m_withdrawCubit.get(), &CubitBase::changed, this, &ServiceOrderQuoteDialog::onWithdrawChanged);
     render();
@@ -237,8 +241,8 @@ void ServiceOrderQuoteDialog::render()
     const ServiceOrderQuoteWithdrawState& ws = m_withdrawCubit->state();
     const bool withdrawing = ws.write.isInProgress();
     const std::optional<ServiceOrder>& c = cs.serviceOrder.data;
-    const QString shape = c ? QStringLiteral("%1/%2").arg(int(c->quoteState)).arg(c->quotedPrice ? *c->quotedPrice : -1)
-                            : QString();
+    const QString shape =
+        c ? QStringLiteral("%1/%2").arg(int(c->quoteState)).arg(c->quotedPrice ? *c->quotedPrice : -1) : QString();
     if (shape != m_lineShape) {
         m_lineShape = shape;
         delete m_line;
@@ -310,9 +314,9 @@ void ServiceOrderQuoteDialog::onWithdrawChanged()
 
 bool ServiceOrderQuoteDialog::actionFocused() const
 {
-    for (const QWidget* w : {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_lineOffer),
-                             static_cast<QWidget*>(m_footerOffer), static_cast<QWidget*>(m_record),
-                             static_cast<QWidget*>(m_withdraw)})
+    for (const QWidget* w :
+         {static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_lineOffer), static_cast<QWidget*>(m_footerOffer),
+          static_cast<QWidget*>(m_record), static_cast<QWidget*>(m_withdraw)})
         if (w->isVisible() && w->hasFocus())
             return true;
     return false;

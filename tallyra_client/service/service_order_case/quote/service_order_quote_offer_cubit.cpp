@@ -12,8 +12,8 @@ ServiceOrderQuoteOfferCubit::ServiceOrderQuoteOfferCubit(TallyraUser user, Servi
                                                          TemplateRepository templates, QString serviceOrderUid,
                                                          QString storeUid, QString tenantLanguage)
     : Cubit(ServiceOrderQuoteOfferState{}), m_user(std::move(user)), m_service(std::move(service)),
-      m_templates(std::move(templates)), m_serviceOrderUid(std::move(serviceOrderUid)),
-      m_storeUid(std::move(storeUid)), m_tenantLanguage(std::move(tenantLanguage))
+      m_templates(std::move(templates)), m_serviceOrderUid(std::move(serviceOrderUid)), m_storeUid(std::move(storeUid)),
+      m_tenantLanguage(std::move(tenantLanguage))
 {}
 
 QCoro::Task<void> ServiceOrderQuoteOfferCubit::onInit()

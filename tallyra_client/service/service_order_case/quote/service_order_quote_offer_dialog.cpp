@@ -16,8 +16,8 @@
 #include "core/theme/symbol_icon.h"
 #include "data/repository/template_repository.h"
 #include "l10n/app_localizations.h"
-#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
+#include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -112,8 +112,8 @@ ServiceOrderQuoteOfferDialog::ServiceOrderQuoteOfferDialog(std::shared_ptr<Servi
     m_ticks = new ServiceOrderCaseChannelTicksWidget({});
     column->addWidget(m_ticks);
     column->addSpacing(8);
-    column->addWidget(
-        offerLabel(l.serviceOrderQuoteSendNoneInfo(), ControlText::small, ThemeManager::instance().palette().textMedium));
+    column->addWidget(offerLabel(l.serviceOrderQuoteSendNoneInfo(), ControlText::small,
+                                 ThemeManager::instance().palette().textMedium));
     m_closed = new QWidget;
     auto* closed = new QVBoxLayout(m_closed);
     closed->setContentsMargins(0, 8, 0, 0);
@@ -126,20 +126,20 @@ ServiceOrderQuoteOfferDialog::ServiceOrderQuoteOfferDialog(std::shared_ptr<Servi
     column->addWidget(m_refusal);
     column->addSpacing(20);
 
-    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
-        this, column,
-        {.onCancel =
-             [self] {
-                 if (self)
-                     self->requestClose();
-             },
-         .primaryLabel = l.serviceOrderQuoteSubmit(),
-         .onPrimary =
-             [self] {
-                 if (self)
-                     self->submit();
-             },
-         .primarySymbol = kOfferSaveGlyph});
+    const ServiceOrderCaseDialogFooter footer =
+        addServiceOrderCaseDialogFooter(this, column,
+                                        {.onCancel =
+                                             [self] {
+                                                 if (self)
+                                                     self->requestClose();
+                                             },
+                                         .primaryLabel = l.serviceOrderQuoteSubmit(),
+                                         .onPrimary =
+                                             [self] {
+                                                 if (self)
+                                                     self->submit();
+                                             },
+                                         .primarySymbol = kOfferSaveGlyph});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderQuoteOfferCancel"));
     m_save = footer.primary;
@@ -202,7 +202,8 @@ void ServiceOrderQuoteOfferDialog::render()
                 line->setObjectName(QStringLiteral("ServiceOrderQuoteCoreMessage"));
                 lines->addWidget(line);
             }
-            auto* message = new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
+            auto* message =
+                new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
             message->setObjectName(QStringLiteral("ServiceOrderQuoteRefusalMessage"));
             lines->addWidget(message);
             if (refusal->kind == ServiceOrderQuoteRefusalENUM::conflict) {
@@ -345,9 +346,9 @@ QCoro::Task<bool> ServiceOrderQuoteOfferDialog::open(QWidget* context, std::shar
     const ServiceOrderCaseState& s = caseCubit->state();
     const DeviceManager& device = DeviceManager::instance();
     const QString language = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.languageCode : QString();
-    auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(
-        caseCubit->user(), caseCubit->serviceRepository(), TemplateRepository(caseCubit->serviceRepository().api()),
-        caseCubit->serviceOrderUid(), s.storeUid, language);
+    auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(caseCubit->user(), caseCubit->serviceRepository(),
+                                                               TemplateRepository(caseCubit->serviceRepository().api()),
+                                                               caseCubit->serviceOrderUid(), s.storeUid, language);
     const QString customerName = s.serviceOrder.data ? s.serviceOrder.data->customerName : QString();
     auto* view = new ServiceOrderQuoteOfferDialog(caseCubit, offer);
     QPointer<ServiceOrderQuoteOfferDialog> guard(view);

@@ -102,14 +102,13 @@ QCoro::Task<bool> readyOfferHoldsAfresh(QWidget* context, std::shared_ptr<Servic
     if (!view)
         co_return false;
     if (!fresh.data) {
-        GlobalBanner::showErrorBanner(fresh.error && !fresh.error->isEmpty()
-                                          ? *fresh.error
-                                          : AppLocalizations::current().somethingWentWrong());
+        GlobalBanner::showErrorBanner(
+            fresh.error && !fresh.error->isEmpty() ? *fresh.error : AppLocalizations::current().somethingWentWrong());
         co_return false;
     }
     const ServiceOrderCaseState& s = caseCubit->state();
-    const std::optional<ServiceOrderReadyOfferReading> freshReading = serviceOrderReadyOfferReading(
-        s.events, card->state().jobTypes, AppLocalizations::current(), fresh.data);
+    const std::optional<ServiceOrderReadyOfferReading> freshReading =
+        serviceOrderReadyOfferReading(s.events, card->state().jobTypes, AppLocalizations::current(), fresh.data);
     const ServiceOrderCaseReach reach = ServiceOrderCaseReach::of(*fresh.data, s.storeUid, s.readOnly);
     if (serviceOrderReadyOfferHolds(offer, serviceOrderCaseRecordedChecklistUids(*caseCubit->statusChangeKeys()), reach,
                                     freshReading, s.serviceStatuses.data)) {

@@ -53,16 +53,17 @@ ServiceOrderReadyOfferDialog::ServiceOrderReadyOfferDialog(std::shared_ptr<Servi
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     QPointer<ServiceOrderReadyOfferDialog> self(this);
-    GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit =
-                                                                                [self] {
-                                                                                    if (self)
-                                                                                        self->confirm();
-                                                                                },
-                                                                            .onCancel =
-                                                                                [self] {
-                                                                                    if (self)
-                                                                                        self->decline();
-                                                                                }}));
+    GlobalCallbackShortcuts::attach(this,
+                                    GlobalFormShortcuts::bindingsFor({.onSubmit =
+                                                                          [self] {
+                                                                              if (self)
+                                                                                  self->confirm();
+                                                                          },
+                                                                      .onCancel =
+                                                                          [self] {
+                                                                              if (self)
+                                                                                  self->decline();
+                                                                          }}));
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderReadyOfferDialog::render);
     connect(m_caseCubit.get(), &CubitBase::changed, this, &ServiceOrderReadyOfferDialog::onCaseRead);
     render();
@@ -97,8 +98,8 @@ QWidget* ServiceOrderReadyOfferDialog::messageLine(const ServiceStatus& status, 
         text = l.serviceOrderReadyOfferCardMessage(serviceOrderReadyOfferChannelsKey(*channels));
     else
         text = l.serviceOrderReadyOfferMessage(status.name, serviceOrderReadyOfferChannelsKey(*channels));
-    const TextStyle style = inCard ? theme.textTheme.bodySmall.withColor(theme.palette.textMedium)
-                                   : theme.textTheme.bodyMedium;
+    const TextStyle style =
+        inCard ? theme.textTheme.bodySmall.withColor(theme.palette.textMedium) : theme.textTheme.bodyMedium;
     column->addWidget(readyOfferText(text, style, QStringLiteral("ServiceOrderReadyOfferMessageText")));
     if (m_offer.isHeld(*channels)) {
         auto* paused = new ServiceOrderIntakeCautionLineWidget(l.serviceShipmentActPreviewPausedHeld(),
@@ -159,11 +160,10 @@ void ServiceOrderReadyOfferDialog::render()
                                              QStringLiteral("ServiceOrderReadyOfferSaleFirstTitle")));
         const QString name = pick ? pick->name : label(ServiceStateENUM::readyForPickup);
         saleColumn->addWidget(readyOfferText(
-            l.serviceOrderStatusSaleFirstBody(m_offer.paymentNeeded->lineCount, name,
-                                              // The amount stays on one line.
-                                              Price::fromInt(m_offer.paymentNeeded->total)
-                                                  .displayable()
-                                                  .replace(QLatin1Char(' '), QChar(0x00A0))),
+            l.serviceOrderStatusSaleFirstBody(
+                m_offer.paymentNeeded->lineCount, name,
+                // The amount stays on one line.
+                Price::fromInt(m_offer.paymentNeeded->total).displayable().replace(QLatin1Char(' '), QChar(0x00A0))),
             theme.textTheme.bodyMedium, QStringLiteral("ServiceOrderReadyOfferSaleFirstBody")));
         column->addWidget(sale);
     }
@@ -203,9 +203,9 @@ void ServiceOrderReadyOfferDialog::render()
     confirmOptions.expandWidth = true;
     confirmOptions.labelMaxLines = 2;
     confirmOptions.disabled = !pick;
-    const QString confirmLabel = m_offer.paymentNeeded      ? l.serviceOrderStatusSaleFirstAction()
-        : m_offer.statuses.size() == 1 ? m_offer.statuses.first().name
-                                       : l.serviceOrderReadyOfferSetReady();
+    const QString confirmLabel = m_offer.paymentNeeded ? l.serviceOrderStatusSaleFirstAction()
+        : m_offer.statuses.size() == 1                 ? m_offer.statuses.first().name
+                                                       : l.serviceOrderReadyOfferSetReady();
     m_confirm = GlobalButtonPrimary::submit(
         [self] {
             if (self)

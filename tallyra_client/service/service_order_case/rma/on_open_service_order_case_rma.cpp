@@ -173,13 +173,12 @@ void placeServiceOrderCaseRmaOption(QWidget* dialog, const std::shared_ptr<Servi
     const bool linked = serviceOrderCaseIsRmaLinked(*s.serviceOrder.data);
     QPointer<QWidget> context(dialog);
     std::weak_ptr<ServiceOrderCaseCubit> weak = cubit;
-    options.append(GlobalButtonOptionsItem{linked ? l.openRMAOrderButtonLabel() : l.createRmaButtonLabel(),
-                                           [context, weak] {
-                                               auto held = weak.lock();
-                                               if (context && held)
-                                                   spawn(onOpenServiceOrderCaseRma(context, held),
-                                                         QStringLiteral("service order RMA"));
-                                           }});
+    options.append(GlobalButtonOptionsItem{
+        linked ? l.openRMAOrderButtonLabel() : l.createRmaButtonLabel(), [context, weak] {
+            auto held = weak.lock();
+            if (context && held)
+                spawn(onOpenServiceOrderCaseRma(context, held), QStringLiteral("service order RMA"));
+        }});
 }
 
 } // namespace tallyra

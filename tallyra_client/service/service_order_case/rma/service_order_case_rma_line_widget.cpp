@@ -50,12 +50,13 @@ ServiceOrderCaseRmaLineWidget::ServiceOrderCaseRmaLineWidget(std::shared_ptr<Ser
 
 ServiceOrderCaseRmaLineWidget::~ServiceOrderCaseRmaLineWidget() = default;
 
-ServiceOrderCaseRmaLineWidget* ServiceOrderCaseRmaLineWidget::lineFor(QWidget* dialog,
-                                                                      const std::shared_ptr<ServiceOrderCaseCubit>& cubit,
-                                                                      const QString& rmaOrderUid)
+ServiceOrderCaseRmaLineWidget*
+ServiceOrderCaseRmaLineWidget::lineFor(QWidget* dialog, const std::shared_ptr<ServiceOrderCaseCubit>& cubit,
+                                       const QString& rmaOrderUid)
 {
     // Only this file makes objects of that name.
-    auto* slot = static_cast<RmaLineSlot*>(dialog->findChild<QObject*>(RmaLineSlot::name(), Qt::FindDirectChildrenOnly));
+    auto* slot =
+        static_cast<RmaLineSlot*>(dialog->findChild<QObject*>(RmaLineSlot::name(), Qt::FindDirectChildrenOnly));
     if (!slot)
         slot = new RmaLineSlot(dialog);
     if (!slot->line || slot->line->rmaOrderUid() != rmaOrderUid) {
@@ -119,7 +120,8 @@ QCoro::Task<void> ServiceOrderCaseRmaLineWidget::read()
         self->m_state.order = std::move(order);
         self->m_state.error.reset();
     } else {
-        self->m_state.error = failure && !failure->isEmpty() ? *failure : AppLocalizations::current().somethingWentWrong();
+        self->m_state.error =
+            failure && !failure->isEmpty() ? *failure : AppLocalizations::current().somethingWentWrong();
     }
     self->render();
 }

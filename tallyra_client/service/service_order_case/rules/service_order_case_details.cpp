@@ -111,11 +111,12 @@ ServiceOrderCaseDetailsForm serviceOrderCaseDetailsRebasedForm(const ServiceOrde
 }
 
 QList<ServiceOrderCaseDetailsFieldENUM> serviceOrderCaseDetailsRefusedFields(const ServiceOrderCaseDetailsForm& form,
-                                                                           bool dateFieldValidates)
+                                                                             bool dateFieldValidates)
 {
     using Field = ServiceOrderCaseDetailsFieldENUM;
     QList<Field> refused;
-    if (form.coverage == ServiceOrderCoverageENUM::insuranceClaim && !serviceOrderCaseClearableAmount(form.deductibleText))
+    if (form.coverage == ServiceOrderCoverageENUM::insuranceClaim
+        && !serviceOrderCaseClearableAmount(form.deductibleText))
         refused.append(Field::deductible);
     if (!dateFieldValidates || form.isReadyAtEstimateTimeWithoutDay())
         refused.append(Field::readyAtEstimateDay);
@@ -153,7 +154,8 @@ std::optional<ServiceOrderUpdate> serviceOrderCaseDetailsUpdate(const ServiceOrd
             update.insuranceCompanyCustomerUid = form.insurerCustomerUid;
         if (const QString claim = form.claimNumber.trimmed(); claim != serviceOrder.claimNumber.trimmed())
             update.claimNumber = claim;
-        const qint64 deductible = serviceOrderCaseClearableAmount(form.deductibleText).value_or(serviceOrder.deductible);
+        const qint64 deductible =
+            serviceOrderCaseClearableAmount(form.deductibleText).value_or(serviceOrder.deductible);
         if (deductible != serviceOrder.deductible)
             update.deductible = deductible;
     }
@@ -201,8 +203,9 @@ QList<PriorityENUM> serviceOrderCasePriorityChoices(const ServiceOrder& serviceO
     return choices;
 }
 
-QList<ServiceOrderCoverageENUM> serviceOrderCaseCoverageChoices(
-    ServiceOrderCoverageENUM current, const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages)
+QList<ServiceOrderCoverageENUM>
+serviceOrderCaseCoverageChoices(ServiceOrderCoverageENUM current,
+                                const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages)
 {
     QList<ServiceOrderCoverageENUM> choices = serviceOfferedCoverages(disabledCoverages);
     if (!choices.contains(current))
@@ -259,8 +262,8 @@ bool serviceOrderCaseShowsPriority(const ServiceOrder& serviceOrder, const Async
 bool serviceOrderCaseShowsInsurance(const ServiceOrder& serviceOrder)
 {
     return serviceOrder.coverage == ServiceOrderCoverageENUM::insuranceClaim
-           && (!serviceOrder.insuranceCompanyCustomerUid.isEmpty() || !serviceOrder.claimNumber.trimmed().isEmpty()
-               || serviceOrder.deductible != 0);
+        && (!serviceOrder.insuranceCompanyCustomerUid.isEmpty() || !serviceOrder.claimNumber.trimmed().isEmpty()
+            || serviceOrder.deductible != 0);
 }
 
 bool serviceOrderCaseReadsSuggestedProducts(const ServiceOrder& serviceOrder, const ServiceOrderCaseReach& reach)
@@ -293,12 +296,12 @@ QList<ServiceOrderFormValue> serviceOrderCaseIntakeAnswers(const ServiceOrder& s
 }
 
 std::optional<ServiceOrderCaseShelfFact> serviceOrderCaseShelfFact(const ServiceOrder& serviceOrder,
-                                                                  const std::optional<ServiceForm>& intakeForm)
+                                                                   const std::optional<ServiceForm>& intakeForm)
 {
     const bool hasPlacements = !serviceOrder.intakeFormUid.isEmpty() && intakeForm;
     const QSet<QString> visible = hasPlacements
-                                      ? serviceIntakeVisibleFieldUids(intakeForm->placements, detailsAnswersOf(serviceOrder))
-                                      : QSet<QString>();
+        ? serviceIntakeVisibleFieldUids(intakeForm->placements, detailsAnswersOf(serviceOrder))
+        : QSet<QString>();
     if (const std::optional<ServiceOrderFormValue> shelf = serviceOrderCaseShelfFormValue(serviceOrder)) {
         return ServiceOrderCaseShelfFact{shelf->serviceFormFieldUid, shelf->label, shelf->value,
                                          !shelf->redacted && visible.contains(shelf->serviceFormFieldUid)};

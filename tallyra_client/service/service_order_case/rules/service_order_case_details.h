@@ -52,7 +52,7 @@ ServiceOrderCaseDetailsForm serviceOrderCaseDetailsRebasedForm(const ServiceOrde
                                                                const QTimeZone& zone);
 
 QList<ServiceOrderCaseDetailsFieldENUM> serviceOrderCaseDetailsRefusedFields(const ServiceOrderCaseDetailsForm& form,
-                                                                           bool dateFieldValidates);
+                                                                             bool dateFieldValidates);
 // None when nothing differs from the case.
 std::optional<ServiceOrderUpdate> serviceOrderCaseDetailsUpdate(const ServiceOrder& serviceOrder,
                                                                 const ServiceOrderCaseDetailsForm& form,
@@ -61,8 +61,9 @@ std::optional<ServiceOrderUpdate> serviceOrderCaseDetailsUpdate(const ServiceOrd
 QList<QString> serviceOrderCaseJobTypeUidsInOrder(const QList<QString>& caseUids, const QList<QString>& chosen);
 
 QList<PriorityENUM> serviceOrderCasePriorityChoices(const ServiceOrder& serviceOrder);
-QList<ServiceOrderCoverageENUM> serviceOrderCaseCoverageChoices(
-    ServiceOrderCoverageENUM current, const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages);
+QList<ServiceOrderCoverageENUM>
+serviceOrderCaseCoverageChoices(ServiceOrderCoverageENUM current,
+                                const std::optional<QList<ServiceOrderCoverageENUM>>& disabledCoverages);
 QList<InsuranceCompany> serviceOrderCaseInsurerChoices(const QString& insurerCustomerUid,
                                                        const QList<InsuranceCompany>& companies,
                                                        const QString& insurerCustomerName);
@@ -76,6 +77,6 @@ std::optional<ServiceOrderFormValue> serviceOrderCaseShelfFormValue(const Servic
 // The case's answers without the shelf's, in their order.
 QList<ServiceOrderFormValue> serviceOrderCaseIntakeAnswers(const ServiceOrder& serviceOrder);
 std::optional<ServiceOrderCaseShelfFact> serviceOrderCaseShelfFact(const ServiceOrder& serviceOrder,
-                                                                  const std::optional<ServiceForm>& intakeForm);
+                                                                   const std::optional<ServiceForm>& intakeForm);
 
 } // namespace tallyra

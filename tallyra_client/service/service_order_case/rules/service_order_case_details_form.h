@@ -15,7 +15,13 @@ namespace tallyra {
 
 struct ServiceOrder;
 
-enum class ServiceOrderCaseDetailsFieldENUM { deductible, readyAtEstimateDay, readyAtEstimateTime, maxPrice, estimatedPrice };
+enum class ServiceOrderCaseDetailsFieldENUM {
+    deductible,
+    readyAtEstimateDay,
+    readyAtEstimateTime,
+    maxPrice,
+    estimatedPrice
+};
 
 // Amounts and texts are kept as typed; the time text is kept trimmed ("HH:MM", or empty for the
 // end of the day).

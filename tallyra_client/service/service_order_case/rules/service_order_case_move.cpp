@@ -141,9 +141,8 @@ bool serviceOrderMoveIsOffered(const ServiceOrder& serviceOrder, bool canEdit,
         return true;
     const ServiceOrderMoveStores current = ServiceOrderMoveStores::of(serviceOrder);
     const QList<ServiceStore> offered = offeredMoveStores(*stores, current.storeUids());
-    const bool onlyCaseStore = std::all_of(offered.begin(), offered.end(), [&](const ServiceStore& store) {
-        return store.storeUid == current.storeUid;
-    });
+    const bool onlyCaseStore = std::all_of(
+        offered.begin(), offered.end(), [&](const ServiceStore& store) { return store.storeUid == current.storeUid; });
     if (onlyCaseStore && current.workshopStoreUid == current.storeUid)
         return current.locationStoreUid != current.storeUid;
     return true;

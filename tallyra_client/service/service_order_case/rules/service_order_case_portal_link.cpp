@@ -18,8 +18,7 @@ ServiceOrderPortalLinkRefusal ServiceOrderPortalLinkRefusal::of(const std::excep
         std::rethrow_exception(error);
     } catch (const TallyraCoreApiException& e) {
         status = e.statusCode();
-    } catch (...) {
-    }
+    } catch (...) {}
     ServiceOrderPortalLinkRefusal r;
     if (serviceSendWithoutUidOutcomeIsUnknown(error)) {
         r.kind = ServiceOrderPortalLinkRefusalENUM::unknown;
@@ -46,7 +45,8 @@ bool serviceOrderCaseOffersPortalLink(const ServiceOrder& serviceOrder, const Se
 
 bool serviceOrderCaseOffersPortalLinkAfterCustomerChange(const AsyncData<ServiceSettings>& serviceSettings)
 {
-    return !serviceSettings.isError() && serviceSettings.data.has_value() && !serviceSettings.data->serviceMessagesPaused;
+    return !serviceSettings.isError() && serviceSettings.data.has_value()
+        && !serviceSettings.data->serviceMessagesPaused;
 }
 
 QList<MessageTypeENUM> serviceOrderPortalLinkStartTicks(ServiceOrderPortalLinkModeENUM mode,

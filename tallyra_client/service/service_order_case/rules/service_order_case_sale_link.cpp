@@ -158,9 +158,10 @@ bool serviceOrderCaseSaleIsSomeoneElses(const ServiceOrder& serviceOrder, const 
     return !line.customerUid.isEmpty() && line.customerUid != serviceOrder.customerUid;
 }
 
-std::optional<ServiceOrderCaseSaleCustomer> serviceOrderCaseOtherSaleCustomer(
-    const ServiceOrder& serviceOrder, const std::optional<ServiceOrderCaseSaleCustomer>& external,
-    const std::optional<ServiceIntakeSaleLine>& line)
+std::optional<ServiceOrderCaseSaleCustomer>
+serviceOrderCaseOtherSaleCustomer(const ServiceOrder& serviceOrder,
+                                  const std::optional<ServiceOrderCaseSaleCustomer>& external,
+                                  const std::optional<ServiceIntakeSaleLine>& line)
 {
     if (saleLinkHasInternal(serviceOrder)) {
         if (line && serviceOrderCaseSaleIsSomeoneElses(serviceOrder, *line))
@@ -173,7 +174,8 @@ std::optional<ServiceOrderCaseSaleCustomer> serviceOrderCaseOtherSaleCustomer(
     return std::nullopt;
 }
 
-ServiceOrderUpdate serviceOrderCaseSaleConnectUpdate(const ServiceOrder& serviceOrder, const ServiceIntakeSaleLine& line,
+ServiceOrderUpdate serviceOrderCaseSaleConnectUpdate(const ServiceOrder& serviceOrder,
+                                                     const ServiceIntakeSaleLine& line,
                                                      const std::optional<ServiceForm>& intakeForm)
 {
     if (line.source == ServiceIntakeSaleSourceENUM::external)

@@ -31,12 +31,14 @@ std::optional<ServiceIntakeSaleLine> serviceOrderCaseLinkedLine(const ServiceOrd
 bool serviceOrderCaseSaleIsSomeoneElses(const ServiceOrder& serviceOrder, const ServiceIntakeSaleLine& line);
 // The buyer of the linked internal sale, or the customer found for the external sale, when that is
 // not the case's customer.
-std::optional<ServiceOrderCaseSaleCustomer> serviceOrderCaseOtherSaleCustomer(
-    const ServiceOrder& serviceOrder, const std::optional<ServiceOrderCaseSaleCustomer>& external,
-    const std::optional<ServiceIntakeSaleLine>& line);
+std::optional<ServiceOrderCaseSaleCustomer>
+serviceOrderCaseOtherSaleCustomer(const ServiceOrder& serviceOrder,
+                                  const std::optional<ServiceOrderCaseSaleCustomer>& external,
+                                  const std::optional<ServiceIntakeSaleLine>& line);
 // Points the case at the chosen line and drops the other kind of link. An external line's serial
 // is written to the case's serial or IMEI answer unless the case holds it already.
-ServiceOrderUpdate serviceOrderCaseSaleConnectUpdate(const ServiceOrder& serviceOrder, const ServiceIntakeSaleLine& line,
+ServiceOrderUpdate serviceOrderCaseSaleConnectUpdate(const ServiceOrder& serviceOrder,
+                                                     const ServiceIntakeSaleLine& line,
                                                      const std::optional<ServiceForm>& intakeForm);
 // The chosen line is the one the case already points at (nothing to write).
 bool serviceOrderCaseLineIsCurrent(const ServiceOrder& serviceOrder, const ServiceIntakeSaleLine& line);

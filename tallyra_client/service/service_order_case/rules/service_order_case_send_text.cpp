@@ -19,8 +19,8 @@ namespace {
 
 // PCRE2 without Unicode properties takes "\s" for ASCII white space only; these classes add the
 // no-break space and the other Unicode spaces, as a template's text may hold them.
-#define SEND_TEXT_HORIZONTAL_SPACE                                                                         \
-    "\\t\\x{0B}\\x{0C}\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}" \
+#define SEND_TEXT_HORIZONTAL_SPACE                                                                                     \
+    "\\t\\x{0B}\\x{0C}\\r \\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}"              \
     "\\x{3000}\\x{FEFF}"
 
 const QRegularExpression& sendTextPattern(const char* pattern, bool caseInsensitive)
@@ -30,9 +30,10 @@ const QRegularExpression& sendTextPattern(const char* pattern, bool caseInsensit
     auto found = patterns.find(pattern);
     if (found == patterns.end()) {
         found = patterns
-                    .emplace(pattern, QRegularExpression(QString::fromUtf8(pattern),
-                                                         caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                                                         : QRegularExpression::NoPatternOption))
+                    .emplace(pattern,
+                             QRegularExpression(QString::fromUtf8(pattern),
+                                                caseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                                                : QRegularExpression::NoPatternOption))
                     .first;
         found->second.optimize();
     }
@@ -51,7 +52,8 @@ constexpr const char* sendText_kHtmlAnyTagPattern = "</?[a-z][^>]*>";
 constexpr const char* sendText_kHtmlTagPattern = "<[^>]*>";
 constexpr const char* sendText_kHtmlEntityPattern = "&(?:#(\\d+)|#x([\\da-f]+)|([a-z][a-z\\d]*));";
 constexpr const char* sendText_kWhiteSpaceRunPattern = "[\\n" SEND_TEXT_HORIZONTAL_SPACE "]+";
-constexpr const char* sendText_kLineBreakPattern = "[" SEND_TEXT_HORIZONTAL_SPACE "]*\\n[\\n" SEND_TEXT_HORIZONTAL_SPACE "]*";
+constexpr const char* sendText_kLineBreakPattern =
+    "[" SEND_TEXT_HORIZONTAL_SPACE "]*\\n[\\n" SEND_TEXT_HORIZONTAL_SPACE "]*";
 
 #undef SEND_TEXT_HORIZONTAL_SPACE
 
@@ -101,20 +103,20 @@ std::optional<QString> sendText_codePointText(const QString& digits, int base)
 const QHash<QString, QString>& sendText_namedEntities()
 {
     static const QHash<QString, QString> table{
-        {QStringLiteral("AElig"), QStringLiteral("\u00C6")},  {QStringLiteral("Aring"), QStringLiteral("\u00C5")},
-        {QStringLiteral("Auml"), QStringLiteral("\u00C4")},   {QStringLiteral("Oslash"), QStringLiteral("\u00D8")},
-        {QStringLiteral("Ouml"), QStringLiteral("\u00D6")},   {QStringLiteral("Uuml"), QStringLiteral("\u00DC")},
-        {QStringLiteral("aelig"), QStringLiteral("\u00E6")},  {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("apos"), QStringLiteral("'")},        {QStringLiteral("aring"), QStringLiteral("\u00E5")},
-        {QStringLiteral("auml"), QStringLiteral("\u00E4")},   {QStringLiteral("eacute"), QStringLiteral("\u00E9")},
-        {QStringLiteral("gt"), QStringLiteral(">")},          {QStringLiteral("hellip"), QStringLiteral("\u2026")},
-        {QStringLiteral("laquo"), QStringLiteral("\u00AB")},  {QStringLiteral("ldquo"), QStringLiteral("\u201C")},
-        {QStringLiteral("lsquo"), QStringLiteral("\u2018")},  {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("mdash"), QStringLiteral("\u2014")},  {QStringLiteral("nbsp"), QStringLiteral(" ")},
-        {QStringLiteral("ndash"), QStringLiteral("\u2013")},  {QStringLiteral("oslash"), QStringLiteral("\u00F8")},
-        {QStringLiteral("ouml"), QStringLiteral("\u00F6")},   {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("raquo"), QStringLiteral("\u00BB")},  {QStringLiteral("rdquo"), QStringLiteral("\u201D")},
-        {QStringLiteral("rsquo"), QStringLiteral("\u2019")},  {QStringLiteral("szlig"), QStringLiteral("\u00DF")},
+        {QStringLiteral("AElig"), QStringLiteral("\u00C6")}, {QStringLiteral("Aring"), QStringLiteral("\u00C5")},
+        {QStringLiteral("Auml"), QStringLiteral("\u00C4")},  {QStringLiteral("Oslash"), QStringLiteral("\u00D8")},
+        {QStringLiteral("Ouml"), QStringLiteral("\u00D6")},  {QStringLiteral("Uuml"), QStringLiteral("\u00DC")},
+        {QStringLiteral("aelig"), QStringLiteral("\u00E6")}, {QStringLiteral("amp"), QStringLiteral("&")},
+        {QStringLiteral("apos"), QStringLiteral("'")},       {QStringLiteral("aring"), QStringLiteral("\u00E5")},
+        {QStringLiteral("auml"), QStringLiteral("\u00E4")},  {QStringLiteral("eacute"), QStringLiteral("\u00E9")},
+        {QStringLiteral("gt"), QStringLiteral(">")},         {QStringLiteral("hellip"), QStringLiteral("\u2026")},
+        {QStringLiteral("laquo"), QStringLiteral("\u00AB")}, {QStringLiteral("ldquo"), QStringLiteral("\u201C")},
+        {QStringLiteral("lsquo"), QStringLiteral("\u2018")}, {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("mdash"), QStringLiteral("\u2014")}, {QStringLiteral("nbsp"), QStringLiteral(" ")},
+        {QStringLiteral("ndash"), QStringLiteral("\u2013")}, {QStringLiteral("oslash"), QStringLiteral("\u00F8")},
+        {QStringLiteral("ouml"), QStringLiteral("\u00F6")},  {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("raquo"), QStringLiteral("\u00BB")}, {QStringLiteral("rdquo"), QStringLiteral("\u201D")},
+        {QStringLiteral("rsquo"), QStringLiteral("\u2019")}, {QStringLiteral("szlig"), QStringLiteral("\u00DF")},
         {QStringLiteral("uuml"), QStringLiteral("\u00FC")},
     };
     return table;
@@ -133,7 +135,8 @@ QString sendText_decodedHtmlEntities(const QString& text)
             replaced = sendText_codePointText(m.captured(1), 10);
         else if (m.capturedLength(2) > 0)
             replaced = sendText_codePointText(m.captured(2), 16);
-        else if (const auto found = sendText_namedEntities().constFind(m.captured(3)); found != sendText_namedEntities().constEnd())
+        else if (const auto found = sendText_namedEntities().constFind(m.captured(3));
+                 found != sendText_namedEntities().constEnd())
             replaced = *found;
         out += replaced.value_or(m.captured(0));
         at = m.capturedEnd();
@@ -189,10 +192,10 @@ QList<QString> ServiceTemplateTexts::types() const
 const QList<QString>& serviceTemplateKnownTypes()
 {
     static const QList<QString> types{
-        QStringLiteral("SMS_SERVICE_ORDER_CREATED"),         QStringLiteral("EMAIL_SERVICE_ORDER_CREATED"),
-        QStringLiteral("SMS_SERVICE_ORDER_UPDATED"),         QStringLiteral("EMAIL_SERVICE_ORDER_UPDATED"),
-        QStringLiteral("SMS_SERVICE_PORTAL_LINK_CHANGED"),   QStringLiteral("EMAIL_SERVICE_PORTAL_LINK_CHANGED"),
-        QStringLiteral("SMS_SERVICE_QUOTE_SENT"),            QStringLiteral("EMAIL_SERVICE_QUOTE_SENT"),
+        QStringLiteral("SMS_SERVICE_ORDER_CREATED"),       QStringLiteral("EMAIL_SERVICE_ORDER_CREATED"),
+        QStringLiteral("SMS_SERVICE_ORDER_UPDATED"),       QStringLiteral("EMAIL_SERVICE_ORDER_UPDATED"),
+        QStringLiteral("SMS_SERVICE_PORTAL_LINK_CHANGED"), QStringLiteral("EMAIL_SERVICE_PORTAL_LINK_CHANGED"),
+        QStringLiteral("SMS_SERVICE_QUOTE_SENT"),          QStringLiteral("EMAIL_SERVICE_QUOTE_SENT"),
         QStringLiteral("EMAIL_SERVICE_DOCUMENT_SENT"),
     };
     return types;
@@ -278,7 +281,8 @@ ServiceTemplateTexts serviceTemplateTextsIn(const QList<TransactionTemplateRespo
 ServiceTemplateTexts serviceTemplateTextsSentTo(const QList<TransactionTemplateResponse>& templates,
                                                 const QString& customerLanguageCode, const QString& tenantLanguageKey)
 {
-    const ServiceTemplateTexts customer = serviceTemplateTextsIn(templates, serviceOrderTemplateLanguage(customerLanguageCode));
+    const ServiceTemplateTexts customer =
+        serviceTemplateTextsIn(templates, serviceOrderTemplateLanguage(customerLanguageCode));
     const ServiceTemplateTexts tenant = serviceTemplateTextsIn(templates, tenantLanguageKey);
     ServiceTemplateTexts out;
     for (const ServiceTemplateTypedText& e : tenant.entries)
@@ -364,7 +368,8 @@ QString serviceTemplateSnippet(MessageTypeENUM channel, const QString& text, con
     const QList<uint> codePoints = line.toUcs4();
     if (codePoints.size() <= sendText_kSnippetCodePoints)
         return line;
-    QString cut = QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), sendText_kSnippetCodePoints);
+    QString cut =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(codePoints.constData()), sendText_kSnippetCodePoints);
     while (!cut.isEmpty() && cut.back().isSpace())
         cut.chop(1);
     return cut + QChar(0x2026);
@@ -418,13 +423,16 @@ QString serviceTemplatePreviewHtml(const QString& html, const ServiceTemplateLab
         QString out;
         for (const ServiceTemplateTextPart& part : serviceTemplateTextParts(stretch)) {
             switch (part.kind) {
-            case ServiceTemplateTextPartKindENUM::text: out += part.text; break;
+            case ServiceTemplateTextPartKindENUM::text:
+                out += part.text;
+                break;
             case ServiceTemplateTextPartKindENUM::variable:
                 out += QStringLiteral("<span class=\"tallyra-template-variable\">")
                     + sendText_htmlElementText(chipText ? chipText(part.text) : part.text) + QStringLiteral("</span>");
                 break;
             case ServiceTemplateTextPartKindENUM::action:
-                out += QStringLiteral("<code class=\"tallyra-template-action\">") + part.text + QStringLiteral("</code>");
+                out +=
+                    QStringLiteral("<code class=\"tallyra-template-action\">") + part.text + QStringLiteral("</code>");
                 break;
             }
         }

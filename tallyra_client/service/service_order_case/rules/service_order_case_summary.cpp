@@ -9,7 +9,7 @@ QList<ServiceOrderFormValue> serviceOrderUnitAnswers(const ServiceOrder& service
     QList<ServiceOrderFormValue> answers;
     for (const ServiceOrderFormValue& v : serviceOrder.formValues) {
         const bool namesUnit = v.systemKind == ServiceFormFieldSystemKindENUM::serialNumber
-                               || v.systemKind == ServiceFormFieldSystemKindENUM::imei;
+            || v.systemKind == ServiceFormFieldSystemKindENUM::imei;
         if (namesUnit && !serviceOrderAnswerText(v).isEmpty())
             answers.append(v);
     }

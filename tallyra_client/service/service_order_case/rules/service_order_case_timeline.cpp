@@ -31,10 +31,7 @@ std::string timelineWireText(ApiEnum member)
     return api::value(member).value_or(QString()).toStdString();
 }
 
-QString timelineCompactJson(const nlohmann::json& array)
-{
-    return QString::fromStdString(array.dump());
-}
+QString timelineCompactJson(const nlohmann::json& array) { return QString::fromStdString(array.dump()); }
 
 bool timelineNewerRow(const ServiceOrderCaseTimelineRow& a, const ServiceOrderCaseTimelineRow& b)
 {
@@ -164,7 +161,7 @@ ServiceOrderCaseEntryFacts serviceOrderCaseEntryFacts(const ServiceEvent& event,
     ServiceOrderCaseEntryFacts facts;
     facts.storeName = namesStores ? namer(event.storeUid) : QString();
     facts.writtenAtWorkshop = !facts.storeName.isEmpty() && serviceOrder.workshopStoreUid != serviceOrder.storeUid
-                              && event.storeUid == serviceOrder.workshopStoreUid;
+        && event.storeUid == serviceOrder.workshopStoreUid;
     facts.movedWords = serviceOrderCaseMovedWords(event, messages, namer);
     facts.shipmentNumber = serviceOrderCaseEntryShipmentNumber(event, shipments);
     return facts;
@@ -184,7 +181,8 @@ QString serviceOrderCaseMovedWords(const ServiceEvent& event, const AppLocalizat
     case ServiceEventMovedRoleENUM::store:
         if (from.isEmpty())
             return l.serviceOrderCaseLogMovedStoreTo(to);
-        return to.isEmpty() ? l.serviceOrderCaseLogMovedStoreFrom(from) : l.serviceOrderCaseLogMovedStoreFromTo(from, to);
+        return to.isEmpty() ? l.serviceOrderCaseLogMovedStoreFrom(from)
+                            : l.serviceOrderCaseLogMovedStoreFromTo(from, to);
     case ServiceEventMovedRoleENUM::workshop:
         if (from.isEmpty())
             return l.serviceOrderCaseLogMovedWorkshopTo(to);
@@ -219,7 +217,7 @@ bool serviceOrderCaseEntryIsIntakeChecklist(const ServiceEvent& event)
 {
     return (event.eventType == ServiceEventTypeENUM::checklistCompleted
             || event.eventType == ServiceEventTypeENUM::checklistSkipped)
-           && event.serviceJobTypeUid.trimmed().isEmpty();
+        && event.serviceJobTypeUid.trimmed().isEmpty();
 }
 
 QString serviceOrderCaseEntryJobTypeName(const ServiceEvent& event, const AppLocalizations& messages,
@@ -264,9 +262,8 @@ QList<VisibilityENUM> serviceOrderCaseEditVisibilities(const ServiceEvent& event
     if (event.eventType == ServiceEventTypeENUM::storeMessage)
         return {};
     const QList<VisibilityENUM> offered = event.eventType == ServiceEventTypeENUM::note
-                                              ? QList<VisibilityENUM>{VisibilityENUM::internal, VisibilityENUM::report,
-                                                                      VisibilityENUM::public_}
-                                              : QList<VisibilityENUM>{VisibilityENUM::internal, VisibilityENUM::public_};
+        ? QList<VisibilityENUM>{VisibilityENUM::internal, VisibilityENUM::report, VisibilityENUM::public_}
+        : QList<VisibilityENUM>{VisibilityENUM::internal, VisibilityENUM::public_};
     if (event.visibility == VisibilityENUM::unknown || offered.contains(event.visibility))
         return offered;
     QList<VisibilityENUM> withOwn;
@@ -282,8 +279,8 @@ bool serviceOrderCaseEditChanges(const ServiceEvent& event, const QString& text,
     return text.trimmed() != event.note.trimmed() || visibility != event.visibility;
 }
 
-std::optional<ServiceEvent> serviceOrderCaseNewestEntry(const QList<ServiceEvent>& events,
-                                                        ServiceEventTypeENUM type, VisibilityENUM visibility)
+std::optional<ServiceEvent> serviceOrderCaseNewestEntry(const QList<ServiceEvent>& events, ServiceEventTypeENUM type,
+                                                        VisibilityENUM visibility)
 {
     const ServiceEvent* newest = nullptr;
     for (const ServiceEvent& e : events) {
@@ -292,7 +289,7 @@ std::optional<ServiceEvent> serviceOrderCaseNewestEntry(const QList<ServiceEvent
         if (!newest
             || compareServiceOrderCaseNewestFirst(e.createdAt, e.serviceEventUid, newest->createdAt,
                                                   newest->serviceEventUid)
-                   < 0)
+                < 0)
             newest = &e;
     }
     if (!newest || newest->note.trimmed().isEmpty())
@@ -335,8 +332,8 @@ QList<MessageTypeENUM> serviceOrderCaseReachableChannels(const std::optional<Ser
 
 QString serviceOrderCaseNoteSignature(const QString& text, bool notify, VisibilityENUM visibility)
 {
-    return timelineCompactJson(nlohmann::json::array(
-        {timelineWireText(toTallyraCoreEnum(visibility)), text.trimmed().toStdString(), notify}));
+    return timelineCompactJson(
+        nlohmann::json::array({timelineWireText(toTallyraCoreEnum(visibility)), text.trimmed().toStdString(), notify}));
 }
 
 QString serviceOrderCaseMessageSignature(const QList<MessageTypeENUM>& channels, const QString& text)
@@ -350,18 +347,17 @@ QString serviceOrderCaseMessageSignature(const QList<MessageTypeENUM>& channels,
 
 QString serviceOrderCaseTextEventSignature(ServiceEventTypeENUM type, const QString& text, VisibilityENUM visibility)
 {
-    return timelineCompactJson(nlohmann::json::array({timelineWireText(toTallyraCoreEnum(type)),
-                                                      timelineWireText(toTallyraCoreEnum(visibility)),
-                                                      text.trimmed().toStdString()}));
+    return timelineCompactJson(
+        nlohmann::json::array({timelineWireText(toTallyraCoreEnum(type)),
+                               timelineWireText(toTallyraCoreEnum(visibility)), text.trimmed().toStdString()}));
 }
 
-QString formatServiceOrderCaseEventAt(const QDateTime& instant, const QString& locale,
-                                      const AppLocalizations& messages, const QDateTime& now, const QTimeZone& zone)
+QString formatServiceOrderCaseEventAt(const QDateTime& instant, const QString& locale, const AppLocalizations& messages,
+                                      const QDateTime& now, const QTimeZone& zone)
 {
     const TimeOfDay time = zonedTimeOfDay(instant, zone);
-    const QString timeText = QStringLiteral("%1:%2")
-                                 .arg(time.hour, 2, 10, QLatin1Char('0'))
-                                 .arg(time.minute, 2, 10, QLatin1Char('0'));
+    const QString timeText =
+        QStringLiteral("%1:%2").arg(time.hour, 2, 10, QLatin1Char('0')).arg(time.minute, 2, 10, QLatin1Char('0'));
     return messages.serviceReadyAtDayTime(formatServiceReadyDay(instant, locale, messages, now, zone), timeText);
 }
 

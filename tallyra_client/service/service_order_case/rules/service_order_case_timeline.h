@@ -115,8 +115,8 @@ QList<VisibilityENUM> serviceOrderCaseEditVisibilities(const ServiceEvent& event
 bool serviceOrderCaseEditChanges(const ServiceEvent& event, const QString& text, VisibilityENUM visibility);
 
 // The newest entry of the type with exactly that visibility; none when its text is blank.
-std::optional<ServiceEvent> serviceOrderCaseNewestEntry(const QList<ServiceEvent>& events,
-                                                        ServiceEventTypeENUM type, VisibilityENUM visibility);
+std::optional<ServiceEvent> serviceOrderCaseNewestEntry(const QList<ServiceEvent>& events, ServiceEventTypeENUM type,
+                                                        VisibilityENUM visibility);
 // The newest internal and the newest public entry of the type, those that there are.
 QList<ServiceEvent> serviceOrderCaseTextEntries(const QList<ServiceEvent>& events, ServiceEventTypeENUM type);
 
@@ -131,8 +131,8 @@ QString serviceOrderCaseMessageSignature(const QList<MessageTypeENUM>& channels,
 QString serviceOrderCaseTextEventSignature(ServiceEventTypeENUM type, const QString& text, VisibilityENUM visibility);
 
 // "Today 14:05", "Tomorrow 09:00" or "Wed 4 Mar 14:05" (with the year outside this year).
-QString formatServiceOrderCaseEventAt(const QDateTime& instant, const QString& locale,
-                                      const AppLocalizations& messages, const QDateTime& now, const QTimeZone& zone);
+QString formatServiceOrderCaseEventAt(const QDateTime& instant, const QString& locale, const AppLocalizations& messages,
+                                      const QDateTime& now, const QTimeZone& zone);
 
 QString serviceOrderCaseVisibilityHint(VisibilityENUM visibility, const AppLocalizations& messages);
 QColor serviceOrderCaseVisibilityIconColor(const ColorTheme& colors, VisibilityENUM visibility);

@@ -61,7 +61,7 @@ ServiceOrderCaseTextSections serviceOrderCaseTextSections(const ServiceOrder& se
     const bool typeShows = _serviceTypeShowsTexts(serviceOrder, serviceType).value_or(false);
     ServiceOrderCaseTextSections sections;
     sections.description = !serviceOrder.description.isEmpty()
-                           || _intakeFormAsks(serviceOrder, intakeForm, TypeFormQuestion::asksDescription).value_or(false);
+        || _intakeFormAsks(serviceOrder, intakeForm, TypeFormQuestion::asksDescription).value_or(false);
     sections.diagnosis = typeShows || typeFormShowsEntriesOf(events, ServiceEventTypeENUM::diagnosis);
     sections.resolution = typeShows || typeFormShowsEntriesOf(events, ServiceEventTypeENUM::resolution);
     return sections;
@@ -70,7 +70,7 @@ ServiceOrderCaseTextSections serviceOrderCaseTextSections(const ServiceOrder& se
 bool serviceOrderCaseOffersTitle(const ServiceOrder& serviceOrder, const AsyncData<ServiceForm>& intakeForm)
 {
     return !serviceOrder.title.isEmpty()
-           || _intakeFormAsks(serviceOrder, intakeForm, TypeFormQuestion::asksTitle).value_or(false);
+        || _intakeFormAsks(serviceOrder, intakeForm, TypeFormQuestion::asksTitle).value_or(false);
 }
 
 std::optional<QList<ServiceFormPlacement>> serviceOrderCaseShownPlacements(const ServiceOrder& serviceOrder,
@@ -89,7 +89,8 @@ QList<ServiceOrderCaseAccountsField> serviceOrderCaseAccountsFields(const Servic
                                                                     const std::optional<ServiceForm>& form)
 {
     QList<ServiceOrderCaseAccountsField> fields;
-    for (const ServiceFormPlacement& p : serviceOrderCaseShownPlacements(serviceOrder, form).value_or(QList<ServiceFormPlacement>())) {
+    for (const ServiceFormPlacement& p :
+         serviceOrderCaseShownPlacements(serviceOrder, form).value_or(QList<ServiceFormPlacement>())) {
         if (p.fieldType == ServiceFormFieldTypeENUM::accounts)
             fields.append({p.serviceFormFieldUid, p.label});
     }

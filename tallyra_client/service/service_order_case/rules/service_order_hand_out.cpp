@@ -92,8 +92,8 @@ QList<ServiceOrderHandOutOffer> serviceOrderHandOutOffers(const QList<ServiceOrd
 
 bool serviceOrderSaleOffersHandOut(const Order& order, const QString& storeUid, bool tenantHasServiceExtension)
 {
-    return tenantHasServiceExtension && order.settleState == OrderSettleStateENUM::complete
-        && !order.storeUid.isEmpty() && order.storeUid == storeUid;
+    return tenantHasServiceExtension && order.settleState == OrderSettleStateENUM::complete && !order.storeUid.isEmpty()
+        && order.storeUid == storeUid;
 }
 
 QString serviceOrderHandOutStatusLabel(const QList<ServiceStatus>& statuses)

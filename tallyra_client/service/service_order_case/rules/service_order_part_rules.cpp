@@ -61,9 +61,9 @@ QCoro::Task<ServiceOrderPartUnitResult> partUnitSend(std::shared_ptr<PartUnitSen
     case ServiceOrderPartAddENUM::added:
         co_return ServiceOrderPartUnitAdded{};
     case ServiceOrderPartAddENUM::notAdded:
-        co_return ServiceOrderPartUnitRefused{
-            outcome.message && !outcome.message->isEmpty() ? *outcome.message
-                                                            : AppLocalizations::current().somethingWentWrong()};
+        co_return ServiceOrderPartUnitRefused{outcome.message && !outcome.message->isEmpty()
+                                                  ? *outcome.message
+                                                  : AppLocalizations::current().somethingWentWrong()};
     case ServiceOrderPartAddENUM::priceRequired:
         break;
     }
@@ -245,8 +245,7 @@ ServiceOrderPartUnitSender serviceOrderPartUnitSender(ServiceOrderPartPriceQuest
 
 QList<WarehouseAccess> serviceOrderPartPickableWarehouses(const QList<WarehouseAccess>& accesses,
                                                           const QList<Warehouse>& storeWarehouses,
-                                                          const QString& storeUid,
-                                                          const QString& settingWarehouseUid)
+                                                          const QString& storeUid, const QString& settingWarehouseUid)
 {
     QList<WarehouseAccess> pickable;
     QSet<QString> taken;

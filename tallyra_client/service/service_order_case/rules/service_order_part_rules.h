@@ -5,7 +5,6 @@
 // products may become parts, when a refused add asks for a price, how one unit is sent, and which
 // warehouse to preselect. Quantities in hundredths, money in minor units.
 
-#include <qcoro/qcorotask.h>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -13,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
@@ -87,8 +87,7 @@ ServiceOrderPartUnitSender serviceOrderPartUnitSender(ServiceOrderPartPriceQuest
 // setting's warehouse even without an access), then the user's other warehouses.
 QList<WarehouseAccess> serviceOrderPartPickableWarehouses(const QList<WarehouseAccess>& accesses,
                                                           const QList<Warehouse>& storeWarehouses,
-                                                          const QString& storeUid,
-                                                          const QString& settingWarehouseUid);
+                                                          const QString& storeUid, const QString& settingWarehouseUid);
 // Preselects the service setting's warehouse, else the store's default, when pickable in the
 // store; a setting naming a warehouse the store does not own is stale and preselects nothing.
 ServiceOrderPartWarehouseChoice serviceOrderPartWarehouseChoice(const QString& storeUid,

@@ -68,7 +68,8 @@ QList<MessageTypeENUM> serviceOrderQuoteOpenChannels(const ServiceOrderCaseMessa
     return open;
 }
 
-std::optional<QString> serviceOrderQuoteChannelReason(MessageTypeENUM channel, const ServiceOrderCaseMessaging& messaging,
+std::optional<QString> serviceOrderQuoteChannelReason(MessageTypeENUM channel,
+                                                      const ServiceOrderCaseMessaging& messaging,
                                                       const ServiceOrderQuoteTexts& quoteTexts)
 {
     if (std::optional<QString> reason = messaging.noAddressReason(channel))
@@ -123,8 +124,7 @@ ServiceOrderQuoteRefusal ServiceOrderQuoteRefusal::ofSend(const std::exception_p
         std::rethrow_exception(failure);
     } catch (const TallyraCoreApiException& e) {
         status = e.statusCode();
-    } catch (...) {
-    }
+    } catch (...) {}
     if (serviceSendWithoutUidOutcomeIsUnknown(failure)) {
         r.kind = ServiceOrderQuoteRefusalENUM::unknown;
         r.message = unknownOutcomeText;

@@ -36,7 +36,8 @@ bool serviceOrderCaseCanRecordQuoteDecision(const ServiceOrder& serviceOrder, co
 
 QList<MessageTypeENUM> serviceOrderQuoteOpenChannels(const ServiceOrderCaseMessaging& messaging,
                                                      const ServiceOrderQuoteTexts& quoteTexts);
-std::optional<QString> serviceOrderQuoteChannelReason(MessageTypeENUM channel, const ServiceOrderCaseMessaging& messaging,
+std::optional<QString> serviceOrderQuoteChannelReason(MessageTypeENUM channel,
+                                                      const ServiceOrderCaseMessaging& messaging,
                                                       const ServiceOrderQuoteTexts& quoteTexts);
 
 // The key templates are stored under: the trimmed text before the first "-" or "_", lower case.

@@ -9,8 +9,8 @@ namespace tallyra {
 
 QString ServiceOrderReadyOfferAnswer::key() const { return serviceOrderChecklistItemKey(item, serviceJobTypeUid); }
 
-ServiceOrderReadyOfferReading::Stored ServiceOrderReadyOfferReading::storedAt(
-    const ServiceOrderReadyOfferAnswer& answer) const
+ServiceOrderReadyOfferReading::Stored
+ServiceOrderReadyOfferReading::storedAt(const ServiceOrderReadyOfferAnswer& answer) const
 {
     for (const ServiceOrderOwedChecklist& checklist : owedChecklists.checklists) {
         if (checklist.serviceJobTypeUid != answer.serviceJobTypeUid)

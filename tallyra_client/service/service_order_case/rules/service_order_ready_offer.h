@@ -10,13 +10,13 @@
 #include <optional>
 
 #include "core/enums/customer_enums.h"
+#include "core/state/async_data.h"
 #include "data/models/customer/customer.h"
 #include "data/models/order/order.h"
 #include "data/models/service/service_configuration.h"
 #include "data/models/service/service_event.h"
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_settings.h"
-#include "core/state/async_data.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "service/service_order_case/rules/service_order_case_timeline.h"
 #include "service/service_order_case/rules/service_order_status_change.h"

@@ -43,8 +43,9 @@ ServiceOrderCaseSaleHooks ServiceOrderCaseSaleHooks::standard()
         auto asking = OrderOpenAlreadyOpenDialog::open(context, std::move(order), std::move(read));
         co_return co_await std::move(asking);
     };
-    hooks.saleLookup = [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs args)
-        -> QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>> {
+    hooks.saleLookup =
+        [](QWidget* context,
+           ServiceOrderIntakeSaleLookupDialogArgs args) -> QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>> {
         auto opening = ServiceOrderIntakeSaleLookupDialog::open(context, std::move(args));
         co_return co_await std::move(opening);
     };

@@ -33,8 +33,8 @@ struct ServiceOrderCaseSaleHooks {
     std::function<QCoro::Task<std::optional<bool>>(QWidget* context, Order order, ServiceRepository service)>
         confirmTakeOver;
     // The sale lookup: the lines picked, none when closed.
-    std::function<QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>>(
-        QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs args)>
+    std::function<QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>>(QWidget* context,
+                                                                           ServiceOrderIntakeSaleLookupDialogArgs args)>
         saleLookup;
 
     // The standard dialogs, no sale page.

@@ -62,7 +62,7 @@ QCoro::Task<bool> onConfirmServiceOrderCaseReturnHoldsSale(QWidget* context,
     auto asking =
         ServiceOrderCaseSaleHooks::instance().confirm(context, GlobalConfirmDialogType::continueWarning, options);
     const std::optional<bool> answer = co_await std::move(asking);
-    co_return view && answer == true;
+    co_return view&& answer == true;
 }
 
 QCoro::Task<void> onFindServiceOrderCaseSale(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit)
@@ -120,8 +120,8 @@ QCoro::Task<void> onRemoveServiceOrderCaseSale(QWidget* context, std::shared_ptr
         || !serviceOrderCaseIsSaleConnected(*cubit->state().serviceOrder.data))
         co_return;
     QPointer<QWidget> view(context);
-    auto confirming =
-        onConfirmServiceOrderCaseReturnHoldsSale(context, cubit, AppLocalizations::current().serviceOrderCaseRemoveSale());
+    auto confirming = onConfirmServiceOrderCaseReturnHoldsSale(
+        context, cubit, AppLocalizations::current().serviceOrderCaseRemoveSale());
     if (!co_await std::move(confirming) || !view || !cubit->state().serviceOrder.data)
         co_return;
     cubit->onExternalSaleCustomerCleared();

@@ -56,9 +56,9 @@ std::optional<QString> ServiceOrderSaleOrigin::serviceOrderUidFor(const QString&
     return *it;
 }
 
-QCoro::Task<std::optional<Order>> onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context,
-                                                                      std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                      std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit)
+QCoro::Task<std::optional<Order>>
+onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                                   std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit)
 {
     const AppLocalizations& l = AppLocalizations::current();
     if (!context || !caseCubit || !partsCubit)
@@ -187,8 +187,8 @@ void ServiceOrderCaseCreateSaleButtonWidget::render()
     const AppLocalizations& l = AppLocalizations::current();
     const bool canCreate = m_caseCubit && caseMayCreateSalesOrder(m_caseCubit->state());
     const bool working = m_partsCubit && m_partsCubit->state().isCreatingSalesOrder();
-    const bool itemsToBill = m_salesOrders.data ? serviceOrderHasItemsToBill(m_items, m_salesOrders.data)
-                                                : !m_items.isEmpty();
+    const bool itemsToBill =
+        m_salesOrders.data ? serviceOrderHasItemsToBill(m_items, m_salesOrders.data) : !m_items.isEmpty();
     // 0 nothing, 1 the button, 2 nothing left to bill.
     const int shown = canCreate && itemsToBill ? 1 : itemsToBill || m_items.isEmpty() ? 0 : 2;
     if (shown == m_shown) {
@@ -212,10 +212,13 @@ void ServiceOrderCaseCreateSaleButtonWidget::render()
         o.working = working;
         o.focusNode = m_focusNode.data();
         QPointer<ServiceOrderCaseCreateSaleButtonWidget> self(this);
-        auto* b = new GlobalButton(GlobalButtonKind::primary, l.serviceOrderCaseSalesOrderCreate(), [self] {
-            if (self && self->m_onPressed)
-                self->m_onPressed();
-        }, o);
+        auto* b = new GlobalButton(
+            GlobalButtonKind::primary, l.serviceOrderCaseSalesOrderCreate(),
+            [self] {
+                if (self && self->m_onPressed)
+                    self->m_onPressed();
+            },
+            o);
         b->setObjectName(QStringLiteral("ServiceOrderCaseSalesOrderCreate"));
         m_content = b;
         m_button = b;

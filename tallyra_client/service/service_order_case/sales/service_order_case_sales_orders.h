@@ -37,9 +37,9 @@ public:
 
 // Asks, then has the parts controller bill the case's unbilled lines on a new sales order; offers
 // payment when the order is paid here. The new order, or none (not allowed, declined, failed).
-QCoro::Task<std::optional<Order>> onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context,
-                                                                      std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                      std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit);
+QCoro::Task<std::optional<Order>>
+onCreateServiceOrderCaseSalesOrder(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                                   std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit);
 // The order details of one of the case's sales orders; the case is read again when a case was
 // changed from there.
 QCoro::Task<void> onOpenServiceOrderCaseSalesOrder(QPointer<QWidget> context,

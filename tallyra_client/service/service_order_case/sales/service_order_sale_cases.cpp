@@ -16,9 +16,9 @@ std::optional<QList<ServiceOrderSaleCase>> ServiceOrderSaleCasesState::knownCase
     return cases.data;
 }
 
-ServiceOrderSaleCasesState ServiceOrderSaleCasesState::copyWith(
-    std::optional<AsyncData<QList<ServiceOrderSaleCase>>> cases, std::optional<AsyncState<>> reread,
-    std::optional<bool> isRefused) const
+ServiceOrderSaleCasesState
+ServiceOrderSaleCasesState::copyWith(std::optional<AsyncData<QList<ServiceOrderSaleCase>>> cases,
+                                     std::optional<AsyncState<>> reread, std::optional<bool> isRefused) const
 {
     ServiceOrderSaleCasesState next = *this;
     if (cases)
@@ -71,16 +71,10 @@ ServiceOrderSaleCasesCubit::ServiceOrderSaleCasesCubit(bool opensServiceOrdersRe
                                                        ServiceRepository repository, TallyraUser user,
                                                        std::function<void()> onServiceOrderChanged,
                                                        std::optional<ServiceOrderLinkRelationENUM> relation)
-    : Cubit(ServiceOrderSaleCasesState{})
-    , m_readOnly(opensServiceOrdersReadOnly)
-    , m_orderUid(std::move(orderUid))
-    , m_repository(std::move(repository))
-    , m_user(std::move(user))
-    , m_onChanged(std::move(onServiceOrderChanged))
-    , m_relation(relation)
-    , m_openInStack(ServiceOrderCaseStack::instance().openServiceOrderUids())
-{
-}
+    : Cubit(ServiceOrderSaleCasesState{}), m_readOnly(opensServiceOrdersReadOnly), m_orderUid(std::move(orderUid)),
+      m_repository(std::move(repository)), m_user(std::move(user)), m_onChanged(std::move(onServiceOrderChanged)),
+      m_relation(relation), m_openInStack(ServiceOrderCaseStack::instance().openServiceOrderUids())
+{}
 
 std::shared_ptr<ServiceOrderSaleCasesCubit>
 ServiceOrderSaleCasesCubit::create(bool opensServiceOrdersReadOnly, QString orderUid, ServiceRepository repository,

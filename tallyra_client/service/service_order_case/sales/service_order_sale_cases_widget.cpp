@@ -143,10 +143,13 @@ void ServiceOrderSaleCasesWidget::render()
             }
             ButtonOptions o;
             o.symbol = kServiceGlyph;
-            auto* link = new GlobalButton(GlobalButtonKind::text, headingOf(c), [self, c] {
-                if (self)
-                    spawn(self->openCase(c), QStringLiteral("ServiceOrderSaleCases.open"));
-            }, o);
+            auto* link = new GlobalButton(
+                GlobalButtonKind::text, headingOf(c),
+                [self, c] {
+                    if (self)
+                        spawn(self->openCase(c), QStringLiteral("ServiceOrderSaleCases.open"));
+                },
+                o);
             link->setObjectName(QStringLiteral("serviceOrderSaleCase_") + uid);
             if (m_options.excludesFocus)
                 link->setFocusPolicy(Qt::NoFocus);
@@ -213,9 +216,8 @@ QCoro::Task<void> ServiceOrderSaleCasesWidget::openCase(ServiceOrderSaleCase sal
     FocusNode* node = self->m_nodes.value(uid);
     const QList<ServiceOrderSaleCase> now = cubit->state().cases.data.value_or(QList<ServiceOrderSaleCase>{});
     const auto listed = [&now](const QString& u) {
-        return std::any_of(now.cbegin(), now.cend(), [&u](const ServiceOrderSaleCase& c) {
-            return c.link.serviceOrderUid == u;
-        });
+        return std::any_of(now.cbegin(), now.cend(),
+                           [&u](const ServiceOrderSaleCase& c) { return c.link.serviceOrderUid == u; });
     };
     const bool hadFocus = (node && node->hasFocus()) || self->m_focusLostFrom == uid;
     self->m_focusLostFrom.clear();

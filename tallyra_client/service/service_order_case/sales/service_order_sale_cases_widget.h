@@ -10,8 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "service/service_orders/service_order_open.h"
 #include "service/service_order_case/sales/service_order_sale_cases.h"
+#include "service/service_orders/service_order_open.h"
 
 class QBoxLayout;
 

@@ -57,11 +57,8 @@ ServiceOrderCaseSecretAddView::ServiceOrderCaseSecretAddView(std::shared_ptr<Ser
                                                              ServiceOrderCaseSecretAddArgs args,
                                                              std::function<void()> onStored,
                                                              std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(std::move(cubit))
-    , m_args(std::move(args))
-    , m_onStored(std::move(onStored))
-    , m_onCancel(std::move(onCancel))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_args(std::move(args)), m_onStored(std::move(onStored)),
+      m_onCancel(std::move(onCancel))
 {
     const AppLocalizations& l = AppLocalizations::current();
     const bool account = m_args.accountsField.has_value();
@@ -112,12 +109,13 @@ ServiceOrderCaseSecretAddView::ServiceOrderCaseSecretAddView(std::shared_ptr<Ser
             line->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
         column->addWidget(m_username);
         if (m_args.showsCustomerEmailTick) {
-            m_tick = new ServiceOrderCustomerEmailTickWidget(m_args.customerEmail, QString(), [this](const QString& text) {
-                m_username->setText(text);
-                if (QLineEdit* line = m_username->lineEdit())
-                    line->setCursorPosition(int(text.size()));
-                m_tick->update(m_args.customerEmail, text, m_saving);
-            });
+            m_tick =
+                new ServiceOrderCustomerEmailTickWidget(m_args.customerEmail, QString(), [this](const QString& text) {
+                    m_username->setText(text);
+                    if (QLineEdit* line = m_username->lineEdit())
+                        line->setCursorPosition(int(text.size()));
+                    m_tick->update(m_args.customerEmail, text, m_saving);
+                });
             m_tick->setObjectName(QStringLiteral("ServiceOrderCaseSecretCustomerEmailTick"));
             column->addWidget(m_tick);
         }
@@ -147,8 +145,8 @@ ServiceOrderCaseSecretAddView::ServiceOrderCaseSecretAddView(std::shared_ptr<Ser
             m_onCancel();
     });
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseSecretAddCancel"));
-    m_save = new GlobalButton(GlobalButtonKind::primary, l.save(), [this] { save(); },
-                              ButtonOptions{.symbol = kSecretSaveGlyph});
+    m_save = new GlobalButton(
+        GlobalButtonKind::primary, l.save(), [this] { save(); }, ButtonOptions{.symbol = kSecretSaveGlyph});
     m_save->setObjectName(QStringLiteral("ServiceOrderCaseSecretAddSave"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
@@ -216,9 +214,9 @@ QCoro::Task<void> ServiceOrderCaseSecretAddView::sent(QPointer<ServiceOrderCaseS
     self->render();
 }
 
-QCoro::Task<std::optional<bool>> ServiceOrderCaseSecretAddDialog::open(const QWidget* context,
-                                                                       std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit,
-                                                                       ServiceOrderCaseSecretAddArgs args)
+QCoro::Task<std::optional<bool>>
+ServiceOrderCaseSecretAddDialog::open(const QWidget* context, std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit,
+                                      ServiceOrderCaseSecretAddArgs args)
 {
     const AppLocalizations& l = AppLocalizations::current();
     GlobalDialogOptions frame;
@@ -269,12 +267,8 @@ ServiceOrderCaseSecretPinView::ServiceOrderCaseSecretPinView(std::shared_ptr<Ser
                                                              ServiceOrderSecret secret, QString initialError,
                                                              std::function<void()> onRevealed,
                                                              std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(std::move(cubit))
-    , m_secret(std::move(secret))
-    , m_onRevealed(std::move(onRevealed))
-    , m_onCancel(std::move(onCancel))
-    , m_errorText(std::move(initialError))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_secret(std::move(secret)), m_onRevealed(std::move(onRevealed)),
+      m_onCancel(std::move(onCancel)), m_errorText(std::move(initialError))
 {
     const AppLocalizations& l = AppLocalizations::current();
     m_heldAtOpen = isHeld();
@@ -309,9 +303,9 @@ ServiceOrderCaseSecretPinView::ServiceOrderCaseSecretPinView(std::shared_ptr<Ser
         m_cubit->state().pinLock.data,
         [self](const PinHold& hold) -> QWidget* {
             const AppLocalizations& l = AppLocalizations::current();
-            auto* notice = new QLabel(hold.kind == PinHoldENUM::locked ? l.pinLockedNotice()
-                                      : hold.kind == PinHoldENUM::wait ? l.pinWaitNotice(hold.waitLabel())
-                                                                       : QString());
+            auto* notice = new QLabel(hold.kind == PinHoldENUM::locked     ? l.pinLockedNotice()
+                                          : hold.kind == PinHoldENUM::wait ? l.pinWaitNotice(hold.waitLabel())
+                                                                           : QString());
             notice->setObjectName(QStringLiteral("ServiceOrderCaseSecretPinNotice"));
             notice->setTextFormat(Qt::PlainText);
             notice->setWordWrap(true);
@@ -344,8 +338,9 @@ ServiceOrderCaseSecretPinView::ServiceOrderCaseSecretPinView(std::shared_ptr<Ser
             m_onCancel();
     });
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseSecretPinCancel"));
-    m_reveal = new GlobalButton(GlobalButtonKind::primary, l.serviceOrderCaseSecretReveal(), [this] { reveal(); },
-                                ButtonOptions{.symbol = kSecretEyeGlyph});
+    m_reveal = new GlobalButton(
+        GlobalButtonKind::primary, l.serviceOrderCaseSecretReveal(), [this] { reveal(); },
+        ButtonOptions{.symbol = kSecretEyeGlyph});
     m_reveal->setObjectName(QStringLiteral("ServiceOrderCaseSecretPinReveal"));
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_reveal);
@@ -421,8 +416,7 @@ QCoro::Task<void> ServiceOrderCaseSecretPinView::revealTyped(QPointer<ServiceOrd
     }
     self->m_pin->field()->setText(QString());
     self->m_revealing = false;
-    self->m_errorText =
-        outcome.message.isEmpty() ? AppLocalizations::current().somethingWentWrong() : outcome.message;
+    self->m_errorText = outcome.message.isEmpty() ? AppLocalizations::current().somethingWentWrong() : outcome.message;
     self->render();
     QTimer::singleShot(0, self, [self] {
         if (!self)
@@ -434,9 +428,9 @@ QCoro::Task<void> ServiceOrderCaseSecretPinView::revealTyped(QPointer<ServiceOrd
     });
 }
 
-QCoro::Task<std::optional<bool>> ServiceOrderCaseSecretPinDialog::open(const QWidget* context,
-                                                                       std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit,
-                                                                       ServiceOrderSecret secret, QString initialError)
+QCoro::Task<std::optional<bool>>
+ServiceOrderCaseSecretPinDialog::open(const QWidget* context, std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit,
+                                      ServiceOrderSecret secret, QString initialError)
 {
     GlobalDialogOptions frame;
     frame.dialogTitle = AppLocalizations::current().serviceOrderCaseSecretPinTitle();

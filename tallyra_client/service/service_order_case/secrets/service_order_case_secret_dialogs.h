@@ -37,9 +37,9 @@ struct ServiceOrderCaseSecretAddArgs {
 class ServiceOrderCaseSecretAddView : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrderCaseSecretAddView(std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit, ServiceOrderCaseSecretAddArgs args,
-                                  std::function<void()> onStored, std::function<void()> onCancel,
-                                  QWidget* parent = nullptr);
+    ServiceOrderCaseSecretAddView(std::shared_ptr<ServiceOrderCaseSecretsCubit> cubit,
+                                  ServiceOrderCaseSecretAddArgs args, std::function<void()> onStored,
+                                  std::function<void()> onCancel, QWidget* parent = nullptr);
 
     GlobalTextFieldWidget* labelField() const { return m_label; }
     GlobalTextFieldWidget* usernameField() const { return m_username; }

@@ -234,10 +234,13 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     m_readError = new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::warning);
     m_readError->setObjectName(QStringLiteral("ServiceOrderCaseSecretsReadError"));
     column->addWidget(m_readError);
-    m_retry = new GlobalButton(GlobalButtonKind::text, l.retry(), [this] {
-        m_add->setFocus(Qt::OtherFocusReason);
-        spawn(m_cubit->onInit(), kSecretsBoxLog);
-    }, ButtonOptions{.symbol = kSecretRefreshGlyph});
+    m_retry = new GlobalButton(
+        GlobalButtonKind::text, l.retry(),
+        [this] {
+            m_add->setFocus(Qt::OtherFocusReason);
+            spawn(m_cubit->onInit(), kSecretsBoxLog);
+        },
+        ButtonOptions{.symbol = kSecretRefreshGlyph});
     m_retry->setObjectName(QStringLiteral("ServiceOrderCaseSecretsRetry"));
     column->addWidget(m_retry, 0, Qt::AlignLeft);
     m_empty = secretPlainLabel(l.serviceOrderCaseSecretsEmpty());
@@ -258,38 +261,34 @@ ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(TallyraUser u
     spawn(m_cubit->onInit(), kSecretsBoxLog);
 }
 
-ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                                   TenantRepository tenantRepository,
-                                                                   bool isPinRequired,
-                                                                   QList<ServiceOrderCaseAccountsField> accountsFields,
-                                                                   std::function<void(bool)> onHoldsSecret,
-                                                                   QWidget* parent)
+ServiceOrderCaseSecretsBoxWidget::ServiceOrderCaseSecretsBoxWidget(
+    std::shared_ptr<ServiceOrderCaseCubit> caseCubit, TenantRepository tenantRepository, bool isPinRequired,
+    QList<ServiceOrderCaseAccountsField> accountsFields, std::function<void(bool)> onHoldsSecret, QWidget* parent)
     : ServiceOrderCaseSecretsBoxWidget(
-          caseCubit->user(), caseCubit->serviceRepository(), std::move(tenantRepository),
-          [&] {
-              std::weak_ptr<ServiceOrderCaseCubit> weak = caseCubit;
-              Args a;
-              a.serviceOrderUid = caseCubit->serviceOrderUid();
-              a.storeUid = caseCubit->state().storeUid;
-              a.isPinRequired = isPinRequired;
-              a.isPinLearned = caseCubit->isPinLearned();
-              a.onCaseReread = [weak] {
-                  if (auto c = weak.lock())
-                      spawn(c->onReread(), kSecretsBoxLog);
-              };
-              a.onPinLearned = [weak] {
-                  if (auto c = weak.lock())
-                      c->onSecretPinLearned();
-              };
-              a.onHoldsSecret = std::move(onHoldsSecret);
-              a.accountsFields = std::move(accountsFields);
-              a.customerEmail = caseCubit->state().caseCustomerEmail();
-              a.hasCustomer = caseCubit->state().hasCaseCustomer();
-              return a;
-          }(),
-          parent)
-{
-}
+        caseCubit->user(), caseCubit->serviceRepository(), std::move(tenantRepository),
+        [&] {
+            std::weak_ptr<ServiceOrderCaseCubit> weak = caseCubit;
+            Args a;
+            a.serviceOrderUid = caseCubit->serviceOrderUid();
+            a.storeUid = caseCubit->state().storeUid;
+            a.isPinRequired = isPinRequired;
+            a.isPinLearned = caseCubit->isPinLearned();
+            a.onCaseReread = [weak] {
+                if (auto c = weak.lock())
+                    spawn(c->onReread(), kSecretsBoxLog);
+            };
+            a.onPinLearned = [weak] {
+                if (auto c = weak.lock())
+                    c->onSecretPinLearned();
+            };
+            a.onHoldsSecret = std::move(onHoldsSecret);
+            a.accountsFields = std::move(accountsFields);
+            a.customerEmail = caseCubit->state().caseCustomerEmail();
+            a.hasCustomer = caseCubit->state().hasCaseCustomer();
+            return a;
+        }(),
+        parent)
+{}
 
 ServiceOrderCaseSecretsBoxWidget::~ServiceOrderCaseSecretsBoxWidget()
 {
@@ -312,8 +311,8 @@ void ServiceOrderCaseSecretsBoxWidget::buildAddControl()
         m_add->setToolTip(l.serviceOrderCaseSecretAdd());
         m_add->setAccessibleName(l.serviceOrderCaseSecretAdd());
     } else {
-        m_add = new GlobalButton(GlobalButtonKind::text, l.add(), [this] { openAddMenu(); },
-                                 ButtonOptions{.symbol = kSecretAddGlyph});
+        m_add = new GlobalButton(
+            GlobalButtonKind::text, l.add(), [this] { openAddMenu(); }, ButtonOptions{.symbol = kSecretAddGlyph});
         m_add->setObjectName(QStringLiteral("ServiceOrderCaseSecretsAddMenu"));
     }
     m_heading->addWidget(m_add);

@@ -11,11 +11,12 @@
 
 namespace tallyra {
 
-ServiceOrderCaseSecretsState ServiceOrderCaseSecretsState::copyWith(
-    std::optional<bool> isPinRequired_, std::optional<bool> isPinLearned_,
-    std::optional<AsyncData<QList<ServiceOrderSecret>>> secrets_,
-    std::optional<Wrapped<ServiceOrderCaseRevealedSecret>> revealed_, std::optional<AsyncState<>> secretWrite_,
-    std::optional<AsyncData<TenantUserPinLock>> pinLock_) const
+ServiceOrderCaseSecretsState
+ServiceOrderCaseSecretsState::copyWith(std::optional<bool> isPinRequired_, std::optional<bool> isPinLearned_,
+                                       std::optional<AsyncData<QList<ServiceOrderSecret>>> secrets_,
+                                       std::optional<Wrapped<ServiceOrderCaseRevealedSecret>> revealed_,
+                                       std::optional<AsyncState<>> secretWrite_,
+                                       std::optional<AsyncData<TenantUserPinLock>> pinLock_) const
 {
     ServiceOrderCaseSecretsState next = *this;
     if (isPinRequired_)
@@ -63,16 +64,11 @@ ServiceOrderCaseSecretsCubit::ServiceOrderCaseSecretsCubit(TallyraUser user, Ser
                                                            QString storeUid, bool isPinRequired, bool isPinLearned,
                                                            std::function<void()> onCaseReread,
                                                            std::function<void()> onPinLearned)
-    : Cubit(ServiceOrderCaseSecretsState{isPinRequired, isPinLearned})
-    , m_user(std::move(user))
-    , m_service(std::move(serviceRepository))
-    , m_tenant(std::move(tenantRepository))
-    , m_serviceOrderUid(std::move(serviceOrderUid))
-    , m_storeUid(std::move(storeUid))
-    , m_onCaseReread(std::move(onCaseReread))
-    , m_onPinLearned(std::move(onPinLearned))
-{
-}
+    : Cubit(ServiceOrderCaseSecretsState{isPinRequired, isPinLearned}), m_user(std::move(user)),
+      m_service(std::move(serviceRepository)), m_tenant(std::move(tenantRepository)),
+      m_serviceOrderUid(std::move(serviceOrderUid)), m_storeUid(std::move(storeUid)),
+      m_onCaseReread(std::move(onCaseReread)), m_onPinLearned(std::move(onPinLearned))
+{}
 
 ServiceOrderCaseSecretsCubit::~ServiceOrderCaseSecretsCubit() { m_keys.retire(); }
 
@@ -90,9 +86,8 @@ void ServiceOrderCaseSecretsCubit::close()
 
 QCoro::Task<AsyncData<QList<ServiceOrderSecret>>> ServiceOrderCaseSecretsCubit::readList()
 {
-    auto read = AsyncData<QList<ServiceOrderSecret>>::guard([this]() {
-        return m_service.listAllServiceOrderSecrets(m_serviceOrderUid, m_storeUid, m_user.tenantUid);
-    });
+    auto read = AsyncData<QList<ServiceOrderSecret>>::guard(
+        [this]() { return m_service.listAllServiceOrderSecrets(m_serviceOrderUid, m_storeUid, m_user.tenantUid); });
     co_return co_await std::move(read);
 }
 
@@ -161,8 +156,9 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseSecretsCubit::onSecretAdded(QString la
     auto self = selfPtr(this);
     const QString trimmedLabel = label.trimmed();
     const QString trimmedUsername = username.trimmed();
-    const QString signature = QString::fromUtf8(
-        QJsonDocument(QJsonArray{trimmedLabel, trimmedUsername, value, serviceFormFieldUid}).toJson(QJsonDocument::Compact));
+    const QString signature =
+        QString::fromUtf8(QJsonDocument(QJsonArray{trimmedLabel, trimmedUsername, value, serviceFormFieldUid})
+                              .toJson(QJsonDocument::Compact));
     ServiceOrderSecretCreate create;
     create.secretUid = m_keys.keyFor(signature);
     create.label = trimmedLabel;
@@ -189,7 +185,7 @@ QCoro::Task<AsyncState<>> ServiceOrderCaseSecretsCubit::onSecretAdded(QString la
 }
 
 QCoro::Task<ServiceOrderCaseSecretRevealOutcome> ServiceOrderCaseSecretsCubit::onRevealed(ServiceOrderSecret secret,
-                                                                                         std::optional<QString> pin)
+                                                                                          std::optional<QString> pin)
 {
     auto self = selfPtr(this);
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -226,10 +222,10 @@ QCoro::Task<ServiceOrderCaseSecretRevealOutcome> ServiceOrderCaseSecretsCubit::o
             forgetRevealedValue();
         m_hideTimer.cancel();
         m_hideTimer = appClock().singleShot(kRevealMs, [this] { onHidden(); });
-        emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt,
-                              Wrapped<ServiceOrderCaseRevealedSecret>{
-                                  ServiceOrderCaseRevealedSecret{secret.secretUid, answer->value}},
-                              AsyncState<>::complete()));
+        emit(state().copyWith(
+            std::nullopt, std::nullopt, std::nullopt,
+            Wrapped<ServiceOrderCaseRevealedSecret>{ServiceOrderCaseRevealedSecret{secret.secretUid, answer->value}},
+            AsyncState<>::complete()));
         if (m_onCaseReread)
             m_onCaseReread();
     }
@@ -240,8 +236,8 @@ QCoro::Task<void> ServiceOrderCaseSecretsCubit::checkPinLock()
 {
     auto self = selfPtr(this);
     const int generation = ++m_pinLockGeneration;
-    auto read = AsyncData<TenantUserPinLock>::guard(
-        [this]() { return m_tenant.getTenantAccountPinLock(m_user.tenantUid); });
+    auto read =
+        AsyncData<TenantUserPinLock>::guard([this]() { return m_tenant.getTenantAccountPinLock(m_user.tenantUid); });
     auto lock = co_await std::move(read);
     if (generation != m_pinLockGeneration)
         co_return;
@@ -268,7 +264,8 @@ QCoro::Task<void> ServiceOrderCaseSecretsCubit::onSecretDeleted(ServiceOrderSecr
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                           AsyncState<>::inProgress(secret.secretUid)));
     auto send = AsyncState<>::guard([this, secret]() -> QCoro::Task<void> {
-        auto call = m_service.deleteServiceOrderSecret(secret.secretUid, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
+        auto call =
+            m_service.deleteServiceOrderSecret(secret.secretUid, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         co_await std::move(call);
     });
     AsyncState<> sent = co_await std::move(send);

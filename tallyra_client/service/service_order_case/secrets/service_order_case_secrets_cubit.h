@@ -53,12 +53,12 @@ struct ServiceOrderCaseSecretsState {
 
     bool isWriting() const { return secretWrite.isInProgress(); }
 
-    ServiceOrderCaseSecretsState copyWith(std::optional<bool> isPinRequired = std::nullopt,
-                                          std::optional<bool> isPinLearned = std::nullopt,
-                                          std::optional<AsyncData<QList<ServiceOrderSecret>>> secrets = std::nullopt,
-                                          std::optional<Wrapped<ServiceOrderCaseRevealedSecret>> revealed = std::nullopt,
-                                          std::optional<AsyncState<>> secretWrite = std::nullopt,
-                                          std::optional<AsyncData<TenantUserPinLock>> pinLock = std::nullopt) const;
+    ServiceOrderCaseSecretsState
+    copyWith(std::optional<bool> isPinRequired = std::nullopt, std::optional<bool> isPinLearned = std::nullopt,
+             std::optional<AsyncData<QList<ServiceOrderSecret>>> secrets = std::nullopt,
+             std::optional<Wrapped<ServiceOrderCaseRevealedSecret>> revealed = std::nullopt,
+             std::optional<AsyncState<>> secretWrite = std::nullopt,
+             std::optional<AsyncData<TenantUserPinLock>> pinLock = std::nullopt) const;
 
     bool operator==(const ServiceOrderCaseSecretsState&) const = default;
 };

@@ -12,8 +12,7 @@ namespace tallyra {
 
 ServiceOrderCaseSecretsPlacement::ServiceOrderCaseSecretsPlacement(std::function<void()> rebuild)
     : m_rebuild(std::move(rebuild))
-{
-}
+{}
 
 ServiceOrderCaseSecretsBoxWidget* ServiceOrderCaseSecretsPlacement::box() const { return m_box.data(); }
 
@@ -35,16 +34,16 @@ void ServiceOrderCaseSecretsPlacement::place(const std::shared_ptr<ServiceOrderC
         auto holds = std::make_shared<bool>(false);
         m_holds = holds;
         const auto rebuild = m_rebuild;
-        m_box = new ServiceOrderCaseSecretsBoxWidget(
-            cubit, TenantRepository(cubit->serviceRepository().api()), pinRequired, s.accountsFields(),
-            [holds, rebuild](bool now) {
-                if (*holds == now)
-                    return;
-                *holds = now;
-                // Not while the box is drawing the state that told it.
-                if (rebuild)
-                    QMetaObject::invokeMethod(QCoreApplication::instance(), rebuild, Qt::QueuedConnection);
-            });
+        m_box = new ServiceOrderCaseSecretsBoxWidget(cubit, TenantRepository(cubit->serviceRepository().api()),
+                                                     pinRequired, s.accountsFields(), [holds, rebuild](bool now) {
+                                                         if (*holds == now)
+                                                             return;
+                                                         *holds = now;
+                                                         // Not while the box is drawing the state that told it.
+                                                         if (rebuild)
+                                                             QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                                                                       rebuild, Qt::QueuedConnection);
+                                                     });
         m_box->setObjectName(QStringLiteral("ServiceOrderCaseSecretsBox"));
     }
     m_box->setCaseInputs(pinRequired, s.accountsFields(), s.hasCaseCustomer(), s.caseCustomerEmail());

@@ -19,8 +19,7 @@ ServiceOrderSendTextRefusal ServiceOrderSendTextRefusal::of(const std::exception
             std::rethrow_exception(error);
         } catch (const TallyraCoreApiException&) {
             r.coreMessage = exceptionMessage(error);
-        } catch (...) {
-        }
+        } catch (...) {}
         return r;
     }
     r.text = exceptionMessage(error);
@@ -117,7 +116,8 @@ QCoro::Task<void> ServiceOrderCaseSendTextCubit::onSubmitted()
     emit(s);
     std::exception_ptr failure;
     try {
-        auto sending = m_service.sendServiceOrderMessage(channel, type, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
+        auto sending =
+            m_service.sendServiceOrderMessage(channel, type, m_serviceOrderUid, m_storeUid, m_user.tenantUid);
         co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();

@@ -87,7 +87,8 @@ QString sendTextChannelKey(std::optional<MessageTypeENUM> channel)
 QString sendTextTenantLanguage()
 {
     const DeviceManager& device = DeviceManager::instance();
-    return serviceOrderTemplateLanguage(device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.languageCode : QString());
+    return serviceOrderTemplateLanguage(device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.languageCode
+                                                               : QString());
 }
 
 } // namespace
@@ -163,12 +164,13 @@ ServiceOrderCaseSendTextDialog::ServiceOrderCaseSendTextDialog(std::shared_ptr<S
     buttons->setSpacing(12);
     ButtonOptions cancel;
     cancel.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(l.cancel(),
-                                                     [self] {
-                                                         if (self)
-                                                             self->requestClose();
-                                                     },
-                                                     cancel);
+    m_cancel = GlobalButtonSecondary::closeOrDismiss(
+        l.cancel(),
+        [self] {
+            if (self)
+                self->requestClose();
+        },
+        cancel);
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseSendTextCancel"));
     buttons->addWidget(m_cancel, 1);
     ButtonOptions send;
@@ -222,11 +224,13 @@ ServiceOrderCaseSendTextOffer ServiceOrderCaseSendTextDialog::offer() const
 {
     const ServiceOrderCaseState& caseState = m_caseCubit->state();
     const ServiceOrderCaseSendTextState& s = m_texts->state();
-    const QList<TransactionTemplateResponse> templates = s.templates.data.value_or(QList<TransactionTemplateResponse>{});
+    const QList<TransactionTemplateResponse> templates =
+        s.templates.data.value_or(QList<TransactionTemplateResponse>{});
     ServiceOrderCaseSendTextOffer o;
     o.language = sendTextTenantLanguage();
     const std::optional<Customer> customer = caseState.caseCustomer();
-    o.textsSentTo = serviceTemplateTextsSentTo(templates, customer ? customer->preferredLanguage : QString(), o.language);
+    o.textsSentTo =
+        serviceTemplateTextsSentTo(templates, customer ? customer->preferredLanguage : QString(), o.language);
     if (s.channel) {
         const std::optional<ServiceOrderCaseReach> reach = caseState.reach();
         o.texts = serviceOrderSendableTexts(serviceTemplateTypeGroups(templates, o.language), *s.channel,
@@ -340,14 +344,15 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
         return;
     }
     if (o.texts.isEmpty()) {
-        auto* empty = new GlobalDataEmptyWidget(l.serviceOrderSendTextNoTexts(
-                                                    *s.channel == MessageTypeENUM::sms ? l.sms() : l.email()),
-                                                kSendTextMessageGlyph);
+        auto* empty = new GlobalDataEmptyWidget(
+            l.serviceOrderSendTextNoTexts(*s.channel == MessageTypeENUM::sms ? l.sms() : l.email()),
+            kSendTextMessageGlyph);
         empty->setObjectName(QStringLiteral("ServiceOrderCaseSendTextNoTexts"));
         m_sectionLayout->addWidget(empty);
         return;
     }
-    m_sectionLayout->addWidget(sendTextLabel(l.serviceOrderSendTextText(), theme.bodySmall.withColor(palette.textMedium)));
+    m_sectionLayout->addWidget(
+        sendTextLabel(l.serviceOrderSendTextText(), theme.bodySmall.withColor(palette.textMedium)));
     auto* box = new QWidget;
     box->setFixedHeight(pane);
     auto* row = new QHBoxLayout(box);
@@ -472,14 +477,15 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
                     return at;
             return -1;
         };
-        GlobalCallbackShortcuts::attach(rowTile, {ShortcutConfig(Qt::Key_Up, false).bind([self, shownIndex] {
-                                                      if (self && shownIndex() >= 0)
-                                                          self->onRowArrowUp(shownIndex());
-                                                  }),
-                                                  ShortcutConfig(Qt::Key_Down, false).bind([self, shownIndex] {
-                                                      if (self && shownIndex() >= 0)
-                                                          self->onRowArrowDown(shownIndex());
-                                                  })});
+        GlobalCallbackShortcuts::attach(rowTile,
+                                        {ShortcutConfig(Qt::Key_Up, false).bind([self, shownIndex] {
+                                             if (self && shownIndex() >= 0)
+                                                 self->onRowArrowUp(shownIndex());
+                                         }),
+                                         ShortcutConfig(Qt::Key_Down, false).bind([self, shownIndex] {
+                                             if (self && shownIndex() >= 0)
+                                                 self->onRowArrowDown(shownIndex());
+                                         })});
         m_rows.insert(type, rowTile);
         m_rowOrder.append(type);
         rowsColumn->addWidget(rowTile);
@@ -803,7 +809,8 @@ void ServiceOrderCaseSendTextDialog::requestClose()
         frame->pop(QVariant(false));
 }
 
-QCoro::Task<bool> ServiceOrderCaseSendTextDialog::open(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+QCoro::Task<bool> ServiceOrderCaseSendTextDialog::open(QWidget* context,
+                                                       std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                        std::optional<MessageTypeENUM> initialChannel)
 {
     const ServiceOrderCaseState& s = caseCubit->state();
@@ -824,8 +831,9 @@ QCoro::Task<bool> ServiceOrderCaseSendTextDialog::open(QWidget* context, std::sh
     view->frame = dialog;
     DialogLayer* layer = dialog->makeLayer();
     layer->setObjectName(QStringLiteral("ServiceOrderCaseSendTextLayer"));
-    layer->setProperty("tallyraInitialFocus",
-                       QVariant::fromValue<QWidget*>(view->channelSegment(initialChannel.value_or(MessageTypeENUM::sms))));
+    layer->setProperty(
+        "tallyraInitialFocus",
+        QVariant::fromValue<QWidget*>(view->channelSegment(initialChannel.value_or(MessageTypeENUM::sms))));
     spawn(texts->onInit(), QStringLiteral("ServiceOrderCaseSendTextDialog.open"));
     auto showing = openLayer(context, layer);
     const std::optional<QVariant> result = co_await std::move(showing);

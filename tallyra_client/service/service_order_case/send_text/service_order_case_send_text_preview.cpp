@@ -84,8 +84,7 @@ char32_t previewChannelGlyph(MessageTypeENUM channel)
 QString serviceTemplateShownText(const QString& text)
 {
     // A variable written with trim marks or blanks reads as the plain one.
-    static const QRegularExpression variable(
-        QStringLiteral("\\{\\{-?\\s*\\.([A-Za-z_][A-Za-z0-9_]*)\\s*-?\\}\\}"));
+    static const QRegularExpression variable(QStringLiteral("\\{\\{-?\\s*\\.([A-Za-z_][A-Za-z0-9_]*)\\s*-?\\}\\}"));
     // Whatever else stands between braces is template logic the preview cannot fill.
     static const QRegularExpression logic(QStringLiteral("\\{\\{(?!\\.[A-Za-z_][A-Za-z0-9_]*\\}\\})[\\s\\S]*?\\}\\}"));
     QString shown = text;
@@ -104,7 +103,9 @@ RichTextView* previewTemplateText(const QString& given, const ServiceTemplateLab
     builder.style = style;
     for (const ServiceTemplateTextPart& part : serviceTemplateTextParts(text)) {
         switch (part.kind) {
-        case ServiceTemplateTextPartKindENUM::text: builder.parts.append(SimpleRichTextX::normal(part.text)); break;
+        case ServiceTemplateTextPartKindENUM::text:
+            builder.parts.append(SimpleRichTextX::normal(part.text));
+            break;
         case ServiceTemplateTextPartKindENUM::variable:
             builder.parts.append(SimpleRichTextX::normalWithStyle(chipText(part.text), previewChipStyle()));
             break;
@@ -135,9 +136,10 @@ const QRegularExpression& previewImagePattern()
 std::optional<QString> previewAttribute(const QString& tag, bool source)
 {
     static const QRegularExpression sourcePattern(
-        QStringLiteral("\\ssrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression altPattern(
-        QStringLiteral("\\salt\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("\\ssrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression altPattern(QStringLiteral("\\salt\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = (source ? sourcePattern : altPattern).match(tag);
     if (!m.hasMatch())
         return std::nullopt;
@@ -213,7 +215,8 @@ ServiceOrderCaseSendTextPreviewWidget::ServiceOrderCaseSendTextPreviewWidget(Ser
         if (m_preview.text && !m_preview.text->language.isEmpty())
             parts.append(languageCodeToDisplayable(m_preview.text->language));
         parts.removeAll(QString());
-        QLabel* words = previewLabel(parts.join(QStringLiteral(" \u00B7 ")), text.bodySmall.withColor(palette.textMedium));
+        QLabel* words =
+            previewLabel(parts.join(QStringLiteral(" \u00B7 ")), text.bodySmall.withColor(palette.textMedium));
         words->setObjectName(QStringLiteral("ServiceOrderCaseSendTextPreviewChannelText"));
         row->addWidget(words, 1, Qt::AlignVCenter);
         column->addWidget(line);
@@ -266,8 +269,8 @@ QList<QWidget*> ServiceOrderCaseSendTextPreviewWidget::textParts(MessageTypeENUM
         QLabel* caption = previewLabel(l.subject(), theme.bodyMedium.withColor(palette.textMedium));
         caption->setWordWrap(false);
         row->addWidget(caption, 0, Qt::AlignTop);
-        RichTextView* subject =
-            previewTemplateText(serviceTemplateLineText(m_preview.text->subject), chip, theme.bodyMedium.withWeight(500));
+        RichTextView* subject = previewTemplateText(serviceTemplateLineText(m_preview.text->subject), chip,
+                                                    theme.bodyMedium.withWeight(500));
         subject->setObjectName(QStringLiteral("ServiceOrderCaseSendTextSubjectText"));
         row->addWidget(subject, 1, Qt::AlignTop);
         out.append(subjectRow);
@@ -377,8 +380,8 @@ void ServiceOrderCaseTemplateHtmlView::render()
         const QString tag = m.captured(0);
         const QString src = previewPlainAttribute(previewAttribute(tag, true).value_or(QString())).trimmed();
         const QString alt = previewPlainAttribute(previewAttribute(tag, false).value_or(QString()));
-        const bool mayLoad =
-            serviceTemplatePreviewLoadsImage(src) && (m_fetchesWebImages || src.startsWith(QStringLiteral("data:image/")));
+        const bool mayLoad = serviceTemplatePreviewLoadsImage(src)
+            && (m_fetchesWebImages || src.startsWith(QStringLiteral("data:image/")));
         if (src.isEmpty() || !mayLoad || m_failed.contains(src))
             html += previewBrokenImageRow(alt);
         else
@@ -408,7 +411,12 @@ QVariant ServiceOrderCaseTemplateHtmlView::loadResource(int type, const QUrl& na
             m_failed.insert(raw);
             QPointer<ServiceOrderCaseTemplateHtmlView> self(this);
             QMetaObject::invokeMethod(
-                this, [self] { if (self) self->render(); }, Qt::QueuedConnection);
+                this,
+                [self] {
+                    if (self)
+                        self->render();
+                },
+                Qt::QueuedConnection);
             return {};
         }
         m_images.insert(raw, image);

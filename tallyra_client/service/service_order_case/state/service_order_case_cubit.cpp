@@ -135,8 +135,8 @@ QCoro::Task<void> ServiceOrderCaseCubit::onInit()
                              [this, t] { return m_service.getServiceSettings(t); });
     auto storeSettings = landFact(n, true, &ServiceOrderCaseState::storeSettings,
                                   [this, s, t] { return m_service.getStoreServiceSettings(s, t); });
-    auto stores = landFact(n, true, &ServiceOrderCaseState::stores,
-                           [this, t] { return caseCubitServiceStores(m_service, t); });
+    auto stores =
+        landFact(n, true, &ServiceOrderCaseState::stores, [this, t] { return caseCubitServiceStores(m_service, t); });
     auto all = waitForAll(std::move(caseRead), std::move(events), std::move(notifications), std::move(salesOrders),
                           std::move(shipments), std::move(statuses), std::move(settings), std::move(storeSettings),
                           std::move(stores));
@@ -239,7 +239,8 @@ QCoro::Task<AsyncData<ServiceType>> ServiceOrderCaseCubit::readServiceType(Async
     auto self = selfPtr(this);
     if (!start.isInProgress())
         co_return start;
-    auto read = AsyncData<QList<ServiceType>>::guard([this] { return m_service.listAllServiceTypes(m_user.tenantUid); });
+    auto read =
+        AsyncData<QList<ServiceType>>::guard([this] { return m_service.listAllServiceTypes(m_user.tenantUid); });
     const auto types = co_await std::move(read);
     if (types.isError())
         co_return AsyncData<ServiceType>::failed(*types.error);
@@ -312,7 +313,8 @@ QCoro::Task<AsyncData<Customer>> ServiceOrderCaseCubit::readCustomer(std::option
     auto self = selfPtr(this);
     if (!c || c->customerUid.isEmpty())
         co_return AsyncData<Customer>::idle();
-    auto read = AsyncData<Customer>::guard([this, &c] { return m_customers.getCustomer(c->customerUid, m_user.tenantUid); });
+    auto read =
+        AsyncData<Customer>::guard([this, &c] { return m_customers.getCustomer(c->customerUid, m_user.tenantUid); });
     co_return co_await std::move(read);
 }
 
@@ -321,7 +323,8 @@ QCoro::Task<AsyncData<Order>> ServiceOrderCaseCubit::readLinkedSale(std::optiona
     auto self = selfPtr(this);
     if (!c || c->orderProductLineUid.isEmpty() || c->orderUid.isEmpty())
         co_return AsyncData<Order>::idle();
-    auto read = AsyncData<Order>::guard([this, &c] { return m_orders.getOrderByOrderUid(c->orderUid, m_user.tenantUid); });
+    auto read =
+        AsyncData<Order>::guard([this, &c] { return m_orders.getOrderByOrderUid(c->orderUid, m_user.tenantUid); });
     co_return co_await std::move(read);
 }
 
@@ -349,7 +352,7 @@ ServiceOrderCaseCubit::readDependentFacts(std::optional<ServiceOrder> c)
     auto all = waitForAll(std::move(customer), std::move(sale), std::move(product), std::move(insurer), std::move(form),
                           std::move(type));
     auto [customerAnswer, saleAnswer, productAnswer, insurerAnswer, formAnswer, typeAnswer] = co_await std::move(all);
-    co_return DependentFacts{customerAnswer.take(), saleAnswer.take(),  productAnswer.take(),
+    co_return DependentFacts{customerAnswer.take(), saleAnswer.take(), productAnswer.take(),
                              insurerAnswer.take(),  formAnswer.take(), typeAnswer.take()};
 }
 
@@ -394,8 +397,8 @@ QCoro::Task<void> ServiceOrderCaseCubit::rereadRun(int n)
         AsyncData<QList<ServiceEvent>>::guard([this, o, s, t] { return m_service.listAllServiceOrderEvents(o, s, t); });
     auto notificationsRead = AsyncData<QList<Notification>>::guard(
         [this, o, s, t] { return m_service.listAllServiceOrderNotifications(o, s, t); });
-    auto salesRead =
-        AsyncData<QList<Order>>::guard([this, o, s, t] { return m_service.listAllSalesOrdersForServiceOrder(o, s, t); });
+    auto salesRead = AsyncData<QList<Order>>::guard(
+        [this, o, s, t] { return m_service.listAllSalesOrdersForServiceOrder(o, s, t); });
     auto shipmentsRead = AsyncData<QList<ServiceOrderShipment>>::guard(
         [this, o, s, t] { return m_service.listAllServiceOrderShipments(o, s, t); });
     auto statusesRead =
@@ -429,8 +432,8 @@ QCoro::Task<void> ServiceOrderCaseCubit::rereadRun(int n)
         co_return;
 
     std::optional<QString> failure = caseCubitFailure(caseAnswer);
-    for (const auto& next : {caseCubitFailure(eventsAnswer), caseCubitFailure(notificationsAnswer),
-                             caseCubitFailure(salesAnswer)})
+    for (const auto& next :
+         {caseCubitFailure(eventsAnswer), caseCubitFailure(notificationsAnswer), caseCubitFailure(salesAnswer)})
         if (!failure)
             failure = next;
 

@@ -66,7 +66,8 @@ std::optional<ServiceOrderCaseReach> ServiceOrderCaseState::reach() const
 
 std::optional<ServiceType> ServiceOrderCaseState::caseServiceType() const
 {
-    if (!serviceOrder.data || !serviceType.data || serviceType.data->serviceTypeUid != serviceOrder.data->serviceTypeUid)
+    if (!serviceOrder.data || !serviceType.data
+        || serviceType.data->serviceTypeUid != serviceOrder.data->serviceTypeUid)
         return std::nullopt;
     return serviceType.data;
 }
@@ -102,8 +103,8 @@ std::optional<StoreProduct> ServiceOrderCaseState::caseProduct() const
 
 std::optional<QString> ServiceOrderCaseState::caseInsurerName() const
 {
-    if (!serviceOrder.data || !insurer.data ||
-        insurer.data->customerUid != serviceOrder.data->insuranceCompanyCustomerUid)
+    if (!serviceOrder.data || !insurer.data
+        || insurer.data->customerUid != serviceOrder.data->insuranceCompanyCustomerUid)
         return std::nullopt;
     return insurer.data->name;
 }
@@ -185,8 +186,8 @@ std::optional<ServiceOrderCaseSaleCustomer> ServiceOrderCaseState::otherSaleCust
 std::optional<QString> ServiceOrderCaseState::saleCustomerProblem() const
 {
     const auto& problem = externalSaleCustomerProblem.value;
-    if (!serviceOrder.data || !problem || !serviceOrder.data->orderProductLineUid.isEmpty() ||
-        problem->saleNumber != serviceOrder.data->externalSalesOrderNumber.trimmed())
+    if (!serviceOrder.data || !problem || !serviceOrder.data->orderProductLineUid.isEmpty()
+        || problem->saleNumber != serviceOrder.data->externalSalesOrderNumber.trimmed())
         return std::nullopt;
     return problem->message;
 }

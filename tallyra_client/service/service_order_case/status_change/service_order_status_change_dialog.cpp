@@ -1,12 +1,12 @@
 #include "service/service_order_case/status_change/service_order_status_change_dialog.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -128,23 +128,25 @@ ServiceOrderFinishMoneyWidget::ServiceOrderFinishMoneyWidget(const ServiceOrderF
             divider->setObjectName(QStringLiteral("ServiceOrderFinishMoneyDivider"));
             divider->setFixedHeight(1);
             divider->setAttribute(Qt::WA_StyledBackground);
-            divider->setStyleSheet(QStringLiteral("background: %1;").arg(ThemeManager::instance().palette().divider.name()));
+            divider->setStyleSheet(
+                QStringLiteral("background: %1;").arg(ThemeManager::instance().palette().divider.name()));
             rows.append(divider);
-            QWidget* total = statusChangeMoneyRow(l.serviceOrderFinishMoneyUnsettledTotal(), statusChangeMoney(*leftToPay), true);
+            QWidget* total =
+                statusChangeMoneyRow(l.serviceOrderFinishMoneyUnsettledTotal(), statusChangeMoney(*leftToPay), true);
             total->setObjectName(QStringLiteral("ServiceOrderFinishMoneyStillToPay"));
             rows.append(total);
         }
         const int count = std::max(1, int(money.unsettledSales.size()));
-        column->addWidget(statusChangeMoneyGroup(l.serviceOrderFinishMoneySalesTitle(count), rows,
-                                                 "ServiceOrderFinishMoneySales"));
+        column->addWidget(
+            statusChangeMoneyGroup(l.serviceOrderFinishMoneySalesTitle(count), rows, "ServiceOrderFinishMoneySales"));
         anyGroup = true;
     }
     if (money.noSaleLineCount > 0) {
-        column->addWidget(statusChangeMoneyGroup(
-            l.serviceOrderFinishMoneyNoSaleTitle(),
-            {statusChangeMoneyRow(l.serviceOrderFinishMoneyNoSaleLines(money.noSaleLineCount),
-                                  statusChangeMoney(money.noSaleTotal), false)},
-            "ServiceOrderFinishMoneyNoSale"));
+        column->addWidget(
+            statusChangeMoneyGroup(l.serviceOrderFinishMoneyNoSaleTitle(),
+                                   {statusChangeMoneyRow(l.serviceOrderFinishMoneyNoSaleLines(money.noSaleLineCount),
+                                                         statusChangeMoney(money.noSaleTotal), false)},
+                                   "ServiceOrderFinishMoneyNoSale"));
         anyGroup = true;
     }
     if (money.uncheckedLineCount > 0) {
@@ -301,15 +303,15 @@ void ServiceOrderCaseStatusMenuWidget::rebuild()
         return;
     }
     for (const ServiceOrderStatusGroup& group : serviceOrderStatusGroups(shown)) {
-        auto* heading = statusChangeLabel(label(group.state), statusChangeText().bodyMedium.withWeight(600),
-                                          statusChangeMuted());
+        auto* heading =
+            statusChangeLabel(label(group.state), statusChangeText().bodyMedium.withWeight(600), statusChangeMuted());
         heading->setContentsMargins(12, 8, 12, 4);
         m_listColumn->addWidget(heading);
         for (const ServiceStatus& status : group.statuses) {
             GlobalListTileOptions tile;
             tile.dense = true;
-            tile.titleView = new ServiceOrderStatusCellWidget(status.name, status.displayColor(), false, 1,
-                                                              std::nullopt, false);
+            tile.titleView =
+                new ServiceOrderStatusCellWidget(status.name, status.displayColor(), false, 1, std::nullopt, false);
             tile.onTap = [this, status] {
                 if (m_onPicked)
                     m_onPicked(status);
@@ -436,10 +438,13 @@ void ServiceOrderStatusChangeDialog::closingMessage(const QString& text, std::op
     close.expandWidth = true;
     close.autofocus = true;
     QPointer<ServiceOrderStatusChangeDialog> self(this);
-    GlobalButton* button = GlobalButtonSecondary::closeOrDismiss(AppLocalizations::current().close(), [self] {
-        if (self)
-            self->requestClose();
-    }, close);
+    GlobalButton* button = GlobalButtonSecondary::closeOrDismiss(
+        AppLocalizations::current().close(),
+        [self] {
+            if (self)
+                self->requestClose();
+        },
+        close);
     button->setObjectName(QStringLiteral("ServiceOrderStatusClose"));
     column->addWidget(button);
     m_body = box;
@@ -600,10 +605,9 @@ void ServiceOrderStatusChangeDialog::renderBody()
         m_column->addWidget(held);
         return;
     }
-    const QList<ServiceStatus> statuses =
-        isRefusalMode() ? QList<ServiceStatus>{*m_refused}
-                        : serviceOrderStatusChoices(offered().value_or(QList<ServiceStatus>{}),
-                                                    s.serviceOrder.data->serviceStatusUid);
+    const QList<ServiceStatus> statuses = isRefusalMode()
+        ? QList<ServiceStatus>{*m_refused}
+        : serviceOrderStatusChoices(offered().value_or(QList<ServiceStatus>{}), s.serviceOrder.data->serviceStatusUid);
     if (statuses.isEmpty()) {
         closingMessage(l.serviceOrderStatusNoOther(), std::nullopt);
         return;

@@ -40,10 +40,11 @@ public:
 
     // Makes its own status change and closes it when it goes; (false, false) when closed without
     // an outcome.
-    static QCoro::Task<ServiceOrderStatusChangeOutcome>
-    open(QWidget* context, Options options, ServiceOrderStatusChangeFacts facts,
-         std::shared_ptr<ServiceOrderStatusChangeKeys> keys, QString serviceOrderUid, ServiceRepository repository,
-         TallyraUser user);
+    static QCoro::Task<ServiceOrderStatusChangeOutcome> open(QWidget* context, Options options,
+                                                             ServiceOrderStatusChangeFacts facts,
+                                                             std::shared_ptr<ServiceOrderStatusChangeKeys> keys,
+                                                             QString serviceOrderUid, ServiceRepository repository,
+                                                             TallyraUser user);
     // On the caller's status change, offering only the refused status; the controller's outcome
     // when closed without one.
     static QCoro::Task<ServiceOrderStatusChangeOutcome>

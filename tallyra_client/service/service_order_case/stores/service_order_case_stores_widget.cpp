@@ -45,8 +45,8 @@ QLabel* storesText(const QString& text, int weight, const QColor& color, bool wr
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wraps);
-    ControlStyles::textStyle(
-        label, ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(weight).withColor(color));
+    ControlStyles::textStyle(label,
+                             ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(weight).withColor(color));
     return label;
 }
 
@@ -120,8 +120,8 @@ private:
             first.setLineWidth(width);
             layout.endLayout();
             const QString rest = m_full.mid(first.textLength());
-            shown = m_full.left(first.textLength()) +
-                    QFontMetrics(font()).elidedText(rest.trimmed(), Qt::ElideRight, width);
+            shown = m_full.left(first.textLength())
+                + QFontMetrics(font()).elidedText(rest.trimmed(), Qt::ElideRight, width);
         }
         if (text() != shown)
             setText(shown);
@@ -136,8 +136,8 @@ private:
 QLabel* storesTwoLines(const QString& text, int weight, const QColor& color, bool tipWhenCut = false)
 {
     auto* label = new StoresTwoLineLabel(text, tipWhenCut);
-    ControlStyles::textStyle(
-        label, ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(weight).withColor(color));
+    ControlStyles::textStyle(label,
+                             ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(weight).withColor(color));
     return label;
 }
 
@@ -224,8 +224,9 @@ ServiceOrderCaseStoresWidget::ServiceOrderCaseStoresWidget(ServiceOrder serviceO
             else
                 value = storesNamed(namer, line.storeUid);
             const QColor valueColor = line.isInTransit() ? storesAccentBlue() : palette.onSurface;
-            layout->addWidget(new SymbolIconView(glyph, 18, line.isInTransit() ? storesAccentBlue() : palette.textMedium),
-                              0, Qt::AlignTop);
+            layout->addWidget(
+                new SymbolIconView(glyph, 18, line.isInTransit() ? storesAccentBlue() : palette.textMedium), 0,
+                Qt::AlignTop);
             if (!caption.isEmpty())
                 layout->addWidget(storesText(caption, 400, palette.textMedium, false), 0, Qt::AlignTop);
             QLabel* valueLabel = storesTwoLines(value, 500, valueColor);

@@ -58,9 +58,9 @@ private:
 
 int ServiceOrderCaseTripsDialog::width() { return touchModeAdaptiveValue(560, 680); }
 
-ServiceOrderCaseTripsDialog::ServiceOrderCaseTripsDialog(std::shared_ptr<ServiceOrderCaseCubit> cubit,
-                                                         std::function<void(std::optional<ServiceOrderCaseTrip>)> onChosen,
-                                                         QWidget* parent)
+ServiceOrderCaseTripsDialog::ServiceOrderCaseTripsDialog(
+    std::shared_ptr<ServiceOrderCaseCubit> cubit, std::function<void(std::optional<ServiceOrderCaseTrip>)> onChosen,
+    QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_onChosen(std::move(onChosen))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseTripsDialog"));
@@ -94,8 +94,9 @@ ServiceOrderCaseTripsDialog::ServiceOrderCaseTripsDialog(std::shared_ptr<Service
         },
         ButtonOptions{.fixedWidth = 280});
     m_close->setObjectName(QStringLiteral("ServiceOrderCaseTripsClose"));
-    GlobalCallbackShortcuts::attach(m_close, {ShortcutConfig(Qt::Key_Up, false).bind([this] { onCloseUp(); }),
-                                              ShortcutConfig(Qt::Key_Down, false).bind([this] { scrollByHalf(1); })});
+    GlobalCallbackShortcuts::attach(m_close,
+                                    {ShortcutConfig(Qt::Key_Up, false).bind([this] { onCloseUp(); }),
+                                     ShortcutConfig(Qt::Key_Down, false).bind([this] { scrollByHalf(1); })});
     column->addWidget(m_close, 0, Qt::AlignRight);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderCaseTripsDialog::rebuild);
     rebuild();
@@ -147,12 +148,13 @@ void ServiceOrderCaseTripsDialog::rebuild()
                     m_onChosen(trip);
             });
             box->setObjectName(QStringLiteral("ServiceOrderCaseTripBox-") + uid);
-            GlobalCallbackShortcuts::attach(box, {ShortcutConfig(Qt::Key_Return, false).bind([this, trip] {
-                                                      if (m_onChosen)
-                                                          m_onChosen(trip);
-                                                  }),
-                                                  ShortcutConfig(Qt::Key_Down, false).bind([this, uid] { onRowDown(uid); }),
-                                                  ShortcutConfig(Qt::Key_Up, false).bind([this, uid] { onRowUp(uid); })});
+            GlobalCallbackShortcuts::attach(box,
+                                            {ShortcutConfig(Qt::Key_Return, false).bind([this, trip] {
+                                                 if (m_onChosen)
+                                                     m_onChosen(trip);
+                                             }),
+                                             ShortcutConfig(Qt::Key_Down, false).bind([this, uid] { onRowDown(uid); }),
+                                             ShortcutConfig(Qt::Key_Up, false).bind([this, uid] { onRowUp(uid); })});
             m_openable.append(uid);
             m_openableRows.insert(uid, box);
             row = box;
@@ -236,8 +238,8 @@ void ServiceOrderCaseTripsDialog::onCloseUp()
         focusRow(m_openable.last());
 }
 
-QCoro::Task<std::optional<ServiceOrderCaseTrip>> ServiceOrderCaseTripsDialog::open(
-    const QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit)
+QCoro::Task<std::optional<ServiceOrderCaseTrip>>
+ServiceOrderCaseTripsDialog::open(const QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderCaseState& s = cubit->state();

@@ -33,8 +33,8 @@ ServiceOrderStatusTermsHeldWidget::ServiceOrderStatusTermsHeldWidget(const QStri
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(
-        new ServiceOrderIntakeCautionLineWidget(l.serviceOrderStatusTermsNotAccepted(), cautionAmber(), kHeldGavelGlyph));
+    column->addWidget(new ServiceOrderIntakeCautionLineWidget(l.serviceOrderStatusTermsNotAccepted(), cautionAmber(),
+                                                              kHeldGavelGlyph));
     column->addSpacing(8);
     m_message = new QLabel(message);
     m_message->setObjectName(QStringLiteral("serviceOrderStatusTermsMessage"));

@@ -34,16 +34,14 @@ ServiceOrderTermsCubit::ServiceOrderTermsCubit(ServiceOrder serviceOrder, QStrin
           initial.serviceOrder = std::move(serviceOrder);
           return initial;
       }()),
-      m_storeUid(std::move(storeUid)),
-      m_repository(std::move(repository)), m_user(std::move(user))
+      m_storeUid(std::move(storeUid)), m_repository(std::move(repository)), m_user(std::move(user))
 {}
 
 QCoro::Task<AsyncData<QList<ServiceTermsAcceptance>>> ServiceOrderTermsCubit::readAcceptances()
 {
     const QString uid = serviceOrderUid();
-    return AsyncData<QList<ServiceTermsAcceptance>>::guard([this, uid]() {
-        return m_repository.listAllServiceOrderTermsAcceptances(uid, m_storeUid, m_user.tenantUid);
-    });
+    return AsyncData<QList<ServiceTermsAcceptance>>::guard(
+        [this, uid]() { return m_repository.listAllServiceOrderTermsAcceptances(uid, m_storeUid, m_user.tenantUid); });
 }
 
 QCoro::Task<void> ServiceOrderTermsCubit::onInit()

@@ -40,8 +40,7 @@ struct ServiceOrderTermsState {
 class ServiceOrderTermsCubit : public Cubit<ServiceOrderTermsState> {
     Q_OBJECT
 public:
-    ServiceOrderTermsCubit(ServiceOrder serviceOrder, QString storeUid, ServiceRepository repository,
-                           TallyraUser user);
+    ServiceOrderTermsCubit(ServiceOrder serviceOrder, QString storeUid, ServiceRepository repository, TallyraUser user);
 
     const QString& storeUid() const { return m_storeUid; }
 

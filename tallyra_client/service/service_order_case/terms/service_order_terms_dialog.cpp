@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "core/theme/readable_colors.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/service/service_order_records.h"
@@ -87,8 +87,8 @@ QWidget* termsStandingView(const ServiceTermsAcceptance& acceptance)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new GlobalFlexKeyValueWidget({.label = l.serviceOrderTermsAccepted(),
-                                                    .value = termsAcceptedAt(acceptance.acceptedAt)}));
+    column->addWidget(new GlobalFlexKeyValueWidget(
+        {.label = l.serviceOrderTermsAccepted(), .value = termsAcceptedAt(acceptance.acceptedAt)}));
     column->addSpacing(4);
     column->addWidget(
         new GlobalFlexKeyValueWidget({.label = l.serviceOrderTermsMethodLabel(), .value = label(acceptance.method)}));
@@ -234,9 +234,9 @@ ServiceOrderTermsDialog::ServiceOrderTermsDialog(std::shared_ptr<ServiceOrderTer
     m_close->setObjectName(QStringLiteral("ServiceOrderTermsClose"));
     column->addWidget(m_close);
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self && self->canRecord())
-                                                  self->record();
-                                          }}));
+                                        if (self && self->canRecord())
+                                            self->record();
+                                    }}));
     connect(m_terms.get(), &CubitBase::changed, this, &ServiceOrderTermsDialog::onChanged);
     render();
 }
@@ -304,7 +304,8 @@ void ServiceOrderTermsDialog::render()
     QPointer<ServiceOrderTermsDialog> self(this);
     const bool held = serviceOrderTermsHeld(c, m_settings);
     if (held) {
-        auto* line = new ServiceOrderIntakeCautionLineWidget(l.serviceOrderTermsHeld(), cautionAmber(), ViewGlyph::warning);
+        auto* line =
+            new ServiceOrderIntakeCautionLineWidget(l.serviceOrderTermsHeld(), cautionAmber(), ViewGlyph::warning);
         line->setObjectName(QStringLiteral("serviceOrderTermsHeld"));
         m_content->addWidget(line);
     }
@@ -411,8 +412,8 @@ QCoro::Task<bool> ServiceOrderTermsDialog::open(QWidget* context, ServiceOrderTe
 {
     auto terms = std::make_shared<ServiceOrderTermsCubit>(page.serviceOrder, page.storeUid, page.repository, page.user);
     const bool isOwner = page.reach.caseStore != ServiceOrderCaseStoreENUM::other;
-    auto* view = new ServiceOrderTermsDialog(terms, isOwner, page.serviceSettings, page.repository, page.user,
-                                             page.touchMode);
+    auto* view =
+        new ServiceOrderTermsDialog(terms, isOwner, page.serviceSettings, page.repository, page.user, page.touchMode);
     QPointer<ServiceOrderTermsDialog> guard(view);
     GlobalDialogOptions options;
     options.dialogTitle = AppLocalizations::current().serviceOrderTermsTitle();
@@ -445,8 +446,8 @@ QCoro::Task<void> onOpenServiceOrderCaseTerms(QWidget* context, std::shared_ptr<
     if (!s.serviceOrder.data || !reach || !serviceOrderHasTerms(*s.serviceOrder.data))
         co_return;
     QPointer<QWidget> view(context);
-    ServiceOrderTermsDialogPage page{repository, user, s.storeUid, *reach, *s.serviceOrder.data,
-                                     s.serviceSettings.data, touchMode};
+    ServiceOrderTermsDialogPage page{repository, user, s.storeUid, *reach, *s.serviceOrder.data, s.serviceSettings.data,
+                                     touchMode};
     auto opening = ServiceOrderTermsDialog::open(context, std::move(page));
     const bool changed = co_await std::move(opening);
     if (changed && view) {

@@ -23,10 +23,7 @@ QString withoutLeadingSpaces(const QString& text)
     return text.mid(i);
 }
 
-bool isBlank(const QString& line)
-{
-    return withoutLeadingSpaces(line).isEmpty();
-}
+bool isBlank(const QString& line) { return withoutLeadingSpaces(line).isEmpty(); }
 
 std::optional<QString> bulletItem(const QString& line)
 {
@@ -68,10 +65,7 @@ QList<Token> tokensOf(const QString& line)
     return tokens;
 }
 
-bool pairs(const Token& t)
-{
-    return t.runLength >= 1 && t.runLength <= 3;
-}
+bool pairs(const Token& t) { return t.runLength >= 1 && t.runLength <= 3; }
 
 void addSpan(ServiceOrderTermsLine& spans, const QString& text, bool bold, bool italic)
 {
@@ -92,8 +86,7 @@ void collectSpans(const QList<Token>& tokens, const QList<qsizetype>& closers, q
         const Token& t = tokens.at(i);
         const qsizetype closer = closers.at(i);
         if (pairs(t) && t.canOpen && closer > i && closer < end) {
-            collectSpans(tokens, closers, i + 1, closer, bold || t.runLength >= 2, italic || t.runLength != 2,
-                         spans);
+            collectSpans(tokens, closers, i + 1, closer, bold || t.runLength >= 2, italic || t.runLength != 2, spans);
             i = closer + 1;
             continue;
         }
@@ -122,10 +115,7 @@ ServiceOrderTermsLine lineSpans(const QString& line)
 
 } // namespace
 
-bool serviceOrderTermsIsSpace(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == QChar(0x00A0);
-}
+bool serviceOrderTermsIsSpace(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); }
 
 QList<ServiceOrderTermsBlock> parseServiceOrderTermsText(const QString& text)
 {

@@ -175,7 +175,8 @@ QByteArray ServiceOrderTermsSignatureSurface::exportPng() const
     QRectF box;
     for (const QPainterPath& path : m_strokes)
         box = box.united(path.boundingRect());
-    const QRect area = box.toAlignedRect().adjusted(-kSignatureExportMargin, -kSignatureExportMargin, kSignatureExportMargin, kSignatureExportMargin);
+    const QRect area = box.toAlignedRect().adjusted(-kSignatureExportMargin, -kSignatureExportMargin,
+                                                    kSignatureExportMargin, kSignatureExportMargin);
     QImage image(area.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -241,7 +242,8 @@ ServiceOrderTermsSignaturePadWidget::ServiceOrderTermsSignaturePadWidget(const Q
     row->addWidget(label, 1);
     ButtonOptions clearOptions;
     clearOptions.symbol = kSignatureBackspaceGlyph;
-    m_clear = new GlobalButton(GlobalButtonKind::text, l.serviceOrderTermsPadClear(), std::move(onCleared), clearOptions);
+    m_clear =
+        new GlobalButton(GlobalButtonKind::text, l.serviceOrderTermsPadClear(), std::move(onCleared), clearOptions);
     m_clear->setObjectName(QStringLiteral("serviceOrderTermsPadClear"));
     row->addWidget(m_clear);
     column->addLayout(row);
@@ -302,8 +304,7 @@ ServiceOrderTermsSignatureDialog::ServiceOrderTermsSignatureDialog(
             self->onCleared();
     });
     column->addWidget(m_pad);
-    m_error = new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(),
-                                                      ViewGlyph::warning);
+    m_error = new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::warning);
     m_error->setObjectName(QStringLiteral("serviceOrderTermsSignatureError"));
     column->addSpacing(12);
     column->addWidget(m_error);
@@ -340,9 +341,9 @@ ServiceOrderTermsSignatureDialog::ServiceOrderTermsSignatureDialog(
     }
     column->addLayout(buttons);
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self)
-                                                  self->save();
-                                          }}));
+                                        if (self)
+                                            self->save();
+                                    }}));
     connect(m_pad->surface(), &ServiceOrderTermsSignatureSurface::drawnChanged, this, [this](bool drawn) {
         if (drawn != m_hasDrawing) {
             m_hasDrawing = drawn;
@@ -430,8 +431,7 @@ std::optional<QByteArray> serviceOrderTermsSignaturePng(const QString& signature
 {
     if (signature.isEmpty())
         return std::nullopt;
-    const auto decoded =
-        QByteArray::fromBase64Encoding(signature.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(signature.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty())
         return std::nullopt;
     // Only Latin-1 text can be Base64.

@@ -27,8 +27,7 @@ bool serviceOrderSigningSessionExpired(const ServiceOrderSigningSession& session
 
 QString serviceOrderTermsAcceptanceSignature(ServiceTermsAcceptanceMethodENUM method, const QString& signature)
 {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray{memberName(method), signature}).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(QJsonArray{memberName(method), signature}).toJson(QJsonDocument::Compact));
 }
 
 ServiceOrderTermsSigningCubit::ServiceOrderTermsSigningCubit(std::shared_ptr<ServiceIntakeIdempotencyKeys> keys,

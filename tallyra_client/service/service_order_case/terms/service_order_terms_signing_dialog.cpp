@@ -91,8 +91,7 @@ QTimeZone serviceOrderTermsTenantZone()
 
 // ---- The QR view
 
-ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNewCode, QWidget* parent)
-    : QWidget(parent)
+ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNewCode, QWidget* parent) : QWidget(parent)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& colors = ThemeManager::instance().palette();
@@ -151,7 +150,10 @@ ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNew
     column->addWidget(m_newCode, 0, Qt::AlignHCenter);
 }
 
-double ServiceOrderTermsQrWidget::codeOpacity() const { return static_cast<ServiceOrderTermsSigningCode*>(m_code)->opacity(); }
+double ServiceOrderTermsQrWidget::codeOpacity() const
+{
+    return static_cast<ServiceOrderTermsSigningCode*>(m_code)->opacity();
+}
 
 void ServiceOrderTermsQrWidget::render(const ServiceOrderTermsSigningState& s)
 {
@@ -335,15 +337,13 @@ void ServiceOrderTermsSigningDialog::openSignature()
           QStringLiteral("ServiceOrderTermsSigningDialog.signature"));
 }
 
-QCoro::Task<ServiceOrderTermsSigningOutcomeENUM> ServiceOrderTermsSigningDialog::open(QWidget* context,
-                                                                                     ServiceOrderTermsSigningPage page,
-                                                                                     ServiceOrder serviceOrder)
+QCoro::Task<ServiceOrderTermsSigningOutcomeENUM>
+ServiceOrderTermsSigningDialog::open(QWidget* context, ServiceOrderTermsSigningPage page, ServiceOrder serviceOrder)
 {
-    auto signing = std::make_shared<ServiceOrderTermsSigningCubit>(page.keys, page.storeUid,
-                                                                   serviceOrder.serviceOrderUid, page.repository,
-                                                                   page.user);
-    auto* view = new ServiceOrderTermsSigningDialog(signing, serviceOrder.termsText, serviceOrder.termsUrl,
-                                                    page.touchMode);
+    auto signing = std::make_shared<ServiceOrderTermsSigningCubit>(
+        page.keys, page.storeUid, serviceOrder.serviceOrderUid, page.repository, page.user);
+    auto* view =
+        new ServiceOrderTermsSigningDialog(signing, serviceOrder.termsText, serviceOrder.termsUrl, page.touchMode);
     QPointer<ServiceOrderTermsSigningDialog> guard(view);
     GlobalDialogOptions options;
     options.dialogTitle = AppLocalizations::current().serviceOrderTermsRecordTitle();
@@ -372,9 +372,8 @@ QCoro::Task<ServiceOrderTermsSigningOutcomeENUM> ServiceOrderTermsSigningDialog:
     co_return static_cast<ServiceOrderTermsSigningOutcomeENUM>(result->toInt());
 }
 
-QCoro::Task<ServiceOrderTermsSigningOutcomeENUM> onGetServiceOrderTermsSignature(QWidget* context,
-                                                                                 ServiceOrderTermsSigningPage page,
-                                                                                 ServiceOrder serviceOrder)
+QCoro::Task<ServiceOrderTermsSigningOutcomeENUM>
+onGetServiceOrderTermsSignature(QWidget* context, ServiceOrderTermsSigningPage page, ServiceOrder serviceOrder)
 {
     QPointer<QWidget> view(context);
     auto opening = ServiceOrderTermsSigningDialog::open(context, std::move(page), std::move(serviceOrder));

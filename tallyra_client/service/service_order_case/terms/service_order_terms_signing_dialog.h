@@ -104,9 +104,8 @@ private:
 QTimeZone serviceOrderTermsTenantZone();
 
 // Opens the signing dialog and shows the banner of a signature or a recording.
-QCoro::Task<ServiceOrderTermsSigningOutcomeENUM> onGetServiceOrderTermsSignature(QWidget* context,
-                                                                                 ServiceOrderTermsSigningPage page,
-                                                                                 ServiceOrder serviceOrder);
+QCoro::Task<ServiceOrderTermsSigningOutcomeENUM>
+onGetServiceOrderTermsSignature(QWidget* context, ServiceOrderTermsSigningPage page, ServiceOrder serviceOrder);
 // Asks, then records that the customer accepted in the store.
 QCoro::Task<void> onAcceptServiceOrderTermsInStore(QWidget* context,
                                                    std::shared_ptr<ServiceOrderTermsSigningCubit> signing);

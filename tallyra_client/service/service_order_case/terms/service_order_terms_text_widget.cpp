@@ -92,7 +92,10 @@ QSize ServiceOrderTermsTextWidget::sizeHint() const
     return {w, heightForWidth(w)};
 }
 
-QSize ServiceOrderTermsTextWidget::minimumSizeHint() const { return {0, m_empty ? 0 : heightForWidth(qMax(width(), 100))}; }
+QSize ServiceOrderTermsTextWidget::minimumSizeHint() const
+{
+    return {0, m_empty ? 0 : heightForWidth(qMax(width(), 100))};
+}
 
 void ServiceOrderTermsTextWidget::resizeEvent(QResizeEvent* event)
 {

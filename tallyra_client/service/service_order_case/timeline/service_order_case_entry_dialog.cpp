@@ -43,7 +43,10 @@ namespace {
 // Resumes the awaiting coroutine on the next turn of the event loop.
 struct EntryDeliveryNextTurn {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { QTimer::singleShot(0, [h] { h.resume(); }); }
+    void await_suspend(std::coroutine_handle<> h) const
+    {
+        QTimer::singleShot(0, [h] { h.resume(); });
+    }
     void await_resume() const noexcept {}
 };
 
@@ -129,8 +132,8 @@ ServiceOrderCaseEntryView::ServiceOrderCaseEntryView(ServiceOrderCaseEntryInputs
         list->setSpacing(4);
         if (!m_inputs.jobTypeName.isEmpty()) {
             m_checklistHeading = serviceOrderCaseEntryIsIntakeChecklist(e)
-                                     ? m_inputs.jobTypeName
-                                     : l.serviceOrderCaseChecklistFor(m_inputs.jobTypeName);
+                ? m_inputs.jobTypeName
+                : l.serviceOrderCaseChecklistFor(m_inputs.jobTypeName);
             auto* heading = entryText(m_checklistHeading);
             QFont bold = heading->font();
             bold.setWeight(QFont::DemiBold);
@@ -227,18 +230,17 @@ QWidget* ServiceOrderCaseEntryView::deliveryLine(const Notification& message, bo
         parts.append(label(message.messageType));
     if (!message.recipient.trimmed().isEmpty())
         parts.append(message.recipient.trimmed());
-    headRow->addWidget(new GlobalElidedLabel(parts.join(QStringLiteral(" · ")),
-                                             ThemeManager::instance().theme().textTheme.bodyMedium),
-                       1, Qt::AlignVCenter);
+    headRow->addWidget(
+        new GlobalElidedLabel(parts.join(QStringLiteral(" · ")), ThemeManager::instance().theme().textTheme.bodyMedium),
+        1, Qt::AlignVCenter);
     const QString error = message.errorText.trimmed();
     headRow->addWidget(new GlobalNotificationStateChipWidget(
                            message.state, error.isEmpty() ? std::nullopt : std::optional<QString>(message.errorText)),
                        0, Qt::AlignVCenter);
     QList<QWidget*> lines{head};
     if (!error.isEmpty()) {
-        auto* errorLine = entryText(error, serviceOrderCaseDeliveryIsUncertain(message) ? muted
-                                                                                        : QColor::fromRgb(0xD5110F),
-                                    true);
+        auto* errorLine =
+            entryText(error, serviceOrderCaseDeliveryIsUncertain(message) ? muted : QColor::fromRgb(0xD5110F), true);
         errorLine->setObjectName(QStringLiteral("ServiceOrderCaseEntryDeliveryError"));
         lines.append(errorLine);
     }
@@ -249,13 +251,14 @@ QWidget* ServiceOrderCaseEntryView::deliveryLine(const Notification& message, bo
     box.onPressed = [self, message, offers] {
         if (!self)
             return;
-        spawn([](QPointer<ServiceOrderCaseEntryView> self, Notification message, bool offers) -> QCoro::Task<void> {
-            auto opening = ServiceOrderCaseEntryDialog::openDelivery(self, offers, message, self->m_inputs.zone);
-            const std::optional<MessageTypeENUM> again = co_await std::move(opening);
-            if (again && self && self->m_onChosen)
-                self->m_onChosen(ServiceOrderCaseEntryChoice{*again});
-        }(self, message, offers),
-              QStringLiteral("case entry delivery"));
+        spawn(
+            [](QPointer<ServiceOrderCaseEntryView> self, Notification message, bool offers) -> QCoro::Task<void> {
+                auto opening = ServiceOrderCaseEntryDialog::openDelivery(self, offers, message, self->m_inputs.zone);
+                const std::optional<MessageTypeENUM> again = co_await std::move(opening);
+                if (again && self && self->m_onChosen)
+                    self->m_onChosen(ServiceOrderCaseEntryChoice{*again});
+            }(self, message, offers),
+            QStringLiteral("case entry delivery"));
     };
     auto* infoBox = new GlobalInfoBoxWidget(box, lines);
     infoBox->setObjectName(QStringLiteral("ServiceOrderCaseEntryDelivery"));
@@ -292,13 +295,10 @@ QStringList ServiceOrderCaseEntryView::metaTexts() const
     return texts;
 }
 
-QWidget* ServiceOrderCaseEntryView::initialFocus() const
-{
-    return m_edit ? static_cast<QWidget*>(m_edit) : m_close;
-}
+QWidget* ServiceOrderCaseEntryView::initialFocus() const { return m_edit ? static_cast<QWidget*>(m_edit) : m_close; }
 
-QCoro::Task<std::optional<ServiceOrderCaseEntryChoice>> ServiceOrderCaseEntryDialog::open(const QWidget* context,
-                                                                                            ServiceOrderCaseEntryInputs inputs)
+QCoro::Task<std::optional<ServiceOrderCaseEntryChoice>>
+ServiceOrderCaseEntryDialog::open(const QWidget* context, ServiceOrderCaseEntryInputs inputs)
 {
     GlobalDialogOptions frame;
     const ServiceOrderCaseGlyph glyph = serviceOrderCaseEventTypeGlyph(inputs.entry.eventType);
@@ -342,9 +342,9 @@ QCoro::Task<std::optional<ServiceOrderCaseEntryChoice>> ServiceOrderCaseEntryDia
 }
 
 QCoro::Task<std::optional<MessageTypeENUM>> ServiceOrderCaseEntryDialog::openDelivery(QWidget* context,
-                                                                                     bool offersSendingAgain,
-                                                                                     Notification message,
-                                                                                     QTimeZone zone)
+                                                                                      bool offersSendingAgain,
+                                                                                      Notification message,
+                                                                                      QTimeZone zone)
 {
     const AppLocalizations& l = AppLocalizations::current();
     NotificationOpenDialogOptions options;
@@ -393,14 +393,10 @@ QString ServiceOrderCaseEventEditView::titleOf(const ServiceEvent& event)
 ServiceOrderCaseEventEditView::ServiceOrderCaseEventEditView(std::shared_ptr<ServiceOrderCaseCubit> cubit,
                                                              ServiceEvent event, std::function<void()> onSaved,
                                                              std::function<void()> onCancel, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(std::move(cubit))
-    , m_event(std::move(event))
-    , m_onSaved(std::move(onSaved))
-    , m_onCancel(std::move(onCancel))
-    , m_choices(serviceOrderCaseEditVisibilities(m_event))
-    , m_visibility(m_event.eventType == ServiceEventTypeENUM::storeMessage ? VisibilityENUM::public_
-                                                                            : m_event.visibility)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_event(std::move(event)), m_onSaved(std::move(onSaved)),
+      m_onCancel(std::move(onCancel)), m_choices(serviceOrderCaseEditVisibilities(m_event)),
+      m_visibility(m_event.eventType == ServiceEventTypeENUM::storeMessage ? VisibilityENUM::public_
+                                                                           : m_event.visibility)
 {
     setObjectName(QStringLiteral("ServiceOrderCaseEventEdit"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -450,14 +446,18 @@ ServiceOrderCaseEventEditView::ServiceOrderCaseEventEditView(std::shared_ptr<Ser
     buttons->setSpacing(12);
     ButtonOptions cancel;
     cancel.expandWidth = true;
-    m_cancel = new GlobalButton(GlobalButtonKind::secondary, l.cancel(), [this] {
-        if (!m_saving && m_onCancel)
-            m_onCancel();
-    }, cancel);
+    m_cancel = new GlobalButton(
+        GlobalButtonKind::secondary, l.cancel(),
+        [this] {
+            if (!m_saving && m_onCancel)
+                m_onCancel();
+        },
+        cancel);
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseEventEditCancel"));
     ButtonOptions saveOptions;
     saveOptions.expandWidth = true;
-    m_save = new GlobalButton(GlobalButtonKind::primary, l.save(), [this] { save(); }, saveOptions);
+    m_save = new GlobalButton(
+        GlobalButtonKind::primary, l.save(), [this] { save(); }, saveOptions);
     m_save->setObjectName(QStringLiteral("ServiceOrderCaseEventEditSave"));
     buttons->addWidget(m_cancel, 1);
     buttons->addWidget(m_save, 1);
@@ -479,7 +479,8 @@ bool ServiceOrderCaseEventEditView::canSave() const
     ServiceEvent compared = m_event;
     if (compared.eventType == ServiceEventTypeENUM::storeMessage)
         compared.visibility = VisibilityENUM::public_;
-    return m_visibility != VisibilityENUM::unknown && serviceOrderCaseEditChanges(compared, m_text->text(), m_visibility);
+    return m_visibility != VisibilityENUM::unknown
+        && serviceOrderCaseEditChanges(compared, m_text->text(), m_visibility);
 }
 
 void ServiceOrderCaseEventEditView::render()
@@ -488,8 +489,8 @@ void ServiceOrderCaseEventEditView::render()
     m_text->setReadOnly(m_saving);
     if (m_hint) {
         const QString hint = m_visibility == VisibilityENUM::unknown
-                                 ? QString()
-                                 : serviceOrderCaseVisibilityHint(m_visibility, AppLocalizations::current());
+            ? QString()
+            : serviceOrderCaseVisibilityHint(m_visibility, AppLocalizations::current());
         m_hint->setText(hint);
         m_hint->setVisible(!hint.isEmpty());
     }
@@ -611,7 +612,8 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
         co_return;
     const ServiceOrderCaseState& s = cubit->state();
     const QTimeZone zone = serviceOrderCaseLogZone();
-    const bool maySend = s.serviceOrder.data && s.reach() && serviceOrderCaseOffersPortalLink(*s.serviceOrder.data, *s.reach());
+    const bool maySend =
+        s.serviceOrder.data && s.reach() && serviceOrderCaseOffersPortalLink(*s.serviceOrder.data, *s.reach());
     if (!row.event) {
         if (!row.message)
             co_return;
@@ -663,9 +665,9 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
     co_await std::move(editing);
 }
 
-std::function<void(const ServiceOrderCaseTimelineRow&)> serviceOrderCaseLogOpener(
-    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid,
-    ServiceOrderCaseJobTypesSource jobTypes)
+std::function<void(const ServiceOrderCaseTimelineRow&)>
+serviceOrderCaseLogOpener(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid,
+                          ServiceOrderCaseJobTypesSource jobTypes)
 {
     QPointer<QWidget> at(context);
     return [at, cubit, tenantUserUid, jobTypes](const ServiceOrderCaseTimelineRow& row) {

@@ -48,8 +48,9 @@ struct ServiceOrderCaseEntryInputs {
 class ServiceOrderCaseEntryView : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrderCaseEntryView(ServiceOrderCaseEntryInputs inputs, std::function<void(ServiceOrderCaseEntryChoice)> onChosen,
-                              std::function<void()> onClose, QWidget* parent = nullptr);
+    ServiceOrderCaseEntryView(ServiceOrderCaseEntryInputs inputs,
+                              std::function<void(ServiceOrderCaseEntryChoice)> onChosen, std::function<void()> onClose,
+                              QWidget* parent = nullptr);
 
     GlobalButton* editButton() const { return m_edit; }
     GlobalButton* closeButton() const { return m_close; }
@@ -78,7 +79,7 @@ private:
 class ServiceOrderCaseEntryDialog {
 public:
     static QCoro::Task<std::optional<ServiceOrderCaseEntryChoice>> open(const QWidget* context,
-                                                                         ServiceOrderCaseEntryInputs inputs);
+                                                                        ServiceOrderCaseEntryInputs inputs);
     // The message's own dialog; completes with the channel to send again on, or none.
     static QCoro::Task<std::optional<MessageTypeENUM>> openDelivery(QWidget* context, bool offersSendingAgain,
                                                                     Notification message, QTimeZone zone);
@@ -146,8 +147,8 @@ QCoro::Task<void> onEditServiceOrderCaseEvent(QPointer<QWidget> context, std::sh
                                               QString tenantUserUid, ServiceEvent event);
 
 // The log's open action for a case dialog.
-std::function<void(const ServiceOrderCaseTimelineRow&)> serviceOrderCaseLogOpener(
-    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid,
-    ServiceOrderCaseJobTypesSource jobTypes = {});
+std::function<void(const ServiceOrderCaseTimelineRow&)>
+serviceOrderCaseLogOpener(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, QString tenantUserUid,
+                          ServiceOrderCaseJobTypesSource jobTypes = {});
 
 } // namespace tallyra

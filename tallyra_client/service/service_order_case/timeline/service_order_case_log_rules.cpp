@@ -53,16 +53,16 @@ QString label(ServiceOrderCaseLogPlaceENUM place)
 
 const QList<ServiceOrderCaseLogPlaceENUM>& serviceOrderCaseLogPlaces()
 {
-    static const QList<ServiceOrderCaseLogPlaceENUM> places{
-        ServiceOrderCaseLogPlaceENUM::portal, ServiceOrderCaseLogPlaceENUM::papers, ServiceOrderCaseLogPlaceENUM::staff};
+    static const QList<ServiceOrderCaseLogPlaceENUM> places{ServiceOrderCaseLogPlaceENUM::portal,
+                                                            ServiceOrderCaseLogPlaceENUM::papers,
+                                                            ServiceOrderCaseLogPlaceENUM::staff};
     return places;
 }
 
 bool serviceOrderCaseEntryPrintsOnPapers(const ServiceEvent& event)
 {
-    const bool printedType = event.eventType == ServiceEventTypeENUM::note ||
-                             event.eventType == ServiceEventTypeENUM::diagnosis ||
-                             event.eventType == ServiceEventTypeENUM::resolution;
+    const bool printedType = event.eventType == ServiceEventTypeENUM::note
+        || event.eventType == ServiceEventTypeENUM::diagnosis || event.eventType == ServiceEventTypeENUM::resolution;
     return printedType && (event.visibility == VisibilityENUM::report || event.visibility == VisibilityENUM::public_);
 }
 
@@ -239,14 +239,15 @@ QString caseLogAmountFacts(const std::optional<qint64>& amount, const QString& v
 
 QString serviceOrderCaseEntryPaidFacts(const ServiceEvent& event)
 {
-    const bool known = event.paidVia != ServiceEventPaidViaENUM::none && event.paidVia != ServiceEventPaidViaENUM::unknown;
+    const bool known =
+        event.paidVia != ServiceEventPaidViaENUM::none && event.paidVia != ServiceEventPaidViaENUM::unknown;
     return caseLogAmountFacts(event.paidAmount, known ? label(event.paidVia) : QString());
 }
 
 QString serviceOrderCaseEntryQuoteFacts(const ServiceEvent& event)
 {
-    const bool known = event.quoteDecisionVia != ServiceQuoteDecisionViaENUM::none &&
-                       event.quoteDecisionVia != ServiceQuoteDecisionViaENUM::unknown;
+    const bool known = event.quoteDecisionVia != ServiceQuoteDecisionViaENUM::none
+        && event.quoteDecisionVia != ServiceQuoteDecisionViaENUM::unknown;
     return caseLogAmountFacts(event.quoteAmount, known ? label(event.quoteDecisionVia) : QString());
 }
 
@@ -258,38 +259,63 @@ bool serviceOrderCaseEntryIsOnSharedScreen(const ServiceEvent& event)
 
 bool serviceOrderCaseOffersSendAgain(const Notification& message)
 {
-    return message.state == NotificationStateENUM::failed &&
-           (message.messageType == MessageTypeENUM::sms || message.messageType == MessageTypeENUM::email);
+    return message.state == NotificationStateENUM::failed
+        && (message.messageType == MessageTypeENUM::sms || message.messageType == MessageTypeENUM::email);
 }
 
 ServiceOrderCaseGlyph serviceOrderCaseEventTypeGlyph(ServiceEventTypeENUM type)
 {
     switch (type) {
-    case ServiceEventTypeENUM::unknown: return {0xE39E, true};
-    case ServiceEventTypeENUM::statusChanged: return {0xF05B, false};
-    case ServiceEventTypeENUM::note: return {0xF1FC, false};
-    case ServiceEventTypeENUM::assigned: return {0xE7FF, true};
-    case ServiceEventTypeENUM::reopened: return {0xE042, true};
-    case ServiceEventTypeENUM::diagnosis: return {0xE8B6, true};
-    case ServiceEventTypeENUM::resolution: return {0xE869, false};
-    case ServiceEventTypeENUM::fieldChange: return {0xE429, true};
-    case ServiceEventTypeENUM::customerMessage: return {0xE0CB, true};
-    case ServiceEventTypeENUM::storeMessage: return {0xE163, false};
-    case ServiceEventTypeENUM::termsAccepted: return {0xF075, false};
-    case ServiceEventTypeENUM::termsVoided: return {0xE14B, true};
-    case ServiceEventTypeENUM::quoteSent: return {0xEF6E, false};
-    case ServiceEventTypeENUM::quoteApproved: return {0xE8DC, false};
-    case ServiceEventTypeENUM::quoteDeclined: return {0xE8DB, false};
-    case ServiceEventTypeENUM::quoteWithdrawn: return {0xE166, true};
-    case ServiceEventTypeENUM::checklistCompleted: return {0xE6B1, true};
-    case ServiceEventTypeENUM::checklistSkipped: return {0xEB80, true};
-    case ServiceEventTypeENUM::secretViewed: return {0xE73C, false};
-    case ServiceEventTypeENUM::secretDeleted: return {0xE92E, true};
-    case ServiceEventTypeENUM::moved: return {0xE8D4, true};
-    case ServiceEventTypeENUM::shipmentSent: return {0xE558, false};
-    case ServiceEventTypeENUM::shipmentReceived: return {0xE168, false};
-    case ServiceEventTypeENUM::shipmentTakenBack: return {0xE169, false};
-    case ServiceEventTypeENUM::salePaid: return {0xEF63, false};
+    case ServiceEventTypeENUM::unknown:
+        return {0xE39E, true};
+    case ServiceEventTypeENUM::statusChanged:
+        return {0xF05B, false};
+    case ServiceEventTypeENUM::note:
+        return {0xF1FC, false};
+    case ServiceEventTypeENUM::assigned:
+        return {0xE7FF, true};
+    case ServiceEventTypeENUM::reopened:
+        return {0xE042, true};
+    case ServiceEventTypeENUM::diagnosis:
+        return {0xE8B6, true};
+    case ServiceEventTypeENUM::resolution:
+        return {0xE869, false};
+    case ServiceEventTypeENUM::fieldChange:
+        return {0xE429, true};
+    case ServiceEventTypeENUM::customerMessage:
+        return {0xE0CB, true};
+    case ServiceEventTypeENUM::storeMessage:
+        return {0xE163, false};
+    case ServiceEventTypeENUM::termsAccepted:
+        return {0xF075, false};
+    case ServiceEventTypeENUM::termsVoided:
+        return {0xE14B, true};
+    case ServiceEventTypeENUM::quoteSent:
+        return {0xEF6E, false};
+    case ServiceEventTypeENUM::quoteApproved:
+        return {0xE8DC, false};
+    case ServiceEventTypeENUM::quoteDeclined:
+        return {0xE8DB, false};
+    case ServiceEventTypeENUM::quoteWithdrawn:
+        return {0xE166, true};
+    case ServiceEventTypeENUM::checklistCompleted:
+        return {0xE6B1, true};
+    case ServiceEventTypeENUM::checklistSkipped:
+        return {0xEB80, true};
+    case ServiceEventTypeENUM::secretViewed:
+        return {0xE73C, false};
+    case ServiceEventTypeENUM::secretDeleted:
+        return {0xE92E, true};
+    case ServiceEventTypeENUM::moved:
+        return {0xE8D4, true};
+    case ServiceEventTypeENUM::shipmentSent:
+        return {0xE558, false};
+    case ServiceEventTypeENUM::shipmentReceived:
+        return {0xE168, false};
+    case ServiceEventTypeENUM::shipmentTakenBack:
+        return {0xE169, false};
+    case ServiceEventTypeENUM::salePaid:
+        return {0xEF63, false};
     }
     return {0xE39E, true};
 }
@@ -297,9 +323,12 @@ ServiceOrderCaseGlyph serviceOrderCaseEventTypeGlyph(ServiceEventTypeENUM type)
 ServiceOrderCaseGlyph serviceOrderCaseChannelGlyph(MessageTypeENUM channel)
 {
     switch (channel) {
-    case MessageTypeENUM::email: return {0xE0BE, false};
-    case MessageTypeENUM::sms: return {0xE625, false};
-    default: break;
+    case MessageTypeENUM::email:
+        return {0xE0BE, false};
+    case MessageTypeENUM::sms:
+        return {0xE625, false};
+    default:
+        break;
     }
     return {0xE39E, true};
 }
@@ -307,10 +336,14 @@ ServiceOrderCaseGlyph serviceOrderCaseChannelGlyph(MessageTypeENUM channel)
 ServiceOrderCaseGlyph serviceOrderCaseVisibilityGlyph(VisibilityENUM visibility)
 {
     switch (visibility) {
-    case VisibilityENUM::internal: return {0xE8F5, false};
-    case VisibilityENUM::public_: return {0xE8F4, false};
-    case VisibilityENUM::report: return {0xE8AD, false};
-    case VisibilityENUM::unknown: break;
+    case VisibilityENUM::internal:
+        return {0xE8F5, false};
+    case VisibilityENUM::public_:
+        return {0xE8F4, false};
+    case VisibilityENUM::report:
+        return {0xE8AD, false};
+    case VisibilityENUM::unknown:
+        break;
     }
     return {0xE8FD, true};
 }
@@ -318,18 +351,19 @@ ServiceOrderCaseGlyph serviceOrderCaseVisibilityGlyph(VisibilityENUM visibility)
 ServiceOrderCaseChipColors serviceOrderCaseVisibilityChipColors(VisibilityENUM visibility)
 {
     switch (visibility) {
-    case VisibilityENUM::internal: return {QColor::fromRgb(0xFFF9C4), QColor::fromRgb(0x9B7200)};
-    case VisibilityENUM::public_: return {QColor::fromRgb(0xF7E8D3), QColor::fromRgb(0x8F6600)};
-    case VisibilityENUM::report: return {QColor::fromRgb(0xE5E9FC), QColor::fromRgb(0x001B9F)};
-    case VisibilityENUM::unknown: break;
+    case VisibilityENUM::internal:
+        return {QColor::fromRgb(0xFFF9C4), QColor::fromRgb(0x9B7200)};
+    case VisibilityENUM::public_:
+        return {QColor::fromRgb(0xF7E8D3), QColor::fromRgb(0x8F6600)};
+    case VisibilityENUM::report:
+        return {QColor::fromRgb(0xE5E9FC), QColor::fromRgb(0x001B9F)};
+    case VisibilityENUM::unknown:
+        break;
     }
     return {QColor::fromRgb(0xEEEEEE), QColor::fromRgb(0x444444)};
 }
 
-QString serviceOrderCaseVisibilityLabel(VisibilityENUM visibility)
-{
-    return label(visibility);
-}
+QString serviceOrderCaseVisibilityLabel(VisibilityENUM visibility) { return label(visibility); }
 
 QString serviceOrderCaseTimelineDayHeading(const QDate& day, const QString& locale)
 {

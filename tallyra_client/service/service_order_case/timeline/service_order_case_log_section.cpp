@@ -71,7 +71,8 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
         inputs.events = *s.events.data;
         inputs.notifications = s.notifications.data.value_or(QList<Notification>{});
         if (s.notifications.isError())
-            inputs.notificationsError = s.notifications.error.value_or(AppLocalizations::current().somethingWentWrong());
+            inputs.notificationsError =
+                s.notifications.error.value_or(AppLocalizations::current().somethingWentWrong());
         inputs.serviceStatuses = s.serviceStatuses.data.value_or(QList<ServiceStatus>{});
         inputs.serviceOrder = *s.serviceOrder.data;
         inputs.stores = logSectionStores(s);
@@ -111,7 +112,8 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
             column->addWidget(serviceOrderCaseLogHeading());
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
-            row->addWidget(new ServiceOrderIntakeCautionLineWidget(shown, QColor::fromRgb(0xD5110F), kLogSectionWarning), 1);
+            row->addWidget(
+                new ServiceOrderIntakeCautionLineWidget(shown, QColor::fromRgb(0xD5110F), kLogSectionWarning), 1);
             m_retry = new GlobalButton(GlobalButtonKind::text, l.tryAgain(), [this] { onRetried(); });
             m_retry->setObjectName(QStringLiteral("ServiceOrderCaseTimelineRetry"));
             row->addWidget(m_retry, 0, Qt::AlignVCenter);
@@ -168,34 +170,35 @@ void ServiceOrderCaseLogSectionWidget::onRetried()
 {
     QPointer<ServiceOrderCaseLogSectionWidget> self(this);
     auto cubit = m_cubit;
-    spawn([](QPointer<ServiceOrderCaseLogSectionWidget> self,
-             std::shared_ptr<ServiceOrderCaseCubit> cubit) -> QCoro::Task<void> {
-        auto rereading = cubit->onReread();
-        co_await std::move(rereading);
-        if (!self)
-            co_return;
-        const ServiceOrderCaseState& s = cubit->state();
-        if (!s.events.data)
-            co_return;
-        const QList<ServiceOrderCaseTimelineRow> rows =
-            serviceOrderCaseTimelineRows(*s.events.data, s.notifications.data.value_or(QList<Notification>{}));
-        const QString key = rows.isEmpty() ? QString() : rows.first().key();
-        QTimer::singleShot(0, self, [self, key] {
+    spawn(
+        [](QPointer<ServiceOrderCaseLogSectionWidget> self,
+           std::shared_ptr<ServiceOrderCaseCubit> cubit) -> QCoro::Task<void> {
+            auto rereading = cubit->onReread();
+            co_await std::move(rereading);
             if (!self)
-                return;
-            ServiceOrderCaseFocus* focus = ServiceOrderCaseFocus::of(self);
-            if (!focus)
-                return;
-            if (QWidget* node = key.isEmpty() ? nullptr : focus->entryFocusNode(key)) {
-                ServiceOrderCaseFocus::revealFocus(node);
-                return;
-            }
-            if (self->m_noteNode->isAttached() && self->m_noteNode->requestFocus())
-                return;
-            focus->focusWork();
-        });
-    }(self, cubit),
-          QStringLiteral("case log retry"));
+                co_return;
+            const ServiceOrderCaseState& s = cubit->state();
+            if (!s.events.data)
+                co_return;
+            const QList<ServiceOrderCaseTimelineRow> rows =
+                serviceOrderCaseTimelineRows(*s.events.data, s.notifications.data.value_or(QList<Notification>{}));
+            const QString key = rows.isEmpty() ? QString() : rows.first().key();
+            QTimer::singleShot(0, self, [self, key] {
+                if (!self)
+                    return;
+                ServiceOrderCaseFocus* focus = ServiceOrderCaseFocus::of(self);
+                if (!focus)
+                    return;
+                if (QWidget* node = key.isEmpty() ? nullptr : focus->entryFocusNode(key)) {
+                    ServiceOrderCaseFocus::revealFocus(node);
+                    return;
+                }
+                if (self->m_noteNode->isAttached() && self->m_noteNode->requestFocus())
+                    return;
+                focus->focusWork();
+            });
+        }(self, cubit),
+        QStringLiteral("case log retry"));
 }
 
 ServiceOrderCaseLogSectionWidget* serviceOrderCaseLogSection(QPointer<ServiceOrderCaseLogSectionWidget>& slot,

@@ -8,12 +8,12 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/theme/app_sizes.h"
-#include "core/theme/color_from_string.h"
-#include "core/theme/symbol_icon.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/color_from_string.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
@@ -88,8 +88,8 @@ QWidget* serviceOrderCaseWrittenAtStore(const ServiceOrderCaseEntryFacts& facts,
     row->setSpacing(2);
     row->addWidget(new SymbolIconView(facts.writtenAtWorkshop ? kCaseRowWorkshop : kCaseRowStorefront, 16, color), 0,
                    Qt::AlignVCenter);
-    auto* name = new GlobalElidedLabel(facts.storeName,
-                                       ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color));
+    auto* name =
+        new GlobalElidedLabel(facts.storeName, ThemeManager::instance().theme().textTheme.bodyMedium.withColor(color));
     row->addWidget(name, 1, Qt::AlignVCenter);
     box->setMaximumWidth(int(180 * AppSizesScaler::instance().factor()));
     return box;
@@ -128,10 +128,7 @@ QFont caseRowFont(int weight = 400)
     return f;
 }
 
-QFont caseRowGlyphFont(int size, bool rounded)
-{
-    return symbolIconFont(size, rounded).value_or(QFont());
-}
+QFont caseRowGlyphFont(int size, bool rounded) { return symbolIconFont(size, rounded).value_or(QFont()); }
 
 void caseRowDrawGlyph(QPainter& p, const QRectF& box, char32_t glyph, bool rounded, int size, const QColor& color)
 {
@@ -206,8 +203,8 @@ void ServiceOrderCaseTimelineRowWidget::build()
     const ServiceOrderCaseTimelineRow& row = m_inputs.row;
     const std::optional<ServiceEvent>& event = row.event;
     m_person = serviceOrderCaseRowIsWrittenByPerson(row);
-    const QDateTime at = row.time().toQDateTime().toTimeZone(m_inputs.zone.isValid() ? m_inputs.zone
-                                                                                      : QTimeZone::systemTimeZone());
+    const QDateTime at =
+        row.time().toQDateTime().toTimeZone(m_inputs.zone.isValid() ? m_inputs.zone : QTimeZone::systemTimeZone());
     m_time = at.toString(QStringLiteral("HH:mm"));
     m_showsVisibility = event && event->eventType != ServiceEventTypeENUM::storeMessage;
     const QString name = event ? event->tenantUserDisplayName.trimmed() : QString();
@@ -216,9 +213,9 @@ void ServiceOrderCaseTimelineRowWidget::build()
     if (m_person && !name.isEmpty()) {
         m_badgeInitials = GlobalTouchUserInitialsWidget::initialsFor(nullptr, name);
     } else {
-        const ServiceOrderCaseGlyph glyph = event ? serviceOrderCaseEventTypeGlyph(event->eventType)
-                                                  : serviceOrderCaseChannelGlyph(row.message ? row.message->messageType
-                                                                                            : MessageTypeENUM::unknown);
+        const ServiceOrderCaseGlyph glyph = event
+            ? serviceOrderCaseEventTypeGlyph(event->eventType)
+            : serviceOrderCaseChannelGlyph(row.message ? row.message->messageType : MessageTypeENUM::unknown);
         m_badgeGlyph = glyph.codePoint;
         m_badgeRounded = glyph.rounded;
     }
@@ -257,8 +254,8 @@ KeyResult ServiceOrderCaseTimelineRowWidget::onChainKey(const QKeyEvent& event)
 {
     if (event.type() == QEvent::KeyRelease || QApplication::focusWidget() != this)
         return KeyResult::ignored;
-    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) ||
-        (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter)
+        || (event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return KeyResult::ignored;
     if (!event.isAutoRepeat() && m_onOpened) {
         auto open = m_onOpened;
@@ -383,8 +380,8 @@ void ServiceOrderCaseTimelineRowWidget::paintEvent(QPaintEvent*)
     }
 
     // The summary: the kind's label (semi-bold for a person's entry), then the rest, cut at the end.
-    const ServiceOrderCaseRowSummary summary = serviceOrderCaseRowSummary(m_inputs.row, m_inputs.statusName,
-                                                                          m_inputs.facts);
+    const ServiceOrderCaseRowSummary summary =
+        serviceOrderCaseRowSummary(m_inputs.row, m_inputs.statusName, m_inputs.facts);
     const int room = std::max(0, right - x);
     const QColor ink = m_person ? palette.textHigh : muted;
     p.setPen(ink);

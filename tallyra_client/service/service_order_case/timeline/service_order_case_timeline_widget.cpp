@@ -50,8 +50,9 @@ QLabel* caseLogMuted(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    ControlStyles::textStyle(label, ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
-                                        ThemeManager::instance().palette().textMedium));
+    ControlStyles::textStyle(
+        label,
+        ThemeManager::instance().theme().textTheme.bodyMedium.withColor(ThemeManager::instance().palette().textMedium));
     return label;
 }
 
@@ -66,15 +67,16 @@ public:
         column->setSpacing(0);
         const ColorTheme& palette = ThemeManager::instance().palette();
         // A light band of the primary colour over the page.
-        const QColor band = ColorUtils::applyOverlayColor(palette.white,
-                                                          ColorUtils::withEmphasis(palette.primary, Emphasis::focus));
+        const QColor band =
+            ColorUtils::applyOverlayColor(palette.white, ColorUtils::withEmphasis(palette.primary, Emphasis::focus));
         auto* heading = new PaintedBox([band](const ColorTheme&) { return BoxLook{band, QColor(), 0, 4}; });
         heading->setObjectName(QStringLiteral("ServiceOrderCaseTimelineDayHeading"));
         auto* headingRow = new QHBoxLayout(heading);
         headingRow->setContentsMargins(8, 4, 8, 4);
         m_title = serviceOrderCaseTimelineDayHeading(day, intlLocale());
         headingRow->addWidget(new GlobalElidedLabel(
-            m_title, ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(600).withColor(palette.textMedium)));
+            m_title,
+            ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(600).withColor(palette.textMedium)));
         column->addWidget(heading);
         m_rows = new QVBoxLayout;
         m_rows->setContentsMargins(0, 0, 0, 0);
@@ -109,18 +111,17 @@ QList<Store> caseLogStoresOf(const QList<Store>& stores) { return stores; }
 
 QWidget* serviceOrderCaseLogHeading()
 {
-    auto* heading =
-        new ServiceOrderCaseSectionHeadingWidget(CaseLogGlyph::history, AppLocalizations::current().serviceOrderCaseLog());
+    auto* heading = new ServiceOrderCaseSectionHeadingWidget(CaseLogGlyph::history,
+                                                             AppLocalizations::current().serviceOrderCaseLog());
     heading->setObjectName(QStringLiteral("ServiceOrderCaseLogHeading"));
     return heading;
 }
 
 // ---- The filter menu
 
-ServiceOrderCaseLogFilterMenuWidget::ServiceOrderCaseLogFilterMenuWidget(QList<ServiceOrderCaseLogFilterOption> options,
-                                                                         std::optional<int> selected,
-                                                                         std::function<void(std::optional<int>)> onChosen,
-                                                                         QWidget* parent)
+ServiceOrderCaseLogFilterMenuWidget::ServiceOrderCaseLogFilterMenuWidget(
+    QList<ServiceOrderCaseLogFilterOption> options, std::optional<int> selected,
+    std::function<void(std::optional<int>)> onChosen, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_selected(selected), m_onChosen(std::move(onChosen))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseLogFilterMenu"));
@@ -237,7 +238,10 @@ ServiceOrderCaseLogFilterChipWidget::ServiceOrderCaseLogFilterChipWidget(QString
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
-QString ServiceOrderCaseLogFilterChipWidget::text() const { return m_button->text().isEmpty() ? m_button->accessibleName() : m_button->text(); }
+QString ServiceOrderCaseLogFilterChipWidget::text() const
+{
+    return m_button->text().isEmpty() ? m_button->accessibleName() : m_button->text();
+}
 
 QCoro::Task<void> ServiceOrderCaseLogFilterChipWidget::onPressed()
 {
@@ -290,8 +294,8 @@ ServiceOrderCaseTimelineWidget::ServiceOrderCaseTimelineWidget(Inputs inputs, Op
     auto* noMatch = new QVBoxLayout(m_noMatch);
     noMatch->setContentsMargins(0, 20, 0, 20);
     noMatch->setSpacing(0);
-    noMatch->addWidget(new SymbolIconView(CaseLogGlyph::filterOff, 24, ThemeManager::instance().palette().textMedium), 0,
-                       Qt::AlignHCenter);
+    noMatch->addWidget(new SymbolIconView(CaseLogGlyph::filterOff, 24, ThemeManager::instance().palette().textMedium),
+                       0, Qt::AlignHCenter);
     noMatch->addSpacing(8);
     auto* noMatchText = caseLogMuted(l.serviceOrderCaseLogNoMatch());
     noMatchText->setAlignment(Qt::AlignCenter);
@@ -300,8 +304,8 @@ ServiceOrderCaseTimelineWidget::ServiceOrderCaseTimelineWidget(Inputs inputs, Op
     noMatch->addSpacing(12);
     ButtonOptions clear;
     clear.symbol = CaseLogGlyph::filterOff;
-    m_clearFilters = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderCaseLogClearFilters(),
-                                      [this] { onFiltersCleared(); }, clear);
+    m_clearFilters = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceOrderCaseLogClearFilters(), [this] { onFiltersCleared(); }, clear);
     m_clearFilters->setObjectName(QStringLiteral("ServiceOrderCaseLogClearFilters"));
     noMatch->addWidget(m_clearFilters, 0, Qt::AlignHCenter);
     m_column->addWidget(m_noMatch);
@@ -319,7 +323,8 @@ ServiceOrderCaseTimelineWidget::ServiceOrderCaseTimelineWidget(Inputs inputs, Op
     ButtonOptions more;
     more.focusNode = m_showMoreNode;
     more.compact = true;
-    m_showMore = new GlobalButton(GlobalButtonKind::text, l.showMore(), [this] { onShowMorePressed(); }, more);
+    m_showMore = new GlobalButton(
+        GlobalButtonKind::text, l.showMore(), [this] { onShowMorePressed(); }, more);
     m_showMore->setObjectName(QStringLiteral("ServiceOrderCaseTimelineShowMore"));
     // A click leaves the focus where it was; the keyboard reaches the button by Tab and arrows.
     m_showMore->setFocusPolicy(Qt::TabFocus);
@@ -692,7 +697,8 @@ QCoro::Task<void> ServiceOrderCaseTimelineWidget::onMenuPressed(QWidget* chip, b
                 value < 0 ? std::nullopt : std::optional<ServiceEventTypeENUM>(ServiceEventTypeENUM(value))));
         else
             self->onFilterChosen(self->m_activeFilter.withPlace(
-                value < 0 ? std::nullopt : std::optional<ServiceOrderCaseLogPlaceENUM>(ServiceOrderCaseLogPlaceENUM(value))));
+                value < 0 ? std::nullopt
+                          : std::optional<ServiceOrderCaseLogPlaceENUM>(ServiceOrderCaseLogPlaceENUM(value))));
     }
     self->keepFocusInLog(kind ? self->m_kindNode->widget() : self->m_placeNode->widget(), focusedKey);
 }
@@ -700,9 +706,9 @@ QCoro::Task<void> ServiceOrderCaseTimelineWidget::onMenuPressed(QWidget* chip, b
 void ServiceOrderCaseTimelineWidget::setInputs(Inputs inputs)
 {
     const bool rowsChanged = inputs.events != m_inputs.events || inputs.notifications != m_inputs.notifications;
-    const bool factsChanged = inputs.serviceStatuses != m_inputs.serviceStatuses || inputs.stores != m_inputs.stores ||
-                              inputs.shipments != m_inputs.shipments || !(inputs.serviceOrder == m_inputs.serviceOrder) ||
-                              inputs.notificationsError != m_inputs.notificationsError || inputs.zone != m_inputs.zone;
+    const bool factsChanged = inputs.serviceStatuses != m_inputs.serviceStatuses || inputs.stores != m_inputs.stores
+        || inputs.shipments != m_inputs.shipments || !(inputs.serviceOrder == m_inputs.serviceOrder)
+        || inputs.notificationsError != m_inputs.notificationsError || inputs.zone != m_inputs.zone;
     m_inputs = std::move(inputs);
     if (!rowsChanged && !factsChanged)
         return;
@@ -755,7 +761,8 @@ ServiceOrderCaseLogWidget::ServiceOrderCaseLogWidget(ServiceOrderCaseTimelineWid
             ButtonOptions message;
             message.symbol = CaseLogGlyph::send;
             message.shortcutLabel = QStringLiteral("Ctrl+Shift+M");
-            m_message = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderCaseMessageTab(), onMessage, message);
+            m_message =
+                new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderCaseMessageTab(), onMessage, message);
             m_message->setObjectName(QStringLiteral("ServiceOrderCaseMessageButton"));
             flow->addWidget(m_message);
         }

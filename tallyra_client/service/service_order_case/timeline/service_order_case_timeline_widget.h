@@ -15,9 +15,9 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include "data/models/service/service_configuration.h"
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_order_shipment.h"
-#include "data/models/service/service_configuration.h"
 #include "data/models/store.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
 #include "service/service_order_case/timeline/service_order_case_timeline_row.h"

@@ -53,12 +53,12 @@ private:
 
 } // namespace
 
-QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context, std::shared_ptr<ServiceOrderChecklistCardCubit> card,
+QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context,
+                                                    std::shared_ptr<ServiceOrderChecklistCardCubit> card,
                                                     std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                     std::optional<bool> checked, QString item,
-                                                    std::function<void()> onStartDeclined,
-                                                    std::optional<bool> previous, QString serviceJobTypeUid,
-                                                    ServiceOrderStatusChangeFacts facts)
+                                                    std::function<void()> onStartDeclined, std::optional<bool> previous,
+                                                    QString serviceJobTypeUid, ServiceOrderStatusChangeFacts facts)
 {
     QPointer<QWidget> view(context);
     const ServiceOrderChecklistCardState& s = card->state();
@@ -72,9 +72,8 @@ QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context, std::share
             serviceOrderChecklistStartStatuses(facts.serviceStatuses.value_or(QList<ServiceStatus>{}));
         if (startStatuses.isEmpty())
             co_return;
-        auto change = std::make_shared<ServiceOrderStatusChangeCubit>(card->statusChangeKeys(),
-                                                                      s.serviceOrder->serviceOrderUid,
-                                                                      card->repository(), card->user(), facts);
+        auto change = std::make_shared<ServiceOrderStatusChangeCubit>(
+            card->statusChangeKeys(), s.serviceOrder->serviceOrderUid, card->repository(), card->user(), facts);
         auto workPast = std::make_shared<std::optional<QCoro::Task<void>>>();
         auto reread = std::make_shared<std::optional<QCoro::Task<void>>>();
         bool inWork = false;
@@ -89,8 +88,8 @@ QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context, std::share
                 if (card->callbacks().onStatusWritten)
                     *workPast = card->callbacks().onStatusWritten();
             };
-            auto opening = ServiceOrderChecklistStartWorkDialog::open(context, change, std::move(callbacks),
-                                                                      startStatuses);
+            auto opening =
+                ServiceOrderChecklistStartWorkDialog::open(context, change, std::move(callbacks), startStatuses);
             inWork = co_await std::move(opening);
             if (change->state().hasAttemptedWrite && card->callbacks().onStatusWritten)
                 *reread = card->callbacks().onStatusWritten();

@@ -20,11 +20,11 @@ namespace tallyra {
 class ServiceOrderCaseCubit;
 class ServiceOrderChecklistCardCubit;
 
-QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context, std::shared_ptr<ServiceOrderChecklistCardCubit> card,
+QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context,
+                                                    std::shared_ptr<ServiceOrderChecklistCardCubit> card,
                                                     std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                     std::optional<bool> checked, QString item,
-                                                    std::function<void()> onStartDeclined,
-                                                    std::optional<bool> previous, QString serviceJobTypeUid,
-                                                    ServiceOrderStatusChangeFacts facts);
+                                                    std::function<void()> onStartDeclined, std::optional<bool> previous,
+                                                    QString serviceJobTypeUid, ServiceOrderStatusChangeFacts facts);
 
 } // namespace tallyra

@@ -72,9 +72,9 @@ QCoro::Task<void> onChangeServiceOrderCaseStatus(QWidget* context, std::shared_p
     if (!caseStatusMayChange(s))
         co_return;
     QPointer<QWidget> view(context);
-    auto opening = onChangeServiceOrderStatus(context, serviceOrderCaseStatusChangeFacts(s),
-                                              caseCubit->statusChangeKeys(), caseCubit->serviceOrderUid(),
-                                              caseCubit->serviceRepository(), caseCubit->user());
+    auto opening =
+        onChangeServiceOrderStatus(context, serviceOrderCaseStatusChangeFacts(s), caseCubit->statusChangeKeys(),
+                                   caseCubit->serviceOrderUid(), caseCubit->serviceRepository(), caseCubit->user());
     const ServiceOrderStatusChangeOutcome outcome = co_await std::move(opening);
     if (outcome.hasAttemptedWrite && !caseCubit->isClosed())
         spawn(caseCubit->onStatusWritten(), QStringLiteral("service order status reread"));
@@ -112,7 +112,8 @@ QCoro::Task<void> onPickServiceOrderCaseStatus(QWidget* context, std::shared_ptr
 
 QCoro::Task<void> writeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                               ServiceStatus status, ServiceOrderCaseStatusCheck check,
-                                              std::optional<ServiceOrderPaymentNeeded> agreedSale)
+                                              std::optional<ServiceOrderPaymentNeeded> agreedSale,
+                                              ServiceOrderStatusWrite write)
 {
     const ServiceOrderCaseState& s = caseCubit->state();
     const std::optional<ServiceOrderCaseReach> reach = s.reach();
@@ -130,7 +131,9 @@ QCoro::Task<void> writeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<
         if (!co_await std::move(checking) || !view)
             co_return;
     }
-    auto writing = onWriteServiceOrderStatus(context, change, std::move(status), agreedSale);
+    if (!write)
+        write = onWriteServiceOrderStatus;
+    auto writing = write(context, change, std::move(status), agreedSale);
     const ServiceOrderStatusChangeOutcome outcome = co_await std::move(writing);
     if (outcome.hasAttemptedWrite && !caseCubit->isClosed()) {
         auto reread = caseCubit->onStatusWritten();

@@ -14,6 +14,7 @@
 #include "data/models/service/service_configuration.h"
 #include "service/service_order_case/rules/service_order_status_change.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
+#include "service/service_order_case/ui_functions/on_change_service_order_status.h"
 
 class QWidget;
 
@@ -32,10 +33,12 @@ QCoro::Task<void> onPickServiceOrderCaseStatus(QWidget* context, std::shared_ptr
 // A check inside the write's bracket before anything is written; false writes nothing.
 using ServiceOrderCaseStatusCheck = std::function<QCoro::Task<bool>(std::shared_ptr<ServiceOrderStatusChangeCubit>)>;
 
-// Writes one status for the open case; nothing while another status write or its reread runs.
-// The sale the caller has already agreed to is not asked for again.
+// Writes one status for the open case through write (onWriteServiceOrderStatus when empty);
+// nothing while another status write or its reread runs. The sale the caller has already agreed
+// to is not asked for again.
 QCoro::Task<void> writeServiceOrderCaseStatus(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                               ServiceStatus status, ServiceOrderCaseStatusCheck check = {},
-                                              std::optional<ServiceOrderPaymentNeeded> agreedSale = std::nullopt);
+                                              std::optional<ServiceOrderPaymentNeeded> agreedSale = std::nullopt,
+                                              ServiceOrderStatusWrite write = {});
 
 } // namespace tallyra

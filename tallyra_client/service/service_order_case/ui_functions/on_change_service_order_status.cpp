@@ -96,8 +96,7 @@ QCoro::Task<bool> statusSequenceConfirm(QPointer<QWidget> view, std::optional<Se
         owed = serviceOrderOwedChecklists(s.events, s.jobTypes, l, *s.serviceOrder.data, statusSequenceLanded(s));
         change->onOwedChecklistsRead(owed);
     }
-    const bool allAnswered =
-        !owed.checklists.isEmpty()
+    const bool allAnswered = !owed.checklists.isEmpty()
         && std::all_of(owed.checklists.cbegin(), owed.checklists.cend(),
                        [](const ServiceOrderOwedChecklist& c) { return c.asksNothing(); });
     if (!owed.checklists.isEmpty() && !allAnswered) {
@@ -136,15 +135,15 @@ QCoro::Task<bool> statusSequenceConfirm(QPointer<QWidget> view, std::optional<Se
         GlobalConfirmDialogOptions options;
         options.title = shownSale ? l.serviceOrderStatusSaleFirstTitle(shownSale->lineCount)
                                   : l.serviceOrderStatusConfirmTitle(status.name);
-        options.confirmLabel = shownSale && canCreateSale ? l.serviceOrderStatusSaleFirstAction()
-                                                          : l.serviceOrderStatusConfirmAction();
+        options.confirmLabel =
+            shownSale && canCreateSale ? l.serviceOrderStatusSaleFirstAction() : l.serviceOrderStatusConfirmAction();
         const bool cancelFirst = shownSale && !canCreateSale;
         options.autofocusPrimaryButton = !cancelFirst;
         options.autofocusCancelButton = cancelFirst;
         options.width = 480;
-        options.bodyContent = new ServiceOrderStatusConfirmBodyWidget(
-            {status.name, warnsOnFinish, finishMoney, factsFailure, shownSale, canCreateSale, away,
-             change->state().stores.data});
+        options.bodyContent =
+            new ServiceOrderStatusConfirmBodyWidget({status.name, warnsOnFinish, finishMoney, factsFailure, shownSale,
+                                                     canCreateSale, away, change->state().stores.data});
         auto asking = GlobalConfirmDialog::open(view, GlobalConfirmDialogType::confirm, std::move(options));
         const std::optional<bool> confirmed = co_await std::move(asking);
         if (confirmed != std::optional<bool>(true) || !view)
@@ -174,26 +173,10 @@ QCoro::Task<bool> onConfirmServiceOrderStatusChoice(QWidget* context,
     co_return co_await std::move(confirming);
 }
 
-namespace {
-
-ServiceOrderStatusWriteFake& statusWriteFake()
-{
-    static ServiceOrderStatusWriteFake fake;
-    return fake;
-}
-
-} // namespace
-
-void setServiceOrderStatusWriteFakeForTests(ServiceOrderStatusWriteFake fake) { statusWriteFake() = std::move(fake); }
-
 QCoro::Task<ServiceOrderStatusChangeOutcome>
-onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                          ServiceStatus status, std::optional<ServiceOrderPaymentNeeded> askedSale)
+onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change, ServiceStatus status,
+                          std::optional<ServiceOrderPaymentNeeded> askedSale)
 {
-    if (const ServiceOrderStatusWriteFake fake = statusWriteFake()) {
-        auto faked = fake(context, change, std::move(status));
-        co_return co_await std::move(faked);
-    }
     QPointer<QWidget> view(context);
     change->onChoiceStarted({status});
     auto init = change->onInit();
@@ -213,8 +196,8 @@ onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusCh
     if (!view)
         co_return change->state().outcome();
     if (change->state().statusWrite.isError()) {
-        auto refusal = ServiceOrderStatusChangeDialog::openOnRefusal(view, change, status, change->repository(),
-                                                                     change->user());
+        auto refusal =
+            ServiceOrderStatusChangeDialog::openOnRefusal(view, change, status, change->repository(), change->user());
         co_return co_await std::move(refusal);
     }
     co_return change->state().outcome();
@@ -223,11 +206,12 @@ onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusCh
 QCoro::Task<ServiceOrderStatusChangeOutcome>
 onChangeServiceOrderStatus(QWidget* context, ServiceOrderStatusChangeFacts facts,
                            std::shared_ptr<ServiceOrderStatusChangeKeys> keys, QString serviceOrderUid,
-                           ServiceRepository repository, TallyraUser user, ServiceOrderStatusChangeDialog::Options options)
+                           ServiceRepository repository, TallyraUser user,
+                           ServiceOrderStatusChangeDialog::Options options)
 {
-    auto opening = ServiceOrderStatusChangeDialog::open(context, std::move(options), std::move(facts), std::move(keys),
-                                                        std::move(serviceOrderUid), std::move(repository),
-                                                        std::move(user));
+    auto opening =
+        ServiceOrderStatusChangeDialog::open(context, std::move(options), std::move(facts), std::move(keys),
+                                             std::move(serviceOrderUid), std::move(repository), std::move(user));
     co_return co_await std::move(opening);
 }
 

@@ -32,14 +32,13 @@ QCoro::Task<bool> onConfirmServiceOrderStatusChoice(QWidget* context,
 
 // Writes one status on the controller: confirmation, write, and the refusal dialog on a refusal.
 QCoro::Task<ServiceOrderStatusChangeOutcome>
-onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                          ServiceStatus status, std::optional<ServiceOrderPaymentNeeded> askedSale = std::nullopt);
+onWriteServiceOrderStatus(QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change, ServiceStatus status,
+                          std::optional<ServiceOrderPaymentNeeded> askedSale = std::nullopt);
 
-// Tests only: while set, onWriteServiceOrderStatus runs this fake in its place (an empty one ends
-// that).
-using ServiceOrderStatusWriteFake = std::function<QCoro::Task<ServiceOrderStatusChangeOutcome>(
-    QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit>, ServiceStatus)>;
-void setServiceOrderStatusWriteFakeForTests(ServiceOrderStatusWriteFake fake);
+// What writes one status: onWriteServiceOrderStatus, or a test's own.
+using ServiceOrderStatusWrite = std::function<QCoro::Task<ServiceOrderStatusChangeOutcome>(
+    QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> change, ServiceStatus status,
+    std::optional<ServiceOrderPaymentNeeded> askedSale)>;
 
 // Opens the status change dialog.
 QCoro::Task<ServiceOrderStatusChangeOutcome>

@@ -103,8 +103,9 @@ QCoro::Task<void> caseProductPicked(QWidget* context, std::shared_ptr<ServiceOrd
         serviceOrderCaseProductChange(*state.serviceOrder.data, linked, productUid);
     QPointer<QWidget> view(context);
     if (!change.reasons.isEmpty()) {
-        const QString saleNumber = !linked ? QString() : !linked->orderNumber.isEmpty() ? linked->orderNumber
-                                                                                        : linked->voucherNumber;
+        const QString saleNumber = !linked   ? QString()
+            : !linked->orderNumber.isEmpty() ? linked->orderNumber
+                                             : linked->voucherNumber;
         GlobalConfirmDialogOptions options;
         options.title = l.serviceOrderCaseDisconnectTitle();
         options.bodyContent = new ServiceOrderCaseDisconnectBodyWidget(saleNumber, change.reasons, change.holdsReturn);
@@ -123,9 +124,8 @@ QCoro::Task<void> caseProductPicked(QWidget* context, std::shared_ptr<ServiceOrd
 
 // The store product search with the service filter; the not-a-catalogue-product row first when
 // offered.
-QCoro::Task<std::optional<QString>> caseStandardProductPick(QWidget* context,
-                                                            std::shared_ptr<ServiceOrderCaseCubit> cubit,
-                                                            bool offersNotCatalogue)
+QCoro::Task<std::optional<QString>>
+caseStandardProductPick(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, bool offersNotCatalogue)
 {
     auto notCatalogue = std::make_shared<bool>(false);
     auto actions = [](QWidget* rowContext, const StoreProduct& product) {
@@ -158,10 +158,9 @@ QCoro::Task<std::optional<QString>> caseStandardProductPick(QWidget* context,
             *row = widget;
             return widget;
         };
-    auto searching = openStoreProductSearchDialog(context, cubit->productRepository(),
-                                                  AppLocalizations::current().serviceOrderCaseChangeProduct(),
-                                                  StoreProductSearchFilter::service(cubit->state().storeUid), actions,
-                                                  std::move(options));
+    auto searching = openStoreProductSearchDialog(
+        context, cubit->productRepository(), AppLocalizations::current().serviceOrderCaseChangeProduct(),
+        StoreProductSearchFilter::service(cubit->state().storeUid), actions, std::move(options));
     const std::optional<StoreProduct> chosen = co_await std::move(searching);
     if (*notCatalogue)
         co_return QString();

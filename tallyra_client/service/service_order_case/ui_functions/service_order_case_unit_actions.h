@@ -25,9 +25,8 @@ class ServiceOrderCaseCubit;
 
 // The case's product search: none when closed without a choice, "" for the not-a-catalogue-product
 // row (offered only when asked), else the chosen product's uid.
-using ServiceOrderCaseProductPick =
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit,
-                                                      bool offersNotCatalogue)>;
+using ServiceOrderCaseProductPick = std::function<QCoro::Task<std::optional<QString>>(
+    QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, bool offersNotCatalogue)>;
 // The serial's history; true when something was changed from within it.
 using ServiceOrderCaseSerialHistoryOpen =
     std::function<QCoro::Task<bool>(QWidget* context, QString serial, std::optional<SerialTimelineProduct> product)>;

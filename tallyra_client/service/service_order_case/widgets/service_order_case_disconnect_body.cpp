@@ -47,8 +47,8 @@ ServiceOrderCaseDisconnectBodyWidget::ServiceOrderCaseDisconnectBodyWidget(
 
     for (ServiceIntakeSaleDisconnectReasonENUM reason : reasons) {
         const QString text = reason == ServiceIntakeSaleDisconnectReasonENUM::productChanged
-                                 ? l.serviceOrderCaseDisconnectProductChanged()
-                                 : l.serviceOrderCaseDisconnectSerialChanged();
+            ? l.serviceOrderCaseDisconnectProductChanged()
+            : l.serviceOrderCaseDisconnectSerialChanged();
         QLabel* line = disconnectBodyLabel(QStringLiteral("• ") + text, colors.textMedium);
         m_reasons.append(line);
         column->addWidget(line);

@@ -20,8 +20,8 @@ class ServiceOrderCaseDisconnectBodyWidget : public QWidget {
 public:
     // saleNumber is empty when the sale's number is not known.
     ServiceOrderCaseDisconnectBodyWidget(const QString& saleNumber,
-                                         const QList<ServiceIntakeSaleDisconnectReasonENUM>& reasons,
-                                         bool returnFirst, QWidget* parent = nullptr);
+                                         const QList<ServiceIntakeSaleDisconnectReasonENUM>& reasons, bool returnFirst,
+                                         QWidget* parent = nullptr);
 
     QLabel* bodyLabel() const { return m_body; }
     const QList<QLabel*>& reasonLabels() const { return m_reasons; }

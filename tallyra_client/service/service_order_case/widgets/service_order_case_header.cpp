@@ -239,8 +239,8 @@ QWidget* ServiceOrderCaseHeaderWidget::assigneeView() const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     row->addWidget(new SymbolIconView(kCaseHeaderPersonGlyph, 16, palette.textMedium), 0, Qt::AlignVCenter);
-    auto* name = new GlobalElidedLabel(assigneeText(), ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
-                                                           palette.textHigh));
+    auto* name = new GlobalElidedLabel(
+        assigneeText(), ThemeManager::instance().theme().textTheme.bodyMedium.withColor(palette.textHigh));
     name->setObjectName(QStringLiteral("ServiceOrderCaseAssigneeName"));
     row->addWidget(name, 1, Qt::AlignVCenter);
     return part;
@@ -302,9 +302,9 @@ void ServiceOrderCaseHeaderWidget::rebuild()
     const QString title = m_inputs.serviceOrder.title.trimmed();
     if (!title.isEmpty() || m_inputs.onTitleSaved) {
         column->addSpacing(4);
-        auto* line = new GlobalElidedLabel(title.isEmpty() ? l.title() : title,
-                                           text.bodyLarge.withColor(title.isEmpty() ? palette.textMedium
-                                                                                    : palette.textHigh));
+        auto* line =
+            new GlobalElidedLabel(title.isEmpty() ? l.title() : title,
+                                  text.bodyLarge.withColor(title.isEmpty() ? palette.textMedium : palette.textHigh));
         line->setObjectName(QStringLiteral("ServiceOrderCaseTitleLine"));
         m_titleLine = line;
         ServiceOrderCaseInPlaceTextWidget::Inputs editor;
@@ -359,10 +359,9 @@ void ServiceOrderCaseHeaderWidget::rebuild()
     }
     if (m_inputs.onAssigneePressed) {
         if (!m_assigneeDropdown) {
-            m_assigneeDropdown = new ServiceOrderCaseHeaderDropdownWidget(m_inputs.onAssigneePressed,
-                                                                          l.serviceOrderAssigneeTitle(),
-                                                                          assigneeView(), std::nullopt,
-                                                                          m_inputs.isAssigning);
+            m_assigneeDropdown =
+                new ServiceOrderCaseHeaderDropdownWidget(m_inputs.onAssigneePressed, l.serviceOrderAssigneeTitle(),
+                                                         assigneeView(), std::nullopt, m_inputs.isAssigning);
             m_assigneeDropdown->setObjectName(QStringLiteral("ServiceOrderCaseAssigneeDropdown"));
         } else {
             m_assigneeDropdown->setOnPressed(m_inputs.onAssigneePressed);

@@ -92,8 +92,8 @@ struct ServiceOrderCaseHeaderInputs {
 class ServiceOrderCaseHeaderWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit ServiceOrderCaseHeaderWidget(ServiceOrderCaseHeaderInputs inputs, ServiceOrderCaseFocus* caseFocus = nullptr,
-                                          QWidget* parent = nullptr);
+    explicit ServiceOrderCaseHeaderWidget(ServiceOrderCaseHeaderInputs inputs,
+                                          ServiceOrderCaseFocus* caseFocus = nullptr, QWidget* parent = nullptr);
 
     // Shows new inputs; the dropdowns that stay are the same widgets, so their focus stays.
     void setInputs(ServiceOrderCaseHeaderInputs inputs);

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/enums/service_enums.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
-#include "core/enums/service_enums.h"
 #include "service/service_order_intake/rules/service_intake_answer.h"
 #include "service/service_orders/service_order_cells.h"
 #include "tallyra_api/wire/date_time.h"
@@ -104,7 +104,7 @@ QList<QString> serviceOrderCaseAnswerLines(const ServiceOrderFormValue& answer)
 bool serviceOrderCaseAnswerIsMasked(const ServiceOrderFormValue& answer)
 {
     return answer.fieldType == ServiceFormFieldTypeENUM::secret
-           || answer.systemKind == ServiceFormFieldSystemKindENUM::passcode;
+        || answer.systemKind == ServiceFormFieldSystemKindENUM::passcode;
 }
 
 QString serviceOrderCaseAnswerMask() { return QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022"); }

@@ -84,8 +84,7 @@ ServiceOrderCaseStateChipWidget::~ServiceOrderCaseStateChipWidget()
         m_caseFocus->unregisterStateChip(this);
 }
 
-QString ServiceOrderCaseStateChipWidget::quoteLabel(ServiceOrderQuoteStateENUM state,
-                                                     std::optional<qint64> quotedPrice)
+QString ServiceOrderCaseStateChipWidget::quoteLabel(ServiceOrderQuoteStateENUM state, std::optional<qint64> quotedPrice)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const std::optional<QString> amount =
@@ -114,8 +113,8 @@ QString ServiceOrderCaseStateChipWidget::quoteLabel(ServiceOrderQuoteStateENUM s
 }
 
 ServiceOrderCaseStateChipWidget* ServiceOrderCaseStateChipWidget::quote(std::function<void()> onPressed,
-                                                                       ServiceOrderQuoteStateENUM state,
-                                                                       std::optional<qint64> quotedPrice)
+                                                                        ServiceOrderQuoteStateENUM state,
+                                                                        std::optional<qint64> quotedPrice)
 {
     char32_t icon = CaseChipGlyph::receipt;
     ServiceOrderCaseStateChipToneENUM tone = ServiceOrderCaseStateChipToneENUM::warning;
@@ -132,7 +131,7 @@ ServiceOrderCaseStateChipWidget* ServiceOrderCaseStateChipWidget::quote(std::fun
 }
 
 ServiceOrderCaseStateChipWidget* ServiceOrderCaseStateChipWidget::terms(bool termsAccepted,
-                                                                       std::function<void()> onPressed)
+                                                                        std::function<void()> onPressed)
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto* chip = new ServiceOrderCaseStateChipWidget(
@@ -159,10 +158,7 @@ KeyResult ServiceOrderCaseStateChipWidget::onChainKey(const QKeyEvent& event)
     return KeyResult::handled;
 }
 
-QSize ServiceOrderCaseStateChipWidget::sizeHint() const
-{
-    return {QWidget::sizeHint().width(), kCaseChipHeight};
-}
+QSize ServiceOrderCaseStateChipWidget::sizeHint() const { return {QWidget::sizeHint().width(), kCaseChipHeight}; }
 
 QSize ServiceOrderCaseStateChipWidget::minimumSizeHint() const { return {48, kCaseChipHeight}; }
 

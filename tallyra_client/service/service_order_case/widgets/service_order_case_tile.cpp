@@ -62,8 +62,7 @@ std::function<void()> serviceOrderCaseTilePressAction(const ServiceOrderCaseTile
     };
 }
 
-ServiceOrderCaseTileWidget::ServiceOrderCaseTileWidget(ServiceOrderCaseTile tile, FocusNode* focusNode,
-                                                       QWidget* parent)
+ServiceOrderCaseTileWidget::ServiceOrderCaseTileWidget(ServiceOrderCaseTile tile, FocusNode* focusNode, QWidget* parent)
     : QWidget(parent), m_tile(std::move(tile)), m_focusNode(focusNode)
 {
     setObjectName(QStringLiteral("ServiceOrderCaseTile"));
@@ -106,8 +105,8 @@ void ServiceOrderCaseTileWidget::rebuild()
             const ServiceOrderCaseTileLine& line = m_tile.lines.at(i);
             TextStyle style = i == 0 ? text.bodyMedium.withWeight(500) : text.bodySmall.withColor(palette.textMedium);
             if (line.onPressed)
-                children.append(new CaseTileLinkLine(line.text, style.withColor(palette.colorScheme().primary),
-                                                     line.onPressed));
+                children.append(
+                    new CaseTileLinkLine(line.text, style.withColor(palette.colorScheme().primary), line.onPressed));
             else
                 children.append(new GlobalElidedLabel(line.text, line.color ? style.withColor(*line.color) : style));
         }
@@ -116,9 +115,10 @@ void ServiceOrderCaseTileWidget::rebuild()
         if (QWidget* content = m_tile.content())
             children.append(content);
 
-    auto* fresh = new GlobalInfoBoxWidget(
-        {.focusable = true, .focusNode = m_focusNode.data(), .onPressed = serviceOrderCaseTilePressAction(m_tile, this)},
-        children);
+    auto* fresh = new GlobalInfoBoxWidget({.focusable = true,
+                                           .focusNode = m_focusNode.data(),
+                                           .onPressed = serviceOrderCaseTilePressAction(m_tile, this)},
+                                          children);
     delete m_box;
     m_box = fresh;
     m_column->addWidget(fresh);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/enums/service_enums.h"
-#include "tallyra_api/gen/PriorityENUM.h"
 #include "data/models/service/service_form.h"
+#include "tallyra_api/gen/PriorityENUM.h"
 
 namespace tallyra {
 

@@ -16,8 +16,8 @@ bool serviceIntakeBatchIsResendOnly(const ServiceIntakeBatch& batch)
         && std::none_of(active.begin(), active.end(), is(UnitState::pending));
 }
 
-ServiceIntakeBatch serviceIntakeBatchWithOutcome(const ServiceIntakeBatch& batch, const ServiceIntakeUnitOutcome& outcome,
-                                                 const QString& rowId)
+ServiceIntakeBatch serviceIntakeBatchWithOutcome(const ServiceIntakeBatch& batch,
+                                                 const ServiceIntakeUnitOutcome& outcome, const QString& rowId)
 {
     QList<ServiceIntakeUnit> units = batch.units;
     for (ServiceIntakeUnit& unit : units)
@@ -73,7 +73,8 @@ QList<QString> serviceIntakeBatchRegisteredLines(const ServiceIntakeBatch& batch
     return lines;
 }
 
-ServiceIntakeBatch serviceIntakeBatchEnded(const ServiceIntakeBatch& batch, const QHash<QString, QString>& firstUnitValues,
+ServiceIntakeBatch serviceIntakeBatchEnded(const ServiceIntakeBatch& batch,
+                                           const QHash<QString, QString>& firstUnitValues,
                                            const QList<QString>& perUnitFieldUids, const QString& rowId)
 {
     QList<ServiceIntakeReceiptUnit> receipt;

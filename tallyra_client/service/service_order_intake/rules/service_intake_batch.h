@@ -13,8 +13,8 @@ namespace tallyra {
 // those again.
 bool serviceIntakeBatchIsResendOnly(const ServiceIntakeBatch& batch);
 // Every unit with that row id takes the outcome.
-ServiceIntakeBatch serviceIntakeBatchWithOutcome(const ServiceIntakeBatch& batch, const ServiceIntakeUnitOutcome& outcome,
-                                                 const QString& rowId);
+ServiceIntakeBatch serviceIntakeBatchWithOutcome(const ServiceIntakeBatch& batch,
+                                                 const ServiceIntakeUnitOutcome& outcome, const QString& rowId);
 // The count (at least 1) becomes the quantity; missing units are added with new row ids, and units
 // past the count stay for a later raise. A frozen batch stays as it is.
 ServiceIntakeBatch serviceIntakeBatchWithQuantity(const ServiceIntakeBatch& batch, int count,
@@ -30,7 +30,8 @@ QList<QString> serviceIntakeBatchRegisteredLines(const ServiceIntakeBatch& batch
 // The batch after its run: one new pending unit, the created orders as the receipt (each labelled
 // with its first per-unit value that is not blank; unit 1 with the form's), and the lines sent
 // added to the registered ones.
-ServiceIntakeBatch serviceIntakeBatchEnded(const ServiceIntakeBatch& batch, const QHash<QString, QString>& firstUnitValues,
+ServiceIntakeBatch serviceIntakeBatchEnded(const ServiceIntakeBatch& batch,
+                                           const QHash<QString, QString>& firstUnitValues,
                                            const QList<QString>& perUnitFieldUids, const QString& rowId);
 
 } // namespace tallyra

@@ -127,7 +127,7 @@ QHash<QString, ServiceIntakeProblemENUM> serviceIntakeAnswerProblems(const QList
         }
         const auto found = answers.constFind(uid);
         const bool empty = found == answers.cend()
-                        || (p.fieldType == FieldType::multiSelect ? found->values.isEmpty() : found->value.isEmpty());
+            || (p.fieldType == FieldType::multiSelect ? found->values.isEmpty() : found->value.isEmpty());
         if (p.required && empty) {
             problems.insert(uid, ServiceIntakeProblemENUM::required);
             continue;

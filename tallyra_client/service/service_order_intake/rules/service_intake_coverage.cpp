@@ -54,7 +54,8 @@ std::optional<qint64> serviceIntakeAmountOrNull(const QString& text)
     return amount;
 }
 
-std::optional<qint64> serviceIntakeDeductibleOrNull(std::optional<ServiceOrderCoverageENUM> coverage, const QString& text)
+std::optional<qint64> serviceIntakeDeductibleOrNull(std::optional<ServiceOrderCoverageENUM> coverage,
+                                                    const QString& text)
 {
     if (coverage != ServiceOrderCoverageENUM::insuranceClaim)
         return 0;

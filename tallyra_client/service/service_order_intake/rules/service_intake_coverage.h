@@ -46,7 +46,8 @@ ServiceIntakeCoverageSync serviceIntakeCoverageSync(std::optional<ServiceOrderCo
 // an optional "-") or is negative. "12.50" and "12,50" are both 1250.
 std::optional<qint64> serviceIntakeAmountOrNull(const QString& text);
 // 0 when the coverage takes no deductible (only an insurance claim does).
-std::optional<qint64> serviceIntakeDeductibleOrNull(std::optional<ServiceOrderCoverageENUM> coverage, const QString& text);
+std::optional<qint64> serviceIntakeDeductibleOrNull(std::optional<ServiceOrderCoverageENUM> coverage,
+                                                    const QString& text);
 // 0 when the coverage takes no prices (only payable work and a service agreement do).
 std::optional<qint64> serviceIntakePriceOrNull(std::optional<ServiceOrderCoverageENUM> coverage, const QString& text);
 

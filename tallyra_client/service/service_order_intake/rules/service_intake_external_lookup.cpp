@@ -44,8 +44,8 @@ QList<ServiceIntakeSaleLine> serviceIntakeExternalSaleLines(const ExternalOrder&
 {
     const OrderAddress address = trimmedAddress(order.customerAddress);
     const QString store = !order.storeName.isEmpty() ? order.storeName
-                          : storeName                 ? storeName(order.storeUid)
-                                                      : QString();
+        : storeName                                  ? storeName(order.storeUid)
+                                                     : QString();
     QList<ServiceIntakeSaleLine> lines;
     for (const ExternalOrderItem& item : order.items) {
         ServiceIntakeSaleLine line;
@@ -85,8 +85,7 @@ QSet<QString> ServiceIntakeExternalPrefill::replacedFieldUids() const
 ServiceIntakeExternalCustomerStep serviceIntakeExternalCustomerStart(const ServiceIntakeSaleLine& line)
 {
     const QString mobile = line.customerAddress ? line.customerAddress->mobile.trimmed() : QString();
-    const QString email =
-        line.customerAddress ? line.customerAddress->email.value_or(QString()).trimmed() : QString();
+    const QString email = line.customerAddress ? line.customerAddress->email.value_or(QString()).trimmed() : QString();
     if (!line.customerUid.isEmpty())
         return {StepKind::use, line.customerUid, std::nullopt, mobile, email, 0};
     return serviceIntakeExternalContactStep(email, mobile);
@@ -113,7 +112,8 @@ ServiceIntakeExternalPrefill serviceIntakeExternalPrefill(const ServiceIntakeSal
                                                           bool takesBatch)
 {
     ServiceIntakeExternalPrefill prefill;
-    const std::optional<ServiceFormPlacement> target = serviceIntakeSerialTarget(placements, takesBatch, line.serialnumber);
+    const std::optional<ServiceFormPlacement> target =
+        serviceIntakeSerialTarget(placements, takesBatch, line.serialnumber);
     const std::optional<ServiceFormPlacement> product =
         line.productUid.isEmpty() ? std::nullopt : serviceIntakeProductPlacement(placements);
     if (target)

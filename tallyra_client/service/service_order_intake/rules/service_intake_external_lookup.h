@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
-#include <functional>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "data/models/customer/customer.h"

@@ -53,7 +53,8 @@ QHash<QString, int> serviceIntakeBooleanAnswerStarts(const QList<ServiceFormPlac
         runs.last().append(p);
     }
     for (const QList<ServiceFormPlacement>& run : runs) {
-        const int available = columnWidth - kServiceIntakeFollowUpIndent * depths.value(run.first().serviceFormFieldUid, 0);
+        const int available =
+            columnWidth - kServiceIntakeFollowUpIndent * depths.value(run.first().serviceFormFieldUid, 0);
         const double room = available - kServiceIntakeBooleanButtonsWidth - kServiceIntakeBooleanGap;
         QList<QString> kept;
         double widest = 0;

@@ -15,10 +15,7 @@ const QRegularExpression& webAddressCandidate()
     return re;
 }
 
-bool startsBare(const QString& text)
-{
-    return text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive);
-}
+bool startsBare(const QString& text) { return text.startsWith(QStringLiteral("www."), Qt::CaseInsensitive); }
 
 QString withoutTrailingPunctuation(QString candidate)
 {

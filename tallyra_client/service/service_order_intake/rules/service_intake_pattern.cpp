@@ -57,9 +57,9 @@ std::optional<bool> serviceIntakePatternMatches(const QString& expression, const
         pcre2_compile(reinterpret_cast<PCRE2_SPTR16>(expression.utf16()), static_cast<PCRE2_SIZE>(expression.size()),
                       PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset, nullptr));
     if (!code) {
-        intakePatternLogOnce(expression, QStringLiteral("does not compile (%1 at %2)")
-                                             .arg(intakePatternErrorText(errorCode))
-                                             .arg(errorOffset));
+        intakePatternLogOnce(
+            expression,
+            QStringLiteral("does not compile (%1 at %2)").arg(intakePatternErrorText(errorCode)).arg(errorOffset));
         return std::nullopt;
     }
     const std::unique_ptr<pcre2_match_context, IntakePatternContextFree> context(pcre2_match_context_create(nullptr));

@@ -7,7 +7,7 @@ namespace {
 bool placementsHoldSerial(const ServiceFormPlacement& p)
 {
     return p.systemKind == ServiceFormFieldSystemKindENUM::serialNumber
-           || p.systemKind == ServiceFormFieldSystemKindENUM::imei;
+        || p.systemKind == ServiceFormFieldSystemKindENUM::imei;
 }
 
 ServiceFormFieldSystemKindENUM placementsKindOf(const ServiceFormPlacement& p) { return p.systemKind; }

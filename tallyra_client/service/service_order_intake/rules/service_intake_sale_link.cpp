@@ -88,7 +88,8 @@ ServiceIntakeBatch serviceIntakeBatchWithExternal(const ServiceIntakeBatch& batc
 }
 
 QList<ServiceIntakeSaleDisconnectReasonENUM>
-serviceIntakeSaleDisconnectReasons(const ServiceIntakeAnswers& answers, const std::optional<ServiceIntakeSaleLink>& link,
+serviceIntakeSaleDisconnectReasons(const ServiceIntakeAnswers& answers,
+                                   const std::optional<ServiceIntakeSaleLink>& link,
                                    const QList<ServiceFormPlacement>& placements)
 {
     QList<ServiceIntakeSaleDisconnectReasonENUM> reasons;

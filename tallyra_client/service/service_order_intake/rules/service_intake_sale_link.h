@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <algorithm>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -47,7 +47,8 @@ ServiceIntakeBatch serviceIntakeBatchWithExternal(const ServiceIntakeBatch& batc
 
 // Why a unit no longer counts as its sale line's product; empty while the link holds.
 QList<ServiceIntakeSaleDisconnectReasonENUM>
-serviceIntakeSaleDisconnectReasons(const ServiceIntakeAnswers& answers, const std::optional<ServiceIntakeSaleLink>& link,
+serviceIntakeSaleDisconnectReasons(const ServiceIntakeAnswers& answers,
+                                   const std::optional<ServiceIntakeSaleLink>& link,
                                    const QList<ServiceFormPlacement>& placements);
 
 // The order line and product one unit's create request carries.

@@ -9,7 +9,7 @@ namespace {
 bool serviceStartSaleIsFullySettled(const Order& order)
 {
     return order.settleState == OrderSettleStateENUM::complete && order.orderType != OrderTypeENUM::offer
-           && order.orderState != OrderOrderStateENUM::canceled;
+        && order.orderState != OrderOrderStateENUM::canceled;
 }
 
 } // namespace
@@ -65,8 +65,8 @@ ServiceOrderIntakeStart serviceOrderIntakeStartOfOrder(const Order& order)
 bool serviceSaleLineCanBeUnit(const OrderItem& line)
 {
     return !line.productUid.isEmpty() && line.quantityOrdered >= 0
-           && line.productGroupScope != ProductGroupScopeENUM::service
-           && line.productType != ProductTypeENUM::nonPhysical && !line.isGiftcard() && !line.isInsurance();
+        && line.productGroupScope != ProductGroupScopeENUM::service && line.productType != ProductTypeENUM::nonPhysical
+        && !line.isGiftcard() && !line.isInsurance();
 }
 
 bool serviceFinishedSaleMayOfferServiceOrder(const Order& order, bool fullySettled, bool userMayRegister,
@@ -84,11 +84,11 @@ bool serviceFinishedSaleOffersServiceOrder(const Order& order, bool alreadyRegis
                                            bool tenantHasService)
 {
     return !alreadyRegistered && linkedServiceOrderCount == 0
-           && serviceFinishedSaleMayOfferServiceOrder(order, fullySettled, userMayRegister, tenantHasService);
+        && serviceFinishedSaleMayOfferServiceOrder(order, fullySettled, userMayRegister, tenantHasService);
 }
 
-bool serviceSaleOffersServiceOrder(const Order& order, bool mayRegister, std::optional<qsizetype> linkedServiceOrderCount,
-                                   bool tenantHasService)
+bool serviceSaleOffersServiceOrder(const Order& order, bool mayRegister,
+                                   std::optional<qsizetype> linkedServiceOrderCount, bool tenantHasService)
 {
     if (!tenantHasService || !mayRegister || !serviceStartSaleIsFullySettled(order) || linkedServiceOrderCount != 0)
         return false;

@@ -46,7 +46,7 @@ bool serviceFinishedSaleOffersServiceOrder(const Order& order, bool alreadyRegis
 // The order details' offer of a service intake: the tenant has the service extension, the user may
 // register, the order is fully settled and real, its linked service orders are known (none while
 // they load) and there are none, and a line can become a unit.
-bool serviceSaleOffersServiceOrder(const Order& order, bool mayRegister, std::optional<qsizetype> linkedServiceOrderCount,
-                                   bool tenantHasService);
+bool serviceSaleOffersServiceOrder(const Order& order, bool mayRegister,
+                                   std::optional<qsizetype> linkedServiceOrderCount, bool tenantHasService);
 
 } // namespace tallyra

@@ -39,8 +39,9 @@ QList<ServiceIntakeUnit> ServiceIntakeBatch::activeUnits() const
 bool ServiceIntakeBatch::hasUnknownUnit() const
 {
     const QList<ServiceIntakeUnit> active = activeUnits();
-    return std::any_of(active.begin(), active.end(),
-                       [](const ServiceIntakeUnit& u) { return u.outcome.state == ServiceIntakeUnitStateENUM::unknown; });
+    return std::any_of(active.begin(), active.end(), [](const ServiceIntakeUnit& u) {
+        return u.outcome.state == ServiceIntakeUnitStateENUM::unknown;
+    });
 }
 
 bool ServiceIntakeBatch::isFrozen() const
@@ -48,8 +49,9 @@ bool ServiceIntakeBatch::isFrozen() const
     if (quantity < 2)
         return false;
     const QList<ServiceIntakeUnit> active = activeUnits();
-    return std::any_of(active.begin(), active.end(),
-                       [](const ServiceIntakeUnit& u) { return u.outcome.state != ServiceIntakeUnitStateENUM::pending; });
+    return std::any_of(active.begin(), active.end(), [](const ServiceIntakeUnit& u) {
+        return u.outcome.state != ServiceIntakeUnitStateENUM::pending;
+    });
 }
 
 std::optional<ServiceIntakeUnit> ServiceIntakeBatch::unitAt(int position) const

@@ -63,7 +63,7 @@ ServiceOrderCreate serviceIntakeCreate(const ServiceIntakeCreateInputs& in)
 }
 
 QList<ServiceOrderFormValueRequest> serviceIntakeFormValues(const QList<ServiceFormPlacement>& placements,
-                                                           const ServiceIntakeAnswers& answers)
+                                                            const ServiceIntakeAnswers& answers)
 {
     using Type = ServiceFormFieldTypeENUM;
     using Kind = ServiceFormFieldSystemKindENUM;

@@ -44,7 +44,7 @@ ServiceOrderCreate serviceIntakeCreate(const ServiceIntakeCreateInputs& in);
 // One value per placement in form order, hidden ones too, but none for secret and accounts fields
 // and none for an unanswered product or priority; a multiple choice sends its values as given.
 QList<ServiceOrderFormValueRequest> serviceIntakeFormValues(const QList<ServiceFormPlacement>& placements,
-                                                           const ServiceIntakeAnswers& answers);
+                                                            const ServiceIntakeAnswers& answers);
 // The trimmed claim number of an insurance claim; none when blank or another coverage.
 std::optional<QString> serviceIntakeClaimNumber(ServiceOrderCoverageENUM coverage, const QString& text);
 // The insurer of an insurance claim; none when empty or another coverage.

@@ -33,7 +33,10 @@ namespace tallyra {
 
 namespace {
 
-TextStyle externalPanelSecondary(const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }
+TextStyle externalPanelSecondary(const TextTheme& t, const ColorTheme& c)
+{
+    return t.bodyMedium.withColor(c.textMedium);
+}
 
 QString externalPanelCustomerName(const Customer& customer)
 {
@@ -68,8 +71,8 @@ void ServiceOrderIntakeExternalLookupResultsWidget::render(const ServiceOrderInt
 
     if (!s.askedQuestion) {
         column->addSpacing(36);
-        column->addWidget(new SymbolIconView(ViewGlyph::search, 30, ThemeManager::instance().palette().textMedium),
-                          0, Qt::AlignHCenter);
+        column->addWidget(new SymbolIconView(ViewGlyph::search, 30, ThemeManager::instance().palette().textMedium), 0,
+                          Qt::AlignHCenter);
         column->addSpacing(12);
         auto* prompt = styledLabel(l.serviceSaleLookupExternalPrompt(), externalPanelSecondary, true);
         prompt->setObjectName(QStringLiteral("ServiceExternalLookupPrompt"));
@@ -78,10 +81,9 @@ void ServiceOrderIntakeExternalLookupResultsWidget::render(const ServiceOrderInt
         column->addSpacing(36);
     }
     if (s.search.isError()) {
-        auto* failure = new ServiceOrderIntakeCautionLineWidget(s.search.error.value_or(QString()).isEmpty()
-                                                                    ? l.somethingWentWrong()
-                                                                    : *s.search.error,
-                                                                destructiveRed(), ViewGlyph::error);
+        auto* failure = new ServiceOrderIntakeCautionLineWidget(
+            s.search.error.value_or(QString()).isEmpty() ? l.somethingWentWrong() : *s.search.error, destructiveRed(),
+            ViewGlyph::error);
         failure->setObjectName(QStringLiteral("ServiceExternalLookupFailure"));
         column->addWidget(failure);
         column->addSpacing(16);
@@ -197,8 +199,8 @@ ServiceOrderIntakeExternalLookupPanelWidget::ServiceOrderIntakeExternalLookupPan
     column->addLayout(m_storesRow);
     column->addSpacing(16);
 
-    m_results = new ServiceOrderIntakeExternalLookupResultsWidget(m_firstRowFocus, m_inputs.onPicked, m_inputs.zone,
-                                                                   this);
+    m_results =
+        new ServiceOrderIntakeExternalLookupResultsWidget(m_firstRowFocus, m_inputs.onPicked, m_inputs.zone, this);
     column->addWidget(m_results, 1);
 
     connect(m_inputs.cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeExternalLookupPanelWidget::render);
@@ -244,8 +246,10 @@ void ServiceOrderIntakeExternalLookupPanelWidget::render()
 {
     const ServiceOrderIntakeExternalLookupState& s = m_inputs.cubit->state();
     // Chosen elsewhere than in the dropdown.
-    if (QSet<QString>(s.shopUids.begin(), s.shopUids.end()) !=
-        [&] { const QList<QString> shown = m_stores->selectedUids(); return QSet<QString>(shown.begin(), shown.end()); }())
+    if (QSet<QString>(s.shopUids.begin(), s.shopUids.end()) != [&] {
+            const QList<QString> shown = m_stores->selectedUids();
+            return QSet<QString>(shown.begin(), shown.end());
+        }())
         placeStores();
     m_box->setSearchState(s.canSearch(), s.isSearching());
     if (m_customer)

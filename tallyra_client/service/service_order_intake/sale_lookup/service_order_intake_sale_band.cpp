@@ -105,8 +105,9 @@ ServiceOrderIntakeOpenCasesNoticeWidget::ServiceOrderIntakeOpenCasesNoticeWidget
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(28, 4, 0, 0);
     body->setSpacing(4);
-    body->addWidget(styledLabel(l.serviceIntakeOpenCasesBody(),
-                                [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true, m_body));
+    body->addWidget(styledLabel(
+        l.serviceIntakeOpenCasesBody(), [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true,
+        m_body));
     for (const ServiceOrder& order : m_cases) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -135,9 +136,10 @@ ServiceOrderIntakeOpenCasesNoticeWidget::ServiceOrderIntakeOpenCasesNoticeWidget
         if (!order.serviceStatusName.trimmed().isEmpty())
             parts << order.serviceStatusName.trimmed();
         m_caseLines << parts.join(QStringLiteral(" · "));
-        row->addWidget(styledLabel(m_caseLines.last(),
-                                   [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); },
-                                   false, m_body),
+        row->addWidget(styledLabel(
+                           m_caseLines.last(),
+                           [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); },
+                           false, m_body),
                        1, Qt::AlignVCenter);
         body->addLayout(row);
     }
@@ -207,15 +209,16 @@ ServiceOrderIntakeSaleCardWidget::ServiceOrderIntakeSaleCardWidget(Inputs inputs
     auto* nameBox = new QWidget(inner);
     auto* names = new FlowLayout(nameBox, 16, 2);
     names->setContentsMargins(0, 0, 0, 0);
-    auto* name = styledLabel(line.productName,
-                             [](const TextTheme& t, const ColorTheme&) { return t.titleMedium.withWeight(600); }, false,
-                             nameBox);
+    auto* name = styledLabel(
+        line.productName, [](const TextTheme& t, const ColorTheme&) { return t.titleMedium.withWeight(600); }, false,
+        nameBox);
     name->setObjectName(QStringLiteral("ServiceIntakeSaleCardName"));
     names->addWidget(name);
     m_texts << line.productName;
     if (inputs.attachedSerials.size() == 1 && !inputs.attachedSerials.first().isEmpty()) {
-        auto* serial = styledLabel(inputs.attachedSerials.first(),
-                                   [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; }, false, nameBox);
+        auto* serial = styledLabel(
+            inputs.attachedSerials.first(), [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; }, false,
+            nameBox);
         serial->setObjectName(QStringLiteral("ServiceIntakeSaleCardSerial"));
         names->addWidget(serial);
         m_texts << inputs.attachedSerials.first();
@@ -390,7 +393,8 @@ void ServiceOrderIntakeSaleWidget::render()
     }
     if (view.customerProblem) {
         column->addSpacing(8);
-        column->addWidget(new ServiceOrderIntakeCautionLineWidget(*view.customerProblem, destructiveRed(), ViewGlyph::error));
+        column->addWidget(
+            new ServiceOrderIntakeCautionLineWidget(*view.customerProblem, destructiveRed(), ViewGlyph::error));
         m_noticeTexts << *view.customerProblem;
     }
     if (view.checkFailure) {
@@ -402,12 +406,13 @@ void ServiceOrderIntakeSaleWidget::render()
     if (!view.openCases.isEmpty()) {
         column->addSpacing(12);
         std::weak_ptr<ServiceOrderIntakeCubit> weak = m_intake;
-        m_notice = new ServiceOrderIntakeOpenCasesNoticeWidget(view.openCases, m_intake->opensServiceOrdersReadOnly(),
-                                                               [weak] {
-                                                                   if (auto i = weak.lock(); i && !i->isClosed())
-                                                                       i->onOpenedCaseChanged();
-                                                               },
-                                                               m_content);
+        m_notice = new ServiceOrderIntakeOpenCasesNoticeWidget(
+            view.openCases, m_intake->opensServiceOrdersReadOnly(),
+            [weak] {
+                if (auto i = weak.lock(); i && !i->isClosed())
+                    i->onOpenedCaseChanged();
+            },
+            m_content);
         column->addWidget(m_notice);
     }
     m_column->addWidget(m_content);

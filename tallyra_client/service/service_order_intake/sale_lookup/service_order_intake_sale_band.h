@@ -109,8 +109,8 @@ class ServiceOrderIntakeSaleWidget : public QWidget {
 public:
     // `options` may be null (then the lookup has no stores to name).
     ServiceOrderIntakeSaleWidget(std::shared_ptr<ServiceOrderIntakeCubit> intake,
-                                 std::shared_ptr<ServiceOrdersOptionsCubit> options, ServiceOrderIntakeSaleBandFocus focus,
-                                 QWidget* parent = nullptr);
+                                 std::shared_ptr<ServiceOrdersOptionsCubit> options,
+                                 ServiceOrderIntakeSaleBandFocus focus, QWidget* parent = nullptr);
     ~ServiceOrderIntakeSaleWidget() override;
 
     ServiceOrderIntakeSaleSearchBoxWidget* scanBox() const { return m_scanBox; }

@@ -9,10 +9,13 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/time/run_later.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_intake/rules/service_intake_external_lookup.h"
@@ -28,9 +31,6 @@
 #include "widgets/elided_label.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
-#include "core/diagnostics/exception_message.h"
-#include "core/theme/app_theme.h"
-#include "features/openers/feature_dialog_openers.h"
 #include <QTimer>
 
 namespace tallyra {
@@ -70,6 +70,8 @@ void setServiceIntakeNewCustomerEditor(ServiceIntakeNewCustomerEditor editor)
     saleLookupNewCustomerEditor() = std::move(editor);
 }
 
+const ServiceIntakeNewCustomerEditor& serviceIntakeNewCustomerEditor() { return saleLookupNewCustomerEditor(); }
+
 ServiceOrderIntakeSaleLookupDialog::ServiceOrderIntakeSaleLookupDialog(ServiceOrderIntakeSaleLookupDialogArgs args,
                                                                        QWidget* parent)
     : QWidget(parent), m_args(std::move(args)), m_boxFocus(new FocusNode(this)), m_firstRowFocus(new FocusNode(this)),
@@ -82,7 +84,7 @@ ServiceOrderIntakeSaleLookupDialog::ServiceOrderIntakeSaleLookupDialog(ServiceOr
         m_offersExternal = *m_args.offersExternal;
     else
         m_offersExternal = DeviceManager::instance().hasDeviceInfo()
-                           && DeviceManager::instance().deviceInfo().tenantHasExternalOrderSearchExtension();
+            && DeviceManager::instance().deviceInfo().tenantHasExternalOrderSearchExtension();
 
     ServiceOrderIntakeSaleLookupInputs in{m_args.user, m_args.orders, m_args.receipts};
     in.stores = m_args.stores;
@@ -402,8 +404,8 @@ void ServiceOrderIntakeSaleLookupDialog::close(std::optional<QList<ServiceIntake
         onFinished(std::move(lines));
 }
 
-QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>> ServiceOrderIntakeSaleLookupDialog::open(
-    QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs args)
+QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>>
+ServiceOrderIntakeSaleLookupDialog::open(QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs args)
 {
     auto* view = new ServiceOrderIntakeSaleLookupDialog(std::move(args));
     QPointer<ServiceOrderIntakeSaleLookupDialog> guard(view);

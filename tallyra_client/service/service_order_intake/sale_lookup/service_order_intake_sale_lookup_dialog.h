@@ -70,7 +70,7 @@ class ServiceOrderIntakeSaleLookupDialog : public QWidget {
     Q_OBJECT
 public:
     static QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>> open(QWidget* context,
-                                                                          ServiceOrderIntakeSaleLookupDialogArgs args);
+                                                                         ServiceOrderIntakeSaleLookupDialogArgs args);
 
     explicit ServiceOrderIntakeSaleLookupDialog(ServiceOrderIntakeSaleLookupDialogArgs args, QWidget* parent = nullptr);
     ~ServiceOrderIntakeSaleLookupDialog() override;
@@ -165,6 +165,7 @@ QCoro::Task<void> onServiceOrderIntakeExternalSaleLinePicked(QWidget* context,
 using ServiceIntakeNewCustomerEditor = std::function<QCoro::Task<std::optional<Customer>>(
     QWidget* context, OrderAddress address, std::optional<QString> countryCode)>;
 void setServiceIntakeNewCustomerEditor(ServiceIntakeNewCustomerEditor editor);
+const ServiceIntakeNewCustomerEditor& serviceIntakeNewCustomerEditor();
 
 // Removes the attached sale unless the lookup is locked, then focuses `focus` a moment later.
 void onRemoveServiceOrderIntakeSale(QWidget* context, const std::shared_ptr<ServiceOrderIntakeCubit>& intake,

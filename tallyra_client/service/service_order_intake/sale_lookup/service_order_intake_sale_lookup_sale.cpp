@@ -59,8 +59,8 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
         subtitle << formatStoreName(sale.storeName());
     m_subtitle = subtitle.join(QStringLiteral(" · "));
     if (const auto at = sale.purchasedAt()) {
-        const QDateTime moment = m_inputs.zone.isValid() ? at->toQDateTime().toTimeZone(m_inputs.zone)
-                                                         : at->toQDateTime();
+        const QDateTime moment =
+            m_inputs.zone.isValid() ? at->toQDateTime().toTimeZone(m_inputs.zone) : at->toQDateTime();
         m_day = formatDate(moment);
     }
 
@@ -80,12 +80,13 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
     headerRow->setSpacing(16);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* titleLabel = styledLabel(m_title, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withWeight(600); });
+    auto* titleLabel =
+        styledLabel(m_title, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge.withWeight(600); });
     titleLabel->setObjectName(QStringLiteral("ServiceSaleLookupSaleTitle"));
     texts->addWidget(titleLabel);
     if (!m_subtitle.isEmpty()) {
-        auto* sub = styledLabel(m_subtitle,
-                                [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); });
+        auto* sub = styledLabel(
+            m_subtitle, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); });
         sub->setObjectName(QStringLiteral("ServiceSaleLookupSaleSubtitle"));
         texts->addWidget(sub);
     }
@@ -94,14 +95,16 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
         const QList<ServiceIntakeSaleLine> all = serviceIntakeSaleTickAllLines(judged, m_inputs.maxUnits, registered);
         if (!all.isEmpty()) {
             auto onTickAll = m_inputs.onTickAll;
-            m_tickAll = new GlobalButton(GlobalButtonKind::text, l.serviceSaleLookupTickAll(),
-                                         [onTickAll, all] { onTickAll(all); }, ButtonOptions{.compact = true}, header);
+            m_tickAll = new GlobalButton(
+                GlobalButtonKind::text, l.serviceSaleLookupTickAll(), [onTickAll, all] { onTickAll(all); },
+                ButtonOptions{.compact = true}, header);
             m_tickAll->setObjectName(QStringLiteral("ServiceSaleLookupTickAll"));
             headerRow->addWidget(m_tickAll, 0, Qt::AlignVCenter);
         }
     }
     if (!m_day.isEmpty()) {
-        auto* day = styledLabel(m_day, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); });
+        auto* day = styledLabel(
+            m_day, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); });
         day->setObjectName(QStringLiteral("ServiceSaleLookupSaleDay"));
         headerRow->addWidget(day, 0, Qt::AlignVCenter);
     }
@@ -109,8 +112,8 @@ ServiceOrderIntakeSaleLookupSaleWidget::ServiceOrderIntakeSaleLookupSaleWidget(
 
     for (const ServiceIntakeSaleLine& line : sale.lines) {
         const bool isRegistered = registered.contains(line.orderItemUid);
-        const bool tickable = m_inputs.onTickToggled && !isRegistered &&
-                              serviceIntakeSaleLineTicks(line, judged, m_inputs.maxUnits, registered);
+        const bool tickable = m_inputs.onTickToggled && !isRegistered
+            && serviceIntakeSaleLineTicks(line, judged, m_inputs.maxUnits, registered);
         GlobalListItemOptions o;
         o.outlined = true;
         o.makeBody = [this, line, isRegistered](QWidget* row) { return lineBody(line, isRegistered, row); };
@@ -163,8 +166,9 @@ QWidget* ServiceOrderIntakeSaleLookupSaleWidget::lineBody(const ServiceIntakeSal
     name->setObjectName(QStringLiteral("ServiceSaleLookupLineName"));
     names->addWidget(name);
     if (line.isPaymentOnly)
-        names->addWidget(styledLabel(l.orderItemSourceServiceOrder(),
-                                     [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); }));
+        names->addWidget(styledLabel(l.orderItemSourceServiceOrder(), [](const TextTheme& t, const ColorTheme& c) {
+            return t.bodySmall.withColor(c.textMedium);
+        }));
     // Name, serial and chips keep their columns whether or not the row has an action, so that the
     // serial numbers of a purchase line up.
     auto* namesBox = new QWidget(body);

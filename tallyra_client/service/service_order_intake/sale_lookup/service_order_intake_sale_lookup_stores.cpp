@@ -11,7 +11,7 @@
 namespace tallyra {
 
 QList<ServiceStore> ServiceOrderIntakeSaleLookupStoresWidget::offeredStores(const QList<ServiceStore>& stores,
-                                                                           const QString& userStoreUid)
+                                                                            const QString& userStoreUid)
 {
     QList<ServiceStore> out;
     for (const ServiceStore& store : stores)

@@ -37,7 +37,10 @@ namespace tallyra {
 
 namespace {
 
-TextStyle saleLookupViewsSecondary(const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }
+TextStyle saleLookupViewsSecondary(const TextTheme& t, const ColorTheme& c)
+{
+    return t.bodyMedium.withColor(c.textMedium);
+}
 
 QLabel* saleLookupViewsText(const QString& text, const char* name, QWidget* parent = nullptr)
 {
@@ -339,8 +342,7 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrderIntakeSaleLookupState& s = m_inputs.cubit->state();
     const QSet<QString>& registered = m_inputs.registeredLineUids;
-    if (m_built && !m_slots.isEmpty()
-        && m_built->copyWith({.tickedLineUids = s.tickedLineUids}) == s) {
+    if (m_built && !m_slots.isEmpty() && m_built->copyWith({.tickedLineUids = s.tickedLineUids}) == s) {
         const QList<QString> ticks = s.liveTicks(registered);
         for (Slot& slot : m_slots) {
             slot.inputs.liveTicks = ticks;
@@ -379,8 +381,8 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
     }
     if (question.ask == ServiceIntakeSaleLookupAskENUM::nothing) {
         column->addSpacing(36);
-        column->addWidget(new SymbolIconView(ViewGlyph::search, 30, ThemeManager::instance().palette().textMedium),
-                          0, Qt::AlignHCenter);
+        column->addWidget(new SymbolIconView(ViewGlyph::search, 30, ThemeManager::instance().palette().textMedium), 0,
+                          Qt::AlignHCenter);
         column->addSpacing(12);
         QStringList prompt{l.serviceSaleLookupPromptType()};
         if (s.isWindowShown())
@@ -474,7 +476,7 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
             bool focusGoesHere = false;
             for (const ServiceIntakeSaleLine& line : sale.lines)
                 focusGoesHere = focusGoesHere || line.orderItemUid == firstRowUid || line.orderItemUid == focusedUid
-                                || line.orderItemUid == in.firstNewRowUid;
+                    || line.orderItemUid == in.firstNewRowUid;
             m_slots.append(Slot{std::move(in)});
             const qsizetype at = m_slots.size() - 1;
             const int height = estimatedHeight(m_slots.last());

@@ -37,7 +37,7 @@ Map intakeCubitWithoutKeys(const Map& map, const Keys& keys)
 
 // The state with that coverage and the fields that no longer belong to it emptied.
 ServiceOrderIntakeState serviceIntakeStateWithCoverage(ServiceOrderIntakeState state,
-                                                        std::optional<ServiceOrderCoverageENUM> coverage)
+                                                       std::optional<ServiceOrderCoverageENUM> coverage)
 {
     using C = ServiceOrderCoverageENUM;
     state.coverage = coverage;
@@ -71,8 +71,7 @@ ServiceOrderIntakeCubit::ServiceOrderIntakeCubit(ServiceOrderIntakeInputs inputs
           return initial;
       }()),
       m_inputs(std::move(inputs))
-{
-}
+{}
 
 QCoro::Task<void> ServiceOrderIntakeCubit::onInit()
 {
@@ -87,9 +86,8 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onInit()
 
 AsyncData<QList<ServiceJobType>> ServiceOrderIntakeCubit::serviceJobTypesFor(const ServiceType& serviceType) const
 {
-    const AsyncData<QList<ServiceJobType>> all = m_inputs.options
-                                                     ? m_inputs.options->state().serviceJobTypes
-                                                     : AsyncData<QList<ServiceJobType>>::idle();
+    const AsyncData<QList<ServiceJobType>> all =
+        m_inputs.options ? m_inputs.options->state().serviceJobTypes : AsyncData<QList<ServiceJobType>>::idle();
     if (!all.data)
         return AsyncData<QList<ServiceJobType>>::failed(all.error.value_or(QString()));
     QList<ServiceJobType> offered;
@@ -137,9 +135,9 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onServiceTypePicked(ServiceType servi
     auto countsRead = fetchQueueCounts(uid);
     auto productsRead = fetchSuggestedProducts(jobTypes);
     auto printsRead = fetchPrintChoices();
-    auto all = waitForAll(std::move(formRead), std::move(turnaroundRead), std::move(insurersRead),
-                          std::move(settingsRead), std::move(countsRead), std::move(productsRead),
-                          std::move(printsRead));
+    auto all =
+        waitForAll(std::move(formRead), std::move(turnaroundRead), std::move(insurersRead), std::move(settingsRead),
+                   std::move(countsRead), std::move(productsRead), std::move(printsRead));
     auto [form, turnaround, insurers, settings, counts, products, printChoices] = co_await std::move(all);
     if (m_serviceTypeRound != round)
         co_return;
@@ -149,9 +147,9 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onServiceTypePicked(ServiceType servi
     next.intakeForm = form.take();
     next.insuranceCompanies = insurers.take();
     next.suggestedProducts = products.take();
-    ServiceIntakeAnswers answers =
-        next.intakeForm.data ? serviceIntakePreselectedAnswers(next.intakeForm.data->form.placements)
-                             : ServiceIntakeAnswers{};
+    ServiceIntakeAnswers answers = next.intakeForm.data
+        ? serviceIntakePreselectedAnswers(next.intakeForm.data->form.placements)
+        : ServiceIntakeAnswers{};
     for (auto it = next.answers.cbegin(); it != next.answers.cend(); ++it)
         answers.insert(it.key(), it.value());
     next.answers = std::move(answers);
@@ -233,7 +231,8 @@ QCoro::Task<AsyncData<ServiceIntakeCounts>> ServiceOrderIntakeCubit::fetchQueueC
     auto self = selfPtr(this);
     const ServiceOrderCountsRequest request = serviceIntakeQueueCountsRequest(serviceTypeUid, m_inputs.user.storeUid);
     auto read = AsyncData<ServiceIntakeCounts>::guard([&]() -> QCoro::Task<ServiceIntakeCounts> {
-        const ServiceOrderCounts counts = co_await m_inputs.service.getCountOfServiceOrders(request, m_inputs.user.tenantUid);
+        const ServiceOrderCounts counts =
+            co_await m_inputs.service.getCountOfServiceOrders(request, m_inputs.user.tenantUid);
         co_return serviceIntakeQueueCounts(counts);
     });
     co_return co_await std::move(read);
@@ -255,8 +254,8 @@ ServiceOrderIntakeCubit::fetchSuggestedProducts(AsyncData<QList<ServiceJobType>>
     search.productUids = uids;
     search.exactMatch = true;
     search.includeDiscontinued = true;
-    search.visibility = QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible,
-                                                     ProductVisibilityENUM::notVisible};
+    search.visibility =
+        QList<ProductVisibilityENUM>{ProductVisibilityENUM::alwaysVisible, ProductVisibilityENUM::notVisible};
     auto read = AsyncData<QList<StoreProduct>>::guard([&]() -> QCoro::Task<QList<StoreProduct>> {
         const StoreProductListResponse page = co_await m_inputs.products.searchProductsForStore(
             search, uids.size(), m_inputs.user.storeUid, m_inputs.user.tenantUid);
@@ -311,7 +310,8 @@ QCoro::Task<void> ServiceOrderIntakeCubit::fetchBusyDayCounts()
     const ServiceOrderCountsRequest request =
         serviceIntakeBusyDayCountsRequest(day, typeUid, m_inputs.user.storeUid, m_inputs.zone);
     auto read = AsyncData<ServiceIntakeCounts>::guard([&]() -> QCoro::Task<ServiceIntakeCounts> {
-        const ServiceOrderCounts counts = co_await m_inputs.service.getCountOfServiceOrders(request, m_inputs.user.tenantUid);
+        const ServiceOrderCounts counts =
+            co_await m_inputs.service.getCountOfServiceOrders(request, m_inputs.user.tenantUid);
         co_return serviceIntakeBusyDayCounts(counts);
     });
     const AsyncData<ServiceIntakeCounts> counts = co_await std::move(read);
@@ -439,13 +439,12 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onSaleLinesPicked(QList<ServiceIntake
     // A serial answer gives way only to the serial the sale brings, or when an earlier sale wrote it;
     // what the user typed in a field the sale does not fill stays.
     QList<QString> replaced;
-    const std::optional<QString> filled =
-        saleUnits.isEmpty() ? std::nullopt : saleUnits.first().link.serialFieldUid;
+    const std::optional<QString> filled = saleUnits.isEmpty() ? std::nullopt : saleUnits.first().link.serialFieldUid;
     const QString earlierSerial = state().attachedSale ? state().attachedSale->serialnumber : QString();
     for (const ServiceFormPlacement& p : serviceIntakeSerialPlacements(placements)) {
         const QString answer = state().answerOf(p.serviceFormFieldUid).value;
         const bool fromEarlierSale = !earlierSerial.trimmed().isEmpty() && !answer.trimmed().isEmpty()
-                                     && serviceIntakeFoldSerial(answer) == serviceIntakeFoldSerial(earlierSerial);
+            && serviceIntakeFoldSerial(answer) == serviceIntakeFoldSerial(earlierSerial);
         if (p.serviceFormFieldUid == filled || fromEarlierSale)
             replaced.append(p.serviceFormFieldUid);
     }
@@ -454,8 +453,7 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onSaleLinesPicked(QList<ServiceIntake
         replaced.append(productPlacement->serviceFormFieldUid);
 
     const int round = ++m_customerRound;
-    const bool readsCustomer =
-        !uid.isEmpty() && (!state().customer || state().customer->customerUid != uid);
+    const bool readsCustomer = !uid.isEmpty() && (!state().customer || state().customer->customerUid != uid);
 
     ServiceOrderIntakeState next = state();
     next.answers = intakeCubitWithoutKeys(next.answers, replaced);
@@ -562,8 +560,8 @@ ServiceOrderIntakeCubit::externalCustomerOutcome(ServiceIntakeExternalCustomerSt
         [&] { return m_inputs.customers.getCustomer(step.customerUid, m_inputs.user.tenantUid); });
     const AsyncData<Customer> customer = co_await std::move(read);
     if (customer.data)
-        co_return ServiceIntakeExternalCustomerStep{ServiceIntakeExternalCustomerStepENUM::use, customer.data->customerUid,
-                                                    *customer.data, {}, {}, 0};
+        co_return ServiceIntakeExternalCustomerStep{
+            ServiceIntakeExternalCustomerStepENUM::use, customer.data->customerUid, *customer.data, {}, {}, 0};
     co_return serviceIntakeExternalContactStep(step.email, step.mobile);
 }
 
@@ -676,7 +674,8 @@ QCoro::Task<void> ServiceOrderIntakeCubit::changeCustomer(Customer customer, std
     emit(std::move(next));
     if (details)
         co_return;
-    auto read = AsyncData<Customer>::guard([&] { return m_inputs.customers.getCustomer(uid, m_inputs.user.tenantUid); });
+    auto read =
+        AsyncData<Customer>::guard([&] { return m_inputs.customers.getCustomer(uid, m_inputs.user.tenantUid); });
     const AsyncData<Customer> full = co_await std::move(read);
     if (state().customer && state().customer->customerUid == uid)
         emit(state().copyWith({.customerDetails = full}));

@@ -45,7 +45,7 @@ struct ServiceIntakeCheckResults {
 
 // The state with that coverage, the fields it does not use emptied and their refusals withdrawn.
 ServiceOrderIntakeState serviceIntakeStateWithCoverage(ServiceOrderIntakeState state,
-                                                        std::optional<ServiceOrderCoverageENUM> coverage);
+                                                       std::optional<ServiceOrderCoverageENUM> coverage);
 
 struct ServiceOrderIntakeInputs {
     TallyraUser user;
@@ -178,11 +178,12 @@ protected:
     QCoro::Task<void> print(QString serviceOrderUid, ServiceOrderPrintTypeENUM printType, QString printerUid);
     // The papers of the orders, one after another: per order its slip, then its label, each when
     // ticked with an offered printer chosen.
-    QCoro::Task<void> printIntake(QList<ServiceOrder> orders, QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrintChoice> choices);
+    QCoro::Task<void> printIntake(QList<ServiceOrder> orders,
+                                  QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrintChoice> choices);
     // The request of the unit at the position: the one kept for equal content, else a new one
     // under the key of its signature, kept.
-    ServiceOrderCreate bodyFor(int position, const ServiceIntakeUnit& unit, const QList<ServiceFormPlacement>& placements,
-                               const ServiceType& serviceType);
+    ServiceOrderCreate bodyFor(int position, const ServiceIntakeUnit& unit,
+                               const QList<ServiceFormPlacement>& placements, const ServiceType& serviceType);
 
 private:
     AsyncData<QList<ServiceJobType>> serviceJobTypesFor(const ServiceType& serviceType) const;

@@ -125,8 +125,8 @@ void ServiceOrderIntakeCubit::onPrinterChanged(ServiceOrderPrintTypeENUM printTy
     if (state().isRegistering())
         return;
     ServiceOrderIntakeState next = state();
-    next.printChoices.insert(printType,
-                             next.printChoiceOf(printType).copyWith(std::nullopt, Wrapped<QString>{printer.printerUid}));
+    next.printChoices.insert(
+        printType, next.printChoiceOf(printType).copyWith(std::nullopt, Wrapped<QString>{printer.printerUid}));
     withdraw(serviceIntakePrinterField(printType), next);
     emit(std::move(next));
 }
@@ -147,7 +147,8 @@ void ServiceOrderIntakeCubit::onCustomerEdited(const Customer& customer)
 {
     if (!state().customer || state().customer->customerUid != customer.customerUid)
         return;
-    emit(state().copyWith({.customer = Wrapped<Customer>{customer}, .customerDetails = AsyncData<Customer>::complete(customer)}));
+    emit(state().copyWith(
+        {.customer = Wrapped<Customer>{customer}, .customerDetails = AsyncData<Customer>::complete(customer)}));
 }
 
 void ServiceOrderIntakeCubit::onAnswerChanged(const QString& fieldUid, const ServiceIntakeAnswer& answer,
@@ -250,7 +251,8 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onReadyAtEstimateDayChanged(std::opti
 }
 
 QCoro::Task<void> ServiceOrderIntakeCubit::changeReadyAtEstimate(std::optional<QDate> day,
-                                                                 QSet<ServiceIntakeFieldENUM> withdrawn, QString timeText)
+                                                                 QSet<ServiceIntakeFieldENUM> withdrawn,
+                                                                 QString timeText)
 {
     auto self = selfPtr(this);
     const bool changed = day != state().readyAtEstimateDay;
@@ -291,7 +293,8 @@ void ServiceOrderIntakeCubit::onNewServiceOrderForCustomerPressed()
 {
     if (!state().hasBatchResult())
         return;
-    emit(state().copyWith({.batch = state().batch.copyWith(std::nullopt, std::nullopt, QList<ServiceIntakeReceiptUnit>{})}));
+    emit(state().copyWith(
+        {.batch = state().batch.copyWith(std::nullopt, std::nullopt, QList<ServiceIntakeReceiptUnit>{})}));
 }
 
 QCoro::Task<void> ServiceOrderIntakeCubit::onFinishRunPressed()
@@ -486,7 +489,8 @@ void ServiceOrderIntakeCubit::publishChecks(const ServiceIntakeCheckResults& res
 QCoro::Task<ServiceOrder> ServiceOrderIntakeCubit::sendServiceOrder(ServiceOrderCreate body)
 {
     auto self = selfPtr(this);
-    auto sending = m_inputs.service.createServiceOrder(std::move(body), m_inputs.user.storeUid, m_inputs.user.tenantUid);
+    auto sending =
+        m_inputs.service.createServiceOrder(std::move(body), m_inputs.user.storeUid, m_inputs.user.tenantUid);
     co_return co_await std::move(sending);
 }
 
@@ -494,10 +498,9 @@ void ServiceOrderIntakeCubit::onUnitOutcome(const QString& rowId, const ServiceI
 {
     if (outcome.serviceOrder)
         m_createdOrders.append(*outcome.serviceOrder);
-    const bool registered =
-        state().hasRegistered || outcome.state != ServiceIntakeUnitStateENUM::pending;
-    emit(state().copyWith({.batch = serviceIntakeBatchWithOutcome(state().batch, outcome, rowId),
-                           .hasRegistered = registered}));
+    const bool registered = state().hasRegistered || outcome.state != ServiceIntakeUnitStateENUM::pending;
+    emit(state().copyWith(
+        {.batch = serviceIntakeBatchWithOutcome(state().batch, outcome, rowId), .hasRegistered = registered}));
 }
 
 } // namespace tallyra

@@ -30,7 +30,8 @@ QCoro::Task<std::optional<ServiceOrder>> ServiceOrderIntakeCubit::findServiceOrd
     auto self = selfPtr(this);
     std::exception_ptr failure;
     try {
-        auto reading = m_inputs.service.getServiceOrder(serviceOrderUid, m_inputs.user.storeUid, m_inputs.user.tenantUid);
+        auto reading =
+            m_inputs.service.getServiceOrder(serviceOrderUid, m_inputs.user.storeUid, m_inputs.user.tenantUid);
         co_return co_await std::move(reading);
     } catch (const TallyraCoreApiException& e) {
         if (e.statusCode() != 404)
@@ -160,9 +161,9 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onRegisterPressed(bool formValid, QSe
     if (stop.kind == ServiceIntakeRunStopENUM::unknown) {
         // The report carries the failure and where it happened, never the request.
         serviceReportUnexpectedError(stop.error, stop.stackTrace.value_or(kRegisterWhere));
-        emit(state().copyWith({.registration = AsyncState<ServiceOrder>::idle(),
-                               .unknownOutcome = Wrapped<ServiceIntakeUnknownOutcome>{
-                                   serviceIntakeUnknownOutcomeOf(stop.error)}}));
+        emit(state().copyWith(
+            {.registration = AsyncState<ServiceOrder>::idle(),
+             .unknownOutcome = Wrapped<ServiceIntakeUnknownOutcome>{serviceIntakeUnknownOutcomeOf(stop.error)}}));
     } else {
         emit(state().copyWith({.registration = AsyncState<ServiceOrder>::failed(exceptionMessage(stop.error)),
                                .unknownOutcome = Wrapped<ServiceIntakeUnknownOutcome>{std::nullopt}}));
@@ -170,8 +171,9 @@ QCoro::Task<void> ServiceOrderIntakeCubit::onRegisterPressed(bool formValid, QSe
     settleCoverage();
 }
 
-QCoro::Task<void> ServiceOrderIntakeCubit::printIntake(QList<ServiceOrder> orders,
-                                                       QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrintChoice> choices)
+QCoro::Task<void>
+ServiceOrderIntakeCubit::printIntake(QList<ServiceOrder> orders,
+                                     QMap<ServiceOrderPrintTypeENUM, ServiceIntakePrintChoice> choices)
 {
     auto self = selfPtr(this);
     QList<QString> uids;

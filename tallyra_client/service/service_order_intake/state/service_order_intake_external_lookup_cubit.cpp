@@ -20,8 +20,7 @@ ServiceOrderIntakeExternalLookupState externalLookupInitialState(const ServiceOr
 ServiceOrderIntakeExternalLookupCubit::ServiceOrderIntakeExternalLookupCubit(
     ServiceOrderIntakeExternalLookupInputs inputs)
     : Cubit(externalLookupInitialState(inputs)), m_inputs(std::move(inputs))
-{
-}
+{}
 
 void ServiceOrderIntakeExternalLookupCubit::onTextChanged(const QString& text)
 {

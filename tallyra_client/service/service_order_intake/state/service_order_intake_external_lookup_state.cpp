@@ -36,8 +36,8 @@ ExternalOrderSearch ServiceIntakeExternalLookupQuestion::toSearch() const
 
 bool ServiceIntakeExternalLookupQuestion::operator==(const ServiceIntakeExternalLookupQuestion& other) const
 {
-    return text.trimmed() == other.text.trimmed() &&
-           externalLookupSorted(shopUids) == externalLookupSorted(other.shopUids) && customerUid == other.customerUid;
+    return text.trimmed() == other.text.trimmed()
+        && externalLookupSorted(shopUids) == externalLookupSorted(other.shopUids) && customerUid == other.customerUid;
 }
 
 ServiceOrderIntakeExternalLookupState ServiceOrderIntakeExternalLookupState::copyWith(const Changes& c) const
@@ -61,9 +61,6 @@ ServiceIntakeExternalLookupQuestion ServiceOrderIntakeExternalLookupState::quest
     return {text, shopUids, customerUid};
 }
 
-bool ServiceOrderIntakeExternalLookupState::hasNoMatch() const
-{
-    return search.data && search.data->lines.isEmpty();
-}
+bool ServiceOrderIntakeExternalLookupState::hasNoMatch() const { return search.data && search.data->lines.isEmpty(); }
 
 } // namespace tallyra

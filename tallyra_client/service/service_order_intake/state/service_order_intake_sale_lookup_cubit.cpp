@@ -91,7 +91,8 @@ QCoro::Task<void> ServiceOrderIntakeSaleLookupCubit::onSearchSubmitted()
     const QString asked = state().text.trimmed();
     // The window only matters for a search by product.
     const ServiceIntakeSaleLookupWindow window = asked.isEmpty() ? state().window : ServiceIntakeSaleLookupWindow{};
-    ServiceOrderIntakeSaleLookupState next = state().copyWith({.askedText = Wrapped<QString>{asked}, .askedWindow = window});
+    ServiceOrderIntakeSaleLookupState next =
+        state().copyWith({.askedText = Wrapped<QString>{asked}, .askedWindow = window});
     // The same question asked again keeps the ticks.
     if (state().askedText != asked || !(state().askedWindow == window))
         next.tickedLineUids.clear();
@@ -295,8 +296,10 @@ ServiceOrderIntakeSaleLookupCubit::fetchRoad(ServiceIntakeLookupRoadENUM road, Q
         ReceiptListResponse response = co_await std::move(call);
         QList<ServiceIntakeSaleLine> lines;
         for (const ReceiptResponse& receipt : response.items) {
-            const ServiceIntakeSaleFacts facts = serviceIntakeSaleFactsOfReceipt(receipt, storeNameOf(receipt.storeUid));
-            lines += serviceIntakeSaleLines(offeredItems(receipt.items), facts, {.productUid = product.value_or(QString())});
+            const ServiceIntakeSaleFacts facts =
+                serviceIntakeSaleFactsOfReceipt(receipt, storeNameOf(receipt.storeUid));
+            lines +=
+                serviceIntakeSaleLines(offeredItems(receipt.items), facts, {.productUid = product.value_or(QString())});
         }
         co_return ServiceIntakeSaleLookupAnswer{Match::voucher, lines, saleLookupTruncationOf(response)};
     }
@@ -306,7 +309,8 @@ ServiceOrderIntakeSaleLookupCubit::fetchRoad(ServiceIntakeLookupRoadENUM road, Q
     else
         search.query = askedText;
     search.productUids = productUids;
-    auto call = m_inputs.orders.orderSearchInAllStores(search, pageNumber, m_inputs.user.tenantUid, orderSearchOptions());
+    auto call =
+        m_inputs.orders.orderSearchInAllStores(search, pageNumber, m_inputs.user.tenantUid, orderSearchOptions());
     OrderListResponse response = co_await std::move(call);
     const QString serialFilter = road == Road::serial ? askedText : QString();
     co_return ServiceIntakeSaleLookupAnswer{saleLookupMatchOfRoad(road), linesOfOrders(response, serialFilter),
@@ -315,9 +319,10 @@ ServiceOrderIntakeSaleLookupCubit::fetchRoad(ServiceIntakeLookupRoadENUM road, Q
 
 QCoro::Task<ServiceIntakeSaleLookupAnswer> ServiceOrderIntakeSaleLookupCubit::fetchModel(qint64 pageNumber)
 {
-    const OrderTenantSearch search = serviceIntakeSaleLookupModelSearch(productFilter().value_or(QString()),
-                                                                        m_inputs.location, state().askedWindow);
-    auto call = m_inputs.orders.orderSearchInAllStores(search, pageNumber, m_inputs.user.tenantUid, orderSearchOptions());
+    const OrderTenantSearch search =
+        serviceIntakeSaleLookupModelSearch(productFilter().value_or(QString()), m_inputs.location, state().askedWindow);
+    auto call =
+        m_inputs.orders.orderSearchInAllStores(search, pageNumber, m_inputs.user.tenantUid, orderSearchOptions());
     OrderListResponse response = co_await std::move(call);
     co_return ServiceIntakeSaleLookupAnswer{Match::model, linesOfOrders(response, QString()),
                                             saleLookupTruncationOf(response)};

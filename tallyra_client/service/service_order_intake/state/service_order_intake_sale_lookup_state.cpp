@@ -9,7 +9,8 @@ namespace {
 
 bool saleLookupAsksSomething(const ServiceIntakeSaleLookupQuestion& question)
 {
-    return question.ask == ServiceIntakeSaleLookupAskENUM::roads || question.ask == ServiceIntakeSaleLookupAskENUM::model;
+    return question.ask == ServiceIntakeSaleLookupAskENUM::roads
+        || question.ask == ServiceIntakeSaleLookupAskENUM::model;
 }
 
 } // namespace
@@ -78,8 +79,8 @@ bool ServiceOrderIntakeSaleLookupState::isAnswered() const
 
 bool ServiceOrderIntakeSaleLookupState::hasMore() const
 {
-    return saleLookupAsksSomething(question()) && !pages.isEmpty() &&
-           !serviceIntakeSaleLookupMatchesWithMore(pages.last()).isEmpty();
+    return saleLookupAsksSomething(question()) && !pages.isEmpty()
+        && !serviceIntakeSaleLookupMatchesWithMore(pages.last()).isEmpty();
 }
 
 QList<ServiceIntakeSaleLookupGroup> ServiceOrderIntakeSaleLookupState::groups() const

@@ -7,10 +7,10 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_batch.h"
 #include "service/service_order_intake/rules/service_intake_coverage.h"
-#include "service/service_order_intake/rules/service_intake_sale_link.h"
 #include "service/service_order_intake/rules/service_intake_form_rules.h"
 #include "service/service_order_intake/rules/service_intake_open_cases.h"
 #include "service/service_order_intake/rules/service_intake_placements.h"
+#include "service/service_order_intake/rules/service_intake_sale_link.h"
 
 namespace tallyra {
 
@@ -25,7 +25,8 @@ ServiceOrderIntakeState ServiceOrderIntakeState::copyWith(const Changes& c) cons
     if (c.insuranceCompanies)
         out.insuranceCompanies = *c.insuranceCompanies;
     out.servedReadyAtEstimate = Wrapped<QDateTime>::apply(c.servedReadyAtEstimate, servedReadyAtEstimate);
-    out.prefilledReadyAtEstimate = Wrapped<ServiceIntakeReadyChoice>::apply(c.prefilledReadyAtEstimate, prefilledReadyAtEstimate);
+    out.prefilledReadyAtEstimate =
+        Wrapped<ServiceIntakeReadyChoice>::apply(c.prefilledReadyAtEstimate, prefilledReadyAtEstimate);
     out.storeDueDayWarningCount = Wrapped<qint64>::apply(c.storeDueDayWarningCount, storeDueDayWarningCount);
     out.queueCounts = Wrapped<ServiceIntakeCounts>::apply(c.queueCounts, queueCounts);
     out.busyDayCounts = Wrapped<ServiceIntakeCounts>::apply(c.busyDayCounts, busyDayCounts);
@@ -156,7 +157,7 @@ ServiceIntakeAnswers ServiceOrderIntakeState::answersForUnit(int position) const
 }
 
 std::optional<ServiceIntakeProblemENUM> ServiceOrderIntakeState::unitProblemOf(int position,
-                                                                              const QString& fieldUid) const
+                                                                               const QString& fieldUid) const
 {
     const ServiceIntakeAnswerProblems* problems = &answerProblems;
     if (position > 1) {
@@ -174,10 +175,7 @@ std::optional<ServiceIntakeProblemENUM> ServiceOrderIntakeState::unitProblemOf(i
     return entry.value();
 }
 
-ServiceIntakeAnswer ServiceOrderIntakeState::answerOf(const QString& fieldUid) const
-{
-    return answers.value(fieldUid);
-}
+ServiceIntakeAnswer ServiceOrderIntakeState::answerOf(const QString& fieldUid) const { return answers.value(fieldUid); }
 
 QList<ServiceIntakeAccount> ServiceOrderIntakeState::accountsOf(const QString& fieldUid) const
 {
@@ -345,10 +343,7 @@ ServiceOrderIntakeState ServiceOrderIntakeState::afterRun(const QString& rowId) 
     return next;
 }
 
-bool ServiceOrderIntakeState::isRegistering() const
-{
-    return registration.isInProgress() || registration.isComplete();
-}
+bool ServiceOrderIntakeState::isRegistering() const { return registration.isInProgress() || registration.isComplete(); }
 
 bool ServiceOrderIntakeState::isRegisterHeld() const
 {
@@ -526,8 +521,9 @@ QDebug operator<<(QDebug debug, const ServiceOrderIntakeState& state)
     debug.nospace() << "ServiceOrderIntakeState(type "
                     << (state.serviceType ? state.serviceType->serviceTypeUid : QStringLiteral("none")) << ", customer "
                     << (state.customer ? state.customer->customerUid : QStringLiteral("none")) << ", title "
-                    << state.title << ", description " << state.description << ", day " << state.readyAtEstimateDay.value_or(QDate())
-                    << ", time " << state.readyAtEstimateTimeText << ", answers {";
+                    << state.title << ", description " << state.description << ", day "
+                    << state.readyAtEstimateDay.value_or(QDate()) << ", time " << state.readyAtEstimateTimeText
+                    << ", answers {";
     QSet<QString> secret;
     for (const ServiceFormPlacement& p : state.placements())
         if (intakeStateAnswerIsSecret(p))

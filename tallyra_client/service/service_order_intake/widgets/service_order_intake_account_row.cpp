@@ -109,7 +109,8 @@ void ServiceOrderIntakeAccountRowWidget::keepTickInStep()
         return;
     m_tick = new ServiceOrderCustomerEmailTickWidget(
         m_args.customerEmail, m_args.account.username, [this](const QString& text) {
-            report({.username = text, .filledAddress = Wrapped<QString>{text.isEmpty() ? std::nullopt : std::optional(text)}});
+            report({.username = text,
+                    .filledAddress = Wrapped<QString>{text.isEmpty() ? std::nullopt : std::optional(text)}});
             keepFieldsInStep();
         });
     m_usernameColumn->layout()->addWidget(m_tick);

@@ -23,19 +23,13 @@ namespace {
 constexpr char32_t kAccountsAddGlyph = 0xE145;
 
 // Runs after the next frame, unless the view is gone by then.
-void accountsAfterFrame(QWidget* view, std::function<void()> run)
-{
-    QTimer::singleShot(0, view, std::move(run));
-}
+void accountsAfterFrame(QWidget* view, std::function<void()> run) { QTimer::singleShot(0, view, std::move(run)); }
 
 } // namespace
 
 ServiceOrderIntakeAccountsWidget::ServiceOrderIntakeAccountsWidget(std::shared_ptr<ServiceOrderIntakeCubit> cubit,
                                                                    ServiceFormPlacement placement, QWidget* parent)
-    : QWidget(parent),
-      m_cubit(std::move(cubit)),
-      m_placement(std::move(placement)),
-      m_rowsColumn(new QVBoxLayout),
+    : QWidget(parent), m_cubit(std::move(cubit)), m_placement(std::move(placement)), m_rowsColumn(new QVBoxLayout),
       m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("ServiceIntakeAccounts-") + m_placement.serviceFormFieldUid);
@@ -47,8 +41,9 @@ ServiceOrderIntakeAccountsWidget::ServiceOrderIntakeAccountsWidget(std::shared_p
     ButtonOptions options;
     options.leftAligned = true;
     options.symbol = kAccountsAddGlyph;
-    m_add = new GlobalButton(GlobalButtonKind::text, AppLocalizations::current().serviceOrderAccountAdd(),
-                             [this] { onAddPressed(); }, options);
+    m_add = new GlobalButton(
+        GlobalButtonKind::text, AppLocalizations::current().serviceOrderAccountAdd(), [this] { onAddPressed(); },
+        options);
     m_add->setObjectName(QStringLiteral("ServiceIntakeAccountAdd-") + m_placement.serviceFormFieldUid);
     if (isTouchModeActive())
         m_add->setMinimumHeight(44);
@@ -106,18 +101,20 @@ void ServiceOrderIntakeAccountsWidget::render()
     }
     for (int i = 0; i < accounts.size(); ++i) {
         const ServiceIntakeAccount& a = accounts.at(i);
-        ServiceOrderIntakeAccountRowWidget::Args args{fieldUid, a,
-                                                      s.accountProblems.contains(a.key)
-                                                          ? std::optional(s.accountProblems.value(a.key))
-                                                          : std::nullopt,
-                                                      i == 0 ? problem : std::nullopt, email};
+        ServiceOrderIntakeAccountRowWidget::Args args{
+            fieldUid, a,
+            s.accountProblems.contains(a.key) ? std::optional(s.accountProblems.value(a.key)) : std::nullopt,
+            i == 0 ? problem : std::nullopt, email};
         if (ServiceOrderIntakeAccountRowWidget* row = m_rows.value(a.key)) {
             row->update(std::move(args));
             continue;
         }
         const QString key = a.key;
         auto* row = new ServiceOrderIntakeAccountRowWidget(
-            std::move(args), [this](const ServiceIntakeAccount& changed) { m_cubit->onAccountChanged(m_placement.serviceFormFieldUid, changed); },
+            std::move(args),
+            [this](const ServiceIntakeAccount& changed) {
+                m_cubit->onAccountChanged(m_placement.serviceFormFieldUid, changed);
+            },
             [this, key] { onRemovePressed(int(m_order.indexOf(key)), key); });
         m_rows.insert(key, row);
     }

@@ -2,8 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
-#include <QGuiApplication>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -25,8 +25,8 @@ const AppTheme& intakeCompactTheme() { return ThemeManager::instance().theme(); 
 int ServiceOrderIntakeCompact::controlHeight() { return touchModeAdaptiveValue(40, 44); }
 
 ServiceOrderIntakeTextSize ServiceOrderIntakeCompact::measureText(const QString& text, const QFont& font,
-                                                                 std::optional<int> maxLines,
-                                                                 std::optional<double> maxWidth)
+                                                                  std::optional<int> maxLines,
+                                                                  std::optional<double> maxWidth)
 {
     // Laid out once with the application's direction; the layout goes with this scope.
     QTextLayout layout(text, font);
@@ -101,7 +101,7 @@ double ServiceOrderIntakeCompact::labelWidthIn(double extraWidth, double cell)
 }
 
 ServiceOrderIntakeCompactFieldsWidget::ServiceOrderIntakeCompactFieldsWidget(QWidget* child, bool forPickers,
-                                                                           QWidget* parent)
+                                                                             QWidget* parent)
     : QWidget(parent), m_child(child), m_forPickers(forPickers)
 {
     // The kit's text field and dropdown read these when they are first shown.
@@ -118,7 +118,8 @@ ServiceOrderIntakeQuestionLabelWidget::ServiceOrderIntakeQuestionLabelWidget(con
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     const AppTheme& theme = intakeCompactTheme();
-    ControlStyles::textStyle(static_cast<QLabel*>(this), theme.textTheme.bodyMedium.withColor(theme.palette.textMedium));
+    ControlStyles::textStyle(static_cast<QLabel*>(this),
+                             theme.textTheme.bodyMedium.withColor(theme.palette.textMedium));
 }
 
 QFont ServiceOrderIntakeQuestionLabelWidget::font() { return intakeCompactTheme().textTheme.bodyMedium.toFont(); }
@@ -127,10 +128,7 @@ ServiceOrderIntakeBorderLabelWidget::ServiceOrderIntakeBorderLabelWidget(QString
                                                                          QWidget* control,
                                                                          std::function<void(const QString&)> setLabel,
                                                                          QWidget* parent)
-    : QWidget(parent),
-      m_label(std::move(label)),
-      m_suffixWidth(suffixWidth),
-      m_setLabel(std::move(setLabel)),
+    : QWidget(parent), m_label(std::move(label)), m_suffixWidth(suffixWidth), m_setLabel(std::move(setLabel)),
       m_above(new ServiceOrderIntakeQuestionLabelWidget(m_label))
 {
     auto* column = new QVBoxLayout(this);
@@ -250,7 +248,8 @@ void ServiceOrderIntakeTwoAcrossWidget::place(int width)
 }
 
 ServiceOrderIntakeLockedWidget::ServiceOrderIntakeLockedWidget(QWidget* child, bool locked, QWidget* parent)
-    : QWidget(parent), m_child(child), m_exclusion(new ExcludeFocusWidget(child)), m_opacity(new QGraphicsOpacityEffect(this))
+    : QWidget(parent), m_child(child), m_exclusion(new ExcludeFocusWidget(child)),
+      m_opacity(new QGraphicsOpacityEffect(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

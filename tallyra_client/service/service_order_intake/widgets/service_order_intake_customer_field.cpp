@@ -32,7 +32,8 @@ bool customerFieldIsLocked(const ServiceOrderIntakeState& s) { return s.isRegist
 
 } // namespace
 
-ServiceOrderIntakeCustomerOpeners ServiceOrderIntakeCustomerOpeners::standard(std::optional<CustomerDialogsContext> dialogs)
+ServiceOrderIntakeCustomerOpeners
+ServiceOrderIntakeCustomerOpeners::standard(std::optional<CustomerDialogsContext> dialogs)
 {
     ServiceOrderIntakeCustomerOpeners openers;
     openers.select = [](QWidget* context) -> QCoro::Task<std::optional<Customer>> {
@@ -166,8 +167,9 @@ void ServiceOrderIntakeCustomerFieldWidget::render()
         if (hintChanges)
             m_field->setWorking(m_field->options().working);
     }
-    m_field->setErrorText(s.isRefused(ServiceIntakeFieldENUM::customer) ? std::optional(l.serviceIntakeCustomerRequired())
-                                                                        : std::nullopt);
+    m_field->setErrorText(s.isRefused(ServiceIntakeFieldENUM::customer)
+                              ? std::optional(l.serviceIntakeCustomerRequired())
+                              : std::nullopt);
     if (s.externalCustomerSeveral != m_severalCount) {
         m_severalCount = s.externalCustomerSeveral;
         delete m_several;
@@ -223,15 +225,16 @@ ServiceOrderIntakeEmailTickWidget::ServiceOrderIntakeEmailTickWidget(std::shared
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_tick = new ServiceOrderCustomerEmailTickWidget(offeredEmail(m_cubit), m_cubit->state().answerOf(m_fieldUid).value,
-                                                     [this](const QString& text) {
-                                                         m_cubit->onAnswerChanged(m_fieldUid, ServiceIntakeAnswer{text, {}});
-                                                     });
+    m_tick = new ServiceOrderCustomerEmailTickWidget(
+        offeredEmail(m_cubit), m_cubit->state().answerOf(m_fieldUid).value, [this](const QString& text) {
+            m_cubit->onAnswerChanged(m_fieldUid, ServiceIntakeAnswer{text, {}});
+        });
     column->addWidget(m_tick);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeEmailTickWidget::render);
 }
 
-std::optional<QString> ServiceOrderIntakeEmailTickWidget::offeredEmail(const std::shared_ptr<ServiceOrderIntakeCubit>& cubit)
+std::optional<QString>
+ServiceOrderIntakeEmailTickWidget::offeredEmail(const std::shared_ptr<ServiceOrderIntakeCubit>& cubit)
 {
     const ServiceOrderIntakeState& s = cubit->state();
     if (!s.customer)

@@ -4,12 +4,12 @@
 // notice when an external order matched several customers, and the contact line with its edit
 // button.
 
-#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "data/models/customer/customer.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"

@@ -10,10 +10,10 @@
 #include "core/enums/service_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
-#include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -177,8 +177,8 @@ ServiceOrderIntakeCoverageFieldsWidget::ServiceOrderIntakeCoverageFieldsWidget(
     setObjectName(QStringLiteral("ServiceIntakeCoverage"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
-    for (FocusNode** node : {&m_nodes.coverage, &m_nodes.insurer, &m_nodes.deductible, &m_nodes.estimatedPrice,
-                             &m_nodes.maxPrice})
+    for (FocusNode** node :
+         {&m_nodes.coverage, &m_nodes.insurer, &m_nodes.deductible, &m_nodes.estimatedPrice, &m_nodes.maxPrice})
         if (!*node)
             *node = new FocusNode(this);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeCoverageFieldsWidget::render);
@@ -200,10 +200,11 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderCoverage()
     const bool refused = s.isRefused(ServiceIntakeFieldENUM::coverage);
     QString purchase;
     if (!fixedText && s.attachedSale && s.attachedSale->purchasedAt)
-        purchase = serviceIntakePurchaseLine(s.attachedSale->purchasedAt->toQDateTime(), appClock().now(), m_cubit->zone());
+        purchase =
+            serviceIntakePurchaseLine(s.attachedSale->purchasedAt->toQDateTime(), appClock().now(), m_cubit->zone());
     QStringList shapeParts{fixedText ? QStringLiteral("fixed") : QStringLiteral("choice"),
-                           s.coverage ? memberName(*s.coverage) : QString(), refused ? QStringLiteral("refused") : QString(),
-                           purchase};
+                           s.coverage ? memberName(*s.coverage) : QString(),
+                           refused ? QStringLiteral("refused") : QString(), purchase};
     for (ServiceOrderCoverageENUM c : s.coverageChoices())
         shapeParts.append(memberName(c));
     const QString shape = shapeParts.join(u'|');
@@ -280,8 +281,9 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderCoverage()
         m_coverageField->focusTarget()->setFocus(Qt::OtherFocusReason);
 }
 
-GlobalAmountTextFieldWidget* ServiceOrderIntakeCoverageFieldsWidget::amountField(
-    const QString& label, const QString& text, FocusNode* node, std::function<void(const QString&)> onChanged)
+GlobalAmountTextFieldWidget*
+ServiceOrderIntakeCoverageFieldsWidget::amountField(const QString& label, const QString& text, FocusNode* node,
+                                                    std::function<void(const QString&)> onChanged)
 {
     GlobalAmountTextFieldOptions options;
     options.focusNode = node;
@@ -350,8 +352,8 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderInsurance()
         m_insurance = box;
         m_column->insertWidget(m_coverage ? 1 : 0, box);
     }
-    m_deductible->field()->setErrorText(s.isRefused(ServiceIntakeFieldENUM::deductible) ? std::optional(l.invalidAmount())
-                                                                                         : std::nullopt);
+    m_deductible->field()->setErrorText(
+        s.isRefused(ServiceIntakeFieldENUM::deductible) ? std::optional(l.invalidAmount()) : std::nullopt);
     renderInsurer();
 }
 
@@ -408,8 +410,8 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderInsurer()
             m_insurerField->focusTarget()->setFocus(Qt::OtherFocusReason);
     } else if (read.isError()) {
         m_insurerSlot->addWidget(new ServiceOrderIntakeQuestionLabelWidget(l.serviceIntakeInsurer()));
-        auto* caution = new ServiceOrderIntakeCautionLineWidget(failureTextOf(read.error), destructiveRed(),
-                                                                ViewGlyph::error);
+        auto* caution =
+            new ServiceOrderIntakeCautionLineWidget(failureTextOf(read.error), destructiveRed(), ViewGlyph::error);
         caution->setObjectName(QStringLiteral("ServiceIntakeInsurerFailed"));
         m_insurerSlot->addWidget(caution);
     } else {
@@ -454,7 +456,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderPrices()
     m_estimatedPrice->field()->setErrorText(
         s.isRefused(ServiceIntakeFieldENUM::estimatedPrice) ? std::optional(l.invalidAmount()) : std::nullopt);
     m_maxPrice->field()->setErrorText(s.isRefused(ServiceIntakeFieldENUM::maxPrice) ? std::optional(l.invalidAmount())
-                                                                                     : std::nullopt);
+                                                                                    : std::nullopt);
 }
 
 // ---- Job types ----
@@ -520,8 +522,8 @@ void ServiceOrderIntakeJobTypesWidget::rebuild()
     m_column->addWidget(content);
     const auto& read = s.serviceJobTypes;
     if (read.isError()) {
-        auto* caution = new ServiceOrderIntakeCautionLineWidget(failureTextOf(read.error), destructiveRed(),
-                                                                ViewGlyph::error);
+        auto* caution =
+            new ServiceOrderIntakeCautionLineWidget(failureTextOf(read.error), destructiveRed(), ViewGlyph::error);
         caution->setObjectName(QStringLiteral("ServiceIntakeJobTypesFailed"));
         column->addWidget(caution);
         return;
@@ -726,7 +728,10 @@ GlobalAmountTextFieldWidget* ServiceOrderIntakeCoverageFieldsWidget::deductibleF
 
 GlobalTextFieldWidget* ServiceOrderIntakeCoverageFieldsWidget::claimNumberField() const { return m_claimNumber; }
 
-GlobalAmountTextFieldWidget* ServiceOrderIntakeCoverageFieldsWidget::estimatedPriceField() const { return m_estimatedPrice; }
+GlobalAmountTextFieldWidget* ServiceOrderIntakeCoverageFieldsWidget::estimatedPriceField() const
+{
+    return m_estimatedPrice;
+}
 
 GlobalAmountTextFieldWidget* ServiceOrderIntakeCoverageFieldsWidget::maxPriceField() const { return m_maxPrice; }
 
@@ -745,7 +750,8 @@ GlobalCheckboxListTileWidget* ServiceOrderIntakeJobTypesWidget::tickOf(const QSt
     return m_ticks.value(serviceJobTypeUid).data();
 }
 
-ServiceOrderIntakeJobTypeUnfoldWidget* ServiceOrderIntakeJobTypesWidget::unfoldOf(const QString& serviceJobTypeUid) const
+ServiceOrderIntakeJobTypeUnfoldWidget*
+ServiceOrderIntakeJobTypesWidget::unfoldOf(const QString& serviceJobTypeUid) const
 {
     return m_unfolds.value(serviceJobTypeUid).data();
 }

@@ -149,8 +149,9 @@ class ServiceOrderIntakeFixedFieldsWidget : public QWidget {
     Q_OBJECT
 public:
     ServiceOrderIntakeFixedFieldsWidget(std::shared_ptr<ServiceOrderIntakeCubit> cubit,
-                                        ServiceOrderIntakeCustomerOpeners openers, ServiceOrderIntakeFixedFieldNodes nodes,
-                                        QString currencyCode, QWidget* parent = nullptr);
+                                        ServiceOrderIntakeCustomerOpeners openers,
+                                        ServiceOrderIntakeFixedFieldNodes nodes, QString currencyCode,
+                                        QWidget* parent = nullptr);
 
     ServiceOrderIntakeCustomerFieldWidget* customerField() const { return m_customer; }
     GlobalTextFieldWidget* titleField() const;

@@ -6,11 +6,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/device/device_context_helpers.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
-#include "app/device/device_context_helpers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/info_views.h"
@@ -59,9 +59,10 @@ ServiceOrderIntakeJobTypeUnfoldWidget::ServiceOrderIntakeJobTypeUnfoldWidget(boo
     m_icon = new GlobalDropdownIcon(unfolded);
     row->addWidget(m_icon, 0, Qt::AlignCenter);
     setToolTip(unfolded ? AppLocalizations::current().serviceIntakeShowLess() : AppLocalizations::current().showMore());
-    GlobalCallbackShortcuts::attach(this, {ShortcutConfig(Qt::Key_Return, false).bind([this] { toggle(); }),
-                                           ShortcutConfig(Qt::Key_Enter, false).bind([this] { toggle(); }),
-                                           ShortcutConfig(Qt::Key_Space, false).bind([this] { toggle(); })});
+    GlobalCallbackShortcuts::attach(this,
+                                    {ShortcutConfig(Qt::Key_Return, false).bind([this] { toggle(); }),
+                                     ShortcutConfig(Qt::Key_Enter, false).bind([this] { toggle(); }),
+                                     ShortcutConfig(Qt::Key_Space, false).bind([this] { toggle(); })});
 }
 
 void ServiceOrderIntakeJobTypeUnfoldWidget::setUnfolded(bool unfolded)
@@ -130,8 +131,8 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
     column->setContentsMargins(8 + 2 + 16, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* checklistTitle = jobTypeDetailText(sectionLabel(l.serviceIntakeChecklist(), int(jobType.checklistItems.size())),
-                                             text.bodyMedium.withWeight(600));
+    auto* checklistTitle = jobTypeDetailText(
+        sectionLabel(l.serviceIntakeChecklist(), int(jobType.checklistItems.size())), text.bodyMedium.withWeight(600));
     checklistTitle->setObjectName(QStringLiteral("ServiceOrderJobTypeChecklistTitle"));
     column->addWidget(checklistTitle);
     column->addSpacing(4);
@@ -152,9 +153,9 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
     }
 
     column->addSpacing(16);
-    auto* productsTitle = jobTypeDetailText(
-        sectionLabel(l.serviceIntakeSuggestedProducts(), int(jobType.suggestedProducts.size())),
-        text.bodyMedium.withWeight(600));
+    auto* productsTitle =
+        jobTypeDetailText(sectionLabel(l.serviceIntakeSuggestedProducts(), int(jobType.suggestedProducts.size())),
+                          text.bodyMedium.withWeight(600));
     productsTitle->setObjectName(QStringLiteral("ServiceOrderJobTypeProductsTitle"));
     column->addWidget(productsTitle);
     column->addSpacing(4);
@@ -177,10 +178,10 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
             if (found) {
-                auto* image = new GlobalImageWidget(found->coverImage.thumbnailUrl.isEmpty()
-                                                        ? found->coverImage.mainUrl
-                                                        : found->coverImage.thumbnailUrl,
-                                                    32);
+                auto* image =
+                    new GlobalImageWidget(found->coverImage.thumbnailUrl.isEmpty() ? found->coverImage.mainUrl
+                                                                                   : found->coverImage.thumbnailUrl,
+                                          32);
                 image->setObjectName(QStringLiteral("ServiceOrderJobTypeProductImage"));
                 row->addWidget(image, 0, Qt::AlignTop);
             }

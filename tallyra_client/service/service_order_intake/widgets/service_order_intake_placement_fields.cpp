@@ -2,8 +2,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
-#include <QFontMetricsF>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,8 +22,8 @@
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
-#include "core/theme/control_styles.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/control_styles.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_dialogs.h"
 #include "features/products/search/store_product_search_filter.h"
@@ -108,8 +108,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange
-            || type == QEvent::StyleChange)
+        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange || type == QEvent::StyleChange)
             refresh();
         return QObject::eventFilter(watched, event);
     }
@@ -125,8 +124,8 @@ private:
             QStyleOptionFrame option;
             option.initFrom(line);
             option.rect = line->rect();
-            option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line)
-                                                : 0;
+            option.lineWidth =
+                line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
             option.state |= QStyle::State_Sunken | QStyle::State_ReadOnly;
             const QRect room = line->style()
                                    ->subElementRect(QStyle::SE_LineEditContents, &option, line)
@@ -474,9 +473,8 @@ void ServiceOrderIntakeBooleanQuestionWidget::render()
 
 // ---- Date ----
 
-ServiceOrderIntakeDateQuestionWidget::ServiceOrderIntakeDateQuestionWidget(std::shared_ptr<ServiceOrderIntakeCubit> cubit,
-                                                                           QString fieldUid, QString label,
-                                                                           QWidget* parent)
+ServiceOrderIntakeDateQuestionWidget::ServiceOrderIntakeDateQuestionWidget(
+    std::shared_ptr<ServiceOrderIntakeCubit> cubit, QString fieldUid, QString label, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_fieldUid(std::move(fieldUid))
 {
     setObjectName(QStringLiteral("ServiceIntakeQuestionDate/") + m_fieldUid);
@@ -542,10 +540,9 @@ ServiceOrderIntakePlacementProductFieldWidget::standardPicker(std::shared_ptr<Se
         StoreProductSearchDialogOptions options;
         options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
         options.onFilterPressed = [](QWidget* at) { FeatureDialogOpeners::instance().storeProductSearchFilter(at); };
-        auto searching = openStoreProductSearchDialog(context, cubit->productRepository(),
-                                                      AppLocalizations::current().products(),
-                                                      StoreProductSearchFilter::service(cubit->user().storeUid),
-                                                      actions, options);
+        auto searching =
+            openStoreProductSearchDialog(context, cubit->productRepository(), AppLocalizations::current().products(),
+                                         StoreProductSearchFilter::service(cubit->user().storeUid), actions, options);
         co_return co_await std::move(searching);
     };
 }
@@ -600,12 +597,15 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
     row->addWidget(m_field, 1, Qt::AlignTop);
     ButtonOptions noAnswer;
     noAnswer.compact = true;
-    m_noAnswer = new GlobalButton(GlobalButtonKind::text, l.serviceIntakeNoAnswer(), [self] {
-        if (!self)
-            return;
-        self->m_cubit->onAnswerChanged(self->m_placement.serviceFormFieldUid, {});
-        self->m_field->editor()->setFocus(Qt::OtherFocusReason);
-    }, noAnswer);
+    m_noAnswer = new GlobalButton(
+        GlobalButtonKind::text, l.serviceIntakeNoAnswer(),
+        [self] {
+            if (!self)
+                return;
+            self->m_cubit->onAnswerChanged(self->m_placement.serviceFormFieldUid, {});
+            self->m_field->editor()->setFocus(Qt::OtherFocusReason);
+        },
+        noAnswer);
     m_noAnswer->setObjectName(QStringLiteral("ServiceIntakeQuestionProductNoAnswer/") + uid);
     m_noAnswer->setFixedSize(noAnswerWidth(), ServiceOrderIntakeCompact::controlHeight());
     // The button stands level with the field's box, under the field's own label when it has one.
@@ -616,14 +616,15 @@ ServiceOrderIntakePlacementProductFieldWidget::ServiceOrderIntakePlacementProduc
     row->addLayout(buttonSlot);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_frame = new ServiceOrderIntakeBorderLabelWidget(label, 0, new ServiceOrderIntakeCompactFieldsWidget(line), [self, buttonSlot](const QString& shown) {
-        if (!self || !self->m_field)
-            return;
-        self->m_field->setLabel(shown);
-        const auto* own = self->m_field->findChild<QLabel*>(QStringLiteral("fieldLabel"));
-        const int top = shown.isEmpty() || !own ? 0 : own->sizeHint().height() + 4;
-        buttonSlot->setContentsMargins(0, top, 0, 0);
-    });
+    m_frame = new ServiceOrderIntakeBorderLabelWidget(
+        label, 0, new ServiceOrderIntakeCompactFieldsWidget(line), [self, buttonSlot](const QString& shown) {
+            if (!self || !self->m_field)
+                return;
+            self->m_field->setLabel(shown);
+            const auto* own = self->m_field->findChild<QLabel*>(QStringLiteral("fieldLabel"));
+            const int top = shown.isEmpty() || !own ? 0 : own->sizeHint().height() + 4;
+            buttonSlot->setContentsMargins(0, top, 0, 0);
+        });
     column->addWidget(m_frame);
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakePlacementProductFieldWidget::render);
     render();

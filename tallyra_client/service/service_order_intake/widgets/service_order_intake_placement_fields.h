@@ -4,7 +4,6 @@
 // state and writes every change through the holder's answer handler. Also the hint under a
 // question, whose note shows its web addresses as links.
 
-#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "data/models/product/store_product.h"
 #include "data/models/service/service_form.h"

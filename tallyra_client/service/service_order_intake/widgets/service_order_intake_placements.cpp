@@ -83,7 +83,8 @@ ServiceOrderIntakeQuantityWidget::ServiceOrderIntakeQuantityWidget(std::shared_p
     : QWidget(parent), m_cubit(std::move(cubit)), m_limit(limit), m_column(placementsColumnOf(this, 4))
 {
     setObjectName(QStringLiteral("ServiceIntakeQuantity"));
-    m_column->addWidget(new ServiceOrderIntakeQuestionLabelWidget(AppLocalizations::current().serviceIntakeUnitsLabel()));
+    m_column->addWidget(
+        new ServiceOrderIntakeQuestionLabelWidget(AppLocalizations::current().serviceIntakeUnitsLabel()));
     connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderIntakeQuantityWidget::render);
     render();
 }
@@ -189,7 +190,8 @@ ServiceOrderIntakeUnitRowWidget::ServiceOrderIntakeUnitRowWidget(std::shared_ptr
                                                                  bool showsMark, QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_placement(std::move(placement)), m_rowId(std::move(rowId))
 {
-    setObjectName(QStringLiteral("ServiceIntakeUnitRow/") + m_placement.serviceFormFieldUid + QLatin1Char('/') + m_rowId);
+    setObjectName(QStringLiteral("ServiceIntakeUnitRow/") + m_placement.serviceFormFieldUid + QLatin1Char('/')
+                  + m_rowId);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -427,8 +429,8 @@ void ServiceOrderIntakePlacementWidget::build()
     }
     // Every control but product in the compact frame; dropdown-like ones with the picker setting.
     if (m_control != ServiceIntakeControlENUM::product)
-        shown = new ServiceOrderIntakeCompactFieldsWidget(shown, m_control == ServiceIntakeControlENUM::select
-                                                                     || m_control == ServiceIntakeControlENUM::priority);
+        shown = new ServiceOrderIntakeCompactFieldsWidget(
+            shown, m_control == ServiceIntakeControlENUM::select || m_control == ServiceIntakeControlENUM::priority);
     QWidget* oldShown = m_shownWidget ? m_shownWidget.data() : old;
     m_shownWidget = shown;
     if (oldShown) {
@@ -498,7 +500,7 @@ void ServiceOrderIntakePlacementWidget::render()
     }
     // Yes/no, date and checklist questions show their problem as a line under them.
     const bool ownLine = m_control == ServiceIntakeControlENUM::boolean || m_control == ServiceIntakeControlENUM::date
-                         || m_control == ServiceIntakeControlENUM::multiSelect;
+        || m_control == ServiceIntakeControlENUM::multiSelect;
     const std::optional<QString> line = ownLine ? problem : std::nullopt;
     const QString lineText = line.value_or(QString());
     if (m_problemLine && (!line || m_problemLine->textLabel()->text() != lineText)) {
@@ -719,9 +721,9 @@ void ServiceOrderIntakePlacementsWidget::alignAnswers()
     m_alignedWidth = width;
     const ServiceOrderIntakeState& s = m_cubit->state();
     const QFontMetricsF metrics(ServiceOrderIntakeQuestionLabelWidget::font());
-    const QHash<QString, int> starts = serviceIntakeBooleanAnswerStarts(
-        s.visiblePlacements(), serviceIntakeFollowUpDepths(s.placements()), width,
-        [&metrics](const QString& label) { return metrics.horizontalAdvance(label); });
+    const QHash<QString, int> starts =
+        serviceIntakeBooleanAnswerStarts(s.visiblePlacements(), serviceIntakeFollowUpDepths(s.placements()), width,
+                                         [&metrics](const QString& label) { return metrics.horizontalAdvance(label); });
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (!it->question || it->question->control() != ServiceIntakeControlENUM::boolean)
             continue;

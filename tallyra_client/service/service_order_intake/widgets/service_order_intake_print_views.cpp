@@ -12,10 +12,10 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
-#include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/service_repository.h"
 #include "l10n/app_localizations.h"
@@ -134,8 +134,9 @@ void ServiceOrderIntakePrintChoicePrinterWidget::render()
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceIntakePrintChoice choice = s.printChoiceOf(m_type);
     const bool disabled = !choice.isTicked || s.isRegistering();
-    const ServiceIntakeFieldENUM field = m_type == ServiceOrderPrintTypeENUM::label ? ServiceIntakeFieldENUM::labelPrinter
-                                                                                   : ServiceIntakeFieldENUM::slipPrinter;
+    const ServiceIntakeFieldENUM field = m_type == ServiceOrderPrintTypeENUM::label
+        ? ServiceIntakeFieldENUM::labelPrinter
+        : ServiceIntakeFieldENUM::slipPrinter;
     const bool refused = s.isRefused(field);
     QStringList parts;
     const QList<Printer> printers = choice.printers.data.value_or(QList<Printer>{});
@@ -218,9 +219,8 @@ void ServiceOrderIntakePrintChoicePrinterWidget::render()
 
 // ---- Both papers ----
 
-ServiceOrderIntakePrintChoicesWidget::ServiceOrderIntakePrintChoicesWidget(std::shared_ptr<ServiceOrderIntakeCubit> cubit,
-                                                                           NodeOf tickNode, NodeOf printerNode,
-                                                                           QWidget* parent)
+ServiceOrderIntakePrintChoicesWidget::ServiceOrderIntakePrintChoicesWidget(
+    std::shared_ptr<ServiceOrderIntakeCubit> cubit, NodeOf tickNode, NodeOf printerNode, QWidget* parent)
     : QWidget(parent), m_grid(new QGridLayout(this))
 {
     setObjectName(QStringLiteral("ServiceIntakePrintChoices"));
@@ -230,8 +230,9 @@ ServiceOrderIntakePrintChoicesWidget::ServiceOrderIntakePrintChoicesWidget(std::
     for (ServiceOrderPrintTypeENUM type : serviceIntakePrintTypes()) {
         m_ticks.insert(int(type),
                        new ServiceOrderIntakePrintChoiceTickWidget(cubit, type, tickNode ? tickNode(type) : nullptr));
-        m_printers.insert(int(type), new ServiceOrderIntakePrintChoicePrinterWidget(
-                                         cubit, type, printerNode ? printerNode(type) : nullptr));
+        m_printers.insert(
+            int(type),
+            new ServiceOrderIntakePrintChoicePrinterWidget(cubit, type, printerNode ? printerNode(type) : nullptr));
     }
     place(width());
 }
@@ -300,7 +301,8 @@ void ServiceOrderIntakePrintChoicesWidget::place(int width)
 
 // ---- Result ----
 
-ServiceOrderIntakeResultOpeners ServiceOrderIntakeResultOpeners::standard(std::shared_ptr<ServiceOrderIntakeCubit> cubit)
+ServiceOrderIntakeResultOpeners
+ServiceOrderIntakeResultOpeners::standard(std::shared_ptr<ServiceOrderIntakeCubit> cubit)
 {
     ServiceOrderIntakeResultOpeners openers;
     openers.openServiceOrder = [](QWidget* context, QString uid, bool readOnly) -> QCoro::Task<bool> {
@@ -309,9 +311,9 @@ ServiceOrderIntakeResultOpeners ServiceOrderIntakeResultOpeners::standard(std::s
     };
     openers.openConfirmation = [cubit](QWidget* context, ServiceOrder serviceOrder) -> QCoro::Task<void> {
         const TallyraUser user = cubit->user();
-        auto opening = onOpenServiceOrderPaper(context, cubit->serviceRepository(), serviceOrder.serviceOrderUid,
-                                               user.storeUid, user.tenantUid,
-                                               ServiceOrderDocumentTypeENUM::intakeConfirmation);
+        auto opening =
+            onOpenServiceOrderPaper(context, cubit->serviceRepository(), serviceOrder.serviceOrderUid, user.storeUid,
+                                    user.tenantUid, ServiceOrderDocumentTypeENUM::intakeConfirmation);
         co_await std::move(opening);
     };
     return openers;
@@ -338,8 +340,8 @@ ServiceOrderIntakePrintAgainLineWidget::ServiceOrderIntakePrintAgainLineWidget(
     ButtonOptions options;
     options.compact = true;
     options.working = print.state == ServiceIntakePrintStateENUM::printing;
-    m_button = new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceIntakePrintAgain(), {},
-                                options);
+    m_button =
+        new GlobalButton(GlobalButtonKind::outline, AppLocalizations::current().serviceIntakePrintAgain(), {}, options);
     m_button->setObjectName(QStringLiteral("ServiceIntakePrintAgainButton"));
     const bool printing = options.working;
     m_button->setOnPressed([cubit, serviceOrder, type, printing] {
@@ -391,12 +393,13 @@ ServiceOrderIntakeResultView::ServiceOrderIntakeResultView(std::shared_ptr<Servi
     footerRow->setSpacing(12);
     footerRow->addStretch(1);
     auto cubitRef = m_cubit;
-    m_newForCustomer = new GlobalButton(GlobalButtonKind::secondary, l.serviceIntakeResultNewForCustomer(),
-                                        [cubitRef] { cubitRef->onNewServiceOrderForCustomerPressed(); },
-                                        printViewsButtonOptions());
+    m_newForCustomer = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceIntakeResultNewForCustomer(),
+        [cubitRef] { cubitRef->onNewServiceOrderForCustomerPressed(); }, printViewsButtonOptions());
     m_newForCustomer->setObjectName(QStringLiteral("ServiceIntakeResultNewForCustomer"));
-    m_newService = new GlobalButton(GlobalButtonKind::secondary, l.serviceIntakeResultNewService(),
-                                    [cubitRef] { cubitRef->onServiceTypeChangeConfirmed(); }, printViewsButtonOptions());
+    m_newService = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceIntakeResultNewService(),
+        [cubitRef] { cubitRef->onServiceTypeChangeConfirmed(); }, printViewsButtonOptions());
     m_newService->setObjectName(QStringLiteral("ServiceIntakeResultNewService"));
     m_finished = new GlobalButton(GlobalButtonKind::primary, l.serviceIntakeResultFinished(), std::move(onClose),
                                   printViewsButtonOptions());
@@ -445,7 +448,8 @@ void ServiceOrderIntakeResultView::render()
     QWidget* focused = QApplication::focusWidget();
     const bool focusInRows = focused && m_rows->parentWidget()->isAncestorOf(focused);
     const QString focusedName = focusInRows ? focused->objectName() : QString();
-    const QString focusedRow = focusInRows && focused->parentWidget() ? focused->parentWidget()->objectName() : QString();
+    const QString focusedRow =
+        focusInRows && focused->parentWidget() ? focused->parentWidget()->objectName() : QString();
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -470,13 +474,17 @@ void ServiceOrderIntakeResultView::render()
         const ServiceOrder order = unit.serviceOrder;
         auto opener = m_openers.openServiceOrder;
         QPointer<ServiceOrderIntakeResultView> self(this);
-        auto* number = new GlobalButton(GlobalButtonKind::text, order.serviceNumber, [self, opener, order, readOnly] {
-            if (self && opener)
-                spawn(opener(self, order.serviceOrderUid, readOnly), QStringLiteral("intake result case"));
-        }, textOptions);
+        auto* number = new GlobalButton(
+            GlobalButtonKind::text, order.serviceNumber,
+            [self, opener, order, readOnly] {
+                if (self && opener)
+                    spawn(opener(self, order.serviceOrderUid, readOnly), QStringLiteral("intake result case"));
+            },
+            textOptions);
         number->setObjectName(QStringLiteral("ServiceIntakeResultNumber"));
         left->addWidget(number, 0, Qt::AlignLeft);
-        auto* serial = printViewsSecondary(unit.label.isEmpty() ? l.serviceIntakeUnitOrdinal(unit.position) : unit.label);
+        auto* serial =
+            printViewsSecondary(unit.label.isEmpty() ? l.serviceIntakeUnitOrdinal(unit.position) : unit.label);
         serial->setObjectName(QStringLiteral("ServiceIntakeResultSerial"));
         left->addWidget(serial);
         const auto prints = s.printsOf(order.serviceOrderUid);
@@ -490,13 +498,13 @@ void ServiceOrderIntakeResultView::render()
         auto confirmation = m_openers.openConfirmation;
         ButtonOptions outline;
         outline.compact = true;
-        auto* confirm = new GlobalButton(GlobalButtonKind::outline, l.serviceIntakeConfirmation(),
-                                         [self, confirmation, order] {
-                                             if (self && confirmation)
-                                                 spawn(confirmation(self, order),
-                                                       QStringLiteral("intake result confirmation"));
-                                         },
-                                         outline);
+        auto* confirm = new GlobalButton(
+            GlobalButtonKind::outline, l.serviceIntakeConfirmation(),
+            [self, confirmation, order] {
+                if (self && confirmation)
+                    spawn(confirmation(self, order), QStringLiteral("intake result confirmation"));
+            },
+            outline);
         confirm->setObjectName(QStringLiteral("ServiceIntakeResultConfirmation"));
         line->addWidget(confirm, 0, Qt::AlignTop);
         m_rows->addWidget(row);
@@ -527,9 +535,9 @@ ServiceOrderIntakeUnknownOutcomeWidget::ServiceOrderIntakeUnknownOutcomeWidget(
         message->setObjectName(QStringLiteral("ServiceIntakeUnknownMessage"));
         column->addWidget(message);
     }
-    auto* subject = new ServiceOrderIntakeCautionLineWidget(
-        outcome.wasRefused ? l.serviceIntakeUnknownRefusedSubject() : l.serviceIntakeUnknownSubject(), destructiveRed(),
-        ViewGlyph::error);
+    auto* subject = new ServiceOrderIntakeCautionLineWidget(outcome.wasRefused ? l.serviceIntakeUnknownRefusedSubject()
+                                                                               : l.serviceIntakeUnknownSubject(),
+                                                            destructiveRed(), ViewGlyph::error);
     subject->setObjectName(QStringLiteral("ServiceIntakeUnknownSubject"));
     column->addWidget(subject);
     auto* indented = new QWidget;
@@ -546,22 +554,26 @@ ServiceOrderIntakeUnknownOutcomeWidget::ServiceOrderIntakeUnknownOutcomeWidget(
     if (!customerCases)
         customerCases = serviceOrderIntakeCustomerCasesOpener();
     ButtonOptions options = printViewsButtonOptions();
-    m_checkList = new GlobalButton(GlobalButtonKind::text, l.serviceIntakeUnknownCheckList(), [self, cubitRef, customerCases] {
-        if (self)
-            spawn(onOpenServiceOrderIntakeCustomerCases(self, cubitRef, customerCases),
-                  QStringLiteral("intake customer cases"));
-    }, options);
+    m_checkList = new GlobalButton(
+        GlobalButtonKind::text, l.serviceIntakeUnknownCheckList(),
+        [self, cubitRef, customerCases] {
+            if (self)
+                spawn(onOpenServiceOrderIntakeCustomerCases(self, cubitRef, customerCases),
+                      QStringLiteral("intake customer cases"));
+        },
+        options);
     m_checkList->setObjectName(QStringLiteral("ServiceIntakeUnknownCheckList"));
     // Unlocking may register the same unit twice: the notice above says to check the list first.
-    m_release = new GlobalButton(GlobalButtonKind::secondary, l.serviceIntakeUnknownRelease(),
-                                 [cubitRef, afterRelease] {
-                                     if (cubitRef->state().isRegistering())
-                                         return;
-                                     cubitRef->onUnknownUnitsReleased();
-                                     if (afterRelease)
-                                         afterRelease();
-                                 },
-                                 options);
+    m_release = new GlobalButton(
+        GlobalButtonKind::secondary, l.serviceIntakeUnknownRelease(),
+        [cubitRef, afterRelease] {
+            if (cubitRef->state().isRegistering())
+                return;
+            cubitRef->onUnknownUnitsReleased();
+            if (afterRelease)
+                afterRelease();
+        },
+        options);
     m_release->setObjectName(QStringLiteral("ServiceIntakeUnknownRelease"));
     buttons->addWidget(m_checkList);
     buttons->addWidget(m_release);
@@ -576,7 +588,8 @@ ServiceOrderIntakeCustomerCasesOpener& serviceOrderIntakeCustomerCasesOpener()
     return opener;
 }
 
-QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context, std::shared_ptr<ServiceOrderIntakeCubit> cubit,
+QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context,
+                                                        std::shared_ptr<ServiceOrderIntakeCubit> cubit,
                                                         ServiceOrderIntakeCustomerCasesOpener opener)
 {
     const std::optional<Customer> customer = cubit->state().customer;

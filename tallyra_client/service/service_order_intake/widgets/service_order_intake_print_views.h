@@ -4,7 +4,6 @@
 // the result view of a batch with its registered units and the papers to print again; the notice
 // while a send's outcome is unknown; and the actions behind their buttons.
 
-#include <qcoro/qcorotask.h>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
 #include "data/models/service/service_order.h"
@@ -197,7 +197,8 @@ private:
 
 // The customer's service orders from the unknown-outcome notice: nothing without a customer; a
 // case changed there is recorded in the intake.
-QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context, std::shared_ptr<ServiceOrderIntakeCubit> cubit,
+QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context,
+                                                        std::shared_ptr<ServiceOrderIntakeCubit> cubit,
                                                         ServiceOrderIntakeCustomerCasesOpener opener);
 
 // The registered opener of a customer's service orders (the case rail's dialog registers it).

@@ -1,8 +1,8 @@
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUuid>
@@ -70,7 +70,8 @@ ServiceOrdersSavedListNameView::ServiceOrdersSavedListNameView(std::shared_ptr<S
     column->addWidget(m_name);
     ButtonOptions save;
     save.expandWidth = true;
-    m_save = new GlobalButton(GlobalButtonKind::primary, l.save(), [this] { submit(); }, save, this);
+    m_save = new GlobalButton(
+        GlobalButtonKind::primary, l.save(), [this] { submit(); }, save, this);
     m_save->setObjectName(QStringLiteral("serviceOrdersSavedListNameSave"));
     column->addWidget(m_save);
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
@@ -134,9 +135,9 @@ void ServiceOrdersSavedListNameView::render()
     }
 }
 
-QCoro::Task<std::optional<ServiceSavedList>> ServiceOrdersSavedListNameDialog::open(
-    const QWidget* context, std::shared_ptr<ServiceOrdersSavedListsCubit> cubit, ServiceOrdersSavedListsHost host,
-    std::optional<ServiceSavedList> savedList)
+QCoro::Task<std::optional<ServiceSavedList>>
+ServiceOrdersSavedListNameDialog::open(const QWidget* context, std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
+                                       ServiceOrdersSavedListsHost host, std::optional<ServiceSavedList> savedList)
 {
     const AppLocalizations& l = AppLocalizations::current();
     GlobalDialogOptions frame;
@@ -500,8 +501,8 @@ private:
         m_scroll->setWidget(rows);
         // As high as the rows, up to the most the dialog may take.
         // The rows' labels wrap, so their height is asked for the width they get.
-        const int rowsHeight = column->hasHeightForWidth() ? column->totalHeightForWidth(kManageRowsWidth)
-                                                           : rows->sizeHint().height();
+        const int rowsHeight =
+            column->hasHeightForWidth() ? column->totalHeightForWidth(kManageRowsWidth) : rows->sizeHint().height();
         m_scroll->setFixedHeight(std::min(rowsHeight, m_maxHeight));
         if (hadFocus && m_firstRow)
             m_firstRow->setFocus();
@@ -532,11 +533,11 @@ QCoro::Task<void> ServiceOrdersManageSavedListsDialog::open(const QWidget* conte
     frame.width = 720;
     const int windowHeight = context && context->window() ? context->window()->height() : 720;
     auto guard = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new ServiceOrdersManageSavedListsView(std::move(cubit), std::move(host), windowHeight * 6 / 10,
-                                                       [guard] {
-                                                           if (*guard)
-                                                               (*guard)->pop();
-                                                       });
+    auto* view =
+        new ServiceOrdersManageSavedListsView(std::move(cubit), std::move(host), windowHeight * 6 / 10, [guard] {
+            if (*guard)
+                (*guard)->pop();
+        });
     auto* dialog = new GlobalDialog(frame, view);
     *guard = dialog;
     DialogLayer* layer = dialog->makeLayer();

@@ -38,9 +38,9 @@ struct ServiceOrdersSavedListsHost {
 class ServiceOrdersSavedListNameView : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrdersSavedListNameView(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit, ServiceOrdersSavedListsHost host,
-                                   std::optional<ServiceSavedList> savedList, std::function<void(bool stored)> onDone,
-                                   QWidget* parent = nullptr);
+    ServiceOrdersSavedListNameView(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
+                                   ServiceOrdersSavedListsHost host, std::optional<ServiceSavedList> savedList,
+                                   std::function<void(bool stored)> onDone, QWidget* parent = nullptr);
 
     GlobalTextFieldWidget* nameField() const { return m_name; }
     GlobalButton* saveButton() const { return m_save; }

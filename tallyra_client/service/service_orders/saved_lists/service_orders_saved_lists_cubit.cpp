@@ -44,8 +44,8 @@ std::optional<QString> ServiceOrdersSavedListsState::countsFailureMessage() cons
 }
 
 ServiceOrdersSavedListsState ServiceOrdersSavedListsState::copyWith(
-    std::optional<AsyncData<QList<ServiceSavedList>>> savedLists_, std::optional<AsyncData<QMap<QString, qint64>>> counts_,
-    std::optional<AsyncState<ServiceSavedList>> nameSaveState_,
+    std::optional<AsyncData<QList<ServiceSavedList>>> savedLists_,
+    std::optional<AsyncData<QMap<QString, qint64>>> counts_, std::optional<AsyncState<ServiceSavedList>> nameSaveState_,
     std::optional<AsyncState<std::optional<ServiceSavedList>>> listChangeState_,
     std::optional<QMap<QString, QString>> brokenSavedLists_, std::optional<Wrapped<QString>> unreadCountsMessage_,
     std::optional<AsyncState<>> savedListsRetry_) const
@@ -77,8 +77,7 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> ServiceOrdersSavedListsCubit::crea
 
 ServiceOrdersSavedListsCubit::ServiceOrdersSavedListsCubit(ServiceRepository service, TallyraUser user)
     : Cubit(ServiceOrdersSavedListsState{}), m_service(std::move(service)), m_user(std::move(user))
-{
-}
+{}
 
 QCoro::Task<AsyncData<QList<ServiceSavedList>>> ServiceOrdersSavedListsCubit::readLists() const
 {
@@ -197,8 +196,8 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onSavedListRenamed(ServiceSavedL
     emit(state().copyWith(std::nullopt, std::nullopt, std::move(outcome)));
 }
 
-QCoro::Task<void> ServiceOrdersSavedListsCubit::changeSavedList(
-    std::function<QCoro::Task<std::optional<ServiceSavedList>>()> action)
+QCoro::Task<void>
+ServiceOrdersSavedListsCubit::changeSavedList(std::function<QCoro::Task<std::optional<ServiceSavedList>>()> action)
 {
     auto self = selfPtr(this);
     if (state().listChangeState.isInProgress())
@@ -330,7 +329,7 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::onCountsRefreshed()
 }
 
 QCoro::Task<void> ServiceOrdersSavedListsCubit::countEachOf(QList<ServiceSavedList> lists, int generation,
-                                                           QMap<QString, QString> stillBroken)
+                                                            QMap<QString, QString> stillBroken)
 {
     auto self = selfPtr(this);
     // All asked at once, then awaited in turn.
@@ -350,15 +349,14 @@ QCoro::Task<void> ServiceOrdersSavedListsCubit::countEachOf(QList<ServiceSavedLi
             if (isBrokenListRefusal(failure)) {
                 broken.insert(lists[i].savedListUid, exceptionMessage(failure));
                 m_brokenFilters.insert(lists[i].savedListUid, lists[i].filters);
-            }
-            else if (!message)
+            } else if (!message)
                 message = exceptionMessage(failure);
         }
     }
     if (generation != m_countGeneration)
         co_return;
-    emit(state().copyWith(std::nullopt, AsyncData<QMap<QString, qint64>>::complete(counts), std::nullopt,
-                          std::nullopt, broken, Wrapped<QString>{message}));
+    emit(state().copyWith(std::nullopt, AsyncData<QMap<QString, qint64>>::complete(counts), std::nullopt, std::nullopt,
+                          broken, Wrapped<QString>{message}));
 }
 
 } // namespace tallyra

@@ -48,14 +48,14 @@ struct ServiceOrdersSavedListsState {
     // Counting as a whole failed, else the message of the lists counted alone.
     std::optional<QString> countsFailureMessage() const;
 
-    ServiceOrdersSavedListsState copyWith(
-        std::optional<AsyncData<QList<ServiceSavedList>>> savedLists = std::nullopt,
-        std::optional<AsyncData<QMap<QString, qint64>>> counts = std::nullopt,
-        std::optional<AsyncState<ServiceSavedList>> nameSaveState = std::nullopt,
-        std::optional<AsyncState<std::optional<ServiceSavedList>>> listChangeState = std::nullopt,
-        std::optional<QMap<QString, QString>> brokenSavedLists = std::nullopt,
-        std::optional<Wrapped<QString>> unreadCountsMessage = std::nullopt,
-        std::optional<AsyncState<>> savedListsRetry = std::nullopt) const;
+    ServiceOrdersSavedListsState
+    copyWith(std::optional<AsyncData<QList<ServiceSavedList>>> savedLists = std::nullopt,
+             std::optional<AsyncData<QMap<QString, qint64>>> counts = std::nullopt,
+             std::optional<AsyncState<ServiceSavedList>> nameSaveState = std::nullopt,
+             std::optional<AsyncState<std::optional<ServiceSavedList>>> listChangeState = std::nullopt,
+             std::optional<QMap<QString, QString>> brokenSavedLists = std::nullopt,
+             std::optional<Wrapped<QString>> unreadCountsMessage = std::nullopt,
+             std::optional<AsyncState<>> savedListsRetry = std::nullopt) const;
 
     bool operator==(const ServiceOrdersSavedListsState&) const = default;
 };

@@ -89,9 +89,8 @@ QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrd
     co_return changed;
 }
 
-QCoro::Task<std::optional<ListSearchPageLayoutModalResult>> onOpenServiceOrderFromList(QWidget* context,
-                                                                                        ServiceOrder serviceOrder,
-                                                                                        bool readOnly)
+QCoro::Task<std::optional<ListSearchPageLayoutModalResult>>
+onOpenServiceOrderFromList(QWidget* context, ServiceOrder serviceOrder, bool readOnly)
 {
     auto opening = onOpenServiceOrder(context, serviceOrder.serviceOrderUid, readOnly);
     const bool changed = co_await std::move(opening);

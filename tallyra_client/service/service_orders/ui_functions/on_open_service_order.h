@@ -23,7 +23,7 @@ struct ServiceOrderCaseOpeners {
     static ServiceOrderCaseOpeners& instance();
 
     std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly,
-                                                                       QString serviceOrderUid)>
+                                                                     QString serviceOrderUid)>
         openCaseDialog;
 };
 
@@ -33,8 +33,8 @@ struct ServiceOrderCaseOpeners {
 QCoro::Task<bool> onOpenServiceOrder(QWidget* context, QString serviceOrderUid, bool readOnly = false);
 
 // The same entry through a dialog of the caller's (one holding its own repositories, or a test's).
-using ServiceOrderCaseDialogOpen =
-    std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly, QString serviceOrderUid)>;
+using ServiceOrderCaseDialogOpen = std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(
+    QWidget* context, bool readOnly, QString serviceOrderUid)>;
 QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrderUid, bool readOnly,
                                             ServiceOrderCaseDialogOpen open);
 

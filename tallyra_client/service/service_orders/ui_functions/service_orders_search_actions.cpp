@@ -6,8 +6,8 @@
 #include "core/files/download_file.h"
 #include "core/theme/symbol_icon.h"
 #include "data/repository/exceptions.h"
-#include "tallyra_api/api_frame.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/api_frame.h"
 #include "widgets/banner.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -50,8 +50,8 @@ std::optional<QString> serviceOrderNumberOf(const QString& text)
     return trimmed;
 }
 
-QCoro::Task<void> onSearchServiceOrderExactMatch(QPointer<QWidget> context, ServiceRepository service,
-                                                 TallyraUser user, QString text, ServiceOrderNumberJump jump)
+QCoro::Task<void> onSearchServiceOrderExactMatch(QPointer<QWidget> context, ServiceRepository service, TallyraUser user,
+                                                 QString text, ServiceOrderNumberJump jump)
 {
     const std::optional<QString> number = serviceOrderNumberOf(text);
     if (!number) {
@@ -119,8 +119,8 @@ QString serviceOrdersExportFileName(const std::optional<QString>& fromAnswer)
     return base + QStringLiteral(".xlsx");
 }
 
-QCoro::Task<void> onDownloadServiceOrdersExcel(QPointer<QWidget> context, ServiceRepository service,
-                                               QString tenantUid, ServiceOrdersCurrentSearch request)
+QCoro::Task<void> onDownloadServiceOrdersExcel(QPointer<QWidget> context, ServiceRepository service, QString tenantUid,
+                                               ServiceOrdersCurrentSearch request)
 {
     std::optional<api::FileAnswer> file;
     std::exception_ptr failure;

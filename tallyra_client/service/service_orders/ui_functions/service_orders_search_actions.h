@@ -36,8 +36,8 @@ std::optional<QString> serviceOrderNumberOf(const QString& text);
 // Looks the text up as a number under the loading overlay and opens that case; a number that is not
 // found or not the user's to see is searched as text, a number two cases share is announced and
 // searched, other failures only announced.
-QCoro::Task<void> onSearchServiceOrderExactMatch(QPointer<QWidget> context, ServiceRepository service,
-                                                 TallyraUser user, QString text, ServiceOrderNumberJump jump);
+QCoro::Task<void> onSearchServiceOrderExactMatch(QPointer<QWidget> context, ServiceRepository service, TallyraUser user,
+                                                 QString text, ServiceOrderNumberJump jump);
 
 // The list's search as the table reads it, with its sort: what a download sends and a new list stores.
 struct ServiceOrdersCurrentSearch {
@@ -51,8 +51,8 @@ struct ServiceOrdersCurrentSearch {
 QString serviceOrdersExportFileName(const std::optional<QString>& fromAnswer);
 
 // Exports, then lets the user save the file; too many cases open the too-large dialog.
-QCoro::Task<void> onDownloadServiceOrdersExcel(QPointer<QWidget> context, ServiceRepository service,
-                                               QString tenantUid, ServiceOrdersCurrentSearch request);
+QCoro::Task<void> onDownloadServiceOrdersExcel(QPointer<QWidget> context, ServiceRepository service, QString tenantUid,
+                                               ServiceOrdersCurrentSearch request);
 
 class ServiceOrdersExportTooLargeDialog {
 public:

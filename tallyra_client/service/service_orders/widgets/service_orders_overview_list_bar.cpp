@@ -117,8 +117,8 @@ ServiceOrdersOverviewListBar::ServiceOrdersOverviewListBar(ServiceOrdersOpenRequ
                                                            std::shared_ptr<ServiceOrdersCubit> list,
                                                            std::shared_ptr<ServiceOrdersWeekCubit> week,
                                                            std::function<void()> onChangeFilters, QWidget* parent)
-    : ServiceOrdersOverviewListBarWidget(QString(), request && request->savedList ? std::move(onChangeFilters) : nullptr,
-                                         parent),
+    : ServiceOrdersOverviewListBarWidget(QString(),
+                                         request && request->savedList ? std::move(onChangeFilters) : nullptr, parent),
       m_request(std::move(request)), m_list(std::move(list)), m_week(std::move(week))
 {
     connect(m_list.get(), &CubitBase::changed, this, &ServiceOrdersOverviewListBar::follow);
@@ -137,7 +137,7 @@ void ServiceOrdersOverviewListBar::follow()
 
 // ---- Broken saved list
 
-QWidget* serviceOrdersSavedListBrokenNotice(const QString& message)
+QWidget* serviceOrdersSavedListBrokenNotice(const QString& message, QList<DataEmptyAction> actions)
 {
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("serviceOrdersSavedListBroken"));
@@ -145,8 +145,8 @@ QWidget* serviceOrdersSavedListBrokenNotice(const QString& message)
     column->setContentsMargins(20, 16, 20, 30);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    auto* empty =
-        new GlobalDataEmptyWidget(AppLocalizations::current().serviceOrdersSavedListBroken(), ViewGlyph::warning, message);
+    auto* empty = new GlobalDataEmptyWidget(AppLocalizations::current().serviceOrdersSavedListBroken(),
+                                            ViewGlyph::warning, message, std::move(actions));
     empty->setFixedWidth(500);
     row->addWidget(empty);
     row->addStretch(1);

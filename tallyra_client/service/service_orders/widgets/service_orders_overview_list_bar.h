@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
+#include "widgets/list_tiles.h"
 
 class QLabel;
 
@@ -31,8 +32,7 @@ QString serviceOrdersOverviewListTitle(const ServiceOrdersOpenRequest& request,
 class ServiceOrdersOverviewListBarWidget : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrdersOverviewListBarWidget(QString title, std::function<void()> onChangeFilters,
-                                       QWidget* parent = nullptr);
+    ServiceOrdersOverviewListBarWidget(QString title, std::function<void()> onChangeFilters, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);
     QString title() const { return m_titleText; }
@@ -66,7 +66,7 @@ private:
 };
 
 // In place of the table: the saved list names something that no longer exists.
-QWidget* serviceOrdersSavedListBrokenNotice(const QString& message);
+QWidget* serviceOrdersSavedListBrokenNotice(const QString& message, QList<DataEmptyAction> actions = {});
 
 // The saved lists could not be read: the text and "Try again".
 class ServiceOrdersSavedListsFailureWidget : public QWidget {

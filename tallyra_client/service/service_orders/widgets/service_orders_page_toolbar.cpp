@@ -73,7 +73,7 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
                                                                      : ServiceOrdersPage::ShownView::list);
     };
     options.view = page->shownView() == ServiceOrdersPage::ShownView::week ? ServiceOrdersViewENUM::week
-                                                                             : ServiceOrdersViewENUM::list;
+                                                                           : ServiceOrdersViewENUM::list;
     auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, std::move(options));
     page->setToolbarWidget(toolbar);
 
@@ -105,15 +105,22 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
             spawn(held->onCountsRefreshed(), QStringLiteral("ServiceOrdersPage.counts"));
     });
 
-    // Inside a list opened from the overview: the bar, and a broken saved list's notice.
+    // Inside a list opened from the overview: the bar, and a broken saved list's notice; in the
+    // ordinary list a broken saved list's notice offers to change or delete it.
     const auto followOverviewList = [guard, toolbarGuard, cubit] {
         if (!guard || !toolbarGuard)
             return;
         const ServiceOrdersOpenRequestPtr& request = guard->requestInForce();
         std::optional<QString> broken;
-        if (request && request->savedList)
+        std::optional<ServiceSavedList> offered;
+        if (request && request->savedList) {
             broken = cubit->state().brokenMessageFor(request->savedList->savedListUid);
-        guard->view()->setBrokenSavedListNotice(broken);
+        } else if (!request) {
+            offered = guard->listCubit()->filter().savedList;
+            if (offered)
+                broken = cubit->state().brokenMessageFor(offered->savedListUid);
+        }
+        guard->view()->setBrokenSavedListNotice(broken, broken ? offered : std::nullopt);
         // No download while a notice stands in place of the table.
         toolbarGuard->setShowsTable(!broken && !(request && guard->notOfferedList()));
     };
@@ -135,6 +142,7 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
         QTimer::singleShot(0, toolbarGuard, followOverviewList);
     });
     QObject::connect(cubit.get(), &CubitBase::changed, toolbar, followOverviewList);
+    QObject::connect(list.get(), &CubitBase::changed, toolbar, followOverviewList);
     QObject::connect(page->optionsCubit().get(), &CubitBase::changed, toolbar,
                      [followOverviewList] { QTimer::singleShot(0, followOverviewList); });
 

@@ -9,8 +9,8 @@
 #include "core/theme/app_theme.h"
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_buttons.h"
-#include "widgets/buttons.h"
 #include "service/service_orders/widgets/service_orders_overview_list_bar.h"
+#include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/elided_label.h"
 
@@ -139,7 +139,8 @@ void ServiceOrdersToolbarWidget::render()
     if (m_switch)
         m_switch->setVisible(!inOverviewList);
     if (m_slotSpacer)
-        m_slotSpacer->changeSize(0, 0, inOverviewList ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+        m_slotSpacer->changeSize(0, 0, inOverviewList ? QSizePolicy::Fixed : QSizePolicy::Expanding,
+                                 QSizePolicy::Minimum);
     m_row->setStretchFactor(m_slot, inOverviewList ? 0 : 1);
     // Lists that could not be read, while none can be shown.
     std::optional<QString> unread;

@@ -4,7 +4,6 @@
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QSet>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -13,6 +12,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -41,10 +41,10 @@
 #include "widgets/buttons.h"
 #include "widgets/elided_label.h"
 #include "widgets/error_view.h"
-#include "widgets/tween.h"
 #include "widgets/flow_layout.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/tween.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -96,9 +96,9 @@ QList<ListCellLine> weekCardLines(const ServiceOrder& c, std::optional<QColor> s
             glyph.gapBefore = 8;
             first.parts << glyph;
             if (!endOfDay) {
-                ListCellPart time = ListCellPart::textPart(
-                    QStringLiteral("readyTime"), formatServiceReadyTime(estimate, l.localeName(), l, zone),
-                    weekCellStyle(color, true));
+                ListCellPart time = ListCellPart::textPart(QStringLiteral("readyTime"),
+                                                           formatServiceReadyTime(estimate, l.localeName(), l, zone),
+                                                           weekCellStyle(color, true));
                 time.gapBefore = 4;
                 first.parts << time;
             }
@@ -106,10 +106,10 @@ QList<ListCellLine> weekCardLines(const ServiceOrder& c, std::optional<QColor> s
     }
     lines << first;
     if (!c.customerName.isEmpty())
-        lines << ListCellLine{{ListCellPart::textPart(QStringLiteral("customerName"), c.customerName,
-                                                      weekCellStyle().withWeight(500))},
-                              0,
-                              4};
+        lines << ListCellLine{
+            {ListCellPart::textPart(QStringLiteral("customerName"), c.customerName, weekCellStyle().withWeight(500))},
+            0,
+            4};
     if (!c.title.isEmpty())
         lines << ListCellLine{
             {ListCellPart::textPart(QStringLiteral("title"), c.title, weekCellStyle(colors.textMedium), 2)}, 0, 2};
@@ -235,7 +235,7 @@ const QFontMetrics& weekMetricsOf(const TextStyle& style)
 {
     static QHash<QString, QFontMetrics> metrics;
     const QString key = style.fontFamily + QLatin1Char('|') + QString::number(style.fontSize) + QLatin1Char('|')
-                        + QString::number(style.fontWeight) + QLatin1Char('|') + QString::number(style.letterSpacing);
+        + QString::number(style.fontWeight) + QLatin1Char('|') + QString::number(style.letterSpacing);
     auto found = metrics.find(key);
     if (found == metrics.end())
         found = metrics.insert(key, QFontMetrics(style.toFont()));
@@ -265,7 +265,7 @@ int ServiceOrderWeekCardWidget::heightForWidth(int width) const
         shape += QLatin1Char('/');
         for (ListCellPart& part : line.parts) {
             shape += part.name + QLatin1Char(',') + part.style.fontFamily + QString::number(part.style.fontSize)
-                     + QLatin1Char(',') + QString::number(part.style.fontWeight) + QLatin1Char(';');
+                + QLatin1Char(',') + QString::number(part.style.fontWeight) + QLatin1Char(';');
             if (part.kind == ListCellPart::Kind::glyph || part.text.isEmpty())
                 continue;
             if (part.maxLines > 1) {
@@ -343,7 +343,10 @@ public:
     }
     bool isToday() const { return m_today; }
     const QString& weekday() const { return m_weekday; }
-    QSize sizeHint() const override { return {80, QFontMetrics(fontOf(true)).height() + QFontMetrics(fontOf(false)).height() + 16}; }
+    QSize sizeHint() const override
+    {
+        return {80, QFontMetrics(fontOf(true)).height() + QFontMetrics(fontOf(false)).height() + 16};
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -596,15 +599,16 @@ ServiceOrdersWeekView::ServiceOrdersWeekView(std::shared_ptr<ServiceOrdersWeekCu
     m_previous->setOnPressed(previous);
     m_next->setOnPressed(next);
     m_today->setOnPressed(thisWeek);
-    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::custom(Qt::Key_Left, true).bind(previous),
-                                           ShortcutsHelper::custom(Qt::Key_Right, true).bind(next),
-                                           ShortcutsHelper::custom(Qt::Key_T, true).bind(thisWeek),
-                                           ShortcutsHelper::defined().createNew.bind([self] {
-                                               if (self && self->m_viewOptions.onCreateNew) {
-                                                   auto create = self->m_viewOptions.onCreateNew;
-                                                   create();
-                                               }
-                                           })});
+    GlobalCallbackShortcuts::attach(this,
+                                    {ShortcutsHelper::custom(Qt::Key_Left, true).bind(previous),
+                                     ShortcutsHelper::custom(Qt::Key_Right, true).bind(next),
+                                     ShortcutsHelper::custom(Qt::Key_T, true).bind(thisWeek),
+                                     ShortcutsHelper::defined().createNew.bind([self] {
+                                         if (self && self->m_viewOptions.onCreateNew) {
+                                             auto create = self->m_viewOptions.onCreateNew;
+                                             create();
+                                         }
+                                     })});
 
     connect(m_week.get(), &CubitBase::changed, this, &ServiceOrdersWeekView::onWeekChanged);
     connect(m_list.get(), &CubitBase::changed, this, [this] {
@@ -662,11 +666,13 @@ void ServiceOrdersWeekView::buildHeader()
     m_textsLine->setObjectName(QStringLiteral("serviceOrdersWeekTexts"));
     auto* flow = new FlowLayout(m_textsLine, 16, 4);
     flow->setContentsMargins(0, 0, 0, 0);
-    m_title = styledLabel(QString(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium.withWeight(600); });
+    m_title =
+        styledLabel(QString(), [](const TextTheme& t, const ColorTheme&) { return t.titleMedium.withWeight(600); });
     m_title->setObjectName(QStringLiteral("serviceOrdersWeekTitle"));
     flow->addWidget(m_title);
-    m_noEstimate = styledLabel(l.serviceOrdersWeekNoEstimate(),
-                               [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textMedium); });
+    m_noEstimate = styledLabel(l.serviceOrdersWeekNoEstimate(), [](const TextTheme& t, const ColorTheme& c) {
+        return t.bodySmall.withColor(c.textMedium);
+    });
     m_noEstimate->setObjectName(QStringLiteral("serviceOrdersWeekNoEstimate"));
     flow->addWidget(m_noEstimate);
     column->addWidget(m_textsLine);
@@ -715,7 +721,8 @@ void ServiceOrdersWeekView::renderHeaderTexts()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ServiceOrdersWeekState& s = m_shown;
-    m_title->setText(l.serviceOrdersWeekTitle(s.weekStart.weekNumber(), formatDate(QDateTime(s.weekStart, QTime(12, 0))),
+    m_title->setText(l.serviceOrdersWeekTitle(s.weekStart.weekNumber(),
+                                              formatDate(QDateTime(s.weekStart, QTime(12, 0))),
                                               formatDate(QDateTime(s.weekEnd(), QTime(12, 0)))));
     auto* flow = static_cast<FlowLayout*>(m_textsLine->layout());
     while (QLayoutItem* item = flow->takeAt(0))
@@ -725,10 +732,10 @@ void ServiceOrdersWeekView::renderHeaderTexts()
     delete m_search;
     delete m_clearSearch;
     if (!m_shownQuery.isEmpty()) {
-        m_search = new GlobalElidedLabel(l.serviceOrdersWeekSearch(m_shownQuery),
-                                         [](const TextTheme& t, const ColorTheme& c) {
-                                             return t.bodyMedium.withColor(c.textHigh);
-                                         });
+        m_search =
+            new GlobalElidedLabel(l.serviceOrdersWeekSearch(m_shownQuery), [](const TextTheme& t, const ColorTheme& c) {
+                return t.bodyMedium.withColor(c.textHigh);
+            });
         m_search->setObjectName(QStringLiteral("serviceOrdersWeekSearch"));
         m_search->setMaximumWidth(360);
         QPointer<ServiceOrdersWeekView> self = this;
@@ -755,8 +762,8 @@ void ServiceOrdersWeekView::renderHeaderTexts()
         row->setSpacing(4);
         row->addWidget(new SymbolIconView(kWarningGlyph, 16, weekAmber()));
         const QString text = m_viewOptions.showFilterButton
-                                 ? l.serviceOrdersWeekTruncated(s.shownCount(), s.totalCount)
-                                 : l.serviceOrdersWeekTruncatedInList(s.shownCount(), s.totalCount);
+            ? l.serviceOrdersWeekTruncated(s.shownCount(), s.totalCount)
+            : l.serviceOrdersWeekTruncatedInList(s.shownCount(), s.totalCount);
         m_truncation = styledLabel(text, [](const TextTheme& t, const ColorTheme&) {
             return t.bodySmall.withColor(weekAmber()).withWeight(500);
         });
@@ -787,8 +794,7 @@ QString ServiceOrdersWeekView::shortDateText(const QDate& day, const QString& lo
     return weekFormatIcuPattern(day, weekSkeletonPattern(locale, "MMMd", QStringLiteral("d MMM")), locale);
 }
 
-QList<QList<ServiceOrder>> ServiceOrdersWeekView::columnsOf(const ServiceOrdersWeekState& state,
-                                                            const QTimeZone& zone)
+QList<QList<ServiceOrder>> ServiceOrdersWeekView::columnsOf(const ServiceOrdersWeekState& state, const QTimeZone& zone)
 {
     QList<QList<ServiceOrder>> columns(7);
     if (!state.serviceOrders.data)
@@ -970,9 +976,9 @@ void ServiceOrdersWeekView::buildColumns()
         row->addWidget(column, 1);
     }
     if (allEmpty) {
-        m_empty = styledLabel(AppLocalizations::current().serviceOrdersWeekEmpty(m_shown.weekStart.weekNumber()),
-                              [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); },
-                              true, box);
+        m_empty = styledLabel(
+            AppLocalizations::current().serviceOrdersWeekEmpty(m_shown.weekStart.weekNumber()),
+            [](const TextTheme& t, const ColorTheme& c) { return t.bodyLarge.withColor(c.textMedium); }, true, box);
         m_empty->setObjectName(QStringLiteral("serviceOrdersWeekEmpty"));
         m_empty->setAlignment(Qt::AlignCenter);
         m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -236,8 +236,8 @@ QCoro::Task<void> ServiceShipmentActCubit::onSubmitted()
 QCoro::Task<ServiceShipmentActOutcome> ServiceShipmentActCubit::send()
 {
     const ServiceShipmentCustomerMessage message = state().choice.customerMessage();
-    auto sending = m_repository.sendServiceShipment(message, shipment().serviceShipmentUid, m_storeUid,
-                                                    m_user.tenantUid);
+    auto sending =
+        m_repository.sendServiceShipment(message, shipment().serviceShipmentUid, m_storeUid, m_user.tenantUid);
     ServiceShipmentActOutcome outcome;
     outcome.shipment = co_await std::move(sending);
     co_return outcome;
@@ -263,9 +263,9 @@ QCoro::Task<ServiceShipmentActOutcome> ServiceShipmentActCubit::receive()
         std::exception_ptr failure;
         std::optional<ServiceShipmentReceiveResult> result;
         try {
-            auto receiving = m_repository.receiveServiceShipment(createSales, message, box.serviceOrderUids,
-                                                                 box.shipment.serviceShipmentUid, m_storeUid,
-                                                                 m_user.tenantUid);
+            auto receiving =
+                m_repository.receiveServiceShipment(createSales, message, box.serviceOrderUids,
+                                                    box.shipment.serviceShipmentUid, m_storeUid, m_user.tenantUid);
             result = co_await std::move(receiving);
         } catch (...) {
             failure = std::current_exception();
@@ -295,8 +295,8 @@ QCoro::Task<ServiceShipmentActOutcome> ServiceShipmentActCubit::receive()
             create.visibility = VisibilityENUM::internal;
             std::exception_ptr noteFailure;
             try {
-                auto writing = m_repository.createServiceOrderEvent(create, item.serviceOrderUid, m_storeUid,
-                                                                    m_user.tenantUid);
+                auto writing =
+                    m_repository.createServiceOrderEvent(create, item.serviceOrderUid, m_storeUid, m_user.tenantUid);
                 co_await std::move(writing);
             } catch (...) {
                 noteFailure = std::current_exception();
@@ -361,8 +361,8 @@ bool ServiceShipmentActCubit::isSendToExternalWorkshop() const
 bool ServiceShipmentActCubit::offersCreateSales() const
 {
     const ServiceShipmentReceiveArrivals a = arrivals();
-    return a.legs.contains(ServiceShipmentLegENUM::toStore) ||
-           std::any_of(a.finishedCases.cbegin(), a.finishedCases.cend(),
+    return a.legs.contains(ServiceShipmentLegENUM::toStore)
+        || std::any_of(a.finishedCases.cbegin(), a.finishedCases.cend(),
                        [](const ServiceShipmentItem& i) { return i.leg == ServiceShipmentLegENUM::toStore; });
 }
 
@@ -388,8 +388,8 @@ QString ServiceShipmentActCubit::otherName() const
     QStringList names;
     for (const ServiceShipmentActBox& box : m_setup.boxes) {
         const QString name = box.shipment.receiverExternalWorkshopUid.isEmpty()
-                                 ? s.storeName(box.shipment.senderStoreUid)
-                                 : box.shipment.receiverExternalWorkshopName;
+            ? s.storeName(box.shipment.senderStoreUid)
+            : box.shipment.receiverExternalWorkshopName;
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
     }

@@ -183,7 +183,7 @@ QCoro::Task<void> ServiceShipmentExternalCasesCubit::onRead()
     std::vector<QCoro::Task<std::optional<ServiceShipment>>> reads;
     for (const QString& uid : toRead)
         reads.push_back([](ServiceRepository repository, QString uid, QString store,
-                        QString tenant) -> QCoro::Task<std::optional<ServiceShipment>> {
+                           QString tenant) -> QCoro::Task<std::optional<ServiceShipment>> {
             try {
                 auto reading = repository.getServiceShipment(uid, store, tenant);
                 co_return co_await std::move(reading);
@@ -245,10 +245,9 @@ void ServiceShipmentExternalCasesCubit::onTickScanned(const QString& scan)
     case ServiceShipmentTickOutcomeENUM::takenBack:
         break;
     }
-    auto [feedback, refusals] =
-        m_turns.say(kind, state().scanRefusals, result.number,
-                    result.item ? std::optional(result.item->serviceOrderUid) : std::nullopt,
-                    result.item ? result.item->title : QString());
+    auto [feedback, refusals] = m_turns.say(kind, state().scanRefusals, result.number,
+                                            result.item ? std::optional(result.item->serviceOrderUid) : std::nullopt,
+                                            result.item ? result.item->title : QString());
     ServiceShipmentExternalCasesState next = state();
     next.scanFeedback = Wrapped<ServiceShipmentScanFeedback>{feedback};
     next.scanRefusals = refusals;
@@ -257,8 +256,8 @@ void ServiceShipmentExternalCasesCubit::onTickScanned(const QString& scan)
 
 void ServiceShipmentExternalCasesCubit::onTickToggled(const QString& serviceOrderUid, bool ticked)
 {
-    setTicks(serviceShipmentTicksToggled(serviceShipmentExternalCaseItems(shownCases()), ticked, serviceOrderUid,
-                                         ticks()));
+    setTicks(
+        serviceShipmentTicksToggled(serviceShipmentExternalCaseItems(shownCases()), ticked, serviceOrderUid, ticks()));
 }
 
 void ServiceShipmentExternalCasesCubit::onAllTicked()

@@ -14,12 +14,11 @@
 #include "app/user/user_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
-#include "core/state/spawn.h"
-#include "widgets/symbol_icon_view.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/rules/service_order_quote.h"
@@ -32,6 +31,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
 #include "widgets/working_indicator.h"
@@ -205,8 +205,8 @@ std::optional<QString> ServiceShipmentMessageChoiceWidget::ownTextClosedReason()
     const ServiceShipmentActState& s = m_act->state();
     if (s.reads.data)
         return s.reads.data->settings.serviceMessagesPaused
-                   ? std::optional(AppLocalizations::current().serviceOrderCaseMessagesPaused())
-                   : std::nullopt;
+            ? std::optional(AppLocalizations::current().serviceOrderCaseMessagesPaused())
+            : std::nullopt;
     return s.reads.error;
 }
 
@@ -220,8 +220,8 @@ void ServiceShipmentMessageChoiceWidget::sync()
     for (int i = 0; i < m_tiles.size(); ++i) {
         const ServiceShipmentCustomerMessageModeENUM mode = actModes()[i];
         m_tiles[i]->setSelected(s.choice.mode == mode);
-        m_tiles[i]->setEnabled(!s.isLocked() &&
-                               !(mode == ServiceShipmentCustomerMessageModeENUM::ownText && closed.has_value()));
+        m_tiles[i]->setEnabled(!s.isLocked()
+                               && !(mode == ServiceShipmentCustomerMessageModeENUM::ownText && closed.has_value()));
         m_lines[i]->setText(lines[i]);
     }
     const bool ownText = s.choice.mode == ServiceShipmentCustomerMessageModeENUM::ownText && !closed;
@@ -248,11 +248,10 @@ void ServiceShipmentMessageChoiceWidget::sync()
         m_createSales->setValue(s.createSales);
         m_createSales->setEnabled(!s.isLocked());
         const bool finishedOnly = m_act->createSalesForFinishedOnly();
-        m_createSalesLine->setText(s.createSales
-                                       ? (finishedOnly ? l.serviceShipmentActCreateSalesOnFinished()
-                                                       : l.serviceShipmentActCreateSalesOn())
-                                       : (finishedOnly ? l.serviceShipmentActCreateSalesOffFinished()
-                                                       : l.serviceShipmentActCreateSalesOff()));
+        m_createSalesLine->setText(
+            s.createSales
+                ? (finishedOnly ? l.serviceShipmentActCreateSalesOnFinished() : l.serviceShipmentActCreateSalesOn())
+                : (finishedOnly ? l.serviceShipmentActCreateSalesOffFinished() : l.serviceShipmentActCreateSalesOff()));
     }
 }
 
@@ -260,8 +259,7 @@ void ServiceShipmentMessageChoiceWidget::sync()
 
 ServiceShipmentMessagePreviewWidget::ServiceShipmentMessagePreviewWidget(std::shared_ptr<ServiceShipmentActCubit> act,
                                                                          QWidget* parent)
-    : QWidget(parent), m_act(std::move(act)), m_settledText(m_act->state().choice.text),
-      m_typedText(m_settledText)
+    : QWidget(parent), m_act(std::move(act)), m_settledText(m_act->state().choice.text), m_typedText(m_settledText)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const TextTheme& theme = ThemeManager::instance().theme().textTheme;
@@ -342,9 +340,9 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
     const bool complete = s.choice.isComplete() && settled.isComplete();
     const QList<ServiceShipmentPreviewPart> shown = parts();
     // Rebuilt only when something shown changed.
-    QStringList shape{QString::number(int(s.reads.status)), QString::number(int(mode)),
-                      s.reads.error.value_or(QString()), complete ? m_settledText : QString(),
-                      QString::number(complete), QString::number(s.createSales)};
+    QStringList shape{
+        QString::number(int(s.reads.status)), QString::number(int(mode)), s.reads.error.value_or(QString()),
+        complete ? m_settledText : QString(), QString::number(complete),  QString::number(s.createSales)};
     for (MessageTypeENUM c : s.choice.channels)
         shape << QString::number(int(c));
     for (const auto& p : shown)
@@ -398,12 +396,12 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
         }
         const auto [texts, types] = serviceShipmentOwnTextTexts(reads.texts, s.choice.channels, m_settledText);
         m_body->addWidget(textsView(types, texts, reads));
-        const bool waiting = m_act->act() == ServiceShipmentActENUM::receive &&
-                             !(m_act->offersCreateSales() && s.createSales) &&
-                             m_act->legs().contains(ServiceShipmentLegENUM::toStore);
+        const bool waiting = m_act->act() == ServiceShipmentActENUM::receive
+            && !(m_act->offersCreateSales() && s.createSales)
+            && m_act->legs().contains(ServiceShipmentLegENUM::toStore);
         if (waiting)
-            m_body->addWidget(actLabel(l.serviceShipmentActPreviewWaitingForSale(),
-                                       theme.bodySmall.withColor(palette.textMedium)));
+            m_body->addWidget(
+                actLabel(l.serviceShipmentActPreviewWaitingForSale(), theme.bodySmall.withColor(palette.textMedium)));
         m_body->addStretch(1);
         return;
     }
@@ -446,17 +444,17 @@ QWidget* ServiceShipmentMessagePreviewWidget::partView(const ServiceShipmentPrev
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         const bool toWorkshop = part.leg && *part.leg == ServiceShipmentLegENUM::toWorkshop;
-        head->addWidget(actGlyph(part.leg ? (toWorkshop ? kActToolGlyph : kActStoreGlyph) : kActBuildingGlyph,
-                                 palette.textHigh));
-        const QString text = part.leg ? (toWorkshop ? l.serviceShipmentLegToWorkshopLabel()
-                                                    : l.serviceShipmentLegToStoreLabel())
-                                      : m_act->externalRoute();
+        head->addWidget(
+            actGlyph(part.leg ? (toWorkshop ? kActToolGlyph : kActStoreGlyph) : kActBuildingGlyph, palette.textHigh));
+        const QString text = part.leg
+            ? (toWorkshop ? l.serviceShipmentLegToWorkshopLabel() : l.serviceShipmentLegToStoreLabel())
+            : m_act->externalRoute();
         head->addWidget(actLabel(text, theme.titleSmall), 1);
         column->addLayout(head);
     }
     if (!part.serviceStatusUid) {
-        column->addWidget(
-            new ServiceOrderIntakeCautionLineWidget(l.serviceShipmentActPreviewNoStatus(), cautionAmber(), ViewGlyph::warning));
+        column->addWidget(new ServiceOrderIntakeCautionLineWidget(l.serviceShipmentActPreviewNoStatus(), cautionAmber(),
+                                                                  ViewGlyph::warning));
     } else {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -475,8 +473,8 @@ QWidget* ServiceShipmentMessagePreviewWidget::partView(const ServiceShipmentPrev
         column->addLayout(row);
     }
     if (part.waitingForSale)
-        column->addWidget(actLabel(l.serviceShipmentActPreviewWaitingForSale(),
-                                   theme.bodySmall.withColor(palette.textMedium)));
+        column->addWidget(
+            actLabel(l.serviceShipmentActPreviewWaitingForSale(), theme.bodySmall.withColor(palette.textMedium)));
     if (part.keepsStatus)
         column->addWidget(actLabel(l.serviceShipmentActNoMessage(), theme.bodySmall.withColor(palette.textMedium)));
     if (!part.statusTypes.isEmpty())
@@ -494,9 +492,8 @@ QWidget* ServiceShipmentMessagePreviewWidget::textsView(const QList<QString>& ty
     for (const QString& type : types) {
         ServiceOrderCaseSendTextPreview preview;
         preview.templateType = type;
-        preview.label = serviceTemplateTypeLabel(type, reads.typeLabels.contains(type)
-                                                           ? std::optional(reads.typeLabels.value(type))
-                                                           : std::nullopt);
+        preview.label = serviceTemplateTypeLabel(
+            type, reads.typeLabels.contains(type) ? std::optional(reads.typeLabels.value(type)) : std::nullopt);
         preview.text = texts.of(type);
         preview.language = reads.language;
         preview.variables = reads.variables;
@@ -505,8 +502,8 @@ QWidget* ServiceShipmentMessagePreviewWidget::textsView(const QList<QString>& ty
         preview.loadsWebImages = false;
         auto* card = new ServiceOrderCaseSendTextPreviewWidget(preview);
         const std::optional<ServiceTemplateText> text = texts.of(type);
-        card->setObjectName(type + u'\n' + (text ? text->subject : QString()) + u'\n' +
-                            (text ? text->text : QString()));
+        card->setObjectName(type + u'\n' + (text ? text->subject : QString()) + u'\n'
+                            + (text ? text->text : QString()));
         column->addWidget(card);
     }
     return view;
@@ -608,9 +605,9 @@ ServiceShipmentActDialog::ServiceShipmentActDialog(std::shared_ptr<ServiceShipme
     column->addLayout(buttons);
 
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self)
-                                                  self->submit();
-                                          }}));
+                                        if (self)
+                                            self->submit();
+                                    }}));
     connect(m_act.get(), &CubitBase::changed, this, &ServiceShipmentActDialog::onActChanged);
     render();
 }
@@ -618,8 +615,9 @@ ServiceShipmentActDialog::ServiceShipmentActDialog(std::shared_ptr<ServiceShipme
 QString ServiceShipmentActDialog::title() const
 {
     const AppLocalizations& l = AppLocalizations::current();
-    return m_act->act() == ServiceShipmentActENUM::send ? l.serviceShipmentActSendTitle(m_act->shipment().shipmentNumber)
-                                                        : l.serviceShipmentsReceiveCount(m_act->caseCount());
+    return m_act->act() == ServiceShipmentActENUM::send
+        ? l.serviceShipmentActSendTitle(m_act->shipment().shipmentNumber)
+        : l.serviceShipmentsReceiveCount(m_act->caseCount());
 }
 
 void ServiceShipmentActDialog::submit()

@@ -47,9 +47,8 @@ QCoro::Task<void> showReceiveResult(QPointer<QWidget> context, ServiceShipmentAc
 {
     if (!context || !end.outcome || !end.outcome->receiveOutcome || !end.outcome->receiveOutcome->hasMoreToSay())
         co_return;
-    auto showing = ServiceShipmentReceiveResultDialog::open(context.data(), *end.outcome->receiveOutcome,
-                                                            end.outcome->readyStatusProblem,
-                                                            end.outcome->readyStatusUid);
+    auto showing = ServiceShipmentReceiveResultDialog::open(
+        context.data(), *end.outcome->receiveOutcome, end.outcome->readyStatusProblem, end.outcome->readyStatusUid);
     co_await std::move(showing);
 }
 
@@ -108,8 +107,8 @@ QCoro::Task<ServiceShipmentActEnd> onReceiveServiceShipmentCases(QWidget* contex
     co_return end;
 }
 
-QCoro::Task<bool> onConfirmServiceShipmentAct(QWidget* context, QString confirmLabel, QStringList lines,
-                                              QString title, bool destructive)
+QCoro::Task<bool> onConfirmServiceShipmentAct(QWidget* context, QString confirmLabel, QStringList lines, QString title,
+                                              bool destructive)
 {
     QPointer<QWidget> view(context);
     if (context)

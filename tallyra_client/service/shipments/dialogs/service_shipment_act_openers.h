@@ -45,7 +45,7 @@ QCoro::Task<void> onReceiveServiceShipmentBox(QWidget* context, std::shared_ptr<
 QCoro::Task<ServiceShipmentActEnd> onReceiveServiceShipmentCases(QWidget* context, QList<ServiceShipmentActBox> boxes,
                                                                  QMap<QString, QString> notes);
 // The confirmation of a box action (taking a case back, deleting a box): true when confirmed.
-QCoro::Task<bool> onConfirmServiceShipmentAct(QWidget* context, QString confirmLabel, QStringList lines,
-                                              QString title, bool destructive = false);
+QCoro::Task<bool> onConfirmServiceShipmentAct(QWidget* context, QString confirmLabel, QStringList lines, QString title,
+                                              bool destructive = false);
 
 } // namespace tallyra

@@ -109,9 +109,9 @@ ServiceShipmentCreateDialog::ServiceShipmentCreateDialog(std::shared_ptr<Service
     column->addLayout(buttons);
 
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
-                                              if (self)
-                                                  self->submit();
-                                          }}));
+                                        if (self)
+                                            self->submit();
+                                    }}));
     connect(m_options.get(), &CubitBase::changed, this, &ServiceShipmentCreateDialog::render);
     connect(m_create.get(), &CubitBase::changed, this, &ServiceShipmentCreateDialog::onCreateChanged);
     render();
@@ -194,8 +194,8 @@ void ServiceShipmentCreateDialog::submit()
         return;
     }
     const bool workshop = l.kind == ServiceShipmentReceiverKindENUM::externalWorkshop;
-    auto creating = m_create->onSubmitted(m_note->text(), workshop ? uid : std::nullopt,
-                                          workshop ? std::nullopt : uid, m_tracking->text());
+    auto creating = m_create->onSubmitted(m_note->text(), workshop ? uid : std::nullopt, workshop ? std::nullopt : uid,
+                                          m_tracking->text());
     spawn(std::move(creating), QStringLiteral("ServiceShipmentCreateDialog.submit"));
 }
 
@@ -218,8 +218,8 @@ void ServiceShipmentCreateDialog::renderReceiver()
     const std::optional<QString> uid = chosenUid(l);
     const bool creating = isCreating();
     const bool showsError = m_showsRequired && !uid;
-    const QString suffix = QStringLiteral("create-") + memberName(l.kind) + u'-' + QString::number(l.stores.size()) +
-                           u'-' + QString::number(l.workshops.size());
+    const QString suffix = QStringLiteral("create-") + memberName(l.kind) + u'-' + QString::number(l.stores.size())
+        + u'-' + QString::number(l.workshops.size());
     QString shape;
     if (s.isReadingReceivers())
         shape = QStringLiteral("reading");
@@ -282,8 +282,7 @@ void ServiceShipmentCreateDialog::renderReceiver()
         p.keySuffix = suffix;
         p.required = true;
         // The list takes the focus when it first shows, unless the user has started typing.
-        p.autofocus = hadFocus
-                      || (!m_pickerShown && m_tracking->text().isEmpty() && m_note->text().isEmpty());
+        p.autofocus = hadFocus || (!m_pickerShown && m_tracking->text().isEmpty() && m_note->text().isEmpty());
         m_pickerShown = true;
         p.disabled = creating;
         if (showsError)
@@ -297,13 +296,16 @@ void ServiceShipmentCreateDialog::renderReceiver()
                 self->m_externalWorkshopUid.reset();
             else
                 self->m_storeUid.reset();
-            QMetaObject::invokeMethod(self, [self] {
-                if (self) {
-                    self->render();
-                    if (self->m_picker && self->m_picker->kindSwitch())
-                        self->m_picker->list()->focusTarget()->setFocus(Qt::TabFocusReason);
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    if (self) {
+                        self->render();
+                        if (self->m_picker && self->m_picker->kindSwitch())
+                            self->m_picker->list()->focusTarget()->setFocus(Qt::TabFocusReason);
+                    }
+                },
+                Qt::QueuedConnection);
         };
         p.onPicked = [self](const ServiceShipmentReceiver& receiver) {
             if (!self)
@@ -313,19 +315,25 @@ void ServiceShipmentCreateDialog::renderReceiver()
             else
                 self->m_externalWorkshopUid = receiver.uid;
             self->m_showsRequired = false;
-            QMetaObject::invokeMethod(self, [self] {
-                if (self)
-                    self->render();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    if (self)
+                        self->render();
+                },
+                Qt::QueuedConnection);
         };
         const bool focusList = p.autofocus;
         m_picker = new ServiceShipmentReceiverPickerWidget(std::move(p), m_receiver);
         if (focusList) {
             QPointer<QWidget> target(m_picker->list()->focusTarget());
-            QMetaObject::invokeMethod(this, [target] {
-                if (target && target->isVisible())
-                    target->setFocus(Qt::OtherFocusReason);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [target] {
+                    if (target && target->isVisible())
+                        target->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
         }
         column->addWidget(m_picker);
         if (s.externalWorkshops.isError())

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -41,8 +41,7 @@ std::shared_ptr<ServiceShipmentFindCaseCubit> ServiceShipmentFindCaseCubit::crea
 
 ServiceShipmentFindCaseCubit::ServiceShipmentFindCaseCubit(TallyraUser user, ServiceRepository repository)
     : Cubit(ServiceShipmentFindCaseState{}), m_user(std::move(user)), m_repository(std::move(repository))
-{
-}
+{}
 
 QCoro::Task<void> ServiceShipmentFindCaseCubit::onSearched(QString text)
 {
@@ -76,8 +75,8 @@ ServiceShipmentFindCaseDialog::ServiceShipmentFindCaseDialog(std::shared_ptr<Ser
                                                              std::shared_ptr<ServiceShipmentsOptionsCubit> options,
                                                              std::function<void(ServiceOrder)> onPicked,
                                                              QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_boxCaseUids(std::move(boxCaseUids)),
-      m_options(std::move(options)), m_onPicked(std::move(onPicked))
+    : QWidget(parent), m_cubit(std::move(cubit)), m_boxCaseUids(std::move(boxCaseUids)), m_options(std::move(options)),
+      m_onPicked(std::move(onPicked))
 {
     setObjectName(QStringLiteral("ServiceShipmentFindCaseDialog"));
     auto* column = new QVBoxLayout(this);
@@ -91,9 +90,7 @@ ServiceShipmentFindCaseDialog::ServiceShipmentFindCaseDialog(std::shared_ptr<Ser
         if (auto c = weak.lock())
             spawn(c->onSearched(text), QStringLiteral("ServiceShipmentFindCase.search"));
     };
-    o.onChanged = [this, searchNow](const QString& text) {
-        m_debouncer.run([searchNow, text] { searchNow(text); });
-    };
+    o.onChanged = [this, searchNow](const QString& text) { m_debouncer.run([searchNow, text] { searchNow(text); }); };
     o.onSubmitted = [this, searchNow](const QString& text) {
         m_debouncer.cancel();
         searchNow(text);
@@ -138,8 +135,9 @@ void ServiceShipmentFindCaseDialog::render()
             if (!m_boxCaseUids.contains(c.serviceOrderUid))
                 shown.append(c);
         if (shown.isEmpty()) {
-            QLabel* empty = shipmentLabel(s.query.isEmpty() ? l.serviceShipmentsFindEmpty() : l.serviceOrdersFilterNoMatch(),
-                                          400, palette.textMedium);
+            QLabel* empty =
+                shipmentLabel(s.query.isEmpty() ? l.serviceShipmentsFindEmpty() : l.serviceOrdersFilterNoMatch(), 400,
+                              palette.textMedium);
             empty->setObjectName(QStringLiteral("ServiceShipmentFindCaseEmpty"));
             empty->setContentsMargins(0, 16, 0, 16);
             m_results = empty;
@@ -178,8 +176,8 @@ void ServiceShipmentFindCaseDialog::render()
                 if (m_options)
                     if (const auto status = m_options->state().serviceStatusFor(c.serviceStatusUid))
                         color = status->displayColor();
-                row->addWidget(new ServiceOrderStatusCellWidget(c.serviceStatusName, color, false, 1, std::nullopt,
-                                                                false));
+                row->addWidget(
+                    new ServiceOrderStatusCellWidget(c.serviceStatusName, color, false, 1, std::nullopt, false));
                 auto picked = m_onPicked;
                 const ServiceOrder copy = c;
                 tile->onTap = [picked, copy] {
@@ -206,9 +204,9 @@ void ServiceShipmentFindCaseDialog::render()
     m_resultsSlot->addWidget(m_results);
 }
 
-QCoro::Task<std::optional<ServiceOrder>> ServiceShipmentFindCaseDialog::open(
-    QWidget* context, QSet<QString> boxCaseUids, ServiceShipmentBoxContext box,
-    std::shared_ptr<ServiceShipmentsOptionsCubit> options)
+QCoro::Task<std::optional<ServiceOrder>>
+ServiceShipmentFindCaseDialog::open(QWidget* context, QSet<QString> boxCaseUids, ServiceShipmentBoxContext box,
+                                    std::shared_ptr<ServiceShipmentsOptionsCubit> options)
 {
     auto cubit = ServiceShipmentFindCaseCubit::create(box.user, box.repository);
     auto result = std::make_shared<std::optional<ServiceOrder>>();

@@ -111,12 +111,13 @@ ServiceShipmentReceiveResultDialog::ServiceShipmentReceiveResultDialog(ServiceSh
     ButtonOptions finish;
     finish.fixedWidth = 280;
     finish.autofocus = true;
-    m_finish = new GlobalButton(GlobalButtonKind::primary, AppLocalizations::current().serviceShipmentActFinish(),
-                                [self] {
-                                    if (self && !self->isWorking() && self->onFinish)
-                                        self->onFinish();
-                                },
-                                finish);
+    m_finish = new GlobalButton(
+        GlobalButtonKind::primary, AppLocalizations::current().serviceShipmentActFinish(),
+        [self] {
+            if (self && !self->isWorking() && self->onFinish)
+                self->onFinish();
+        },
+        finish);
     m_finish->setObjectName(QStringLiteral("ServiceShipmentReceiveResultFinish"));
     column->addWidget(m_finish, 0, Qt::AlignRight);
     render();
@@ -155,9 +156,8 @@ void ServiceShipmentReceiveResultDialog::render()
     auto notSavedLines = [&](QVBoxLayout* col, const ServiceShipmentNoteNotSaved& notSaved) {
         col->addWidget(resultNoteWords(notSaved.note));
         const ServiceShipmentActRefusal& r = notSaved.refusal;
-        const QString text = r.outcomeUnknown
-                                 ? (r.text + u' ' + r.coreMessage.value_or(QString())).trimmed()
-                                 : (l.serviceShipmentsNoteNotSaved() + u' ' + r.text).trimmed();
+        const QString text = r.outcomeUnknown ? (r.text + u' ' + r.coreMessage.value_or(QString())).trimmed()
+                                              : (l.serviceShipmentsNoteNotSaved() + u' ' + r.text).trimmed();
         col->addWidget(line(text, cautionAmber(), ViewGlyph::warning,
                             r.outcomeUnknown ? QStringLiteral("ServiceShipmentReceiveResultNoteMayHaveSaved")
                                              : QStringLiteral("ServiceShipmentReceiveResultNoteNotSaved")));
@@ -198,21 +198,22 @@ void ServiceShipmentReceiveResultDialog::render()
     };
 
     for (const ServiceShipmentNotReceived& n : m_outcome.notReceived)
-        addRow(QStringLiteral("ServiceShipmentReceiveResultNotReceived-") + n.item.serviceOrderUid, n.item.serviceNumber,
-               n.item.title,
-               [&](QVBoxLayout* col) {
-                   col->addWidget(line(n.refusal.text, destructiveRed(), ViewGlyph::warning, {}));
-                   if (n.refusal.coreMessage)
-                       col->addWidget(line(*n.refusal.coreMessage, destructiveRed(), ViewGlyph::warning, {}));
-                   if (!n.note.isEmpty()) {
-                       col->addWidget(resultNoteWords(n.note));
-                       auto* never = resultLabel(l.serviceShipmentsNoteNotSaved(),
-                                                 theme.bodySmall.withColor(palette.textMedium));
-                       never->setObjectName(QStringLiteral("ServiceShipmentReceiveResultNoteNeverSent"));
-                       col->addWidget(never);
-                   }
-               },
-               nullptr);
+        addRow(
+            QStringLiteral("ServiceShipmentReceiveResultNotReceived-") + n.item.serviceOrderUid, n.item.serviceNumber,
+            n.item.title,
+            [&](QVBoxLayout* col) {
+                col->addWidget(line(n.refusal.text, destructiveRed(), ViewGlyph::warning, {}));
+                if (n.refusal.coreMessage)
+                    col->addWidget(line(*n.refusal.coreMessage, destructiveRed(), ViewGlyph::warning, {}));
+                if (!n.note.isEmpty()) {
+                    col->addWidget(resultNoteWords(n.note));
+                    auto* never =
+                        resultLabel(l.serviceShipmentsNoteNotSaved(), theme.bodySmall.withColor(palette.textMedium));
+                    never->setObjectName(QStringLiteral("ServiceShipmentReceiveResultNoteNeverSent"));
+                    col->addWidget(never);
+                }
+            },
+            nullptr);
 
     QPointer<ServiceShipmentReceiveResultDialog> self(this);
     QList<GlobalButton*> saleButtons;
@@ -225,52 +226,54 @@ void ServiceShipmentReceiveResultDialog::render()
             options.working = m_working == n.serviceOrderUid;
             options.disabled = m_working.has_value() && m_working != n.serviceOrderUid;
             const QString uid = n.serviceOrderUid;
-            auto* button = new GlobalButton(GlobalButtonKind::primary, l.serviceOrderStatusSaleFirstAction(),
-                                            [self, uid] {
-                                                if (self)
-                                                    spawn(self->createSaleAndSetReady(uid),
-                                                          QStringLiteral("ServiceShipmentReceiveResult.sale"));
-                                            },
-                                            options);
+            auto* button = new GlobalButton(
+                GlobalButtonKind::primary, l.serviceOrderStatusSaleFirstAction(),
+                [self, uid] {
+                    if (self)
+                        spawn(self->createSaleAndSetReady(uid), QStringLiteral("ServiceShipmentReceiveResult.sale"));
+                },
+                options);
             button->setObjectName(QStringLiteral("ServiceShipmentReceiveResultCreateSale"));
             button->setProperty("tallyraKey", uid);
             saleButtons.append(button);
             action = button;
         } else if (!isDone) {
             auto* info = m_readyStatusProblem
-                             ? line(*m_readyStatusProblem, destructiveRed(), ViewGlyph::warning, {})
-                             : line(l.serviceShipmentActNoReadyStatus(), palette.textMedium, ViewGlyph::info, {});
+                ? line(*m_readyStatusProblem, destructiveRed(), ViewGlyph::warning, {})
+                : line(l.serviceShipmentActNoReadyStatus(), palette.textMedium, ViewGlyph::info, {});
             info->setObjectName(QStringLiteral("ServiceShipmentReceiveResultNoStatus"));
             action = info;
         }
-        addRow(QStringLiteral("ServiceShipmentReceiveResultRow-") + n.serviceOrderUid, n.serviceNumber,
-               m_outcome.titleOf(n.serviceOrderUid).value_or(QString()),
-               [&](QVBoxLayout* col) {
-                   if (isDone)
-                       col->addWidget(line(l.serviceShipmentActReadyForPickup(n.serviceNumber),
-                                           ThemeManager::instance().palette().success, ViewGlyph::checkCircle,
-                                           QStringLiteral("ServiceShipmentReceiveResultReady")));
-                   else if (n.reason == ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested)
-                       col->addWidget(resultLabel(l.serviceShipmentActSaleNotRequested(),
-                                                  theme.bodySmall.withColor(palette.textMedium)));
-                   else if (!n.message.isEmpty())
-                       col->addWidget(line(n.message, cautionAmber(), ViewGlyph::warning, {}));
-                   if (m_outcome.notesNotSaved.contains(n.serviceOrderUid))
-                       notSavedLines(col, m_outcome.notesNotSaved.value(n.serviceOrderUid));
-               },
-               action);
+        addRow(
+            QStringLiteral("ServiceShipmentReceiveResultRow-") + n.serviceOrderUid, n.serviceNumber,
+            m_outcome.titleOf(n.serviceOrderUid).value_or(QString()),
+            [&](QVBoxLayout* col) {
+                if (isDone)
+                    col->addWidget(line(l.serviceShipmentActReadyForPickup(n.serviceNumber),
+                                        ThemeManager::instance().palette().success, ViewGlyph::checkCircle,
+                                        QStringLiteral("ServiceShipmentReceiveResultReady")));
+                else if (n.reason == ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested)
+                    col->addWidget(resultLabel(l.serviceShipmentActSaleNotRequested(),
+                                               theme.bodySmall.withColor(palette.textMedium)));
+                else if (!n.message.isEmpty())
+                    col->addWidget(line(n.message, cautionAmber(), ViewGlyph::warning, {}));
+                if (m_outcome.notesNotSaved.contains(n.serviceOrderUid))
+                    notSavedLines(col, m_outcome.notesNotSaved.value(n.serviceOrderUid));
+            },
+            action);
     }
     if (m_outcome.isAcrossBoxes)
         for (const ServiceShipmentItem& item : m_outcome.readyCases())
-            addRow(QStringLiteral("ServiceShipmentReceiveResultReceived-") + item.serviceOrderUid, item.serviceNumber,
-                   item.title,
-                   [&](QVBoxLayout* col) {
-                       col->addWidget(line(l.serviceShipmentStatusReceivedLabel(),
-                                           ThemeManager::instance().palette().success, ViewGlyph::checkCircle, {}));
-                       if (m_outcome.notesNotSaved.contains(item.serviceOrderUid))
-                           notSavedLines(col, m_outcome.notesNotSaved.value(item.serviceOrderUid));
-                   },
-                   nullptr);
+            addRow(
+                QStringLiteral("ServiceShipmentReceiveResultReceived-") + item.serviceOrderUid, item.serviceNumber,
+                item.title,
+                [&](QVBoxLayout* col) {
+                    col->addWidget(line(l.serviceShipmentStatusReceivedLabel(),
+                                        ThemeManager::instance().palette().success, ViewGlyph::checkCircle, {}));
+                    if (m_outcome.notesNotSaved.contains(item.serviceOrderUid))
+                        notSavedLines(col, m_outcome.notesNotSaved.value(item.serviceOrderUid));
+                },
+                nullptr);
     m_rows->addStretch(1);
     // Up and down move between the sale buttons.
     for (int i = 0; i + 1 < saleButtons.size(); ++i)

@@ -20,8 +20,7 @@ ServiceShipmentActRefusal actRefusalOf(std::exception_ptr failure, const QString
         std::rethrow_exception(failure);
     } catch (const TallyraCoreApiException&) {
         coreMessage = exceptionMessage(failure);
-    } catch (...) {
-    }
+    } catch (...) {}
     return {uncertainText, true, coreMessage};
 }
 
@@ -30,8 +29,9 @@ ServiceShipmentActRefusal actRefusalOf(std::exception_ptr failure, const QString
 ServiceShipmentActRefusal ServiceShipmentActRefusal::of(std::exception_ptr failure, ServiceShipmentActENUM act)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    return actRefusalOf(failure, act == ServiceShipmentActENUM::send ? l.serviceShipmentActSendMayHaveSent()
-                                                                     : l.serviceShipmentActReceiveMayHaveReceived());
+    return actRefusalOf(failure,
+                        act == ServiceShipmentActENUM::send ? l.serviceShipmentActSendMayHaveSent()
+                                                            : l.serviceShipmentActReceiveMayHaveReceived());
 }
 
 ServiceShipmentActRefusal ServiceShipmentActRefusal::ofNote(std::exception_ptr failure)

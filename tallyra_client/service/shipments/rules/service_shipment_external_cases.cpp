@@ -46,7 +46,7 @@ QList<ServiceShipmentItem> serviceShipmentExternalCaseItems(const QList<ServiceS
 }
 
 QList<QString> serviceShipmentExternalCaseTicks(const QList<ServiceShipmentExternalCase>& cases,
-                                               const QList<QString>& tripKeys)
+                                                const QList<QString>& tripKeys)
 {
     const QSet<QString> keys(tripKeys.begin(), tripKeys.end());
     QList<QString> out;

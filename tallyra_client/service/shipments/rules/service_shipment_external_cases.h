@@ -29,7 +29,7 @@ QList<ServiceShipmentExternalCase> serviceShipmentExternalCases(const QList<Serv
 QList<ServiceShipmentItem> serviceShipmentExternalCaseItems(const QList<ServiceShipmentExternalCase>& cases);
 // The case uids whose trip keys are given, in case order.
 QList<QString> serviceShipmentExternalCaseTicks(const QList<ServiceShipmentExternalCase>& cases,
-                                               const QList<QString>& tripKeys);
+                                                const QList<QString>& tripKeys);
 // The trip keys of these case uids, in case order.
 QList<QString> serviceShipmentExternalCaseTripKeys(const QList<ServiceShipmentExternalCase>& cases,
                                                    const QList<QString>& serviceOrderUids);

@@ -138,8 +138,8 @@ QList<ServiceShipmentPreviewPart> serviceShipmentPreviewParts(const ServiceShipm
         return {};
 
     auto heldForSale = [&](const PreviewGroup& g) {
-        return receiving && !in.createSales && g.leg == ServiceShipmentLegENUM::toStore && !g.isReturn &&
-               !g.keepsStatus;
+        return receiving && !in.createSales && g.leg == ServiceShipmentLegENUM::toStore && !g.isReturn
+            && !g.keepsStatus;
     };
     auto statusTypesOf = [&](bool keeps, const std::optional<QString>& status) {
         return keeps || !status ? QList<QString>{} : typesOf(status);

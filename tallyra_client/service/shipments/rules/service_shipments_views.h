@@ -20,7 +20,8 @@ struct ServiceShipmentListQuery {
 ServiceShipmentListQuery serviceShipmentListQuery(ServiceShipmentsViewENUM view, bool showReceived);
 
 // The tabs of the page: not sent, sent, incoming, and at external workshops when offered or shown.
-QList<ServiceShipmentsViewENUM> serviceShipmentsOfferedViews(ServiceShipmentsViewENUM current, bool offersExternalCases);
+QList<ServiceShipmentsViewENUM> serviceShipmentsOfferedViews(ServiceShipmentsViewENUM current,
+                                                             bool offersExternalCases);
 // Show received is offered in the sent and incoming views.
 bool serviceShipmentsViewOffersReceived(ServiceShipmentsViewENUM view);
 

@@ -78,18 +78,21 @@ ServiceShipmentScanBarWidget::ServiceShipmentScanBarWidget(ServiceShipmentScanBa
     row->addWidget(m_field, 1);
     ButtonOptions submitOptions;
     submitOptions.symbol = m_options.submitIcon;
-    m_submit = new GlobalButton(GlobalButtonKind::secondary, m_options.submitLabel, [this] {
-        if (m_options.onSubmitted)
-            m_options.onSubmitted(m_field->text());
-    }, submitOptions);
+    m_submit = new GlobalButton(
+        GlobalButtonKind::secondary, m_options.submitLabel,
+        [this] {
+            if (m_options.onSubmitted)
+                m_options.onSubmitted(m_field->text());
+        },
+        submitOptions);
     m_submit->setObjectName(QStringLiteral("ServiceShipmentScanSubmit"));
     row->addWidget(m_submit);
     if (m_options.onFind) {
         ButtonOptions findOptions;
         findOptions.symbol = ViewGlyph::search;
         auto find = m_options.onFind;
-        m_find = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsFind(), [find] { find(); },
-                                  findOptions);
+        m_find = new GlobalButton(
+            GlobalButtonKind::secondary, l.serviceShipmentsFind(), [find] { find(); }, findOptions);
         m_find->setObjectName(QStringLiteral("ServiceShipmentScanFind"));
         row->addWidget(m_find);
     }
@@ -143,10 +146,10 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
     const QColor background = accepted ? palette.successBackground() : noticeInfoBackground();
     const QColor color = accepted ? tillOpenColor() : noticeInfoText();
     // The line's working mark is shown and hidden in place; its colours follow the theme.
-    const QString look = shown ? QStringLiteral("line/%1/%2/%3")
-                                     .arg(QString::number(accepted), background.name(QColor::HexArgb),
-                                          color.name(QColor::HexArgb))
-                               : (busy ? QStringLiteral("busy") : QString());
+    const QString look = shown
+        ? QStringLiteral("line/%1/%2/%3")
+              .arg(QString::number(accepted), background.name(QColor::HexArgb), color.name(QColor::HexArgb))
+        : (busy ? QStringLiteral("busy") : QString());
     if (look != m_feedbackLook) {
         m_feedbackLook = look;
         QLayout* box = m_feedback->layout();
@@ -206,10 +209,13 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
         closeOptions.symbol = ViewGlyph::close;
         closeOptions.foregroundColor = noticeErrorText();
         closeOptions.minimumWidth = 36;
-        auto* close = new GlobalButton(GlobalButtonKind::text, QString(), [dismiss, turn] {
-            if (dismiss)
-                dismiss(turn);
-        }, closeOptions);
+        auto* close = new GlobalButton(
+            GlobalButtonKind::text, QString(),
+            [dismiss, turn] {
+                if (dismiss)
+                    dismiss(turn);
+            },
+            closeOptions);
         close->setObjectName(QStringLiteral("ServiceShipmentScanRefusalDismiss"));
         close->setAccessibleName(AppLocalizations::current().close());
         QWidget* line = scanBarLine(ViewGlyph::error, r.text(), noticeErrorBackground(), noticeErrorText(), close);
@@ -221,8 +227,7 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
         m_refusalColumn->addWidget(line);
     }
     // As tall as the refusals, scrolling once they are taller than the room for them.
-    if (auto* area = qobject_cast<QScrollArea*>(scroll))
-    {
+    if (auto* area = qobject_cast<QScrollArea*>(scroll)) {
         int tall = 0;
         for (int i = 0; i < m_refusalColumn->count(); ++i)
             if (QWidget* w = m_refusalColumn->itemAt(i)->widget())

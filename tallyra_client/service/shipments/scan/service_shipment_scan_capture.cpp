@@ -21,8 +21,7 @@ class ServiceShipmentScanAreaNode final : public KeyChainAttachment {
 public:
     ServiceShipmentScanAreaNode(QWidget* host, ServiceShipmentScanCapture* capture)
         : KeyChainAttachment(host), m_capture(capture)
-    {
-    }
+    {}
     Stage keyStage() const override { return Stage::early; }
     KeyResult onChainKey(const QKeyEvent& event) override
     {

@@ -6,9 +6,9 @@
 
 #include "app/device/device_context_helpers.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/files/base64_encoded_file.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
-#include "core/files/base64_encoded_file.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
@@ -59,7 +59,8 @@ ServiceShipmentTrackingNumberDialog::ServiceShipmentTrackingNumberDialog(
     cancel->setObjectName(QStringLiteral("ServiceShipmentTrackingNumberCancel"));
     ButtonOptions save;
     save.shortcut = CommonShortcuts{}.save;
-    auto* submitButton = new GlobalButton(GlobalButtonKind::primary, l.save(), [this] { submit(); }, save);
+    auto* submitButton = new GlobalButton(
+        GlobalButtonKind::primary, l.save(), [this] { submit(); }, save);
     submitButton->setObjectName(QStringLiteral("ServiceShipmentTrackingNumberSave"));
     buttons->addWidget(cancel, 1);
     buttons->addWidget(submitButton, 1);
@@ -146,9 +147,9 @@ QCoro::Task<void> onEditServiceShipmentNote(QWidget* context, ServiceShipmentBox
 QCoro::Task<void> onDeleteServiceShipment(QWidget* context, ServiceShipmentBoxContext box, ServiceShipment shipment)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto asking = onConfirmServiceShipmentAct(context, l.serviceShipmentsDelete(),
-                                              QStringList{l.serviceShipmentsDeleteBody()},
-                                              l.serviceShipmentsDeleteTitle(shipment.shipmentNumber), true);
+    auto asking =
+        onConfirmServiceShipmentAct(context, l.serviceShipmentsDelete(), QStringList{l.serviceShipmentsDeleteBody()},
+                                    l.serviceShipmentsDeleteTitle(shipment.shipmentNumber), true);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || box.cubit->isClosed())
         co_return;
@@ -161,10 +162,10 @@ QCoro::Task<void> onTakeBackServiceShipmentItem(QWidget* context, ServiceShipmen
 {
     QPointer<QWidget> view(context);
     const AppLocalizations& l = AppLocalizations::current();
-    auto asking = onConfirmServiceShipmentAct(
-        context, l.serviceShipmentsTakeOut(),
-        QStringList{l.serviceShipmentsTakeBackBody(), l.serviceShipmentsTakeBackStatus()},
-        l.serviceShipmentsTakeBackTitle(item.serviceNumber), false);
+    auto asking =
+        onConfirmServiceShipmentAct(context, l.serviceShipmentsTakeOut(),
+                                    QStringList{l.serviceShipmentsTakeBackBody(), l.serviceShipmentsTakeBackStatus()},
+                                    l.serviceShipmentsTakeBackTitle(item.serviceNumber), false);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || box.cubit->isClosed())
         co_return;
@@ -199,8 +200,8 @@ QCoro::Task<void> onOpenServiceShipmentPackingList(QWidget* context, ServiceShip
     std::optional<Base64EncodedFile> file;
     std::exception_ptr failure;
     try {
-        auto reading = box.repository.getServiceShipmentPackingListAsPdf(shipment.serviceShipmentUid,
-                                                                         box.user.storeUid, box.user.tenantUid);
+        auto reading = box.repository.getServiceShipmentPackingListAsPdf(shipment.serviceShipmentUid, box.user.storeUid,
+                                                                         box.user.tenantUid);
         file = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();

@@ -89,7 +89,8 @@ void ServiceShipmentBoxReceiverPicker::rebuild(bool focusList)
         self->m_chosenKind = chosen;
         // Not inside the switch's own signal.
         QMetaObject::invokeMethod(
-            self, [self] {
+            self,
+            [self] {
                 if (self)
                     self->rebuild(true);
             },

@@ -36,8 +36,7 @@ struct ServiceShipmentBoxReceiverPickerInputs {
 class ServiceShipmentBoxReceiverPicker : public QWidget {
     Q_OBJECT
 public:
-    explicit ServiceShipmentBoxReceiverPicker(ServiceShipmentBoxReceiverPickerInputs inputs,
-                                              QWidget* parent = nullptr);
+    explicit ServiceShipmentBoxReceiverPicker(ServiceShipmentBoxReceiverPickerInputs inputs, QWidget* parent = nullptr);
 
     // A kind chosen with the switch is forgotten when the box's receiver or the revision changes.
     void setInputs(ServiceShipmentBoxReceiverPickerInputs inputs);

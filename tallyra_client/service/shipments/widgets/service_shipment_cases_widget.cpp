@@ -222,15 +222,17 @@ void ServiceShipmentCasesWidget::render()
             const AppLocalizations& l = AppLocalizations::current();
             auto* column = new QVBoxLayout(m_empty);
             column->addStretch(1);
-            column->addWidget(new SymbolIconView(kShipmentInventoryIcon, 48, ThemeManager::instance().palette().textMedium),
-                              0, Qt::AlignHCenter);
+            column->addWidget(
+                new SymbolIconView(kShipmentInventoryIcon, 48, ThemeManager::instance().palette().textMedium), 0,
+                Qt::AlignHCenter);
             QLabel* title = shipmentLabel(l.serviceShipmentsEmptyCases(), 600);
             title->setObjectName(QStringLiteral("ServiceShipmentCasesEmptyTitle"));
             title->setAlignment(Qt::AlignHCenter);
             title->setMaximumWidth(500);
             column->addWidget(title, 0, Qt::AlignHCenter);
             if (acts.takesCases) {
-                QLabel* body = shipmentLabel(l.serviceShipmentsEmptyCasesBody(), 400, ThemeManager::instance().palette().textMedium);
+                QLabel* body = shipmentLabel(l.serviceShipmentsEmptyCasesBody(), 400,
+                                             ThemeManager::instance().palette().textMedium);
                 body->setObjectName(QStringLiteral("ServiceShipmentCasesEmptyBody"));
                 body->setAlignment(Qt::AlignHCenter);
                 column->addWidget(body, 0, Qt::AlignHCenter);
@@ -285,7 +287,7 @@ void ServiceShipmentCasesWidget::render()
 }
 
 std::optional<QColor> ServiceShipmentCasesWidget::rowBackground(const ServiceShipmentItem& item, bool ticked,
-                                                               bool flashed) const
+                                                                bool flashed) const
 {
     if (flashed)
         return noticeInfoBackground();
@@ -308,7 +310,8 @@ void ServiceShipmentCasesWidget::showFlash()
         ServiceShipmentCaseRowWidget* row = m_rows->existingRow(uid);
         if (!row)
             continue;
-        const bool ticked = m_inputs.acts.takesTicks && serviceShipmentItemIsRemaining(item) && m_inputs.ticks.contains(uid);
+        const bool ticked =
+            m_inputs.acts.takesTicks && serviceShipmentItemIsRemaining(item) && m_inputs.ticks.contains(uid);
         row->setBackground(rowBackground(item, ticked, uid == flashed));
     }
     m_shownFlash = flashed;
@@ -459,10 +462,13 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
         ButtonOptions o;
         o.compact = true;
         o.leftAligned = true;
-        auto* button = new GlobalButton(GlobalButtonKind::text, item.serviceNumber, [open, copy] {
-            if (open)
-                open(copy);
-        }, o);
+        auto* button = new GlobalButton(
+            GlobalButtonKind::text, item.serviceNumber,
+            [open, copy] {
+                if (open)
+                    open(copy);
+            },
+            o);
         button->setFocusPolicy(Qt::NoFocus);
         button->setObjectName(QStringLiteral("ServiceShipmentCaseNumber-") + uid);
         number = button;
@@ -515,19 +521,25 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
         if (acts.takesCases) {
             o.symbol = ViewGlyph::close;
             auto takeOut = m_actions.takeOut;
-            auto* b = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsTakeOut(), [takeOut, copy] {
-                if (takeOut)
-                    takeOut(copy);
-            }, o);
+            auto* b = new GlobalButton(
+                GlobalButtonKind::secondary, l.serviceShipmentsTakeOut(),
+                [takeOut, copy] {
+                    if (takeOut)
+                        takeOut(copy);
+                },
+                o);
             b->setObjectName(QStringLiteral("ServiceShipmentCaseTakeOut-") + uid);
             line->addWidget(b);
         } else if (acts.mayTakeBack && serviceShipmentItemIsRemaining(item)) {
             o.symbol = ViewGlyph::undo;
             auto takeBack = m_actions.takeBack;
-            auto* b = new GlobalButton(GlobalButtonKind::secondary, l.serviceShipmentsTakeBack(), [takeBack, copy] {
-                if (takeBack)
-                    takeBack(copy);
-            }, o);
+            auto* b = new GlobalButton(
+                GlobalButtonKind::secondary, l.serviceShipmentsTakeBack(),
+                [takeBack, copy] {
+                    if (takeBack)
+                        takeBack(copy);
+                },
+                o);
             b->setObjectName(QStringLiteral("ServiceShipmentCaseTakeBack-") + uid);
             line->addWidget(b);
         } else if (acts.offersSaleReady && item.awaitingSale) {
@@ -546,12 +558,13 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
                 s.working = saleThis;
                 s.disabled = m_inputs.readingArrivalStatus || (m_inputs.saleUid && !saleThis);
                 auto sale = m_actions.saleAction;
-                auto* b = new GlobalButton(GlobalButtonKind::secondary, l.serviceOrderStatusSaleFirstAction(),
-                                           [sale, copy] {
-                                               if (sale)
-                                                   sale(copy);
-                                           },
-                                           s);
+                auto* b = new GlobalButton(
+                    GlobalButtonKind::secondary, l.serviceOrderStatusSaleFirstAction(),
+                    [sale, copy] {
+                        if (sale)
+                            sale(copy);
+                    },
+                    s);
                 b->setObjectName(QStringLiteral("ServiceShipmentCaseSaleReady-") + uid);
                 line->addWidget(b);
             }
@@ -562,7 +575,8 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
     bindRow(row, item, tickable, ticked);
 }
 
-QWidget* ServiceShipmentCasesWidget::receivedCell(const ServiceShipmentItem& item, bool ticked, const Shape& shape) const
+QWidget* ServiceShipmentCasesWidget::receivedCell(const ServiceShipmentItem& item, bool ticked,
+                                                  const Shape& shape) const
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& palette = ThemeManager::instance().palette();

@@ -126,8 +126,7 @@ private:
 class ServiceShipmentTickBoxWidget : public QWidget {
     Q_OBJECT
 public:
-    ServiceShipmentTickBoxWidget(std::optional<bool> value, std::function<void()> onPressed,
-                                 QWidget* parent = nullptr);
+    ServiceShipmentTickBoxWidget(std::optional<bool> value, std::function<void()> onPressed, QWidget* parent = nullptr);
     std::optional<bool> value() const { return m_value; }
     void setState(std::optional<bool> value, std::function<void()> onPressed);
     void press();

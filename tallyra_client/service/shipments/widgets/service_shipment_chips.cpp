@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "core/theme/readable_colors.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"

@@ -82,8 +82,8 @@ ServiceShipmentReceiverPickerWidget::ServiceShipmentReceiverPickerWidget(Service
         for (const ServiceExternalWorkshop& w : m_options.externalWorkshops)
             if (m_options.chosenExternalWorkshopUid && w.externalWorkshopUid == *m_options.chosenExternalWorkshopUid)
                 o.value = w;
-        o.label = o.value ? receiverListLabel(m_options.required)
-                          : l.serviceShipmentsReceiverExternalWorkshopPlaceholder();
+        o.label =
+            o.value ? receiverListLabel(m_options.required) : l.serviceShipmentsReceiverExternalWorkshopPlaceholder();
         o.onChanged = [onPicked](const std::optional<ServiceExternalWorkshop>& w) {
             if (w && onPicked)
                 onPicked(ServiceShipmentReceiver{Kind::externalWorkshop, w->externalWorkshopUid});

@@ -147,9 +147,7 @@ TEST_F(DeviceStorageTest, AStoreOpenedToOthersIsForItsOwnerAloneAgainAndLogged)
     logs.clear();
     auto again = started();
     ASSERT_TRUE(again->data());
-    auto mask = [](QFile::Permissions p) {
-        return p & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    };
+    auto mask = [](QFile::Permissions p) { return p & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser); };
     EXPECT_EQ(mask(QFileInfo(filePath()).permissions()), owner) << "600";
     EXPECT_EQ(mask(QFileInfo(folder).permissions()), owner | QFile::ExeOwner) << "700";
     EXPECT_TRUE(logged(QStringLiteral("DeviceStorage: Others could read ") + folder)) << logs.join('\n').toStdString();

@@ -621,11 +621,11 @@ TEST(LoginMascotDrawing, EveryAnimationRestsWithNothingCutAtTheEdgesOfItsBox)
         QString asset;
         double value;
     } cases[] = {
-        {LoginMossbitUsernameAnimation::asset(), 0.0},   {LoginMossbitUsernameAnimation::asset(), 0.15},
-        {LoginMossbitUsernameAnimation::asset(), 0.64},  {LoginMossbitPasswordAnimation::asset(), 0.0},
-        {LoginMossbitPasswordAnimation::asset(), 0.3},   {LoginMossbitKnockingAnimation::asset(), 0.0},
-        {LoginMossbitKnockingAnimation::asset(), 0.15},  {LoginMossbitKnockingAnimation::asset(), 0.8},
-        {LoginMossbitWatchAnimation::asset(), 0.0},      {LoginMossbitWatchAnimation::asset(), 1.0},
+        {LoginMossbitUsernameAnimation::asset(), 0.0},  {LoginMossbitUsernameAnimation::asset(), 0.15},
+        {LoginMossbitUsernameAnimation::asset(), 0.64}, {LoginMossbitPasswordAnimation::asset(), 0.0},
+        {LoginMossbitPasswordAnimation::asset(), 0.3},  {LoginMossbitKnockingAnimation::asset(), 0.0},
+        {LoginMossbitKnockingAnimation::asset(), 0.15}, {LoginMossbitKnockingAnimation::asset(), 0.8},
+        {LoginMossbitWatchAnimation::asset(), 0.0},     {LoginMossbitWatchAnimation::asset(), 1.0},
     };
     const QColor backdrop(Qt::magenta);
     for (const auto& c : cases) {

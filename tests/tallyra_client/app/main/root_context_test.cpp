@@ -124,8 +124,8 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     std::optional<OrderPaymentModalResult> answer = OrderPaymentModalResult{true, false, false};
     entry.till = [] { return std::shared_ptr<TillCubit>(); };
     entry.dialogs.openTill = [](QWidget*) -> QCoro::Task<std::optional<bool>> { co_return true; };
-    entry.dialogs.paymentDialog = [&](QWidget*, PaymentDialogOptions o, QString, QString)
-        -> QCoro::Task<std::optional<OrderPaymentModalResult>> {
+    entry.dialogs.paymentDialog = [&](QWidget*, PaymentDialogOptions o, QString,
+                                      QString) -> QCoro::Task<std::optional<OrderPaymentModalResult>> {
         shown << o;
         co_return answer;
     };

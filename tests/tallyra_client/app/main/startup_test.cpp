@@ -10,12 +10,12 @@
 #include "app/main/tallyra_sales_app_view.h"
 #include "app/main/view_failure.h"
 #include "core/time/clock.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "widgets/banner.h"
-#include "l10n/localization_scope.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;

@@ -94,7 +94,8 @@ TEST_F(CampaignDiscountAndRulesCubitTest, EveryChangeAndBackLeavesNoChanges)
         Step back;
     };
     const Case cases[] = {
-        {"discount", [](auto& c) { c.onDiscountAmountChanged(2000); }, [](auto& c) { c.onDiscountAmountChanged(1500); }},
+        {"discount", [](auto& c) { c.onDiscountAmountChanged(2000); },
+         [](auto& c) { c.onDiscountAmountChanged(1500); }},
         {"input type", [](auto& c) { c.onDiscountTypeChanged(CampaignDiscountInputType::amount); },
          [](auto& c) { c.onDiscountTypeChanged(CampaignDiscountInputType::percentage); }},
         {"added to", [](auto& c) { c.onCampaignDiscountTypeChanged(CampaignDiscountTypeENUM::orderDiscount); },

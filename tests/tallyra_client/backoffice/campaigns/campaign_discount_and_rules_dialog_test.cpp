@@ -73,7 +73,8 @@ protected:
     CampaignDiscountAndRulesDialog* open(const QByteArray& answer)
     {
         client->script("GET", kRulesCampaignPath, 200, answer);
-        client->script("GET", "/tenants/tenant-c/product-groups", 200, fixtureAnswer("campaigns", "product_groups.json"));
+        client->script("GET", "/tenants/tenant-c/product-groups", 200,
+                       fixtureAnswer("campaigns", "product_groups.json"));
         client->script("GET", "/tenants/tenant-c/stores", 200, fixtureAnswer("campaigns", "stores.json"));
         auto api = coreApiOver(client);
         campaign = CampaignOpenCubit::create(QStringLiteral("cmp-7"), CampaignRepository(api),
@@ -198,13 +199,15 @@ TEST_F(CampaignDiscountAndRulesDialogTest, ADraftShowsItsRulesAndSavesOnlyWhatDi
     replaceText(rule("campaignCombinableRule")->input()->lineEdit(), "0");
     EXPECT_EQ(dialog->cubit()->state().maxUsage, 3);
     EXPECT_EQ(dialog->cubit()->state().priority, 0);
-    client->script("PUT", kRulesCampaignPath, 200, rulesCampaignWith("draft_campaign.json", {{"maxUsage", 3}, {"priority", 0}}));
+    client->script("PUT", kRulesCampaignPath, 200,
+                   rulesCampaignWith("draft_campaign.json", {{"maxUsage", 3}, {"priority", 0}}));
     pressSave();
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
-    EXPECT_EQ(lastPut(), QJsonDocument::fromJson(R"({"quantityThreshold":0,"amountThreshold":50000,"discountAmount":0,
+    EXPECT_EQ(lastPut(),
+              QJsonDocument::fromJson(R"({"quantityThreshold":0,"amountThreshold":50000,"discountAmount":0,
         "discountPercent":1500,"maxUsage":3,"priority":0,"campaignCode":"HELMET","discountType":"QUALIFIED_PRODUCT",
         "preventCombinations":false,"customerGroupUid":""})")
-                             .object());
+                  .object());
     ASSERT_TRUE(result->value().has_value());
     EXPECT_EQ(result->value()->maxUsage, 3);
     EXPECT_EQ(bannerText(), l.campaignUpdatedSuccessBannerText());
@@ -309,7 +312,8 @@ TEST_F(CampaignDiscountAndRulesDialogTest, TheDiscountRefusesWhatIsNoDiscount)
 
     // 100 % is the most there is.
     replaceText(discount()->field()->lineEdit(), "100");
-    client->script("PUT", kRulesCampaignPath, 200, rulesCampaignWith("draft_campaign.json", {{"discountPercent", 10000}}));
+    client->script("PUT", kRulesCampaignPath, 200,
+                   rulesCampaignWith("draft_campaign.json", {{"discountPercent", 10000}}));
     pressSave();
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
     EXPECT_EQ(lastPut().value("discountPercent").toInt(), 10000);
@@ -358,8 +362,8 @@ TEST_F(CampaignDiscountAndRulesDialogTest, AnAmountOfItsOwnReadsBackAsItShowsAnd
 TEST_F(CampaignDiscountAndRulesDialogTest, RuleTogglesKeepNumbersAndEmptyTheCode)
 {
     // A threshold held with decimals shows them and must be corrected before saving.
-    CampaignDiscountAndRulesDialog* dialog =
-        open(rulesCampaignWith("amount_campaign.json", {{"quantityThreshold", 250}, {"campaignCode", "CLUB"}, {"maxUsage", 0}}));
+    CampaignDiscountAndRulesDialog* dialog = open(rulesCampaignWith(
+        "amount_campaign.json", {{"quantityThreshold", 250}, {"campaignCode", "CLUB"}, {"maxUsage", 0}}));
     ASSERT_NE(dialog, nullptr);
     CampaignRuleInput* quantity = rule("campaignQuantityThresholdRule");
     EXPECT_EQ(quantity->input()->text(), "2,50");
@@ -403,10 +407,11 @@ TEST_F(CampaignDiscountAndRulesDialogTest, RuleTogglesKeepNumbersAndEmptyTheCode
     client->script("PUT", kRulesCampaignPath, 422, R"({"code":"ErrInvalidCampaignValue","message":"Not now"})");
     pressSave();
     ASSERT_TRUE(pumpUntil([&] { return !puts().isEmpty(); }));
-    EXPECT_EQ(lastPut(), QJsonDocument::fromJson(R"({"quantityThreshold":0,"amountThreshold":10000,
+    EXPECT_EQ(lastPut(),
+              QJsonDocument::fromJson(R"({"quantityThreshold":0,"amountThreshold":10000,
         "discountAmount":9900,"discountPercent":0,"maxUsage":2,"priority":0,"campaignCode":"NEW10",
         "discountType":"ORDER_DISCOUNT","preventCombinations":true,"customerGroupUid":"cg-club"})")
-                             .object());
+                  .object());
     // A refused save keeps the dialog and every value for another try.
     ASSERT_TRUE(pumpUntil([&] { return !bannerText().isEmpty(); }));
     EXPECT_EQ(bannerText(), "Not now");

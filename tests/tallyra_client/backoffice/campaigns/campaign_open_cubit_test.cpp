@@ -107,8 +107,8 @@ TEST_F(CampaignOpenCubitTest, LoadsTheCampaignThenGroupsThenStoresByName)
     QStringList rows;
     for (const auto& i : s.campaignSelectionItems())
         rows << i.uid + (i.inclusion == Inclusion::include ? "+" : "-") + i.sku.value_or("");
-    EXPECT_EQ(rows, QStringList({"prod-visor+VIS-1", "prod-kids-", "brand-nord+", "pg-helmets+", "pg-both+",
-                                 "pg-both-"}));
+    EXPECT_EQ(rows,
+              QStringList({"prod-visor+VIS-1", "prod-kids-", "brand-nord+", "pg-helmets+", "pg-both+", "pg-both-"}));
 }
 
 TEST_F(CampaignOpenCubitTest, AFailedReadIsTheCampaignError)
@@ -134,14 +134,15 @@ TEST_F(CampaignOpenCubitTest, CanContinueByTypeStatusAndItems)
         bool expected;
     };
     const Case cases[] = {
-        {"NEW", "CAMPAIGN", false, false}, {"NEW", "CAMPAIGN", true, true},   {"NEW", "PRICELIST", false, true},
-        {"ACTIVE", "CAMPAIGN", false, true}, {"ACTIVE", "PRICELIST", false, true}, {"CLOSED", "CAMPAIGN", true, false},
+        {"NEW", "CAMPAIGN", false, false},     {"NEW", "CAMPAIGN", true, true},
+        {"NEW", "PRICELIST", false, true},     {"ACTIVE", "CAMPAIGN", false, true},
+        {"ACTIVE", "PRICELIST", false, true},  {"CLOSED", "CAMPAIGN", true, false},
         {"CLOSED", "PRICELIST", false, false}, {"SOMETHING", "CAMPAIGN", true, false},
     };
     for (const Case& c : cases) {
-        QJsonObject o = QJsonDocument::fromJson(campaignFixture(c.withItems ? "draft_campaign.json"
-                                                                             : "empty_draft_campaign.json"))
-                            .object();
+        QJsonObject o =
+            QJsonDocument::fromJson(campaignFixture(c.withItems ? "draft_campaign.json" : "empty_draft_campaign.json"))
+                .object();
         o["status"] = c.status;
         o["type"] = c.type;
         auto cubit = open(QJsonDocument(o).toJson());
@@ -196,11 +197,14 @@ TEST_F(CampaignOpenCubitTest, StatusChangesSendTheStatusAndOnlyGivenDatesInUtc)
     EXPECT_EQ(cubit->state().campaign().status, CampaignStatusENUM::new_);
 
     client->script("PUT", kCampaignPath, 200, draftWith("status", "ACTIVE"));
-    test::runTask(cubit->onCampaignActivated(api::DateTime::local(2025, 3, 1, 8, 0), api::DateTime::local(2025, 3, 9, 20, 0)));
+    test::runTask(
+        cubit->onCampaignActivated(api::DateTime::local(2025, 3, 1, 8, 0), api::DateTime::local(2025, 3, 9, 20, 0)));
     const QJsonObject sent = bodyOf(client->sent.last());
     EXPECT_EQ(sent["status"], "ACTIVE");
-    EXPECT_TRUE(sent["validFrom"].toString().startsWith("2025-03-01T06:00:00")) << sent["validFrom"].toString().toStdString();
-    EXPECT_TRUE(sent["validTo"].toString().startsWith("2025-03-09T18:00:00")) << sent["validTo"].toString().toStdString();
+    EXPECT_TRUE(sent["validFrom"].toString().startsWith("2025-03-01T06:00:00"))
+        << sent["validFrom"].toString().toStdString();
+    EXPECT_TRUE(sent["validTo"].toString().startsWith("2025-03-09T18:00:00"))
+        << sent["validTo"].toString().toStdString();
 }
 
 TEST_F(CampaignOpenCubitTest, ProductsAndBrandsAreAddedAsPickedOnTheButtonsSide)

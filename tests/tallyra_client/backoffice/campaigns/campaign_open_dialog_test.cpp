@@ -42,11 +42,7 @@ namespace {
 
 const QString kViewCampaignPath = QStringLiteral("/tenants/tenant-v/campaigns/cmp-7");
 
-
-QJsonObject viewFixture(const char* name)
-{
-    return QJsonDocument::fromJson(fixtureAnswer("campaigns", name)).object();
-}
+QJsonObject viewFixture(const char* name) { return QJsonDocument::fromJson(fixtureAnswer("campaigns", name)).object(); }
 
 QByteArray viewAnswer(QJsonObject campaign, std::initializer_list<std::pair<const char*, QJsonValue>> changes = {})
 {
@@ -84,7 +80,10 @@ public:
     {
         return find<GlobalTimeFormFieldWidget>(QLatin1String(name));
     }
-    GlobalDateFieldWidget* dateField(const char* name) const { return find<GlobalDateFieldWidget>(QLatin1String(name)); }
+    GlobalDateFieldWidget* dateField(const char* name) const
+    {
+        return find<GlobalDateFieldWidget>(QLatin1String(name));
+    }
 
 protected:
     void SetUp() override
@@ -101,8 +100,9 @@ protected:
         parts.selectProductsButton = [](const std::shared_ptr<CampaignOpenCubit>&, const CampaignOpenRepositories&,
                                         CampaignSelectProductsButtonArgs args) -> QWidget* {
             const bool include = args.inclusion == CampaignSelectionItemInclusionENUM::include;
-            return new GlobalButton(GlobalButtonKind::secondary, include ? QStringLiteral("Include") : QStringLiteral("Exclude"),
-                                    {}, {.autofocus = args.autofocus, .disabled = !args.enabled});
+            return new GlobalButton(GlobalButtonKind::secondary,
+                                    include ? QStringLiteral("Include") : QStringLiteral("Exclude"), {},
+                                    {.autofocus = args.autofocus, .disabled = !args.enabled});
         };
         parts.selectionList = [](const std::shared_ptr<CampaignOpenCubit>&, bool hasItems) -> QWidget* {
             auto* list = new QLabel(hasItems ? QStringLiteral("Selection list") : QStringLiteral("No products added"));
@@ -122,8 +122,8 @@ protected:
     CampaignOpenRepositories repositories() const
     {
         auto api = coreApiOver(client);
-        return {CampaignRepository(api),   ProductGroupRepository(api), StoreRepository(api), BrandRepository(api),
-                CustomerGroupRepository(api), {PriceRepository(api), ProductRepository(api)}};
+        return {CampaignRepository(api), ProductGroupRepository(api),  StoreRepository(api),
+                BrandRepository(api),    CustomerGroupRepository(api), {PriceRepository(api), ProductRepository(api)}};
     }
     int layerCount() const { return int(DialogHost::of(&window)->layers().size()); }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
@@ -156,7 +156,8 @@ protected:
     CampaignOpenDialog* openCampaign(const QByteArray& campaign, bool* closed = nullptr)
     {
         client->script("GET", kViewCampaignPath, 200, campaign);
-        client->script("GET", "/tenants/tenant-v/product-groups", 200, fixtureAnswer("campaigns", "product_groups.json"));
+        client->script("GET", "/tenants/tenant-v/product-groups", 200,
+                       fixtureAnswer("campaigns", "product_groups.json"));
         client->script("GET", "/tenants/tenant-v/stores", 200, fixtureAnswer("campaigns", "stores.json"));
         spawn([](QWidget* at, CampaignOpenRepositories r, bool* done) -> QCoro::Task<void> {
             auto opening = CampaignOpenDialog::open(at, std::move(r), QStringLiteral("cmp-7"));
@@ -204,31 +205,69 @@ TEST_F(CampaignDialogViews, TheActionBarFollowsTypeAndStatus)
     const QStringList all{"Edit name", "Edit time period", "Shops (1)", "Delete"};
     const QStringList noEdit{"Edit time period", "Shops (1)"};
     const Case cases[] = {
-        {"CAMPAIGN", "NEW", true,
-         {"Include", "Exclude", "Discount and rules", "options", "Activate campaign"}, all, "Include", "campaign_dialog_draft"},
-        {"CAMPAIGN", "NEW", false,
-         {"Include", "Exclude", "Discount and rules", "options", "!Activate campaign"}, all, "Include", nullptr},
-        {"CAMPAIGN", "ACTIVE", true,
-         {"!Include", "!Exclude", "Discount and rules", "options", "Close campaign", "Change status"}, noEdit,
-         "Change status", "campaign_dialog_active"},
-        {"CAMPAIGN", "CLOSED", true, {"!Include", "!Exclude", "Discount and rules", "options"}, noEdit,
-         "Discount and rules", "campaign_dialog_closed"},
-        {"CAMPAIGN", "SOMETHING", true, {"!Include", "!Exclude", "Discount and rules", "options"}, noEdit,
-         "Discount and rules", nullptr},
-        {"PRICELIST", "NEW", false, {"Open price-list", "Discount and rules", "options", "Activate campaign"}, all,
-         "Open price-list", "campaign_dialog_pricelist"},
-        {"PRICELIST", "ACTIVE", false,
-         {"Open price-list", "Discount and rules", "options", "Close campaign", "Change status"}, noEdit,
-         "Change status", nullptr},
-        {"PRICELIST", "CLOSED", false, {"Open price-list", "Discount and rules", "options"}, noEdit, "Open price-list",
+        {"CAMPAIGN",
+         "NEW",
+         true,
+         {"Include", "Exclude", "Discount and rules", "options", "Activate campaign"},
+         all,
+         "Include",
+         "campaign_dialog_draft"},
+        {"CAMPAIGN",
+         "NEW",
+         false,
+         {"Include", "Exclude", "Discount and rules", "options", "!Activate campaign"},
+         all,
+         "Include",
+         nullptr},
+        {"CAMPAIGN",
+         "ACTIVE",
+         true,
+         {"!Include", "!Exclude", "Discount and rules", "options", "Close campaign", "Change status"},
+         noEdit,
+         "Change status",
+         "campaign_dialog_active"},
+        {"CAMPAIGN",
+         "CLOSED",
+         true,
+         {"!Include", "!Exclude", "Discount and rules", "options"},
+         noEdit,
+         "Discount and rules",
+         "campaign_dialog_closed"},
+        {"CAMPAIGN",
+         "SOMETHING",
+         true,
+         {"!Include", "!Exclude", "Discount and rules", "options"},
+         noEdit,
+         "Discount and rules",
+         nullptr},
+        {"PRICELIST",
+         "NEW",
+         false,
+         {"Open price-list", "Discount and rules", "options", "Activate campaign"},
+         all,
+         "Open price-list",
+         "campaign_dialog_pricelist"},
+        {"PRICELIST",
+         "ACTIVE",
+         false,
+         {"Open price-list", "Discount and rules", "options", "Close campaign", "Change status"},
+         noEdit,
+         "Change status",
+         nullptr},
+        {"PRICELIST",
+         "CLOSED",
+         false,
+         {"Open price-list", "Discount and rules", "options"},
+         noEdit,
+         "Open price-list",
          nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.status << (c.withItems ? " with items" : ""));
         const bool pricelist = QLatin1String(c.type) == "PRICELIST";
-        QJsonObject campaign = viewFixture(pricelist      ? "autumn_pricelist_campaign.json"
-                                           : c.withItems ? "draft_campaign.json"
-                                                         : "empty_draft_campaign.json");
+        QJsonObject campaign = viewFixture(pricelist         ? "autumn_pricelist_campaign.json"
+                                               : c.withItems ? "draft_campaign.json"
+                                                             : "empty_draft_campaign.json");
         campaign["stores"] = QJsonArray{QJsonObject{{"storeUid", "store-1"}, {"name", "Oslo City"}}};
         CampaignOpenDialog* dialog = openCampaign(viewAnswer(campaign, {{"type", c.type}, {"status", c.status}}));
         ASSERT_NE(dialog, nullptr);
@@ -242,9 +281,11 @@ TEST_F(CampaignDialogViews, TheActionBarFollowsTypeAndStatus)
         std::sort(buttons.begin(), buttons.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
         QStringList options;
         for (GlobalButton* b : buttons) {
-            const QString text = b->objectName() == QLatin1String("campaignOptions") ? QStringLiteral("options") : b->text();
+            const QString text =
+                b->objectName() == QLatin1String("campaignOptions") ? QStringLiteral("options") : b->text();
             shown << (b->isEnabled() ? text : u'!' + text);
-            if (auto* o = qobject_cast<GlobalButtonOptions*>(b); o && b->objectName() == QLatin1String("campaignOptions"))
+            if (auto* o = qobject_cast<GlobalButtonOptions*>(b);
+                o && b->objectName() == QLatin1String("campaignOptions"))
                 for (const auto& e : o->entries())
                     if (!e.disabled)
                         options << e.label;
@@ -356,9 +397,9 @@ TEST_F(CampaignDialogViews, ActivationSendsThePeriodOnlyWhenTouched)
     } cases[] = {
         {false, QJsonObject{{"status", "ACTIVE"}}},
         // 18:00 two hours east; the start rebuilt from its day, hour and minute.
-        {true, QJsonObject{{"status", "ACTIVE"},
-                           {"validFrom", "2025-01-10T07:00:00.000Z"},
-                           {"validTo", "2025-01-17T16:00:00.000Z"}}},
+        {true,
+         QJsonObject{
+             {"status", "ACTIVE"}, {"validFrom", "2025-01-10T07:00:00.000Z"}, {"validTo", "2025-01-17T16:00:00.000Z"}}},
     };
     bool first = true;
     for (const auto& c : cases) {
@@ -401,7 +442,8 @@ TEST_F(CampaignDialogViews, ARefusedActivationKeepsItsDialogWithTheError)
     openDraft();
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("campaignActivateBody")) != nullptr; }));
-    client->script("PUT", kViewCampaignPath, 400, R"({"code":"ErrInvalid","message":"The period ends before it starts"})");
+    client->script("PUT", kViewCampaignPath, 400,
+                   R"({"code":"ErrInvalid","message":"The period ends before it starts"})");
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return bannerText() == "The period ends before it starts"; }));
     EXPECT_NE(find(QStringLiteral("campaignActivateBody")), nullptr);
@@ -618,7 +660,8 @@ TEST_F(CampaignDialogViews, TheStoreChoiceSendsWhatItReturnsAndNothingWhenDismis
 {
     std::optional<CampaignStoreSelectionArgs> asked;
     std::optional<QList<Store>> answer;
-    parts.openStoreSelection = [&](QWidget*, CampaignStoreSelectionArgs args) -> QCoro::Task<std::optional<QList<Store>>> {
+    parts.openStoreSelection = [&](QWidget*,
+                                   CampaignStoreSelectionArgs args) -> QCoro::Task<std::optional<QList<Store>>> {
         asked = args;
         co_return answer;
     };
@@ -639,8 +682,7 @@ TEST_F(CampaignDialogViews, TheStoreChoiceSendsWhatItReturnsAndNothingWhenDismis
     const struct {
         QList<Store> chosen;
         QJsonArray sent;
-    } cases[] = {{{offered.at(1), offered.at(0)},
-                  QJsonArray{offered.at(1).storeUid, offered.at(0).storeUid}},
+    } cases[] = {{{offered.at(1), offered.at(0)}, QJsonArray{offered.at(1).storeUid, offered.at(0).storeUid}},
                  {{}, QJsonArray{}}};
     for (const auto& c : cases) {
         answer = c.chosen;

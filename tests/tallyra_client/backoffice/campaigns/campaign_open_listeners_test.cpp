@@ -72,14 +72,24 @@ TEST(CampaignOpenListeners, EachListenerHoldsTheOverlayAndShowsItsOwnBanner)
         CampaignOpenState after = before.next();
         const QVariant active = QVariant::fromValue(int(CampaignStatusENUM::active));
         const AsyncState<> op = c.status == St::inProgress ? AsyncState<>::inProgress(active)
-                                : c.status == St::error    ? AsyncState<>::failed(QStringLiteral("Refused"), active)
+            : c.status == St::error                        ? AsyncState<>::failed(QStringLiteral("Refused"), active)
                                                            : AsyncState<>::complete({}, active);
         switch (c.op) {
-        case Op::create: after.productCreateSelectionState = op; break;
-        case Op::remove: after.productDeleteIncludeSelectionState = op; break;
-        case Op::details: after.campaignDetailsUpdateState = op; break;
-        case Op::status: after.campaignUpdateStatusState = op; break;
-        case Op::deleted: after.campaignDeleteState = op; break;
+        case Op::create:
+            after.productCreateSelectionState = op;
+            break;
+        case Op::remove:
+            after.productDeleteIncludeSelectionState = op;
+            break;
+        case Op::details:
+            after.campaignDetailsUpdateState = op;
+            break;
+        case Op::status:
+            after.campaignUpdateStatusState = op;
+            break;
+        case Op::deleted:
+            after.campaignDeleteState = op;
+            break;
         }
         SCOPED_TRACE(testing::Message() << "operation " << int(c.op) << ", status " << int(c.status));
         EXPECT_EQ(campaignOpenListenerReaction(before, after), c.dialog);

@@ -168,33 +168,31 @@ DateRange campaignJanuaryRange()
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, CampaignSearchRequestTest,
-    ::testing::Values(RequestCase{"ActiveAndNew", [] { return CampaignSearchFilter::active(); }, "",
-                                  R"({"query":"","statuses":["ACTIVE","NEW"]})"},
-                      RequestCase{"NoStatusSearchesAll",
-                                  [] {
-                                      return CampaignSearchFilter::active().copyWith(std::nullopt, std::nullopt,
-                                                                                     QList<Status>{});
-                                  },
-                                  // The wire writes no status list as an empty one, which the backend reads as every status.
+    ::testing::Values(
+        RequestCase{"ActiveAndNew", [] { return CampaignSearchFilter::active(); }, "",
+                    R"({"query":"","statuses":["ACTIVE","NEW"]})"},
+        RequestCase{"NoStatusSearchesAll",
+                    [] { return CampaignSearchFilter::active().copyWith(std::nullopt, std::nullopt, QList<Status>{}); },
+                    // The wire writes no status list as an empty one, which the backend reads as every status.
                     "helmet", R"({"query":"helmet","statuses":[]})"},
-                      RequestCase{"TypesAndRange",
-                                  [] {
-                                      return CampaignSearchFilter::active().copyWith(
-                                          QList<Type>{Type::pricelist}, QList<Discount>{Discount::orderDiscount},
-                                          QList<Status>{Status::closed}, Wrapped<DateRange>{campaignJanuaryRange()});
-                                  },
-                                  "ho",
-                                  R"({"query":"ho","discountType":"ORDER_DISCOUNT","type":"PRICELIST",)"
-                                  R"("validFrom":"2025-01-05T23:00:00.000Z","validTo":"2025-01-12T22:59:59.000Z",)"
-                                  R"("statuses":["CLOSED"]})"},
-                      RequestCase{"AClearedRangeSendsNeither",
-                                  [] {
-                                      return CampaignSearchFilter::active()
-                                          .copyWith(std::nullopt, std::nullopt, std::nullopt,
-                                                    Wrapped<DateRange>{campaignJanuaryRange()})
-                                          .copyWith(std::nullopt, std::nullopt, std::nullopt, Wrapped<DateRange>{});
-                                  },
-                                  "", R"({"query":"","statuses":["ACTIVE","NEW"]})"}),
+        RequestCase{"TypesAndRange",
+                    [] {
+                        return CampaignSearchFilter::active().copyWith(
+                            QList<Type>{Type::pricelist}, QList<Discount>{Discount::orderDiscount},
+                            QList<Status>{Status::closed}, Wrapped<DateRange>{campaignJanuaryRange()});
+                    },
+                    "ho",
+                    R"({"query":"ho","discountType":"ORDER_DISCOUNT","type":"PRICELIST",)"
+                    R"("validFrom":"2025-01-05T23:00:00.000Z","validTo":"2025-01-12T22:59:59.000Z",)"
+                    R"("statuses":["CLOSED"]})"},
+        RequestCase{"AClearedRangeSendsNeither",
+                    [] {
+                        return CampaignSearchFilter::active()
+                            .copyWith(std::nullopt, std::nullopt, std::nullopt,
+                                      Wrapped<DateRange>{campaignJanuaryRange()})
+                            .copyWith(std::nullopt, std::nullopt, std::nullopt, Wrapped<DateRange>{});
+                    },
+                    "", R"({"query":"","statuses":["ACTIVE","NEW"]})"}),
     [](const ::testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CampaignSearchTest, AnAnswerWhoseTotalExceedsItsRowsIsTheWholeResult)

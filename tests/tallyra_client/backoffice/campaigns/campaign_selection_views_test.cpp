@@ -64,8 +64,9 @@ QByteArray viewsCataloguePage(const QStringList& uids)
         item["name"] = QStringLiteral("Product %1").arg(uid);
         items.append(item);
     }
-    const QJsonObject page{{"items", items},
-                           {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", int(uids.size())}}}};
+    const QJsonObject page{
+        {"items", items},
+        {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", int(uids.size())}}}};
     return QJsonDocument(page).toJson(QJsonDocument::Compact);
 }
 
@@ -178,12 +179,14 @@ TEST_F(CampaignSelectionViewsTest, ADraftsRowsTickByUidAndEachDeletesItselfFromI
     for (const auto& [item, row] : list->rows()) {
         QStringList cells{row->findChild<QLabel*>(QStringLiteral("campaignSelectionName"))->text()};
         auto* sku = row->findChild<QLabel*>(QStringLiteral("campaignSelectionSku"));
-        cells << (sku ? sku->text() : QString()) << (row->findChild<QWidget*>(QStringLiteral("campaignSelectionCopySku")) ? "copy" : "");
+        cells << (sku ? sku->text() : QString())
+              << (row->findChild<QWidget*>(QStringLiteral("campaignSelectionCopySku")) ? "copy" : "");
         cells << (row->findChild<QWidget*>(QStringLiteral("campaignIncludedChip")) ? "Included" : "Excluded");
         rows << cells.join(u'|');
     }
-    EXPECT_EQ(rows, QStringList({"Visor|VIS-1|copy|Included", "Kids helmet|||Excluded", "Nordlys|||Included",
-                                 "Helmets|||Included", "Outlet|||Included", "Outlet|||Excluded"}));
+    EXPECT_EQ(rows,
+              QStringList({"Visor|VIS-1|copy|Included", "Kids helmet|||Excluded", "Nordlys|||Included",
+                           "Helmets|||Included", "Outlet|||Included", "Outlet|||Excluded"}));
     EXPECT_EQ(ticks(), "......");
     ASSERT_NE(list->header()->checkbox(), nullptr);
 
@@ -234,7 +237,8 @@ TEST_F(CampaignSelectionViewsTest, ADraftWithoutSelectionShowsTheEmptyState)
     ASSERT_NE(list->emptyState(), nullptr);
     EXPECT_TRUE(list->rows().isEmpty());
     EXPECT_TRUE(showsText(list, QStringLiteral("No products added")));
-    EXPECT_TRUE(showsText(list, QStringLiteral("Start by including products that should be included in the campaign.")));
+    EXPECT_TRUE(
+        showsText(list, QStringLiteral("Start by including products that should be included in the campaign.")));
     EXPECT_TRUE(include->button()->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), include->button());
     test::screenshot(&window, QStringLiteral("campaign_selection_empty"));

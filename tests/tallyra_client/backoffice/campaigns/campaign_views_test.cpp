@@ -585,8 +585,8 @@ TEST_F(CampaignViews, ArrowsMoveBetweenTheStoreSelectionRows)
     const struct {
         Qt::Key key;
         const char* focused;
-    } steps[] = {{Qt::Key_Down, "s-2"}, {Qt::Key_Down, "s-1"}, {Qt::Key_Down, "s-4"}, {Qt::Key_Down, "s-5"},
-                 {Qt::Key_Up, "s-4"},   {Qt::Key_Up, "s-1"},   {Qt::Key_Up, "s-2"},   {Qt::Key_Up, "s-3"},
+    } steps[] = {{Qt::Key_Down, "s-2"}, {Qt::Key_Down, "s-1"},  {Qt::Key_Down, "s-4"}, {Qt::Key_Down, "s-5"},
+                 {Qt::Key_Up, "s-4"},   {Qt::Key_Up, "s-1"},    {Qt::Key_Up, "s-2"},   {Qt::Key_Up, "s-3"},
                  {Qt::Key_Up, "all"},   {Qt::Key_Up, "search"}, {Qt::Key_Down, "all"}, {Qt::Key_Down, "s-3"}};
     int i = 0;
     for (const auto& step : steps) {

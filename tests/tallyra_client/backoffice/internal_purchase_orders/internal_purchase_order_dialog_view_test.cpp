@@ -114,8 +114,9 @@ public:
         cubit = std::make_shared<InternalPurchaseOrderOpenFormCubit>(r.form, QStringLiteral("org-1"),
                                                                      QStringLiteral("tenant-1"));
         closed = std::make_shared<bool>(false);
-        spawn([](QWidget* at, InternalPurchaseOrderDialogRepositories r, std::shared_ptr<InternalPurchaseOrderOpenFormCubit> c,
-                 Store from, Store to, std::shared_ptr<bool> out) -> QCoro::Task<void> {
+        spawn([](QWidget* at, InternalPurchaseOrderDialogRepositories r,
+                 std::shared_ptr<InternalPurchaseOrderOpenFormCubit> c, Store from, Store to,
+                 std::shared_ptr<bool> out) -> QCoro::Task<void> {
             auto opening = InternalPurchaseOrderOpenDialog::open(at, std::move(r), std::move(c), from,
                                                                  QStringLiteral("ipo-1"), to);
             co_await std::move(opening);
@@ -244,7 +245,8 @@ TEST_F(InternalPurchaseOrderDialogView, AConfigurableProductIsAddedThroughTheVar
     for (const auto& sent : client->sent)
         paths << sent.method + u' ' + sent.url.toString();
     ASSERT_EQ(asked.size(), 2) << asked.join(u'|').toStdString() << paths.join(u'\n').toStdString();
-    EXPECT_TRUE(asked.last().contains(u"p-jacket-s") && asked.last().contains(u"p-jacket-m")) << asked.last().toStdString();
+    EXPECT_TRUE(asked.last().contains(u"p-jacket-s") && asked.last().contains(u"p-jacket-m"))
+        << asked.last().toStdString();
     shoot(QStringLiteral("internal_purchase_order_select_variant"));
     // Closed without a variant: the row is as it was.
     tap(Qt::Key_Escape);
@@ -260,11 +262,64 @@ TEST_F(InternalPurchaseOrderDialogView, AConfigurableProductIsAddedThroughTheVar
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return row->cubit()->state().formData.storeProduct.has_value(); }));
     EXPECT_EQ(row->cubit()->state().formData.storeProduct->productUid, QStringLiteral("p-jacket-m"));
-    ASSERT_TRUE(pumpUntil([&] {
-        return row->quantityCell() && row->quantityCell()->isAncestorOf(QApplication::focusWidget());
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return row->quantityCell() && row->quantityCell()->isAncestorOf(QApplication::focusWidget()); }));
     EXPECT_TRUE(row->addButton()->isEnabled());
     shoot(QStringLiteral("internal_purchase_order_variant_chosen"));
+}
+
+// A line whose answer was lost and that the order does not hold yet: adding the same product again
+// asks first, with the cancel focused, and only a yes sends it.
+TEST_F(InternalPurchaseOrderDialogView, AddingAProductWhoseLastAddMayStillLandAsksFirst)
+{
+    openDialog(ipoViewOrder("NEW"));
+    const QString lines = kIpoViewOrder + QStringLiteral("/items");
+    client->script("POST", lines, 504, QByteArray());
+    for (int i = 0; i < 30; ++i)
+        client->script("GET", kIpoViewOrder, 200, ipoViewBody(ipoViewOrder("NEW")));
+    auto* row = find<InternalPurchaseOrderOpenAddProductFormTableWidget>("internalPurchaseOrderAddProductRow");
+    ASSERT_TRUE(row);
+    StoreProduct lamp;
+    lamp.productUid = QStringLiteral("p-lamp");
+    lamp.name = QStringLiteral("Hjelmlykt USB");
+    lamp.productType = ProductTypeENUM::stock;
+    auto posts = [&] {
+        int n = 0;
+        for (const auto& sent : client->sent)
+            n += sent.method == u"POST" && sent.url.path() == lines;
+        return n;
+    };
+    auto addLamp = [&] {
+        row->onProductAdded(lamp);
+        ASSERT_TRUE(pumpUntil([&] { return row->addButton() && row->addButton()->isEnabled(); }));
+        pumpEvents(50);
+        QTest::mouseClick(row->addButton(), Qt::LeftButton);
+    };
+    ASSERT_NO_FATAL_FAILURE(addLamp());
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().addItemMayStillLandProductUid == u"p-lamp"; }, 10000));
+    EXPECT_EQ(posts(), 1);
+
+    // Cancel, which has the focus: nothing sent.
+    ASSERT_NO_FATAL_FAILURE(addLamp());
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") != nullptr; }));
+    pumpEvents(100);
+    auto* body = find<QLabel>("confirmDialogBody");
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), AppLocalizations::current().internalPurchaseOrderLineAddAgainText(lamp.name));
+    EXPECT_TRUE(find("confirmDialogCancel")->hasFocus());
+    shoot(QStringLiteral("internal_purchase_order_add_again_question"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") == nullptr; }));
+    pumpEvents(100);
+    EXPECT_EQ(posts(), 1) << "not sent again without a yes";
+
+    // Yes: sent again.
+    client->script("POST", lines, 200, ipoViewBody(ipoViewOrder("NEW")["items"][0]));
+    ASSERT_NO_FATAL_FAILURE(addLamp());
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogConfirm") != nullptr; }));
+    pumpEvents(100);
+    QTest::mouseClick(find<QWidget>("confirmDialogConfirm"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return posts() == 2; }));
 }
 
 TEST_F(InternalPurchaseOrderDialogView, CtrlXRemovesALineOnlyWhileNew)
@@ -274,7 +329,8 @@ TEST_F(InternalPurchaseOrderDialogView, CtrlXRemovesALineOnlyWhileNew)
     client->script("GET", kIpoViewOrder, 200, ipoViewBody(ipoViewOrder("NEW")));
     rows().first()->firstFocusable()->setFocus();
     pumpEvents(50);
-    EXPECT_TRUE(find("internalPurchaseOrderRemoveHint") != nullptr || window.findChild<QWidget*>("internalPurchaseOrderRemoveHint"));
+    EXPECT_TRUE(find("internalPurchaseOrderRemoveHint") != nullptr
+                || window.findChild<QWidget*>("internalPurchaseOrderRemoveHint"));
     tap(Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return !client->sent.isEmpty() && client->sent.first().method == u"DELETE"; }));
     EXPECT_TRUE(client->sent.first().url.path().endsWith("/items/line-3"));
@@ -294,15 +350,19 @@ TEST_F(InternalPurchaseOrderDialogView, ArrowsFromTheLinesLeadToTheProductSearch
     openDialog(ipoViewOrder("NEW"));
     rows().first()->firstFocusable()->setFocus();
     tap(Qt::Key_Up);
-    ASSERT_TRUE(pumpUntil([&] { return cubit && find("internalPurchaseOrderProductSearch")->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return cubit && find("internalPurchaseOrderProductSearch")->isAncestorOf(QApplication::focusWidget());
+    }));
     rows().last()->firstFocusable()->setFocus();
     tap(Qt::Key_Down);
-    ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrderProductSearch")->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return find("internalPurchaseOrderProductSearch")->isAncestorOf(QApplication::focusWidget()); }));
 }
 
 TEST_F(InternalPurchaseOrderDialogView, TheSendQuantityStaysWithinStockAndWholePieces)
 {
-    EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("6"), true, 5), QStringLiteral("Quantity can be max 5"));
+    EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("6"), true, 5),
+              QStringLiteral("Quantity can be max 5"));
     EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("1,5"), true, 5), QStringLiteral("Invalid number."));
     EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("0"), true, 5), std::nullopt);
     EXPECT_EQ(internalPurchaseOrderQuantityError(QStringLiteral("0"), false), QStringLiteral("Cannot be 0"));
@@ -320,7 +380,8 @@ TEST_F(InternalPurchaseOrderDialogView, TheSendQuantityStaysWithinStockAndWholeP
     typeText(QStringLiteral("6"));
     tap(Qt::Key_Return);
     pumpEvents(100);
-    auto* editable = window.findChildren<GlobalEditableTableCellWidget*>("internalPurchaseOrderItemSendQuantity").last();
+    auto* editable =
+        window.findChildren<GlobalEditableTableCellWidget*>("internalPurchaseOrderItemSendQuantity").last();
     EXPECT_EQ(editable->currentError(), QStringLiteral("Quantity can be max 5"));
     shoot(QStringLiteral("internal_purchase_order_dialog_max"));
     for (const auto& s : client->sent)
@@ -331,11 +392,13 @@ TEST_F(InternalPurchaseOrderDialogView, TheSetInTransitDialogShowsWholePiecesAnd
 {
     api::Json order = ipoViewOrder("PREPARING_FOR_SHIPMENT");
     order["items"][0]["quantitySent"] = 250;
-    const InternalPurchaseOrder o = InternalPurchaseOrder::fromTallyraCore(api::InternalPurchaseOrderResponseSchema::fromJson(order));
+    const InternalPurchaseOrder o =
+        InternalPurchaseOrder::fromTallyraCore(api::InternalPurchaseOrderResponseSchema::fromJson(order));
     Warehouse lager;
     lager.warehouseUid = QStringLiteral("wh-oslo-1");
     lager.name = QStringLiteral("Oslo Lager");
-    auto result = std::make_shared<std::optional<std::optional<InternalPurchaseOrderConfirmSetInTransitDialogResult>>>();
+    auto result =
+        std::make_shared<std::optional<std::optional<InternalPurchaseOrderConfirmSetInTransitDialogResult>>>();
     spawn([](QWidget* at, QList<std::pair<InternalPurchaseOrderItem, Warehouse>> lines,
              decltype(result) out) -> QCoro::Task<void> {
         auto asking = InternalPurchaseOrderConfirmSetInTransitDialog::open(at, lines);
@@ -343,7 +406,8 @@ TEST_F(InternalPurchaseOrderDialogView, TheSetInTransitDialogShowsWholePiecesAnd
     }(&window, {{o.items.at(0), lager}, {o.items.at(1), lager}}, result));
     ASSERT_TRUE(pumpUntil([&] { return find("internalPurchaseOrderSetInTransitTotal") != nullptr; }));
     QStringList texts;
-    for (GlobalCellTextWidget* text : find("internalPurchaseOrderSetInTransitTotal")->findChildren<GlobalCellTextWidget*>())
+    for (GlobalCellTextWidget* text :
+         find("internalPurchaseOrderSetInTransitTotal")->findChildren<GlobalCellTextWidget*>())
         texts << text->text();
     // 2 (of 2,5) and 3.
     EXPECT_TRUE(texts.contains(QStringLiteral("5"))) << texts.join(u'|').toStdString();
@@ -417,7 +481,8 @@ TEST_F(InternalPurchaseOrderDialogView, TheListWithAStatusTickedInItsFilterAsksF
     api::Json bergenShop = osloShop;
     bergenShop["storeUid"] = "store-bergen";
     bergenShop["name"] = "Bergen";
-    client->script("GET", "/tenants/tenant-1/stores", 200, ipoViewBody(ipoViewPage(api::Json::array({osloShop, bergenShop}))));
+    client->script("GET", "/tenants/tenant-1/stores", 200,
+                   ipoViewBody(ipoViewPage(api::Json::array({osloShop, bergenShop}))));
     const QString list = QStringLiteral("/tenants/tenant-1/organizations/org-1/internal-purchase-orders");
     api::Json open = ipoViewOrder("PREPARING_FOR_SHIPMENT");
     api::Json done = ipoViewOrder("COMPLETE");
@@ -436,13 +501,17 @@ TEST_F(InternalPurchaseOrderDialogView, TheListWithAStatusTickedInItsFilterAsksF
     QTest::mouseClick(filterButton, Qt::LeftButton, {}, filterButton->rect().center());
     GlobalCheckboxListTileWidget* complete = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
-        return (complete = find<GlobalCheckboxListTileWidget>("internalPurchaseOrdersFilterStatus-complete")) != nullptr;
+        return (complete = find<GlobalCheckboxListTileWidget>("internalPurchaseOrdersFilterStatus-complete"))
+            != nullptr;
     }));
     pumpEvents(200);
     // The sheet takes the focus from the page's first row as it opens.
-    ASSERT_TRUE(pumpUntil([&] {
-        return DialogHost::of(&window)->top() && DialogHost::of(&window)->top()->isAncestorOf(QApplication::focusWidget());
-    }, 5000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return DialogHost::of(&window)->top()
+                && DialogHost::of(&window)->top()->isAncestorOf(QApplication::focusWidget());
+        },
+        5000));
     // The sheet scrolls: the row is brought into sight and clicked.
     for (QWidget* w = complete->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {

@@ -8,7 +8,10 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_actions.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "core/files/download_file.h"
+#include "core/time/clock.h"
 #include "data/models/device_info.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
@@ -195,7 +198,8 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, SendingDetailsSendOnlyWhatChanged
         const char* warehouseSent;
     } cases[] = {
         {"the same quantity", "line-1", 300, std::nullopt, std::nullopt, false, 0, 0, ""},
-        {"the default warehouse again", "line-1", std::nullopt, std::nullopt, QStringLiteral("wh-oslo-1"), false, 0, 0, ""},
+        {"the default warehouse again", "line-1", std::nullopt, std::nullopt, QStringLiteral("wh-oslo-1"), false, 0, 0,
+         ""},
         {"another quantity", "line-1", 400, std::nullopt, std::nullopt, true, 400, 0, "wh-oslo-1"},
         {"serial numbers always", "line-2", 300, QList<QString>{"SN-1", "SN-2", "SN-3"}, std::nullopt, true, 300, 3,
          "wh-oslo-2"},
@@ -283,6 +287,80 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, ANoteChangeIsSeenOnceAndSendsOnly
     EXPECT_TRUE(cubit->state().copyWith({}).updateGeneralDataState.isIdle());
 }
 
+// The answer to a new line is lost: the order read back tells whether it landed. A line there is
+// the add's; one not there yet is looked for every few seconds while it may still land, the order
+// shown as read, and the product is marked so that adding it again asks first.
+TEST_F(InternalPurchaseOrderOpenFormCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedForUntilItLands)
+{
+    api::Json withLamp = ipoOrderJson();
+    api::Json lamp = withLamp["items"][0];
+    lamp["internalPurchaseOrderItemUid"] = "line-new";
+    lamp["product"]["productUid"] = "prod-lamp";
+    withLamp["items"].push_back(lamp);
+    const struct {
+        const char* name;
+        // The look that first finds the line; 0: the read right after the lost answer, -1: none.
+        int landsAtLook;
+    } cases[] = {{"landed at once", 0}, {"lands on the second look", 2}, {"never lands", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        client = std::make_shared<RecordingClient>();
+        auto cubit = loaded();
+        client->script("POST", kIpoOrder + QStringLiteral("/items"), 504, QByteArray());
+        client->script("GET", kIpoOrder, 200, ipoBody(c.landsAtLook == 0 ? withLamp : ipoOrderJson()));
+        for (int look = 1; look <= 25; ++look)
+            client->script("GET", kIpoOrder, 200,
+                           ipoBody(c.landsAtLook > 0 && look >= c.landsAtLook ? withLamp : ipoOrderJson()));
+        internal_purchase_orders::AddProductFormData form;
+        StoreProduct product;
+        product.productUid = QStringLiteral("prod-lamp");
+        form.storeProduct = product;
+        form.quantity = 2;
+        test::runTask(cubit->onAddItem(form));
+        if (c.landsAtLook == 0) {
+            EXPECT_TRUE(cubit->state().addItemState.isComplete());
+            EXPECT_EQ(cubit->state().order.data->items.size(), 4);
+            EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+            EXPECT_EQ(sentOf("POST").size(), 1);
+            cubit->close();
+            continue;
+        }
+        ASSERT_TRUE(cubit->state().addItemState.isError());
+        EXPECT_EQ(cubit->state().addItemState.error,
+                  AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-lamp"));
+        EXPECT_EQ(cubit->state().order.data->items.size(), 3);
+        for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += InternalPurchaseOrderOpenFormCubit::kLandingLookMs)
+            clock->advance(InternalPurchaseOrderOpenFormCubit::kLandingLookMs);
+        EXPECT_EQ(cubit->state().order.data->items.size(), c.landsAtLook > 0 ? 4 : 3)
+            << "the order shown is the backend's";
+        EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+        EXPECT_EQ(sentOf("POST").size(), 1) << "sent once";
+        const qsizetype reads = sentOf("GET").size();
+        clock->advance(InternalPurchaseOrderOpenFormCubit::kLandingLookMs * 3);
+        EXPECT_EQ(sentOf("GET").size(), reads) << "no more looks";
+        cubit->close();
+    }
+}
+
+// A refusal is a plain failure: nothing read back, nothing marked.
+TEST_F(InternalPurchaseOrderOpenFormCubitTest, ARefusedLineIsAFailureWithTheBackendsText)
+{
+    auto cubit = loaded();
+    client->script("POST", kIpoOrder + QStringLiteral("/items"), 422,
+                   R"({"code":"ErrProductNotFound","message":"No such product"})");
+    internal_purchase_orders::AddProductFormData form;
+    StoreProduct product;
+    product.productUid = QStringLiteral("prod-lamp");
+    form.storeProduct = product;
+    test::runTask(cubit->onAddItem(form));
+    ASSERT_TRUE(cubit->state().addItemState.isError());
+    EXPECT_TRUE(cubit->state().addItemState.error->contains(QStringLiteral("No such product")));
+    EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
+    EXPECT_TRUE(sentOf("GET").isEmpty());
+}
+
 TEST_F(InternalPurchaseOrderOpenFormCubitTest, ThePdfIsNamedAfterOrderAndStoresAndACancelledSaveLeavesNoBanner)
 {
     auto cubit = loaded();
@@ -312,22 +390,76 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, TheChooserOffersWhatTheStatusAndT
         bool printer;
         QList<InternalPurchaseOrderActionRow> rows;
     } cases[] = {
-        {"new with lines", "NEW", {"READY_FOR_CONFIRMATION", "CANCELLED"}, true, false, "", true,
-         {{A::saveAndClose}, {A::readyForConfirmation}, {A::addNote}, {A::downloadPdf}, {A::printPdf}, {A::printLabels},
-          {A::delete_}}},
-        {"new without lines", "NEW", {"READY_FOR_CONFIRMATION"}, false, false, "x", true,
-         {{A::saveAndClose}, {A::readyForConfirmation, true}, {A::editNote}, {A::printLabels}, {A::delete_}}},
-        {"preparing, nothing sent, no printer", "PREPARING_FOR_SHIPMENT", {"IN_TRANSIT", "CANCELLED"}, true, false, "",
+        {"new with lines",
+         "NEW",
+         {"READY_FOR_CONFIRMATION", "CANCELLED"},
+         true,
          false,
-         {{A::saveAndClose}, {A::readyToSend, true}, {A::addNote}, {A::downloadPdf}, {A::printPdf},
-          {A::printLabels, true, QStringLiteral("No label printer connected")}, {A::cancel}}},
-        {"ready, as the sender", "READY_FOR_CONFIRMATION", {"PREPARING_FOR_SHIPMENT", "CANCELLED"}, true, false, "", true,
-         {{A::saveAndClose}, {A::confirmFromStore}, {A::addNote}, {A::downloadPdf}, {A::printPdf}, {A::printLabels},
+         "",
+         true,
+         {{A::saveAndClose},
+          {A::readyForConfirmation},
+          {A::addNote},
+          {A::downloadPdf},
+          {A::printPdf},
+          {A::printLabels},
+          {A::delete_}}},
+        {"new without lines",
+         "NEW",
+         {"READY_FOR_CONFIRMATION"},
+         false,
+         false,
+         "x",
+         true,
+         {{A::saveAndClose}, {A::readyForConfirmation, true}, {A::editNote}, {A::printLabels}, {A::delete_}}},
+        {"preparing, nothing sent, no printer",
+         "PREPARING_FOR_SHIPMENT",
+         {"IN_TRANSIT", "CANCELLED"},
+         true,
+         false,
+         "",
+         false,
+         {{A::saveAndClose},
+          {A::readyToSend, true},
+          {A::addNote},
+          {A::downloadPdf},
+          {A::printPdf},
+          {A::printLabels, true, QStringLiteral("No label printer connected")},
           {A::cancel}}},
-        {"arrived", "ARRIVED", {"COMPLETE"}, true, true, "", true,
-         {{A::saveAndClose}, {A::receiveItemsToWarehouse}, {A::addNote}, {A::downloadPdf}, {A::printPdf},
+        {"ready, as the sender",
+         "READY_FOR_CONFIRMATION",
+         {"PREPARING_FOR_SHIPMENT", "CANCELLED"},
+         true,
+         false,
+         "",
+         true,
+         {{A::saveAndClose},
+          {A::confirmFromStore},
+          {A::addNote},
+          {A::downloadPdf},
+          {A::printPdf},
+          {A::printLabels},
+          {A::cancel}}},
+        {"arrived",
+         "ARRIVED",
+         {"COMPLETE"},
+         true,
+         true,
+         "",
+         true,
+         {{A::saveAndClose},
+          {A::receiveItemsToWarehouse},
+          {A::addNote},
+          {A::downloadPdf},
+          {A::printPdf},
           {A::printLabels}}},
-        {"in transit, as the sender", "IN_TRANSIT", {}, true, true, "", true,
+        {"in transit, as the sender",
+         "IN_TRANSIT",
+         {},
+         true,
+         true,
+         "",
+         true,
          {{A::saveAndClose}, {A::addNote}, {A::downloadPdf}, {A::printPdf}, {A::printLabels}}},
     };
     for (const auto& c : cases) {

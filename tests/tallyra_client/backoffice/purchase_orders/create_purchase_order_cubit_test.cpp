@@ -69,9 +69,10 @@ protected:
         client->script("GET", kSuppliersPath, 200, createFixture("suppliers.json"));
         client->script("GET", kAddressesPath, 200, createFixture(addresses));
         auto api = test::coreApiOver(client);
-        auto cubit = CreatePurchaseOrderCubit::create(
-            std::move(inputs), {StoreRepository(api), CurrencyRepository(api), SupplierRepository(api),
-                                PurchaseRepository(api), OrderRepository(api)});
+        auto cubit =
+            CreatePurchaseOrderCubit::create(std::move(inputs),
+                                             {StoreRepository(api), CurrencyRepository(api), SupplierRepository(api),
+                                              PurchaseRepository(api), OrderRepository(api)});
         EXPECT_TRUE(test::pumpUntil([&] { return !cubit->state().initState.isInProgress(); }));
         EXPECT_TRUE(cubit->state().initState.isComplete())
             << cubit->state().initState.error.value_or(QString()).toStdString();
@@ -164,10 +165,11 @@ TEST_F(CreatePurchaseOrderCubitTest, AddressChoicesFollowEditsAndAStoreChangeRes
     EXPECT_EQ(s.deliveryInfo, (PurchaseOrderDeliveryInfo{"Fjord Sport Oslo City", "Storgata 1", "Oslo", "0155"}));
     EXPECT_FALSE(s.isManualDeliveryEntry);
 
-    cubit->onDeliveryInfoChanged(s.deliveryInfo.copyWith(std::nullopt, QStringLiteral("Oslo"), std::nullopt, std::nullopt));
-    EXPECT_TRUE(cubit->state().selectedStoreAddress);
     cubit->onDeliveryInfoChanged(
-        cubit->state().deliveryInfo.copyWith(std::nullopt, std::nullopt, QStringLiteral("Fjord Sport Lager"), std::nullopt));
+        s.deliveryInfo.copyWith(std::nullopt, QStringLiteral("Oslo"), std::nullopt, std::nullopt));
+    EXPECT_TRUE(cubit->state().selectedStoreAddress);
+    cubit->onDeliveryInfoChanged(cubit->state().deliveryInfo.copyWith(
+        std::nullopt, std::nullopt, QStringLiteral("Fjord Sport Lager"), std::nullopt));
     EXPECT_FALSE(cubit->state().selectedStoreAddress);
     EXPECT_EQ(cubit->state().deliveryInfo.name, "Fjord Sport Lager");
     EXPECT_EQ(cubit->state().deliveryInfo.address, "Storgata 1");
@@ -231,8 +233,10 @@ TEST_F(CreatePurchaseOrderCubitTest, TheLinesOfTheNewOrderComeFromTheInputs)
     } cases[] = {
         {"given lines", {std::nullopt, QList<PurchaseOrderItemCreate>{given}, std::nullopt}, {"prod-given"}, true},
         {"an empty list", {std::nullopt, QList<PurchaseOrderItemCreate>{}, std::nullopt}, {}, true},
-        {"requested products", {QList<PurchaseRequestProduct>{requestedPhone()}, std::nullopt, std::nullopt},
-         {"prod-phone"}, true},
+        {"requested products",
+         {QList<PurchaseRequestProduct>{requestedPhone()}, std::nullopt, std::nullopt},
+         {"prod-phone"},
+         true},
         {"nothing", {}, {}, true},
     };
     for (const auto& c : cases) {
@@ -309,9 +313,10 @@ TEST_F(CreatePurchaseOrderCubitTest, TheCreateBodyHoldsTheFormAndAClientUid)
     const QJsonObject body = sentTo("POST", kCreatePath).value(0);
     QStringList keys = body.keys();
     keys.sort();
-    EXPECT_EQ(keys, (QStringList{"autoOrderProposal", "currency", "deliveryAddress", "deliveryCity", "deliveryName",
-                                 "deliveryPostalCode", "exchangeRate", "invoiceAddress", "items", "purchaseOrderUid",
-                                 "supplierUid"}));
+    EXPECT_EQ(keys,
+              (QStringList{"autoOrderProposal", "currency", "deliveryAddress", "deliveryCity", "deliveryName",
+                           "deliveryPostalCode", "exchangeRate", "invoiceAddress", "items", "purchaseOrderUid",
+                           "supplierUid"}));
     EXPECT_EQ(body.value("exchangeRate").toInteger(), 1175);
     EXPECT_EQ(body.value("currency").toString(), "EUR");
     EXPECT_EQ(body.value("deliveryName").toString(), "Fjord Sport Oslo City");

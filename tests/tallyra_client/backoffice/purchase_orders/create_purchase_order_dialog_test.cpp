@@ -115,7 +115,7 @@ public:
     bool formShown() const
     {
         return find(QStringLiteral("createPurchaseOrderConfirm")) && dropdown("createPurchaseOrderStore")
-               && dropdown("createPurchaseOrderStore")->face()->shownText() == u"Oslo City";
+            && dropdown("createPurchaseOrderStore")->face()->shownText() == u"Oslo City";
     }
     // Opens the dropdown from the keyboard and takes its row-th choice with arrows and Enter.
     void chooseByKeys(GlobalDropDownButtonBase* box, int downs)
@@ -214,7 +214,8 @@ TEST_F(CreatePurchaseOrderDialogTest, ManualEntryInAForeignCurrency)
 {
     scriptLoad("no_addresses.json");
     CreatePurchaseOrderInputs inputs;
-    inputs.purchaseRequestSuppliers = QList<PurchaseRequestSupplier>{{QStringLiteral("sup-sek"), QStringLiteral("Svea")}};
+    inputs.purchaseRequestSuppliers =
+        QList<PurchaseRequestSupplier>{{QStringLiteral("sup-sek"), QStringLiteral("Svea")}};
     open(inputs);
     ASSERT_TRUE(pumpUntil([&] { return formShown() && field("purchaseOrderAddressName"); }));
     EXPECT_FALSE(dropdown("purchaseOrderDeliveryAddress"));

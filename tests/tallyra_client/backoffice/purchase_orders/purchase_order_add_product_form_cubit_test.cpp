@@ -122,7 +122,8 @@ TEST_F(PurchaseOrderAddProductFormCubitTest, ANewLineTakesThePriceAndCodeByTheSu
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         client->sent.clear();
-        const std::string area = c.answer == "supplier_products.json" ? "purchase_order_open" : "purchase_order_add_product";
+        const std::string area =
+            c.answer == "supplier_products.json" ? "purchase_order_open" : "purchase_order_add_product";
         client->script("GET", kHelmetSuppliers, 200, test::fixtureAnswer(area, c.answer));
         auto cubit = initialised(make(c.product));
         const PurchaseOrderAddProductFormState& s = cubit->state();
@@ -143,7 +144,8 @@ TEST_F(PurchaseOrderAddProductFormCubitTest, AnEditedLineKeepsItsOwnDateAndFinds
 {
     // The dialog last set another date on another line: the edited line keeps its own.
     const api::DateTime otherDate = api::DateTime::local(2025, 6, 1);
-    client->script("GET", kOtherOrder, 200, test::fixtureAnswer("purchase_order_add_product", "other_store_order.json"));
+    client->script("GET", kOtherOrder, 200,
+                   test::fixtureAnswer("purchase_order_add_product", "other_store_order.json"));
     auto cubit = initialised(make(formHelmet(), formLine(true), std::nullopt, otherDate));
     const AddProductFormData& f = cubit->state().formData;
     EXPECT_TRUE(cubit->state().initFormDataState.isComplete());
@@ -190,8 +192,7 @@ TEST_F(PurchaseOrderAddProductFormCubitTest, ARepresentedStoreBringsItsStockAndR
     for (const auto& sent : client->sent)
         if (sent.url.path() == kStock) {
             const QJsonObject body = QJsonDocument::fromJson(sent.bodyText()->toUtf8()).object();
-            EXPECT_EQ(body.value("warehouseUids").toVariant().toStringList(),
-                      QStringList({"wh-rep-1", "wh-rep-2"}));
+            EXPECT_EQ(body.value("warehouseUids").toVariant().toStringList(), QStringList({"wh-rep-1", "wh-rep-2"}));
         }
 
     // A failing availability read leaves only the list unread.

@@ -108,13 +108,15 @@ public:
     std::shared_ptr<const api::CoreApi> api() const { return coreApiOver(client); }
     PurchaseOrderAddProductFormRepositories formRepositories() const
     {
-        return {SupplierRepository(api()), StockRepository(api()), WarehouseRepository(api()), PurchaseRepository(api())};
+        return {SupplierRepository(api()), StockRepository(api()), WarehouseRepository(api()),
+                PurchaseRepository(api())};
     }
     // The open order as the purchase order dialog holds it; with a supplier that represents store-rep when asked.
     std::shared_ptr<PurchaseOrderOpenCubit> openOrder(bool representing = false, std::optional<api::Json> order = {})
     {
-        client->script("GET", kAddOrderPath, 200,
-                       QByteArray::fromStdString(order.value_or(loadWireFixture("purchase_order_open", "order.json")).dump()));
+        client->script(
+            "GET", kAddOrderPath, 200,
+            QByteArray::fromStdString(order.value_or(loadWireFixture("purchase_order_open", "order.json")).dump()));
         client->script("GET", "/tenants/tenant-1/stores/store-1", 200, fixtureAnswer("tenant", "store.json"));
         client->script("GET", "/tenants/tenant-1/suppliers/sup-1", 200,
                        representing ? fixtureAnswer("purchase_order_add_product", "supplier_representing.json")
@@ -203,8 +205,8 @@ TEST_F(PurchaseOrderAddProductsTest, PacksFillTheQuantityAndAPackageShowsNoPrice
     typeText(QStringLiteral("1619,64"));
     pumpEvents(20);
     const QLineEdit* line = price->lineEdit();
-    const int needed = line->fontMetrics().horizontalAdvance(line->text()) + line->textMargins().left()
-                       + line->textMargins().right();
+    const int needed =
+        line->fontMetrics().horizontalAdvance(line->text()) + line->textMargins().left() + line->textMargins().right();
     EXPECT_GE(line->contentsRect().width(), needed) << line->text().toStdString();
     shoot(QStringLiteral("purchase_order_add_product_form_new"));
     DialogHost::of(&window)->closeAll();
@@ -228,7 +230,8 @@ TEST_F(PurchaseOrderAddProductsTest, PercentagesOfTheStartingPriceAndThePointedP
     api::Json order = loadWireFixture("purchase_order_open", "order.json");
     order["discountRate"] = 0;
     auto cubit = openOrder(false, order);
-    client->script("GET", kAddSuppliers, 200, fixtureAnswer("purchase_order_add_product", "supplier_products_none.json"));
+    client->script("GET", kAddSuppliers, 200,
+                   fixtureAnswer("purchase_order_add_product", "supplier_products_none.json"));
     StoreProduct helmet = addHelmet();
     helmet.purchasePrice = 10000;
     auto result = openForm(cubit, helmet);
@@ -252,7 +255,8 @@ TEST_F(PurchaseOrderAddProductsTest, PercentagesOfTheStartingPriceAndThePointedP
 
     // A point marks the fraction: 12.50 is 1 250.
     client->script("POST", kAddLinesPath, 200, orderWithNewLine(1250));
-    client->script("GET", kAddSuppliers, 200, fixtureAnswer("purchase_order_add_product", "supplier_products_none.json"));
+    client->script("GET", kAddSuppliers, 200,
+                   fixtureAnswer("purchase_order_add_product", "supplier_products_none.json"));
     typeInto("addProductFormUnitPrice", "12.50");
     typeInto("addProductFormQuantity", "3");
     tap(Qt::Key_Return, Qt::ControlModifier);
@@ -285,7 +289,8 @@ TEST_F(PurchaseOrderAddProductsTest, AReservationCapsTheQuantityAndItsRemovalRes
                                                                    QList<InterStorePurchaseAvailability> availabilities)
         -> QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> {
         *pickedWith = availabilities;
-        co_return PurchaseOrderItemsForProductResult::purchaseOrder(picked, PurchaseOrderSelectionSource::otherLocations);
+        co_return PurchaseOrderItemsForProductResult::purchaseOrder(picked,
+                                                                    PurchaseOrderSelectionSource::otherLocations);
     };
     openForm(cubit, addHelmet());
     ASSERT_NE(find("addProductFormInterStore"), nullptr);
@@ -367,7 +372,8 @@ TEST_F(PurchaseOrderAddProductsTest, AnEditedLineThatReservedCountsItsOwnPiecesA
 TEST_F(PurchaseOrderAddProductsTest, ACommissionWithOtherSuppliersCannotBeSaved)
 {
     auto cubit = openOrder();
-    client->script("GET", kAddSuppliers, 200, fixtureAnswer("purchase_order_add_product", "supplier_products_other.json"));
+    client->script("GET", kAddSuppliers, 200,
+                   fixtureAnswer("purchase_order_add_product", "supplier_products_other.json"));
     StoreProduct helmet = addHelmet();
     helmet.commission = 500;
     openForm(cubit, helmet);
@@ -442,11 +448,20 @@ TEST_F(PurchaseOrderAddProductsTest, TheChecksBeforeTheForm)
         std::optional<QString> formProduct;
     } cases[] = {
         {"plain: the form at once", lock, true, std::nullopt, {"form"}, QStringLiteral("prod-new")},
-        {"internal information accepted", info, true, std::nullopt, {"internalInfo", "form"}, QStringLiteral("prod-new")},
+        {"internal information accepted",
+         info,
+         true,
+         std::nullopt,
+         {"internalInfo", "form"},
+         QStringLiteral("prod-new")},
         {"internal information declined", info, false, std::nullopt, {"internalInfo"}, std::nullopt},
         {"internal information closed", info, std::nullopt, std::nullopt, {"internalInfo"}, std::nullopt},
         {"configurable without variants", configurable, true, std::nullopt, {"noVariants"}, std::nullopt},
-        {"a chosen variant takes the product's place", withVariants, true, small, {"selectVariant", "form"},
+        {"a chosen variant takes the product's place",
+         withVariants,
+         true,
+         small,
+         {"selectVariant", "form"},
          QStringLiteral("prod-new-s")},
         {"no variant chosen", withVariants, true, std::nullopt, {"selectVariant"}, std::nullopt},
     };
@@ -554,9 +569,8 @@ TEST_F(PurchaseOrderAddProductsTest, TheSearchRowsChipsAndTheSupplierSwitch)
         return toggle && !toggle->value();
     }));
     QTest::mouseClick(toggle->switchButton(), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] {
-        return search->cubit()->state().filter.supplierUid.value.value == std::optional<QString>("sup-1");
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return search->cubit()->state().filter.supplierUid.value.value == std::optional<QString>("sup-1"); }));
 }
 
 } // namespace

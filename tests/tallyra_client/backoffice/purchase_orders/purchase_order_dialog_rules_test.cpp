@@ -73,19 +73,19 @@ TEST_F(PurchaseOrderDialogRules, TheListenerReactsToEachOutcomeOnce)
     const AppLocalizations& l = AppLocalizations::current();
     const PurchaseOrderOpenState loaded = rulesLoaded(rulesOrder());
     const auto with = [&](PurchaseOrderOpenStateChange change) { return loaded.copyWith(std::move(change)); };
-    PurchaseOrderOpenState sent = with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(
-                                            rulesWithStatus(PurchaseOrderStatusENUM::sentToSupplier)),
-                                        .updateStatusState = AsyncState<PurchaseOrderStatusChange>::complete(
-                                            {PurchaseOrderStatusENUM::sentToSupplier, false}),
-                                        .sendOrderToEmailState = AsyncState<>::failed(QStringLiteral("Mail refused"))});
-    PurchaseOrderOpenState sentMailed =
-        with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(rulesWithStatus(PurchaseOrderStatusENUM::sentToSupplier)),
-              .updateStatusState =
-                  AsyncState<PurchaseOrderStatusChange>::complete({PurchaseOrderStatusENUM::sentToSupplier, true}),
-              .sendOrderToEmailState = AsyncState<>::complete()});
-    PurchaseOrderOpenState partly =
-        with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(rulesWithStatus(PurchaseOrderStatusENUM::partiallyReceived)),
-              .setToPartiallyReceivedState = AsyncState<>::complete()});
+    PurchaseOrderOpenState sent = with(
+        {.purchaseOrder = AsyncData<PurchaseOrder>::complete(rulesWithStatus(PurchaseOrderStatusENUM::sentToSupplier)),
+         .updateStatusState =
+             AsyncState<PurchaseOrderStatusChange>::complete({PurchaseOrderStatusENUM::sentToSupplier, false}),
+         .sendOrderToEmailState = AsyncState<>::failed(QStringLiteral("Mail refused"))});
+    PurchaseOrderOpenState sentMailed = with(
+        {.purchaseOrder = AsyncData<PurchaseOrder>::complete(rulesWithStatus(PurchaseOrderStatusENUM::sentToSupplier)),
+         .updateStatusState =
+             AsyncState<PurchaseOrderStatusChange>::complete({PurchaseOrderStatusENUM::sentToSupplier, true}),
+         .sendOrderToEmailState = AsyncState<>::complete()});
+    PurchaseOrderOpenState partly = with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(
+                                              rulesWithStatus(PurchaseOrderStatusENUM::partiallyReceived)),
+                                          .setToPartiallyReceivedState = AsyncState<>::complete()});
     PurchaseOrder noLines = rulesOrder();
     noLines.items.clear();
     PurchaseOrder moreLines = rulesOrder();
@@ -97,39 +97,50 @@ TEST_F(PurchaseOrderDialogRules, TheListenerReactsToEachOutcomeOnce)
         PurchaseOrderOpenState current;
         PurchaseOrderListenerReaction expected;
     } cases[] = {
-        {"sent with a failed e-mail: the failure is left showing, and the dialog closes", sent,
+        {"sent with a failed e-mail: the failure is left showing, and the dialog closes",
+         sent,
          {false,
           rulesBanners({{true, "Mail refused"},
                         {false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusSentToSupplier())},
                         {true, "Mail refused"}}),
           true}},
-        {"sent with the e-mail", sentMailed,
+        {"sent with the e-mail",
+         sentMailed,
          {false, rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusSentToSupplier())}}),
           true}},
         {"a status change in progress holds the overlay",
-         with({.updateStatusState = AsyncState<PurchaseOrderStatusChange>::inProgress()}), {true}},
-        {"set to partially received stays open", partly,
-         {false, rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusPartiallyReceived())}})}},
-        {"archived closes", with({.archiveOrderState = AsyncState<>::complete()}),
+         with({.updateStatusState = AsyncState<PurchaseOrderStatusChange>::inProgress()}),
+         {true}},
+        {"set to partially received stays open",
+         partly,
+         {false,
+          rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusPartiallyReceived())}})}},
+        {"archived closes",
+         with({.archiveOrderState = AsyncState<>::complete()}),
          {false, rulesBanners({{false, l.purchaseOrderWasArchived("1002")}}), true}},
-        {"on the way closes", with({.setToInTransitState = AsyncState<>::complete()}),
+        {"on the way closes",
+         with({.setToInTransitState = AsyncState<>::complete()}),
          {false, rulesBanners({{false, l.purchaseOrderWasSetToInTransit("1002")}}), true}},
         {"a failed deletion is told once, by its own text",
          with({.deleteOrderState = AsyncState<>::failed(QStringLiteral("Has receivements"))}),
          {false, rulesBanners({{true, "Has receivements"}})}},
         {"the last line deleted moves the focus",
-         with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(noLines), .deleteItemState = AsyncState<>::complete()}),
+         with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(noLines),
+               .deleteItemState = AsyncState<>::complete()}),
          {false, {}, false, true}},
         {"a line deleted with lines left keeps the focus", with({.deleteItemState = AsyncState<>::complete()}), {}},
-        {"a line added scrolls to the top", with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(moreLines)}),
+        {"a line added scrolls to the top",
+         with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(moreLines)}),
          {false, {}, false, false, true}},
         {"the freight recalculated",
          with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(freight),
                .recalculateFreightCostState = AsyncState<>::complete()}),
          {false, rulesBanners({{false, l.purchaseOrderFreightCostRecalculatedSuccessBannerText("1 250,00")}})}},
-        {"general data saved", with({.updateGeneralDataState = AsyncState<>::complete()}),
+        {"general data saved",
+         with({.updateGeneralDataState = AsyncState<>::complete()}),
          {false, rulesBanners({{false, l.purchaseOrderWasUpdated("1002")}})}},
-        {"a download", with({.downloadOrderAsPdfState = AsyncState<QString>::complete("Purchase order 1002.pdf")}),
+        {"a download",
+         with({.downloadOrderAsPdfState = AsyncState<QString>::complete("Purchase order 1002.pdf")}),
          {false, rulesBanners({{false, l.fileWasDownloaded("Purchase order 1002.pdf")}})}},
     };
     for (const auto& c : cases) {
@@ -211,8 +222,8 @@ TEST_F(PurchaseOrderDialogRules, TheFreightTextIsReadWithTheExactParser)
     const struct {
         const char* text;
         qint64 hundredths;
-    } cases[] = {{"12.50", 1250}, {"12,50", 1250}, {"1 250,5", 125050}, {"1250", 125000},
-                 {"", 0},         {"abc", 0},      {"0", 0}};
+    } cases[] = {{"12.50", 1250}, {"12,50", 1250}, {"1 250,5", 125050}, {"1250", 125000}, {"", 0},
+                 {"abc", 0},      {"0", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(freightCostOfText(QString::fromUtf8(c.text)), c.hundredths);
@@ -280,31 +291,33 @@ QByteArray rulesAddressPage(const QList<StoreAddress>& list)
 {
     QJsonArray items;
     for (const StoreAddress& a : list)
-        items.append(QJsonObject{{"storeAddressUid", a.storeAddressUid},
-                                 {"companyName", a.companyName},
-                                 {"vatNumber", a.vatNumber},
-                                 {"address", a.address},
-                                 {"postalCode", a.postalCode},
-                                 {"city", a.city},
-                                 {"countryCode", a.countryCode},
-                                 {"email", a.email},
-                                 {"phone", ""},
-                                 {"type", a.type == StoreAddressTypeENUM::deliveryAddress ? "DELIVERY_ADDRESS"
-                                                                                          : "PURCHASE_INVOICE_ADDRESS"},
-                                 {"default", false},
-                                 {"createdBy", "Ola"},
-                                 {"createdAt", "2026-01-01T00:00:00.000Z"},
-                                 {"lastModifiedBy", "Ola"},
-                                 {"lastModifiedAt", "2026-01-01T00:00:00.000Z"}});
-    return QJsonDocument(QJsonObject{{"items", items},
-                                     {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", 30},
-                                                            {"totalCount", int(list.size())}}}})
+        items.append(QJsonObject{
+            {"storeAddressUid", a.storeAddressUid},
+            {"companyName", a.companyName},
+            {"vatNumber", a.vatNumber},
+            {"address", a.address},
+            {"postalCode", a.postalCode},
+            {"city", a.city},
+            {"countryCode", a.countryCode},
+            {"email", a.email},
+            {"phone", ""},
+            {"type", a.type == StoreAddressTypeENUM::deliveryAddress ? "DELIVERY_ADDRESS" : "PURCHASE_INVOICE_ADDRESS"},
+            {"default", false},
+            {"createdBy", "Ola"},
+            {"createdAt", "2026-01-01T00:00:00.000Z"},
+            {"lastModifiedBy", "Ola"},
+            {"lastModifiedAt", "2026-01-01T00:00:00.000Z"}});
+    return QJsonDocument(
+               QJsonObject{
+                   {"items", items},
+                   {"paging", QJsonObject{{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", int(list.size())}}}})
         .toJson(QJsonDocument::Compact);
 }
 
 class PurchaseOrderAddressRules : public PurchaseOrderDialogRules {
 protected:
-    std::shared_ptr<PurchaseOrderAddressDialogCubit> make(const PurchaseOrder& order, const QList<StoreAddress>& addresses)
+    std::shared_ptr<PurchaseOrderAddressDialogCubit> make(const PurchaseOrder& order,
+                                                          const QList<StoreAddress>& addresses)
     {
         client->script("GET", "/tenants/tenant-1/stores/store-1/addresses", 200, rulesAddressPage(addresses));
         TallyraUser user;

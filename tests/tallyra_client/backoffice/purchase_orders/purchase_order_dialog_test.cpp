@@ -290,8 +290,11 @@ TEST_F(PurchaseOrderDialogView, ReservedLinesCountOnTheButtonAndLockTheReservati
     const AppLocalizations& l = AppLocalizations::current();
     api::Json o = dlgOrderJson();
     const auto reservation = [](const char* order) {
-        return api::Json{{"orderUid", order}, {"orderItemUid", std::string(order) + "-1"}, {"orderNumber", order},
-                         {"quantity", 100}, {"reservationType", "PURCHASEORDER"}};
+        return api::Json{{"orderUid", order},
+                         {"orderItemUid", std::string(order) + "-1"},
+                         {"orderNumber", order},
+                         {"quantity", 100},
+                         {"reservationType", "PURCHASEORDER"}};
     };
     o["items"][0]["reservations"] = api::Json::array({reservation("S-1"), reservation("S-2")});
     o["items"][4]["reservations"] = api::Json::array({reservation("S-3")});
@@ -466,8 +469,8 @@ TEST_F(PurchaseOrderDialogView, ALinesExpectedDeliveryDateGoesOnItOrOnEveryLine)
 
     for (int i = 0; i < 5; ++i)
         for (int times = 0; times < 2; ++times)
-            client->script("PUT", kDlgOrderPath + QStringLiteral("/purchase-order-items/poi-") + QChar(u'a' + i),
-                           200, dlgBody(dlgOrderJson()));
+            client->script("PUT", kDlgOrderPath + QStringLiteral("/purchase-order-items/poi-") + QChar(u'a' + i), 200,
+                           dlgBody(dlgOrderJson()));
     client->sent.clear();
     open();
     shoot(QStringLiteral("purchase_order_expected_delivery_date_dialog"));
@@ -529,8 +532,10 @@ TEST_F(PurchaseOrderDialogView, ContinueOffersSendingOrReceiving)
         EXPECT_EQ(cubit->state().purchaseOrder.data->freight, 5000);
     }
     ASSERT_TRUE(pumpUntil([&] { return find("purchaseOrderContinueDialog") != nullptr; }));
-    EXPECT_TRUE(find(QStringLiteral("purchaseOrderContinueChoice%1").arg(int(PurchaseOrderActiveActionENUM::sendToSupplier))));
-    EXPECT_TRUE(find(QStringLiteral("purchaseOrderContinueChoice%1").arg(int(PurchaseOrderActiveActionENUM::directReceive))));
+    EXPECT_TRUE(
+        find(QStringLiteral("purchaseOrderContinueChoice%1").arg(int(PurchaseOrderActiveActionENUM::sendToSupplier))));
+    EXPECT_TRUE(
+        find(QStringLiteral("purchaseOrderContinueChoice%1").arg(int(PurchaseOrderActiveActionENUM::directReceive))));
     shoot(QStringLiteral("purchase_order_continue_dialog"));
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return find("purchaseOrderContinueDialog") == nullptr; }));
@@ -595,14 +600,15 @@ class PurchaseOrderReceivingSequence : public PurchaseOrderDialogView {
 public:
     void install(std::shared_ptr<FakeReceiving> fake)
     {
-        parts.openReceivementList = [fake](QWidget*, QList<Receivement>, ReceivementModeENUM)
-            -> QCoro::Task<std::optional<PurchaseOrderReceivementListDialogResult>> {
+        parts.openReceivementList =
+            [fake](QWidget*, QList<Receivement>,
+                   ReceivementModeENUM) -> QCoro::Task<std::optional<PurchaseOrderReceivementListDialogResult>> {
             fake->calls << QStringLiteral("list");
             co_return fake->listAnswer;
         };
-        parts.openReceivement = [fake](QWidget*, const PurchaseOrderDialogRepositories&, std::optional<QString> uid,
-                                       ReceivementModeENUM, PurchaseOrder order)
-            -> QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>> {
+        parts.openReceivement =
+            [fake](QWidget*, const PurchaseOrderDialogRepositories&, std::optional<QString> uid, ReceivementModeENUM,
+                   PurchaseOrder order) -> QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>> {
             fake->calls << QStringLiteral("receive");
             fake->receivementUid = uid;
             if (fake->withReservations) {
@@ -615,9 +621,10 @@ public:
             made.receivementUid = QStringLiteral("rcv-new");
             co_return PurchaseOrderReceivementDialogResult{made, order};
         };
-        parts.openReservations = [fake](QWidget*, const PurchaseOrderDialogRepositories&, PurchaseOrder order,
-                                        QList<PurchaseOrderReservationsActionTypeENUM> actions)
-            -> QCoro::Task<std::optional<PurchaseOrder>> {
+        parts.openReservations =
+            [fake](
+                QWidget*, const PurchaseOrderDialogRepositories&, PurchaseOrder order,
+                QList<PurchaseOrderReservationsActionTypeENUM> actions) -> QCoro::Task<std::optional<PurchaseOrder>> {
             fake->calls << QStringLiteral("reservations");
             fake->reservationActions = actions;
             co_return order;
@@ -644,12 +651,23 @@ TEST_F(PurchaseOrderReceivingSequence, TheFiveRoadsOfReceiving)
         bool received;
         bool closed;
     } cases[] = {
-        {"no confirmed deliveries: straight to a new receivement", false, std::nullopt, false, false,
-         {"receive", "options"}, true, false},
+        {"no confirmed deliveries: straight to a new receivement",
+         false,
+         std::nullopt,
+         false,
+         false,
+         {"receive", "options"},
+         true,
+         false},
         {"the list closed without a choice", true, std::nullopt, false, false, {"list"}, false, false},
-        {"reservations first, with all three actions", true,
-         PurchaseOrderReceivementListDialogResult{std::nullopt, true}, true, false,
-         {"list", "receive", "reservations", "options"}, true, false},
+        {"reservations first, with all three actions",
+         true,
+         PurchaseOrderReceivementListDialogResult{std::nullopt, true},
+         true,
+         false,
+         {"list", "receive", "reservations", "options"},
+         true,
+         false},
         {"declined options keep the dialog", false, std::nullopt, false, false, {"receive", "options"}, true, false},
         {"accepted options close the dialog", false, std::nullopt, false, true, {"receive", "options"}, true, true},
     };

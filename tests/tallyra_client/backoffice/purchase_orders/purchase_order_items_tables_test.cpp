@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
@@ -28,6 +30,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/table/editable_cell.h"
+#include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
 
@@ -69,16 +72,17 @@ TEST_P(PurchaseOrderLinesSortOrder, ComesFromTheNeighboursAtThePlace)
     EXPECT_EQ(PurchaseOrderActiveItemsTableWidget::newSortOrderFor(lines, c.position), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PurchaseOrderLinesSortOrder,
-    ::testing::Values(LinesSortCase{"firstToTheEnd", {100, 200, 300}, 3, 399},
-                      LinesSortCase{"lastToTheFront", {100, 200, 300}, 0, 50},
-                      LinesSortCase{"thirdBetweenTheFirstTwo", {100, 200, 300}, 1, 150},
-                      LinesSortCase{"meanIsAHundredsSoOneMore", {100, 300, 500}, 1, 201},
-                      LinesSortCase{"meanEqualsANeighbour", {100, 101, 500}, 1, 101},
-                      LinesSortCase{"frontOfOne", {1, 200, 300}, 0, 0},
-                      LinesSortCase{"frontOfTwoHundred", {200, 300, 400}, 0, 99}),
-    [](const ::testing::TestParamInfo<LinesSortCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PurchaseOrderLinesSortOrder,
+                         ::testing::Values(LinesSortCase{"firstToTheEnd", {100, 200, 300}, 3, 399},
+                                           LinesSortCase{"lastToTheFront", {100, 200, 300}, 0, 50},
+                                           LinesSortCase{"thirdBetweenTheFirstTwo", {100, 200, 300}, 1, 150},
+                                           LinesSortCase{"meanIsAHundredsSoOneMore", {100, 300, 500}, 1, 201},
+                                           LinesSortCase{"meanEqualsANeighbour", {100, 101, 500}, 1, 101},
+                                           LinesSortCase{"frontOfOne", {1, 200, 300}, 0, 0},
+                                           LinesSortCase{"frontOfTwoHundred", {200, 300, 400}, 0, 99}),
+                         [](const ::testing::TestParamInfo<LinesSortCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The purchase order dialog over a recording client, with the lines of the fixture.
 class PurchaseOrderLinesView : public ::testing::Test {
@@ -141,7 +145,10 @@ public:
                 return t;
         return nullptr;
     }
-    PurchaseOrderActiveItemTableRowWidget* row(const QString& uid) const { return table() ? table()->rowFor(uid) : nullptr; }
+    PurchaseOrderActiveItemTableRowWidget* row(const QString& uid) const
+    {
+        return table() ? table()->rowFor(uid) : nullptr;
+    }
     template <class T = QWidget>
     T* cellOf(const QString& uid, const QString& name) const
     {
@@ -152,7 +159,8 @@ public:
     {
         ASSERT_TRUE(table()->rowFocusNode(uid));
         ASSERT_TRUE(table()->rowFocusNode(uid)->requestFocus());
-        ASSERT_TRUE(pumpUntil([&] { return table()->focusedItem() && table()->focusedItem()->purchaseOrderItemUid == uid; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return table()->focusedItem() && table()->focusedItem()->purchaseOrderItemUid == uid; }));
     }
     QList<RecordingClient::Sent> writes() const
     {
@@ -278,7 +286,8 @@ TEST_F(PurchaseOrderLinesView, AMouseDropBeforeAComponentIsIgnored)
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
         const QPoint global = target->mapToGlobal(QPoint(10, y));
         for (int step = 1; step <= 4; ++step) {
-            const QPoint at = handle->mapFromGlobal(handle->mapToGlobal(start) + (global - handle->mapToGlobal(start)) * step / 4);
+            const QPoint at =
+                handle->mapFromGlobal(handle->mapToGlobal(start) + (global - handle->mapToGlobal(start)) * step / 4);
             QMouseEvent move(QEvent::MouseMove, at, handle->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(handle, &move);
         }
@@ -425,11 +434,16 @@ TEST_F(PurchaseOrderLinesView, PackageProductAndComponentRules)
 TEST_F(PurchaseOrderLinesView, ALineThatCannotBeEditedStillTakesANote)
 {
     api::Json o = linesOrderJson();
-    o["interStoreSalesOrder"] = {{"orderUid", "order-9"}, {"orderNumber", "S-2044"}, {"orderState", "CONFIRMED"},
-                                 {"storeUid", "store-2"}, {"storeName", "Oslo"}};
-    o["items"][0]["reservations"] = api::Json::array(
-        {{{"orderUid", "order-9"}, {"orderItemUid", "oli-9"}, {"orderNumber", "S-2044"}, {"quantity", 100},
-          {"reservationType", "PURCHASEORDER"}}});
+    o["interStoreSalesOrder"] = {{"orderUid", "order-9"},
+                                 {"orderNumber", "S-2044"},
+                                 {"orderState", "CONFIRMED"},
+                                 {"storeUid", "store-2"},
+                                 {"storeName", "Oslo"}};
+    o["items"][0]["reservations"] = api::Json::array({{{"orderUid", "order-9"},
+                                                       {"orderItemUid", "oli-9"},
+                                                       {"orderNumber", "S-2044"},
+                                                       {"quantity", 100},
+                                                       {"reservationType", "PURCHASEORDER"}}});
     ASSERT_NO_FATAL_FAILURE(open(o));
     EXPECT_FALSE(cellOf("poi-1", "purchaseOrderItemQuantity"));
     EXPECT_FALSE(cellOf("poi-1", "purchaseOrderItemSupplierSku"));
@@ -490,9 +504,8 @@ TEST_F(PurchaseOrderLinesView, TheSortPopoverReSortsBehindIt)
     for (int i = 0; i < 4; ++i)
         tap(Qt::Key_Down);
     tap(Qt::Key_Return);
-    ASSERT_TRUE(pumpUntil([&] {
-        return cubit->state().itemSortingSetting == PurchaseOrderItemSortingSetting::quantityOrdered;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return cubit->state().itemSortingSetting == PurchaseOrderItemSortingSetting::quantityOrdered; }));
     EXPECT_TRUE(window.findChild<PurchaseOrderSortingSettingPopoverWidget*>()) << "the popover stays open";
     // The largest lines first; the components stay under their package.
     QStringList order;
@@ -512,6 +525,60 @@ TEST_F(PurchaseOrderLinesView, ScreensOfTheActiveTable)
     pumpEvents(50);
     EXPECT_TRUE(row("poi-1")->findChildren<QWidget*>().size() > 0);
     shoot(QStringLiteral("purchase_order_lines_active_detailed"));
+}
+
+// With the detailed amounts at 1280 wide, every amount of the lines reads whole on one line: none
+// broken at its group space, none cut; the header's columns line up with the rows'.
+TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryAmountReadsWholeOnOneLine)
+{
+    for (const char* status : {"SENT_TO_SUPPLIER", "NEW"}) {
+        SCOPED_TRACE(status);
+        api::Json o = linesOrderJson();
+        o["status"] = status;
+        api::Json& line = o["items"][0];
+        line["quantityOrdered"] = 500;
+        line["unitPrice"] = 1299800;
+        line["freightAmount"] = 12345;
+        line["totalLinePrice"] = 6561725;
+        ASSERT_NO_FATAL_FAILURE(open(o));
+        cubit->onSetShowDetailedAmounts(true);
+        pumpEvents(100);
+        const QRegularExpression amount(QStringLiteral("^-?\\d{1,3}([ \\x{00A0}\\x{202F}]\\d{3})*,\\d\\d$"));
+        QStringList seen;
+        for (const QString& uid : {QStringLiteral("poi-1"), QStringLiteral("poi-2")}) {
+            ASSERT_TRUE(row(uid));
+            for (GlobalCellTextWidget* text : row(uid)->findChildren<GlobalCellTextWidget*>()) {
+                if (!text->isVisibleTo(&window) || !amount.match(text->text()).hasMatch())
+                    continue;
+                seen << text->text();
+                EXPECT_FALSE(text->isCut()) << text->text().toStdString() << " in " << text->width();
+                EXPECT_EQ(text->lineCountFor(text->width()), 1)
+                    << text->text().toStdString() << " in " << text->width();
+            }
+        }
+        EXPECT_TRUE(seen.contains(QStringLiteral("12 998,00"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("64 990,00"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("65 617,25"))) << seen.join(u'|').toStdString();
+        // Each title of the header starts where a cell of the row does.
+        auto* header = table()->findChild<QWidget*>(QStringLiteral("purchaseOrderActiveItemsHeader"));
+        ASSERT_TRUE(header);
+        QSet<int> rowEdges;
+        for (QWidget* c : row("poi-1")->findChildren<QWidget*>())
+            if (c->isVisible() && c->property("purchaseOrderColumn").isValid())
+                rowEdges << c->mapTo(&window, QPoint(0, 0)).x();
+        int titles = 0;
+        for (GlobalTableHeaderCellWidget* title : header->findChildren<GlobalTableHeaderCellWidget*>())
+            if (title->isVisible()) {
+                ++titles;
+                EXPECT_TRUE(rowEdges.contains(title->mapTo(&window, QPoint(0, 0)).x()))
+                    << title->mapTo(&window, QPoint(0, 0)).x();
+            }
+        EXPECT_GE(titles, 12);
+        if (QLatin1String(status) == QLatin1String("SENT_TO_SUPPLIER"))
+            shoot(QStringLiteral("purchase_order_lines_detailed_amounts_whole"));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
 }
 
 // In the finished table only the history cells of lines with received goods take the focus.

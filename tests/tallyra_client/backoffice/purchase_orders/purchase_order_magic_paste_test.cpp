@@ -142,7 +142,8 @@ TEST_F(MagicPasteCubitTest, LookupRefusalsSkipTheRowAndOtherRefusalsStopThePaste
     // Row 1 finds nothing, row 2 has a commission with another supplier only, row 3 is taken.
     client->script("POST", kPasteSearch, 200, pasteEmptyPage());
     client->script("POST", kPasteSearch, 200, pasteProductPage("prod-10042", 500));
-    client->script("GET", kPasteSuppliers, 200, fixtureAnswer("purchase_order_add_product", "supplier_products_other.json"));
+    client->script("GET", kPasteSuppliers, 200,
+                   fixtureAnswer("purchase_order_add_product", "supplier_products_other.json"));
     client->script("POST", kPasteSearch, 200, pasteProductPage("prod-3", 0));
     auto cubit = make();
     runTask(cubit->onDataSubmitted(QStringLiteral("NONE\t\t1\t1\nCOMM\t\t2\t2\nOK\t\t3\t3")));
@@ -241,7 +242,8 @@ TEST_F(MagicPasteDialogTest, EnterReadsTheClipboardAndTheDialogClosesWithTheRows
     typeText(QStringLiteral("x"));
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
-    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().purchaseOrderMagicPasteExpectedFourColumnsError());
+    EXPECT_EQ(GlobalBanner::current()->text(),
+              AppLocalizations::current().purchaseOrderMagicPasteExpectedFourColumnsError());
     EXPECT_TRUE(input->text().isEmpty());
     EXPECT_FALSE(result->has_value());
 

@@ -8,10 +8,10 @@
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/files/download_file.h"
 #include "core/time/clock.h"
-#include "data/repository/exceptions.h"
-#include "l10n/app_localizations.h"
 #include "data/models/device_info.h"
 #include "data/models/product/store_product.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -108,9 +108,8 @@ protected:
         client->script("GET", "/tenants/tenant-1/suppliers/sup-1", 200,
                        test::fixtureAnswer("purchase_order_open", "supplier.json"));
         client->script("GET", "/tenants/tenant-1/stores/store-1/receivements", receivementsStatus,
-                       receivementsStatus == 200
-                           ? test::fixturePageAnswer("purchasing", "receivement.json")
-                           : QByteArray(R"({"code":"ErrForbidden","message":"Not allowed"})"));
+                       receivementsStatus == 200 ? test::fixturePageAnswer("purchasing", "receivement.json")
+                                                 : QByteArray(R"({"code":"ErrForbidden","message":"Not allowed"})"));
     }
 
     std::shared_ptr<PurchaseOrderOpenCubit> loaded(TenantRoleENUM role = TenantRoleENUM::admin)
@@ -158,7 +157,8 @@ TEST_F(PurchaseOrderOpenCubitTest, TheFirstReadTakesOrderStoreSupplierAndConfirm
         EXPECT_EQ(client->sent[0].url.path(), kOrderPath);
         EXPECT_EQ(client->sent[1].url.path(), "/tenants/tenant-1/stores/store-1");
         EXPECT_EQ(client->sent[2].url.path(), "/tenants/tenant-1/suppliers/sup-1");
-        EXPECT_EQ(client->sent[3].url.query(QUrl::FullyDecoded), "receivementPurchaseOrderUid=po-open-1&status=CONFIRMED");
+        EXPECT_EQ(client->sent[3].url.query(QUrl::FullyDecoded),
+                  "receivementPurchaseOrderUid=po-open-1&status=CONFIRMED");
         const PurchaseOrderOpenState& s = cubit->state();
         EXPECT_EQ(s.purchaseOrder.isComplete(), c.loads);
         EXPECT_EQ(s.purchaseOrder.isError(), !c.loads);
@@ -207,8 +207,8 @@ TEST_F(PurchaseOrderOpenCubitTest, AnAddedLineIsTheOneWithTheNewUid)
         EXPECT_EQ(body.value("quantityOrdered").toInteger(), c.expectedQuantity);
         EXPECT_EQ(body.contains("unitPrice"), c.sendsUnitPrice);
         EXPECT_EQ(body.value("expectedDeliveryDate").toString(), "2025-05-02");
-        const auto added = std::find_if(published.begin(), published.end(),
-                                        [](const auto& s) { return s.addItemState.isComplete(); });
+        const auto added =
+            std::find_if(published.begin(), published.end(), [](const auto& s) { return s.addItemState.isComplete(); });
         ASSERT_NE(added, published.end());
         EXPECT_EQ(added->addItemState.result->purchaseOrderItemUid, "poi-new");
         EXPECT_EQ(added->purchaseOrder.data->items.size(), 6);
@@ -235,8 +235,9 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
         client->script("POST", kLinesPath, 504, QByteArray());
         client->script("GET", kOrderPath, 200, bodyOf(c.landsAtLook == 0 ? orderWithNewHelmetFirst() : orderJson()));
         for (int look = 1; look <= 25; ++look)
-            client->script("GET", kOrderPath, 200,
-                           bodyOf(c.landsAtLook > 0 && look >= c.landsAtLook ? orderWithNewHelmetFirst() : orderJson()));
+            client->script(
+                "GET", kOrderPath, 200,
+                bodyOf(c.landsAtLook > 0 && look >= c.landsAtLook ? orderWithNewHelmetFirst() : orderJson()));
         client->script("GET", kSupplierProductsPath, 200,
                        test::fixtureAnswer("purchase_order_open", "supplier_products.json"));
         AddProductFormData form;
@@ -256,8 +257,16 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
                   AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand());
         EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-helmet"));
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), 5);
+        QList<PurchaseOrderOpenState> published;
+        QObject::connect(cubit.get(), &CubitBase::changed, cubit.get(), [&] { published.append(cubit->state()); });
         for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += PurchaseOrderOpenCubit::kLandingLookMs)
             clock->advance(PurchaseOrderOpenCubit::kLandingLookMs);
+        // A line that landed completes the add, so its form closes; none leaves it as it was.
+        const auto done =
+            std::find_if(published.begin(), published.end(), [](const auto& s) { return s.addItemState.isComplete(); });
+        ASSERT_EQ(done != published.end(), c.landsAtLook > 0);
+        if (done != published.end())
+            EXPECT_EQ(done->addItemState.result->productUid, QStringLiteral("prod-helmet"));
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), c.landsAtLook > 0 ? 6 : 5)
             << "the order shown is the backend's";
         EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());
@@ -492,7 +501,8 @@ TEST_F(PurchaseOrderOpenCubitTest, GeneralDataSendsOnlyWhatIsGiven)
     } cases[] = {
         {"note", {.note = QStringLiteral("Ring first")}, R"({"note":"Ring first","supplierUid":"sup-1"})"},
         // 23:59:59 on 5 March in Oslo is 22:59:59 UTC.
-        {"reserve after", {.reserveAfter = api::DateTime::local(2025, 3, 5, 9, 30)},
+        {"reserve after",
+         {.reserveAfter = api::DateTime::local(2025, 3, 5, 9, 30)},
          R"({"supplierUid":"sup-1","reserveAfter":"2025-03-05T22:59:59.000Z"})"},
         {"discount", {.discountRate = 1250}, R"({"discountRate":1250,"supplierUid":"sup-1"})"},
     };
@@ -569,7 +579,7 @@ TEST_F(PurchaseOrderOpenCubitTest, StatusChangesSendTheirStatus)
         {"received", [](auto& c) { return c.onSetAsReceived(true); }, "RECEIVED",
          [](const auto& s) {
              return s.updateStatusState.isComplete() && s.updateStatusState.result->closeDialog
-                    && s.updateStatusState.result->status == PurchaseOrderStatusENUM::received;
+                 && s.updateStatusState.result->status == PurchaseOrderStatusENUM::received;
          },
          true},
     };

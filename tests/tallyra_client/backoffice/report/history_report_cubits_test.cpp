@@ -151,9 +151,8 @@ TEST_F(SerialHistorySearch, TheRereadKeepsThePageOnScreenAndIsDroppedWhenOvertak
     test::runTask(cubit->onSetPageSize(10));
     waitIdle();
     bool sawProgress = false;
-    QObject::connect(cubit.get(), &CubitBase::changed, [&] {
-        sawProgress = sawProgress || cubit->state().itemList.isInProgress();
-    });
+    QObject::connect(cubit.get(), &CubitBase::changed,
+                     [&] { sawProgress = sawProgress || cubit->state().itemList.isInProgress(); });
     reads.timelines.append({timelinePage({timelineEntry("after")}, 2, 10, 12)});
     EXPECT_EQ(test::runTask(cubit->onCurrentPageReread()), std::nullopt);
     EXPECT_FALSE(sawProgress);
@@ -225,15 +224,21 @@ TEST(SerialHistoryRecords, TheFirstDocumentOfAnEntryWinsAndAnOpenCaseOpensNothin
     const QList<RecordCase> cases{
         {"service before sale", entryWith(service, sale), {}, SerialHistoryServiceOrderRecord{"so-1"}},
         {"open case blocks the sale too", entryWith(service, sale), {"so-1"}, std::nullopt},
-        {"empty case uid falls through", entryWith(SerialTimelineServiceOrder{"", "S-1"}, sale), {},
+        {"empty case uid falls through",
+         entryWith(SerialTimelineServiceOrder{"", "S-1"}, sale),
+         {},
          SerialHistorySalesOrderRecord{"o-1"}},
-        {"return to supplier", entryWith(std::nullopt, std::nullopt, SerialTimelineRmaOrder{"rma-1", "R-1"}), {},
+        {"return to supplier",
+         entryWith(std::nullopt, std::nullopt, SerialTimelineRmaOrder{"rma-1", "R-1"}),
+         {},
          SerialHistoryRmaOrderRecord{"rma-1"}},
         {"goods receipt with its store",
-         entryWith(std::nullopt, std::nullopt, std::nullopt, SerialTimelineReceivement{"rc-1", "PL-1"}), {},
+         entryWith(std::nullopt, std::nullopt, std::nullopt, SerialTimelineReceivement{"rc-1", "PL-1"}),
+         {},
          SerialHistoryReceivementRecord{"rc-1", "s-1"}},
         {"goods receipt without a store",
-         entryWith(std::nullopt, std::nullopt, std::nullopt, SerialTimelineReceivement{"rc-1", "PL-1"}, ""), {},
+         entryWith(std::nullopt, std::nullopt, std::nullopt, SerialTimelineReceivement{"rc-1", "PL-1"}, ""),
+         {},
          std::nullopt},
         {"nothing behind it", entryWith(std::nullopt, std::nullopt), {}, std::nullopt},
     };
@@ -260,7 +265,8 @@ TEST(SerialHistoryRecords, AnUnnamedProductIsNamedFromTheFirstEventThatNamesIt)
 TEST(SerialHistoryRecords, EventTimesAreReadOnTheTenantsWallClock)
 {
     // 23:30 in Oslo is 22:30 UTC; a PC in Tokyo still shows the Oslo day.
-    const api::DateTime sold = api::DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 24), QTime(21, 30), QTimeZone::utc()));
+    const api::DateTime sold =
+        api::DateTime::fromQDateTime(QDateTime(QDate(2026, 5, 24), QTime(21, 30), QTimeZone::utc()));
     const QTimeZone oslo("Europe/Oslo");
     EXPECT_EQ(formatSerialHistoryOccurredAt(sold, QLocale(QLocale::NorwegianBokmal), oslo), "24.05.2026, 23:30");
     EXPECT_EQ(formatSerialHistoryOccurredAt(sold, QLocale(QLocale::English), QTimeZone("Asia/Tokyo")),
@@ -286,10 +292,7 @@ protected:
         if (references)
             references->close();
     }
-    void make()
-    {
-        cubit = WarehouseHistoryCubit::create(reads.backend(), "store-a", test::historyUser(), "wh-1");
-    }
+    void make() { cubit = WarehouseHistoryCubit::create(reads.backend(), "store-a", test::historyUser(), "wh-1"); }
     void waitIdle()
     {
         ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().itemList.isInProgress(); }));
@@ -342,7 +345,8 @@ TEST_F(WarehouseHistoryState_, AProductDropsTheTypeAndReadsItsPageOneThenClearin
     waitIdle();
     reads.warehouseLogs.append({test::stockLogPage({}, 1, 10, 0)});
     test::runTask(cubit->onTransactionTypeChanged(TransactionTypeENUM::delivery));
-    EXPECT_EQ(reads.logCalls.last().warehouseSearch->transactionTypes, QList<TransactionTypeENUM>{TransactionTypeENUM::delivery});
+    EXPECT_EQ(reads.logCalls.last().warehouseSearch->transactionTypes,
+              QList<TransactionTypeENUM>{TransactionTypeENUM::delivery});
     EXPECT_EQ(cubit->state().filter.selectedTransactionType(), TransactionTypeENUM::delivery);
 
     Product helmet;

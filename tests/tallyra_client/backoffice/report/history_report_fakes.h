@@ -10,12 +10,12 @@
 
 #include "backoffice/report/serial_history/serial_history_cubit.h"
 #include "backoffice/report/warehouse_history/warehouse_history_cubit.h"
+#include "core/diagnostics/exception_message.h"
 #include "core/state/completer.h"
 #include "data/models/stock/warehouse_product_stock_log.h"
 #include "data/models/stock/warehouse_product_stock_log_search.h"
 #include "data/models/stock/warehouse_stock_log.h"
 #include "data/models/stock/warehouse_stock_log_search.h"
-#include "core/diagnostics/exception_message.h"
 
 namespace tallyra::test {
 
@@ -115,10 +115,10 @@ public:
     WarehouseHistoryBackend backend()
     {
         WarehouseHistoryBackend b;
-        b.listWarehouseStockHistory = [this](WarehouseStockLogSearch search, qint64 page, qint64 size,
-                                             QString storeUid, QString) {
-            logCalls.append({QStringLiteral("warehouse"), search, std::nullopt, page, size, QString(), storeUid,
-                             QString()});
+        b.listWarehouseStockHistory = [this](WarehouseStockLogSearch search, qint64 page, qint64 size, QString storeUid,
+                                             QString) {
+            logCalls.append(
+                {QStringLiteral("warehouse"), search, std::nullopt, page, size, QString(), storeUid, QString()});
             return historyAnswer(warehouseLogs);
         };
         b.listProductStockHistory = [this](WarehouseProductStockLogSearch search, qint64 page, qint64 size,
@@ -171,8 +171,7 @@ inline WarehouseStockLog stockLog(const QString& product, qint64 delta, qint64 q
     return l;
 }
 
-inline WarehouseStockLogListResponse stockLogPage(QList<WarehouseStockLog> logs, qint64 page, qint64 size,
-                                                  qint64 total)
+inline WarehouseStockLogListResponse stockLogPage(QList<WarehouseStockLog> logs, qint64 page, qint64 size, qint64 total)
 {
     WarehouseStockLogListResponse r;
     r.items = std::move(logs);

@@ -27,6 +27,7 @@
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "tallyra_api/core_api.h"
 #include "widgets/banner.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
@@ -37,7 +38,6 @@
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
 #include "widgets/transitions.h"
-#include "tallyra_api/core_api.h"
 
 using namespace tallyra;
 
@@ -93,9 +93,9 @@ protected:
 
     QCoro::Task<void> runSerial(std::optional<SerialTimelineProduct> product, QString serial)
     {
-        auto open = SerialHistoryDialog::open(
-            &window, SerialHistoryDialogContext{serialReads.backend(), test::historyUser()}, std::move(product),
-            std::move(serial));
+        auto open =
+            SerialHistoryDialog::open(&window, SerialHistoryDialogContext{serialReads.backend(), test::historyUser()},
+                                      std::move(product), std::move(serial));
         dialogResult = co_await std::move(open);
     }
 
@@ -200,8 +200,8 @@ TEST_F(HistoryReportViews, EnterTwiceOnASaleOpensTheOrderOnceAndAChangeRereadsTh
     int opened = 0;
     Completer<bool> detailsClosed;
     OrderDetailsDialogOptions seenOptions;
-    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order, OrderDetailsDialogOptions options)
-        -> QCoro::Task<std::optional<bool>> {
+    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order,
+                                           OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         ++opened;
         seenOptions = options;
         co_await detailsClosed;
@@ -246,8 +246,7 @@ protected:
         // Empty store and warehouse lists: the pages are walked by hand.
         client->answer = test::RecordingClient::respond(
             200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":10,"totalCount":0}})");
-        auto api =
-            std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
+        auto api = std::make_shared<api::CoreApi>(api::ApiConfig(std::make_shared<test::FixedRegistration>()), client);
         WarehouseHistoryDialogContext dialog{warehouseReads.backend(), StoreRepository(api), WarehouseRepository(api),
                                              test::historyUser()};
         spawn(WarehouseHistoryDialog::open(&window, std::move(dialog)), "test");
@@ -276,7 +275,8 @@ TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
     counted.referenceDetails.stocktaking = StockLogStocktakingReference{"Varetelling desember", "store-a", "st-1", ""};
     warehouseReads.warehouseLogs.append({test::stockLogPage({received, counted}, 1, 10, 2)});
     int navigatedBack = 0;
-    auto* page = new WarehouseStockLogListWidget(cubit, references, [&] { ++navigatedBack; }, &window);
+    auto* page = new WarehouseStockLogListWidget(
+        cubit, references, [&] { ++navigatedBack; }, &window);
     page->setGeometry(20, 20, 1240, 600);
     page->show();
     ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 2; }));
@@ -336,12 +336,13 @@ TEST_F(WarehouseHistoryViews, ASaleRowIsReadUnderTheOverlayThenOpensReadOnlyAndA
     sold.referenceDetails.salesOrder = StockLogSalesOrderReference{"100001", "order-1", "store-b", "line-1"};
     warehouseReads.warehouseLogs.append({test::stockLogPage({sold}, 1, 10, 1)});
     std::optional<OrderDetailsDialogOptions> shown;
-    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order, OrderDetailsDialogOptions options)
-        -> QCoro::Task<std::optional<bool>> {
+    openers.onOpenOrderDetailsDialog = [&](QWidget*, Order,
+                                           OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         shown = options;
         co_return false;
     };
-    auto* page = new WarehouseStockLogListWidget(cubit, references, [] {}, &window);
+    auto* page = new WarehouseStockLogListWidget(
+        cubit, references, [] {}, &window);
     page->setGeometry(20, 20, 1240, 600);
     page->show();
     ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 1; }));
@@ -474,9 +475,10 @@ TEST_F(WarehouseHistoryViews, EscapeWalksBackPageByPageAndTheBreadcrumbsJump)
     lager.warehouseUid = "wh-1";
     lager.name = "Storgata Lager";
     // Storgata's one warehouse; Enter on it opens its movements.
-    client->script(QStringLiteral("GET"), QStringLiteral("/tenants/tenant-h/stores/store-a/warehouses"), 200,
-                   R"({"items":[{"createdAt":"2026-01-05T10:00:00Z","externalId":"","lastModifiedAt":"2026-01-05T10:00:00Z",)"
-                   R"("name":"Storgata Lager","warehouseUid":"wh-1"}],"paging":{"pageNumber":1,"pageSize":10,"totalCount":1}})");
+    client->script(
+        QStringLiteral("GET"), QStringLiteral("/tenants/tenant-h/stores/store-a/warehouses"), 200,
+        R"({"items":[{"createdAt":"2026-01-05T10:00:00Z","externalId":"","lastModifiedAt":"2026-01-05T10:00:00Z",)"
+        R"("name":"Storgata Lager","warehouseUid":"wh-1"}],"paging":{"pageNumber":1,"pageSize":10,"totalCount":1}})");
     view->onNavigateToSelectWarehouse(storgata);
     test::pumpEvents(250);
     EXPECT_EQ(view->currentRoute(), "/select-warehouse");

@@ -384,8 +384,8 @@ TEST_F(RmaOrderAddProductSearchView, TheSearchMarksWhatIsOnOrderAndAConfigurable
     api::Json trail = storeProduct("prod-trail", "Trail bike");
     trail["productType"] = "CONFIGURABLE";
     trail["variantProductUids"] = {"prod-trail-m", "prod-trail-l"};
-    const QByteArray products = page(api::Json::array({storeProduct("prod-helmet", "Helmet Pro"),
-                                                       storeProduct("prod-battery", "Battery 500 Wh"), trail}));
+    const QByteArray products = page(api::Json::array(
+        {storeProduct("prod-helmet", "Helmet Pro"), storeProduct("prod-battery", "Battery 500 Wh"), trail}));
     client->script("POST", kSearchPath, 200, products);
     QWidget* button = RMAOrderAddProductButton(&window, order, nullptr, addRepositories());
     button->setParent(&window);
@@ -420,8 +420,8 @@ TEST_F(RmaOrderAddProductSearchView, TheSearchMarksWhatIsOnOrderAndAConfigurable
     shoot(QStringLiteral("rma_add_product_search_on_order"));
 
     client->sent.clear();
-    const QByteArray variants = page(api::Json::array({storeProduct("prod-trail-m", "Trail bike M"),
-                                                       storeProduct("prod-trail-l", "Trail bike L")}));
+    const QByteArray variants = page(
+        api::Json::array({storeProduct("prod-trail-m", "Trail bike M"), storeProduct("prod-trail-l", "Trail bike L")}));
     client->script("POST", kSearchPath, 200, variants);
     client->script("GET", "/tenants/tenant-1/products/prod-trail-m/suppliers", 200,
                    fixtureAnswer("purchasing", "supplier_products.json"));
@@ -438,7 +438,8 @@ TEST_F(RmaOrderAddProductSearchView, TheSearchMarksWhatIsOnOrderAndAConfigurable
     EXPECT_EQ(variantDialog->options().height, int(window.height() * 0.6)) << "the content's height";
     bool askedForVariants = false;
     for (const auto& sent : client->sent)
-        if (sent.url.path() == kSearchPath && sent.bodyText().value_or(QString()).contains(QStringLiteral("prod-trail-m")))
+        if (sent.url.path() == kSearchPath
+            && sent.bodyText().value_or(QString()).contains(QStringLiteral("prod-trail-m")))
             askedForVariants = true;
     EXPECT_TRUE(askedForVariants) << "the variant search is limited to the product's variants";
     shoot(QStringLiteral("rma_add_product_select_variant"));
@@ -485,8 +486,7 @@ TEST_F(RmaOrderAddProductSearchView, AProductOnTheOrderAsksToEditItsLineOrAddAga
         spawn(onRMAOrderAddProduct(&window, order, addRepositories(), helmet));
         QLabel* body = nullptr;
         ASSERT_TRUE(pumpUntil([&] { return (body = find<QLabel>(QStringLiteral("confirmDialogBody"))) != nullptr; }));
-        EXPECT_EQ(body->text(),
-                  "Product is already added. Do you want to edit the existing product or add it again?");
+        EXPECT_EQ(body->text(), "Product is already added. Do you want to edit the existing product or add it again?");
         if (c.key == Qt::Key_Return)
             shoot(QStringLiteral("rma_add_product_edit_or_add"));
         pumpEvents(100);

@@ -151,7 +151,8 @@ TEST_F(RMAOrderOpenCubitTest, ContinueAndEditingFollowTheStatus)
         if (!c.withLines)
             o["items"] = api::Json::array();
         RMAOrderOpenState s;
-        s.data = AsyncData<RMAOrderOpenData>::complete({RMAOrder::fromTallyraCore(api::RMAOrderResponseSchema::fromJson(o)), {}, {}, {}});
+        s.data = AsyncData<RMAOrderOpenData>::complete(
+            {RMAOrder::fromTallyraCore(api::RMAOrderResponseSchema::fromJson(o)), {}, {}, {}});
         EXPECT_EQ(s.canContinue(), c.canContinue);
         EXPECT_EQ(s.canEditProducts(), c.canEditProducts);
     }
@@ -326,11 +327,9 @@ TEST(RMAOrderItemFormDataTest, TheTotalCountsTheExactQuantityRoundedHalfAwayFrom
         qint64 unitPrice;
         qint64 total;
     } cases[] = {
-        {250, 1000, 2500}, // 2,5 at 10,00 costs 25,00, not two whole pieces
-        {100, 29950, 29950},
-        {150, 1, 2},       // 1,5 öre rounds away from zero
-        {133, 100, 133},
-        {0, 5000, 0},
+        {250, 1000, 2500},                // 2,5 at 10,00 costs 25,00, not two whole pieces
+        {100, 29950, 29950}, {150, 1, 2}, // 1,5 öre rounds away from zero
+        {133, 100, 133},     {0, 5000, 0},
     };
     for (const auto& c : cases) {
         RMAOrderItemFormData f;
@@ -346,7 +345,8 @@ TEST(RMAOrderItemFormDataTest, ANewLineStartsAtOnePieceAndSendsNoUidOfItsOwn)
     EXPECT_EQ(empty.requestedQuantity, 100);
     EXPECT_EQ(empty.requestedUnitPrice, 0);
     EXPECT_FALSE(empty.rmaOrderItemUid);
-    const RMAOrderItemCreate create = empty.copyWith(QStringLiteral("n"), 250).toRMAOrderItemCreate(QStringLiteral("p"));
+    const RMAOrderItemCreate create =
+        empty.copyWith(QStringLiteral("n"), 250).toRMAOrderItemCreate(QStringLiteral("p"));
     EXPECT_FALSE(create.rmaOrderItemUid);
     EXPECT_EQ(create.productUid, QStringLiteral("p"));
     EXPECT_EQ(create.requestedQuantity, 250);

@@ -3,22 +3,23 @@
 #include <QGraphicsOpacityEffect>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QJsonArray>
 #include <QTest>
 #include <QUrlQuery>
 
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "backoffice/rma_orders/rma_order_open/rules/rma_order_view_rules.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/items/rma_order_items_table.h"
+#include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
 #include "core/enums/product_enums_x.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "features/dropdowns/reason_dropdowns.h"
 #include "data/models/device_info.h"
+#include "features/dropdowns/reason_dropdowns.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
@@ -33,10 +34,10 @@
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
+#include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table_cells.h"
-#include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -154,7 +155,8 @@ TEST_F(RmaOrderDialogView, EscapeAsksToSaveAndCloseAndIsInertWhileThePdfIsMade)
 {
     const AppLocalizations& l = AppLocalizations::current();
     openDialog(viewOrder());
-    EXPECT_EQ(find<RMAOrderDialogHeaderWidget>("rmaOrderDialogHeader")->titleText(), QStringLiteral("RMA order R-0042"));
+    EXPECT_EQ(find<RMAOrderDialogHeaderWidget>("rmaOrderDialogHeader")->titleText(),
+              QStringLiteral("RMA order R-0042"));
     shoot(QStringLiteral("rma_order_dialog_new"));
 
     // The PDF with none of the linked photos chosen: Escape does nothing while it is made.
@@ -174,7 +176,9 @@ TEST_F(RmaOrderDialogView, EscapeAsksToSaveAndCloseAndIsInertWhileThePdfIsMade)
     pumpEvents(100);
     EXPECT_EQ(DialogHost::of(&window)->layers().size(), 1);
     client->release("POST", kViewOrderPath + QStringLiteral("/download"));
-    ASSERT_TRUE(pumpUntil([&] { return cubit->state().openRMAOrderPdfState.isComplete() || cubit->state().openRMAOrderPdfState.isIdle(); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return cubit->state().openRMAOrderPdfState.isComplete() || cubit->state().openRMAOrderPdfState.isIdle();
+    }));
     pumpEvents(200);
     DialogHost::of(&window)->endLayersAbove(DialogHost::of(&window)->layers().first());
     pumpEvents(100);
@@ -203,10 +207,12 @@ TEST_F(RmaOrderDialogView, ContinueOffersWhatTheStatusAllowsAndCtrlEnterIsInertW
     } cases[] = {
         {"NEW", false, {}},
         {"NEW", true, {RMAOrderContinueActionENUM::close, RMAOrderContinueActionENUM::sendForApproval}},
-        {"WAITING_FOR_APPROVAL", true,
+        {"WAITING_FOR_APPROVAL",
+         true,
          {RMAOrderContinueActionENUM::close, RMAOrderContinueActionENUM::sendToSupplier,
           RMAOrderContinueActionENUM::setAsDeclined}},
-        {"SENT_TO_SUPPLIER", true,
+        {"SENT_TO_SUPPLIER",
+         true,
          {RMAOrderContinueActionENUM::close, RMAOrderContinueActionENUM::adjustStock,
           RMAOrderContinueActionENUM::setAsComplete}},
         {"DECLINED_BY_SUPPLIER", true, {}},
@@ -229,15 +235,16 @@ TEST_F(RmaOrderDialogView, ContinueOffersWhatTheStatusAllowsAndCtrlEnterIsInertW
             pumpEvents(150);
             EXPECT_FALSE(find("rmaOrderContinueDialog"));
             if (QString::fromLatin1(c.status) == u"DECLINED_BY_SUPPLIER") {
-                // A reference wider than its column is cut with an ellipsis; the tooltip holds it whole.
+                // A reference longer than two lines of its column is cut with an ellipsis; the
+                // tooltip holds it whole.
                 QWidget* our = find("rmaOrderInfoOurReference");
                 ASSERT_TRUE(our);
-                auto* text = our->findChild<QLabel*>(QStringLiteral("rmaReferenceText"));
+                auto* text = our->findChild<RichTextView*>(QStringLiteral("rmaReferenceText"));
                 ASSERT_TRUE(text);
-                EXPECT_TRUE(text->text().endsWith(QChar(0x2026))) << text->text().toStdString();
-                EXPECT_LE(text->fontMetrics().horizontalAdvance(text->text()), text->width());
-                EXPECT_TRUE(text->toolTip().remove(u'\n').remove(u' ').contains(
-                    QStringLiteral("Returnedbytheworkshop")));
+                EXPECT_TRUE(text->isCutOff());
+                EXPECT_EQ(text->lineCount(), 2);
+                EXPECT_TRUE(
+                    text->toolTip().remove(u'\n').remove(u' ').contains(QStringLiteral("Returnedbytheworkshop")));
                 shoot(QStringLiteral("rma_order_dialog_declined"));
             }
         } else {
@@ -333,8 +340,8 @@ TEST_F(RmaOrderDialogView, TheTableRemovesAtOnceWhileNewAndChecksTheQuantity)
     const struct {
         const char* text;
         QString message;
-    } refused[] = {{"0", l.cantBeZero()}, {"-1", l.mustExceedZero()}, {"", l.fieldIsRequired()},
-                   {"abc", l.invalidNumber()}};
+    } refused[] = {
+        {"0", l.cantBeZero()}, {"-1", l.mustExceedZero()}, {"", l.fieldIsRequired()}, {"abc", l.invalidNumber()}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.text);
         quantity->displayCell()->setFocus();
@@ -631,7 +638,8 @@ TEST(RmaOrderViewRules, TheListenerReactsOnceToEachOutcome)
     EXPECT_EQ(r.banners, (QList<RMAOrderListenerBanner>{{true, QStringLiteral("Gone")}}));
     EXPECT_FALSE(r.overlay);
     s = base;
-    s.updateRMAOrderStatusState = AsyncState<RMAOrderStatusRequestENUM>::complete(RMAOrderStatusRequestENUM::declinedBySupplier);
+    s.updateRMAOrderStatusState =
+        AsyncState<RMAOrderStatusRequestENUM>::complete(RMAOrderStatusRequestENUM::declinedBySupplier);
     r = rmaOrderOpenListenerReaction(s);
     EXPECT_TRUE(r.followUpThenClose);
     EXPECT_EQ(r.banners.first().text, QStringLiteral("Status updated to \"Declined by supplier\""));

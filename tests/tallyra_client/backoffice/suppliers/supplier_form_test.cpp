@@ -123,8 +123,8 @@ TEST(SupplierFormRequestTest, WhatTheCreateAndTheUpdateSend)
 
 TEST(SupplierFormRequestTest, PercentagesGoThroughTheOneParser)
 {
-    const std::pair<const char*, qint64> cases[] = {
-        {"12,5", 1250}, {"12.5", 1250}, {"12,50", 1250}, {"0", 0}, {"", 0}, {"abc", 0}, {"3", 300}};
+    const std::pair<const char*, qint64> cases[] = {{"12,5", 1250}, {"12.5", 1250}, {"12,50", 1250}, {"0", 0},
+                                                    {"", 0},        {"abc", 0},     {"3", 300}};
     for (const auto& [text, hundredths] : cases)
         EXPECT_EQ(supplierFormPercentageOf(QString::fromUtf8(text)), hundredths) << text;
 }
@@ -176,7 +176,8 @@ public:
     void open(std::optional<Supplier> supplier = std::nullopt)
     {
         spawn([](QWidget* at, SupplierFormRepositories r, std::optional<Supplier> s,
-                 std::shared_ptr<std::optional<std::optional<ListSearchPageLayoutModalResult>>> out) -> QCoro::Task<void> {
+                 std::shared_ptr<std::optional<std::optional<ListSearchPageLayoutModalResult>>> out)
+                  -> QCoro::Task<void> {
             auto opening = s ? CreateOrUpdateSupplierModal::openEdit(at, r, QStringLiteral("tenant-n"), *s)
                              : CreateOrUpdateSupplierModal::openCreate(at, r, QStringLiteral("tenant-n"));
             *out = co_await std::move(opening);
@@ -355,8 +356,7 @@ TEST_F(SupplierPanelTest, AnExistingSupplierByKeys)
 
     api::Json answered = loadWireFixture("suppliers", "supplier_sweden.json");
     answered["name"] = "Svea Sport Nordic AB";
-    client->script("PUT", kSuppliersPath + QStringLiteral("/sup-sek"), 200,
-                   QByteArray::fromStdString(answered.dump()));
+    client->script("PUT", kSuppliersPath + QStringLiteral("/sup-sek"), 200, QByteArray::fromStdString(answered.dump()));
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
     const QList<api::Json> puts = sentBodies("PUT", kSuppliersPath + QStringLiteral("/sup-sek"));

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/exception_messages.h"
@@ -90,4 +91,22 @@ TEST(ErrorText, WhatOfAnExceptionOrTheThrownText)
     const QString text = errorText(parsed);
     EXPECT_TRUE(text.startsWith(QStringLiteral("[json.exception.parse_error."))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("TSP1"))) << text.toStdString();
+}
+
+// A failed operation's error is its user text as it is; none, an empty or a blank one falls back
+// to the general text.
+TEST(FailureText, TheErrorOrTheGeneralTextForNoneOrABlankOne)
+{
+    const struct {
+        std::optional<QString> error;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("The name is taken"), QStringLiteral("The name is taken")},
+        {QStringLiteral(" Not now "), QStringLiteral(" Not now ")},
+        {std::nullopt, QStringLiteral("Something went wrong")},
+        {QString(), QStringLiteral("Something went wrong")},
+        {QStringLiteral("  \n"), QStringLiteral("Something went wrong")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failureText(c.error), c.shown) << c.error.value_or(QStringLiteral("(none)")).toStdString();
 }

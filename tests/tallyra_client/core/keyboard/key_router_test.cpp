@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include "core/keyboard/callback_shortcuts.h"
@@ -286,7 +286,8 @@ TEST_F(KeyRouterTest, ATraversalListWrapsAtBothEnds)
 TEST_F(KeyRouterTest, AControlTheKeysMoveTheFocusToIsScrolledIntoView)
 {
     // A column of rows in a low scroll view; both modes, down and back up.
-    for (const KeyboardTraversalModeENUM mode : {KeyboardTraversalModeENUM::direction, KeyboardTraversalModeENUM::traversal}) {
+    for (const KeyboardTraversalModeENUM mode :
+         {KeyboardTraversalModeENUM::direction, KeyboardTraversalModeENUM::traversal}) {
         QWidget window;
         auto* form = new QWidget;
         auto* column = new QVBoxLayout(form);

@@ -18,8 +18,8 @@
 #include "core/theme/text_theme.h"
 #include "support/keys.h"
 #include "support/pump.h"
-#include "support/screenshot.h"
 #include "support/scoped_theme.h"
+#include "support/screenshot.h"
 
 using namespace tallyra;
 using namespace tallyra::ColorUtils;

@@ -97,7 +97,8 @@ TEST_F(BrandSearchDialogTest, ChosenBrandsAreListedButNeverTickedAndTheSubmitLea
 {
     QList<std::pair<QString, QString>> first;
     for (int i = 1; i <= 30; ++i)
-        first.append({QStringLiteral("brand-%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Brand %1").arg(i, 2, 10, QChar(u'0'))});
+        first.append({QStringLiteral("brand-%1").arg(i, 2, 10, QChar(u'0')),
+                      QStringLiteral("Brand %1").arg(i, 2, 10, QChar(u'0'))});
     first[1] = {QStringLiteral("brand-nord"), QStringLiteral("Nordlys")};
     client->script("GET", kBrandsPath, 200, brandPage(first, 31));
     client->script("GET", kBrandsPath, 200, brandPage({{QStringLiteral("brand-31"), QStringLiteral("Brand 31")}}, 31));
@@ -109,7 +110,8 @@ TEST_F(BrandSearchDialogTest, ChosenBrandsAreListedButNeverTickedAndTheSubmitLea
         column.cellBuilder = [](QWidget*, const InfinitePaginationItemBuilderData<Brand>& d) -> QWidget* {
             if (d.item.brandUid != QLatin1String("brand-nord"))
                 return new QWidget;
-            auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = Qt::green}, QStringLiteral("Included"));
+            auto* chip =
+                new GlobalChipWidget({.dense = true, .backgroundColor = Qt::green}, QStringLiteral("Included"));
             chip->setObjectName(QStringLiteral("testInclusionChip"));
             return chip;
         };
@@ -133,9 +135,9 @@ TEST_F(BrandSearchDialogTest, ChosenBrandsAreListedButNeverTickedAndTheSubmitLea
     };
     std::optional<std::optional<QList<Brand>>> result;
     auto opening = [&]() -> QCoro::Task<void> {
-        auto task = openBrandSearchSelectDialog(&window, BrandRepository(test::coreApiOver(client)), columns,
-                                                QStringLiteral("Include brands"), {QStringLiteral("brand-nord")},
-                                                selection);
+        auto task =
+            openBrandSearchSelectDialog(&window, BrandRepository(test::coreApiOver(client)), columns,
+                                        QStringLiteral("Include brands"), {QStringLiteral("brand-nord")}, selection);
         result = co_await std::move(task);
     };
     spawn(opening(), QStringLiteral("test"));

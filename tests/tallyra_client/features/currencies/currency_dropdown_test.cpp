@@ -44,7 +44,8 @@ protected:
 
     QList<CurrencyDetails> currencies(int count)
     {
-        return test::runTask(CurrencyRepository(test::coreApiOver(client)).listCurrencies("tenant-u")).items.mid(0, count);
+        return test::runTask(CurrencyRepository(test::coreApiOver(client)).listCurrencies("tenant-u"))
+            .items.mid(0, count);
     }
     int currencyCalls() const
     {
@@ -80,12 +81,11 @@ TEST_F(CurrencyDropdownTest, TheCodeChoosesTheCurrencyAndFiveCurrenciesGetTheSea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<QString> changed;
-        auto* dropdown = new CurrencyDropdownWidget({.emptyValueText = QStringLiteral("Default currency (NOK)"),
-                                                     .currencies = currencies(c.count),
-                                                     .selectedCurrencyCode = c.code,
-                                                     .onChanged = [&changed](const CurrencyDetails& chosen) {
-                                                         changed = chosen.currencyCode;
-                                                     }});
+        auto* dropdown = new CurrencyDropdownWidget(
+            {.emptyValueText = QStringLiteral("Default currency (NOK)"),
+             .currencies = currencies(c.count),
+             .selectedCurrencyCode = c.code,
+             .onChanged = [&changed](const CurrencyDetails& chosen) { changed = chosen.currencyCode; }});
         column->addWidget(dropdown);
         test::showActive(&window);
         EXPECT_EQ(dropdown->face()->shownText(), c.face);
@@ -112,9 +112,9 @@ TEST_F(CurrencyDropdownTest, TheCodeChoosesTheCurrencyAndFiveCurrenciesGetTheSea
 TEST_F(CurrencyDropdownTest, TheLoadingDropdownAsksOnceWhenFirstShown)
 {
     CurrencyRepository repository(test::coreApiOver(client));
-    auto* dropdown = new FutureCurrencyDropdownWidget(
-        {.repository = &repository, .emptyValueText = QStringLiteral("Default currency (NOK)"),
-         .selectedCurrencyCode = QStringLiteral("USD")});
+    auto* dropdown = new FutureCurrencyDropdownWidget({.repository = &repository,
+                                                       .emptyValueText = QStringLiteral("Default currency (NOK)"),
+                                                       .selectedCurrencyCode = QStringLiteral("USD")});
     dropdown->hide();
     column->addWidget(dropdown);
     test::showActive(&window);
@@ -149,14 +149,14 @@ TEST_F(CurrencyDropdownTest, TheEmptyChoiceIsReportedByTheLoadingDropdownOnly)
         QWidget* shown = nullptr;
         GlobalDropDownButtonBase* field = nullptr;
         if (c.loading) {
-            auto* dropdown = new FutureCurrencyDropdownWidget(
-                {.repository = &repository,
-                 .emptyValueText = QStringLiteral("Default currency (NOK)"),
-                 .selectedCurrencyCode = QStringLiteral("SEK"),
-                 .onChanged = [&](const std::optional<CurrencyDetails>& chosen) {
-                     ++calls;
-                     last = chosen;
-                 }});
+            auto* dropdown =
+                new FutureCurrencyDropdownWidget({.repository = &repository,
+                                                  .emptyValueText = QStringLiteral("Default currency (NOK)"),
+                                                  .selectedCurrencyCode = QStringLiteral("SEK"),
+                                                  .onChanged = [&](const std::optional<CurrencyDetails>& chosen) {
+                                                      ++calls;
+                                                      last = chosen;
+                                                  }});
             column->addWidget(dropdown);
             test::showActive(&window);
             ASSERT_TRUE(test::pumpUntil([&] { return dropdown->field() != nullptr; }));

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUrlQuery>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "core/extensions/string_extensions.h"
 #include "core/time/date_utils.h"
@@ -362,9 +362,9 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     ASSERT_NE(dialog(), nullptr);
     ASSERT_EQ(dialog()->shownTabs(),
               (QList<CustomerInfoTabENUM>{CustomerInfoTabENUM::general, CustomerInfoTabENUM::orders,
-                                          CustomerInfoTabENUM::messages,
-                                          CustomerInfoTabENUM::addresses, CustomerInfoTabENUM::contacts,
-                                          CustomerInfoTabENUM::customerGroups, CustomerInfoTabENUM::loyalty}));
+                                          CustomerInfoTabENUM::messages, CustomerInfoTabENUM::addresses,
+                                          CustomerInfoTabENUM::contacts, CustomerInfoTabENUM::customerGroups,
+                                          CustomerInfoTabENUM::loyalty}));
     const int loyaltyIndex = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::loyalty));
     EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyIndex), Qt::LeftButton);

@@ -174,8 +174,9 @@ TEST_F(CustomerSearchViews, EnterOnARowOfThePickingDialogAddsThatCustomer)
     ASSERT_EQ(rows().size(), 5);
     tap(Qt::Key_Down);
     pumpEvents(20);
-    ASSERT_TRUE(QApplication::focusWidget() && (QApplication::focusWidget() == rows().at(0)
-                                                 || rows().at(0)->isAncestorOf(QApplication::focusWidget())))
+    ASSERT_TRUE(
+        QApplication::focusWidget()
+        && (QApplication::focusWidget() == rows().at(0) || rows().at(0)->isAncestorOf(QApplication::focusWidget())))
         << "Down from the search field reaches the first row";
     tap(Qt::Key_Return);
     pumpEvents(20);

@@ -142,7 +142,8 @@ protected:
         ctx.client->sent.clear();
         ctx.client->answer = RecordingClient::respond(200, changeDeliveryAnswer());
     }
-    ChangeDeliveryDateDialog* openDates(QList<DeliveryDataUpdate> deliveries, ChangeOutcome<ChangeDeliveryDateResult>& out)
+    ChangeDeliveryDateDialog* openDates(QList<DeliveryDataUpdate> deliveries,
+                                        ChangeOutcome<ChangeDeliveryDateResult>& out)
     {
         if (!cubit)
             makeCubit();
@@ -258,19 +259,23 @@ TEST_F(ChangeDeliveryDialogsTest, AnotherExpectedDayClearsTheSlotAndOnlyThePastD
     EXPECT_FALSE(view->timeslotDropdown()->hasValue()) << "a new day leaves no slot chosen";
     const auto& reads = ctx.client->sent;
     ASSERT_FALSE(reads.isEmpty());
-    EXPECT_TRUE(reads.last().url.query(QUrl::FullyDecoded).contains("2026-01-07")) << reads.last().url.toString().toStdString();
+    EXPECT_TRUE(reads.last().url.query(QUrl::FullyDecoded).contains("2026-01-07"))
+        << reads.last().url.toString().toStdString();
 
     ctx.client->script("PUT", changeDeliveryPath("d1"), 200, changeDeliveryAnswer());
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return dates.done; }));
     ASSERT_EQ(putBodies().size(), 1);
-    EXPECT_EQ(putBodies()[0], QJsonObject({{"shipping", QJsonObject{{"expectedDeliveryDate", "2026-01-07"},
-                                                                   {"deliveryProviderUid", "prov-1"},
-                                                                   {"deliveryProviderMethodUid", "meth-1"},
-                                                                   {"deliveryProviderMethodTimeslotUid", ""}}}}));
+    EXPECT_EQ(putBodies()[0],
+              QJsonObject({{"shipping",
+                            QJsonObject{{"expectedDeliveryDate", "2026-01-07"},
+                                        {"deliveryProviderUid", "prov-1"},
+                                        {"deliveryProviderMethodUid", "meth-1"},
+                                        {"deliveryProviderMethodTimeslotUid", ""}}}}));
     ASSERT_TRUE(dates.value.has_value());
-    EXPECT_EQ(*dates.value, (ChangeDeliveryDateResult{changeWrappedDay(2026, 1, 7), std::nullopt,
-                                                      AssociatedTimeslot{QString(), QString()}}));
+    EXPECT_EQ(*dates.value,
+              (ChangeDeliveryDateResult{changeWrappedDay(2026, 1, 7), std::nullopt,
+                                        AssociatedTimeslot{QString(), QString()}}));
 }
 
 TEST_F(ChangeDeliveryDialogsTest, APastAgreedDayIsRefusedWithTheBanner)
@@ -323,10 +328,11 @@ TEST_F(ChangeDeliveryDialogsTest, SeveralDeliveriesNeedTheBoxAndCountTheLookupMe
     EXPECT_EQ(ctx.pathsOf("PUT"), (QStringList{changeDeliveryPath("d1"), changeDeliveryPath("d3")}))
         << "the lookup method keeps its date";
     EXPECT_EQ(putBodies()[0],
-              QJsonObject({{"shipping", QJsonObject{{"expectedDeliveryDate", QJsonValue::Null},
-                                                    {"deliveryProviderUid", "prov-1"},
-                                                    {"deliveryProviderMethodUid", "meth-1"},
-                                                    {"deliveryProviderMethodTimeslotUid", ""}}}}));
+              QJsonObject({{"shipping",
+                            QJsonObject{{"expectedDeliveryDate", QJsonValue::Null},
+                                        {"deliveryProviderUid", "prov-1"},
+                                        {"deliveryProviderMethodUid", "meth-1"},
+                                        {"deliveryProviderMethodTimeslotUid", ""}}}}));
     ASSERT_TRUE(dates.value.has_value());
     EXPECT_EQ(dates.value->expectedDate, (std::optional<Wrapped<api::DateTime>>(Wrapped<api::DateTime>{})));
     EXPECT_EQ(dates.value->timeslot, (std::optional<AssociatedTimeslot>(AssociatedTimeslot{})));
@@ -342,8 +348,8 @@ TEST_F(ChangeDeliveryDialogsTest, OnlyLookupMethodsLockTheExpectedDay)
     ASSERT_NE(view->findChild<GlobalTextFieldWidget*>("changeDeliveryDateExpectedLocked"), nullptr);
     ASSERT_NE(view->findChild<QLabel*>("changeDeliveryDateLockedHint"), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), view->agreedField()->dayPart()->editor())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in " +
-                                              QApplication::focusWidget()->parentWidget()->objectName().toStdString()
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " in "
+                    + QApplication::focusWidget()->parentWidget()->objectName().toStdString()
                                         : std::string("none"));
     screenshot(&window, "change_delivery_dates_locked");
 }
@@ -393,9 +399,8 @@ TEST_F(ChangeDeliveryDialogsTest, TheMethodDialogNeedsANewPairAndTheBoxForSevera
     const auto pairs = *cubit->state().deliveryProvidersWithMethod.data;
     ASSERT_EQ(pairs.size(), 2);
     ChangeOutcome<DeliveryProviderWithMethod> out;
-    spawn(out.run(ChangeDeliveryProviderMethodDialog::open(&window, cubit,
-                                                           {changeShipment("d1", std::nullopt, std::nullopt)},
-                                                           pairs[0])),
+    spawn(out.run(ChangeDeliveryProviderMethodDialog::open(
+              &window, cubit, {changeShipment("d1", std::nullopt, std::nullopt)}, pairs[0])),
           QStringLiteral("test"));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<ChangeDeliveryProviderMethodDialog*>() != nullptr; }));
     pumpEvents(200);
@@ -420,9 +425,11 @@ TEST_F(ChangeDeliveryDialogsTest, TheMethodDialogNeedsANewPairAndTheBoxForSevera
     ASSERT_TRUE(out.value.has_value());
     EXPECT_EQ(*out.value, pairs[1]);
     EXPECT_EQ(bannerText(), "Delivery method changed to Posten - Pakkeboks");
-    EXPECT_EQ(putBodies().last(), QJsonObject({{"shipping", QJsonObject{{"deliveryProviderUid", "prov-1"},
-                                                                        {"deliveryProviderMethodUid", "meth-2"},
-                                                                        {"deliveryProviderMethodTimeslotUid", ""}}}}));
+    EXPECT_EQ(putBodies().last(),
+              QJsonObject({{"shipping",
+                            QJsonObject{{"deliveryProviderUid", "prov-1"},
+                                        {"deliveryProviderMethodUid", "meth-2"},
+                                        {"deliveryProviderMethodTimeslotUid", ""}}}}));
 
     // Several without a current pair: any pair is a change, but only with the box ticked.
     ChangeOutcome<DeliveryProviderWithMethod> several;
@@ -452,10 +459,10 @@ TEST_F(ChangeDeliveryDialogsTest, TheMethodDialogNeedsANewPairAndTheBoxForSevera
 
 TEST_F(ChangeDeliveryDialogsTest, TheStateDialogOffersTheStatesInOrderAndReturnsThePick)
 {
-    EXPECT_EQ(ChangeDeliveryStateDialog::offeredStates(),
-              (QList<DeliveryStateENUM>{DeliveryStateENUM::new_, DeliveryStateENUM::started,
-                                        DeliveryStateENUM::inTransit, DeliveryStateENUM::delivered,
-                                        DeliveryStateENUM::notDelivered}));
+    EXPECT_EQ(
+        ChangeDeliveryStateDialog::offeredStates(),
+        (QList<DeliveryStateENUM>{DeliveryStateENUM::new_, DeliveryStateENUM::started, DeliveryStateENUM::inTransit,
+                                  DeliveryStateENUM::delivered, DeliveryStateENUM::notDelivered}));
     EXPECT_EQ(ChangeDeliveryStateDialog::stateLabel(DeliveryStateENUM::notDelivered), "(Deprecated) Not delivered");
     EXPECT_EQ(ChangeDeliveryStateDialog::stateLabel(DeliveryStateENUM::inTransit), "In transit");
 
@@ -508,7 +515,8 @@ TEST_F(ChangeDeliveryDialogsTest, ASlotChosenInTheWeekListSetsTheDayAndTheSlot)
     ctx.client->script("GET", changeMethodPath("/timeslots/available"), 200, changeAvailable("2026-01-07"));
     auto* view = openDates({changeShipment("d1", QDate(2026, 1, 12), std::nullopt)}, dates);
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return view->timeslotListButton() != nullptr && view->timeslotDropdown() != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return view->timeslotListButton() != nullptr && view->timeslotDropdown() != nullptr; }));
     click(view->timeslotListButton()->findChild<GlobalButton*>());
     TimeslotListWidget* list = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
@@ -522,16 +530,17 @@ TEST_F(ChangeDeliveryDialogsTest, ASlotChosenInTheWeekListSetsTheDayAndTheSlot)
     pumpUntil([&] { return view->timeslotDropdown() && view->timeslotDropdown()->hasValue(); });
     EXPECT_EQ(view->expectedField()->valueText(), "07.01.2026");
     ASSERT_TRUE(view->timeslotDropdown() && view->timeslotDropdown()->hasValue())
-        << (view->timeslotDropdown() ? view->timeslotDropdown()->listCount() : -1) << " sent " << ctx.client->sent.size()
-        << " " << ctx.client->sent.last().url.toString().toStdString();
+        << (view->timeslotDropdown() ? view->timeslotDropdown()->listCount() : -1) << " sent "
+        << ctx.client->sent.size() << " " << ctx.client->sent.last().url.toString().toStdString();
     ctx.client->script("PUT", changeDeliveryPath("d1"), 200, changeDeliveryAnswer());
     click(view->submitButton());
     ASSERT_TRUE(pumpUntil([&] { return dates.done; }));
-    EXPECT_EQ(putBodies().last(), QJsonObject({{"shipping", QJsonObject{{"expectedDeliveryDate", "2026-01-07"},
-                                                                        {"deliveryProviderUid", "prov-1"},
-                                                                        {"deliveryProviderMethodUid", "meth-1"},
-                                                                        {"deliveryProviderMethodTimeslotUid",
-                                                                         "ts-evening"}}}}));
+    EXPECT_EQ(putBodies().last(),
+              QJsonObject({{"shipping",
+                            QJsonObject{{"expectedDeliveryDate", "2026-01-07"},
+                                        {"deliveryProviderUid", "prov-1"},
+                                        {"deliveryProviderMethodUid", "meth-1"},
+                                        {"deliveryProviderMethodTimeslotUid", "ts-evening"}}}}));
     ASSERT_TRUE(dates.value.has_value());
     EXPECT_EQ(dates.value->timeslot, (std::optional<AssociatedTimeslot>(AssociatedTimeslot{"ts-evening", "Kveld"})));
 }

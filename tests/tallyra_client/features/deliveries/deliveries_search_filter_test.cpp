@@ -41,9 +41,13 @@ protected:
     }
     static QString fixture(const char* name)
     {
-        return compact(QJsonDocument::fromJson(QByteArray::fromStdString(loadWireFixture("deliveries", name).dump())).object());
+        return compact(
+            QJsonDocument::fromJson(QByteArray::fromStdString(loadWireFixture("deliveries", name).dump())).object());
     }
-    static QString compact(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+    static QString compact(const QJsonObject& o)
+    {
+        return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    }
 
     OrderReceiptContext ctx;
 };
@@ -52,14 +56,16 @@ protected:
 
 TEST_F(DeliveriesSearchTest, TheFirstSearchesOfBothPages)
 {
-    const auto shipping = DeliveriesSearchFilter::initial(kSearchPairs, OrderDeliveryTypeENUM::shipping, "store-device");
+    const auto shipping =
+        DeliveriesSearchFilter::initial(kSearchPairs, OrderDeliveryTypeENUM::shipping, "store-device");
     const auto [shipBody, shipQuery] = sent(shipping, "expectedDate");
     EXPECT_EQ(compact(shipBody), fixture("shipping_first_search.json"));
     EXPECT_EQ(shipQuery.queryItemValue("sortBy"), "expectedDate");
     EXPECT_EQ(shipQuery.queryItemValue("pageSize"), "30");
     EXPECT_EQ(ctx.client->sent.last().url.path(), "/tenants/tenant-r/deliveries/search");
 
-    const auto pickup = DeliveriesSearchFilter::initial(kSearchPairs, OrderDeliveryTypeENUM::storePickup, "store-device");
+    const auto pickup =
+        DeliveriesSearchFilter::initial(kSearchPairs, OrderDeliveryTypeENUM::storePickup, "store-device");
     EXPECT_EQ(compact(sent(pickup, "agreedDate").first), fixture("pickup_first_search.json"));
     EXPECT_FALSE(pickup.deliveryProviderUids.show);
     EXPECT_FALSE(pickup.expectedDateRange.show);

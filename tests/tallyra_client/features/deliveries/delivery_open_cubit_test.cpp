@@ -29,7 +29,8 @@ QByteArray openOrderJson(const char* orderState)
 
 class DeliveryOpenCubitTest : public ::testing::Test {
 protected:
-    const QString deliveryPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1");
+    const QString deliveryPath =
+        OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1");
     const QString orderPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1");
     const QString providersPath = OrderReceiptContext::tenantPath("/delivery-providers");
 
@@ -73,8 +74,9 @@ TEST_F(DeliveryOpenCubitTest, TheFirstLoadReadsFourThingsInOrder)
                                       "delivery-1", "order-1", "store-1");
     pumpEvents(0);
     ASSERT_TRUE(cubit->state().data.isComplete());
-    EXPECT_EQ(ctx.pathsOf("GET"), (QStringList{deliveryPath, orderPath,
-                                               OrderReceiptContext::tenantPath("/stores/store-1"), providersPath}));
+    EXPECT_EQ(
+        ctx.pathsOf("GET"),
+        (QStringList{deliveryPath, orderPath, OrderReceiptContext::tenantPath("/stores/store-1"), providersPath}));
     const DeliveryOpenState& s = cubit->state();
     ASSERT_TRUE(s.freightOrderItem());
     EXPECT_EQ(s.freightOrderItem()->orderItemUid, "line-freight");
@@ -91,7 +93,8 @@ TEST_F(DeliveryOpenCubitTest, UnchangedInputSendsNothing)
 {
     make();
     const DeliveryOpenState before = cubit->state();
-    runTask(cubit->onDeliveryAddressChanged(AddressFormData::fromDeliveryAddress(before.delivery().shipping.deliveryAddress)));
+    runTask(cubit->onDeliveryAddressChanged(
+        AddressFormData::fromDeliveryAddress(before.delivery().shipping.deliveryAddress)));
     runTask(cubit->onOrderNoteUpdated(std::nullopt, std::nullopt));
     EXPECT_TRUE(ctx.client->sent.isEmpty());
     EXPECT_EQ(cubit->state(), before) << "nothing published";
@@ -126,7 +129,8 @@ TEST_F(DeliveryOpenCubitTest, DeliveredDeliveryCanBeChangedOnlyOnACompleteOrder)
         const char* orderState;
         bool before;
         bool after;
-    } cases[] = {{"COMPLETE", true, true}, {"PARKED", true, false}, {"OPEN", false, false}, {"CONFIRMED", false, false}};
+    } cases[] = {
+        {"COMPLETE", true, true}, {"PARKED", true, false}, {"OPEN", false, false}, {"CONFIRMED", false, false}};
     for (const Case& c : cases) {
         make(c.orderState);
         EXPECT_EQ(cubit->state().canEditDeliveryStatus(), c.before) << c.orderState;

@@ -64,10 +64,7 @@ void deliveryDialogAllHandedOut(api::Json& d)
 }
 
 // The helmet line still waits for one to be handed out.
-void deliveryDialogNotHandedOut(api::Json& d)
-{
-    d["orderItems"][0]["quantityDelivered"] = 100;
-}
+void deliveryDialogNotHandedOut(api::Json& d) { d["orderItems"][0]["quantityDelivered"] = 100; }
 
 api::Json deliveryDialogOrder(const char* orderState = "COMPLETE", const std::function<void(api::Json&)>& change = {})
 {
@@ -84,11 +81,15 @@ api::Json deliveryDialogOrder(const char* orderState = "COMPLETE", const std::fu
 QByteArray deliveryDialogText(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
 
 // One provider with the delivery's method.
-QByteArray deliveryDialogProviders() { return R"({"items": [{"name": "Posten Bring", "externalId": "", "deliveryProviderUid": "provider-1"}],
-    "paging": {"pageNumber": 1, "pageSize": 1, "totalCount": 1}})"; }
+QByteArray deliveryDialogProviders()
+{
+    return R"({"items": [{"name": "Posten Bring", "externalId": "", "deliveryProviderUid": "provider-1"}],
+    "paging": {"pageNumber": 1, "pageSize": 1, "totalCount": 1}})";
+}
 QByteArray deliveryDialogMethods(bool dynamicOptions)
 {
-    return QString(R"({"items": [{"name": "Pakke levert hjem", "externalId": "", "deliveryProviderMethodUid": "method-1",
+    return QString(
+               R"({"items": [{"name": "Pakke levert hjem", "externalId": "", "deliveryProviderMethodUid": "method-1",
         "freightProductUid": "", "externalSystemMappings": [], "dynamicOptions": %1, "allowMultipleWarehouses": true}],
         "paging": {"pageNumber": 1, "pageSize": 1, "totalCount": 1}})")
         .arg(dynamicOptions ? "true" : "false")
@@ -111,7 +112,8 @@ public:
 
 class DeliveryDialogTest : public ::testing::Test {
 protected:
-    const QString deliveryPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1");
+    const QString deliveryPath =
+        OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1");
     const QString orderPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1");
     const QString providersPath = OrderReceiptContext::tenantPath("/delivery-providers");
 
@@ -251,7 +253,8 @@ TEST_F(DeliveryDialogTest, AShippingDeliveryShowsItsRouteFactsAndLinesAndWalksTh
     EXPECT_EQ(text("deliveryAddressStreet"), "Storgata 1");
     EXPECT_EQ(text("deliveryAddressCity"), "0150 Oslo");
     EXPECT_TRUE(text("deliveryTimeslot").startsWith("Morning")) << text("deliveryTimeslot").toStdString();
-    EXPECT_TRUE(text("deliveryExpected").startsWith(l.expectedDate() + " 10.05.2024")) << text("deliveryExpected").toStdString();
+    EXPECT_TRUE(text("deliveryExpected").startsWith(l.expectedDate() + " 10.05.2024"))
+        << text("deliveryExpected").toStdString();
     EXPECT_NE(find("deliveryDeviations"), nullptr) << "the delivery's deviation types meet the order's deviation";
     ASSERT_NE(find("deliveryVisibleNote"), nullptr);
     ASSERT_NE(find("deliveryInternalNote"), nullptr);
@@ -309,8 +312,9 @@ TEST_F(DeliveryDialogTest, MissingAddressDatesAndProviderShowTheirPlaceholders)
         const char* name;
         QString text;
     };
-    for (const Case& c : {Case{"deliveryAddressStreet", l.addressMissingPlaceholder()},
-                          Case{"deliveryProvider", l.noDeliveryProvider()}, Case{"deliveryMethod", l.noDeliveryMethod()}}) {
+    for (const Case& c :
+         {Case{"deliveryAddressStreet", l.addressMissingPlaceholder()},
+          Case{"deliveryProvider", l.noDeliveryProvider()}, Case{"deliveryMethod", l.noDeliveryMethod()}}) {
         auto* label = find<QLabel>(c.name);
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_EQ(label->text(), c.text);
@@ -373,7 +377,8 @@ TEST_F(DeliveryDialogTest, ADeliveredDeliveryLocksEveryActionButTheStatusAndFocu
         closed = {};
         open(delivered, deliveryDialogOrder(orderState));
         ASSERT_NE(dialog(), nullptr);
-        for (const char* name : {"deliveryChangeAddress", "deliveryChangeMethod", "deliveryChangeTimes", "deliveryOptions"})
+        for (const char* name :
+             {"deliveryChangeAddress", "deliveryChangeMethod", "deliveryChangeTimes", "deliveryOptions"})
             EXPECT_FALSE(button(name)->isEnabled()) << name;
         EXPECT_EQ(button("deliveryChangeStatus")->isEnabled(), std::string(orderState) == "COMPLETE");
         QList<GlobalListItem*> rows = find("deliveryLines")->findChildren<GlobalListItem*>();
@@ -398,14 +403,16 @@ TEST_F(DeliveryDialogTest, ChangingTheStatusWritesItAndReturnsTheNewDeliveryOnCl
         askedWith = current;
         co_return DeliveryStateENUM::started;
     };
-    ctx.client->script("PUT", deliveryPath, 200,
-                       deliveryDialogText(deliveryDialogDelivery([](api::Json& d) { d["deliveryState"] = "STARTED"; })));
+    ctx.client->script("PUT", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery([](api::Json& d) {
+                           d["deliveryState"] = "STARTED";
+                       })));
     QTest::mouseClick(button("deliveryChangeStatus"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return sentCount("PUT", deliveryPath) == 1; }, 2000));
     pumpEvents(40);
     EXPECT_EQ(askedWith, DeliveryStateENUM::inTransit);
     EXPECT_EQ(ctx.lastBody(), QJsonObject({{"deliveryState", "STARTED"}}));
-    EXPECT_EQ(banner(), AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::started)));
+    EXPECT_EQ(banner(),
+              AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::started)));
     ASSERT_NE(dialog(), nullptr) << "a status other than delivered keeps the dialog open";
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return closed.done; }, 2000));
@@ -490,11 +497,14 @@ TEST_F(DeliveryDialogTest, AHandOutThatCompletesTheOrdersDeliveryClosesTheDialog
     handOutRow()->listItem()->rowButton()->setFocus();
     pumpEvents(20);
     tap(Qt::Key_Space);
-    ASSERT_TRUE(pumpUntil([&] {
-        DialogLayer* top = DialogHost::of(&window)->top();
-        return top && top->findChild<GlobalButton*>(QStringLiteral("deliverSubmit")) != nullptr;
-    }, 2000));
-    const QString handOutPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/items/line-helmet/deliveries");
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            DialogLayer* top = DialogHost::of(&window)->top();
+            return top && top->findChild<GlobalButton*>(QStringLiteral("deliverSubmit")) != nullptr;
+        },
+        2000));
+    const QString handOutPath =
+        OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/items/line-helmet/deliveries");
     ctx.client->script("POST", handOutPath, 200, deliveryDialogText(deliveryDialogOrder("COMPLETE", [&](api::Json& o) {
                            waiting(o);
                            o["items"][0]["quantityDelivered"] = 300;
@@ -505,7 +515,8 @@ TEST_F(DeliveryDialogTest, AHandOutThatCompletesTheOrdersDeliveryClosesTheDialog
     ASSERT_TRUE(pumpUntil([&] { return closed.done; }, 3000)) << "the delivery dialog closed itself";
     EXPECT_EQ(sentCount("POST", handOutPath), 1);
     EXPECT_FALSE(closed.result.has_value());
-    EXPECT_EQ(banner(), AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::delivered)));
+    EXPECT_EQ(banner(),
+              AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::delivered)));
     EXPECT_EQ(sentCount("PUT", deliveryPath), 0) << "the hand-out itself delivers";
 }
 
@@ -548,13 +559,18 @@ TEST_F(DeliveryDialogTest, TheTrackingNumberIsTypedAndSentByKeys)
 QByteArray deliveryDialogCountries()
 {
     const auto country = [](const char* code, const char* name, const char* prefix) {
-        return api::Json{{"code", code},          {"countryUid", std::string("country-") + code},
-                         {"createdAt", "2024-01-02T10:00:00Z"}, {"currency", "NOK"},
-                         {"lastModifiedAt", "2024-01-02T10:00:00Z"}, {"name", name},
-                         {"phonePrefix", prefix}, {"languageCode", "nb"}};
+        return api::Json{{"code", code},
+                         {"countryUid", std::string("country-") + code},
+                         {"createdAt", "2024-01-02T10:00:00Z"},
+                         {"currency", "NOK"},
+                         {"lastModifiedAt", "2024-01-02T10:00:00Z"},
+                         {"name", name},
+                         {"phonePrefix", prefix},
+                         {"languageCode", "nb"}};
     };
-    return deliveryDialogText({{"items", api::Json::array({country("NO", "Norway", "+47"), country("SE", "Sweden", "+46")})},
-                               {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 2}}}});
+    return deliveryDialogText(
+        {{"items", api::Json::array({country("NO", "Norway", "+47"), country("SE", "Sweden", "+46")})},
+         {"paging", {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", 2}}}});
 }
 
 TEST_F(DeliveryDialogTest, TheAddressFormChangesTheShippingAddressByKeysAndAnUnchangedOneSendsNothing)
@@ -669,15 +685,17 @@ TEST_F(DeliveryDialogTest, APrintedPackingListShowsTheBannerAndACancelledOneShow
 {
     open(deliveryDialogDelivery(), deliveryDialogOrder());
     const AppLocalizations& l = AppLocalizations::current();
-    const QString packingPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1/download");
+    const QString packingPath =
+        OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1/download");
     for (bool printed : {false, true}) {
         SCOPED_TRACE(printed);
         GlobalBanner::clearBanner();
         printer.printed = printed;
         ctx.client->answer = RecordingClient::respond(
-            200, QString(R"({"content": "%1", "contentType": "application/pdf", "filename": "p.pdf"})")
-                     .arg(QString::fromLatin1(QByteArray("%PDF-1.4 list").toBase64()))
-                     .toUtf8());
+            200,
+            QString(R"({"content": "%1", "contentType": "application/pdf", "filename": "p.pdf"})")
+                .arg(QString::fromLatin1(QByteArray("%PDF-1.4 list").toBase64()))
+                .toUtf8());
         openOptions();
         GlobalButton* print = menuEntry(l.deliveryPrintPackingListButtonLabel());
         ASSERT_NE(print, nullptr);
@@ -713,7 +731,8 @@ TEST_F(DeliveryDialogTest, TheChangeDialogsReReadTheDeliveryOnlyWhenTheyReturnAC
                            d["shipping"]["agreedDeliveryDate"] = "2024-05-20T08:00:00.000";
                        })));
     QTest::mouseClick(button("deliveryChangeTimes"), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return text("deliveryAgreed").contains("20.05.2024"); }, 2000)) << text("deliveryAgreed").toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return text("deliveryAgreed").contains("20.05.2024"); }, 2000))
+        << text("deliveryAgreed").toStdString();
     EXPECT_EQ(sentCount("GET", deliveryPath), 2);
 }
 

@@ -90,7 +90,8 @@ TEST_F(TimeslotsCubitTest, OnlyTheNewestDayIsShownWhateverOrderTheAnswersCome)
     pumpEvents(0);
     ASSERT_EQ(client->held.size(), 2);
     EXPECT_EQ(client->fromTimes(), (QStringList{"2026-03-14T00:00:00.000Z", "2026-03-15T00:00:00.000Z"}));
-    EXPECT_TRUE(QUrlQuery(client->held[0].url).queryItemValue("toDateTime", QUrl::FullyDecoded)
+    EXPECT_TRUE(QUrlQuery(client->held[0].url)
+                    .queryItemValue("toDateTime", QUrl::FullyDecoded)
                     .startsWith("2026-03-14T23:59:59"));
     client->answerDay(1, "Sunday");
     pumpEvents(0);
@@ -121,8 +122,9 @@ TEST_F(TimeslotsCubitTest, AWeekReadsSevenCalendarDaysAcrossAClockChange)
     QStringList days;
     for (const QString& from : client->fromTimes())
         days << from.left(10);
-    EXPECT_EQ(days, (QStringList{"2026-03-23", "2026-03-24", "2026-03-25", "2026-03-26", "2026-03-27", "2026-03-28",
-                                 "2026-03-29"}));
+    EXPECT_EQ(days,
+              (QStringList{"2026-03-23", "2026-03-24", "2026-03-25", "2026-03-26", "2026-03-27", "2026-03-28",
+                           "2026-03-29"}));
     EXPECT_TRUE(cubit->state().timeslots.isInProgress());
 
     // The user moves on before the week answers: only the newer week lands.
@@ -159,9 +161,15 @@ TEST(TimeslotWeeks, WeeksStartOnMondayAndPastSlotsGoByTheMinute)
         const char* start;
         bool past;
     } cases[] = {
-        {QDate(2026, 3, 13), "23:00", true},  {today, "09:59", true}, {today, "10:00", false},
-        {today, "10:01", false}, {today, "9:00", false}, {today, "24:00", false}, {QDate(2026, 3, 15), "00:00", false},
+        {QDate(2026, 3, 13), "23:00", true},
+        {today, "09:59", true},
+        {today, "10:00", false},
+        {today, "10:01", false},
+        {today, "9:00", false},
+        {today, "24:00", false},
+        {QDate(2026, 3, 15), "00:00", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isTimeslotInPast(c.day, c.start, today, 10, 0), c.past) << c.day.toString().toStdString() << " " << c.start;
+        EXPECT_EQ(isTimeslotInPast(c.day, c.start, today, 10, 0), c.past)
+            << c.day.toString().toStdString() << " " << c.start;
 }

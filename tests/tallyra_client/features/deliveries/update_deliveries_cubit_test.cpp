@@ -83,10 +83,9 @@ TEST_F(UpdateDeliveriesCubitTest, AFailureOnTheThirdOfFiveStopsTheWalk)
     ctx.client->script("PUT", deliveryPath("d1"), 200, deliveryAnswer());
     ctx.client->script("PUT", deliveryPath("d2"), 200, deliveryAnswer());
     ctx.client->script("PUT", deliveryPath("d3"), 500, R"({"code": "ErrInternal", "message": "Backend down"})");
-    runTask(cubit->onChangeDeliveryTimes(Wrapped<api::DateTime>{api::DateTime::utc(2026, 3, 14)},
-                                         {shipment("d1"), shipment("d2"), shipment("d3"), shipment("d4"),
-                                          shipment("d5")},
-                                         std::nullopt, std::nullopt));
+    runTask(cubit->onChangeDeliveryTimes(
+        Wrapped<api::DateTime>{api::DateTime::utc(2026, 3, 14)},
+        {shipment("d1"), shipment("d2"), shipment("d3"), shipment("d4"), shipment("d5")}, std::nullopt, std::nullopt));
     EXPECT_EQ(ctx.pathsOf("PUT"), (QStringList{deliveryPath("d1"), deliveryPath("d2"), deliveryPath("d3")}));
     EXPECT_TRUE(cubit->state().updateDeliveryTimesState.isError());
     EXPECT_EQ(cubit->state().updateDeliveryTimesState.error, "Backend down");
@@ -99,8 +98,7 @@ TEST_F(UpdateDeliveriesCubitTest, WhatEachDeliveryIsSentForAChangeOfTimes)
     runTask(cubit->onChangeDeliveryTimes(std::nullopt, {pickup("p1"), shipment("dyn", true), shipment("d1")},
                                          Wrapped<api::DateTime>{api::DateTime::utc(2026, 3, 14)}, std::nullopt));
     EXPECT_EQ(ctx.pathsOf("PUT"), QStringList{deliveryPath("d1")});
-    EXPECT_EQ(putBodies().last(),
-              QJsonObject({{"shipping", QJsonObject{{"expectedDeliveryDate", "2026-03-14"}}}}));
+    EXPECT_EQ(putBodies().last(), QJsonObject({{"shipping", QJsonObject{{"expectedDeliveryDate", "2026-03-14"}}}}));
     EXPECT_EQ(cubit->state().updateDeliveryTimesState.result, true);
 
     // A cleared agreed date goes as null to every kind; the timeslot re-sends provider and method.
@@ -110,10 +108,12 @@ TEST_F(UpdateDeliveriesCubitTest, WhatEachDeliveryIsSentForAChangeOfTimes)
     const QList<QJsonObject> bodies = putBodies();
     ASSERT_EQ(bodies.size(), 2);
     EXPECT_EQ(bodies[0], QJsonObject({{"storePickup", QJsonObject{{"agreedPickupDate", QJsonValue::Null}}}}));
-    EXPECT_EQ(bodies[1], QJsonObject({{"shipping", QJsonObject{{"agreedDeliveryDate", QJsonValue::Null},
-                                                               {"deliveryProviderUid", "prov-1"},
-                                                               {"deliveryProviderMethodUid", "meth-1"},
-                                                               {"deliveryProviderMethodTimeslotUid", "ts-new"}}}}));
+    EXPECT_EQ(bodies[1],
+              QJsonObject({{"shipping",
+                            QJsonObject{{"agreedDeliveryDate", QJsonValue::Null},
+                                        {"deliveryProviderUid", "prov-1"},
+                                        {"deliveryProviderMethodUid", "meth-1"},
+                                        {"deliveryProviderMethodTimeslotUid", "ts-new"}}}}));
 
     // Nothing that applies: nothing sent, still complete.
     ctx.client->sent.clear();
@@ -132,9 +132,10 @@ TEST_F(UpdateDeliveriesCubitTest, AMethodChangeRemovesTheTimeslotAndReportsTheLa
     pair.deliveryProviderMethod.deliveryProviderMethodUid = QStringLiteral("meth-2");
     pair.deliveryProviderMethod.name = QStringLiteral("Hjemlevering");
     runTask(cubit->onChangeDeliveryMethod({shipment("d1"), pickup("p1")}, pair));
-    const QJsonObject expected({{"shipping", QJsonObject{{"deliveryProviderUid", "prov-2"},
-                                                         {"deliveryProviderMethodUid", "meth-2"},
-                                                         {"deliveryProviderMethodTimeslotUid", ""}}}});
+    const QJsonObject expected({{"shipping",
+                                 QJsonObject{{"deliveryProviderUid", "prov-2"},
+                                             {"deliveryProviderMethodUid", "meth-2"},
+                                             {"deliveryProviderMethodTimeslotUid", ""}}}});
     EXPECT_EQ(putBodies(), (QList<QJsonObject>{expected, expected}));
     EXPECT_EQ(cubit->state().updateDeliveryMethodState.result, "Posten Bring - Hjemlevering");
 

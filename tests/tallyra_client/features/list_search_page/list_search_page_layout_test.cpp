@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -479,7 +479,9 @@ TEST_F(ListPageTest, PaintedRowsTakeTheKeysActivateAndAreDrawnAgainForTheirFocus
     }
     EXPECT_EQ(builds, rows.size());
     EXPECT_EQ(painted[1]->accessibleName(), QStringLiteral("Store 02"));
-    const auto weightOf = [](GlobalPaintedTableRowWidget* row) { return row->part(QStringLiteral("name"))->style.fontWeight; };
+    const auto weightOf = [](GlobalPaintedTableRowWidget* row) {
+        return row->part(QStringLiteral("name"))->style.fontWeight;
+    };
     EXPECT_EQ(weightOf(painted[1]), 400);
 
     // Arrow down moves to the next row, drawn again at the focused weight; the one left goes back.

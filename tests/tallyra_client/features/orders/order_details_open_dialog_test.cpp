@@ -47,10 +47,11 @@ using namespace tallyra::test;
 
 namespace {
 
-const BasicPrinter kDetailsLabelPrinter{QStringLiteral("pr-label-1"),
-                                        QStringLiteral("Etikett disk"),
-                                        PrinterTypeENUM::label,
-                                        {AvailablePrintActionENUM::pickupLabel, AvailablePrintActionENUM::exchangenote}};
+const BasicPrinter kDetailsLabelPrinter{
+    QStringLiteral("pr-label-1"),
+    QStringLiteral("Etikett disk"),
+    PrinterTypeENUM::label,
+    {AvailablePrintActionENUM::pickupLabel, AvailablePrintActionENUM::exchangenote}};
 
 // The order of the shared fixture in one of the states the dialog tells apart.
 Order detailsDialogOrder(const char* orderState, const char* settleState, const char* deliveryState,
@@ -106,7 +107,8 @@ struct DetailsDialogFake {
             customer.customerUid = order.customerUid;
             co_return customer;
         };
-        b.listOrderAdditionalNotes = [this](QString, QString, QString) -> QCoro::Task<OrderAdditionalNotesListResponse> {
+        b.listOrderAdditionalNotes = [this](QString, QString,
+                                            QString) -> QCoro::Task<OrderAdditionalNotesListResponse> {
             calls << QStringLiteral("notes");
             co_return OrderAdditionalNotesListResponse{};
         };
@@ -426,7 +428,8 @@ TEST_F(OrderDetailsDialogTest, EditingTheVisibleNoteSavesItHoldsTheOverlayAndCha
     GlobalButton* edit = left()->notesSection()->visibleNote()->editButton();
     ASSERT_NE(edit, nullptr);
     QTest::mouseClick(edit, Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([] { return QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPlainTextEdit"); }));
+    ASSERT_TRUE(pumpUntil(
+        [] { return QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPlainTextEdit"); }));
     tap(Qt::Key_End);
     typeText(QStringLiteral(" kl. 12"));
     tap(Qt::Key_Return, Qt::ControlModifier);
@@ -471,9 +474,8 @@ TEST_F(OrderDetailsDialogTest, TheDeliveryDialogRefreshesTheDetailsOnlyWhenTheDe
     };
     OrderDelivery otherMethod = delivery;
     otherMethod.shipping.deliveryProviderMethodUid = QStringLiteral("method-2");
-    const QList<Case> cases = {{"closed itself", std::nullopt, true},
-                               {"unchanged", delivery, false},
-                               {"another method", otherMethod, true}};
+    const QList<Case> cases = {
+        {"closed itself", std::nullopt, true}, {"unchanged", delivery, false}, {"another method", otherMethod, true}};
     std::optional<OrderDelivery> answer;
     QStringList opened;
     openers.openDeliveryDialog = [&](QWidget*, QString deliveryUid, QString orderUid,
@@ -502,7 +504,10 @@ TEST_F(OrderDetailsDialogTest, TheDeliveryDialogRefreshesTheDetailsOnlyWhenTheDe
         // The refreshed order builds the sections again.
         pumpUntil([&] {
             return left() && left()->itemsSection()
-                && !left()->itemsSection()->findChildren<QToolButton*>(QStringLiteral("orderItemsOpenDelivery")).isEmpty();
+                && !left()
+                        ->itemsSection()
+                        ->findChildren<QToolButton*>(QStringLiteral("orderItemsOpenDelivery"))
+                        .isEmpty();
         });
     }
 }
@@ -541,8 +546,9 @@ TEST_F(OrderDetailsDialogTest, ReturnOrExchangeMakesRoomThenOpensTheCreditInRetu
     roomMade = true;
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return steps.size() == 3; }));
-    EXPECT_EQ(steps, QStringList({QStringLiteral("prepare:") + question, QStringLiteral("credit:order-1"),
-                                  QStringLiteral("open:order-credit-1 return")}));
+    EXPECT_EQ(steps,
+              QStringList({QStringLiteral("prepare:") + question, QStringLiteral("credit:order-1"),
+                           QStringLiteral("open:order-credit-1 return")}));
 }
 
 TEST_F(OrderDetailsDialogTest, TheStockAnswerChangesTheStockCellsAndKeepsTheLineRows)

@@ -195,9 +195,10 @@ TEST_F(OrderHandlingTilesCubitTest, TheRequestHasOneQueryPerActiveHandlingThenTh
         EXPECT_FALSE(fake.requests.at(0).queries.at(0).query.storeUids.has_value());
         EXPECT_FALSE(fake.requests.at(0).queries.at(0).query.query.has_value());
         if (extension) {
-            EXPECT_EQ(test::orderSearchBody(fake.requests.at(0).queries.last().query),
-                      test::orderSearchBody(
-                          OrderSearchFilter::deviationsList({QStringLiteral("store-own")}).toOrderTenantSearch(QString())));
+            EXPECT_EQ(
+                test::orderSearchBody(fake.requests.at(0).queries.last().query),
+                test::orderSearchBody(
+                    OrderSearchFilter::deviationsList({QStringLiteral("store-own")}).toOrderTenantSearch(QString())));
         }
         EXPECT_EQ(cubit->state().getHandlingOrderCount(QStringLiteral("h-pack")), 4);
         cubit->close();

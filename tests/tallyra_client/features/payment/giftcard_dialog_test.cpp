@@ -71,8 +71,8 @@ struct GiftcardRig {
             GiftcardDetails copy = cards.value(number);
             co_return copy;
         };
-        b.updateGiftcardDetails = [this](GiftCardUpdate update, QString number,
-                                         QString store, QString) -> QCoro::Task<GiftcardDetails> {
+        b.updateGiftcardDetails = [this](GiftCardUpdate update, QString number, QString store,
+                                         QString) -> QCoro::Task<GiftcardDetails> {
             calls << QStringLiteral("update %1 %2").arg(number, store);
             updates << update;
             if (!cards.contains(number))
@@ -114,8 +114,9 @@ TEST(GiftcardDetails, TheCardsOfAPaymentAreLookedUpOneAfterTheOther)
     EXPECT_EQ(rig.calls, QStringList{"get 7000123400000001 tallyragiftcard - user-store"});
     rig.gates["7000123400000001"].complete(true);
     ASSERT_TRUE(test::pumpUntil([&] { return rig.cubit->state().giftcardDetails.isComplete(); }));
-    EXPECT_EQ(rig.calls, (QStringList{"get 7000123400000001 tallyragiftcard - user-store",
-                                      "get 9578000012345677 payexGiftcard 123 user-store"}));
+    EXPECT_EQ(rig.calls,
+              (QStringList{"get 7000123400000001 tallyragiftcard - user-store",
+                           "get 9578000012345677 payexGiftcard 123 user-store"}));
     EXPECT_EQ(rig.shownNumbers(), (QStringList{"7000123400000001", "9578000012345677"}));
     EXPECT_EQ(rig.cubit->state().selectedGiftcardType, std::optional(GiftcardTypeSelectedENUM::tallyra));
 }
@@ -159,17 +160,16 @@ TEST(GiftcardDetails, PayExSendsTheCvcAndBritanniaItsCode)
     runTask(rig.cubit->onQuerySubmitted());
     rig.cubit->onGiftcardTypeChanged(GiftcardTypeSelectedENUM::tallyra);
     runTask(rig.cubit->onQuerySubmitted());
-    EXPECT_EQ(rig.calls, (QStringList{"get 9578000012345677 payexGiftcard 123 user-store",
-                                      "get 9578000012345677 britannia - user-store",
-                                      "get 9578000012345677 - - user-store"}));
+    EXPECT_EQ(rig.calls,
+              (QStringList{"get 9578000012345677 payexGiftcard 123 user-store",
+                           "get 9578000012345677 britannia - user-store", "get 9578000012345677 - - user-store"}));
 }
 
 TEST(GiftcardDetails, AChangedDateGoesAsTheEndOfTheDayInUtcAndTheCardsAreReadAgainByNumber)
 {
     GiftcardRig rig;
     rig.cards.insert("7000123400000001", giftcardOf("7000123400000001", 30000));
-    rig.open({{QStringLiteral("7000123400000001"), ExtendedGiftcardExtensionCodeENUM::tallyragiftcard,
-               std::nullopt}});
+    rig.open({{QStringLiteral("7000123400000001"), ExtendedGiftcardExtensionCodeENUM::tallyragiftcard, std::nullopt}});
     runTask(rig.cubit->onInit(GiftcardTypeSelectedENUM::tallyra));
     rig.calls.clear();
 
@@ -338,8 +338,7 @@ TEST_F(GiftcardDialogTest, PayExAloneAsksTheCvcAfterTheNumberAndAnInactiveDatedC
     rig.cards.insert(blocked.cardNumber, blocked);
     open({}, {GiftcardTypeSelectedENUM::payex});
     ASSERT_TRUE(view() && view()->numberField() && view()->cvcField());
-    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("giftcardTypeSelector")))
-        << "one system: nothing to choose";
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("giftcardTypeSelector"))) << "one system: nothing to choose";
     EXPECT_TRUE(view()->cvcField()->isVisible());
     ASSERT_TRUE(test::pumpUntil([&] { return view()->numberField()->isAncestorOf(QApplication::focusWidget()); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9578000000000001"));

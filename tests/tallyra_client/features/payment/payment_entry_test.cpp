@@ -4,23 +4,23 @@
 #include <QTest>
 #include <QWidget>
 
-#include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
-#include "features/openers/feature_dialog_openers.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/payment/payment_entry.h"
 #include "features/payment/payment_side_dialogs.h"
-#include "support/keys.h"
-#include "support/pump.h"
-#include "support/screenshot.h"
-#include "widgets/dialog_host.h"
-#include "widgets/list/list_item.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
-#include "tallyra_client/features/payment/payment_test_models.h"
+#include "support/keys.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
+#include "tallyra_client/features/payment/payment_test_models.h"
+#include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 
 using namespace tallyra;
 using tallyra::test::runTask;
@@ -62,7 +62,8 @@ struct EntryDialogFakes {
         PaymentEntryDialogs d;
         d.confirm = [this](QWidget*, GlobalConfirmDialogType type,
                            GlobalConfirmDialogOptions o) -> QCoro::Task<std::optional<bool>> {
-            log << QStringLiteral("confirm %1: %2").arg(toString(type).section(QLatin1Char('.'), 1), o.bodyText.value_or(QString()));
+            log << QStringLiteral("confirm %1: %2")
+                       .arg(toString(type).section(QLatin1Char('.'), 1), o.bodyText.value_or(QString()));
             if (!o.includeCancelButton)
                 co_return true;
             co_return confirms.isEmpty() ? std::optional<bool>(true) : confirms.takeFirst();
@@ -117,8 +118,7 @@ struct EntryDialogFakes {
             log << QStringLiteral("missingSerials %1").arg(items.size());
             co_return;
         };
-        d.selectPrePaymentSettlement = [this](QWidget*,
-                                              QList<Settlement> s) -> QCoro::Task<std::optional<Settlement>> {
+        d.selectPrePaymentSettlement = [this](QWidget*, QList<Settlement> s) -> QCoro::Task<std::optional<Settlement>> {
             log << QStringLiteral("selectPrePayment %1").arg(s.size());
             co_return chosenSettlement;
         };
@@ -128,8 +128,9 @@ struct EntryDialogFakes {
             paymentOptions << o;
             co_return paymentResult;
         };
-        d.setCustomerAddressAsDeliveryAddress = [this](QWidget*, std::shared_ptr<SaleCubit>, OrderAddress address,
-                                                       QList<OrderDeliveryWithDetails> deliveries) -> QCoro::Task<void> {
+        d.setCustomerAddressAsDeliveryAddress =
+            [this](QWidget*, std::shared_ptr<SaleCubit>, OrderAddress address,
+                   QList<OrderDeliveryWithDetails> deliveries) -> QCoro::Task<void> {
             log << QStringLiteral("deliveryAddress %1 %2").arg(address.city).arg(deliveries.size());
             co_return;
         };
@@ -241,9 +242,10 @@ void withCustomer(Order& o, std::optional<Customer>& customer, Customer c)
 INSTANTIATE_TEST_SUITE_P(
     Entry, PaymentMethodChecks,
     ::testing::Values(
-        MethodCheckCase{"NoDemandNoQuestion", [](Order&, OrderPaymentMethod&, EntryDialogFakes&,
-                                                 std::optional<Customer>&) {},
-                        true, {}},
+        MethodCheckCase{"NoDemandNoQuestion",
+                        [](Order&, OrderPaymentMethod&, EntryDialogFakes&, std::optional<Customer>&) {},
+                        true,
+                        {}},
         MethodCheckCase{"ExclusiveUseAfterAnotherSettlement",
                         [](Order& o, OrderPaymentMethod& m, EntryDialogFakes&, std::optional<Customer>&) {
                             m.requirements.requireExclusiveUse = true;
@@ -265,15 +267,15 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false,
                         {"confirm add: Customer is required"}},
-        MethodCheckCase{"WrongTypeAndNoneChosen",
-                        [](Order& o, OrderPaymentMethod& m, EntryDialogFakes&, std::optional<Customer>& c) {
-                            m.requirements.requireCustomer = true;
-                            m.requirements.requireCustomerType = PaymentMethodCustomerTypeENUM::company;
-                            withCustomer(o, c, entryCustomer("person-1", CustomerTypeENUM::person));
-                        },
-                        false,
-                        {"confirm confirm: Company customer is required\n\nDo you want to change customer?",
-                         "selectCustomer"}},
+        MethodCheckCase{
+            "WrongTypeAndNoneChosen",
+            [](Order& o, OrderPaymentMethod& m, EntryDialogFakes&, std::optional<Customer>& c) {
+                m.requirements.requireCustomer = true;
+                m.requirements.requireCustomerType = PaymentMethodCustomerTypeENUM::company;
+                withCustomer(o, c, entryCustomer("person-1", CustomerTypeENUM::person));
+            },
+            false,
+            {"confirm confirm: Company customer is required\n\nDo you want to change customer?", "selectCustomer"}},
         MethodCheckCase{"MissingEmailAddedThroughTheForm",
                         [](Order& o, OrderPaymentMethod& m, EntryDialogFakes& f, std::optional<Customer>& c) {
                             m.requirements.requireCustomerEmail = true;
@@ -301,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                             m.requirements.requireCustomerContact = true;
                             withCustomer(o, c, entryCustomer("company-1", CustomerTypeENUM::company));
                         },
-                        false, {"selectContact company-1 Cancel"}},
+                        false,
+                        {"selectContact company-1 Cancel"}},
         MethodCheckCase{"AddedCompanyIsAskedForAContactThatCanBeSkipped",
                         [](Order&, OrderPaymentMethod& m, EntryDialogFakes& f, std::optional<Customer>&) {
                             m.requirements.requireCustomer = true;
@@ -328,16 +331,16 @@ INSTANTIATE_TEST_SUITE_P(
                         true,
                         {"confirm add: Customer is missing TWO service. Do you want to add?", "customerInfo company-1",
                          "refreshCustomer"}},
-        MethodCheckCase{"TwoInvoiceStillMissingAfterTheCustomerInformation",
-                        [](Order& o, OrderPaymentMethod& m, EntryDialogFakes& f, std::optional<Customer>& c) {
-                            m.paymentMethodCode = PaymentMethodCodeENUM::twoInvoice;
-                            withCustomer(o, c, entryCustomer("company-1", CustomerTypeENUM::company));
-                            f.infoResult = PaymentEntryCustomerInfoResult{
-                                false, entryCustomer("company-1", CustomerTypeENUM::company)};
-                        },
-                        false,
-                        {"confirm add: Customer is missing TWO service. Do you want to add?",
-                         "customerInfo company-1"}}),
+        MethodCheckCase{
+            "TwoInvoiceStillMissingAfterTheCustomerInformation",
+            [](Order& o, OrderPaymentMethod& m, EntryDialogFakes& f, std::optional<Customer>& c) {
+                m.paymentMethodCode = PaymentMethodCodeENUM::twoInvoice;
+                withCustomer(o, c, entryCustomer("company-1", CustomerTypeENUM::company));
+                f.infoResult =
+                    PaymentEntryCustomerInfoResult{false, entryCustomer("company-1", CustomerTypeENUM::company)};
+            },
+            false,
+            {"confirm add: Customer is missing TWO service. Do you want to add?", "customerInfo company-1"}}),
     [](const ::testing::TestParamInfo<MethodCheckCase>& info) { return std::string(info.param.name); });
 
 // A customer added by the checks is offered as the delivery address of the sale's deliveries that
@@ -352,10 +355,14 @@ TEST_F(PaymentEntryTest, ACustomerAddedByTheChecksIsOfferedAsTheDeliveryAddress)
         QStringList log;
     };
     const Case cases[] = {
-        {"added", false, "o1",
+        {"added",
+         false,
+         "o1",
          {"confirm add: Customer is required", "selectCustomer", "customerAdded person-1", "deliveryAddress Bergen 1"}},
         {"already on the order", true, "o1", {}},
-        {"another order than the sale's", false, "o2",
+        {"another order than the sale's",
+         false,
+         "o2",
          {"confirm add: Customer is required", "selectCustomer", "customerAdded person-1"}},
     };
     OrderDelivery shipped;
@@ -517,7 +524,8 @@ TEST_F(PaymentEntryTest, APrePaymentAsksForACustomerFirst)
     fakes.log.clear();
     EXPECT_EQ(runTask(onOpenPaymentDialog(&view, options)), std::optional<bool>(true));
     EXPECT_EQ(fakes.log, (QStringList{"openTill", "payment o1"}));
-    EXPECT_TRUE(fake->calls.contains(QStringLiteral("changeOrderStatus o1 confirmed"))) << fake->calls.join(", ").toStdString();
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("changeOrderStatus o1 confirmed")))
+        << fake->calls.join(", ").toStdString();
 }
 
 TEST_F(PaymentEntryTest, ARefundOfTwoPrePaymentsAsksWhichAndTakesTheSmallerAmount)
@@ -571,9 +579,14 @@ TEST(PaymentRefundAmount, IsTheSmallestOfRequestedSettlementAndUnused)
         std::optional<Settlement> settlement;
         qint64 expected;
     } rows[] = {
-        {30000, std::nullopt, of500, 30000}, {30000, 5000, of500, 5000},  {30000, 90000, of500, 30000},
-        {80000, std::nullopt, of500, 50000}, {30000, std::nullopt, std::nullopt, 30000},
-        {30000, std::nullopt, refund, 20000}, {0, std::nullopt, of500, 0}, {30000, -100, of500, 0},
+        {30000, std::nullopt, of500, 30000},
+        {30000, 5000, of500, 5000},
+        {30000, 90000, of500, 30000},
+        {80000, std::nullopt, of500, 50000},
+        {30000, std::nullopt, std::nullopt, 30000},
+        {30000, std::nullopt, refund, 20000},
+        {0, std::nullopt, of500, 0},
+        {30000, -100, of500, 0},
     };
     for (const Row& r : rows)
         EXPECT_EQ(prePaymentRefundAmountFor(r.unused, r.requested, r.settlement), r.expected)
@@ -593,9 +606,9 @@ TEST_F(PaymentEntryTest, TheMissingSerialNumbersDialogFollowsTheSaleAndClosesOnc
     };
     OrderItem plain = test::saleLine(QStringLiteral("l3"));
     plain.name = QStringLiteral("Sykkellykt");
-    openSale(test::saleOrder(QStringLiteral("o1"), {needsSerial(QStringLiteral("l1"), QStringLiteral("Elsykkel Urban")),
-                                                  needsSerial(QStringLiteral("l2"), QStringLiteral("Elsykkel Tur")),
-                                                  plain}));
+    openSale(test::saleOrder(QStringLiteral("o1"),
+                             {needsSerial(QStringLiteral("l1"), QStringLiteral("Elsykkel Urban")),
+                              needsSerial(QStringLiteral("l2"), QStringLiteral("Elsykkel Tur")), plain}));
     QStringList edited;
     // The sale's serial number edit: the line gets its number and the sale reads the order again.
     openers.onOpenOrderItemEditSerialNumberDialog = [&](QWidget*, OrderLine line) -> QCoro::Task<void> {

@@ -76,11 +76,16 @@ TEST(PaymentMethodList, FeaturedListedAndFocusedMethods)
          100000,
          {"cash"},
          false},
-        {"both paid: none", {paySettlement("s1", SettlementCodeENUM::cash, 500),
-                             paySettlement("s2", SettlementCodeENUM::netsCard, 500)},
-         100000, {}, true},
-        {"total 0: cash, also after a card", {paySettlement("s2", SettlementCodeENUM::netsCard, 500)}, 0,
-         {"cash"}, false},
+        {"both paid: none",
+         {paySettlement("s1", SettlementCodeENUM::cash, 500), paySettlement("s2", SettlementCodeENUM::netsCard, 500)},
+         100000,
+         {},
+         true},
+        {"total 0: cash, also after a card",
+         {paySettlement("s2", SettlementCodeENUM::netsCard, 500)},
+         0,
+         {"cash"},
+         false},
     };
     for (const Row& r : rows) {
         PaymentMethodsState state = methodsState(100000);
@@ -110,7 +115,7 @@ TEST(PaymentMethodList, ThePrePaymentBoxAndTheRestRefundMethods)
     EXPECT_FALSE(s.prePaymentMethod()) << "not while taking a pre-payment";
 
     QList<OrderPaymentMethod> methods = methodsState(0).paymentMethodsAll();
-    methods[1].allowPrepayment = false;  // invoice
+    methods[1].allowPrepayment = false; // invoice
     EXPECT_EQ(uidsOf(prePaymentRestRefundMethods(methods)), (QStringList{"cash", "card", "gift"}));
 }
 
@@ -150,37 +155,36 @@ const QString kInvalid = QStringLiteral("Invalid amount");
 
 INSTANTIATE_TEST_SUITE_P(
     Tiles, PaymentAmountTile,
-    ::testing::Values(
-        AmountRow{"QuarterRoundedUp", PaymentMethodCodeENUM::cash, 99950, PaymentTypeENUM::openOrder, true, "25%",
-                  kPressEnter, QStringLiteral("250"), true},
-        AmountRow{"QuarterWithDecimals", PaymentMethodCodeENUM::netsCard, 99950, PaymentTypeENUM::openOrder, true,
-                  "25%", kPressEnter, QStringLiteral("249,88")},
-        AmountRow{"AboveAHundredPercentStays", PaymentMethodCodeENUM::netsCard, 100000, PaymentTypeENUM::openOrder,
-                  true, "150%", kInvalid},
-        AmountRow{"NorwegianCashLimit", PaymentMethodCodeENUM::cash, 5000000, PaymentTypeENUM::openOrder, true,
-                  "40000", QStringLiteral("Maximum allowed amount: 39.999")},
-        AmountRow{"TheLimitIsForCashOnly", PaymentMethodCodeENUM::netsCard, 5000000, PaymentTypeENUM::openOrder, true,
-                  "40000", std::nullopt},
-        AmountRow{"TheLimitIsForNorwayOnly", PaymentMethodCodeENUM::cash, 5000000, PaymentTypeENUM::openOrder, false,
-                  "40000", std::nullopt},
-        AmountRow{"TypedCommaOrPoint", PaymentMethodCodeENUM::netsCard, 100000, PaymentTypeENUM::openOrder, true,
-                  "12.50", std::nullopt},
-        AmountRow{"ARefundMustBeNegative", PaymentMethodCodeENUM::netsCard, -5000, PaymentTypeENUM::openOrder, true,
-                  "20", kInvalid},
-        AmountRow{"ARefundWithinTheRemaining", PaymentMethodCodeENUM::netsCard, -5000, PaymentTypeENUM::openOrder,
-                  true, "-20", std::nullopt},
-        AmountRow{"ZeroIsRefusedWithSomethingLeft", PaymentMethodCodeENUM::cash, 5000, PaymentTypeENUM::openOrder,
-                  true, "0", kInvalid},
-        AmountRow{"ZeroForCashAtTotalZero", PaymentMethodCodeENUM::cash, 0, PaymentTypeENUM::openOrder, true, "0",
-                  std::nullopt},
-        AmountRow{"ZeroNotForCardAtTotalZero", PaymentMethodCodeENUM::netsCard, 0, PaymentTypeENUM::openOrder, true,
-                  "0", kInvalid},
-        AmountRow{"EmptyWithTheFocus", PaymentMethodCodeENUM::netsCard, 5000, PaymentTypeENUM::openOrder, true, "",
-                  QStringLiteral("The field is required.")},
-        AmountRow{"UnlinkedHasNoPercentage", PaymentMethodCodeENUM::netsCard, 5000, PaymentTypeENUM::unlinkedPayment,
-                  true, "10%", kInvalid},
-        AmountRow{"UnlinkedHasNoMaximum", PaymentMethodCodeENUM::netsCard, 5000, PaymentTypeENUM::unlinkedPayment,
-                  true, "900", std::nullopt}),
+    ::testing::Values(AmountRow{"QuarterRoundedUp", PaymentMethodCodeENUM::cash, 99950, PaymentTypeENUM::openOrder,
+                                true, "25%", kPressEnter, QStringLiteral("250"), true},
+                      AmountRow{"QuarterWithDecimals", PaymentMethodCodeENUM::netsCard, 99950,
+                                PaymentTypeENUM::openOrder, true, "25%", kPressEnter, QStringLiteral("249,88")},
+                      AmountRow{"AboveAHundredPercentStays", PaymentMethodCodeENUM::netsCard, 100000,
+                                PaymentTypeENUM::openOrder, true, "150%", kInvalid},
+                      AmountRow{"NorwegianCashLimit", PaymentMethodCodeENUM::cash, 5000000, PaymentTypeENUM::openOrder,
+                                true, "40000", QStringLiteral("Maximum allowed amount: 39.999")},
+                      AmountRow{"TheLimitIsForCashOnly", PaymentMethodCodeENUM::netsCard, 5000000,
+                                PaymentTypeENUM::openOrder, true, "40000", std::nullopt},
+                      AmountRow{"TheLimitIsForNorwayOnly", PaymentMethodCodeENUM::cash, 5000000,
+                                PaymentTypeENUM::openOrder, false, "40000", std::nullopt},
+                      AmountRow{"TypedCommaOrPoint", PaymentMethodCodeENUM::netsCard, 100000,
+                                PaymentTypeENUM::openOrder, true, "12.50", std::nullopt},
+                      AmountRow{"ARefundMustBeNegative", PaymentMethodCodeENUM::netsCard, -5000,
+                                PaymentTypeENUM::openOrder, true, "20", kInvalid},
+                      AmountRow{"ARefundWithinTheRemaining", PaymentMethodCodeENUM::netsCard, -5000,
+                                PaymentTypeENUM::openOrder, true, "-20", std::nullopt},
+                      AmountRow{"ZeroIsRefusedWithSomethingLeft", PaymentMethodCodeENUM::cash, 5000,
+                                PaymentTypeENUM::openOrder, true, "0", kInvalid},
+                      AmountRow{"ZeroForCashAtTotalZero", PaymentMethodCodeENUM::cash, 0, PaymentTypeENUM::openOrder,
+                                true, "0", std::nullopt},
+                      AmountRow{"ZeroNotForCardAtTotalZero", PaymentMethodCodeENUM::netsCard, 0,
+                                PaymentTypeENUM::openOrder, true, "0", kInvalid},
+                      AmountRow{"EmptyWithTheFocus", PaymentMethodCodeENUM::netsCard, 5000, PaymentTypeENUM::openOrder,
+                                true, "", QStringLiteral("The field is required.")},
+                      AmountRow{"UnlinkedHasNoPercentage", PaymentMethodCodeENUM::netsCard, 5000,
+                                PaymentTypeENUM::unlinkedPayment, true, "10%", kInvalid},
+                      AmountRow{"UnlinkedHasNoMaximum", PaymentMethodCodeENUM::netsCard, 5000,
+                                PaymentTypeENUM::unlinkedPayment, true, "900", std::nullopt}),
     [](const ::testing::TestParamInfo<AmountRow>& info) { return std::string(info.param.name); });
 
 // ---- The input controller
@@ -467,8 +471,10 @@ TEST(PaymentInput, CurrenciesAreNamedFromTheConfigurationAndAMismatchIsAnError)
         rig.currencies = {eur, usd};
         rig.named = {eur};
         rig.open(payMethod(PaymentMethodCodeENUM::foreignCash));
-        ASSERT_TRUE(test::pumpUntil([&] { return !rig.input->state().currenciesWithName.isInProgress()
-                                                 && !rig.input->state().currenciesWithName.isIdle(); }));
+        ASSERT_TRUE(test::pumpUntil([&] {
+            return !rig.input->state().currenciesWithName.isInProgress()
+                && !rig.input->state().currenciesWithName.isIdle();
+        }));
         EXPECT_TRUE(rig.input->state().currenciesWithName.isError());
     }
 }

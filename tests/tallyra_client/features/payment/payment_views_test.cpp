@@ -27,8 +27,8 @@
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/order_statuses_view.h"
 #include "features/payment/payment_dialog.h"
-#include "features/payment/payment_flow_view.h"
 #include "features/payment/payment_flow_cubit.h"
+#include "features/payment/payment_flow_view.h"
 #include "features/payment/payment_method_input_view.h"
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/payment_side_dialogs.h"
@@ -183,7 +183,8 @@ TEST_F(PaymentViewsTest, TheMethodListIsDrawnInTheFirstFrameItIsUp)
     openPayment({}, 0);
     PaymentMethodsView* methods = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] {
-        methods = view() && view()->pages() ? qobject_cast<PaymentMethodsView*>(view()->pages()->currentPage()) : nullptr;
+        methods =
+            view() && view()->pages() ? qobject_cast<PaymentMethodsView*>(view()->pages()->currentPage()) : nullptr;
         return methods != nullptr;
     }));
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(methods->graphicsEffect());
@@ -577,9 +578,10 @@ TEST_P(PaymentCashTileTest, EnterPaysWhatTheCashTileShows)
     EXPECT_EQ(tile->amountField()->text(), c.shownText);
     shoot(QStringLiteral("payment_cash_tile_") + QLatin1String(c.name));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }))
-        << "refused: " << tile->amountField()->field()->shownError().toStdString();
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    })) << "refused: "
+        << tile->amountField()->field()->shownError().toStdString();
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
@@ -676,16 +678,17 @@ TEST_P(PaymentTilePublicationTest, ATileMadeAnewStartsFromTheNewAmountAndAKeptOn
     EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PaymentTilePublicationTest,
-    ::testing::Values(
-        // The new amount is selected whole: what is typed next replaces it.
-        TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000"), QStringLiteral("1 000"),
-                            QStringLiteral("400"), 40000},
-        // Typing goes on where it stopped.
-        TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("30"), QStringLiteral("1 250"),
-                            QStringLiteral("0"), 30000}),
-    [](const ::testing::TestParamInfo<TilePublicationCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PaymentTilePublicationTest,
+                         ::testing::Values(
+                             // The new amount is selected whole: what is typed next replaces it.
+                             TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000"),
+                                                 QStringLiteral("1 000"), QStringLiteral("400"), 40000},
+                             // Typing goes on where it stopped.
+                             TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("30"),
+                                                 QStringLiteral("1 250"), QStringLiteral("0"), 30000}),
+                         [](const ::testing::TestParamInfo<TilePublicationCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 // The focused amount tile: its field has the hint "0" and no caption, a help line on turning a
 // percentage into an amount shows while it has the focus, its error goes when the focus leaves,
@@ -758,8 +761,9 @@ TEST_P(PaymentAmountTileLookTest, TheFocusedTileHelpsAndATouchButtonSubmits)
     {
         QTextDocument shown;
         shown.setHtml(help(cashTile)->text());
-        EXPECT_EQ(shown.toPlainText(), QStringLiteral("Write for example 10% + ENTER for automatic calculation of the "
-                                                      "percentage of the total amount."));
+        EXPECT_EQ(shown.toPlainText(),
+                  QStringLiteral("Write for example 10% + ENTER for automatic calculation of the "
+                                 "percentage of the total amount."));
     }
     EXPECT_TRUE(help(cashTile)->text().contains(QStringLiteral("font-weight:600\">ENTER<")));
     EXPECT_FALSE(help(cardTile)) << "only while the field has the focus";
@@ -822,9 +826,10 @@ TEST_P(PaymentAmountTileLookTest, TheFocusedTileHelpsAndATouchButtonSubmits)
         QTest::mouseClick(cardTile->submitButton(), Qt::LeftButton);
     else
         test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }))
-        << "refused: " << cardTile->amountField()->field()->shownError().toStdString() << " step "
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    })) << "refused: "
+        << cardTile->amountField()->field()->shownError().toStdString() << " step "
         << view()->flow()->stack().last().index() << " layers " << layers();
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.paymentMethod && process.inputArgs);
@@ -918,10 +923,10 @@ TEST_F(PaymentViewsTest, TheMethodListScrollsToTheFocusedMethod)
     cash.position = 1;
     cash.storePaymentMethodUid = QStringLiteral("spm-cash");
     fakes.methods.items = {cash};
-    const QStringList names{QStringLiteral("Vipps"),        QStringLiteral("Bankkort"),    QStringLiteral("Faktura"),
-                            QStringLiteral("Gavekort"),     QStringLiteral("Tilgodelapp"), QStringLiteral("Klarna"),
-                            QStringLiteral("MobilePay"),    QStringLiteral("Swish"),       QStringLiteral("Euro"),
-                            QStringLiteral("Svenske kroner"), QStringLiteral("Kundekonto"), QStringLiteral("Sjekk")};
+    const QStringList names{QStringLiteral("Vipps"),          QStringLiteral("Bankkort"),    QStringLiteral("Faktura"),
+                            QStringLiteral("Gavekort"),       QStringLiteral("Tilgodelapp"), QStringLiteral("Klarna"),
+                            QStringLiteral("MobilePay"),      QStringLiteral("Swish"),       QStringLiteral("Euro"),
+                            QStringLiteral("Svenske kroner"), QStringLiteral("Kundekonto"),  QStringLiteral("Sjekk")};
     for (int i = 0; i < names.size(); ++i) {
         OrderPaymentMethod listed = payMethod(PaymentMethodCodeENUM::vipps);
         listed.name = names[i];
@@ -1430,9 +1435,10 @@ TEST_P(PaymentCashInputTest, CtrlEnterPaysWhatTheCashFieldShows)
     EXPECT_EQ(input->amountField()->text(), c.shownText);
     shoot(QStringLiteral("payment_cash_input_") + QLatin1String(c.name));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }))
-        << "refused: " << input->amountField()->field()->shownError().toStdString();
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    })) << "refused: "
+        << input->amountField()->field()->shownError().toStdString();
     const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
     ASSERT_TRUE(process.inputArgs);
     EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
@@ -1700,8 +1706,7 @@ TEST_P(PaymentLoyaltyInputTest, TheAmountHasAHintItsHelpWhileFocusedAndTheBalanc
         << "the balance in semi-bold";
     EXPECT_EQ(input->amountField()->field()->lineEdit()->placeholderText(), QStringLiteral("Amount"));
     EXPECT_EQ(input->amountField()->field()->options().prefix, QStringLiteral("NOK"));
-    EXPECT_FALSE(input->amountField()->findChild<QLabel*>(QStringLiteral("fieldLabel"))->isVisible())
-        << "no caption";
+    EXPECT_FALSE(input->amountField()->findChild<QLabel*>(QStringLiteral("fieldLabel"))->isVisible()) << "no caption";
     EXPECT_TRUE(input->amountHelp()->isVisible());
     EXPECT_TRUE(input->amountHelp()->text().contains(QStringLiteral("font-weight:600\">ENTER<")));
     shoot(QStringLiteral("payment_input_loyalty_") + QLatin1String(c.name));
@@ -1715,7 +1720,8 @@ TEST_P(PaymentLoyaltyInputTest, TheAmountHasAHintItsHelpWhileFocusedAndTheBalanc
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentLoyaltyInputTest,
-    ::testing::Values(LoyaltyInputCase{"payment", 100000, QStringLiteral("Available balance: 400"), QStringLiteral("400")},
+    ::testing::Values(LoyaltyInputCase{"payment", 100000, QStringLiteral("Available balance: 400"),
+                                       QStringLiteral("400")},
                       LoyaltyInputCase{"refund", -5000, QStringLiteral("Loyalty amount used on this order: 400"), {}}),
     [](const ::testing::TestParamInfo<LoyaltyInputCase>& i) { return std::string(i.param.name); });
 

@@ -147,7 +147,7 @@ TEST_F(WarehouseListWindow, TheRowsAreClippedToTheRoundedFrameDrawnOverThem)
         QColor notThis;
     };
     for (const Case& k : QList<Case>{{"the heading's corner", {1, 1}, c.tableRowBackground},
-                                      {"the selected row's corner", {w - 2, h - 2}, c.primaryBright()}}) {
+                                     {"the selected row's corner", {w - 2, h - 2}, c.primaryBright()}}) {
         EXPECT_NE(pixel(k.point.x(), k.point.y()).rgb(), k.notThis.rgb()) << k.name;
         EXPECT_EQ(pixel(k.point.x(), k.point.y()).rgb(), QColor(0xFF, 0x00, 0xFF).rgb())
             << k.name << " shows what lies under the list";

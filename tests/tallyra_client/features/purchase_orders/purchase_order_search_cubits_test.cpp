@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QUrlQuery>
-#include <vector>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
@@ -427,14 +427,16 @@ TEST_F(PurchaseOrderSearchTest, SelectionComesInListOrderWithUnloadedItemsLast)
     client->script("POST", kByOrdersPath, 200, QByteArray::fromStdString(onlyB.dump()));
     spawn(byOrder->onRefreshResults());
     ASSERT_TRUE(test::pumpUntil([&] {
-        return byOrder->state().status == PaginatedSearchStatus::success && byOrder->state().result.allItems.size() == 1;
+        return byOrder->state().status == PaginatedSearchStatus::success
+            && byOrder->state().result.allItems.size() == 1;
     }));
     EXPECT_EQ(lineUids(byOrder->selectedItemsInListOrder()), QStringList({"line-b1", "line-a3", "line-a1"}));
 }
 
 TEST_F(PurchaseOrderSearchTest, ProductPagesFetchExistingOrdersOnceForAllProducts)
 {
-    client->script("POST", kRequestsPath, 200, test::fixtureAnswer("purchase_order_search", "requests_by_product.json"));
+    client->script("POST", kRequestsPath, 200,
+                   test::fixtureAnswer("purchase_order_search", "requests_by_product.json"));
     client->script("POST", kSearchPath, 200,
                    pageOf({purchaseOrderJson("po-1", "1001", {"prod-case"}),
                            purchaseOrderJson("po-2", "1002", {"prod-phone", "prod-case"}),
@@ -469,12 +471,12 @@ TEST_F(PurchaseOrderSearchTest, AProductPageWithoutProductsSearchesNoOrders)
 
 TEST_F(PurchaseOrderSearchTest, AFailedExistingOrderSearchFailsThePage)
 {
-    client->script("POST", kRequestsPath, 200, test::fixtureAnswer("purchase_order_search", "requests_by_product.json"));
+    client->script("POST", kRequestsPath, 200,
+                   test::fixtureAnswer("purchase_order_search", "requests_by_product.json"));
     client->script("POST", kSearchPath, 500, R"({"code":"ErrInternal","message":"Purchase orders are unavailable"})");
     byProduct = PurchaseRequestsInfinitePaginationCubit::create(purchases);
     spawn(byProduct->onFetchPage(1));
-    ASSERT_TRUE(
-        test::pumpUntil([&] { return byProduct->state().status == PaginatedSearchStatus::firstPageError; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return byProduct->state().status == PaginatedSearchStatus::firstPageError; }));
     EXPECT_TRUE(byProduct->state().result.allItems.isEmpty());
 }
 

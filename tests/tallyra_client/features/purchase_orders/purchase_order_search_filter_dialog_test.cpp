@@ -73,7 +73,8 @@ QByteArray filterStores()
 QByteArray filterSuppliers()
 {
     api::Json items = api::Json::array();
-    for (auto [uid, name] : {std::pair{"supplier-demo-1", "Alpin Sport"}, std::pair{"supplier-demo-3", "Bike Import"}}) {
+    for (auto [uid, name] :
+         {std::pair{"supplier-demo-1", "Alpin Sport"}, std::pair{"supplier-demo-3", "Bike Import"}}) {
         api::Json s = test::loadWireFixture("purchasing", "supplier.json");
         s["supplierUid"] = uid;
         s["name"] = name;
@@ -134,8 +135,8 @@ protected:
         ASSERT_TRUE(test::pumpUntil([&] { return dialog() != nullptr; }));
         vc->advance(250);
         ASSERT_TRUE(test::pumpUntil([&] {
-            return named<QWidget>(QStringLiteral("purchaseFilterSupplier-0")) &&
-                   named<StoreFilterListItem>(QStringLiteral("purchaseFilterStores"))->entry();
+            return named<QWidget>(QStringLiteral("purchaseFilterSupplier-0"))
+                && named<StoreFilterListItem>(QStringLiteral("purchaseFilterStores"))->entry();
         }));
         test::settleLayouts();
     }
@@ -208,7 +209,12 @@ TEST_F(PurchaseOrderSearchFilterDialogTest, EachPresetOffersItsEntries)
         int count;
     };
     const Case cases[] = {
-        {"purchase", &PurchaseOrderSearchFilter::purchase, PurchaseOrderStatusENUMX::validPurchaseValues(), {"$new"}, false, 2},
+        {"purchase",
+         &PurchaseOrderSearchFilter::purchase,
+         PurchaseOrderStatusENUMX::validPurchaseValues(),
+         {"$new"},
+         false,
+         2},
         {"receivement",
          &PurchaseOrderSearchFilter::receivement,
          PurchaseOrderStatusENUMX::validReceivementValues(),
@@ -220,7 +226,8 @@ TEST_F(PurchaseOrderSearchFilterDialogTest, EachPresetOffersItsEntries)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         openWith(c.preset(), c.offered);
-        auto* bubble = view->list()->searchRow()->findChild<GlobalCountBubbleWidget*>(QStringLiteral("filterCountBubble"));
+        auto* bubble =
+            view->list()->searchRow()->findChild<GlobalCountBubbleWidget*>(QStringLiteral("filterCountBubble"));
         ASSERT_NE(bubble, nullptr);
         EXPECT_EQ(bubble->text(), GlobalCountBubbleWidget::textFor(c.count));
         EXPECT_EQ(dialog()->frame()->submitButton()->text().contains(QStringLiteral("17")), true)
@@ -230,7 +237,8 @@ TEST_F(PurchaseOrderSearchFilterDialogTest, EachPresetOffersItsEntries)
         ASSERT_EQ(named(QStringLiteral("purchaseFilterStatuses")) != nullptr, statuses);
         if (statuses) {
             QStringList shown, ticked;
-            for (auto* b : named(QStringLiteral("purchaseFilterStatuses"))->findChildren<GlobalCheckboxListTileWidget*>()) {
+            for (auto* b :
+                 named(QStringLiteral("purchaseFilterStatuses"))->findChildren<GlobalCheckboxListTileWidget*>()) {
                 const QString member = b->objectName().section(u'-', 1);
                 shown << member;
                 if (b->value() == true)

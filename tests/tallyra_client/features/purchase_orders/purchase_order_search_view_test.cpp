@@ -274,9 +274,8 @@ TEST_F(PurchaseOrderSearchViewTest, EnterOnANumberChoosesTheOneMatchUnlessRefuse
     client->script("POST", kPurchaseViewSearchPath, 200, poPage({kThree[1]}));
     submit(QStringLiteral("40002"));
     vc->advance(300);
-    ASSERT_TRUE(test::pumpUntil([&] {
-        return listSearchesFor("40002") == 1 && view->cubit()->state().result.allItems.size() == 1;
-    }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return listSearchesFor("40002") == 1 && view->cubit()->state().result.allItems.size() == 1; }));
     test::settleLayouts();
     EXPECT_EQ(chosen, QStringList{"40003"});
     ASSERT_NE(row("40002"), nullptr);
@@ -303,7 +302,8 @@ TEST_F(PurchaseOrderSearchViewTest, EnterOnTwoMatchesOrOnSpaces)
 TEST_F(PurchaseOrderSearchViewTest, AFailedLookupShowsTheBannerThenSearches)
 {
     make(options(PurchaseOrderSearchFilter::purchase()));
-    client->script("POST", kPurchaseViewSearchPath, 500, R"({"code":"ErrInternal","message":"Purchase orders are unavailable"})");
+    client->script("POST", kPurchaseViewSearchPath, 500,
+                   R"({"code":"ErrInternal","message":"Purchase orders are unavailable"})");
     submit(QStringLiteral("40001"));
     ASSERT_TRUE(test::pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
     EXPECT_EQ(GlobalBanner::current()->text(), "Purchase orders are unavailable");
@@ -353,7 +353,8 @@ TEST_F(PurchaseOrderSearchViewTest, TheDialogCompletesWithTheChosenOrderOrNone)
         EXPECT_LE(dialog->height(), 720);
         if (choose) {
             test::screenshot(&window, QStringLiteral("purchase_order_search_dialog"));
-            QWidget* refused = dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40002"))->rowButton();
+            QWidget* refused =
+                dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40002"))->rowButton();
             QTest::mouseClick(refused, Qt::LeftButton, {}, refused->rect().center());
             test::settle();
             EXPECT_FALSE(opened->has_value()) << "a refused row keeps the dialog open";

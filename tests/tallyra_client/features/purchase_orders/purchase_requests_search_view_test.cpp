@@ -251,8 +251,9 @@ TEST_F(PurchaseRequestsSearchViewTest, SwitchingModesStartsTheListOver)
                    test::fixtureAnswer("purchase_order_search", "requests_view_by_product.json"));
     client->script("POST", kPoSearchViewPath, 200, existingOrders());
     switchTo(PurchaseRequestsListMode::product);
-    ASSERT_TRUE(test::pumpUntil(
-        [&] { return view->findChild<GlobalListItem*>(QStringLiteral("purchaseRequestProduct-prod-bell")) != nullptr; }));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return view->findChild<GlobalListItem*>(QStringLiteral("purchaseRequestProduct-prod-bell")) != nullptr;
+    }));
     test::settleLayouts();
     EXPECT_EQ(view->orderCubit(), nullptr);
     ASSERT_NE(view->productCubit(), nullptr);
@@ -281,7 +282,8 @@ TEST_F(PurchaseRequestsSearchViewTest, SwitchingModesStartsTheListOver)
     // Supplier chips take the fixed colour of their uid, the same in every row and run.
     auto* supplierChip = helmet->findChild<GlobalChipWidget*>(QStringLiteral("purchaseRequestSupplierChip-sup-1"));
     ASSERT_NE(supplierChip, nullptr);
-    std::unique_ptr<GlobalChipWidget> again(GlobalChipWidget::colorByNameHash(new QLabel, QStringLiteral("sup-1"), true));
+    std::unique_ptr<GlobalChipWidget> again(
+        GlobalChipWidget::colorByNameHash(new QLabel, QStringLiteral("sup-1"), true));
     EXPECT_EQ(supplierChip->fillColor(), again->fillColor());
     EXPECT_EQ(helmet->findChildren<QWidget*>(QRegularExpression("^purchaseRequestOrder-S-")).size(), 2);
     test::screenshot(&window, QStringLiteral("purchase_requests_by_product"));
@@ -342,14 +344,15 @@ TEST_F(PurchaseRequestsSearchViewTest, TheFilterSheetChangesTheListAndResets)
     PurchaseRequestsFilterDialog* sheet = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] {
         sheet = window.findChild<PurchaseRequestsFilterDialog*>();
-        return sheet && sheet->findChild<StoreFilterListItem*>()->entry() &&
-               sheet->findChild<SupplierFilterListItem*>()->entry();
+        return sheet && sheet->findChild<StoreFilterListItem*>()->entry()
+            && sheet->findChild<SupplierFilterListItem*>()->entry();
     }));
     vc->advance(250);
     test::pumpEvents(10);
     test::settleLayouts();
     QStringList states, ticked;
-    for (auto* b : sheet->findChildren<GlobalCheckboxListTileWidget*>(QRegularExpression("^purchaseRequestsFilterState-"))) {
+    for (auto* b :
+         sheet->findChildren<GlobalCheckboxListTileWidget*>(QRegularExpression("^purchaseRequestsFilterState-"))) {
         states << b->objectName().section(u'-', 1);
         if (b->value() == true)
             ticked << b->objectName().section(u'-', 1);

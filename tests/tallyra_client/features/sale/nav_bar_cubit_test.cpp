@@ -147,7 +147,8 @@ TEST_F(NavBarCubitTest, TheBadgeNumberFromAnswersWithoutAParkedEntryOrAFailure)
     const Case cases[] = {
         {"no entries", counts({}), false, 0},
         {"other keys only", counts({{QStringLiteral("confirmed"), 7}}), false, 0},
-        {"parked among others", counts({{QStringLiteral("confirmed"), 7}, {QStringLiteral("parked"), 100}}), false, 100},
+        {"parked among others", counts({{QStringLiteral("confirmed"), 7}, {QStringLiteral("parked"), 100}}), false,
+         100},
         {"failure", counts({}), true, 0},
     };
     for (const Case& c : cases) {

@@ -39,9 +39,9 @@ ProductGroup browserGroup(const char* uid, const char* name, const char* parent,
 // Sport > Ski > (Boots, Skis), Sport > Bike; Clothing; "Ski wax" hangs under Clothing.
 QList<ProductGroup> browserTree()
 {
-    return {browserGroup("g-sport", "Sport", "", true),     browserGroup("g-ski", "Ski", "g-sport", true),
-            browserGroup("g-boots", "boots", "g-ski", false), browserGroup("g-skis", "Skis", "g-ski", false),
-            browserGroup("g-bike", "Bike", "g-sport", false), browserGroup("g-cloth", "Clothing", "", true),
+    return {browserGroup("g-sport", "Sport", "", true),        browserGroup("g-ski", "Ski", "g-sport", true),
+            browserGroup("g-boots", "boots", "g-ski", false),  browserGroup("g-skis", "Skis", "g-ski", false),
+            browserGroup("g-bike", "Bike", "g-sport", false),  browserGroup("g-cloth", "Clothing", "", true),
             browserGroup("g-wax", "Ski wax", "g-cloth", false)};
 }
 
@@ -206,7 +206,8 @@ TEST_F(ProductGroupBrowserCubitTest, ALeafPagesFortyAtATimeAndStopsAtTheTotal)
         int firstCount;
         bool more;
     };
-    for (const Case& c : {Case{"40 of 40", 40, 40, false}, Case{"40 of 45", 45, 40, true}, Case{"3 of 3", 3, 3, false}}) {
+    for (const Case& c :
+         {Case{"40 of 40", 40, 40, false}, Case{"40 of 45", 45, 40, true}, Case{"3 of 3", 3, 3, false}}) {
         SCOPED_TRACE(c.name);
         calls.clear();
         held.clear();

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -80,10 +80,10 @@ protected:
     {
         ProductGroupBrowserArgs args;
         args.backend.listAllProductGroups = [](QString) -> QCoro::Task<QList<ProductGroup>> {
-            co_return QList<ProductGroup>{viewGroup("g-sport", "Sport", "", true), viewGroup("g-ski", "Ski", "g-sport", true),
-                                          viewGroup("g-boots", "Ski boots", "g-ski", false),
-                                          viewGroup("g-bike", "Bike", "g-sport", false),
-                                          viewGroup("g-cloth", "Clothing", "", false)};
+            co_return QList<ProductGroup>{
+                viewGroup("g-sport", "Sport", "", true), viewGroup("g-ski", "Ski", "g-sport", true),
+                viewGroup("g-boots", "Ski boots", "g-ski", false), viewGroup("g-bike", "Bike", "g-sport", false),
+                viewGroup("g-cloth", "Clothing", "", false)};
         };
         args.backend.searchProductsForStore = [this](StoreProductSearch search, qint64, QString, QString,
                                                      qint64 page) -> QCoro::Task<StoreProductListResponse> {

@@ -269,13 +269,15 @@ TEST_F(SaleCustomerDialogs, TheMissingCustomerQuestionAsksToAddOne)
     runTask(sale->onOpenOrder(QStringLiteral("m1"), QStringLiteral("store-t")));
     ASSERT_FALSE(sale->state().selectedCustomer.has_value());
 
-    auto dismissed = openCustomerRequirementsMissingInfoDialog(&window, CustomerDialogsContext{{}, {}, sale}, std::nullopt);
+    auto dismissed =
+        openCustomerRequirementsMissingInfoDialog(&window, CustomerDialogsContext{{}, {}, sale}, std::nullopt);
     pumpEvents(20);
     ASSERT_NE(top(), nullptr);
     tap(Qt::Key_Escape);
     EXPECT_EQ(runTask(std::move(dismissed)), std::nullopt);
 
-    auto asking = openCustomerRequirementsMissingInfoDialog(&window, CustomerDialogsContext{{}, {}, sale}, std::nullopt);
+    auto asking =
+        openCustomerRequirementsMissingInfoDialog(&window, CustomerDialogsContext{{}, {}, sale}, std::nullopt);
     pumpEvents(20);
     ASSERT_NE(top(), nullptr);
     bool saysWhy = false;
@@ -305,8 +307,7 @@ TEST_F(SaleCustomerDialogs, AMissingEmailOpensThePresentCustomerAndAnswersChange
     pumpEvents(20);
     auto* body = find<QLabel>("confirmDialogBody");
     ASSERT_NE(body, nullptr);
-    EXPECT_EQ(body->text(),
-              SaleCubit::missingCustomerInfoText(true, false, {MissingCustomerInfo::email}));
+    EXPECT_EQ(body->text(), SaleCubit::missingCustomerInfoText(true, false, {MissingCustomerInfo::email}));
     EXPECT_TRUE(body->text().contains(QStringLiteral("E-mail")));
     screenshot(top(), QStringLiteral("sale_customer_requirements_email"));
     tap(Qt::Key_Return, Qt::ControlModifier);
@@ -347,8 +348,9 @@ TEST_F(SaleCustomerDialogs, EscapeClosesEachDialogWithoutAChange)
 
     auto offers = std::make_shared<SaleOfferFake>();
     offers->order = fake->orders.value(QStringLiteral("a1"));
-    auto offer = createOfferDialog(&window, CreateOfferDialogArgs{QStringLiteral("a1"), QStringLiteral("store-t"),
-                                                                 QStringLiteral("tenant-t"), offers->backend(), sale});
+    auto offer = createOfferDialog(&window,
+                                   CreateOfferDialogArgs{QStringLiteral("a1"), QStringLiteral("store-t"),
+                                                         QStringLiteral("tenant-t"), offers->backend(), sale});
     escapes("create offer");
     EXPECT_TRUE(offer.isReady());
     EXPECT_TRUE(offers->updates.isEmpty());

@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <chrono>
+#include <functional>
+#include <qcoro/qcorotimer.h>
 
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
@@ -29,6 +32,7 @@
 #include "widgets/buttons.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/text_field.h"
 #include "widgets/wrap/wrap_item.h"
@@ -254,6 +258,73 @@ TEST_F(SaleFeatureDialogs, CampaignCodesAreActivatedAndListedWithoutClosing)
     EXPECT_TRUE(findAll<QWidget>("discountCampaignCodeRemove").isEmpty());
     tap(Qt::Key_Escape);
     runTask(std::move(dialog));
+}
+
+// Each of the discount dialog's writes keeps it open: Escape and the close button do nothing
+// while the write runs, and close it once the write has ended.
+TEST_F(SaleFeatureDialogs, TheDiscountDialogRefusesToCloseWhileAWriteRuns)
+{
+    struct HeldWriteCase {
+        const char* name;
+        // Starts the write in the shown dialog.
+        std::function<void()> start;
+    };
+    const HeldWriteCase cases[] = {
+        {"activating a campaign code",
+         [this] {
+             find<GlobalTextFieldWidget>("discountCampaignCodeField")->editor()->setFocus();
+             typeText(QStringLiteral("kampanje10"));
+             tap(Qt::Key_Return);
+         }},
+        {"removing a campaign code", [this] { findAll<GlobalButton>("discountCampaignCodeRemove").first()->click(); }},
+    };
+    for (const HeldWriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fake = std::make_shared<FakeDiscountBackend>();
+        fake->order = discountDialogOrder();
+        auto held = std::make_shared<bool>(true);
+        auto running = std::make_shared<bool>(false);
+        SaleDiscountDialogArgs args = discountArgsFor(fake, nullptr);
+        const auto wait = [held, running]() -> QCoro::Task<void> {
+            *running = true;
+            while (*held)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            *running = false;
+        };
+        const auto add = args.backend.addDiscount;
+        args.backend.addDiscount = [add, wait](OrderDiscountCreate d, QString a, QString b,
+                                               QString e) -> QCoro::Task<void> {
+            co_await wait();
+            co_await add(std::move(d), std::move(a), std::move(b), std::move(e));
+        };
+        const auto remove = args.backend.deleteDiscount;
+        args.backend.deleteDiscount = [remove, wait](QString uid, QString a, QString b,
+                                                     QString e) -> QCoro::Task<void> {
+            co_await wait();
+            co_await remove(std::move(uid), std::move(a), std::move(b), std::move(e));
+        };
+        auto dialog = SaleDiscountDialog::open(&window, std::move(args));
+        pumpEvents(30);
+        ASSERT_NE(find<QWidget>("saleDiscountDialog"), nullptr);
+        c.start();
+        ASSERT_TRUE(pumpUntil([&] { return *running; })) << "the write started";
+
+        tap(Qt::Key_Escape);
+        pumpEvents(20);
+        EXPECT_NE(find<QWidget>("saleDiscountDialog"), nullptr) << "Escape closed it mid-write";
+        if (auto* frame = find<GlobalDialog>("saleDiscountDialog"); frame && frame->closeButton()) {
+            QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+            pumpEvents(20);
+        }
+        EXPECT_NE(find<QWidget>("saleDiscountDialog"), nullptr) << "its close button closed it mid-write";
+
+        *held = false;
+        ASSERT_TRUE(pumpUntil([&] { return !*running; }));
+        pumpEvents(30);
+        tap(Qt::Key_Escape);
+        EXPECT_TRUE(pumpUntil([&] { return top() == nullptr; })) << "it closes once the write has ended";
+        runTask(std::move(dialog));
+    }
 }
 
 TEST_F(SaleFeatureDialogs, CampaignNamesStayInTheirColumn)

@@ -50,7 +50,8 @@ struct NoPollCase {
     bool permission;
 };
 
-class ServiceInboxCountNoPollTest : public ServiceInboxCountCubitTest, public ::testing::WithParamInterface<NoPollCase> {};
+class ServiceInboxCountNoPollTest : public ServiceInboxCountCubitTest,
+                                    public ::testing::WithParamInterface<NoPollCase> {};
 
 TEST_P(ServiceInboxCountNoPollTest, WithoutTheWorkshopOrThePermissionNothingIsEverRead)
 {

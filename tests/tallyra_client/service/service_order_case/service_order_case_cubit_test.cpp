@@ -44,7 +44,10 @@ api::Json page(api::Json items)
     return {{"items", std::move(items)}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", n}}}};
 }
 
-api::Json controllerFixture(const char* key) { return test::loadWireFixture("service_order_case", "case_controller.json").at(key); }
+api::Json controllerFixture(const char* key)
+{
+    return test::loadWireFixture("service_order_case", "case_controller.json").at(key);
+}
 
 // The case of the models' fixture: customer cust-77, sale line line-31 of order-31, unit prod-laptop, an
 // insurance claim of cust-insurer, intake form form-laptop, type type-repair, made at store-oslo.
@@ -111,11 +114,14 @@ protected:
     {
         client->script("GET", kCase, 200, bodyOf(serviceOrder));
         client->script("GET", kEvents, 200, bodyOf(events));
-        client->script("GET", kNotifications, 200, bodyOf(test::loadWireFixture("notifications", "notifications_page.json")));
+        client->script("GET", kNotifications, 200,
+                       bodyOf(test::loadWireFixture("notifications", "notifications_page.json")));
         client->script("GET", kOrders, 200, bodyOf(page(api::Json::array())));
         client->script("GET", kShipments, 200, bodyOf(shipmentsPage(2)));
-        client->script("GET", kStatuses, 200, bodyOf(test::loadWireFixture("service_orders", "options.json").at("statuses")));
-        client->script("GET", kSettings, 200, bodyOf(test::loadWireFixture("service_orders", "options.json").at("settings")));
+        client->script("GET", kStatuses, 200,
+                       bodyOf(test::loadWireFixture("service_orders", "options.json").at("statuses")));
+        client->script("GET", kSettings, 200,
+                       bodyOf(test::loadWireFixture("service_orders", "options.json").at("settings")));
         client->script("GET", kStoreSettings, 200,
                        bodyOf(test::loadWireFixture("service_orders", "options.json").at("storeSettings")));
         client->script("GET", kStores, 200, bodyOf(controllerFixture("stores")));
@@ -136,7 +142,8 @@ protected:
         client->script("GET", kTypes, 200, bodyOf(controllerFixture("serviceTypes")));
         client->script("GET", kForms, 200, bodyOf(controllerFixture("formsOfCreatedFromStore")));
         client->script("GET", kForms, 200, bodyOf(controllerFixture("formsOfAllStores")));
-        client->script("GET", kInsurers, 200, bodyOf(test::loadWireFixture("service_models", "configuration.json").at("insuranceCompanies")));
+        client->script("GET", kInsurers, 200,
+                       bodyOf(test::loadWireFixture("service_models", "configuration.json").at("insuranceCompanies")));
     }
 
     // The five reads of every reread, and the case records.
@@ -335,11 +342,8 @@ struct FailedRereadCase {
 TEST_F(ServiceOrderCaseCubitTest, AFailedRereadAnswerKeepsTheFactAndOnlyTheCaseAndLogFailTheReread)
 {
     const FailedRereadCase cases[] = {
-        {"case", kCase, true},
-        {"events", kEvents, true},
-        {"notifications", kNotifications, true},
-        {"sales orders", kOrders, true},
-        {"shipments", kShipments, false},
+        {"case", kCase, true},           {"events", kEvents, true},        {"notifications", kNotifications, true},
+        {"sales orders", kOrders, true}, {"shipments", kShipments, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,7 +425,8 @@ TEST_F(ServiceOrderCaseCubitTest, AnUnnamedInsurerIsLookedUpAgainAndAMissingForm
 
     // The next reread asks again and finds the name; the form is not looked for again.
     scriptReread(c);
-    client->script("GET", kInsurers, 200, bodyOf(test::loadWireFixture("service_models", "configuration.json").at("insuranceCompanies")));
+    client->script("GET", kInsurers, 200,
+                   bodyOf(test::loadWireFixture("service_models", "configuration.json").at("insuranceCompanies")));
     test::runTask(cubit->onReread());
     EXPECT_EQ(cubit->state().caseInsurerName(), std::optional<QString>(QStringLiteral("Trygg Forsikring")));
     EXPECT_EQ(sentTo("GET", kInsurers), 2);
@@ -462,8 +467,8 @@ TEST_F(ServiceOrderCaseCubitTest, ARetriedEntryKeepsItsUidUntilItIsWritten)
     cubit->setNoteDraft(ServiceOrderCaseNoteDraft{QStringLiteral("Customer called"), true, VisibilityENUM::internal});
     const QByteArray created = bodyOf(eventsItems().at(0));
     client->script("POST", kEvents, 500, failureBody());
-    const AsyncState<> failed = test::runTask(cubit->onNoteSubmitted(QStringLiteral("  Customer called "), true,
-                                                                      VisibilityENUM::internal));
+    const AsyncState<> failed =
+        test::runTask(cubit->onNoteSubmitted(QStringLiteral("  Customer called "), true, VisibilityENUM::internal));
     ASSERT_TRUE(failed.isError());
     EXPECT_EQ(*failed.error, QStringLiteral("The workshop database is away"));
     EXPECT_TRUE(cubit->state().hasChanged);
@@ -471,8 +476,8 @@ TEST_F(ServiceOrderCaseCubitTest, ARetriedEntryKeepsItsUidUntilItIsWritten)
 
     client->script("POST", kEvents, 201, created);
     scriptReread();
-    const AsyncState<> written = test::runTask(cubit->onNoteSubmitted(QStringLiteral("  Customer called "), true,
-                                                                       VisibilityENUM::internal));
+    const AsyncState<> written =
+        test::runTask(cubit->onNoteSubmitted(QStringLiteral("  Customer called "), true, VisibilityENUM::internal));
     EXPECT_TRUE(written.isComplete());
     EXPECT_FALSE(cubit->noteDraft().has_value());
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().reread.isComplete(); }));
@@ -500,7 +505,8 @@ TEST_F(ServiceOrderCaseCubitTest, ARetryRefusedBecauseItsUidIsTakenCountsAsWritt
     client->script("POST", kEvents, 504, QByteArray());
     client->script("POST", kEvents, 409, R"({"code":"ErrDuplicatePrimaryKey","message":"Exists"})");
     scriptReread();
-    EXPECT_TRUE(test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal)).isError());
+    EXPECT_TRUE(
+        test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal)).isError());
     const AsyncState<> retried =
         test::runTask(cubit->onNoteSubmitted(QStringLiteral("Seen"), false, VisibilityENUM::internal));
     EXPECT_TRUE(retried.isComplete());
@@ -634,7 +640,13 @@ TEST_F(ServiceOrderCaseCubitTest, AnExternalSaleCustomerIsPublishedOnlyWhenSomeo
         {"the case's own customer named by the line", "cust-77", "", 0, {}, std::nullopt, std::nullopt},
         {"a buyer without contacts", "", "", 0, {}, std::nullopt, std::nullopt},
         {"the case's own customer found", "", "+4791234567", 200, {"cust-77"}, std::nullopt, std::nullopt},
-        {"one other customer found", "", "+4791234567", 200, {"cust-buyer"}, QStringLiteral("cust-buyer"), std::nullopt},
+        {"one other customer found",
+         "",
+         "+4791234567",
+         200,
+         {"cust-buyer"},
+         QStringLiteral("cust-buyer"),
+         std::nullopt},
         {"several found", "", "+4791234567", 200, {"cust-a", "cust-b"}, std::nullopt, std::nullopt},
         {"the search fails", "", "+4791234567", 500, {}, std::nullopt, QStringLiteral("The workshop database is away")},
     };
@@ -668,8 +680,9 @@ TEST_F(ServiceOrderCaseCubitTest, AnExternalSaleCustomerIsPublishedOnlyWhenSomeo
             EXPECT_EQ(s.externalSaleCustomer.value->name, QStringLiteral("Found buyer"));
             EXPECT_EQ(s.externalSaleCustomer.value->saleNumber, QStringLiteral("EXT-9"));
         }
-        EXPECT_EQ(s.externalSaleCustomerProblem.value ? std::optional<QString>(s.externalSaleCustomerProblem.value->message)
-                                                      : std::nullopt,
+        EXPECT_EQ(s.externalSaleCustomerProblem.value
+                      ? std::optional<QString>(s.externalSaleCustomerProblem.value->message)
+                      : std::nullopt,
                   c.problem);
         cubit->onExternalSaleCustomerCleared();
         EXPECT_FALSE(cubit->state().externalSaleCustomer.value.has_value());

@@ -8,13 +8,13 @@
 
 #include "core/time/clock.h"
 #include "data/models/auth/pin_hold.h"
-#include "tallyra_api/gen/ServiceOrderSecretResponseSchema.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "tallyra_api/gen/ServiceOrderSecretResponseSchema.h"
 
 using namespace tallyra;
 using tallyra::test::RecordingClient;
@@ -232,16 +232,16 @@ TEST_F(ServiceOrderCaseSecretsCubitTest, AnAddSendsTrimmedTextsAndTheValueAsType
 {
     auto cubit = loaded();
     client->script("POST", kSecrets, 500, bodyOf(secretsFixture("serverError")));
-    const auto failed = test::runTask(
-        cubit->onSecretAdded("  Google ", "  pass word ", "field-accounts", " kunde@epost.example "));
+    const auto failed =
+        test::runTask(cubit->onSecretAdded("  Google ", "  pass word ", "field-accounts", " kunde@epost.example "));
     EXPECT_TRUE(failed.isError());
     EXPECT_EQ(*failed.error, "The secrets store is away");
     EXPECT_TRUE(cubit->state().secretWrite.isIdle());
 
     client->script("POST", kSecrets, 200, bodyOf(secretsFixture("created")));
     client->script("GET", kSecrets, 200, bodyOf(secretsFixture("secrets")));
-    const auto added = test::runTask(
-        cubit->onSecretAdded("Google", "  pass word ", "field-accounts", "kunde@epost.example"));
+    const auto added =
+        test::runTask(cubit->onSecretAdded("Google", "  pass word ", "field-accounts", "kunde@epost.example"));
     EXPECT_TRUE(added.isComplete());
     EXPECT_TRUE(cubit->state().secretWrite.isComplete());
 
@@ -281,14 +281,14 @@ TEST_F(ServiceOrderCaseSecretsCubitTest, ARefusalOf401LearnsThePinButATokenRefus
     const Case cases[] = {
         {"401 without a PIN", 401, "pinRequired", std::nullopt, ServiceOrderCaseSecretRevealResultENUM::pinRefused,
          true, false},
-        {"wrong PIN", 401, "wrongPin", QStringLiteral("1111"), ServiceOrderCaseSecretRevealResultENUM::pinRefused,
-         true, false},
+        {"wrong PIN", 401, "wrongPin", QStringLiteral("1111"), ServiceOrderCaseSecretRevealResultENUM::pinRefused, true,
+         false},
         {"token refresh", 401, "tokenRefresh", std::nullopt, ServiceOrderCaseSecretRevealResultENUM::failed, false,
          true},
         {"server error with a PIN", 500, "serverError", QStringLiteral("1234"),
          ServiceOrderCaseSecretRevealResultENUM::failed, false, false},
-        {"server error without a PIN", 500, "serverError", std::nullopt,
-         ServiceOrderCaseSecretRevealResultENUM::failed, false, true},
+        {"server error without a PIN", 500, "serverError", std::nullopt, ServiceOrderCaseSecretRevealResultENUM::failed,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -164,8 +164,8 @@ TEST(ServiceOrderCaseStateTest, StaffNoticesAreTrimmedAndEmptyUntilRead)
 TEST(ServiceOrderCaseStateTest, CopyWithKeepsWhatIsNotGivenAndTheBoxesClearOrSet)
 {
     ServiceOrderCaseState s = stateReadFor(QStringLiteral("now"));
-    s = s.copyWith({.externalSaleCustomer = Wrapped<ServiceOrderCaseSaleCustomer>{
-                        ServiceOrderCaseSaleCustomer{QStringLiteral("cust-b"), QStringLiteral("Buyer"), QString()}},
+    s = s.copyWith({.externalSaleCustomer = Wrapped<ServiceOrderCaseSaleCustomer>{ServiceOrderCaseSaleCustomer{
+                        QStringLiteral("cust-b"), QStringLiteral("Buyer"), QString()}},
                     .hasChanged = true});
     EXPECT_EQ(s.copyWith({}), s);
     const ServiceOrderCaseState kept = s.copyWith({.isStatusWriting = true});

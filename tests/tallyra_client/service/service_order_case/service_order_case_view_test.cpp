@@ -216,10 +216,10 @@ TEST_F(ServiceOrderCaseViewTest, TabGoesByAreaThenReadingOrderInBothLayouts)
     resizeTo(1280);
     focus("headerStatus");
     const QStringList three = tabOrder(14);
-    EXPECT_EQ(three, (QStringList{"headerAssignee", "ServiceOrderCaseOptions", "ServiceOrderCaseTermsChip",
-                                  "ServiceOrderCaseQuoteChip", "shelf", "ServiceOrderCaseTile0",
-                                  "ServiceOrderCaseTile1", "ServiceOrderCaseTile2", "workA", "workB", "workField",
-                                  "workC", "partsA", "partsB"}));
+    EXPECT_EQ(three,
+              (QStringList{"headerAssignee", "ServiceOrderCaseOptions", "ServiceOrderCaseTermsChip",
+                           "ServiceOrderCaseQuoteChip", "shelf", "ServiceOrderCaseTile0", "ServiceOrderCaseTile1",
+                           "ServiceOrderCaseTile2", "workA", "workB", "workField", "workC", "partsA", "partsB"}));
     resizeTo(900);
     focus("ServiceOrderCaseTile2");
     EXPECT_EQ(tabOrder(6), (QStringList{"partsA", "partsB", "workA", "workB", "workField", "workC"}));

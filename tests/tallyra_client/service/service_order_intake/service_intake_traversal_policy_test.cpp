@@ -115,8 +115,8 @@ public:
             notes = edit(p, "Notes", 10, 620, 410);
             serial = edit(p, "Serial number", 10, 740, 410);
             if (layout.knowsAccounts) {
-                for (QWidget* w : {(QWidget*)nameA, (QWidget*)userA, (QWidget*)passA, (QWidget*)removeA,
-                                   (QWidget*)tickA})
+                for (QWidget* w :
+                     {(QWidget*)nameA, (QWidget*)userA, (QWidget*)passA, (QWidget*)removeA, (QWidget*)tickA})
                     accounts.insert(w, QStringLiteral("account-a"));
                 for (QWidget* w : {(QWidget*)nameB, (QWidget*)userB, (QWidget*)passB, (QWidget*)removeB})
                     accounts.insert(w, QStringLiteral("account-b"));
@@ -241,7 +241,8 @@ protected:
             ASSERT_EQ(QApplication::focusWidget(), from);
             test::tap(m.key);
             test::settle();
-            EXPECT_EQ(QApplication::focusWidget(), m.to(form)) << "now on " << intakeTraversalNameOf(QApplication::focusWidget());
+            EXPECT_EQ(QApplication::focusWidget(), m.to(form))
+                << "now on " << intakeTraversalNameOf(QApplication::focusWidget());
         }
     }
 
@@ -255,99 +256,115 @@ using IntakeForm = IntakeTraversalForm;
 TEST_F(ServiceIntakeTraversalPolicyView, ArrowsCrossTheAreasAtTheirEdges)
 {
     auto form = show();
-    expectMoves(*form, {
-        {"down from the header: the top line of the lookup below, else of the fixed fields",
-         [](IntakeForm& f) { return f.serviceType; }, Qt::Key_Down, [](IntakeForm& f) { return f.customer; }},
-        {"right at the end of the header: the next lookup node on the line", [](IntakeForm& f) { return f.help; },
-         Qt::Key_Right, [](IntakeForm& f) { return f.findSale; }},
-        {"left at the start of the lookup: the nearest header node on the line", [](IntakeForm& f) { return f.findSale; },
-         Qt::Key_Left, [](IntakeForm& f) { return f.help; }},
-        {"right at the end of the lookup stays", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Right,
-         [](IntakeForm& f) { return f.changeSale; }},
-        {"down from the lookup: the first fixed field", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Down,
-         [](IntakeForm& f) { return f.customer; }},
-        {"up from the first fixed field: the bottom line of the lookup", [](IntakeForm& f) { return f.customer; },
-         Qt::Key_Up, [](IntakeForm& f) { return f.findSale; }},
-        {"right from the rightmost fixed field: the placement at the nearest height",
-         [](IntakeForm& f) { return f.face(); }, Qt::Key_Right, [](IntakeForm& f) { return f.option(f.box, 0); }},
-        {"down from the last line of the placements: Register", [](IntakeForm& f) { return f.serial; }, Qt::Key_Down,
-         [](IntakeForm& f) { return f.registerButton; }},
-        {"down from Register stays", [](IntakeForm& f) { return f.registerButton; }, Qt::Key_Down,
-         [](IntakeForm& f) { return f.registerButton; }},
-        {"right on Register stays", [](IntakeForm& f) { return f.registerButton; }, Qt::Key_Right,
-         [](IntakeForm& f) { return f.registerButton; }},
-        {"right in the footer: the next on the line", [](IntakeForm& f) { return f.printer; }, Qt::Key_Right,
-         [](IntakeForm& f) { return f.registerButton; }},
-        {"up from the footer: the first field of the placements' bottom line", [](IntakeForm& f) { return f.printer; },
-         Qt::Key_Up, [](IntakeForm& f) { return f.serial; }},
-        {"up from the last fixed field goes up its column", [](IntakeForm& f) { return f.deductible; }, Qt::Key_Up,
-         [](IntakeForm& f) { return f.maxPrice; }},
-    });
+    expectMoves(
+        *form,
+        {
+            {"down from the header: the top line of the lookup below, else of the fixed fields",
+             [](IntakeForm& f) { return f.serviceType; }, Qt::Key_Down, [](IntakeForm& f) { return f.customer; }},
+            {"right at the end of the header: the next lookup node on the line", [](IntakeForm& f) { return f.help; },
+             Qt::Key_Right, [](IntakeForm& f) { return f.findSale; }},
+            {"left at the start of the lookup: the nearest header node on the line",
+             [](IntakeForm& f) { return f.findSale; }, Qt::Key_Left, [](IntakeForm& f) { return f.help; }},
+            {"right at the end of the lookup stays", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Right,
+             [](IntakeForm& f) { return f.changeSale; }},
+            {"down from the lookup: the first fixed field", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Down,
+             [](IntakeForm& f) { return f.customer; }},
+            {"up from the first fixed field: the bottom line of the lookup", [](IntakeForm& f) { return f.customer; },
+             Qt::Key_Up, [](IntakeForm& f) { return f.findSale; }},
+            {"right from the rightmost fixed field: the placement at the nearest height",
+             [](IntakeForm& f) { return f.face(); }, Qt::Key_Right, [](IntakeForm& f) { return f.option(f.box, 0); }},
+            {"down from the last line of the placements: Register", [](IntakeForm& f) { return f.serial; },
+             Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }},
+            {"down from Register stays", [](IntakeForm& f) { return f.registerButton; }, Qt::Key_Down,
+             [](IntakeForm& f) { return f.registerButton; }},
+            {"right on Register stays", [](IntakeForm& f) { return f.registerButton; }, Qt::Key_Right,
+             [](IntakeForm& f) { return f.registerButton; }},
+            {"right in the footer: the next on the line", [](IntakeForm& f) { return f.printer; }, Qt::Key_Right,
+             [](IntakeForm& f) { return f.registerButton; }},
+            {"up from the footer: the first field of the placements' bottom line",
+             [](IntakeForm& f) { return f.printer; }, Qt::Key_Up, [](IntakeForm& f) { return f.serial; }},
+            {"up from the last fixed field goes up its column", [](IntakeForm& f) { return f.deductible; }, Qt::Key_Up,
+             [](IntakeForm& f) { return f.maxPrice; }},
+        });
 }
 
 TEST_F(ServiceIntakeTraversalPolicyView, QuestionRowsKeepTheColumnAndAccountsStayTogether)
 {
     auto form = show();
-    expectMoves(*form, {
-        {"up from the third option: the third option of the row above", [](IntakeForm& f) { return f.option(f.charger, 2); },
-         Qt::Key_Up, [](IntakeForm& f) { return f.option(f.condition, 2); }},
-        {"down from the third option onto a row of two: its first option",
-         [](IntakeForm& f) { return f.option(f.charger, 2); }, Qt::Key_Down, [](IntakeForm& f) { return f.option(f.box, 0); }},
-        {"up from the third option under a text field: the field straight above",
-         [](IntakeForm& f) { return f.option(f.colour, 2); }, Qt::Key_Up, [](IntakeForm& f) { return f.model; }},
-        {"down from a text field onto a question: its first option", [](IntakeForm& f) { return f.model; }, Qt::Key_Down,
-         [](IntakeForm& f) { return f.option(f.colour, 0); }},
-        {"down from a box with nothing straight below: the same account's box on the line after",
-         [](IntakeForm& f) { return f.userA; }, Qt::Key_Down, [](IntakeForm& f) { return f.tickA; }},
-        {"down when the line after is another's: the leftmost of the nearest line", [](IntakeForm& f) { return f.userB; },
-         Qt::Key_Down, [](IntakeForm& f) { return f.passB; }},
-        {"down straight onto a box", [](IntakeForm& f) { return f.nameA; }, Qt::Key_Down, [](IntakeForm& f) { return f.passA; }},
-    });
+    expectMoves(
+        *form,
+        {
+            {"up from the third option: the third option of the row above",
+             [](IntakeForm& f) { return f.option(f.charger, 2); }, Qt::Key_Up,
+             [](IntakeForm& f) { return f.option(f.condition, 2); }},
+            {"down from the third option onto a row of two: its first option",
+             [](IntakeForm& f) { return f.option(f.charger, 2); }, Qt::Key_Down,
+             [](IntakeForm& f) { return f.option(f.box, 0); }},
+            {"up from the third option under a text field: the field straight above",
+             [](IntakeForm& f) { return f.option(f.colour, 2); }, Qt::Key_Up, [](IntakeForm& f) { return f.model; }},
+            {"down from a text field onto a question: its first option", [](IntakeForm& f) { return f.model; },
+             Qt::Key_Down, [](IntakeForm& f) { return f.option(f.colour, 0); }},
+            {"down from a box with nothing straight below: the same account's box on the line after",
+             [](IntakeForm& f) { return f.userA; }, Qt::Key_Down, [](IntakeForm& f) { return f.tickA; }},
+            {"down when the line after is another's: the leftmost of the nearest line",
+             [](IntakeForm& f) { return f.userB; }, Qt::Key_Down, [](IntakeForm& f) { return f.passB; }},
+            {"down straight onto a box", [](IntakeForm& f) { return f.nameA; }, Qt::Key_Down,
+             [](IntakeForm& f) { return f.passA; }},
+        });
 
     // A box that belongs to no account always takes the leftmost of the nearest line.
     auto plain = show({.knowsAccounts = false});
-    expectMoves(*plain, {{"no account", [](IntakeForm& f) { return f.userA; }, Qt::Key_Down,
-                          [](IntakeForm& f) { return f.passA; }}});
+    expectMoves(
+        *plain,
+        {{"no account", [](IntakeForm& f) { return f.userA; }, Qt::Key_Down, [](IntakeForm& f) { return f.passA; }}});
 }
 
 TEST_F(ServiceIntakeTraversalPolicyView, OtherCutsOfTheForm)
 {
     auto compact = show({.compact = true});
-    expectMoves(*compact, {
-        {"compact: left at the start of the lookup stays", [](IntakeForm& f) { return f.findSale; }, Qt::Key_Left,
-         [](IntakeForm& f) { return f.findSale; }},
-        {"compact: up from the lookup: the header's bottom line", [](IntakeForm& f) { return f.changeSale; }, Qt::Key_Up,
-         [](IntakeForm& f) { return f.serviceType; }},
-        {"compact: down from the header: the lookup below", [](IntakeForm& f) { return f.help; }, Qt::Key_Down,
-         [](IntakeForm& f) { return f.findSale; }},
-    });
+    expectMoves(
+        *compact,
+        {
+            {"compact: left at the start of the lookup stays", [](IntakeForm& f) { return f.findSale; }, Qt::Key_Left,
+             [](IntakeForm& f) { return f.findSale; }},
+            {"compact: up from the lookup: the header's bottom line", [](IntakeForm& f) { return f.changeSale; },
+             Qt::Key_Up, [](IntakeForm& f) { return f.serviceType; }},
+            {"compact: down from the header: the lookup below", [](IntakeForm& f) { return f.help; }, Qt::Key_Down,
+             [](IntakeForm& f) { return f.findSale; }},
+        });
     compact.reset();
 
     auto stacked = show({.stacked = true});
-    expectMoves(*stacked, {
-        {"stacked: right from the fixed fields stays", [](IntakeForm& f) { return f.face(); }, Qt::Key_Right,
-         [](IntakeForm& f) { return f.face(); }},
-        {"stacked: down from the last fixed field: the first placement", [](IntakeForm& f) { return f.deductible; },
-         Qt::Key_Down, [](IntakeForm& f) { return f.option(f.condition, 0); }},
-    });
+    expectMoves(
+        *stacked,
+        {
+            {"stacked: right from the fixed fields stays", [](IntakeForm& f) { return f.face(); }, Qt::Key_Right,
+             [](IntakeForm& f) { return f.face(); }},
+            {"stacked: down from the last fixed field: the first placement", [](IntakeForm& f) { return f.deductible; },
+             Qt::Key_Down, [](IntakeForm& f) { return f.option(f.condition, 0); }},
+        });
     stacked.reset();
 
     auto noPlacements = show({.withoutPlacements = true});
-    expectMoves(*noPlacements, {
-        {"no placements: up from the footer to the last fixed field", [](IntakeForm& f) { return f.printSlip; },
-         Qt::Key_Up, [](IntakeForm& f) { return f.deductible; }},
-        {"no placements: down from the last fixed field to Register", [](IntakeForm& f) { return f.deductible; },
-         Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }},
-    });
+    expectMoves(
+        *noPlacements,
+        {
+            {"no placements: up from the footer to the last fixed field", [](IntakeForm& f) { return f.printSlip; },
+             Qt::Key_Up, [](IntakeForm& f) { return f.deductible; }},
+            {"no placements: down from the last fixed field to Register", [](IntakeForm& f) { return f.deductible; },
+             Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }},
+        });
     noPlacements.reset();
 
     auto bare = show({.withoutColumns = true});
-    expectMoves(*bare, {{"no columns: down from the lookup to Register", [](IntakeForm& f) { return f.findSale; },
-                         Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }}});
+    expectMoves(*bare,
+                {{"no columns: down from the lookup to Register", [](IntakeForm& f) { return f.findSale; },
+                  Qt::Key_Down, [](IntakeForm& f) { return f.registerButton; }}});
     // Register cannot take focus: the standard move decides (the nearest below).
     bare->registerButton->setEnabled(false);
-    expectMoves(*bare, {{"no columns, Register off", [](IntakeForm& f) { return f.findSale; }, Qt::Key_Down,
-                         [](IntakeForm& f) { return f.printer; }}});
+    expectMoves(*bare,
+                {{"no columns, Register off", [](IntakeForm& f) { return f.findSale; }, Qt::Key_Down,
+                  [](IntakeForm& f) { return f.printer; }}});
 }
 
 TEST_F(ServiceIntakeTraversalPolicyView, FocusOnAnEdgeLineShowsTheColumnToItsEnd)
@@ -408,12 +425,13 @@ TEST_F(ServiceIntakeTraversalPolicyView, FocusOnAnEdgeLineShowsTheColumnToItsEnd
 TEST_F(ServiceIntakeTraversalPolicyView, ADropdownPassesArrowsToThePolicyOnlyWhileClosed)
 {
     auto form = show();
-    expectMoves(*form, {
-        {"down from the closed coverage: the next line of its column", [](IntakeForm& f) { return f.face(); },
-         Qt::Key_Down, [](IntakeForm& f) { return f.readyDate; }},
-        {"up from the closed coverage", [](IntakeForm& f) { return f.face(); }, Qt::Key_Up,
-         [](IntakeForm& f) { return f.title; }},
-    });
+    expectMoves(*form,
+                {
+                    {"down from the closed coverage: the next line of its column",
+                     [](IntakeForm& f) { return f.face(); }, Qt::Key_Down, [](IntakeForm& f) { return f.readyDate; }},
+                    {"up from the closed coverage", [](IntakeForm& f) { return f.face(); }, Qt::Key_Up,
+                     [](IntakeForm& f) { return f.title; }},
+                });
     EXPECT_TRUE(form->picked.isEmpty()) << "a closed dropdown changes no value";
 
     // With the menu open the arrows are the menu's.

@@ -91,7 +91,8 @@ protected:
         spawn(run(context, std::move(uid), readOnly, answer));
         test::pumpEvents(20);
     }
-    static QCoro::Task<void> run(QWidget* context, QString uid, bool readOnly, std::shared_ptr<std::optional<bool>> into)
+    static QCoro::Task<void> run(QWidget* context, QString uid, bool readOnly,
+                                 std::shared_ptr<std::optional<bool>> into)
     {
         auto task = onOpenServiceOrder(context, std::move(uid), readOnly);
         *into = co_await std::move(task);

@@ -2,10 +2,10 @@
 
 #include "app/device/device_manager.h"
 #include "data/models/service/service_settings.h"
-#include "support/device_context_fixture.h"
-#include "support/run_task.h"
 #include "service/service_orders/service_built_in_lists.h"
+#include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 
 using namespace tallyra;
@@ -131,9 +131,9 @@ TEST(ServiceBuiltInListsTest, ListsOfOtherStoresAreOfferedOnlyWithOtherStoresOrE
 
     const QList<ServiceStore> onlyOwn{{kStore, QStringLiteral("Oslo"), QStringLiteral("org"), true}};
     EXPECT_TRUE(serviceOverviewOtherStoreUids(onlyOwn, kStore).isEmpty());
-    EXPECT_EQ(serviceOrdersBuiltInListOtherStoreUids(ServiceBuiltInListENUM::receivedNotReady, false, {}, kStore,
-                                                     onlyOwn),
-              std::nullopt);
+    EXPECT_EQ(
+        serviceOrdersBuiltInListOtherStoreUids(ServiceBuiltInListENUM::receivedNotReady, false, {}, kStore, onlyOwn),
+        std::nullopt);
     QList<ServiceStore> stores = onlyOwn;
     stores.prepend({QStringLiteral("store-9"), QStringLiteral("Bergen"), QStringLiteral("org"), true});
     EXPECT_EQ(serviceOrdersBuiltInListOtherStoreUids(ServiceBuiltInListENUM::sentOn, false, {}, kStore, stores),

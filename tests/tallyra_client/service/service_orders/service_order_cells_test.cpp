@@ -2,9 +2,9 @@
 
 #include <QGridLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QTest>
 #include <QToolTip>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
@@ -89,7 +89,8 @@ bool drawnIn(QWidget* cell, const char* name, const QColor& color)
     return near >= 4;
 }
 
-ServiceOrder readyAt(const std::optional<api::DateTime>& estimate, ServiceStateENUM state = ServiceStateENUM::inProgress)
+ServiceOrder readyAt(const std::optional<api::DateTime>& estimate,
+                     ServiceStateENUM state = ServiceStateENUM::inProgress)
 {
     ServiceOrder o;
     o.serviceState = state;
@@ -114,15 +115,17 @@ TEST(ServiceOrderCellsTest, NumberCellsShowThePriorityOnlyForHighestHighAndUnkno
     };
     CellSheet sheet;
     for (const Case& c : cases) {
-        auto* cell = sheet.add(toString(c.priority), new ServiceOrderNumberCellWidget(QStringLiteral("S-10042"), c.priority));
+        auto* cell =
+            sheet.add(toString(c.priority), new ServiceOrderNumberCellWidget(QStringLiteral("S-10042"), c.priority));
         EXPECT_EQ(elided(cell, "serviceNumber"), QStringLiteral("S-10042"));
         EXPECT_EQ(elided(cell, "priority"), QString::fromLatin1(c.label)) << qPrintable(toString(c.priority));
         EXPECT_EQ(ServiceOrderNumberCellWidget::priorityColor(c.priority),
                   c.color.isValid() ? std::optional<QColor>(c.color) : std::nullopt);
     }
-    sheet.add(QStringLiteral("text"), new ServiceOrderTextCellWidget(
-                                          QStringLiteral("<b>Broken</b> spokes on the rear wheel after a fall in "
-                                                         "the forest, and the gears skip on the two smallest cogs")));
+    sheet.add(
+        QStringLiteral("text"),
+        new ServiceOrderTextCellWidget(QStringLiteral("<b>Broken</b> spokes on the rear wheel after a fall in "
+                                                      "the forest, and the gears skip on the two smallest cogs")));
     auto* empty = sheet.add(QStringLiteral("empty text"), new ServiceOrderTextCellWidget(QString()));
     EXPECT_NE(empty->findChild<ServiceOrderEmptyValueWidget*>(), nullptr);
     sheet.shoot(QStringLiteral("service_cells_numbers_and_texts"));
@@ -172,9 +175,10 @@ TEST(ServiceOrderCellsTest, ServiceTypeCellsShowTheTypesIconInTheTextColourBefor
     CellSheet sheet;
     QList<ServiceOrderServiceTypeCellWidget*> cells;
     for (const Case& c : cases)
-        cells.append(static_cast<ServiceOrderServiceTypeCellWidget*>(sheet.add(
-            QString::fromUtf8(c.caption),
-            new ServiceOrderServiceTypeCellWidget(iconNameOf(QString::fromLatin1(c.serviceTypeUid)), c.serviceTypeName))));
+        cells.append(static_cast<ServiceOrderServiceTypeCellWidget*>(
+            sheet.add(QString::fromUtf8(c.caption),
+                      new ServiceOrderServiceTypeCellWidget(iconNameOf(QString::fromLatin1(c.serviceTypeUid)),
+                                                            c.serviceTypeName))));
     // As narrow as a flex column of the list: the long name takes its two lines.
     cells[5]->setFixedWidth(260);
     sheet.shoot(QStringLiteral("service_cells_service_types"));
@@ -206,7 +210,8 @@ TEST(ServiceOrderCellsTest, ServiceTypeCellsShowTheTypesIconInTheTextColourBefor
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor p = image.pixelColor(x, y);
-                const int off = qAbs(p.red() - text.red()) + qAbs(p.green() - text.green()) + qAbs(p.blue() - text.blue());
+                const int off =
+                    qAbs(p.red() - text.red()) + qAbs(p.green() - text.green()) + qAbs(p.blue() - text.blue());
                 nearest = qMin(nearest, off);
                 strokes += off < 3 * 110;
                 other += p.saturation() > 60 && p.value() > 40;
@@ -256,10 +261,10 @@ TEST(ServiceOrderCellsTest, PaymentChipsAndStatusCellsInTheirStatesColours)
     // A prepaid unpaid case shows "Prepaid" in the unpaid colours.
     EXPECT_EQ(ServiceOrderPaymentChipWidget::lookOf(Pay::unpaid).background, QColor::fromRgba(0xFFF7E8D3));
 
-    auto* withPayment = sheet.add(QStringLiteral("status, unpaid"),
-                                  new ServiceOrderStatusCellWidget(QStringLiteral("Klar til henting"),
-                                                                   QColor(QStringLiteral("#2E7D32")), false, 1,
-                                                                   Pay::unpaid, true));
+    auto* withPayment =
+        sheet.add(QStringLiteral("status, unpaid"),
+                  new ServiceOrderStatusCellWidget(QStringLiteral("Klar til henting"),
+                                                   QColor(QStringLiteral("#2E7D32")), false, 1, Pay::unpaid, true));
     EXPECT_EQ(elided(withPayment, "paymentLabel"), QStringLiteral("Prepaid"));
     EXPECT_TRUE(withPayment->findChildren<SymbolIconView*>().isEmpty()) << "the status cell's chip has no icon";
     auto* plain = sheet.add(QStringLiteral("status, no colour"),
@@ -305,7 +310,13 @@ TEST(ServiceOrderCellsTest, StoreLinesCarryTheMarksOfWhereTheUnitIs)
     const Case cases[] = {
         {"own workshop, here", "s1", "", "s1", "", 1, {}, {}},
         {"own workshop, on its way", "s1", "s1", "", "", 1, {"inTransit"}, {"inTransit"}},
-        {"own workshop, external", "s1", "", "", "Fiks Sykkelverksted AS", 1, {"atExternalWorkshop"},
+        {"own workshop, external",
+         "s1",
+         "",
+         "",
+         "Fiks Sykkelverksted AS",
+         1,
+         {"atExternalWorkshop"},
          {"atExternalWorkshop"}},
         {"workshop Bryggen, at the store", "s1", "s2", "s1", "", 2, {"caseIsHere"}, {}},
         {"workshop Bryggen, arrived", "s1", "s2", "s2", "", 2, {}, {"caseIsHere"}},
@@ -381,21 +392,23 @@ TEST(ServiceOrderCellsTest, ReadyLinesSayTheDayAndTimeInTheUrgencysColour)
         {"today, later", readyAt(api::DateTime::utc(2026, 3, 11, 14, 30)), "Today", amber, "15:30", muted},
         {"soon", readyAt(api::DateTime::utc(2026, 3, 11, 9, 40)), "Today", amber, "10:40", amber},
         {"overdue", readyAt(api::DateTime::utc(2026, 3, 11, 7, 0)), "Today", red, "08:00", red},
-        {"tomorrow, end of day", readyAt(api::DateTime::utc(2026, 3, 12, 22, 59, 59)), "Tomorrow", amber,
-         "End of day", muted},
+        {"tomorrow, end of day", readyAt(api::DateTime::utc(2026, 3, 12, 22, 59, 59)), "Tomorrow", amber, "End of day",
+         muted},
         {"in two weeks", readyAt(api::DateTime::utc(2026, 3, 25, 11, 0)), "", muted, "12:00", muted},
         {"ready for pickup, past", readyAt(api::DateTime::utc(2026, 3, 10, 15, 0), ServiceStateENUM::readyForPickup),
          "", muted, "16:00", muted},
     };
     CellSheet sheet;
     for (const Case& c : cases) {
-        auto* cell = sheet.add(QString::fromUtf8(c.caption), new ServiceOrderReadyDateCellWidget(c.serviceOrder, kNow, kOslo));
+        auto* cell =
+            sheet.add(QString::fromUtf8(c.caption), new ServiceOrderReadyDateCellWidget(c.serviceOrder, kNow, kOslo));
         if (!c.day.isEmpty()) {
             EXPECT_EQ(elided(cell, "readyDay"), c.day) << c.caption;
         }
         EXPECT_EQ(elided(cell, "readyTime"), c.time) << c.caption;
     }
-    auto* none = sheet.add(QStringLiteral("no estimate"), new ServiceOrderReadyDateCellWidget(readyAt(std::nullopt), kNow, kOslo));
+    auto* none = sheet.add(QStringLiteral("no estimate"),
+                           new ServiceOrderReadyDateCellWidget(readyAt(std::nullopt), kNow, kOslo));
     EXPECT_NE(none->findChild<ServiceOrderEmptyValueWidget*>(), nullptr);
     auto* iconOnly = sheet.add(QStringLiteral("icon only, overdue"),
                                new ServiceOrderReadyTimeLineWidget(readyAt(api::DateTime::utc(2026, 3, 11, 7, 0)),

@@ -26,8 +26,8 @@ const QColor kAmber = QColor::fromRgba(0xFFB06612);
 QColor mutedText() { return ThemeManager::instance().palette().textMedium; }
 TextStyle rowStyle(bool focused = false)
 {
-    return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette(), std::nullopt,
-                                                                 false, focused);
+    return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette(), std::nullopt, false,
+                                                                focused);
 }
 P::Place place(int flex = 2) { return {columnFlex(flex), QMargins(8, 4, 8, 4)}; }
 
@@ -79,9 +79,9 @@ private:
 std::vector<GlobalPaintedTableCell> cellsOf(GlobalPaintedTableCell cell, const char* caption)
 {
     std::vector<GlobalPaintedTableCell> cells;
-    cells.push_back({ListCellBlock(columnWidth(200), {{{ListCellPart::textPart(QStringLiteral("caption"),
-                                                                               QString::fromUtf8(caption),
-                                                                               rowStyle().withColor(mutedText()))}}}),
+    cells.push_back({ListCellBlock(columnWidth(200),
+                                   {{{ListCellPart::textPart(QStringLiteral("caption"), QString::fromUtf8(caption),
+                                                             rowStyle().withColor(mutedText()))}}}),
                      QMargins(8, 4, 8, 4),
                      {},
                      {},
@@ -97,7 +97,8 @@ int pixelsNear(const QImage& image, const QRect& rect, const QColor& color, int 
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x) {
             const QColor p = image.pixelColor(x, y);
-            near += qAbs(p.red() - color.red()) + qAbs(p.green() - color.green()) + qAbs(p.blue() - color.blue()) < distance;
+            near += qAbs(p.red() - color.red()) + qAbs(p.green() - color.green()) + qAbs(p.blue() - color.blue())
+                < distance;
         }
     return near;
 }
@@ -110,14 +111,14 @@ TEST(ServiceOrderPaintedCellsTest, NumbersShowThePriorityAndTextsTheEmptyValueAs
         QColor color;
     };
     const Case cases[] = {
-        {PriorityENUM::highest, "Highest", kRed},       {PriorityENUM::high, "High", kAmber},
-        {PriorityENUM::low, nullptr, QColor()},         {PriorityENUM::none, nullptr, QColor()},
+        {PriorityENUM::highest, "Highest", kRed},        {PriorityENUM::high, "High", kAmber},
+        {PriorityENUM::low, nullptr, QColor()},          {PriorityENUM::none, nullptr, QColor()},
         {PriorityENUM::unknown, "Unknown", mutedText()},
     };
     PaintedCellRows sheet;
     for (const Case& c : cases) {
-        GlobalPaintedTableCell cell = P::number({columnWidth(90), QMargins(8, 4, 8, 4)}, QStringLiteral("S-10042"),
-                                                c.priority);
+        GlobalPaintedTableCell cell =
+            P::number({columnWidth(90), QMargins(8, 4, 8, 4)}, QStringLiteral("S-10042"), c.priority);
         ASSERT_NE(cell.block.part(QStringLiteral("serviceNumber")), nullptr);
         EXPECT_EQ(cell.block.part(QStringLiteral("serviceNumber"))->text, QStringLiteral("S-10042"));
         const ListCellPart* priority = cell.block.part(QStringLiteral("priority"));
@@ -174,8 +175,8 @@ TEST(ServiceOrderPaintedCellsTest, StatusChipsInTheStatusColourWithThePaymentChi
         const char* paymentLabel;
     };
     const Case cases[] = {
-        {"coloured, prepaid", green, false, Pay::unpaid, true,
-         ColorUtils::withLightOverlay(green, Emphasis::high), green, QColor::fromRgba(0xFF212121), "Prepaid"},
+        {"coloured, prepaid", green, false, Pay::unpaid, true, ColorUtils::withLightOverlay(green, Emphasis::high),
+         green, QColor::fromRgba(0xFF212121), "Prepaid"},
         {"no colour", std::nullopt, false, std::nullopt, false, palette.tileBackground, palette.tileBackground,
          palette.textHigh, nullptr},
         {"disabled, paid", green, true, Pay::paid, false, palette.textHint, palette.textHint,
@@ -250,15 +251,29 @@ TEST(ServiceOrderPaintedCellsTest, StoreLinesCarryTheMarksOfWhereTheUnitIsWithTh
     const Case cases[] = {
         {"own workshop, here", "s1", "", "s1", "", {{}}, {}},
         {"own workshop, on its way", "s1", "s1", "", "", {{"inTransit"}}, {}},
-        {"own workshop, external", "s1", "", "", "Fiks Sykkelverksted AS", {{"atExternalWorkshop"}},
+        {"own workshop, external",
+         "s1",
+         "",
+         "",
+         "Fiks Sykkelverksted AS",
+         {{"atExternalWorkshop"}},
          {"At Fiks Sykkelverksted AS"}},
-        {"workshop Bryggen, at the store", "s1", "s2", "s1", "", {{"caseIsHere"}, {}},
-         {"The case is at Storgata now"}},
+        {"workshop Bryggen, at the store", "s1", "s2", "s1", "", {{"caseIsHere"}, {}}, {"The case is at Storgata now"}},
         {"workshop Bryggen, arrived", "s1", "s2", "s2", "", {{}, {"caseIsHere"}}, {"The case is at Bryggen now"}},
         {"workshop Bryggen, on its way", "s1", "s2", "", "", {{}, {"inTransit"}}, {}},
-        {"workshop Bryggen, external", "s1", "s2", "", "Fiks Sykkelverksted AS", {{}, {"atExternalWorkshop"}},
+        {"workshop Bryggen, external",
+         "s1",
+         "s2",
+         "",
+         "Fiks Sykkelverksted AS",
+         {{}, {"atExternalWorkshop"}},
          {"At Fiks Sykkelverksted AS"}},
-        {"inactive store, unknown workshop", "s9", "s-gone", "s9", "", {{"caseIsHere"}, {}},
+        {"inactive store, unknown workshop",
+         "s9",
+         "s-gone",
+         "s9",
+         "",
+         {{"caseIsHere"}, {}},
          {"The case is at Hamar Outlet now"}},
     };
     PaintedCellRows sheet;
@@ -331,11 +346,10 @@ TEST(ServiceOrderPaintedCellsTest, ReadyDatesSayTheDayAndTimeInTheUrgencysColour
         {"today, later", readyAt(api::DateTime::utc(2026, 3, 11, 14, 30)), "Today", kAmber, "15:30", muted, 0xE8B5},
         {"soon", readyAt(api::DateTime::utc(2026, 3, 11, 9, 40)), "Today", kAmber, "10:40", kAmber, 0xE8B5},
         {"overdue", readyAt(api::DateTime::utc(2026, 3, 11, 7, 0)), "Today", kRed, "08:00", kRed, 0xE002},
-        {"tomorrow, end of day", readyAt(api::DateTime::utc(2026, 3, 12, 22, 59, 59)), "Tomorrow", kAmber,
-         "End of day", muted, 0xE8B5},
-        {"ready for pickup, past",
-         readyAt(api::DateTime::utc(2026, 3, 10, 15, 0), ServiceStateENUM::readyForPickup), "", muted, "16:00", muted,
-         0xE8B5},
+        {"tomorrow, end of day", readyAt(api::DateTime::utc(2026, 3, 12, 22, 59, 59)), "Tomorrow", kAmber, "End of day",
+         muted, 0xE8B5},
+        {"ready for pickup, past", readyAt(api::DateTime::utc(2026, 3, 10, 15, 0), ServiceStateENUM::readyForPickup),
+         "", muted, "16:00", muted, 0xE8B5},
     };
     PaintedCellRows sheet;
     for (const Case& c : cases) {
@@ -404,7 +418,8 @@ TEST(ServiceOrderPaintedCellsTest, TheServiceTypesIconIsDrawnInTheTextColourBefo
         GlobalPaintedTableRowWidget* row = rows[i];
         const QRect icon = row->partRect(QStringLiteral("serviceTypeIcon"));
         EXPECT_EQ(icon.size(), QSize(16, 16)) << cases[i].caption;
-        const QString nameOf = cases[i].name.isEmpty() ? QStringLiteral("emptyValue") : QStringLiteral("serviceTypeName");
+        const QString nameOf =
+            cases[i].name.isEmpty() ? QStringLiteral("emptyValue") : QStringLiteral("serviceTypeName");
         EXPECT_EQ(row->partRect(nameOf).left() - icon.right() - 1, 8) << cases[i].caption;
         // Drawn in the name's colour, nothing of another hue.
         const QImage image = row->grab().toImage();
@@ -418,6 +433,59 @@ TEST(ServiceOrderPaintedCellsTest, TheServiceTypesIconIsDrawnInTheTextColourBefo
                 other += p.saturation() > 60 && p.value() > 40;
             }
         EXPECT_EQ(other, 0) << cases[i].caption;
+    }
+}
+
+TEST(ServiceOrderPaintedCellsTest, TextsBreakOnlyBetweenWordsAndOneCutShortReadsWholeInItsTip)
+{
+    // The workspace's columns at 1280 px: about 110 px for the type and the status.
+    const P::Place narrow{columnWidth(110), QMargins(8, 4, 8, 4)};
+    const P::Place wide{columnWidth(300), QMargins(8, 4, 8, 4)};
+    const QColor orange(QStringLiteral("#EF6C00"));
+    using Pay = ServiceOrderPaymentStateENUM;
+    struct Case {
+        const char* caption;
+        GlobalPaintedTableCell cell;
+        const char* part;
+        QString text;
+        int lines;
+        bool cut;
+    };
+    const QString bike = QStringLiteral("Sykkelservice");
+    const QString external = QStringLiteral("Hos eksternt verksted");
+    std::vector<Case> cases;
+    cases.push_back({"a type's one word wider than its room",
+                     P::serviceType(narrow, QStringLiteral("bike"), bike, rowStyle()), "serviceTypeName", bike, 1,
+                     true});
+    cases.push_back({"a type that fits", P::serviceType(wide, QStringLiteral("bike"), bike, rowStyle()),
+                     "serviceTypeName", bike, 1, false});
+    cases.push_back({"a status over two lines", P::status(narrow, external, orange, false, 2, std::nullopt, false),
+                     "statusName", external, 2, false});
+    cases.push_back({"a status on one line over its payment",
+                     P::status(narrow, external, orange, false, 1, Pay::unpaid, false), "statusName", external, 1,
+                     true});
+    cases.push_back({"a customer's one long word",
+                     P::text(narrow, QStringLiteral("customer"), QStringLiteral("Fjordkantenkafeen"), rowStyle()),
+                     "customer", QStringLiteral("Fjordkantenkafeen"), 1, true});
+    cases.push_back({"a title over two lines",
+                     P::text(narrow, QStringLiteral("title"), QStringLiteral("Bremsene hviner"), rowStyle()), "title",
+                     QStringLiteral("Bremsene hviner"), 2, false});
+    PaintedCellRows sheet;
+    QList<GlobalPaintedTableRowWidget*> rows;
+    for (Case& c : cases)
+        rows << sheet.add(cellsOf(std::move(c.cell), c.caption));
+    sheet.shoot(QStringLiteral("service_painted_cells_word_breaks"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Case& c = cases.at(size_t(i));
+        GlobalPaintedTableRowWidget* row = rows.at(i);
+        const QString name = QString::fromLatin1(c.part);
+        const QRect at = row->partRect(name);
+        const QFontMetrics fm(row->paintedCell(1).block.part(name)->style.toFont());
+        // Lines of the text itself: a chip's padding is less than one more line.
+        EXPECT_EQ((at.height() + fm.height() / 2) / fm.lineSpacing(), c.lines) << c.caption;
+        const QRect box = row->contentRect(1);
+        EXPECT_EQ(row->paintedCell(1).block.partCut(name, box.size()), c.cut) << c.caption;
+        EXPECT_EQ(row->toolTipAt(at.center()), c.cut ? c.text : QString()) << c.caption;
     }
 }
 

@@ -42,8 +42,10 @@ TEST(ServiceOrderRulesTest, PaymentChipsOfTheCaseAndOfItsRow)
     };
     for (const Case& c : cases) {
         const ServiceOrder o = caseIn(c.state, c.payment);
-        EXPECT_EQ(serviceOrderCasePaymentChipState(o), c.caseChip) << qPrintable(toString(c.state) + " " + toString(c.payment));
-        EXPECT_EQ(serviceOrderRowPaymentChipState(o), c.rowChip) << qPrintable(toString(c.state) + " " + toString(c.payment));
+        EXPECT_EQ(serviceOrderCasePaymentChipState(o), c.caseChip)
+            << qPrintable(toString(c.state) + " " + toString(c.payment));
+        EXPECT_EQ(serviceOrderRowPaymentChipState(o), c.rowChip)
+            << qPrintable(toString(c.state) + " " + toString(c.payment));
     }
 }
 
@@ -68,8 +70,7 @@ TEST(ServiceOrderRulesTest, ReadyUrgencyByTheHourAndByCalendarDays)
         // 13 March 23:30 in Oslo: two calendar days on, however many hours.
         {"two days, late", State::notStarted, api::DateTime::utc(2026, 3, 13, 22, 30), Urgency::none, Urgency::soon},
         // 14 March 00:30 in Oslo, still 13 March in UTC: three days on.
-        {"three days, early", State::notStarted, api::DateTime::utc(2026, 3, 13, 23, 30), Urgency::none,
-         Urgency::none},
+        {"three days, early", State::notStarted, api::DateTime::utc(2026, 3, 13, 23, 30), Urgency::none, Urgency::none},
         {"ready for pickup and past", State::readyForPickup, at.addMicros(-hour), Urgency::none, Urgency::none},
         {"complete and past", State::complete, at.addMicros(-hour), Urgency::none, Urgency::none},
         {"cancelled and near", State::cancelled, at.addMicros(60), Urgency::none, Urgency::none},

@@ -64,9 +64,8 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        auto made = ServiceOrdersCubit::create(
-            [this](const QString& message) { forbidden.append(message); },
-            ServiceRepository(test::coreApiOver(client)), user);
+        auto made = ServiceOrdersCubit::create([this](const QString& message) { forbidden.append(message); },
+                                               ServiceRepository(test::coreApiOver(client)), user);
         QObject::connect(made.get(), &CubitBase::changed, [this] { ++published; });
         return made;
     }
@@ -90,7 +89,10 @@ protected:
         clock->advance(ms);
         test::pumpEvents(20);
     }
-    void settle() { test::pumpUntil([&] { return !cubit->state().itemList.isInProgress(); }); }
+    void settle()
+    {
+        test::pumpUntil([&] { return !cubit->state().itemList.isInProgress(); });
+    }
 
     // The first height report with one page of `count` of `total` cases answering it.
     void firstPage(int rows, int count, qint64 total)
@@ -178,14 +180,13 @@ TEST_P(ServiceOrdersPageSizeSwapTest, AReportAfterASwapReadsOnlyWhenTheShownRows
     EXPECT_EQ(cubit->state().pageSize, c.reportedRows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Swaps, ServiceOrdersPageSizeSwapTest,
-    ::testing::Values(PageSizeSwapCase{"ShrinkWhileEveryResultFits", 10, 4, 4, false, 4, false},
-                      PageSizeSwapCase{"ShrinkBelowTheShownRows", 10, 6, 6, false, 5, true},
-                      PageSizeSwapCase{"ShrinkOnPageTwo", 10, 10, 25, true, 5, true},
-                      PageSizeSwapCase{"ShrinkWithMorePagesBehind", 10, 10, 25, false, 8, true},
-                      PageSizeSwapCase{"Grow", 5, 5, 25, false, 10, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Swaps, ServiceOrdersPageSizeSwapTest,
+                         ::testing::Values(PageSizeSwapCase{"ShrinkWhileEveryResultFits", 10, 4, 4, false, 4, false},
+                                           PageSizeSwapCase{"ShrinkBelowTheShownRows", 10, 6, 6, false, 5, true},
+                                           PageSizeSwapCase{"ShrinkOnPageTwo", 10, 10, 25, true, 5, true},
+                                           PageSizeSwapCase{"ShrinkWithMorePagesBehind", 10, 10, 25, false, 8, true},
+                                           PageSizeSwapCase{"Grow", 5, 5, 25, false, 10, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceOrdersCubitTest, AShrinkDuringAReadWaitsForItsEndThenReadsPageOne)
 {

@@ -84,9 +84,24 @@ TEST(ServiceOrdersFilterTest, EachCriterionCountsOnceAndSortOrListLinksDoNot)
         {"external sale", [](auto& f) { f.externalSalesOrderNumber = QStringLiteral("W1"); }, 1},
         {"external service", [](auto& f) { f.externalServiceNumber = QStringLiteral("E1"); }, 1},
         {"products", [](auto& f) { f.productUids = {QStringLiteral("p")}; }, 1},
-        {"answers", [](auto& f) { f.formValueFilters = {{QStringLiteral("k"), QStringLiteral("Yes")}}; }, 1},
-        {"sort", [](auto& f) { f.sortBy = ServiceOrderSortByENUM::title; f.sortDirection = SortDirectionENUM::asc; }, 0},
-        {"three at once", [](auto& f) { f.open = false; f.overdue = true; f.serial = QStringLiteral("S"); }, 3},
+        {"answers",
+         [](auto& f) {
+             f.formValueFilters = {{QStringLiteral("k"), QStringLiteral("Yes")}};
+         },
+         1},
+        {"sort",
+         [](auto& f) {
+             f.sortBy = ServiceOrderSortByENUM::title;
+             f.sortDirection = SortDirectionENUM::asc;
+         },
+         0},
+        {"three at once",
+         [](auto& f) {
+             f.open = false;
+             f.overdue = true;
+             f.serial = QStringLiteral("S");
+         },
+         3},
     };
     for (const CountCase& c : cases) {
         ServiceOrdersFilter f = ServiceOrdersFilter::initial(kStore);
@@ -203,8 +218,7 @@ TEST(ServiceOrdersFilterTest, AWeekWindowReplacesOnlyTheReadyBoundsOfAListAndOve
     // The saved list's bounds: 9 March 08:00 to 11 March 16:00 (UTC).
     const ServiceOrdersFilter saved =
         ServiceOrdersFilter::fromSavedList(savedList("saved_list_title_asc.json"), kStore, kOslo);
-    EXPECT_EQ(saved.readyAtEstimateOverlap(week, kOslo),
-              (ServiceTimeWindow{utc(2026, 3, 9, 8), utc(2026, 3, 11, 16)}));
+    EXPECT_EQ(saved.readyAtEstimateOverlap(week, kOslo), (ServiceTimeWindow{utc(2026, 3, 9, 8), utc(2026, 3, 11, 16)}));
 
     ServiceOrdersFilter before = ServiceOrdersFilter::initial(kStore);
     before.readyAtEstimate = DateRange{DateRangeIntervalTypeENUM::custom, day(2026, 3, 1), day(2026, 3, 8)};

@@ -11,8 +11,12 @@
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_orders/filter/service_orders_filter_dialog.h"
+#include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 #include "service/service_orders/service_orders_page.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
+#include "service/service_orders/ui_functions/service_orders_search_actions.h"
+#include "service/service_orders/widgets/service_orders_toolbar.h"
+#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -22,11 +26,9 @@
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceSavedListResponseSchema.h"
-#include "service/service_orders/ui_functions/service_orders_search_actions.h"
-#include "service/service_orders/widgets/service_orders_toolbar.h"
-#include "service/service_orders/widgets/service_orders_week_view.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
+#include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -91,8 +93,9 @@ protected:
         client->script("GET", kBase + "types", 200, optionsPart("types"));
         client->script("GET", kBase + "jobtypes", 200, optionsPart("jobTypes"));
         client->script("GET", kBase + "externalworkshops", 200,
-                       ownStoreOnly ? QByteArray(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})")
-                                    : optionsPart("externalWorkshops"));
+                       ownStoreOnly
+                           ? QByteArray(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})")
+                           : optionsPart("externalWorkshops"));
     }
 
     void showPage(ServiceOrdersOpenRequestPtr request)
@@ -101,9 +104,9 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                      ProductRepository(api)},
-                                     user, std::move(request));
+        page = new ServiceOrdersPage(
+            {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user,
+            std::move(request));
         page->resize(1280, 660);
         GlobalBanner::init(page);
         test::showActive(page);
@@ -117,9 +120,9 @@ protected:
         }
         test::pumpUntil([&] {
             return !page->optionsCubit()->state().isLoading()
-                   && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress()
-                   && !page->listCubit()->state().itemList.isInProgress()
-                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+                && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress()
+                && !page->listCubit()->state().itemList.isInProgress()
+                && !page->weekCubit()->state().serviceOrders.isInProgress();
         });
         test::pumpEvents(20);
     }
@@ -382,9 +385,8 @@ TEST_F(ServiceOrdersOpenRequestsTest, ARequestObjectIsActedOnOnceAndWaitsForTheO
     TallyraUser user;
     user.tenantUid = QStringLiteral("tenant-1");
     user.storeUid = QStringLiteral("store-1");
-    page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                  ProductRepository(api)},
-                                 user, request);
+    page = new ServiceOrdersPage(
+        {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user, request);
     test::showActive(page);
     test::pumpEvents(20);
     // Still loading: nothing chosen, nothing opened.
@@ -437,7 +439,7 @@ bool showsOrdinaryListControls(ServiceOrdersPage* page)
     ServiceOrdersView* view = page->view();
     const bool search = view->searchField() && view->searchField()->isVisible();
     const bool filter = view->table() && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()
-                        && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()->isVisible();
+        && view->table()->findChild<ServiceOrdersFilterButtonWidget*>()->isVisible();
     const bool criteria = view->activeFilters() && view->activeFilters()->isVisible();
     EXPECT_EQ(search, filter);
     if (!search) {
@@ -458,7 +460,8 @@ TEST_F(ServiceOrdersOpenRequestsTest, AnOverviewListHidesTheSearchAndFiltersUnti
     QStringList texts;
     for (const QLabel* label : page->view()->table()->emptyView()->findChildren<QLabel*>())
         texts.append(label->text());
-    EXPECT_TRUE(texts.contains(QStringLiteral("No service orders in this list right now"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("No service orders in this list right now")))
+        << texts.join('|').toStdString();
     page->view()->table()->setFocus();
     test::tap(Qt::Key_F, Qt::ControlModifier);
     settle();
@@ -471,8 +474,9 @@ TEST_F(ServiceOrdersOpenRequestsTest, AnOverviewListHidesTheSearchAndFiltersUnti
     EXPECT_FALSE(page->requestInForce());
     EXPECT_TRUE(showsOrdinaryListControls(page));
     EXPECT_EQ(page->listCubit()->filter().savedList, savedList().savedList);
-    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget()
-                                             && page->view()->searchField()->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_TRUE(test::pumpUntil([&] {
+        return QApplication::focusWidget() && page->view()->searchField()->isAncestorOf(QApplication::focusWidget());
+    }));
 
     // Shown again from the overview, the saved list goes from the saved lists: the overview list is left.
     page->setOpenRequest(requestFor(savedList()));
@@ -523,6 +527,96 @@ TEST_F(ServiceOrdersOpenRequestsTest, ASavedListTheBackendRefusesShowsAsBrokenNo
         << texts.join('|').toStdString();
     EXPECT_FALSE(texts.contains(QStringLiteral("Something went wrong"))) << texts.join('|').toStdString();
     test::screenshot(page, "service_orders_overview_saved_list_broken");
+}
+
+// A saved list the backend refuses, chosen in the ordinary list: the broken list's notice stands in
+// place of the table and offers to change its filters or delete it, not a failure with a retry.
+TEST_F(ServiceOrdersOpenRequestsTest, ABrokenListChosenInTheListShowsItsNoticeWithChangeAndDelete)
+{
+    scriptOptions();
+    api::Json good = test::loadWireFixture("service_orders", "saved_list_free_sort.json");
+    api::Json gone = test::loadWireFixture("service_orders", "saved_list_title_asc.json");
+    good["savedListUid"] = "list-good";
+    good["name"] = "Good list";
+    gone["savedListUid"] = "list-gone";
+    gone["name"] = "Old parts status";
+    const api::Json lists = {{"items", api::Json::array({good, gone})},
+                             {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 2}}}};
+    const api::Json onlyGood = {{"items", api::Json::array({good})},
+                                {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 1}}}};
+    const QByteArray refused = R"({"code":"ErrBadRequest","message":"serviceStatusUids: no service status st-gone"})";
+    bool deleted = false;
+    // The lists, then the counts: the gone list is refused in any batch that holds it.
+    client->responder = [&](const RecordingClient::Sent& sent) -> std::optional<api::HttpResponse> {
+        const QString path = sent.url.path();
+        if (path == kBase + "savedlists")
+            return RecordingClient::respond(200, QByteArray::fromStdString((deleted ? onlyGood : lists).dump()));
+        if (path == kBase + "savedlists/list-gone" && sent.method == "DELETE") {
+            deleted = true;
+            return RecordingClient::respond(200, "{}");
+        }
+        const QString body = sent.bodyText().value_or(QString());
+        if (path == kSearch + "/counts")
+            return body.contains("list-gone") ? RecordingClient::respond(400, refused)
+                                              : RecordingClient::respond(200, R"({"results":[]})");
+        if (path == kSearch && body.contains("st-gone"))
+            return RecordingClient::respond(400, refused);
+        return std::nullopt;
+    };
+    showPage(nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersSavedListsSwitch*>() != nullptr; }));
+    settle();
+    auto* listsSwitch = page->findChild<ServiceOrdersSavedListsSwitch*>();
+    // "All", then the lists by their position: the gone list is the third.
+    const auto segments = listsSwitch->segments()->segments();
+    ASSERT_EQ(segments.size(), 3);
+    QTest::mouseClick(segments.at(2), Qt::LeftButton);
+    settle();
+    const auto notice = [&] {
+        auto* shown = page->findChild<QWidget*>(QStringLiteral("serviceOrdersSavedListBroken"));
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return notice() != nullptr; }));
+    QStringList texts;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        if (label->isVisible())
+            texts.append(label->text());
+    EXPECT_TRUE(texts.contains(QStringLiteral("The list names something that no longer exists")))
+        << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("serviceStatusUids: no service status st-gone")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Something went wrong"))) << texts.join('|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Try again"))) << texts.join('|').toStdString();
+    auto* empty = notice()->findChild<GlobalDataEmptyWidget*>();
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->actionButtons().size(), 2);
+    test::screenshot(page, "service_orders_saved_list_broken_in_the_list");
+
+    // "Change filters" opens the filter panel over the list's filters.
+    auto* change = qobject_cast<QAbstractButton*>(empty->actionButtons().at(0));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->text(), QStringLiteral("Change filters"));
+    QTest::mouseClick(change, Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersFilterDialog*>() != nullptr; }));
+    test::pumpEvents(40);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return page->findChild<ServiceOrdersFilterDialog*>() == nullptr; }));
+    settle();
+
+    // "Delete" asks, and the list goes; the table of all cases comes back.
+    ASSERT_NE(notice(), nullptr);
+    auto* remove = qobject_cast<QAbstractButton*>(notice()->findChild<GlobalDataEmptyWidget*>()->actionButtons().at(1));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("Delete"));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    test::pumpEvents(60);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return deleted; }));
+    settle();
+    EXPECT_TRUE(test::pumpUntil([&] { return notice() == nullptr; }));
+    EXPECT_FALSE(page->listCubit()->filter().savedList.has_value());
+    ASSERT_NE(page->view()->table(), nullptr);
+    EXPECT_TRUE(page->view()->table()->isVisible());
 }
 
 } // namespace service_orders_open_requests_tests

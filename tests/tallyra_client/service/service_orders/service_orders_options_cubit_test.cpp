@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/state/spawn.h"
 #include "data/models/product/store_product.h"
 #include "service/service_orders/service_orders_options_cubit.h"
-#include "core/state/spawn.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
@@ -111,8 +111,7 @@ TEST_F(ServiceOrdersOptionsCubitTest, NineReadsRunTogetherAndTheirListsAreLooked
     EXPECT_EQ(s.serviceTypeFor(QStringLiteral("type-bike"))->iconKey, QStringLiteral("bike"));
     EXPECT_EQ(s.serviceStatusFor(QStringLiteral("st-done"))->name, QStringLiteral("Done"));
     // The state the client lacks comes last.
-    EXPECT_EQ(uidsOf(s.serviceStatusChoices()),
-              (QList<QString>{"st-new", "st-bench", "st-done", "st-void", "st-odd"}));
+    EXPECT_EQ(uidsOf(s.serviceStatusChoices()), (QList<QString>{"st-new", "st-bench", "st-done", "st-void", "st-odd"}));
     EXPECT_EQ(s.finishedServiceStatusUids(), (QList<QString>{"st-done", "st-void"}));
     // The sensitive field is never offered; the archived one comes after the active one.
     ASSERT_EQ(s.answerFilterFields().size(), 2);
@@ -144,10 +143,14 @@ TEST(ServiceOrdersOptionsStateTest, LoadingWhileAnyMainListRunsWhateverTheSettin
     EXPECT_FALSE(s.hasStaffNotice());
     for (int i = 0; i < 4; ++i) {
         ServiceOrdersOptionsState one = s;
-        if (i == 0) one.stores = AsyncData<QList<ServiceStore>>::inProgress();
-        if (i == 1) one.serviceStatuses = AsyncData<QList<ServiceStatus>>::idle();
-        if (i == 2) one.serviceTypes = AsyncData<QList<ServiceType>>::inProgress();
-        if (i == 3) one.serviceJobTypes = AsyncData<QList<ServiceJobType>>::inProgress();
+        if (i == 0)
+            one.stores = AsyncData<QList<ServiceStore>>::inProgress();
+        if (i == 1)
+            one.serviceStatuses = AsyncData<QList<ServiceStatus>>::idle();
+        if (i == 2)
+            one.serviceTypes = AsyncData<QList<ServiceType>>::inProgress();
+        if (i == 3)
+            one.serviceJobTypes = AsyncData<QList<ServiceJobType>>::inProgress();
         EXPECT_TRUE(one.isLoading()) << i;
     }
 }
@@ -290,9 +293,9 @@ TEST_F(ServiceOrdersOptionsCubitTest, ProductNamesAreAskedOncePerUid)
     auto cubit = made();
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(*cubit); }));
 
-    client->script("POST", kProducts, 200,
-                   QByteArray::fromStdString(
-                       test::onePage(api::Json::array({storeProduct("p-light", "Helmet light")})).dump()));
+    client->script(
+        "POST", kProducts, 200,
+        QByteArray::fromStdString(test::onePage(api::Json::array({storeProduct("p-light", "Helmet light")})).dump()));
     client->holdNext("POST", kProducts);
     spawn(cubit->onProductNamesNeeded({"p-light", "p-light", "p-gone"}));
     test::pumpEvents();

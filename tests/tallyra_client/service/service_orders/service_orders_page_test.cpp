@@ -112,7 +112,7 @@ protected:
         co_return co_await closed;
     }
 
-    void scriptOptions(bool forbidden = false)
+    void scriptOptions(bool forbidden = false, const QByteArray& storeSettings = pageOptions("storeSettings"))
     {
         client->script("GET", kPageStores, forbidden ? 403 : 200, pageOptions(forbidden ? "forbidden" : "stores"));
         client->script("GET", kPageBase + "statuses", 200, pageOptions("statuses"));
@@ -120,7 +120,7 @@ protected:
         client->script("GET", kPageBase + "jobtypes", 200, pageOptions("jobTypes"));
         client->script("GET", kPageBase + "settings", 200, pageOptions("settings"));
         client->script("GET", QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders/settings"), 200,
-                       pageOptions("storeSettings"));
+                       storeSettings);
         client->script("GET", kPageBase + "formfields", 200, pageOptions("formFields"));
         client->script("GET", kPageBase + "forms", 200, pageOptions("generalForms"));
         client->script("GET", kPageBase + "forms", 200, pageOptions("storeForms"));
@@ -129,7 +129,7 @@ protected:
         for (int i = 0; i < 8; ++i) {
             client->script("GET", kPageBase + "settings", 200, pageOptions("settings"));
             client->script("GET", QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders/settings"), 200,
-                           pageOptions("storeSettings"));
+                           storeSettings);
         }
     }
 
@@ -139,9 +139,8 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        page = new ServiceOrdersPage({ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                      ProductRepository(api)},
-                                     user);
+        page = new ServiceOrdersPage(
+            {ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api)}, user);
         page->resize(1280, 660);
         GlobalBanner::init(page);
         test::showActive(page);
@@ -155,7 +154,7 @@ protected:
     bool optionsLoaded() const
     {
         return !page->optionsCubit()->state().isLoading()
-               && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress();
+            && !page->optionsCubit()->state().hasExternalWorkshops.isInProgress();
     }
     void waitForRead()
     {
@@ -282,6 +281,43 @@ TEST_F(ServiceOrdersPageTest, RowsShowUnderTheNoticeAndHeadersSortAndEnterOpensT
     ASSERT_TRUE(test::pumpUntil([&] { return searches().size() == before + 1; }));
     waitForRead();
     EXPECT_EQ(searches().last().queryItemValue("pageNumber"), "1");
+}
+
+// At 1280 x 720 (the page under the app's 57-pixel bar) with both notices and the saved lists'
+// switch, five rows and the pager fit.
+TEST_F(ServiceOrdersPageTest, WithBothNoticesAndSavedListsFiveRowsAPageFitAt1280By720)
+{
+    api::Json store = test::loadWireFixture("service_orders", "options.json").at("storeSettings");
+    store["serviceBannerText"] = "Take a picture of the bike at intake";
+    const QByteArray storeNotice = QByteArray::fromStdString(store.dump());
+    scriptOptions(false, storeNotice);
+    api::Json lists = {{"items", test::loadWireFixture("service_orders", "saved_lists.json").at("lists")},
+                       {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 3}}}};
+    for (int i = 0; i < 4; ++i) {
+        client->script("GET", kPageBase + "savedlists", 200, QByteArray::fromStdString(lists.dump()));
+        client->script("POST", kPageSearch + "/counts", 200, R"({"counts":[{"queryKey":"list-bench","count":23}]})");
+    }
+    client->answer = RecordingClient::respond(200, pageRows(5, 40));
+    showPage();
+    page->resize(1280, 720 - 57);
+    ASSERT_TRUE(test::pumpUntil([&] { return optionsLoaded(); }));
+    waitForRead();
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return page->findChild<QWidget*>(QStringLiteral("serviceOrdersSavedListsSwitch")); }));
+    advance(250);
+    waitForRead();
+    ListSearchPageLayoutFrame* table = page->view()->table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(page->view()->staffNotice(), nullptr);
+    EXPECT_EQ(page->view()->staffNotice()->findChildren<QWidget*>(QStringLiteral("serviceStaffNoticeBox")).size(), 2);
+    test::screenshot(page, "service_orders_two_notices_1280x720");
+    ASSERT_FALSE(searches().isEmpty());
+    EXPECT_EQ(searches().last().queryItemValue("pageSize").toInt(), 5)
+        << "the rows' room: " << table->resultsArea()->height();
+    ASSERT_EQ(table->rows().size(), 5);
+    const QWidget* area = table->resultsArea();
+    const int lastRowBottom = table->rows().last()->mapTo(area, QPoint(0, table->rows().last()->height())).y();
+    EXPECT_LE(lastRowBottom, area->height()) << "the fifth row shows whole";
 }
 
 TEST_F(ServiceOrdersPageTest, AnEmptyListWithoutFiltersShowsTheLayoutsOwnEmptyViewAndFilteredEmptyOffersClearFilters)

@@ -325,9 +325,9 @@ TEST_F(ServiceOrdersSavedListViewsTest, TheManageDialogMarksTheBrokenListAndClos
               nullptr);
     EXPECT_TRUE(window.findChild<GlobalListItem*>("serviceOrdersSavedListRow-list-bench")
                     ->rowButton()
-                    ->isAncestorOf(QApplication::focusWidget()) ||
-                QApplication::focusWidget() ==
-                    window.findChild<GlobalListItem*>("serviceOrdersSavedListRow-list-bench")->rowButton())
+                    ->isAncestorOf(QApplication::focusWidget())
+                || QApplication::focusWidget()
+                    == window.findChild<GlobalListItem*>("serviceOrdersSavedListRow-list-bench")->rowButton())
         << "the first row takes the focus";
     screenshot(&window, "service_saved_lists_manage_broken");
 
@@ -370,7 +370,8 @@ TEST_F(ServiceOrdersSavedListViewsTest, TheToolbarShowsTheSwitchManageButtonAndC
                                     : QByteArray(R"({"results":[{"queryKey":"list-bench","count":12}]})"));
         load(viewLists(), false);
         if (c.withLists) {
-            ASSERT_TRUE(pumpUntil([&] { return !cubit->state().counts.isIdle() && !cubit->state().counts.isInProgress(); }));
+            ASSERT_TRUE(
+                pumpUntil([&] { return !cubit->state().counts.isIdle() && !cubit->state().counts.isInProgress(); }));
         }
         ServiceOrdersToolbarOptions options{ServiceRepository(coreApiOver(client)), user, true};
         auto* toolbar = new ServiceOrdersToolbarWidget(cubit, host, options);

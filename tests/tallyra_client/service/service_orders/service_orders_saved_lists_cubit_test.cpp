@@ -66,8 +66,7 @@ protected:
     static bool settled(const ServiceOrdersSavedListsCubit& cubit)
     {
         const auto& s = cubit.state();
-        return !s.savedLists.isInProgress() && !s.savedLists.isIdle()
-               && (!s.hasSavedLists() || !s.counts.isIdle());
+        return !s.savedLists.isInProgress() && !s.savedLists.isIdle() && (!s.hasSavedLists() || !s.counts.isIdle());
     }
 
     QList<RecordingClient::Sent> sentTo(const QString& method, const QString& path) const

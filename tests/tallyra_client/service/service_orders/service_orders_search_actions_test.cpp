@@ -132,13 +132,32 @@ TEST_F(ServiceOrdersSearchActionsTest, ANumberOpensItsCaseAndOtherTextsAreSearch
         {"empty", "", 0, {}, {}, {}, {""}, std::nullopt},
         {"spaces only", "   ", 0, {}, {}, {}, {"   "}, std::nullopt},
         {"a tab inside", "12\t34", 0, {}, {}, {}, {"12\t34"}, std::nullopt},
-        {"not found", "9999", 404, actionsRefusal("ErrEntityNotFound", "No case"), {"9999"}, {}, {"9999"}, std::nullopt},
+        {"not found",
+         "9999",
+         404,
+         actionsRefusal("ErrEntityNotFound", "No case"),
+         {"9999"},
+         {},
+         {"9999"},
+         std::nullopt},
         {"not the user's", "S-7", 403, actionsRefusal("ErrForbidden", "No"), {"S-7"}, {}, {"S-7"}, std::nullopt},
-        {"two cases share it", "S-4900", 409, actionsRefusal("ErrConflict", "Two cases have S-4900"), {"S-4900"}, {},
-         {"S-4900"}, BannerType::info},
+        {"two cases share it",
+         "S-4900",
+         409,
+         actionsRefusal("ErrConflict", "Two cases have S-4900"),
+         {"S-4900"},
+         {},
+         {"S-4900"},
+         BannerType::info},
         {"another refusal", "S-8", 500, actionsRefusal("ErrInternal", "Away"), {"S-8"}, {}, {}, BannerType::error},
-        {"a path in the text", "a/b?c", 404, actionsRefusal("ErrEntityNotFound", "No case"), {"a%2Fb%3Fc"}, {},
-         {"a/b?c"}, std::nullopt},
+        {"a path in the text",
+         "a/b?c",
+         404,
+         actionsRefusal("ErrEntityNotFound", "No case"),
+         {"a%2Fb%3Fc"},
+         {},
+         {"a/b?c"},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,8 +245,9 @@ TEST_F(ServiceOrdersSearchActionsTest, TheDownloadSavesTheFileOrOpensTheTooLarge
     // Too many cases: the dialog, no banner; its one button closes it.
     client->script("POST", kExport, 422, actionsRefusal("ErrServiceOrderExportTooLarge", "Too many"));
     ActionsDone done;
-    spawn(done.run(onDownloadServiceOrdersExcel(pageField, ServiceRepository(coreApiOver(client)), "tenant-1", current)),
-          QStringLiteral("test"));
+    spawn(
+        done.run(onDownloadServiceOrdersExcel(pageField, ServiceRepository(coreApiOver(client)), "tenant-1", current)),
+        QStringLiteral("test"));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalDialog*>() != nullptr; }));
     pumpEvents(60);
     EXPECT_EQ(GlobalBanner::current(), nullptr);
@@ -235,7 +255,8 @@ TEST_F(ServiceOrdersSearchActionsTest, TheDownloadSavesTheFileOrOpensTheTooLarge
     QStringList texts;
     for (auto* label : window.findChild<GlobalDialog*>()->findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Too many service orders for one file"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Too many service orders for one file")))
+        << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral(
         "One file can hold up to 100,000 service orders. Use the filters to find fewer, and download again.")))
         << texts.join(u'|').toStdString();

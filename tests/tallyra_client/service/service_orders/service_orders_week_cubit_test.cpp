@@ -137,12 +137,12 @@ TEST_P(ServiceOrdersWeekWindowTest, TheWeekIsReadFromMondayMidnightToTheLastMill
 
 INSTANTIATE_TEST_SUITE_P(
     Weeks, ServiceOrdersWeekWindowTest,
-    ::testing::Values(
-        WindowCase{"yearEnd", QDate(2025, 12, 29), QDateTime(QDate(2025, 12, 28), QTime(23, 0), Qt::UTC),
-                   QDateTime(QDate(2026, 1, 4), QTime(22, 59, 59, 999), Qt::UTC)},
-        // Summer time starts on Sunday 29 March: that Sunday ends at 23:59:59.999 CEST.
-        WindowCase{"clocksChangeOnSunday", QDate(2026, 3, 23), QDateTime(QDate(2026, 3, 22), QTime(23, 0), Qt::UTC),
-                   QDateTime(QDate(2026, 3, 29), QTime(21, 59, 59, 999), Qt::UTC)}),
+    ::testing::Values(WindowCase{"yearEnd", QDate(2025, 12, 29), QDateTime(QDate(2025, 12, 28), QTime(23, 0), Qt::UTC),
+                                 QDateTime(QDate(2026, 1, 4), QTime(22, 59, 59, 999), Qt::UTC)},
+                      // Summer time starts on Sunday 29 March: that Sunday ends at 23:59:59.999 CEST.
+                      WindowCase{"clocksChangeOnSunday", QDate(2026, 3, 23),
+                                 QDateTime(QDate(2026, 3, 22), QTime(23, 0), Qt::UTC),
+                                 QDateTime(QDate(2026, 3, 29), QTime(21, 59, 59, 999), Qt::UTC)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceOrdersWeekCubitTest, ReadsAtMostTwentyPagesOfFiftyByEstimate)

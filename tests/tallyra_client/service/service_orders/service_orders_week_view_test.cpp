@@ -136,9 +136,7 @@ protected:
             clock->advance(50);
             test::pumpEvents(10);
         }
-        test::pumpUntil([&] {
-            return !week->state().serviceOrders.isInProgress() && !options->state().isLoading();
-        });
+        test::pumpUntil([&] { return !week->state().serviceOrders.isInProgress() && !options->state().isLoading(); });
         test::pumpEvents(20);
     }
     QList<QString> numbersOf(int day) const
@@ -438,18 +436,17 @@ TEST(ServiceOrderWeekCardHeight, IsTheHeightItsTextsTakeAtEveryWidth)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, ServiceOrderWeekCardTest,
-    ::testing::Values(
-        CardCase{"timed", "2026-01-06T08:00:00Z", "2026-01-06T13:00:00.000Z", "IN_PROGRESS", true, true, false},
-        CardCase{"endOfDayLater", "2026-01-06T08:00:00Z", "2026-01-06T22:59:59.000Z", "IN_PROGRESS", false, false,
-                 false},
-        CardCase{"endOfDayWithinTheHour", "2026-01-06T22:30:00Z", "2026-01-06T22:59:59.000Z", "IN_PROGRESS", true,
-                 false, false},
-        CardCase{"endOfDayOverdue", "2026-01-07T08:00:00Z", "2026-01-06T22:59:59.000Z", "IN_PROGRESS", true, false,
-                 true},
-        CardCase{"readyIsNotOverdue", "2026-01-07T08:00:00Z", "2026-01-06T13:00:00.000Z", "READY_FOR_PICKUP", true,
-                 true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cards, ServiceOrderWeekCardTest,
+                         ::testing::Values(CardCase{"timed", "2026-01-06T08:00:00Z", "2026-01-06T13:00:00.000Z",
+                                                    "IN_PROGRESS", true, true, false},
+                                           CardCase{"endOfDayLater", "2026-01-06T08:00:00Z", "2026-01-06T22:59:59.000Z",
+                                                    "IN_PROGRESS", false, false, false},
+                                           CardCase{"endOfDayWithinTheHour", "2026-01-06T22:30:00Z",
+                                                    "2026-01-06T22:59:59.000Z", "IN_PROGRESS", true, false, false},
+                                           CardCase{"endOfDayOverdue", "2026-01-07T08:00:00Z",
+                                                    "2026-01-06T22:59:59.000Z", "IN_PROGRESS", true, false, true},
+                                           CardCase{"readyIsNotOverdue", "2026-01-07T08:00:00Z",
+                                                    "2026-01-06T13:00:00.000Z", "READY_FOR_PICKUP", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace service_orders_week_view_tests

@@ -27,7 +27,8 @@ TEST(ServiceStateColours, ChipsAndMarksReadInBothThemes)
         for (ServiceOrderQuoteStateENUM state : {ServiceOrderQuoteStateENUM::sent, ServiceOrderQuoteStateENUM::approved,
                                                  ServiceOrderQuoteStateENUM::declined}) {
             const auto [fill, text] = ServiceOrderCaseQuoteStateChipWidget::toneOf(state);
-            EXPECT_GE(contrastRatio(text, fill), kReadableContrast) << "quote chip " << memberName(state).toStdString() << in;
+            EXPECT_GE(contrastRatio(text, fill), kReadableContrast)
+                << "quote chip " << memberName(state).toStdString() << in;
         }
         for (bool answer : {true, false}) {
             const ServiceOrderChecklistTone tone = serviceOrderChecklistTone(answer);

@@ -23,6 +23,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
+#include "widgets/list_tiles.h"
 #include "widgets/table/table.h"
 
 using namespace tallyra;
@@ -109,9 +110,8 @@ protected:
             test::pumpEvents(20);
         }
         test::pumpUntil([&] {
-            return !page->optionsCubit()->state().isLoading()
-                   && !page->listCubit()->state().itemList.isInProgress()
-                   && !page->weekCubit()->state().serviceOrders.isInProgress();
+            return !page->optionsCubit()->state().isLoading() && !page->listCubit()->state().itemList.isInProgress()
+                && !page->weekCubit()->state().serviceOrders.isInProgress();
         });
         test::pumpEvents(20);
         test::settleLayouts();
@@ -207,12 +207,16 @@ TEST_F(ServiceOrdersOverviewListBarTest, ABrokenSavedListShowsItsNoticeInPlaceOf
     EXPECT_TRUE(detail);
     test::screenshot(page, "service_orders_overview_bar_broken");
 
-    // "Change filters": the ordinary list view, the saved list still chosen.
+    // "Change filters": the ordinary list view, the saved list still chosen; still broken, its
+    // notice there offers to change its filters or delete it.
     QTest::mouseClick(bar()->changeFiltersButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(page->requestInForce());
     EXPECT_EQ(bar(), nullptr);
-    EXPECT_EQ(page->view()->brokenSavedListNotice(), nullptr);
+    ASSERT_NE(page->view()->brokenSavedListNotice(), nullptr);
+    auto* offer = page->view()->brokenSavedListNotice()->findChild<GlobalDataEmptyWidget*>();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->actionButtons().size(), 2);
     ASSERT_TRUE(page->listCubit()->filter().savedList);
     EXPECT_EQ(page->listCubit()->filter().savedList->savedListUid, barSavedList().savedListUid);
 }

@@ -193,8 +193,8 @@ TEST(ServiceOverviewCounting, TwentyBuiltInQueriesPutTheCardsInABatchOfTheirOwn)
     for (int i = 0; i < 20; ++i)
         builtIns.append(QStringLiteral("b%1").arg(i));
     FakeCounter counter;
-    const auto answer = test::runTask(
-        countServiceOverview(keyed(builtIns), counter.function(), keyed({"list-bench", "list-bikes"})));
+    const auto answer =
+        test::runTask(countServiceOverview(keyed(builtIns), counter.function(), keyed({"list-bench", "list-bikes"})));
     ASSERT_EQ(counter.batches.size(), 2);
     EXPECT_EQ(counter.batches[0], builtIns);
     EXPECT_EQ(counter.batches[1], (QStringList{"list-bench", "list-bikes"}));
@@ -208,8 +208,8 @@ TEST(ServiceOverviewCounting, OneBrokenCardOfThreeAsksTheBuiltInsAgainTogetherAn
 {
     FakeCounter counter;
     counter.broken = {"list-gone"};
-    const auto answer = test::runTask(countServiceOverview(
-        keyed({"b0", "b1"}), counter.function(), keyed({"list-bench", "list-gone", "list-bikes"})));
+    const auto answer = test::runTask(countServiceOverview(keyed({"b0", "b1"}), counter.function(),
+                                                           keyed({"list-bench", "list-gone", "list-bikes"})));
     ASSERT_EQ(counter.batches.size(), 5);
     EXPECT_EQ(counter.batches[0], (QStringList{"b0", "b1", "list-bench", "list-gone", "list-bikes"}));
     EXPECT_EQ(counter.batches[1], (QStringList{"b0", "b1"}));

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLabel>
 #include <QMainWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "core/state/completer.h"
@@ -282,7 +282,7 @@ TEST_F(ServiceOverviewViewTest, ArrowKeysScrollTheRowThatTakesTheFocusIntoView)
     // The way down reaches the last group.
     ASSERT_NE(lowestRow, nullptr);
     const bool inLastGroups = (view->completedGroup() && view->completedGroup()->isAncestorOf(lowestRow))
-                              || (view->savedListsGroup() && view->savedListsGroup()->isAncestorOf(lowestRow));
+        || (view->savedListsGroup() && view->savedListsGroup()->isAncestorOf(lowestRow));
     EXPECT_TRUE(inLastGroups) << lowestRow->objectName().toStdString();
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
 }

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
@@ -11,10 +11,10 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/dialogs/service_shipment_find_case_dialog.h"
-#include "core/time/clock.h"
 #include "service/shipments/ui_functions/service_shipment_box_actions.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -97,11 +97,12 @@ protected:
     void runAction(QCoro::Task<void> task)
     {
         done = false;
-        spawn([](bool* flag, QCoro::Task<void> t) -> QCoro::Task<void> {
-            co_await std::move(t);
-            *flag = true;
-        }(&done, std::move(task)),
-              QStringLiteral("test"));
+        spawn(
+            [](bool* flag, QCoro::Task<void> t) -> QCoro::Task<void> {
+                co_await std::move(t);
+                *flag = true;
+            }(&done, std::move(task)),
+            QStringLiteral("test"));
         pumpEvents(30);
     }
     // The shown one: a closed dialog may linger hidden until it is deleted.
@@ -216,7 +217,6 @@ TEST_F(ServiceShipmentBoxActionsTest, TheOverlayGoesAfterAFailedReadAndAfterTheB
     EXPECT_EQ(overlayHolds(), 0);
     EXPECT_EQ(window.findChild<GlobalDialog*>(), nullptr);
 }
-
 
 QByteArray foundCases(std::initializer_list<std::pair<const char*, const char*>> cases)
 {

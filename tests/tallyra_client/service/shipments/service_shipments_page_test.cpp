@@ -159,7 +159,8 @@ TEST_F(ServiceShipmentsPageTest, AWorkshopIsNamedInToAndTheIncomingViewSaysFromW
     const AppLocalizations& l = AppLocalizations::current();
     QStringList texts = labelTexts(page->listView());
     EXPECT_TRUE(texts.contains("FixIt Repairs"));
-    EXPECT_TRUE(texts.contains(l.serviceShipmentStatusInTransitLabel()) || texts.contains(l.serviceStateAtExternalWorkshopLabel()));
+    EXPECT_TRUE(texts.contains(l.serviceShipmentStatusInTransitLabel())
+                || texts.contains(l.serviceStateAtExternalWorkshopLabel()));
 
     client->script("GET", kBoxes, 200, QByteArray::fromStdString(onePage(api::Json::array({box})).dump()));
     spawn(page->list()->onViewChanged(ServiceShipmentsViewENUM::incoming), QStringLiteral("test"));
@@ -232,7 +233,8 @@ TEST_F(ServiceShipmentsPageTest, EachViewShowsItsEmptyState)
     for (ServiceShipmentsViewENUM v : {ServiceShipmentsViewENUM::sent, ServiceShipmentsViewENUM::incoming,
                                        ServiceShipmentsViewENUM::atExternalWorkshops}) {
         spawn(page->list()->onViewChanged(v), QStringLiteral("test"));
-        pumpUntil([&] { return page->list()->state().filter.view == v && !page->list()->state().itemList.isInProgress(); });
+        pumpUntil(
+            [&] { return page->list()->state().filter.view == v && !page->list()->state().itemList.isInProgress(); });
         pumpEvents(30);
         screenshot(page, QStringLiteral("service-shipments-page-empty-%1").arg(int(v)));
     }

@@ -128,7 +128,8 @@ TEST_F(ListItemTest, ANarrowRowShowsItsActionsIconsAloneAndFitsItsWidth)
         QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(item->showsActionLabels(), c.labels);
-        EXPECT_EQ(addButton->text().contains(QStringLiteral("Hinzufügen")), c.labels) << addButton->text().toStdString();
+        EXPECT_EQ(addButton->text().contains(QStringLiteral("Hinzufügen")), c.labels)
+            << addButton->text().toStdString();
         EXPECT_EQ(addButton->toolTip(), c.labels ? QString() : QStringLiteral("Hinzufügen"));
         EXPECT_LE(item->width(), c.width) << "the row fits the window";
         for (auto* v : views)

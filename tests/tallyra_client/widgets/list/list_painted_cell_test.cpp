@@ -162,6 +162,37 @@ TEST_F(ListPaintedCellTest, ATextWrapsToItsLinesAndTheRestIsCut)
     EXPECT_LE(tight->partRect(QStringLiteral("chip")).right(), 89);
 }
 
+TEST_F(ListPaintedCellTest, AWordWiderThanItsRoomBreaksInsideUnlessThePartBreaksOnlyBetweenWords)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const QFontMetrics fm(paintedBody().toFont());
+    const QString word = QStringLiteral("Sykkelservice");
+    // Room for most of the word, not all of it.
+    const int room = fm.horizontalAdvance(word) * 3 / 4;
+    struct Case {
+        const char* caption;
+        QString text;
+        bool breakInsideWords;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"as other tables have it: broken inside the word", word, true, 2, true},
+        {"only between words: the word ends with an ellipsis", word, false, 1, true},
+        {"only between words, two words on two lines", QStringLiteral("Sykkel service"), false, 2, false},
+        {"as other tables have it, two words on two lines", QStringLiteral("Sykkel service"), true, 2, false},
+    };
+    for (const Case& c : cases) {
+        ListCellPart part = paintedText("name", c.text, 2);
+        part.breakInsideWords = c.breakInsideWords;
+        const ListCellBlock block(columnWidth(room), {{{part}}});
+        const int height = block.heightForWidth(room);
+        EXPECT_EQ((height + fm.height() / 2) / fm.lineSpacing(), c.lines) << c.caption;
+        EXPECT_EQ(block.partCut(QStringLiteral("name"), QSize(room, height)), c.cut) << c.caption;
+        EXPECT_FALSE(block.partCut(QStringLiteral("name"), QSize(room * 2, height))) << c.caption << ": room enough";
+    }
+}
+
 TEST_F(ListPaintedCellTest, PartsAreFoundByNameAndAHiddenOneKeepsItsRoom)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
@@ -321,11 +352,13 @@ TEST_F(ListPaintedCellTest, APaintedGlyphLooksAsTheGlyphsOwnViewDrawsIt)
         char32_t glyph;
         int size;
         bool rounded;
-    } cases[] = {{0xE8B5, 16, false}, {0xE002, 16, false}, {0xE0C8, 14, false}, {0xF0D3, 28, true}, {0xE869, 24, false}};
+    } cases[] = {
+        {0xE8B5, 16, false}, {0xE002, 16, false}, {0xE0C8, 14, false}, {0xF0D3, 28, true}, {0xE869, 24, false}};
     for (const Case& c : cases) {
         // The same colour on the same ground, in boxes of the glyph's size.
         auto* painted = new ListPaintedCell(
-            columnWidth(c.size), {{{ListCellPart::glyphPart(QStringLiteral("g"), c.glyph, c.size, Qt::black, c.rounded)}}});
+            columnWidth(c.size),
+            {{{ListCellPart::glyphPart(QStringLiteral("g"), c.glyph, c.size, Qt::black, c.rounded)}}});
         auto* view = new SymbolIconView(c.glyph, c.size, Qt::black);
         view->setRounded(c.rounded);
         QWidget window;

@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colors.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/table/painted_table_row.h"
 #include "widgets/table/table.h"
@@ -21,12 +23,16 @@ using namespace tallyra;
 
 namespace painted_table_row_tests {
 
-TextStyle paintedRowText() { return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette()); }
+TextStyle paintedRowText()
+{
+    return ThemeManager::instance().theme().textTheme.tableCell(ThemeManager::instance().palette());
+}
 
 GlobalPaintedTableCell paintedText(ListColumnConfig column, const char* name, const char* text, int maxLines = 1)
 {
-    return {ListCellBlock(column, {{{ListCellPart::textPart(QLatin1String(name), QString::fromUtf8(text),
-                                                            paintedRowText(), maxLines)}}}),
+    return {ListCellBlock(
+                column,
+                {{{ListCellPart::textPart(QLatin1String(name), QString::fromUtf8(text), paintedRowText(), maxLines)}}}),
             QMargins(8, 4, 8, 4),
             {},
             {},
@@ -42,9 +48,9 @@ std::vector<GlobalPaintedTableCell> paintedCaseCells()
     ListCellPart pin = ListCellPart::glyphPart(QStringLiteral("pin"), 0xE0C8, 14, Qt::blue, false);
     pin.gapBefore = 4;
     GlobalPaintedTableCell store{
-        ListCellBlock(columnFlex(1), {{{ListCellPart::textPart(QStringLiteral("store"), QStringLiteral("Storgata"),
-                                                                paintedRowText()),
-                                        pin}}}),
+        ListCellBlock(
+            columnFlex(1),
+            {{{ListCellPart::textPart(QStringLiteral("store"), QStringLiteral("Storgata"), paintedRowText()), pin}}}),
         QMargins(8, 4, 8, 4),
         {},
         {{QStringLiteral("pin"), QStringLiteral("The case is at Storgata now")}},
@@ -159,6 +165,25 @@ TEST_F(PaintedTableRowTest, EnterAndAClickActivateTheTintShowsForKeyboardFocusAn
     QTest::mousePress(row, Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(20, 200));
     EXPECT_EQ(taps, 3);
+}
+
+// The tint of a row focused by the keyboard is as strong as the row's texts, the muted ones too,
+// still read on it at 4.5:1: the default theme's grey second lines on the tinted row.
+TEST_F(PaintedTableRowTest, TheFocusTintLeavesTheRowsTextsAndMutedTextsReadable)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    auto* row = addRow(paintedCaseCells());
+    show();
+    before->setFocus(Qt::OtherFocusReason);
+    test::tap(Qt::Key_Tab);
+    ASSERT_TRUE(row->isHighlighted());
+    const ColorTheme& palette = ThemeManager::instance().palette();
+    const QImage image = row->grab().toImage();
+    // A pixel of the row's own fill: the corner inside its lines.
+    const QColor fill = image.pixelColor(QPoint(3, 3) * image.devicePixelRatio());
+    EXPECT_NE(fill, palette.tableRowBackground) << "the focus shows";
+    EXPECT_GE(contrastRatio(palette.textMedium, fill), kReadableContrast) << fill.name().toStdString();
+    EXPECT_GE(contrastRatio(palette.textHigh, fill), kReadableContrast) << fill.name().toStdString();
 }
 
 TEST_F(PaintedTableRowTest, ScreenReadersReadTheCellsAndAMarkedPartShowsItsToolTip)

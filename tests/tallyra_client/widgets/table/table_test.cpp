@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -458,7 +458,8 @@ TEST_F(TableViewTest, HeaderTitlesBreakOnlyBetweenWordsAndACutTitleIsReadInItsTo
         SCOPED_TRACE(c.title);
         auto* text = new GlobalCellTextWidget(QString::fromUtf8(c.title), 2);
         GlobalTableHeaderCellWidget cell(Qt::AlignLeft | Qt::AlignVCenter, false, text);
-        const int width = QFontMetrics(text->effectiveStyle().toFont()).horizontalAdvance(QString::fromUtf8(c.widthOf)) + 4;
+        const int width =
+            QFontMetrics(text->effectiveStyle().toFont()).horizontalAdvance(QString::fromUtf8(c.widthOf)) + 4;
         EXPECT_EQ(text->lineCountFor(width), c.lines);
         text->resize(width, text->heightForWidth(width));
         EXPECT_EQ(text->isCut(), c.cut);

@@ -12,8 +12,8 @@
 #include "l10n/app_localizations.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
-#include "support/scoped_theme.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/touch/touch_controls.h"
 

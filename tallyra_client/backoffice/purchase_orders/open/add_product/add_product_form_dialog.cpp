@@ -18,9 +18,9 @@
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
-#include "widgets/confirm_dialog.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -50,7 +50,8 @@ std::optional<qint64> addFormParse(const QString& text) { return api::parseStrin
 
 bool addFormIsPackage(const StoreProduct& product)
 {
-    return product.productType == ProductTypeENUM::packageFixed || product.productType == ProductTypeENUM::packageDynamic;
+    return product.productType == ProductTypeENUM::packageFixed
+        || product.productType == ProductTypeENUM::packageDynamic;
 }
 
 ShortcutBindings addFormSubmitKeys(std::function<void()> submit)
@@ -109,7 +110,8 @@ AddProductFormView::AddProductFormView(AddProductFormDialogArgs args, std::funct
     m_form = std::make_shared<PurchaseOrderAddProductFormCubit>(
         m_args.repositories,
         addProductFormSetupOf(open, m_args.product, m_args.purchaseOrderItem, orderActionTenantUid()));
-    m_hadInterStoreReservation = m_args.purchaseOrderItem && m_args.purchaseOrderItem->hasInterStoreReservationPurchaseOrder();
+    m_hadInterStoreReservation =
+        m_args.purchaseOrderItem && m_args.purchaseOrderItem->hasInterStoreReservationPurchaseOrder();
     if (m_hadInterStoreReservation)
         m_heldByEditedLine = m_args.purchaseOrderItem->quantityOrdered;
     connect(m_form.get(), &CubitBase::changed, this, [this] { render(); });
@@ -393,9 +395,9 @@ void AddProductFormView::buildForm()
         box->setObjectName(QStringLiteral("addProductFormErrorBox"));
         auto* inside = new QHBoxLayout(box);
         inside->setContentsMargins(12, 10, 12, 10);
-        QLabel* text = styledLabel(QStringLiteral("\u26A0  ") + *s.errorMessage.value,
-                                   [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.error); },
-                                   true);
+        QLabel* text = styledLabel(
+            QStringLiteral("\u26A0  ") + *s.errorMessage.value,
+            [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.error); }, true);
         text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("addProductFormErrorText"));
         inside->addWidget(text, 1);
@@ -439,9 +441,9 @@ void AddProductFormView::rebuildStock()
     box->setObjectName(QStringLiteral("addProductFormInterStore"));
     auto* inside = new QVBoxLayout(box);
     inside->setContentsMargins(12, 12, 12, 12);
-    inside->addWidget(addFormLabel(stock.warehouseStockDetails.isEmpty() ? QString()
-                                                                         : stock.warehouseStockDetails.first().storeName,
-                                   "addProductFormInterStoreName", true));
+    inside->addWidget(
+        addFormLabel(stock.warehouseStockDetails.isEmpty() ? QString() : stock.warehouseStockDetails.first().storeName,
+                     "addProductFormInterStoreName", true));
     inside->addWidget(new GlobalProductStoreStockInfoWidget(stock.totalQuantityStock, stock.totalQuantityReserved,
                                                             s.totalInterStoreAvailableQuantity()));
     m_stockSlot->layout()->addWidget(box);
@@ -494,15 +496,17 @@ void AddProductFormView::rebuildReservation()
     inside->setSpacing(6);
     inside->addWidget(addFormLabel(l.reserveAgainstPurchaseOrder(), "addProductFormReservedText"));
     inside->addWidget(addFormLabel(selected->purchaseNumber, "addProductFormReservedNumber", true));
-    inside->addWidget(addFormLabel(
-        u'(' + l.xAvailable(api::intFromApiDecimalValueToString(selected->quantityAvailable)) + u')',
-        "addProductFormReservedAvailable"));
+    inside->addWidget(
+        addFormLabel(u'(' + l.xAvailable(api::intFromApiDecimalValueToString(selected->quantityAvailable)) + u')',
+                     "addProductFormReservedAvailable"));
     inside->addStretch(1);
     if (!m_hadInterStoreReservation) {
-        auto* clear = new GlobalButton(GlobalButtonKind::icon, QString(), [self] {
-            if (self)
-                self->clearReservation();
-        }, {.symbol = 0xE5CD, .foregroundColor = ThemeManager::instance().palette().error});
+        auto* clear = new GlobalButton(GlobalButtonKind::icon, QString(),
+                                       [self] {
+                                           if (self)
+                                               self->clearReservation();
+                                       },
+                                       {.symbol = 0xE5CD, .foregroundColor = ThemeManager::instance().palette().error});
         clear->setObjectName(QStringLiteral("addProductFormReservedClear"));
         inside->addWidget(clear);
     }
@@ -538,8 +542,8 @@ void AddProductFormView::rebuildTotals()
     };
     pair(l.total(), s.totalCostPrice().displayable(), "addProductFormTotal", false);
     if (s.discountRate > 0) {
-        pair(l.discount(), u'-' + api::intFromApiDecimalValueToString(s.discountRate) + u'%',
-             "addProductFormDiscount", true);
+        pair(l.discount(), u'-' + api::intFromApiDecimalValueToString(s.discountRate) + u'%', "addProductFormDiscount",
+             true);
         pair(l.total(), s.totalCostPriceAfterDiscount().displayable(), "addProductFormTotalAfterDiscount", true);
     }
     if (!open.isCurrencyDefault()) {
@@ -610,14 +614,14 @@ void AddProductFormView::openReservationPicker()
 {
     QPointer<AddProductFormView> self(this);
     const PurchaseOrderAddProductFormState& s = m_form->state();
-    QList<InterStorePurchaseAvailability> availabilities = s.interStoreAvailability.data.value_or(
-        QList<InterStorePurchaseAvailability>{});
+    QList<InterStorePurchaseAvailability> availabilities =
+        s.interStoreAvailability.data.value_or(QList<InterStorePurchaseAvailability>{});
     const QString storeUid = m_form->setup().storeUid;
     auto run = [](QPointer<AddProductFormView> view, ReservationPicker picker, PurchaseRepository purchases,
                   StoreProduct product, QString storeUid,
                   QList<InterStorePurchaseAvailability> availabilities) -> QCoro::Task<void> {
-        auto picking = picker(view, std::move(purchases), std::move(product), std::move(storeUid),
-                              std::move(availabilities));
+        auto picking =
+            picker(view, std::move(purchases), std::move(product), std::move(storeUid), std::move(availabilities));
         const std::optional<PurchaseOrderItemsForProductResult> result = co_await std::move(picking);
         if (!view || !result)
             co_return;

@@ -23,7 +23,10 @@ double addFormPiecesOf(qint64 hundredths) { return double(hundredths) / 100.0; }
 
 } // namespace
 
-qint64 addProductFormQuantityHundredths(const AddProductFormData& form) { return purchaseOrderQuantityOf(form.quantity); }
+qint64 addProductFormQuantityHundredths(const AddProductFormData& form)
+{
+    return purchaseOrderQuantityOf(form.quantity);
+}
 
 qint64 PurchaseOrderAddProductFormState::totalInterStoreAvailableQuantity() const
 {
@@ -57,8 +60,7 @@ PurchaseOrderAddProductFormCubit::PurchaseOrderAddProductFormCubit(PurchaseOrder
                                                                    PurchaseOrderAddProductFormSetup setup)
     : Cubit(PurchaseOrderAddProductFormState{setup.purchaseOrderItem, {}, {}, setup.discountRate, {}, {}, {}}),
       m_repositories(std::move(repositories)), m_setup(std::move(setup))
-{
-}
+{}
 
 QCoro::Task<void> PurchaseOrderAddProductFormCubit::onInit()
 {
@@ -109,7 +111,8 @@ QCoro::Task<void> PurchaseOrderAddProductFormCubit::prepareNewLine()
                 break;
             }
         if (product.commission != 0 && !match)
-            refusal = AppLocalizations::current().purchaseOrderAddProductFormDialogErrorProductWithCommissionAndOtherSupplier();
+            refusal = AppLocalizations::current()
+                          .purchaseOrderAddProductFormDialogErrorProductWithCommissionAndOtherSupplier();
     }
     qint64 unitPrice = 0;
     if (match)
@@ -137,8 +140,8 @@ QCoro::Task<void> PurchaseOrderAddProductFormCubit::prepareExistingLine(Purchase
         const SalesReservationPurchaseOrder& reservation = *line.interStoreSalesOrder->reservationDetails.purchaseOrder;
         std::exception_ptr failure;
         try {
-            auto call = m_repositories.purchases.getPurchaseOrder(reservation.purchaseOrderUid,
-                                                                  line.interStoreSalesOrder->storeUid, m_setup.tenantUid);
+            auto call = m_repositories.purchases.getPurchaseOrder(
+                reservation.purchaseOrderUid, line.interStoreSalesOrder->storeUid, m_setup.tenantUid);
             const PurchaseOrder other = co_await std::move(call);
             for (const PurchaseOrderItem& l : other.items)
                 if (l.purchaseOrderItemUid == reservation.purchaseOrderItemUid) {

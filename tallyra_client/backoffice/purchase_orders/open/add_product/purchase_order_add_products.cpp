@@ -48,10 +48,11 @@ QList<GlobalShortcutHintTextWidget*> addProductsRowHints()
 
 // The search of the purchase order's products with this row layout; the caller's extra action-bar
 // control and visible variant properties.
-QCoro::Task<std::optional<StoreProduct>>
-addProductsSearch(QWidget* context, const PurchaseOrderAddProducts& steps, const ProductRepository& products,
-                  QString title, StoreProductSearchFilter filter, bool withSupplierSwitch,
-                  QList<QString> visibleVariantPropertyUids, std::optional<int> width, std::optional<int> height)
+QCoro::Task<std::optional<StoreProduct>> addProductsSearch(QWidget* context, const PurchaseOrderAddProducts& steps,
+                                                           const ProductRepository& products, QString title,
+                                                           StoreProductSearchFilter filter, bool withSupplierSwitch,
+                                                           QList<QString> visibleVariantPropertyUids,
+                                                           std::optional<int> width, std::optional<int> height)
 {
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = addProductsRowHints();
@@ -65,13 +66,13 @@ addProductsSearch(QWidget* context, const PurchaseOrderAddProducts& steps, const
         return s->searchRow(at, data.item, data.index == 0, !withSupplierSwitch);
     };
     if (withSupplierSwitch)
-        options.actions = StoreProductSearchActions{
-            [s](QWidget* at, const StoreProductSearchState& state) -> QList<QWidget*> {
+        options.actions =
+            StoreProductSearchActions{[s](QWidget* at, const StoreProductSearchState& state) -> QList<QWidget*> {
                 return {s->supplierSwitch(at, state.filter)};
             }};
-    auto searching = openStoreProductSearchDialog(context, products, title, std::move(filter),
-                                                  [](QWidget*, const StoreProduct&) { return QList<GlobalListItemAction>{}; },
-                                                  options);
+    auto searching = openStoreProductSearchDialog(
+        context, products, title, std::move(filter),
+        [](QWidget*, const StoreProduct&) { return QList<GlobalListItemAction>{}; }, options);
     co_return co_await std::move(searching);
 }
 
@@ -101,9 +102,9 @@ PurchaseOrderAddProductsDialogs realAddProductsDialogs()
         auto steps = std::make_shared<PurchaseOrderAddProducts>(repositories, cubit);
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int height = screen ? int(screen->availableGeometry().height() * 0.6) : 600;
-        auto searching = addProductsSearch(context, *steps, repositories.products,
-                                           AppLocalizations::current().selectVariant(), std::move(filter), false,
-                                           product.requiredVariantPropertyUids, 1000, height);
+        auto searching =
+            addProductsSearch(context, *steps, repositories.products, AppLocalizations::current().selectVariant(),
+                              std::move(filter), false, product.requiredVariantPropertyUids, 1000, height);
         co_return co_await std::move(searching);
     };
     d.magicPaste = [](QWidget* context, const PurchaseOrderAddProductsRepositories& repositories, QString storeUid,
@@ -136,8 +137,7 @@ void PurchaseOrderAddProductsDialogs::setInstance(PurchaseOrderAddProductsDialog
 PurchaseOrderAddProducts::PurchaseOrderAddProducts(PurchaseOrderAddProductsRepositories repositories,
                                                    std::shared_ptr<PurchaseOrderOpenCubit> cubit)
     : m_repositories(std::move(repositories)), m_cubit(std::move(cubit))
-{
-}
+{}
 
 QCoro::Task<bool> PurchaseOrderAddProducts::confirmProductForAddition(QWidget* context, StoreProduct product) const
 {
@@ -217,7 +217,8 @@ QWidget* PurchaseOrderAddProducts::searchRow(QWidget* context, const StoreProduc
 {
     const AppLocalizations& l = AppLocalizations::current();
     const PurchaseOrderOpenState& s = m_cubit->state();
-    const qint64 onOrder = s.purchaseOrder.data ? s.purchaseOrder.data->getQuantityOrderedOfItem(product.productUid) : 0;
+    const qint64 onOrder =
+        s.purchaseOrder.data ? s.purchaseOrder.data->getQuantityOrderedOfItem(product.productUid) : 0;
     const PurchaseOrderAddProducts steps = *this;
     QPointer<QWidget> at(context);
 
@@ -310,9 +311,9 @@ QCoro::Task<void> PurchaseOrderAddProducts::openSearch(QWidget* context) const
         co_return;
     StoreProductSearchFilter filter =
         StoreProductSearchFilter::purchase(s.purchaseOrder.data->storeUid, s.purchaseOrder.data->supplierUid);
-    auto searching = addProductsSearch(context, self, self.m_repositories.products,
-                                       AppLocalizations::current().addProduct(), std::move(filter), true, {},
-                                       std::nullopt, std::nullopt);
+    auto searching =
+        addProductsSearch(context, self, self.m_repositories.products, AppLocalizations::current().addProduct(),
+                          std::move(filter), true, {}, std::nullopt, std::nullopt);
     co_await std::move(searching);
 }
 
@@ -320,9 +321,8 @@ QCoro::Task<void> PurchaseOrderAddProducts::openScan(QWidget* context) const
 {
     const PurchaseOrderAddProducts self = *this;
     auto scanning = PurchaseOrderAddProductsDialogs::instance().scan(
-        context, self.m_repositories, [self](QWidget* at, const StoreProduct& product) {
-            spawn(self.addScanned(at, product), kAddProductsLog);
-        });
+        context, self.m_repositories,
+        [self](QWidget* at, const StoreProduct& product) { spawn(self.addScanned(at, product), kAddProductsLog); });
     co_await std::move(scanning);
 }
 

@@ -39,9 +39,9 @@ struct PurchaseOrderAddProductsDialogs {
     std::function<QCoro::Task<std::optional<bool>>(QWidget* context, QString productName)> askEditExisting;
     std::function<QCoro::Task<std::optional<bool>>(QWidget* context, AddProductFormDialogArgs args)> addProductForm;
     // The variant chosen in a second search; none when closed without one.
-    std::function<QCoro::Task<std::optional<StoreProduct>>(QWidget* context, const PurchaseOrderAddProductsRepositories&,
-                                                           std::shared_ptr<PurchaseOrderOpenCubit> cubit,
-                                                           StoreProductSearchFilter filter, StoreProduct product)>
+    std::function<QCoro::Task<std::optional<StoreProduct>>(
+        QWidget* context, const PurchaseOrderAddProductsRepositories&, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+        StoreProductSearchFilter filter, StoreProduct product)>
         selectVariant;
     std::function<QCoro::Task<std::optional<QList<ParsedPurchaseOrderItemTableData>>>(
         QWidget* context, const PurchaseOrderAddProductsRepositories&, QString storeUid, QString supplierUid)>

@@ -9,8 +9,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
+#include <cmath>
+
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
+#include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
@@ -74,9 +76,35 @@ QList<PoActiveColumn> poActiveColumns(bool detailed, bool notNew)
     return out;
 }
 
-GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child)
+// The width an amount column needs for the widest amount of the order's lines on one line: the
+// text's own 2, the cell's padding and lines, and a little air.
+int poAmountRoom(const PurchaseOrderOpenState& s)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    double widest = 0;
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items) {
+        QStringList amounts{Price::fromInt(line.unitPrice).displayable(),
+                            Price::fromInt(line.totalLinePrice).displayable()};
+        if (s.showDetailedAmounts)
+            amounts << line.totalCostBeforeFreightAndDiscount().displayable()
+                    << line.totalFreightAmount().displayable();
+        for (const QString& amount : std::as_const(amounts))
+            widest = std::max(widest, metrics.horizontalAdvance(amount));
+    }
+    return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
+}
+
+// An amount column is at least as wide as the order's widest amount; the other flex columns share
+// what is left.
+GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, int amountRoom)
 {
     const double w = AppSizesScaler::instance().factor();
+    const bool amount = column == PoActiveColumn::price || column == PoActiveColumn::beforeFreight
+        || column == PoActiveColumn::freight || column == PoActiveColumn::total;
+    if (amount && amountRoom > 0)
+        return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
     switch (column) {
     case PoActiveColumn::handle:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
@@ -304,6 +332,7 @@ struct PurchaseOrderActiveItemTableRowWidget::Look {
     bool dragging = false;
     bool isPackageComponent = false;
     bool isMoved = false;
+    int amountRoom = 0;
     bool operator==(const Look&) const = default;
 };
 
@@ -318,15 +347,12 @@ PurchaseOrderActiveItemTableRowWidget::PurchaseOrderActiveItemTableRowWidget(
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     new PoActiveRowShortcuts(this);
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* now) { onFocusChange(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChange(now); });
     build();
 }
 
-PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget()
-{
-    disconnect(m_focusConnection);
-}
+PurchaseOrderActiveItemTableRowWidget::~PurchaseOrderActiveItemTableRowWidget() { disconnect(m_focusConnection); }
 
 void PurchaseOrderActiveItemTableRowWidget::setInputs(PurchaseOrderActiveItemRowInputs inputs)
 {
@@ -372,6 +398,7 @@ PurchaseOrderActiveItemTableRowWidget::Look PurchaseOrderActiveItemTableRowWidge
     look.dragging = m_inputs.isKeyboardDragging;
     look.isPackageComponent = m_inputs.isPackageComponent;
     look.isMoved = m_inputs.movedItemUid && *m_inputs.movedItemUid == m_inputs.line.purchaseOrderItemUid;
+    look.amountRoom = poAmountRoom(s);
     return look;
 }
 
@@ -499,11 +526,13 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
     QPointer<PurchaseOrderActiveItemTableRowWidget> self(this);
     // A read-only value: plain while a move runs, else focusable.
     const auto shown = [&](const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
-                           std::optional<TextStyle> style = std::nullopt) -> QWidget* {
+                           std::optional<TextStyle> style = std::nullopt, int maxLines = 2) -> QWidget* {
         if (dragging)
-            return poPlainCell(poCellText(text, 2, style), alignment);
-        return poFocusableCell(poCellText(text, 2, style), alignment);
+            return poPlainCell(poCellText(text, maxLines, style), alignment);
+        return poFocusableCell(poCellText(text, maxLines, style), alignment);
     };
+    // An amount is never broken at its group spaces.
+    const auto amount = [&](const QString& text) { return shown(text, Qt::AlignCenter, std::nullopt, 1); };
     switch (PoActiveColumn(column)) {
     case PoActiveColumn::handle: {
         const auto pressed = m_inputs.onHandlePressed;
@@ -543,35 +572,34 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
             return shown(text);
         const qint64 minimum = line.quantityReceived / 100;
         const qint64 current = line.quantityOrdered;
-        auto* cell = new GlobalEditableTableCellWidget(
-            {.value = text,
-             .isRequired = true,
-             .validator =
-                 [minimum](const QString& t) {
-                     QuantityValidationOptions o;
-                     o.allowNegative = false;
-                     o.minQuantity = minimum;
-                     return FormValidator::ensureQuantity(t, false, o);
-                 },
-             .alignment = Qt::AlignCenter,
-             .textAlign = Qt::AlignHCenter,
-             .onSubmitted =
-                 [self, current](const QString& t) {
-                     std::optional<qint64> value;
-                     try {
-                         value = api::parseStringToApiDecimalValue(t);
-                     } catch (const std::exception&) {
-                     }
-                     if (self && value && *value != current)
-                         self->updateItem(*value, std::nullopt, std::nullopt, std::nullopt);
-                 },
-             .onEditingComplete =
-                 [self] {
-                     if (self && self->m_inputs.onQuantityConfirmed) {
-                         auto confirmed = self->m_inputs.onQuantityConfirmed;
-                         confirmed();
-                     }
-                 }});
+        auto* cell = new GlobalEditableTableCellWidget({.value = text,
+                                                        .isRequired = true,
+                                                        .validator =
+                                                            [minimum](const QString& t) {
+                                                                QuantityValidationOptions o;
+                                                                o.allowNegative = false;
+                                                                o.minQuantity = minimum;
+                                                                return FormValidator::ensureQuantity(t, false, o);
+                                                            },
+                                                        .alignment = Qt::AlignCenter,
+                                                        .textAlign = Qt::AlignHCenter,
+                                                        .onSubmitted =
+                                                            [self, current](const QString& t) {
+                                                                std::optional<qint64> value;
+                                                                try {
+                                                                    value = api::parseStringToApiDecimalValue(t);
+                                                                } catch (const std::exception&) {}
+                                                                if (self && value && *value != current)
+                                                                    self->updateItem(*value, std::nullopt, std::nullopt,
+                                                                                     std::nullopt);
+                                                            },
+                                                        .onEditingComplete =
+                                                            [self] {
+                                                                if (self && self->m_inputs.onQuantityConfirmed) {
+                                                                    auto confirmed = self->m_inputs.onQuantityConfirmed;
+                                                                    confirmed();
+                                                                }
+                                                            }});
         cell->setObjectName(QStringLiteral("purchaseOrderItemQuantity"));
         m_quantityCell = cell;
         return cell;
@@ -587,8 +615,8 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         texts->setContentsMargins(0, 0, 0, 0);
         texts->setSpacing(2);
         texts->addWidget(poCellText(line.productName, 2));
-        const GlobalChipOptions chipLook{.dense = true, .backgroundColor = noticeInfoBackground(),
-                                         .textColor = noticeInfoText()};
+        const GlobalChipOptions chipLook{
+            .dense = true, .backgroundColor = noticeInfoBackground(), .textColor = noticeInfoText()};
         if (line.hasInterStoreReservationDetails() && line.interStoreSalesOrder)
             texts->addWidget(new GlobalChipWidget(chipLook, line.interStoreSalesOrder->reservationDetailsText()), 0,
                              Qt::AlignLeft);
@@ -638,7 +666,7 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         if (packageProduct)
             return poPlainCell(new QWidget);
         if (dragging || !look.editable)
-            return shown(Price::fromInt(line.unitPrice).displayable());
+            return amount(Price::fromInt(line.unitPrice).displayable());
         const qint64 was = line.unitPrice;
         auto* cell = new GlobalEditableAmountTableCellWidget(
             {.type = GlobalEditableAmountTableCellWidgetType::amount,
@@ -666,19 +694,20 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         return cell;
     }
     case PoActiveColumn::beforeFreight:
-        return packageProduct ? poPlainCell(new QWidget) : shown(line.totalCostBeforeFreightAndDiscount().displayable());
+        return packageProduct ? poPlainCell(new QWidget)
+                              : amount(line.totalCostBeforeFreightAndDiscount().displayable());
     case PoActiveColumn::discount:
         return packageProduct ? poPlainCell(new QWidget)
                               : shown(poDiscountText(look.discountRate), Qt::AlignCenter,
                                       DefaultTextStyleScope::of(this).withColor(palette.success));
     case PoActiveColumn::freight:
-        return packageProduct ? poPlainCell(new QWidget) : shown(line.totalFreightAmount().displayable());
+        return packageProduct ? poPlainCell(new QWidget) : amount(line.totalFreightAmount().displayable());
     case PoActiveColumn::total:
-        return packageProduct ? poPlainCell(new QWidget) : shown(Price::fromInt(line.totalLinePrice).displayable());
+        return packageProduct ? poPlainCell(new QWidget) : amount(Price::fromInt(line.totalLinePrice).displayable());
     case PoActiveColumn::note: {
         const bool editable = !dragging;
-        auto* icon = new PurchaseOrderIconBadgeView(ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"),
-                                                    editable, true);
+        auto* icon = new PurchaseOrderIconBadgeView(
+            ViewGlyph::edit, line.note.isEmpty() ? QString() : QStringLiteral("!"), editable, true);
         if (!editable)
             return poPlainCell(icon);
         auto* cell = poFocusableCell(icon, Qt::AlignCenter, [self] {
@@ -704,11 +733,11 @@ QWidget* PurchaseOrderActiveItemTableRowWidget::makeCell(int column)
         if (dragging)
             return shown(poDateText(line.expectedDeliveryDate));
         const bool editable = look.editable;
-        auto* cell = poFocusableCell(poCellText(poDateText(line.expectedDeliveryDate), 1), Qt::AlignCenter,
-                                     [self, editable] {
-                                         if (self && editable)
-                                             self->onOpenExpectedDeliveryDateDialog();
-                                     });
+        auto* cell =
+            poFocusableCell(poCellText(poDateText(line.expectedDeliveryDate), 1), Qt::AlignCenter, [self, editable] {
+                if (self && editable)
+                    self->onOpenExpectedDeliveryDateDialog();
+            });
         cell->setObjectName(QStringLiteral("purchaseOrderItemDate"));
         return cell;
     }
@@ -743,7 +772,7 @@ void PurchaseOrderActiveItemTableRowWidget::build()
     for (PoActiveColumn column : poActiveColumns(m_look->detailed, !m_look->statusNew)) {
         QWidget* cell = makeCell(int(column));
         cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poActiveCell(column, cell);
+        cells << poActiveCell(column, cell, m_look->amountRoom);
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
@@ -805,8 +834,8 @@ PurchaseOrderActiveItemsTableWidget::PurchaseOrderActiveItemsTableWidget(std::sh
 
     initKeyboardDrag(&m_rowKeys, scroll, [this] { onDragStateChanged(); });
     keyboardDragFocusNode()->attach(m_dragHolder);
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { onCubitChanged(); });
     render();
 }
@@ -820,7 +849,8 @@ PurchaseOrderActiveItemsTableWidget::~PurchaseOrderActiveItemsTableWidget()
     delete m_dragPicture;
     // Rows of lines that went wait for their deletion; all go now, while the table is whole.
     m_rows.clear();
-    qDeleteAll(m_dragHolder->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(
+        m_dragHolder->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
     qDeleteAll(m_rowFocusNodes);
     m_rowFocusNodes.clear();
     disposeKeyboardDrag();
@@ -877,7 +907,8 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     QString priceTitle = l.purchasePrice();
     if (!s.isCurrencyDefault())
         priceTitle += QStringLiteral(" (") + s.currencyCode() + u')';
-    const QString key = QStringLiteral("%1|%2|%3").arg(detailed).arg(notNew).arg(priceTitle);
+    const int amountRoom = poAmountRoom(s);
+    const QString key = QStringLiteral("%1|%2|%3|%4").arg(detailed).arg(notNew).arg(priceTitle).arg(amountRoom);
     if (m_header && key == m_headerKey)
         return;
     m_headerKey = key;
@@ -889,23 +920,53 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {
         QWidget* cell = nullptr;
         switch (column) {
-        case PoActiveColumn::handle: cell = new PurchaseOrderItemSortButtonWidget(m_cubit); break;
-        case PoActiveColumn::remove: cell = GlobalTableHeaderCellWidget::empty(true); break;
-        case PoActiveColumn::ordered: cell = title(l.ordered()); break;
-        case PoActiveColumn::name: cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoActiveColumn::ourSku: cell = title(l.ourSku()); break;
-        case PoActiveColumn::supplierSku: cell = title(l.suppliersSku()); break;
-        case PoActiveColumn::price: cell = title(priceTitle); break;
-        case PoActiveColumn::beforeFreight: cell = title(l.total(), Qt::AlignCenter, false); break;
-        case PoActiveColumn::discount: cell = title(l.discount(), Qt::AlignCenter, false); break;
-        case PoActiveColumn::freight: cell = title(l.freightCost(), Qt::AlignCenter, false); break;
-        case PoActiveColumn::total: cell = title(l.total()); break;
-        case PoActiveColumn::note: cell = title(l.note()); break;
-        case PoActiveColumn::date: cell = title(l.estimatedDeliveryDate()); break;
-        case PoActiveColumn::received: cell = title(l.received()); break;
-        case PoActiveColumn::history: cell = title(l.history()); break;
+        case PoActiveColumn::handle:
+            cell = new PurchaseOrderItemSortButtonWidget(m_cubit);
+            break;
+        case PoActiveColumn::remove:
+            cell = GlobalTableHeaderCellWidget::empty(true);
+            break;
+        case PoActiveColumn::ordered:
+            cell = title(l.ordered());
+            break;
+        case PoActiveColumn::name:
+            cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoActiveColumn::ourSku:
+            cell = title(l.ourSku());
+            break;
+        case PoActiveColumn::supplierSku:
+            cell = title(l.suppliersSku());
+            break;
+        case PoActiveColumn::price:
+            cell = title(priceTitle);
+            break;
+        case PoActiveColumn::beforeFreight:
+            cell = title(l.total(), Qt::AlignCenter, false);
+            break;
+        case PoActiveColumn::discount:
+            cell = title(l.discount(), Qt::AlignCenter, false);
+            break;
+        case PoActiveColumn::freight:
+            cell = title(l.freightCost(), Qt::AlignCenter, false);
+            break;
+        case PoActiveColumn::total:
+            cell = title(l.total());
+            break;
+        case PoActiveColumn::note:
+            cell = title(l.note());
+            break;
+        case PoActiveColumn::date:
+            cell = title(l.estimatedDeliveryDate());
+            break;
+        case PoActiveColumn::received:
+            cell = title(l.received());
+            break;
+        case PoActiveColumn::history:
+            cell = title(l.history());
+            break;
         }
-        cells << poActiveCell(column, cell);
+        cells << poActiveCell(column, cell, amountRoom);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderActiveItemsHeader"));
@@ -913,7 +974,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
 }
 
 PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(int index,
-                                                                                 const PurchaseOrderItem& line)
+                                                                                const PurchaseOrderItem& line)
 {
     const QString uid = line.purchaseOrderItemUid;
     FocusNode*& node = m_rowFocusNodes[uid];

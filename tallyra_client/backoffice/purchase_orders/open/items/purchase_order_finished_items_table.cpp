@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/money/price.h"
@@ -20,7 +22,19 @@ namespace tallyra {
 
 namespace {
 
-enum class PoFinishedColumn { leading, sku, name, price, discount, freight, cost, supplierSku, ordered, received, history };
+enum class PoFinishedColumn {
+    leading,
+    sku,
+    name,
+    price,
+    discount,
+    freight,
+    cost,
+    supplierSku,
+    ordered,
+    received,
+    history
+};
 
 QList<PoFinishedColumn> poFinishedColumns(bool detailed)
 {
@@ -33,9 +47,34 @@ QList<PoFinishedColumn> poFinishedColumns(bool detailed)
     return out;
 }
 
-GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child)
+// The width an amount column needs for the widest amount of the order's lines on one line: the
+// text, the cell's padding and lines, and a little air.
+int poFinishedAmountRoom(const PurchaseOrderOpenState& s)
+{
+    if (!s.purchaseOrder.data)
+        return 0;
+    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    double widest = 0;
+    for (const PurchaseOrderItem& line : s.purchaseOrder.data->items) {
+        QStringList amounts{Price::fromInt(line.unitPrice).displayable()};
+        if (s.showDetailedAmounts)
+            amounts << Price::fromInt(line.freightAmount).displayable();
+        if (const std::optional<ReceivementItemForm> form = s.getReceivementItemForm(line.purchaseOrderItemUid))
+            amounts << Price::fromInt(form->unitCost).displayable();
+        for (const QString& amount : std::as_const(amounts))
+            widest = std::max(widest, metrics.horizontalAdvance(amount));
+    }
+    return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
+}
+
+// An amount column is at least as wide as the order's widest amount; the name gives up the room.
+GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amountRoom)
 {
     const double w = AppSizesScaler::instance().factor();
+    const bool amount =
+        column == PoFinishedColumn::price || column == PoFinishedColumn::freight || column == PoFinishedColumn::cost;
+    if (amount && amountRoom > 0)
+        return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
     switch (column) {
     case PoFinishedColumn::leading:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeading()), child);
@@ -53,11 +92,14 @@ GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child)
 }
 
 QWidget* poFinishedText(const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
-                        std::optional<TextStyle> style = std::nullopt)
+                        std::optional<TextStyle> style = std::nullopt, int maxLines = 2)
 {
     return new GlobalTableCellWidget({.alignment = alignment, .padding = QMargins(6, 0, 6, 0)},
-                                     new GlobalCellTextWidget(text, 2, std::move(style)));
+                                     new GlobalCellTextWidget(text, maxLines, std::move(style)));
 }
+
+// An amount is never broken at its group spaces.
+QWidget* poFinishedAmount(const QString& text) { return poFinishedText(text, Qt::AlignCenter, std::nullopt, 1); }
 
 } // namespace
 
@@ -72,33 +114,50 @@ PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget
     const PurchaseOrderOpenState& s = cubit->state();
     const ColorTheme& palette = ThemeManager::instance().palette();
     const qint64 rate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
+    const int amountRoom = poFinishedAmountRoom(s);
     const std::optional<ReceivementItemForm> form = s.getReceivementItemForm(m_line.purchaseOrderItemUid);
     QList<GlobalTableCell> cells;
     for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
         QWidget* cell = nullptr;
         switch (column) {
-        case PoFinishedColumn::leading: cell = new GlobalTableCellWidget({}, new QWidget); break;
-        case PoFinishedColumn::sku: cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::name: cell = poFinishedText(m_line.productName, Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::price: cell = poFinishedText(Price::fromInt(m_line.unitPrice).displayable()); break;
+        case PoFinishedColumn::leading:
+            cell = new GlobalTableCellWidget({}, new QWidget);
+            break;
+        case PoFinishedColumn::sku:
+            cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::name:
+            cell = poFinishedText(m_line.productName, Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::price:
+            cell = poFinishedAmount(Price::fromInt(m_line.unitPrice).displayable());
+            break;
         case PoFinishedColumn::discount:
             cell = poFinishedText(api::intFromApiDecimalValueToString(rate) + u'%', Qt::AlignCenter,
                                   DefaultTextStyleScope::of(this).withColor(palette.success));
             break;
-        case PoFinishedColumn::freight: cell = poFinishedText(Price::fromInt(m_line.freightAmount).displayable()); break;
+        case PoFinishedColumn::freight:
+            cell = poFinishedAmount(Price::fromInt(m_line.freightAmount).displayable());
+            break;
         case PoFinishedColumn::cost:
-            cell = poFinishedText(form ? Price::fromInt(form->unitCost).displayable() : QString());
+            cell = poFinishedAmount(form ? Price::fromInt(form->unitCost).displayable() : QString());
             cell->setObjectName(QStringLiteral("purchaseOrderFinishedCost"));
             break;
         case PoFinishedColumn::supplierSku:
             cell = poFinishedText(m_line.supplierSku, Qt::AlignLeft | Qt::AlignVCenter);
             break;
-        case PoFinishedColumn::ordered: cell = poFinishedText(QString::number(m_line.quantityOrdered / 100)); break;
-        case PoFinishedColumn::received: cell = poFinishedText(QString::number(m_line.quantityReceived / 100)); break;
-        case PoFinishedColumn::history: cell = purchaseOrderHistoryCell(this, m_line, true); break;
+        case PoFinishedColumn::ordered:
+            cell = poFinishedText(QString::number(m_line.quantityOrdered / 100));
+            break;
+        case PoFinishedColumn::received:
+            cell = poFinishedText(QString::number(m_line.quantityReceived / 100));
+            break;
+        case PoFinishedColumn::history:
+            cell = purchaseOrderHistoryCell(this, m_line, true);
+            break;
         }
         cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poFinishedCell(column, cell);
+        cells << poFinishedCell(column, cell, amountRoom);
     }
     layoutTableCells(this, cells);
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -164,8 +223,12 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     QString costTitle = l.costPrice();
     if (!s.isCurrencyDefault())
         costTitle += QStringLiteral(" (") + s.currencyCode() + u')';
-    QString key = QStringLiteral("%1|%2|%3").arg(s.showDetailedAmounts).arg(costTitle).arg(
-        s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0);
+    const int amountRoom = poFinishedAmountRoom(s);
+    QString key = QStringLiteral("%1|%2|%3|%4")
+                      .arg(s.showDetailedAmounts)
+                      .arg(costTitle)
+                      .arg(s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0)
+                      .arg(amountRoom);
     for (const PurchaseOrderItem& item : std::as_const(m_items)) {
         const auto form = s.getReceivementItemForm(item.purchaseOrderItemUid);
         key += u'|' + item.purchaseOrderItemUid + u':' + QString::number(form ? form->unitCost : -1);
@@ -188,19 +251,41 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
         QWidget* cell = nullptr;
         switch (column) {
-        case PoFinishedColumn::leading: cell = GlobalTableHeaderCellWidget::empty(true); break;
-        case PoFinishedColumn::sku: cell = title(l.sku(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::name: cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::price: cell = title(l.purchasePrice()); break;
-        case PoFinishedColumn::discount: cell = title(l.discount(), Qt::AlignCenter, false); break;
-        case PoFinishedColumn::freight: cell = title(l.freightCost(), Qt::AlignCenter, false); break;
-        case PoFinishedColumn::cost: cell = title(costTitle); break;
-        case PoFinishedColumn::supplierSku: cell = title(l.suppliersSku(), Qt::AlignLeft | Qt::AlignVCenter); break;
-        case PoFinishedColumn::ordered: cell = title(l.ordered()); break;
-        case PoFinishedColumn::received: cell = title(l.received()); break;
-        case PoFinishedColumn::history: cell = title(l.history()); break;
+        case PoFinishedColumn::leading:
+            cell = GlobalTableHeaderCellWidget::empty(true);
+            break;
+        case PoFinishedColumn::sku:
+            cell = title(l.sku(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::name:
+            cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::price:
+            cell = title(l.purchasePrice());
+            break;
+        case PoFinishedColumn::discount:
+            cell = title(l.discount(), Qt::AlignCenter, false);
+            break;
+        case PoFinishedColumn::freight:
+            cell = title(l.freightCost(), Qt::AlignCenter, false);
+            break;
+        case PoFinishedColumn::cost:
+            cell = title(costTitle);
+            break;
+        case PoFinishedColumn::supplierSku:
+            cell = title(l.suppliersSku(), Qt::AlignLeft | Qt::AlignVCenter);
+            break;
+        case PoFinishedColumn::ordered:
+            cell = title(l.ordered());
+            break;
+        case PoFinishedColumn::received:
+            cell = title(l.received());
+            break;
+        case PoFinishedColumn::history:
+            cell = title(l.history());
+            break;
         }
-        cells << poFinishedCell(column, cell);
+        cells << poFinishedCell(column, cell, amountRoom);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderFinishedItemsHeader"));
@@ -211,8 +296,8 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (int i = 0; i < m_items.size(); ++i) {
-        auto* row = new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[i],
-                                                                [this, i](bool up) { onArrow(i, up); });
+        auto* row =
+            new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[i], [this, i](bool up) { onArrow(i, up); });
         m_rows << row;
         rows->addWidget(row);
     }

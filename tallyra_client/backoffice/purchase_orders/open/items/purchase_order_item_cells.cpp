@@ -72,7 +72,8 @@ QWidget* purchaseOrderHistoryCell(QWidget* context, const PurchaseOrderItem& lin
                      return;
                  const PurchaseOrderDialogRepositories& r = dialog->repositories();
                  spawn(PurchaseOrderReceivementHistoryDialog::open(where, *dialog->cubit()->state().purchaseOrder.data,
-                                                                   line, {r.receiving.receivements, r.receiving.warehouses}),
+                                                                   line,
+                                                                   {r.receiving.receivements, r.receiving.warehouses}),
                        QStringLiteral("purchase order line history"));
              }},
         icon);

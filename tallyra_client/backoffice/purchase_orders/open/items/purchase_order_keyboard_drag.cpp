@@ -107,7 +107,7 @@ KeyResult PurchaseOrderKeyboardDragMixin::handleKeyEvent(const QKeyEvent& event,
     const int key = event.key();
     const bool control = event.modifiers().testFlag(Qt::ControlModifier);
     const bool relevant = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter
-                          || (key == Qt::Key_M && control);
+        || (key == Qt::Key_M && control);
     if (!isKeyboardDragging || !relevant)
         return KeyResult::ignored;
     const bool down = event.type() != QEvent::KeyRelease && !event.isAutoRepeat();

@@ -62,8 +62,8 @@ protected:
     }
     template <class Line>
     KeyResult handleKeyboardDragKeyEvent(const QKeyEvent& event, const UidOf<Line>& uidOf,
-                                         const std::function<bool(int)>& isDropAllowed, int n,
-                                         const QList<Line>& lines, const std::function<void()>& onCancelled,
+                                         const std::function<bool(int)>& isDropAllowed, int n, const QList<Line>& lines,
+                                         const std::function<void()>& onCancelled,
                                          const std::function<void()>& onCompleted)
     {
         return handleKeyEvent(event, isDropAllowed, n, uidsOf(lines, uidOf), onCancelled, onCompleted);

@@ -115,8 +115,7 @@ MagicPasteCubit::MagicPasteCubit(ProductRepository products, SupplierRepository 
                                  QString supplierUid, QString tenantUid)
     : Cubit(MagicPasteState{}), m_products(std::move(products)), m_suppliers(std::move(suppliers)),
       m_storeUid(std::move(storeUid)), m_supplierUid(std::move(supplierUid)), m_tenantUid(std::move(tenantUid))
-{
-}
+{}
 
 QCoro::Task<void> MagicPasteCubit::onDataSubmitted(QString text)
 {
@@ -157,8 +156,9 @@ QCoro::Task<void> MagicPasteCubit::onDataSubmitted(QString text)
                 if (product->commission != 0) {
                     auto listing = m_suppliers.listSupplierProductsForProduct(product->productUid, m_tenantUid);
                     const SupplierProductListResponse suppliers = co_await std::move(listing);
-                    const bool ours = std::any_of(suppliers.items.begin(), suppliers.items.end(),
-                                                  [this](const SupplierProduct& sp) { return sp.supplierUid == m_supplierUid; });
+                    const bool ours =
+                        std::any_of(suppliers.items.begin(), suppliers.items.end(),
+                                    [this](const SupplierProduct& sp) { return sp.supplierUid == m_supplierUid; });
                     if (!suppliers.items.isEmpty() && !ours)
                         skip = l.purchaseOrderMagicPasteProductWithCommissionAndOtherSupplier(cells.sku, row);
                 }

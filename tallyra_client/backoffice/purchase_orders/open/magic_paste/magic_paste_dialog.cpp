@@ -59,7 +59,8 @@ QWidget* pasteExampleTable()
     const QList<QStringList> values = {
         {QStringLiteral("123456"), QStringLiteral("123456"), QStringLiteral("10"), QStringLiteral("100"),
          QStringLiteral("24.04.2024")},
-        {QStringLiteral("123457"), QString(), QStringLiteral("20"), QStringLiteral("200"), QStringLiteral("13.04.2024")},
+        {QStringLiteral("123457"), QString(), QStringLiteral("20"), QStringLiteral("200"),
+         QStringLiteral("13.04.2024")},
         {QStringLiteral("123458"), QStringLiteral("123458"), QStringLiteral("30"), QStringLiteral("300"), QString()}};
     for (int r = 0; r < values.size(); ++r)
         for (int c = 0; c < values[r].size(); ++c) {
@@ -175,11 +176,12 @@ MagicPasteDialog::open(QWidget* context, ProductRepository products, SupplierRep
                                                    std::move(supplierUid), orderActionTenantUid());
     auto result = std::make_shared<std::optional<QList<ParsedPurchaseOrderItemTableData>>>();
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new MagicPasteView(cubit, std::move(clipboard), [result, dialogRef](QList<ParsedPurchaseOrderItemTableData> rows) {
-        *result = std::move(rows);
-        if (*dialogRef)
-            (*dialogRef)->pop(QVariant(true));
-    });
+    auto* view = new MagicPasteView(cubit, std::move(clipboard),
+                                    [result, dialogRef](QList<ParsedPurchaseOrderItemTableData> rows) {
+                                        *result = std::move(rows);
+                                        if (*dialogRef)
+                                            (*dialogRef)->pop(QVariant(true));
+                                    });
     GlobalDialogOptions frame;
     frame.dialogTitle = AppLocalizations::current().purchaseOrderAddProductOptionPasteFromSpreadheet();
     frame.width = 800;

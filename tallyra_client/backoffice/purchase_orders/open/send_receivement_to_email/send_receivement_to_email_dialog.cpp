@@ -24,8 +24,7 @@ SendReceivementToEmailCubit::SendReceivementToEmailCubit(Receivement receivement
     : Cubit(SendReceivementToEmailState{EmailCreateFormData{std::move(email), {}, {}, {}, false, {}}, true,
                                         AsyncState<>::idle()}),
       m_receivement(std::move(receivement)), m_receivements(std::move(receivements)), m_storeUid(std::move(storeUid))
-{
-}
+{}
 
 void SendReceivementToEmailCubit::onFormDataChanged(EmailCreateFormData formData)
 {

@@ -48,8 +48,8 @@ PurchaseOrderReceivementNotifyCustomersCubit::create(PurchaseOrderReceivementNot
 PurchaseOrderReceivementNotifyCustomersCubit::PurchaseOrderReceivementNotifyCustomersCubit(
     PurchaseOrderReceivementNotifyCustomersRepositories repositories, PurchaseOrder purchaseOrder,
     Receivement receivement)
-    : Cubit(PurchaseOrderReceivementNotifyCustomersState{{}, {}, {}, {}, std::nullopt, {}, std::move(receivement),
-                                                         std::move(purchaseOrder)}),
+    : Cubit(PurchaseOrderReceivementNotifyCustomersState{
+        {}, {}, {}, {}, std::nullopt, {}, std::move(receivement), std::move(purchaseOrder)}),
       m_repositories(std::move(repositories))
 {}
 
@@ -69,7 +69,8 @@ QCoro::Task<void> PurchaseOrderReceivementNotifyCustomersCubit::init()
         QList<std::pair<QString, QList<OrderItemReservation>>> groups;
         for (const ReceivementItem& item : state().receivement.items)
             for (const OrderItemReservation& r : item.reservations) {
-                auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == r.orderUid; });
+                auto it =
+                    std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == r.orderUid; });
                 if (it == groups.end())
                     groups.append({r.orderUid, {r}});
                 else
@@ -89,8 +90,8 @@ QCoro::Task<void> PurchaseOrderReceivementNotifyCustomersCubit::init()
                 auto read = m_repositories.orders.getOrderByOrderUid(orderUid, tenant);
                 Order order = co_await std::move(read);
                 if (const auto mobile = OrderNotificationAccess::mobile(order)) {
-                    NotificationInfo info{*mobile, order.customerUid.isEmpty() ? std::nullopt
-                                                                               : std::optional(order.customerUid)};
+                    NotificationInfo info{
+                        *mobile, order.customerUid.isEmpty() ? std::nullopt : std::optional(order.customerUid)};
                     rows.append({std::move(order), std::move(info), reservations, false});
                 }
             } catch (...) {

@@ -46,9 +46,8 @@ public:
         m_column = new QVBoxLayout(inner);
         m_column->setContentsMargins(0, 0, 0, 0);
         m_column->setSpacing(12);
-        m_send = OrderActionOutcome([] {
-            GlobalBanner::showSuccessBanner(AppLocalizations::current().smsSentSuccessfully());
-        });
+        m_send = OrderActionOutcome(
+            [] { GlobalBanner::showSuccessBanner(AppLocalizations::current().smsSentSuccessfully()); });
         connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
         render();
     }
@@ -62,9 +61,9 @@ private:
         const auto& s = m_cubit->state();
         m_send.react(s.sendNotificationStatus, this);
         const int shape = s.initStatus.isError() ? 1
-            : !s.initStatus.isComplete()          ? 0
-            : s.orderNotificationItems.isEmpty()  ? 2
-                                                  : 3;
+            : !s.initStatus.isComplete()         ? 0
+            : s.orderNotificationItems.isEmpty() ? 2
+                                                 : 3;
         if (shape != m_shape) {
             m_shape = shape;
             build(shape);
@@ -267,8 +266,8 @@ private:
                                                         row.order.orderNumber, row.order.storeName);
         CreateSmsNotificationDialog::Args args;
         args.orderUid = row.order.orderUid;
-        args.customerUid = row.notificationInfo.customerUid ? row.notificationInfo.customerUid
-                                                            : std::optional(row.order.customerUid);
+        args.customerUid =
+            row.notificationInfo.customerUid ? row.notificationInfo.customerUid : std::optional(row.order.customerUid);
         args.recipientMobileNumber = row.notificationInfo.mobile;
         args.recipientName = row.order.customerAddress.displayName;
         args.initialMessage = text;
@@ -305,9 +304,10 @@ private:
 
 } // namespace
 
-QCoro::Task<void> PurchaseOrderReceivementNotifyCustomersDialog::open(
-    QWidget* context, PurchaseOrderReceivementNotifyCustomersRepositories repositories, PurchaseOrder purchaseOrder,
-    Receivement receivement)
+QCoro::Task<void>
+PurchaseOrderReceivementNotifyCustomersDialog::open(QWidget* context,
+                                                    PurchaseOrderReceivementNotifyCustomersRepositories repositories,
+                                                    PurchaseOrder purchaseOrder, Receivement receivement)
 {
     const NotificationRepository notifications = repositories.notifications;
     auto cubit = NotifyCubit::create(std::move(repositories), std::move(purchaseOrder), std::move(receivement));

@@ -42,8 +42,8 @@ QString PurchaseOrderReceivementNotifyCustomersState::getProductDetailsForOrder(
             }
         if (!line)
             continue;
-        lines << line->productSku + QStringLiteral(" - ") + line->productName + QStringLiteral(" (") + l.qty()
-                     + u' ' + QString::number(reservation.quantity / 100) + u')';
+        lines << line->productSku + QStringLiteral(" - ") + line->productName + QStringLiteral(" (") + l.qty() + u' '
+                + QString::number(reservation.quantity / 100) + u')';
     }
     return lines.isEmpty() ? l.noProductDetailsAvailable() : lines.join(u'\n');
 }
@@ -96,9 +96,10 @@ QString replacePlaceholders(QString text, const PlaceholderValues& values)
 QString parseTemplateString(const QString& text, const QString& dateText, const QString& orderNumber,
                             const QString& storeName)
 {
-    return replacePlaceholders(text, {{QString::fromLatin1(kOrderNumber), orderNumber},
-                                      {QString::fromLatin1(kStoreName), storeName},
-                                      {QString::fromLatin1(kReceivementConfirmedETA), dateText}});
+    return replacePlaceholders(text,
+                               {{QString::fromLatin1(kOrderNumber), orderNumber},
+                                {QString::fromLatin1(kStoreName), storeName},
+                                {QString::fromLatin1(kReceivementConfirmedETA), dateText}});
 }
 
 QString expectedArrivalText(const Receivement& receivement)

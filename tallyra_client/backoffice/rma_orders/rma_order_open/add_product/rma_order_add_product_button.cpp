@@ -43,10 +43,9 @@ QWidget* rmaAddProductOnOrderChip(const RMAOrderOpenCubit& cubit, const QString&
     const qint64 units = rmaOrderAddProductUnitsOnOrder(cubit.state().rmaOrder(), productUid);
     if (units < 1)
         return nullptr;
-    QLabel* text = styledLabel(QStringLiteral("<b>%1x</b> %2")
-                                   .arg(units)
-                                   .arg(AppLocalizations::current().onOrder().toLower().toHtmlEscaped()),
-                               [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; });
+    QLabel* text = styledLabel(
+        QStringLiteral("<b>%1x</b> %2").arg(units).arg(AppLocalizations::current().onOrder().toLower().toHtmlEscaped()),
+        [](const TextTheme& t, const ColorTheme&) { return t.bodySmall; });
     text->setTextFormat(Qt::RichText);
     const ColorTheme& c = ThemeManager::instance().palette();
     auto* chip = new GlobalChipWidget(GlobalChipOptions{true, c.infoBackground, std::nullopt, c.textHigh}, text);

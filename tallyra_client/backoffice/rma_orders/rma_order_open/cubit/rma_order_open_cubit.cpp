@@ -25,11 +25,9 @@ QString rmaOrderStockReportFileName(const QString& rmaNumber)
 
 RMAOrderOpenCubit::RMAOrderOpenCubit(RMAOrderOpenRepositories repositories, QString rmaOrderUid)
     : Cubit(RMAOrderOpenState{}), m_repositories(std::move(repositories)), m_rmaOrderUid(std::move(rmaOrderUid))
-{
-}
+{}
 
-std::shared_ptr<RMAOrderOpenCubit> RMAOrderOpenCubit::create(RMAOrderOpenRepositories repositories,
-                                                             QString rmaOrderUid)
+std::shared_ptr<RMAOrderOpenCubit> RMAOrderOpenCubit::create(RMAOrderOpenRepositories repositories, QString rmaOrderUid)
 {
     auto cubit = std::make_shared<RMAOrderOpenCubit>(std::move(repositories), std::move(rmaOrderUid));
     spawn(cubit->onInit(), QStringLiteral("RMAOrderOpenCubit.onInit"));
@@ -102,8 +100,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onAddRMAOrderItem(RMAOrderItemFormData form
         std::optional<RMAOrder> stored;
         try {
             stored = co_await fetchRMAOrder();
-        } catch (...) {
-        }
+        } catch (...) {}
         if (stored) {
             for (const RMAOrderItem& item : stored->items) {
                 if (item.rmaOrderItemUid != *formData.rmaOrderItemUid)
@@ -137,8 +134,9 @@ QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItem(RMAOrderItemFormData f
     publish({.updateRMAOrderItemState = AsyncState<QString>::failed(exceptionMessage(failure))});
 }
 
-QCoro::Task<void> RMAOrderOpenCubit::updateItemField(
-    const QString& rmaOrderItemUid, std::function<RMAOrderItemFormData(const RMAOrderItemFormData&)> change)
+QCoro::Task<void>
+RMAOrderOpenCubit::updateItemField(const QString& rmaOrderItemUid,
+                                   std::function<RMAOrderItemFormData(const RMAOrderItemFormData&)> change)
 {
     if (!state().isLoaded())
         co_return;
@@ -314,8 +312,8 @@ QCoro::Task<void> RMAOrderOpenCubit::onOpenRMAOrderPdf(QList<QString> assetUids)
     publish({.openRMAOrderPdfState = AsyncState<Base64EncodedFile>::inProgress()});
     std::exception_ptr failure;
     try {
-        auto call = m_repositories.rmaOrders.downloadRMAOrderPDF(std::move(assetUids), m_rmaOrderUid,
-                                                                 rmaOrderOpenTenantUid());
+        auto call =
+            m_repositories.rmaOrders.downloadRMAOrderPDF(std::move(assetUids), m_rmaOrderUid, rmaOrderOpenTenantUid());
         Base64EncodedFile file = co_await std::move(call);
         publish({.openRMAOrderPdfState = AsyncState<Base64EncodedFile>::complete(std::move(file))});
         co_return;

@@ -17,8 +17,7 @@ RMAOrderOpenState RMAOrderOpenState::copyWith(RMAOrderOpenStateChange c) const
     s.addRMAOrderItemState = c.addRMAOrderItemState.value_or(AsyncState<QString>::idle());
     s.updateRMAOrderItemState = c.updateRMAOrderItemState.value_or(AsyncState<QString>::idle());
     s.deleteRMAOrderItemState = c.deleteRMAOrderItemState.value_or(AsyncState<>::idle());
-    s.updateRMAOrderStatusState =
-        c.updateRMAOrderStatusState.value_or(AsyncState<RMAOrderStatusRequestENUM>::idle());
+    s.updateRMAOrderStatusState = c.updateRMAOrderStatusState.value_or(AsyncState<RMAOrderStatusRequestENUM>::idle());
     s.finalizeRMAOrderState = c.finalizeRMAOrderState.value_or(AsyncState<>::idle());
     return s;
 }

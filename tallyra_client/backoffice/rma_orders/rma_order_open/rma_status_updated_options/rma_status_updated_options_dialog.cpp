@@ -120,13 +120,13 @@ QCoro::Task<void> rmaWaitingForApprovalFollowUp(QWidget* context)
     auto* row = new QVBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* emailButton = GlobalButtonSecondary::withShortcutHint(l.sendToEmail(), email, kRmaSendToEmailShortcut,
-                                                                {.expandWidth = true, .leftAligned = true,
-                                                                 .symbol = kRmaEmailGlyph});
+    auto* emailButton =
+        GlobalButtonSecondary::withShortcutHint(l.sendToEmail(), email, kRmaSendToEmailShortcut,
+                                                {.expandWidth = true, .leftAligned = true, .symbol = kRmaEmailGlyph});
     emailButton->setObjectName(QStringLiteral("rmaStatusUpdatedEmail"));
-    auto* pdfButton = GlobalButtonSecondary::withShortcutHint(l.rmaOrderOpenPdf(), pdf, kRmaOpenPdfShortcut,
-                                                              {.expandWidth = true, .leftAligned = true,
-                                                               .symbol = kRmaOpenPdfGlyph});
+    auto* pdfButton =
+        GlobalButtonSecondary::withShortcutHint(l.rmaOrderOpenPdf(), pdf, kRmaOpenPdfShortcut,
+                                                {.expandWidth = true, .leftAligned = true, .symbol = kRmaOpenPdfGlyph});
     pdfButton->setObjectName(QStringLiteral("rmaStatusUpdatedPdf"));
     row->addWidget(emailButton);
     row->addWidget(pdfButton);

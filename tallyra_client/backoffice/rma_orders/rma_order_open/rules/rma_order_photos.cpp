@@ -24,7 +24,8 @@ QList<RMAOrderPhotoGroup> rmaOrderPhotoGroups(const QList<RMAOrderItem>& lines,
     QSet<QString> offeredAssets;
     for (const RMAOrderItem& line : lines) {
         const auto found = casesByUid.constFind(line.serviceOrderUid);
-        if (line.serviceOrderUid.isEmpty() || found == casesByUid.constEnd() || handledCases.contains(line.serviceOrderUid))
+        if (line.serviceOrderUid.isEmpty() || found == casesByUid.constEnd()
+            || handledCases.contains(line.serviceOrderUid))
             continue;
         handledCases.insert(line.serviceOrderUid);
         QList<ServiceOrderAsset> photos;

@@ -19,7 +19,14 @@ QList<RMAOrderStatusResponseENUM> rmaOrderProgressSteps();
 // The step of the status; -1 for one not on the stepper.
 int rmaOrderProgressStepOf(RMAOrderStatusResponseENUM status);
 
-enum class RMAOrderContinueActionENUM { close, sendForApproval, sendToSupplier, setAsDeclined, adjustStock, setAsComplete };
+enum class RMAOrderContinueActionENUM {
+    close,
+    sendForApproval,
+    sendToSupplier,
+    setAsDeclined,
+    adjustStock,
+    setAsComplete
+};
 
 QString label(RMAOrderContinueActionENUM action);
 // Close first, then the actions of the status.

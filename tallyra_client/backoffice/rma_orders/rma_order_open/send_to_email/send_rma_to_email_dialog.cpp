@@ -25,10 +25,12 @@ SendRMAToEmailCubit::SendRMAToEmailCubit(RMAOrder order, RMAOrderRepository rmaO
     : Cubit(SendRMAToEmailState{EmailCreateFormData{std::move(recipient), order.reason, {}, {}, false, {}}, true,
                                 AsyncState<>::idle()}),
       m_order(std::move(order)), m_rmaOrders(std::move(rmaOrders)), m_assetUids(std::move(assetUids))
-{
-}
+{}
 
-void SendRMAToEmailCubit::onFormDataChanged(EmailCreateFormData formData) { emit(state().copyWith(std::move(formData))); }
+void SendRMAToEmailCubit::onFormDataChanged(EmailCreateFormData formData)
+{
+    emit(state().copyWith(std::move(formData)));
+}
 
 void SendRMAToEmailCubit::onIncludePDFToggled() { emit(state().copyWith(std::nullopt, !state().includePDF)); }
 

@@ -23,8 +23,7 @@ struct SendRMAToEmailState {
     AsyncState<> sendEmailState;
 
     // A send state not given becomes idle.
-    SendRMAToEmailState copyWith(std::optional<EmailCreateFormData> newFormData,
-                                 std::optional<bool> newIncludePDF = {},
+    SendRMAToEmailState copyWith(std::optional<EmailCreateFormData> newFormData, std::optional<bool> newIncludePDF = {},
                                  std::optional<AsyncState<>> newSendEmailState = {}) const
     {
         return {newFormData.value_or(formData), newIncludePDF.value_or(includePDF),

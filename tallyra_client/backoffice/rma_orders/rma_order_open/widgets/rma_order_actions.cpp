@@ -70,9 +70,9 @@ QCoro::Task<void> onOpenRMAOrderPdf(QWidget* context)
     if (!dialog || !dialog->cubit()->state().isLoaded())
         co_return;
     auto cubit = dialog->cubit();
-    auto choosing = onChooseRMAOrderPhotos(context, cubit->state().rmaOrder(), kRmaPdfGlyph,
-                                           AppLocalizations::current().rmaOrderOpenPdf(),
-                                           dialog->repositories().services);
+    auto choosing =
+        onChooseRMAOrderPhotos(context, cubit->state().rmaOrder(), kRmaPdfGlyph,
+                               AppLocalizations::current().rmaOrderOpenPdf(), dialog->repositories().services);
     const std::optional<QList<QString>> photos = co_await std::move(choosing);
     if (!photos || cubit->isClosed())
         co_return;
@@ -118,8 +118,9 @@ GeneralRMAOrderActionsWidget::GeneralRMAOrderActionsWidget(GeneralRMAOrderAction
     };
     FocusNode* first = m_options.focusNode;
     if (!m_options.hasNote) {
-        m_note = new GlobalButton(GlobalButtonKind::secondary, l.addNote(), run(onEditRMAOrderNote),
-                                  {.autofocus = first != nullptr && m_options.autofocus, .symbol = ViewGlyph::edit, .focusNode = first});
+        m_note = new GlobalButton(
+            GlobalButtonKind::secondary, l.addNote(), run(onEditRMAOrderNote),
+            {.autofocus = first != nullptr && m_options.autofocus, .symbol = ViewGlyph::edit, .focusNode = first});
         m_note->setObjectName(QStringLiteral("rmaOrderNoteButton"));
         row->addWidget(m_note);
         first = nullptr;
@@ -138,13 +139,12 @@ GeneralRMAOrderActionsWidget::GeneralRMAOrderActionsWidget(GeneralRMAOrderAction
                              {.symbol = kRmaPdfGlyph});
     m_pdf->setObjectName(QStringLiteral("rmaOrderPdfButton"));
     row->addWidget(m_pdf);
-    m_more = new GlobalButton(
-        GlobalButtonKind::secondary, QString(),
-        [self] {
-            if (self)
-                self->openMore();
-        },
-        {.symbol = kRmaMoreGlyph});
+    m_more = new GlobalButton(GlobalButtonKind::secondary, QString(),
+                              [self] {
+                                  if (self)
+                                      self->openMore();
+                              },
+                              {.symbol = kRmaMoreGlyph});
     m_more->setObjectName(QStringLiteral("rmaOrderMoreButton"));
     row->addWidget(m_more);
     row->addStretch(1);
@@ -333,7 +333,8 @@ QCoro::Task<void> RMAOrderChangeReasonDialog::open(QWidget* context)
         p->hold.reset();
         const AppLocalizations& l = AppLocalizations::current();
         if (state.isError())
-            GlobalBanner::showErrorBanner(state.error && !state.error->isEmpty() ? *state.error : l.somethingWentWrong());
+            GlobalBanner::showErrorBanner(state.error && !state.error->isEmpty() ? *state.error
+                                                                                 : l.somethingWentWrong());
         if (state.isComplete()) {
             GlobalBanner::showSuccessBanner(l.rmaOrderDialogReasonUpdatedSuccessBannerText());
             if (p->dialog)

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/rules/rma_order_view_rules.h"
 #include "core/enums/product_enums_x.h"
@@ -15,9 +17,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/copy_views.h"
-#include "widgets/elided_label.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
+#include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/stepper.h"
 #include "widgets/styled_text.h"
@@ -26,7 +28,6 @@
 namespace tallyra {
 
 namespace {
-
 
 QLabel* rmaPlainLabel(const QString& text, TextStyleOf style, bool wrap = false)
 {
@@ -60,9 +61,8 @@ QWidget* rmaAddressInfoWidget(const QString& label, const QString& name, const Q
     auto* headRow = new QHBoxLayout(head);
     headRow->setContentsMargins(0, 0, 0, 0);
     headRow->setSpacing(6);
-    headRow->addWidget(rmaPlainLabel(label, [](const TextTheme& t, const ColorTheme& c) {
-        return t.bodyMedium.withColor(c.textMedium);
-    }));
+    headRow->addWidget(rmaPlainLabel(
+        label, [](const TextTheme& t, const ColorTheme& c) { return t.bodyMedium.withColor(c.textMedium); }));
     QLabel* nameLabel =
         rmaPlainLabel(name, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     nameLabel->setObjectName(QStringLiteral("rmaAddressName"));
@@ -90,7 +90,8 @@ KeyValueEntry rmaBoldKeyValue(const QString& label, QWidget* value)
             value};
 }
 
-// A reference on one line with the whole text as tooltip, and a copy button when there is one.
+// A reference in at most two lines with the whole text as tooltip, and a copy button when there
+// is one.
 QWidget* rmaReferenceValue(const QString& text, const char* name)
 {
     auto* box = new QWidget;
@@ -99,15 +100,35 @@ QWidget* rmaReferenceValue(const QString& text, const char* name)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     if (!text.isEmpty())
-        row->addWidget(new GlobalCopyToClipboardButton(text, true));
-    // Cut with an ellipsis when the column is narrower than the text.
-    auto* label = new GlobalElidedLabel(text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; });
+        row->addWidget(new GlobalCopyToClipboardButton(text, true), 0, Qt::AlignTop);
+    // Cut with an ellipsis when two lines of the column do not hold it.
+    RichTextView* label =
+        RichTextBuilder{.textCutOff = TextCutOff::ellipsis, .maxLines = 2, .parts = {SimpleRichTextX::normal(text)}}
+            .build();
     label->setObjectName(QStringLiteral("rmaReferenceText"));
     label->setToolTip(splitStringIntoLines(text));
     label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     row->addWidget(label, 1);
     return box;
+}
+
+// The room a reference asks for before it is cut: about twenty characters.
+constexpr int kRmaReferenceRoom = 160;
+
+// The width a value of the references column asks for: a reference up to its room, its copy
+// button in front; any other value whole.
+int rmaReferenceColumnValueNeed(QWidget* value)
+{
+    if (auto* text = value->findChild<RichTextView*>(QStringLiteral("rmaReferenceText"))) {
+        int need = std::min(text->sizeHint().width(), kRmaReferenceRoom);
+        if (auto* copy = value->findChild<GlobalCopyToClipboardButton*>())
+            need += copy->sizeHint().width() + value->layout()->spacing();
+        return need;
+    }
+    return value->sizeHint().width();
 }
 
 } // namespace
@@ -201,23 +222,40 @@ RMAOrderDialogInfoRowWidget::RMAOrderDialogInfoRowWidget(const RMAOrderOpenData&
     addressRow->addWidget(new SymbolIconView(ViewGlyph::arrowForward, 24), 0, Qt::AlignVCenter);
     addressRow->addWidget(to, 1);
 
+    // Who and when wrap where the column has no room for both on one line, so neither is cut.
+    const auto whoAndWhen = [](const QString& who, const api::DateTime& when, const char* name) {
+        QLabel* value = rmaPlainLabel(
+            who + QStringLiteral(" - ") + rmaDateTimeText(when),
+            [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
+        value->setObjectName(QLatin1String(name));
+        return value;
+    };
     auto* authorship = new GlobalIntrinsicKeyValuesWidget(
-        {}, {rmaBoldKeyValue(l.createdBy(), rmaBodyLabel(order.createdBy + QStringLiteral(" - ")
-                                                              + rmaDateTimeText(order.createdAt),
-                                                          "rmaOrderInfoCreated")),
-             rmaBoldKeyValue(l.lastModifiedBy(), rmaBodyLabel(order.lastModifiedBy + QStringLiteral(" - ")
-                                                                   + rmaDateTimeText(order.lastModifiedAt),
-                                                               "rmaOrderInfoModified"))});
-    auto* references = new GlobalIntrinsicKeyValuesWidget(
-        {}, {rmaBoldKeyValue(l.ourReference(), rmaReferenceValue(order.ourReference, "rmaOrderInfoOurReference")),
-             rmaBoldKeyValue(l.suppliersReference(),
-                             rmaReferenceValue(order.supplierReference, "rmaOrderInfoSupplierReference")),
-             rmaBoldKeyValue(l.totalAmount(),
-                             rmaBodyLabel(order.totalRequestedAmount().displayable(), "rmaOrderInfoTotal"))});
+        {},
+        {rmaBoldKeyValue(l.createdBy(), whoAndWhen(order.createdBy, order.createdAt, "rmaOrderInfoCreated")),
+         rmaBoldKeyValue(l.lastModifiedBy(),
+                         whoAndWhen(order.lastModifiedBy, order.lastModifiedAt, "rmaOrderInfoModified"))});
+    const QList<KeyValueEntry> referenceEntries{
+        rmaBoldKeyValue(l.ourReference(), rmaReferenceValue(order.ourReference, "rmaOrderInfoOurReference")),
+        rmaBoldKeyValue(l.suppliersReference(),
+                        rmaReferenceValue(order.supplierReference, "rmaOrderInfoSupplierReference")),
+        rmaBoldKeyValue(l.totalAmount(),
+                        rmaBodyLabel(order.totalRequestedAmount().displayable(), "rmaOrderInfoTotal"))};
+    // The references column asks for its keys, the total and a short reference whole; the other
+    // columns share what is left.
+    int keysWidth = 0;
+    int valuesWidth = 0;
+    for (const KeyValueEntry& entry : referenceEntries) {
+        keysWidth = std::max(keysWidth, entry.label->sizeHint().width());
+        valuesWidth = std::max(valuesWidth, rmaReferenceColumnValueNeed(entry.value));
+    }
+    const GlobalIntrinsicKeyValuesOptions referenceOptions;
+    auto* references = new GlobalIntrinsicKeyValuesWidget(referenceOptions, referenceEntries);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new GlobalDialogHeaderBox({{4, addresses}, {3, authorship}, {2, references}}));
+    references->setMinimumWidth(keysWidth + referenceOptions.columnGap + valuesWidth);
 }
 
 // The symbols of the steps.
@@ -230,7 +268,9 @@ GlobalStepperWidget* RMAOrderProgressStepperWidget(RMAOrderStatusResponseENUM st
     const AppLocalizations& l = AppLocalizations::current();
     QList<GlobalStepperStepItem> steps{
         {{kRmaStepAssignmentAdd}, label(RMAOrderStatusResponseENUM::new_), l.addProducts()},
-        {{kRmaStepAwaiting}, label(RMAOrderStatusResponseENUM::waitingForApproval), l.rmaOrderWaitingForApprovalAdditionalText()},
+        {{kRmaStepAwaiting},
+         label(RMAOrderStatusResponseENUM::waitingForApproval),
+         l.rmaOrderWaitingForApprovalAdditionalText()},
         {{kRmaStepLorry}, label(RMAOrderStatusResponseENUM::sentToSupplier), QString()},
         {{ViewGlyph::check}, label(RMAOrderStatusResponseENUM::complete), QString()}};
     auto* stepper = new GlobalStepperWidget(rmaOrderProgressStepOf(status), std::move(steps), parent);

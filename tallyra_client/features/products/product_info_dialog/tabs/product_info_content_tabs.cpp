@@ -2,19 +2,19 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
-#include "app/device/device_manager.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
-#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
-#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
-#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/products/product_info_dialog/tabs/product_info_tabs.h"
 #include "features/products/product_package/product_package_slots_dialog.h"
 #include "features/products/widgets/product_media_gallery.h"
+#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
+#include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
+#include "features/purchase_orders/purchase_order_create_openers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/wire/date_time.h"

@@ -74,13 +74,12 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
     column->addWidget(new GlobalSectionWidget(l.information(), information));
 
     const QColor differenceColor = hasDifference ? tillClosedColor() : tillOpenColor();
-    QList<KeyValueEntry> rows{
-        reportRow(l.tillClosedCashReportChangeAmountLabel(), reportMoney(report.changeAmount),
-                  QStringLiteral("reportChange")),
-        reportRow(l.tillClosedCashReportCashRevenueAmountLabel(), reportMoney(report.cashRevenueAmount),
-                  QStringLiteral("reportRevenue")),
-        reportRow(l.tillClosedCashReportCountedAmountLabel(), reportMoney(report.countedAmount),
-                  QStringLiteral("reportCounted"))};
+    QList<KeyValueEntry> rows{reportRow(l.tillClosedCashReportChangeAmountLabel(), reportMoney(report.changeAmount),
+                                        QStringLiteral("reportChange")),
+                              reportRow(l.tillClosedCashReportCashRevenueAmountLabel(),
+                                        reportMoney(report.cashRevenueAmount), QStringLiteral("reportRevenue")),
+                              reportRow(l.tillClosedCashReportCountedAmountLabel(), reportMoney(report.countedAmount),
+                                        QStringLiteral("reportCounted"))};
     // The foreign notes counted, by currency: they go to the bank apart from the kroner.
     QList<QPair<QString, qint64>> foreign;
     const QString localCode = info.currencyCode();
@@ -95,7 +94,8 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
             it->second += d.amount;
     }
     for (const auto& [code, amount] : foreign)
-        rows.append(reportRow(l.tillClosedCashReportForeignCashLabel(code), code + QLatin1Char(' ') + reportMoney(amount),
+        rows.append(reportRow(l.tillClosedCashReportForeignCashLabel(code),
+                              code + QLatin1Char(' ') + reportMoney(amount),
                               QStringLiteral("reportForeign-%1").arg(code)));
     // No withdrawal made is a deposit of nothing.
     rows.append(reportRow(l.tillClosedCashReportWithdrawalAmountLabel(),

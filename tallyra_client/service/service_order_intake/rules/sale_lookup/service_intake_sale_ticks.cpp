@@ -36,9 +36,9 @@ ServiceIntakeSaleLineControlENUM serviceIntakeSaleLineControl(const ServiceIntak
 bool serviceIntakeSaleLineTicks(const ServiceIntakeSaleLine& line, const ServiceIntakeSaleLookupSale& sale,
                                 int maxUnits, const QSet<QString>& registeredLineUids)
 {
-    return !registeredLineUids.contains(line.orderItemUid) &&
-           serviceIntakeSaleLineControl(line, sale, maxUnits, registeredLineUids) ==
-               ServiceIntakeSaleLineControlENUM::tick;
+    return !registeredLineUids.contains(line.orderItemUid)
+        && serviceIntakeSaleLineControl(line, sale, maxUnits, registeredLineUids)
+        == ServiceIntakeSaleLineControlENUM::tick;
 }
 
 QList<ServiceIntakeSaleLine> serviceIntakeSaleTickAllLines(const ServiceIntakeSaleLookupSale& sale, int maxUnits,
@@ -56,8 +56,8 @@ QList<ServiceIntakeSaleLine> serviceIntakeSaleTickAllLines(const ServiceIntakeSa
     return tickable.mid(0, qMax(0, maxUnits));
 }
 
-QHash<QString, ServiceIntakeSaleLookupSale> serviceIntakeSaleLookupWholeSales(
-    const QList<ServiceIntakeSaleLine>& drawnLines)
+QHash<QString, ServiceIntakeSaleLookupSale>
+serviceIntakeSaleLookupWholeSales(const QList<ServiceIntakeSaleLine>& drawnLines)
 {
     QHash<QString, ServiceIntakeSaleLookupSale> out;
     for (const auto& line : drawnLines) {
@@ -105,7 +105,7 @@ QList<QString> serviceIntakeNextTicks(const QList<QString>& liveTicks, const Ser
 }
 
 QList<ServiceIntakeSaleLine> serviceIntakeTickedLines(const QList<ServiceIntakeSaleLine>& drawnLines,
-                                                     const QList<QString>& ticks)
+                                                      const QList<QString>& ticks)
 {
     const QSet<QString> ticked(ticks.begin(), ticks.end());
     QList<ServiceIntakeSaleLine> out;

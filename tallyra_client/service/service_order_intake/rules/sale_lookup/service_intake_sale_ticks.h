@@ -29,8 +29,8 @@ QList<ServiceIntakeSaleLine> serviceIntakeSaleTickAllLines(const ServiceIntakeSa
                                                            const QSet<QString>& registeredLineUids);
 // Every drawn sale by its key, with its lines of all groups, so that a sale found by two searches
 // is judged as one.
-QHash<QString, ServiceIntakeSaleLookupSale> serviceIntakeSaleLookupWholeSales(
-    const QList<ServiceIntakeSaleLine>& drawnLines);
+QHash<QString, ServiceIntakeSaleLookupSale>
+serviceIntakeSaleLookupWholeSales(const QList<ServiceIntakeSaleLine>& drawnLines);
 // The ticks that are not registered and still drawn, in their order.
 QList<QString> serviceIntakeLiveTicks(const QList<QString>& tickedLineUids,
                                       const QList<ServiceIntakeSaleLine>& drawnLines,
@@ -41,8 +41,9 @@ QList<QString> serviceIntakeNextTicks(const QList<QString>& liveTicks, const Ser
                                       const QList<ServiceIntakeSaleLine>& drawnLines, int maxUnits);
 // The drawn lines that are ticked, in drawn order.
 QList<ServiceIntakeSaleLine> serviceIntakeTickedLines(const QList<ServiceIntakeSaleLine>& drawnLines,
-                                                     const QList<QString>& ticks);
+                                                      const QList<QString>& ticks);
 // The shown and total counts of the page's answers that were cut short, summed; none when none was.
-std::optional<ServiceIntakeSaleLookupTruncation> serviceIntakeSaleLookupShowing(const ServiceIntakeSaleLookupPage& page);
+std::optional<ServiceIntakeSaleLookupTruncation>
+serviceIntakeSaleLookupShowing(const ServiceIntakeSaleLookupPage& page);
 
 } // namespace tallyra

@@ -15,8 +15,8 @@
 #include "tallyra_api/gen/ReceivementResponseSchema.h"
 
 using namespace tallyra;
-using tallyra::test::RecordingClient;
 using notify_template::TemplateSpan;
+using tallyra::test::RecordingClient;
 
 namespace notify_customers_cubit_test {
 
@@ -48,7 +48,10 @@ PurchaseOrder purchaseOrder()
 // helmet again.
 api::Json confirmationJson() { return test::loadWireFixture("receiving", "confirmed_receivement.json"); }
 
-Receivement receivementOf(const api::Json& j) { return Receivement::fromTallyraCore(api::ReceivementResponseSchema::fromJson(j)); }
+Receivement receivementOf(const api::Json& j)
+{
+    return Receivement::fromTallyraCore(api::ReceivementResponseSchema::fromJson(j));
+}
 
 QJsonObject jsonOf(const RecordingClient::Sent& s)
 {
@@ -121,9 +124,11 @@ TEST_F(NotifyCustomersCubitTest, LoadingGroupsByOrderLeavesOutOrdersWithoutMobil
 {
     // order-c is reached on two lines; order-d has no number anywhere; order-a cannot be read.
     api::Json r = confirmationJson();
-    r["items"][3]["reservations"] = api::Json::array(
-        {{{"orderUid", "order-c"}, {"orderItemUid", "oli-c2"}, {"orderNumber", "S-3003"}, {"quantity", 150},
-          {"reservationType", "PURCHASEORDER_CONFIRMED"}}});
+    r["items"][3]["reservations"] = api::Json::array({{{"orderUid", "order-c"},
+                                                       {"orderItemUid", "oli-c2"},
+                                                       {"orderNumber", "S-3003"},
+                                                       {"quantity", 150},
+                                                       {"reservationType", "PURCHASEORDER_CONFIRMED"}}});
     scriptOrder("order-c", salesOrder("order-c", "S-3003", "+4790000003"));
     scriptOrder("order-d", salesOrder("order-d", "S-3011", ""));
     client->script("GET", kTenant + QStringLiteral("/orders/order-a"), 500, R"({"code":"ErrInternal","message":"x"})");
@@ -134,8 +139,9 @@ TEST_F(NotifyCustomersCubitTest, LoadingGroupsByOrderLeavesOutOrdersWithoutMobil
     const auto& s = cubit->state();
     ASSERT_TRUE(s.initStatus.isComplete());
     // Every order is read tenant-wide by uid, one after the other, then the templates.
-    EXPECT_EQ(pathsSent(), (QStringList{"GET " + kTenant + "/orders/order-c", "GET " + kTenant + "/orders/order-d",
-                                        "GET " + kTenant + "/orders/order-a", "GET " + kTemplates}));
+    EXPECT_EQ(pathsSent(),
+              (QStringList{"GET " + kTenant + "/orders/order-c", "GET " + kTenant + "/orders/order-d",
+                           "GET " + kTenant + "/orders/order-a", "GET " + kTemplates}));
     ASSERT_EQ(s.orderNotificationItems.size(), 1);
     const OrderNotificationItem& row = s.orderNotificationItems[0];
     EXPECT_EQ(row.order.orderUid, "order-c");
@@ -143,7 +149,8 @@ TEST_F(NotifyCustomersCubitTest, LoadingGroupsByOrderLeavesOutOrdersWithoutMobil
     ASSERT_EQ(row.reservations.size(), 2);
     EXPECT_EQ(row.reservations[1].orderItemUid, "oli-c2");
     EXPECT_FALSE(row.isNotified);
-    EXPECT_EQ(s.smsTemplate, QStringLiteral("Ordre {{.OrderNumber}} kommer til {{.StoreName}} {{.ReceivementConfirmedETA}}."));
+    EXPECT_EQ(s.smsTemplate,
+              QStringLiteral("Ordre {{.OrderNumber}} kommer til {{.StoreName}} {{.ReceivementConfirmedETA}}."));
     // Both lines of the helmet; 150 hundredths show as 1.
     EXPECT_EQ(s.getProductDetailsForOrder(row), QStringLiteral("HLM-1 - helmet (Qty 1)\nHLM-1 - helmet (Qty 1)"));
     OrderNotificationItem stray = row;
@@ -184,7 +191,8 @@ TEST_F(NotifyCustomersCubitTest, ABatchOfTwoWithOneFailureMarksTheOtherAndClears
     client->script("POST", kNotifications, 500, R"({"code":"ErrInternal","message":"x"})");
     client->script("POST", kNotifications, 200, test::fixtureAnswer("order_items_action", "sent_sms.json"));
     QList<AsyncStatus> statuses;
-    QObject::connect(cubit.get(), &CubitBase::changed, [&] { statuses << cubit->state().sendNotificationStatus.status; });
+    QObject::connect(cubit.get(), &CubitBase::changed,
+                     [&] { statuses << cubit->state().sendNotificationStatus.status; });
     std::optional<QString> errorSeen;
     QObject::connect(cubit.get(), &CubitBase::changed, [&] {
         if (cubit->state().sendNotificationStatus.isError())
@@ -248,10 +256,12 @@ struct SpanCase {
 TEST(NotifyCustomersTemplate, TheTemplateSplitsIntoPlainTextAndBoldLabels)
 {
     const QList<SpanCase> cases = {
-        {"between and around", QStringLiteral("Hei! Ordre {{.OrderNumber}} i {{.StoreName}}, takk."),
+        {"between and around",
+         QStringLiteral("Hei! Ordre {{.OrderNumber}} i {{.StoreName}}, takk."),
          {{"Hei! Ordre ", false}, {"(ORDER NUMBER)", true}, {" i ", false}, {"(STORE)", true}, {", takk.", false}}},
         {"date only", QStringLiteral("{{.ReceivementConfirmedETA}}"), {{"(DELIVERY DATE)", true}}},
-        {"unknown key and markup stay plain", QStringLiteral("<b>x</b> {{.CustomerName}} {{.orderNumber}}"),
+        {"unknown key and markup stay plain",
+         QStringLiteral("<b>x</b> {{.CustomerName}} {{.orderNumber}}"),
          {{"<b>x</b> {{.CustomerName}} {{.orderNumber}}", false}}},
         {"empty", QString(), {}},
     };
@@ -263,7 +273,8 @@ TEST(NotifyCustomersTemplate, TheTemplateSplitsIntoPlainTextAndBoldLabels)
 
 TEST(NotifyCustomersTemplate, FillingReplacesEveryPlaceholderWithoutEscaping)
 {
-    const QString text = QStringLiteral("{{.OrderNumber}}/{{.OrderNumber}} {{.StoreName}} {{.ReceivementConfirmedETA}}!");
+    const QString text =
+        QStringLiteral("{{.OrderNumber}}/{{.OrderNumber}} {{.StoreName}} {{.ReceivementConfirmedETA}}!");
     EXPECT_EQ(notify_template::parseTemplateString(text, QStringLiteral("10.06.2025"), QStringLiteral("S-1"),
                                                    QStringLiteral("A&B <Sykkel>")),
               QStringLiteral("S-1/S-1 A&B <Sykkel> 10.06.2025!"));

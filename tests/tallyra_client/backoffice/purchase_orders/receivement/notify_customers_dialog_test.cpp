@@ -112,8 +112,8 @@ protected:
                 at, {OrderRepository(api), NotificationRepository(api), TemplateRepository(api)},
                 PurchaseOrder::fromTallyraCore(
                     api::PurchaseOrderResponseSchema::fromJson(loadWireFixture("receiving", "order.json"))),
-                Receivement::fromTallyraCore(
-                    api::ReceivementResponseSchema::fromJson(loadWireFixture("receiving", "confirmed_receivement.json"))));
+                Receivement::fromTallyraCore(api::ReceivementResponseSchema::fromJson(
+                    loadWireFixture("receiving", "confirmed_receivement.json"))));
             co_await std::move(opening);
             *closed = true;
         }(&window, api, &closed));
@@ -188,7 +188,7 @@ TEST_F(NotifyCustomersDialogTest, TwoTickedPreviewTheTemplateLiterallyAndSendWit
     client->script("POST", kNotifications, 200, fixtureAnswer("order_items_action", "sent_sms.json"));
     client->script("POST", kNotifications, 500, R"({"code":"ErrInternal","message":"x"})");
     client->sent.clear();
-    tap(Qt::Key_Return);  // Send has the focus
+    tap(Qt::Key_Return); // Send has the focus
     ASSERT_TRUE(pumpUntil([&] { return client->sent.size() == 2; }));
     ASSERT_TRUE(pumpUntil([&] { return GlobalBanner::current() != nullptr; }));
     EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Failed to send SMS notification"));
@@ -207,7 +207,8 @@ TEST_F(NotifyCustomersDialogTest, WithoutATemplateThePreviewSaysSoAndStillSends)
     ASSERT_TRUE(pumpUntil([&] { return submit() && submit()->isEnabled(); }));
     QTest::mouseClick(submit(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return find<QWidget>(QStringLiteral("templatePreviewDialog")) != nullptr; }));
-    EXPECT_EQ(find<QLabel>(QStringLiteral("templatePreviewText"))->text(), QStringLiteral("SMS template not available"));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("templatePreviewText"))->text(),
+              QStringLiteral("SMS template not available"));
     shoot(QStringLiteral("notify_customers_preview_no_template"));
     for (int i = 0; i < 2; ++i)
         client->script("POST", kNotifications, 200, fixtureAnswer("order_items_action", "sent_sms.json"));

@@ -16,6 +16,7 @@
 #include "data/models/device_info.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/serialnumber/serialnumber_input_service.h"
+#include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -35,9 +36,8 @@
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
 #include "widgets/notes.h"
-#include "widgets/text_field.h"
 #include "widgets/rich_text.h"
-#include "l10n/app_localizations.h"
+#include "widgets/text_field.h"
 #include <QLabel>
 
 using namespace tallyra;
@@ -125,8 +125,8 @@ protected:
                 asked->append(r.receivementUid);
                 co_return;
             }};
-        spawn([](QWidget* at, PurchaseOrderReceivementDialogArgs a, std::shared_ptr<DialogOutcome> out)
-                  -> QCoro::Task<void> {
+        spawn([](QWidget* at, PurchaseOrderReceivementDialogArgs a,
+                 std::shared_ptr<DialogOutcome> out) -> QCoro::Task<void> {
             auto opening = PurchaseOrderReceivementDialog::open(at, std::move(a));
             *out = co_await std::move(opening);
         }(&window, std::move(args), outcome));
@@ -284,12 +284,14 @@ TEST_F(ReceivementDialogTest, ArrowsAndEnterSkipThePackageLine)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(row("poi-helmet")->findChild<QWidget*>(QStringLiteral("receivementUnallowedInfo")), nullptr);
     QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
-    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
     pumpEvents(100);
     screenshot(window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")),
                QStringLiteral("receivement_unallowed_items"));
     tap(Qt::Key_Escape);
-    ASSERT_TRUE(pumpUntil([&] { return !window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
 
     focusQuantity("poi-bell");
     tap(Qt::Key_Up);
@@ -535,7 +537,8 @@ TEST_F(ReceivementDialogTest, TheQuantityWaitsForAPauseOnlyWhileItMayStillGrow)
         SCOPED_TRACE(c.name);
         ScopedVirtualClock clock;
         api::Json order = orderWithLine("poi-phone", [](api::Json& i) { i["quantityOrdered"] = 1200; });
-        order = orderWithLine("poi-helmet", [](api::Json& i) { i["productSerialNoRequired"] = "ON_RECEIVE"; }, order);
+        order = orderWithLine(
+            "poi-helmet", [](api::Json& i) { i["productSerialNoRequired"] = "ON_RECEIVE"; }, order);
         open(ReceivementModeENUM::receive, std::nullopt, order);
         serials.asked.clear();
         focusQuantity(c.line);
@@ -575,9 +578,10 @@ TEST_F(ReceivementDialogTest, TheReservationLabelNamesTwoOrdersAndCountsTheRest)
         QList<OrderItemReservation> selected;
         int n = 0;
         for (const QString& number : c.numbers)
-            selected << OrderItemReservation{QStringLiteral("o-") + number, QStringLiteral("l-%1").arg(n++), number, 100,
-                                             SalesReservationTypeENUM::purchaseorder};
-        EXPECT_EQ(PurchaseOrderReceivementTableBody::reservationLabel(selected), c.label) << c.numbers.join(u',').toStdString();
+            selected << OrderItemReservation{QStringLiteral("o-") + number, QStringLiteral("l-%1").arg(n++), number,
+                                             100, SalesReservationTypeENUM::purchaseorder};
+        EXPECT_EQ(PurchaseOrderReceivementTableBody::reservationLabel(selected), c.label)
+            << c.numbers.join(u',').toStdString();
     }
 }
 
@@ -592,8 +596,9 @@ TEST_F(ReceivementDialogTest, SelectingALineWithOneFittingReservationChoosesItAu
     };
     const Case cases[] = {
         {"one that fits", api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 100)}), {"oli-g"}},
-        {"two", api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 100),
-                                  reservationJson("order-h", "oli-h", "S-3022", 100)}),
+        {"two",
+         api::Json::array(
+             {reservationJson("order-g", "oli-g", "S-3021", 100), reservationJson("order-h", "oli-h", "S-3022", 100)}),
          {}},
         {"one too large", api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 200)}), {}}};
     for (const Case& c : cases) {
@@ -739,7 +744,13 @@ TEST(ReceivementNotificationRule, OffersTheSmsOnlyForAConfirmationWithANewDateOr
         {"same date and orders", true, M::confirm, false, june9, std::optional<api::DateTime>(june9), {a}, false},
         {"a changed date", true, M::confirm, false, june12, std::optional<api::DateTime>(june9), {a}, true},
         {"a date where there was none", true, M::confirm, false, june9, std::optional<api::DateTime>(), {a}, true},
-        {"a new order on the same date", true, M::confirm, false, june9, std::optional<api::DateTime>(june9), {a, b},
+        {"a new order on the same date",
+         true,
+         M::confirm,
+         false,
+         june9,
+         std::optional<api::DateTime>(june9),
+         {a, b},
          true},
     };
     for (const Case& c : cases) {
@@ -834,8 +845,7 @@ TEST_F(ReceivementDialogTest, AConfirmationWithAnArrivalOffersTheSmsBeforeClosin
     extension.active = true;
     info.tenantInfo.extensions = {extension};
     runTask(context.device().setDeviceInfo(info));
-    open(ReceivementModeENUM::confirm, std::nullopt,
-         orderWithLine("poi-bell", [](api::Json& i) {
+    open(ReceivementModeENUM::confirm, std::nullopt, orderWithLine("poi-bell", [](api::Json& i) {
              i["reservations"] = api::Json::array({reservationJson("order-g", "oli-g", "S-3021", 100)});
          }));
     rowButton("poi-bell")->setFocus(Qt::OtherFocusReason);
@@ -953,8 +963,8 @@ TEST_F(ReceivementDialogTest, AReadOrdersTileShowsItsOtherWaitingLinesAndOpensTh
     FeatureDialogOpeners::setInstance(&openers);
     const auto restore = qScopeGuard([] { FeatureDialogOpeners::setInstance(nullptr); });
     QList<std::pair<QString, OrderDetailsDialogOptions>> opened;
-    openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
-                                                 OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+    openers.onOpenOrderDetailsDialog =
+        [&opened](QWidget*, Order o, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         opened.append({o.orderUid, options});
         co_return true;
     };
@@ -964,7 +974,8 @@ TEST_F(ReceivementDialogTest, AReadOrdersTileShowsItsOtherWaitingLinesAndOpensTh
     spawn([](QWidget* at, QList<OrderItemReservation> u, QHash<QString, Order> orders,
              std::shared_ptr<std::optional<std::optional<PurchaseOrderReceivementReservationDialogResult>>> out)
               -> QCoro::Task<void> {
-        auto opening = PurchaseOrderReceivementReservationDialog::open(at, u, {}, 200, orders, QStringLiteral("Helmet"));
+        auto opening =
+            PurchaseOrderReceivementReservationDialog::open(at, u, {}, 200, orders, QStringLiteral("Helmet"));
         *out = co_await std::move(opening);
     }(&window, usable, {{QStringLiteral("uid-S-1"), read}}, result));
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementReservationDialog")) != nullptr; }));

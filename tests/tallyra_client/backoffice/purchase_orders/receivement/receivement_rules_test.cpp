@@ -56,7 +56,6 @@ QList<ReceivementItem> linesOf(const QString& purchaseOrderItemUid)
     return out;
 }
 
-
 TEST(ReceivementRules, InputOfAnExistingReceivementSumsItsLinesAndKeepsOnlyConfirmedReservations)
 {
     const struct {

@@ -9,6 +9,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/receivement/receivement_created_options_dialog.h"
 #include "core/keyboard/key_router.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
@@ -26,7 +27,6 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
-#include "core/money/price.h"
 #include "widgets/rich_text.h"
 
 using namespace tallyra;
@@ -180,8 +180,8 @@ TEST_F(ReceivementSmallDialogsTest, TheListFocusesTheFirstConfirmationOrTheLastE
     using Result = std::optional<std::optional<PurchaseOrderReceivementListDialogResult>>;
     auto open = [&](QList<Receivement> receivements, ReceivementModeENUM mode) {
         auto result = std::make_shared<Result>();
-        spawn([](QWidget* at, QList<Receivement> r, ReceivementModeENUM m, std::shared_ptr<Result> out)
-                  -> QCoro::Task<void> {
+        spawn([](QWidget* at, QList<Receivement> r, ReceivementModeENUM m,
+                 std::shared_ptr<Result> out) -> QCoro::Task<void> {
             auto opening = PurchaseOrderReceivementListDialog::open(at, std::move(r), m);
             *out = co_await std::move(opening);
         }(&window, std::move(receivements), mode, result));
@@ -330,21 +330,23 @@ TEST_F(ReceivementSmallDialogsTest, TheHistoryShowsOnlyTheLinesOfTheShownLineWit
                       {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 2}}}};
     client->script("GET", kSmallStore + QStringLiteral("/receivements"), 200, smallBody(page));
     client->answer = RecordingClient::respond(
-        200, R"({"createdAt":"2025-01-01T09:00:00Z","externalId":"","lastModifiedAt":"2025-01-01T09:00:00Z",)"
-             R"("name":"Storgata lager","warehouseUid":"wh-oslo"})");
+        200,
+        R"({"createdAt":"2025-01-01T09:00:00Z","externalId":"","lastModifiedAt":"2025-01-01T09:00:00Z",)"
+        R"("name":"Storgata lager","warehouseUid":"wh-oslo"})");
     api::Json order = loadWireFixture("receiving", "order.json");
     const PurchaseOrder po = PurchaseOrder::fromTallyraCore(api::PurchaseOrderResponseSchema::fromJson(order));
     const PurchaseOrderItem helmet = po.items.first();
     auto api = coreApiOver(client);
     spawn(PurchaseOrderReceivementHistoryDialog::open(&window, po, helmet,
-                                                     {ReceivementRepository(api), WarehouseRepository(api)}));
+                                                      {ReceivementRepository(api), WarehouseRepository(api)}));
     ASSERT_TRUE(pumpUntil([&] { return window.findChildren<ReceivementItemListTileBody*>().size() == 2; }));
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("receivementHistoryReceivedInto")) != nullptr; }));
     pumpEvents(50);
     // The query: this order, received only, the product, newest first, 30 a page.
     const auto& query = client->sent.first().url.query();
-    for (const char* part : {"receivementPurchaseOrderUid=po-r1", "status=RECEIVED", "receivementProductUid=prod-helmet",
-                             "pageSize=30", "sortBy=createdAt", "sortDirection=DESC"})
+    for (const char* part :
+         {"receivementPurchaseOrderUid=po-r1", "status=RECEIVED", "receivementProductUid=prod-helmet", "pageSize=30",
+          "sortBy=createdAt", "sortDirection=DESC"})
         EXPECT_TRUE(query.contains(QLatin1String(part))) << part << " in " << query.toStdString();
 
     const auto entries = window.findChildren<ReceivementItemListTileBody*>();

@@ -27,8 +27,8 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
-#include "widgets/working_indicator.h"
 #include "widgets/global_dialog.h"
+#include "widgets/working_indicator.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -107,13 +107,12 @@ public:
         device.user().setUser(user);
     }
 
-    std::shared_ptr<AddToExistingPurchaseOrderCubit>
-    cubitFor(std::optional<QList<PurchaseRequestOrderLine>> lines, std::optional<QList<PurchaseRequestProduct>> products,
-             const QList<ExistingLine>& existing = {})
+    std::shared_ptr<AddToExistingPurchaseOrderCubit> cubitFor(std::optional<QList<PurchaseRequestOrderLine>> lines,
+                                                              std::optional<QList<PurchaseRequestProduct>> products,
+                                                              const QList<ExistingLine>& existing = {})
     {
-        return std::make_shared<AddToExistingPurchaseOrderCubit>(existingOrder(existing), std::move(lines),
-                                                                 std::move(products), repositories(),
-                                                                 QStringLiteral("tenant-n"));
+        return std::make_shared<AddToExistingPurchaseOrderCubit>(
+            existingOrder(existing), std::move(lines), std::move(products), repositories(), QStringLiteral("tenant-n"));
     }
     AddToExistingPurchaseOrderRepositories repositories() { return {PurchaseRepository(api), OrderRepository(api)}; }
     QList<api::Json> bodies(const char* method, const QString& path) const
@@ -156,6 +155,64 @@ TEST_F(AddToExistingTest, OrdersBAndAAreAddedOrderByOrderInTheirLineOrder)
     EXPECT_EQ(AddToExistingPurchaseOrderCubit::itemWithReservationOf(given[2]).lineToAdd.note, "gift wrap");
 }
 
+// A customer order line put on a purchase order comes in at the order's supplier's purchase price
+// and product code, as a line added by search does; a product that supplier does not offer comes
+// in without a price of its own.
+TEST_F(AddToExistingTest, AnOrderLineTakesTheSuppliersPriceAndCode)
+{
+    const struct {
+        const char* name;
+        const char* offers;
+        std::optional<qint64> price;
+        std::string sku;
+        // The product's own purchase price, read when the supplier does not offer it.
+        std::optional<qint64> ownPrice = std::nullopt;
+    } cases[] = {
+        {"offered",
+         R"({"items":[{"supplierProductUid":"sp-other","productUid":"prod-bike","supplierUid":"sup-other","supplierSku":"OT-1","purchasePrice":50000,
+                       "createdAt":"2025-01-01T00:00:00.000Z","lastModifiedAt":"2025-01-01T00:00:00.000Z"},
+                      {"supplierProductUid":"sp-1","productUid":"prod-bike","supplierUid":"sup-1","supplierSku":"SUP-BIKE","purchasePrice":289900,
+                       "createdAt":"2025-01-01T00:00:00.000Z","lastModifiedAt":"2025-01-01T00:00:00.000Z"}],
+             "paging":{"pageNumber":1,"pageSize":50,"totalCount":2}})",
+         289900, "SUP-BIKE"},
+        {"not offered by the supplier", R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})",
+         std::nullopt, ""},
+        {"not offered, the product's purchase price",
+         R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})", 120000, "", 120000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        client->script("GET", QStringLiteral("/tenants/tenant-n/products/prod-bike/suppliers"), 200, c.offers);
+        client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
+        client->script("POST", kReservePath, 200, "");
+        client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
+        AddToExistingPurchaseOrderRepositories withSuppliers = repositories();
+        withSuppliers.suppliers = SupplierRepository(api);
+        if (c.ownPrice) {
+            api::Json product = api::Json::parse(fixtureAnswer("catalogue", "store_product.json").toStdString());
+            product["productUid"] = "prod-bike";
+            product["purchasePrice"] = *c.ownPrice;
+            client->script("GET", QStringLiteral("/tenants/tenant-n/stores/store-own/products/prod-bike"), 200,
+                           QByteArray::fromStdString(product.dump()));
+            withSuppliers.products = ProductRepository(api);
+        }
+        auto cubit = std::make_shared<AddToExistingPurchaseOrderCubit>(
+            existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)}, std::nullopt,
+            withSuppliers, QStringLiteral("tenant-n"));
+        runTask(cubit->onInit());
+        ASSERT_TRUE(cubit->state().isComplete());
+        const QList<api::Json> added = bodies("POST", kAddPath);
+        ASSERT_EQ(added.size(), 1);
+        const api::Json& line = added[0].contains("items") ? added[0].at("items").at(0) : added[0];
+        EXPECT_EQ(line.contains("unitPrice"), c.price.has_value()) << line.dump();
+        if (c.price) {
+            EXPECT_EQ(line.at("unitPrice").get<qint64>(), *c.price) << line.dump();
+            EXPECT_EQ(line.value("supplierSku", std::string()), c.sku) << line.dump();
+        }
+    }
+}
+
 // Three lines, the second refused: it is counted, the others added and reserved; the result is
 // the purchase order read again.
 TEST_F(AddToExistingTest, AFailedLineIsCountedAndTheRunGoesOn)
@@ -166,9 +223,10 @@ TEST_F(AddToExistingTest, AFailedLineIsCountedAndTheRunGoesOn)
     client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n3", "prod-bike", 100}}));
     client->script("POST", kReservePath, 200, "");
     client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n3", "prod-bike", 100}}));
-    auto cubit = cubitFor(QList<PurchaseRequestOrderLine>{requestLine("B", "b-1", 1, 100), requestLine("B", "b-2", 2, 100),
-                                                          requestLine("A", "a-1", 1, 100)},
-                          std::nullopt);
+    auto cubit =
+        cubitFor(QList<PurchaseRequestOrderLine>{requestLine("B", "b-1", 1, 100), requestLine("B", "b-2", 2, 100),
+                                                 requestLine("A", "a-1", 1, 100)},
+                 std::nullopt);
     runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().isComplete());
     EXPECT_EQ(cubit->state().result->failedCount, 1);
@@ -185,8 +243,9 @@ TEST_F(AddToExistingTest, RetryAddsOnlyTheRest)
     client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n2", "prod-bike", 100}}));
     client->script("POST", kReservePath, 404, R"({"code":"ErrNotFound","message":"no line"})");
     client->script("GET", kOrderPath, 503, R"({"code":"ErrUnavailable","message":"Try again later"})");
-    auto cubit = cubitFor(QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100), requestLine("A", "a-2", 2, 100)},
-                          std::nullopt);
+    auto cubit =
+        cubitFor(QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100), requestLine("A", "a-2", 2, 100)},
+                 std::nullopt);
     runTask(cubit->onInit());
     ASSERT_TRUE(cubit->state().isError());
     client->script("GET", kOrderPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}, {"n2", "prod-bike", 100}}));
@@ -335,7 +394,8 @@ TEST_F(PurchaseRequestsPageTest, OneSupplierOfTwoLinesIsPassedTwice)
 // With nothing ticked, Ctrl+Enter and the actions open nothing.
 TEST_F(PurchaseRequestsPageTest, CtrlEnterWithNothingTickedDoesNothing)
 {
-    client->answer = RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":20,"totalCount":0}})");
+    client->answer =
+        RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":20,"totalCount":0}})");
     auto* page = new PurchaseReceivementCustomerReservationsPage(pageRepositories(), &window);
     page->resize(1280, 720);
     page->show();
@@ -357,12 +417,13 @@ TEST_F(PurchaseRequestsPageTest, TheAddDialogShowsTheErrorAndRetries)
     client->script("POST", kReservePath, 200, "");
     client->script("GET", kOrderPath, 503, R"({"code":"ErrUnavailable","message":"Try again later"})");
     auto result = std::make_shared<std::optional<std::optional<AddToExistingPurchaseOrderResult>>>();
-    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po, QList<PurchaseRequestOrderLine> lines,
+    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po,
+             QList<PurchaseRequestOrderLine> lines,
              std::shared_ptr<std::optional<std::optional<AddToExistingPurchaseOrderResult>>> out) -> QCoro::Task<void> {
         auto opening = AddToExistingPurchaseOrderDialog::open(at, std::move(r), std::move(po), std::move(lines));
         *out = co_await std::move(opening);
     }(&window, repositories(), existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)},
-      result));
+                                                                                                  result));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalErrorWidget*>() != nullptr; }));
     pumpEvents(300);
     auto* frame = window.findChild<GlobalDialog*>(QStringLiteral("addToExistingPurchaseOrderDialog"));
@@ -385,12 +446,13 @@ TEST_F(PurchaseRequestsPageTest, WhileItRunsOnlyTheIndicatorShowsAndEscapeCloses
     client->hold("POST", kAddPath);
     client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
     auto result = std::make_shared<std::optional<std::optional<AddToExistingPurchaseOrderResult>>>();
-    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po, QList<PurchaseRequestOrderLine> lines,
+    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po,
+             QList<PurchaseRequestOrderLine> lines,
              std::shared_ptr<std::optional<std::optional<AddToExistingPurchaseOrderResult>>> out) -> QCoro::Task<void> {
         auto opening = AddToExistingPurchaseOrderDialog::open(at, std::move(r), std::move(po), std::move(lines));
         *out = co_await std::move(opening);
     }(&window, repositories(), existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)},
-      result));
+                                                                                                  result));
     QWidget* working = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         working = window.findChild<QWidget*>(QStringLiteral("addToExistingPurchaseOrderWorking"));

@@ -66,9 +66,9 @@ protected:
 
 TEST_F(AdditionalOrderInfoTest, NoOrderOrOnlyTheRowsOwnLineShowsNothing)
 {
-    const Order own = orderWith({line("oli-own", "Bell", 100, "PURCHASEORDER"),
-                                 line("oli-gone", "Lock", 0, "WAREHOUSE"),
-                                 line("oli-paid", "Pump", 100, "PAYMENT_ONLY")});
+    const Order own =
+        orderWith({line("oli-own", "Bell", 100, "PURCHASEORDER"), line("oli-gone", "Lock", 0, "WAREHOUSE"),
+                   line("oli-paid", "Pump", 100, "PAYMENT_ONLY")});
     const struct {
         const char* why;
         std::optional<Order> order;
@@ -90,11 +90,10 @@ TEST_F(AdditionalOrderInfoTest, NoOrderOrOnlyTheRowsOwnLineShowsNothing)
 
 TEST_F(AdditionalOrderInfoTest, TheOtherWaitingLinesShowNameWholePiecesAndWhereTheyComeFrom)
 {
-    const Order order = orderWith({line("oli-own", "Bell", 100, "PURCHASEORDER"),
-                                   line("oli-helmet", "Helmet", 250, "WAREHOUSE"),
-                                   line("oli-gone", "Lock", 0, "WAREHOUSE"),
-                                   line("oli-paid", "Pump", 100, "PAYMENT_ONLY"),
-                                   line("oli-light", "Front light", 100, "WAREHOUSE")});
+    const Order order =
+        orderWith({line("oli-own", "Bell", 100, "PURCHASEORDER"), line("oli-helmet", "Helmet", 250, "WAREHOUSE"),
+                   line("oli-gone", "Lock", 0, "WAREHOUSE"), line("oli-paid", "Pump", 100, "PAYMENT_ONLY"),
+                   line("oli-light", "Front light", 100, "WAREHOUSE")});
     auto* panel = show(order, QStringLiteral("oli-own"));
     EXPECT_GT(panel->height(), 0);
     EXPECT_EQ(texts(QStringLiteral("additionalOrderInfoTitle")),

@@ -33,8 +33,11 @@ QByteArray bodyOf(const api::Json& j) { return QByteArray::fromStdString(j.dump(
 
 api::Json reservation(const char* order, const char* line, qint64 quantity, const char* type)
 {
-    return {{"orderUid", order}, {"orderItemUid", line}, {"orderNumber", std::string("S-") + order},
-            {"quantity", quantity}, {"reservationType", type}};
+    return {{"orderUid", order},
+            {"orderItemUid", line},
+            {"orderNumber", std::string("S-") + order},
+            {"quantity", quantity},
+            {"reservationType", type}};
 }
 
 // The purchase order after receiving: order a on both lines, b on the helmet, w already in a
@@ -50,8 +53,8 @@ api::Json receivedOrder()
                                                reservation("order-a", "oli-a9", 100, "REQUEST_PURCHASEORDER"),
                                                reservation("order-w", "oli-w", 100, "WAREHOUSE")});
     phone["quantityReceived"] = 100;
-    phone["reservations"] = api::Json::array(
-        {reservation("order-a", "oli-a2", 100, "PURCHASEORDER"), reservation("order-d", "oli-d", 100, "PURCHASEORDER")});
+    phone["reservations"] = api::Json::array({reservation("order-a", "oli-a2", 100, "PURCHASEORDER"),
+                                              reservation("order-d", "oli-d", 100, "PURCHASEORDER")});
     o["items"] = api::Json::array({helmet, phone, o["items"][2]});
     return o;
 }
@@ -87,7 +90,9 @@ protected:
             info.tenantInfo.extensions = {e};
         }
         if (labelPrinter)
-            info.printers = {{QStringLiteral("pr-label"), QStringLiteral("Etikett"), PrinterTypeENUM::label,
+            info.printers = {{QStringLiteral("pr-label"),
+                              QStringLiteral("Etikett"),
+                              PrinterTypeENUM::label,
                               {AvailablePrintActionENUM::pickupLabel}}};
         test::runTask(context.device().setDeviceInfo(info));
     }
@@ -114,7 +119,8 @@ protected:
         client->script("GET", kAccess, 200, test::fixtureAnswer("receiving_followup", access));
         auto cubit = make(std::move(initial));
         test::runTask(cubit->onInit());
-        EXPECT_TRUE(cubit->state().initStatus.isComplete()) << cubit->state().initStatus.error.value_or("").toStdString();
+        EXPECT_TRUE(cubit->state().initStatus.isComplete())
+            << cubit->state().initStatus.error.value_or("").toStdString();
         client->sent.clear();
         return cubit;
     }
@@ -160,8 +166,9 @@ TEST_F(ReservationsCubitTest, LoadingGroupsTheFollowedLinesByOrderAndPicksTheSto
     for (const auto& l : s.allItems)
         uids << l.itemUid();
     // a on both lines first, then b, w and d; the request reservation gives no line.
-    EXPECT_EQ(uids, (QStringList{"poi-helmetoli-a", "poi-phoneoli-a2", "poi-helmetoli-b", "poi-helmetoli-w",
-                                 "poi-phoneoli-d"}));
+    EXPECT_EQ(
+        uids,
+        (QStringList{"poi-helmetoli-a", "poi-phoneoli-a2", "poi-helmetoli-b", "poi-helmetoli-w", "poi-phoneoli-d"}));
     EXPECT_EQ(s.allItems[1].order().orderUid, "order-a");
     EXPECT_TRUE(s.allItems[3].isHandled());
     EXPECT_EQ(s.visibleItems().size(), 4);
@@ -202,10 +209,10 @@ TEST_F(ReservationsCubitTest, TheSecondOfThreeSmsFailingStopsTheThirdWhileTheLab
     client->script("POST", kNotifications, 500, kFailure.toUtf8());
     const auto results = submit(*cubit);
 
-    EXPECT_EQ(calls(), (QStringList{"POST " + kMoves, "GET " + kOrder, "POST " + kNotifications,
-                                    "POST " + kNotifications, "POST " + kStore + "/orders/order-a/print",
-                                    "POST " + kStore + "/orders/order-b/print",
-                                    "POST " + kStore + "/orders/order-d/print"}));
+    EXPECT_EQ(calls(),
+              (QStringList{"POST " + kMoves, "GET " + kOrder, "POST " + kNotifications, "POST " + kNotifications,
+                           "POST " + kStore + "/orders/order-a/print", "POST " + kStore + "/orders/order-b/print",
+                           "POST " + kStore + "/orders/order-d/print"}));
     const QJsonObject move = jsonOf(client->sent[0]);
     EXPECT_EQ(move["uid"].toString(), "wh-oslo");
     EXPECT_EQ(move["reservationType"].toString(), "WAREHOUSE");
@@ -246,8 +253,9 @@ TEST_F(ReservationsCubitTest, AMoveWhoseReReadFailsIsRecordedAndKeepsThePurchase
     client->script("GET", kOrder, 500, kFailure.toUtf8());
     const auto results = submit(*cubit);
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].results, (QList<std::pair<Action, std::optional<QString>>>{
-                                      {Action::readyToBeDeliveredOut, QStringLiteral("Backend down")}}));
+    EXPECT_EQ(results[0].results,
+              (QList<std::pair<Action, std::optional<QString>>>{
+                  {Action::readyToBeDeliveredOut, QStringLiteral("Backend down")}}));
     EXPECT_EQ(*cubit->state().purchaseOrder.data, before);
     EXPECT_EQ(cubit->state().selectedActionTypes, QList<Action>{Action::readyToBeDeliveredOut});
 }
@@ -271,9 +279,10 @@ TEST_F(ReservationsCubitTest, APrinterGoneWhenTheLabelsPrintFailsTheStepWithTheN
     test::runTask(context.device().setDeviceInfo(info));
     const auto results = submit(*cubit);
     ASSERT_EQ(results.size(), 1);
-    EXPECT_EQ(results[0].results, (QList<std::pair<Action, std::optional<QString>>>{
-                                      {Action::printPickupLabels,
-                                       QStringLiteral("The device does not have any printers supporting Pickup label")}}));
+    EXPECT_EQ(results[0].results,
+              (QList<std::pair<Action, std::optional<QString>>>{
+                  {Action::printPickupLabels,
+                   QStringLiteral("The device does not have any printers supporting Pickup label")}}));
     EXPECT_TRUE(client->sent.isEmpty());
 }
 
@@ -295,8 +304,8 @@ TEST_F(ReservationsCubitTest, AnSmsOnlyConfirmRunsWithoutAWarehouseWhileTheMoveN
     EXPECT_TRUE(submit(*cubit).isEmpty());
     EXPECT_TRUE(client->sent.isEmpty());
     // Choosing a warehouse makes it possible.
-    cubit->onWarehouseChanged(WarehouseAccess{WarehouseAccessRoleENUM::return_, "store-1", "Storgata", "wh-back",
-                                              "Bakrom", "wa-t2"});
+    cubit->onWarehouseChanged(
+        WarehouseAccess{WarehouseAccessRoleENUM::return_, "store-1", "Storgata", "wh-back", "Bakrom", "wa-t2"});
     EXPECT_TRUE(cubit->canSubmit());
 }
 

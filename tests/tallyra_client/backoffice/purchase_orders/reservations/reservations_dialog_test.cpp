@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QMap>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -12,8 +12,8 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
-#include "features/openers/feature_dialog_openers.h"
 #include "features/items_action/items_action_views.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -44,8 +44,11 @@ QByteArray bodyOf(const api::Json& j) { return QByteArray::fromStdString(j.dump(
 
 api::Json reservation(const char* order, const char* line, qint64 quantity, const char* type)
 {
-    return {{"orderUid", order}, {"orderItemUid", line}, {"orderNumber", std::string("S-") + order},
-            {"quantity", quantity}, {"reservationType", type}};
+    return {{"orderUid", order},
+            {"orderItemUid", line},
+            {"orderNumber", std::string("S-") + order},
+            {"quantity", quantity},
+            {"reservationType", type}};
 }
 
 // Received: 3 helmets, 1 phone. Order a on both lines, b on the helmet, w handled, d on the phone.
@@ -59,8 +62,8 @@ api::Json receivedOrder()
                                                reservation("order-b", "oli-b", 200, "PURCHASEORDER"),
                                                reservation("order-w", "oli-w", 100, "WAREHOUSE")});
     phone["quantityReceived"] = 100;
-    phone["reservations"] = api::Json::array(
-        {reservation("order-a", "oli-a2", 100, "PURCHASEORDER"), reservation("order-d", "oli-d", 100, "PURCHASEORDER")});
+    phone["reservations"] = api::Json::array({reservation("order-a", "oli-a2", 100, "PURCHASEORDER"),
+                                              reservation("order-d", "oli-d", 100, "PURCHASEORDER")});
     o["items"] = api::Json::array({helmet, phone});
     return o;
 }
@@ -74,8 +77,10 @@ api::Json salesOrder(const char* uid, bool interStore = false)
     o["orderNumber"] = std::string("S-") + uid;
     o["customerAddress"]["mobile"] = std::string("+47900") + uid;
     if (interStore) {
-        o["interStorePurchaseOrder"] = {
-            {"purchaseOrderUid", "po-bergen"}, {"purchaseNumber", "P-77"}, {"storeUid", "store-2"}, {"storeName", "Bergen"}};
+        o["interStorePurchaseOrder"] = {{"purchaseOrderUid", "po-bergen"},
+                                        {"purchaseNumber", "P-77"},
+                                        {"storeUid", "store-2"},
+                                        {"storeName", "Bergen"}};
         o["customerAddress"]["displayName"] = "Bergen sentrum";
     } else {
         o["interStorePurchaseOrder"] = nullptr;
@@ -87,7 +92,8 @@ api::Json salesOrder(const char* uid, bool interStore = false)
         other["reservationDetails"]["warehouse"] = nullptr;
         other["reservationDetails"]["purchaseOrder"] = {
             {"purchaseOrderUid", "po-other"}, {"purchaseOrderItemUid", "poi-x"}, {"expectedDeliveryDate", nullptr},
-            {"purchaseNumber", "1099"}, {"purchaseOrderNumber", "1099"}, {"quantityOrdered", 100}, {"externalId", nullptr}};
+            {"purchaseNumber", "1099"},       {"purchaseOrderNumber", "1099"},   {"quantityOrdered", 100},
+            {"externalId", nullptr}};
         o["items"].push_back(other);
     }
     return o;
@@ -108,7 +114,9 @@ protected:
             info.tenantInfo.extensions = {e};
         }
         if (printer)
-            info.printers = {{QStringLiteral("pr-label"), QStringLiteral("Etikett"), PrinterTypeENUM::label,
+            info.printers = {{QStringLiteral("pr-label"),
+                              QStringLiteral("Etikett"),
+                              PrinterTypeENUM::label,
                               {AvailablePrintActionENUM::pickupLabel}}};
         runTask(device.device().setDeviceInfo(info));
     }
@@ -167,7 +175,8 @@ protected:
         spawn([](QWidget* at, std::shared_ptr<api::CoreApi> api, QList<Action> initial,
                  std::shared_ptr<std::optional<std::optional<PurchaseOrder>>> out) -> QCoro::Task<void> {
             auto opening = PurchaseOrderReservationsDialog::open(
-                at, {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+                at,
+                {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
                 PurchaseOrder::fromTallyraCore(api::PurchaseOrderResponseSchema::fromJson(receivedOrder())), initial);
             *out = co_await std::move(opening);
         }(&window, api, std::move(initial), result));
@@ -178,8 +187,7 @@ protected:
     QStringList actionLabels() const
     {
         QStringList out;
-        for (auto* tile : visible<GlobalCheckboxListTileWidget>(QStringLiteral("reservationsAction")))
-        {
+        for (auto* tile : visible<GlobalCheckboxListTileWidget>(QStringLiteral("reservationsAction"))) {
             QString text;
             for (auto* label : tile->findChildren<QLabel*>())
                 if (!label->text().isEmpty()) {
@@ -219,7 +227,8 @@ TEST_F(ReservationsDialogTest, OneHeadingPerOrderAndSpaceOnTheLastLineOfAnOrderL
     tap(Qt::Key_Space);
     ASSERT_TRUE(pumpUntil([&] { return focusedRow() == "poi-helmetoli-b"; })) << focusedRow().toStdString();
     ASSERT_TRUE(pumpUntil([&] { return !actionLabels().isEmpty(); }));
-    EXPECT_EQ(actionLabels(), (QStringList{"Notify customer [x]", "Print labels [x]", "Ready to be delivered out [x]"}));
+    EXPECT_EQ(actionLabels(),
+              (QStringList{"Notify customer [x]", "Print labels [x]", "Ready to be delivered out [x]"}));
     EXPECT_NE(find(QStringLiteral("reservationsWarehouse")), nullptr);
     // Ticking all: helmets 100 + 200 + the handled 100 against 300 received.
     EXPECT_TRUE(visible(QStringLiteral("reservationsShortage")).isEmpty());
@@ -359,8 +368,8 @@ TEST_F(ReservationsDialogTest, CtrlIAndShowMoreOpenTheRowsOrderAndShowMoreOnlyFo
     FeatureDialogOpeners::setInstance(&openers);
     const auto restore = qScopeGuard([] { FeatureDialogOpeners::setInstance(nullptr); });
     QStringList opened;
-    openers.onOpenOrderDetailsDialog = [&opened](QWidget*, Order o,
-                                                 OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+    openers.onOpenOrderDetailsDialog =
+        [&opened](QWidget*, Order o, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
         opened << o.orderUid + (options.viewMode ? QStringLiteral(" view") : QString());
         co_return true;
     };

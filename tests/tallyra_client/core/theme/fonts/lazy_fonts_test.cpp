@@ -107,7 +107,8 @@ TEST(LazyFonts, TheRestArrivesOnItsOwnAndEveryWeightKeepsItsFace)
         GTEST_SKIP() << "needs the first case";
     // Registered on a worker a while after the first use, with no call.
     ASSERT_TRUE(test::pumpUntil([] { return lazyStylesOf(kLazySans).contains(QStringLiteral("Italic")); }, 20000));
-    ASSERT_TRUE(test::pumpUntil([] { return lazyStylesOf(kLazySans).size() == 16; }, 20000)) << lazyStylesOf(kLazySans).size();
+    ASSERT_TRUE(test::pumpUntil([] { return lazyStylesOf(kLazySans).size() == 16; }, 20000))
+        << lazyStylesOf(kLazySans).size();
     EXPECT_TRUE(loadApplicationFonts().isEmpty()) << "nothing was left to register";
 
     // A size not asked for before, so the font is matched against the whole database again.

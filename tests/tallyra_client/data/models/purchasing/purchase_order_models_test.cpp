@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/time/date_utils.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/money/price.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/store/store_address.h"

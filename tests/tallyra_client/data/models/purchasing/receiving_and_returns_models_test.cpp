@@ -371,8 +371,9 @@ TEST(InternalPurchaseOrderModels, LineCostsCountTheExactQuantity)
 
 TEST(InternalPurchaseOrderModels, RequestsSendWhatTheyHold)
 {
-    expectReceivingBody(InternalPurchaseOrderCreate{"store-1", "store-2", "store-1", std::nullopt}.toTallyraCore().toJson(),
-                        "internal_purchase_order_create");
+    expectReceivingBody(
+        InternalPurchaseOrderCreate{"store-1", "store-2", "store-1", std::nullopt}.toTallyraCore().toJson(),
+        "internal_purchase_order_create");
     const InternalPurchaseOrderItemCreate line{"prod-phone", 300};
     expectReceivingBody(line.toTallyraCore().toJson(), "internal_purchase_order_item_create");
     EXPECT_EQ(line, (InternalPurchaseOrderItemCreate{"prod-phone", 300, 0}));

@@ -127,11 +127,11 @@ TEST(ServiceFormModels, KindsAndResolutionsMapByName)
     in["fieldType"] = "SIGNATURE";
     EXPECT_EQ(formFieldOf(in).fieldType, ServiceFormFieldTypeENUM::unknown);
 
-    for (const auto& [wire, resolution] :
-         std::vector<std::pair<const char*, ServiceFormResolutionENUM>>{{"STORE", ServiceFormResolutionENUM::store},
-                                                                        {"TENANT", ServiceFormResolutionENUM::tenant},
-                                                                        {"DEFAULT", ServiceFormResolutionENUM::default_},
-                                                                        {"REGION", ServiceFormResolutionENUM::unknown}}) {
+    for (const auto& [wire, resolution] : std::vector<std::pair<const char*, ServiceFormResolutionENUM>>{
+             {"STORE", ServiceFormResolutionENUM::store},
+             {"TENANT", ServiceFormResolutionENUM::tenant},
+             {"DEFAULT", ServiceFormResolutionENUM::default_},
+             {"REGION", ServiceFormResolutionENUM::unknown}}) {
         Json r = {{"form", configuration("form")}, {"resolution", wire}};
         EXPECT_EQ(ServiceFormResolved::fromTallyraCore(api::ServiceFormResolvedResponseSchema::fromJson(r)).resolution,
                   resolution)
@@ -142,8 +142,15 @@ TEST(ServiceFormModels, KindsAndResolutionsMapByName)
 TEST(ServiceFormModels, AFieldDefinition)
 {
     const ServiceFormField f = formFieldOf(configuration("formField"));
-    EXPECT_EQ(f, (ServiceFormField{"field-colour", "colour", "Colour", ServiceFormFieldTypeENUM::select,
-                                   ServiceFormFieldSystemKindENUM::customField, false, {"Silver", "Space grey"}, true}));
+    EXPECT_EQ(f,
+              (ServiceFormField{"field-colour",
+                                "colour",
+                                "Colour",
+                                ServiceFormFieldTypeENUM::select,
+                                ServiceFormFieldSystemKindENUM::customField,
+                                false,
+                                {"Silver", "Space grey"},
+                                true}));
 }
 
 TEST(ServiceFormModels, WhichAnswersCanFilterTheCaseList)
@@ -249,8 +256,9 @@ TEST(ServiceTypeModels, TurnaroundJobTypesAndReferences)
 {
     const ServiceTypeTurnaround turnaround = ServiceTypeTurnaround::fromTallyraCore(
         api::ServiceTypeTurnaroundResponseSchema::fromJson(configuration("turnaround")));
-    EXPECT_EQ(turnaround, (ServiceTypeTurnaround{"store-oslo", "type-repair", 4, utc(2025, 11, 20, 15),
-                                                 ServiceTurnaroundResolutionENUM::store}));
+    EXPECT_EQ(turnaround,
+              (ServiceTypeTurnaround{"store-oslo", "type-repair", 4, utc(2025, 11, 20, 15),
+                                     ServiceTurnaroundResolutionENUM::store}));
     Json tenantWide = configuration("turnaround");
     tenantWide["resolution"] = "TENANT";
     EXPECT_EQ(ServiceTypeTurnaround::fromTallyraCore(api::ServiceTypeTurnaroundResponseSchema::fromJson(tenantWide))
@@ -259,12 +267,13 @@ TEST(ServiceTypeModels, TurnaroundJobTypesAndReferences)
 
     const ServiceJobType job =
         ServiceJobType::fromTallyraCore(api::ServiceJobTypeResponseSchema::fromJson(configuration("jobType")));
-    EXPECT_EQ(job, (ServiceJobType{"job-board",
-                                   "type-repair",
-                                   "Board repair",
-                                   {"Board cleaned", "Power on test"},
-                                   {{"prod-dcjack", "Most 14-inch models"}, {"prod-paste", ""}},
-                                   true}));
+    EXPECT_EQ(job,
+              (ServiceJobType{"job-board",
+                              "type-repair",
+                              "Board repair",
+                              {"Board cleaned", "Power on test"},
+                              {{"prod-dcjack", "Most 14-inch models"}, {"prod-paste", ""}},
+                              true}));
 
     EXPECT_EQ(ServiceJobTypeRef::fromTallyraCore(api::ServiceJobTypeRefSchema::fromJson(configuration("jobTypeRef"))),
               (ServiceJobTypeRef{"job-board", "Board repair"}));
@@ -274,8 +283,9 @@ TEST(ServiceStatusModels, AStatusAndItsColour)
 {
     const ServiceStatus s =
         ServiceStatus::fromTallyraCore(api::ServiceStatusResponseSchema::fromJson(configuration("status")));
-    EXPECT_EQ(s, (ServiceStatus{"status-waiting", "Waiting for parts", ServiceStateENUM::awaitingProduct, true,
-                                "#FFA000", "Waiting for parts"}));
+    EXPECT_EQ(s,
+              (ServiceStatus{"status-waiting", "Waiting for parts", ServiceStateENUM::awaitingProduct, true, "#FFA000",
+                             "Waiting for parts"}));
 
     struct ColourCase {
         const char* text;
@@ -320,15 +330,17 @@ TEST(ServiceStatusModels, ARuleAndItsDocument)
         Json wire; // nullptr: the key left out
         std::optional<ServiceOrderDocumentTypeENUM> document;
     };
-    for (const Case& c : {Case{nullptr, std::nullopt}, Case{"DAMAGE_REPORT", ServiceOrderDocumentTypeENUM::damageReport},
-                          Case{"INTAKE_CONFIRMATION", ServiceOrderDocumentTypeENUM::intakeConfirmation}}) {
+    for (const Case& c :
+         {Case{nullptr, std::nullopt}, Case{"DAMAGE_REPORT", ServiceOrderDocumentTypeENUM::damageReport},
+          Case{"INTAKE_CONFIRMATION", ServiceOrderDocumentTypeENUM::intakeConfirmation}}) {
         Json in = configuration("statusRule");
         if (c.wire.is_null())
             in.erase("attachDocumentType");
         else
             in["attachDocumentType"] = c.wire;
-        EXPECT_EQ(ServiceStatusRule::fromTallyraCore(api::ServiceStatusRuleResponseSchema::fromJson(in)).attachDocumentType,
-                  c.document)
+        EXPECT_EQ(
+            ServiceStatusRule::fromTallyraCore(api::ServiceStatusRuleResponseSchema::fromJson(in)).attachDocumentType,
+            c.document)
             << c.wire.dump();
     }
     Json email = configuration("statusRule");
@@ -379,8 +391,9 @@ TEST(ServiceSettingsModels, ReferenceRecords)
 {
     const ServiceStoreListResponse stores =
         ServiceStoreListResponse::fromTallyraCore(api::ServiceStoreListResponse::fromJson(configuration("stores")));
-    EXPECT_EQ(stores.items, (QList<ServiceStore>{{"store-oslo", "Oslo City", "org-1", true},
-                                                 {"store-bergen", "Bergen Workshop", "org-1", false}}));
+    EXPECT_EQ(stores.items,
+              (QList<ServiceStore>{{"store-oslo", "Oslo City", "org-1", true},
+                                   {"store-bergen", "Bergen Workshop", "org-1", false}}));
 
     EXPECT_EQ(ServiceHoliday::fromTallyraCore(api::ServiceHolidayResponseSchema::fromJson(configuration("holiday"))),
               (ServiceHoliday{utc(2025, 12, 25), "NO", true}));
@@ -392,8 +405,8 @@ TEST(ServiceSettingsModels, ReferenceRecords)
 
     const InsuranceCompanyListResponse insurers = InsuranceCompanyListResponse::fromTallyraCore(
         api::InsuranceCompanyListResponse::fromJson(configuration("insuranceCompanies")));
-    EXPECT_EQ(insurers.items, (QList<InsuranceCompany>{
-                                  {"ins-1", "Trygg Forsikring", "cust-insurer", "Trygg Forsikring ASA", false}}));
+    EXPECT_EQ(insurers.items,
+              (QList<InsuranceCompany>{{"ins-1", "Trygg Forsikring", "cust-insurer", "Trygg Forsikring ASA", false}}));
 
     const ServiceExternalWorkshop workshop = ServiceExternalWorkshop::fromTallyraCore(
         api::ExternalWorkshopResponseSchema::fromJson(configuration("externalWorkshop")));
@@ -404,7 +417,6 @@ TEST(ServiceSettingsModels, ReferenceRecords)
 
     const ServiceAssigneeListResponse assignees = ServiceAssigneeListResponse::fromTallyraCore(
         api::ServiceAssigneeListResponse::fromJson(configuration("assignees")));
-    EXPECT_EQ(assignees.items,
-              (QList<ServiceAssignee>{{"user-tech", "Jonas Berg"}, {"user-counter", "Sara Lund"}}));
+    EXPECT_EQ(assignees.items, (QList<ServiceAssignee>{{"user-tech", "Jonas Berg"}, {"user-counter", "Sara Lund"}}));
     EXPECT_EQ(assignees.paging.pageSize, 100);
 }

@@ -69,8 +69,9 @@ TEST(ServiceEventModel, EveryFieldOfAnEntry)
     EXPECT_EQ(checklist.visibility, VisibilityENUM::internal);
     EXPECT_TRUE(checklist.notifications.isEmpty()) << "no notifications key";
     EXPECT_EQ(checklist.eventType, ServiceEventTypeENUM::checklistCompleted);
-    EXPECT_EQ(checklist.checklistResults, (QList<ServiceEventChecklistResult>{{"Battery health read", true},
-                                                                              {"Charger tested on another unit", false}}));
+    EXPECT_EQ(
+        checklist.checklistResults,
+        (QList<ServiceEventChecklistResult>{{"Battery health read", true}, {"Charger tested on another unit", false}}));
     EXPECT_EQ(checklist.quoteAmount, 129900);
     EXPECT_EQ(checklist.quoteDecisionVia, ServiceQuoteDecisionViaENUM::phone);
     EXPECT_EQ(checklist.paidAmount, 129900);
@@ -132,8 +133,9 @@ TEST(ServiceEventRequests, OnlyStaffTypesAreWritten)
                                               {T::storeMessage, "STORE_MESSAGE"}};
     for (T type : ServiceEventTypeENUMX::values()) {
         SCOPED_TRACE(toString(type).toStdString());
-        const Json body = sent(ServiceEventCreate{"ev-new-1", std::nullopt, type, {}, false, "", VisibilityENUM::internal}
-                                   .toTallyraCore());
+        const Json body =
+            sent(ServiceEventCreate{"ev-new-1", std::nullopt, type, {}, false, "", VisibilityENUM::internal}
+                     .toTallyraCore());
         if (const auto it = written.find(type); it != written.end())
             EXPECT_EQ(body.at("eventType"), it->second);
         else
@@ -152,24 +154,38 @@ TEST(ServiceEventRequests, ChannelsAssigneeAndVisibility)
         const char* sentJson;
     };
     const Case cases[] = {
-        {"both channels", {M::email, M::sms}, true, VisibilityENUM::public_,
+        {"both channels",
+         {M::email, M::sms},
+         true,
+         VisibilityENUM::public_,
          R"({"serviceEventUid": "ev-new-1", "serviceStatusUid": "status-ready", "eventType": "NOTE",
              "notifications": ["EMAIL", "SMS"], "notifyAssignee": true, "note": "Ring before noon", "visibility": "PUBLIC"})"},
         // No channel left: the request holds none, and the wire writes an absent list as [].
-        {"only unknown channels", {M::unknown}, false, VisibilityENUM::report,
+        {"only unknown channels",
+         {M::unknown},
+         false,
+         VisibilityENUM::report,
          R"({"serviceEventUid": "ev-new-1", "serviceStatusUid": "status-ready", "eventType": "NOTE",
              "notifications": [], "note": "Ring before noon", "visibility": "REPORT"})"},
-        {"no channels, unknown visibility", {}, false, VisibilityENUM::unknown,
+        {"no channels, unknown visibility",
+         {},
+         false,
+         VisibilityENUM::unknown,
          R"({"serviceEventUid": "ev-new-1", "serviceStatusUid": "status-ready", "eventType": "NOTE",
              "notifications": [], "note": "Ring before noon"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ServiceEventCreate create{"ev-new-1", QStringLiteral("status-ready"), ServiceEventTypeENUM::note,
-                                        c.channels, c.notifyAssignee, "Ring before noon", c.visibility};
+        const ServiceEventCreate create{"ev-new-1",
+                                        QStringLiteral("status-ready"),
+                                        ServiceEventTypeENUM::note,
+                                        c.channels,
+                                        c.notifyAssignee,
+                                        "Ring before noon",
+                                        c.visibility};
         expectSameBody(sent(create.toTallyraCore()), Json::parse(c.sentJson));
-        EXPECT_EQ(create.toTallyraCore().notifications.has_value(), !create.notifications.isEmpty() &&
-                                                                       create.notifications != QList<M>{M::unknown});
+        EXPECT_EQ(create.toTallyraCore().notifications.has_value(),
+                  !create.notifications.isEmpty() && create.notifications != QList<M>{M::unknown});
     }
 
     expectSameBody(sent(ServiceEventUpdate{"Called twice", VisibilityENUM::internal}.toTallyraCore()),
@@ -182,16 +198,18 @@ TEST(ServiceEventRequests, ASkippedChecklistSendsNoResults)
         {"Board cleaned", true}, {"Power on test", false}, {"Fan replaced", true}};
     const ServiceOrderChecklistSubmitRequest completed{"ev-new-2", "job-board", ServiceChecklistOutcomeENUM::completed,
                                                        results, "All fine"};
-    expectSameBody(sent(completed.toTallyraCore()),
-                   Json::parse(R"({"serviceEventUid": "ev-new-2", "serviceJobTypeUid": "job-board", "outcome": "COMPLETED",
+    expectSameBody(
+        sent(completed.toTallyraCore()),
+        Json::parse(R"({"serviceEventUid": "ev-new-2", "serviceJobTypeUid": "job-board", "outcome": "COMPLETED",
                                    "results": [{"item": "Board cleaned", "checked": true},
                                                {"item": "Power on test", "checked": false},
                                                {"item": "Fan replaced", "checked": true}],
                                    "note": "All fine"})"));
     ServiceOrderChecklistSubmitRequest skipped = completed;
     skipped.outcome = ServiceChecklistOutcomeENUM::skipped;
-    expectSameBody(sent(skipped.toTallyraCore()),
-                   Json::parse(R"({"serviceEventUid": "ev-new-2", "serviceJobTypeUid": "job-board", "outcome": "SKIPPED",
+    expectSameBody(
+        sent(skipped.toTallyraCore()),
+        Json::parse(R"({"serviceEventUid": "ev-new-2", "serviceJobTypeUid": "job-board", "outcome": "SKIPPED",
                                    "note": "All fine"})"));
 }
 
@@ -222,10 +240,10 @@ TEST(ServiceInboxModel, EntriesOfKnownAndNewTypes)
     EXPECT_EQ(page.itemCount(), 8);
     EXPECT_EQ(page.paging.pageNumber, 2);
     ASSERT_EQ(page.items.size(), 3);
-    EXPECT_EQ(page.items[0], (ServiceUserNotification{"un-1", ServiceUserNotificationTypeENUM::quoteAnswered, "so-7001",
-                                                      "ev-9", "", "Quote approved on SV-7001",
-                                                      "Ingrid Haugen approved 1 299,00 by phone.",
-                                                      utc(2025, 11, 18, 15), utc(2025, 11, 18, 14, 55)}));
+    EXPECT_EQ(page.items[0],
+              (ServiceUserNotification{"un-1", ServiceUserNotificationTypeENUM::quoteAnswered, "so-7001", "ev-9", "",
+                                       "Quote approved on SV-7001", "Ingrid Haugen approved 1 299,00 by phone.",
+                                       utc(2025, 11, 18, 15), utc(2025, 11, 18, 14, 55)}));
     EXPECT_EQ(page.items[1].type, ServiceUserNotificationTypeENUM::shipmentIncoming);
     EXPECT_EQ(page.items[1].serviceShipmentUid, "ship-3");
     EXPECT_EQ(page.items[1].readAt, std::nullopt) << "unread";

@@ -18,7 +18,10 @@ using api::Json;
 
 namespace {
 
-ServiceOrder caseOf(const Json& in) { return ServiceOrder::fromTallyraCore(api::ServiceOrderResponseSchema::fromJson(in)); }
+ServiceOrder caseOf(const Json& in)
+{
+    return ServiceOrder::fromTallyraCore(api::ServiceOrderResponseSchema::fromJson(in));
+}
 
 ServiceOrder wholeCase() { return caseOf(load("case.json")); }
 
@@ -124,15 +127,23 @@ TEST(ServiceOrderModel, LinesFilesAnswersAndChecks)
     EXPECT_EQ(labour.lastModifiedAt, utc(2025, 11, 15, 10, 15, 30, 250000));
 
     ASSERT_EQ(o.assets.size(), 1);
-    EXPECT_EQ(o.assets[0], (ServiceOrderAsset{"asset-1", "charger-port.jpg", "Port at intake", false, true,
-                                              "https://files.example.com/a1", "image/jpeg", "318204",
-                                              utc(2025, 11, 14, 8, 40), "user-counter", "user-counter", "Sara Lund"}));
+    EXPECT_EQ(o.assets[0],
+              (ServiceOrderAsset{"asset-1", "charger-port.jpg", "Port at intake", false, true,
+                                 "https://files.example.com/a1", "image/jpeg", "318204", utc(2025, 11, 14, 8, 40),
+                                 "user-counter", "user-counter", "Sara Lund"}));
 
     using K = ServiceFormFieldSystemKindENUM;
     ASSERT_EQ(o.formValues.size(), 4);
-    EXPECT_EQ(o.formValues[0], (ServiceOrderFormValue{"field-serial", "serial", "Serial number",
-                                                      ServiceFormFieldTypeENUM::text, K::serialNumber, false,
-                                                      "C02XK1ABJG5H", {}, false}));
+    EXPECT_EQ(o.formValues[0],
+              (ServiceOrderFormValue{"field-serial",
+                                     "serial",
+                                     "Serial number",
+                                     ServiceFormFieldTypeENUM::text,
+                                     K::serialNumber,
+                                     false,
+                                     "C02XK1ABJG5H",
+                                     {},
+                                     false}));
     EXPECT_EQ(o.formValues[1].systemKind, K::customField) << "the wire's \"null\" kind";
     EXPECT_EQ(o.formValues[2].systemKind, K::customField) << "no system kind";
     EXPECT_EQ(o.formValues[2].values, (QList<QString>{"Charger", "Sleeve"}));
@@ -142,9 +153,9 @@ TEST(ServiceOrderModel, LinesFilesAnswersAndChecks)
     EXPECT_EQ(o.formValues[3].value, "");
 
     ASSERT_EQ(o.checklistAnswers.size(), 2);
-    EXPECT_EQ(o.checklistAnswers[0], (ServiceOrderChecklistAnswer{"job-diagnose", "Battery health read", true,
-                                                                  "user-tech", "Jonas Berg", "",
-                                                                  utc(2025, 11, 15, 8, 5)}));
+    EXPECT_EQ(o.checklistAnswers[0],
+              (ServiceOrderChecklistAnswer{"job-diagnose", "Battery health read", true, "user-tech", "Jonas Berg", "",
+                                           utc(2025, 11, 15, 8, 5)}));
     EXPECT_FALSE(o.checklistAnswers[1].checked);
     EXPECT_EQ(o.checklistAnswers[1].screenAccountTenantUserUid, "user-bench");
 }
@@ -156,9 +167,8 @@ TEST(ServiceOrderModel, UnknownStatesBecomeUnknownAndTheRestStays)
         Json wire; // nullptr: the key left out
     };
     const Case cases[] = {
-        {"serviceState", "ON_HOLD"}, {"serviceState", nullptr}, {"priority", "URGENT"},
-        {"priority", nullptr},       {"quoteState", "EXPIRED"}, {"paymentState", "REFUNDED"},
-        {"coverage", "GOODWILL"},
+        {"serviceState", "ON_HOLD"}, {"serviceState", nullptr},    {"priority", "URGENT"},   {"priority", nullptr},
+        {"quoteState", "EXPIRED"},   {"paymentState", "REFUNDED"}, {"coverage", "GOODWILL"},
     };
     const ServiceOrder whole = wholeCase();
     for (const Case& c : cases) {
@@ -206,8 +216,8 @@ TEST(ServiceOrderModel, OverdueOneSecondPastTheEstimateWhileNotReady)
     for (ServiceStateENUM state : ServiceStateENUMX::values()) {
         ServiceOrder o = base;
         o.serviceState = state;
-        const bool done = state == ServiceStateENUM::readyForPickup || state == ServiceStateENUM::complete ||
-                          state == ServiceStateENUM::cancelled;
+        const bool done = state == ServiceStateENUM::readyForPickup || state == ServiceStateENUM::complete
+            || state == ServiceStateENUM::cancelled;
         EXPECT_EQ(o.isOverdue(), !done) << toString(state).toStdString();
         o.readyAtEstimate.reset();
         EXPECT_FALSE(o.isOverdue()) << "without an estimate, " << toString(state).toStdString();
@@ -288,13 +298,14 @@ TEST(ServiceOrderRecords, LinkedCasesKeepTheirFieldsWhenTheRelationIsNew)
     const ServiceOrderLinkListResponse links =
         ServiceOrderLinkListResponse::fromTallyraCore(api::ServiceOrderLinkListResponse::fromJson(record("links")));
     ASSERT_EQ(links.items.size(), 2);
-    EXPECT_EQ(links.items[0], (ServiceOrderLink{"so-7001", "store-oslo", "store-oslo", "SV-7001",
-                                                "Laptop will not charge", ServiceStateENUM::readyForPickup,
-                                                "status-ready", "Ready", "#2E7D32",
-                                                ServiceOrderLinkRelationENUM::soldItem}));
-    EXPECT_EQ(links.items[1], (ServiceOrderLink{"so-7002", "store-oslo", "store-bergen", "SV-7002", "Screen flickers",
-                                                ServiceStateENUM::unknown, "status-new", "New", "",
-                                                ServiceOrderLinkRelationENUM::unknown}));
+    EXPECT_EQ(links.items[0],
+              (ServiceOrderLink{"so-7001", "store-oslo", "store-oslo", "SV-7001", "Laptop will not charge",
+                                ServiceStateENUM::readyForPickup, "status-ready", "Ready", "#2E7D32",
+                                ServiceOrderLinkRelationENUM::soldItem}));
+    EXPECT_EQ(
+        links.items[1],
+        (ServiceOrderLink{"so-7002", "store-oslo", "store-bergen", "SV-7002", "Screen flickers",
+                          ServiceStateENUM::unknown, "status-new", "New", "", ServiceOrderLinkRelationENUM::unknown}));
     EXPECT_EQ(toString(ServiceOrderLinkRelationENUM::billed), "ServiceOrderLinkRelationENUM.billed");
 
     Json billed = record("links");
@@ -307,7 +318,10 @@ TEST(ServiceOrderRecords, LinkedCasesKeepTheirFieldsWhenTheRelationIsNew)
 
 // A stored secret has no member that could hold the credential.
 template <class T>
-concept HoldsAValue = requires(T t) { t.value; };
+concept HoldsAValue = requires(T t)
+{
+    t.value;
+};
 static_assert(!HoldsAValue<ServiceOrderSecret>);
 static_assert(HoldsAValue<ServiceOrderSecretReveal>);
 static_assert(HoldsAValue<ServiceOrderSecretCreate>);
@@ -316,10 +330,11 @@ TEST(ServiceOrderRecords, StoredSecretsListLabelsAndUserNamesOnly)
 {
     const ServiceOrderSecretListResponse secrets = ServiceOrderSecretListResponse::fromTallyraCore(
         api::ServiceOrderSecretListResponse::fromJson(record("secrets")));
-    EXPECT_EQ(secrets.items,
-              (QList<ServiceOrderSecret>{
-                  {"secret-1", "so-7001", "Windows login", "ingrid", "field-pin", utc(2025, 11, 14, 8, 35), "user-counter"},
-                  {"secret-2", "so-7001", "BIOS code", "", "", utc(2025, 11, 14, 8, 36), "user-counter"}}));
+    EXPECT_EQ(
+        secrets.items,
+        (QList<ServiceOrderSecret>{
+            {"secret-1", "so-7001", "Windows login", "ingrid", "field-pin", utc(2025, 11, 14, 8, 35), "user-counter"},
+            {"secret-2", "so-7001", "BIOS code", "", "", utc(2025, 11, 14, 8, 36), "user-counter"}}));
 
     const ServiceOrderSecretReveal revealed = ServiceOrderSecretReveal::fromTallyraCore(
         api::ServiceOrderSecretRevealResponseSchema::fromJson(record("secretReveal")));
@@ -333,10 +348,10 @@ TEST(ServiceOrderRecords, TermsAcceptancesAndTheSigningSession)
     const ServiceTermsAcceptanceListResponse terms = ServiceTermsAcceptanceListResponse::fromTallyraCore(
         api::ServiceTermsAcceptanceListResponse::fromJson(record("termsAcceptances")));
     ASSERT_EQ(terms.items.size(), 2);
-    EXPECT_EQ(terms.items[0], (ServiceTermsAcceptance{"acc-1", "so-7001", ServiceTermsAcceptanceMethodENUM::counterDevice,
-                                                      "data:image/png;base64,iVBORw0KGgo=",
-                                                      "Repairs are made at the customer's risk.",
-                                                      "https://shop.example.com/terms", utc(2025, 11, 14, 8, 45), ""}));
+    EXPECT_EQ(terms.items[0],
+              (ServiceTermsAcceptance{"acc-1", "so-7001", ServiceTermsAcceptanceMethodENUM::counterDevice,
+                                      "data:image/png;base64,iVBORw0KGgo=", "Repairs are made at the customer's risk.",
+                                      "https://shop.example.com/terms", utc(2025, 11, 14, 8, 45), ""}));
     EXPECT_EQ(terms.items[1].method, ServiceTermsAcceptanceMethodENUM::unknown);
     EXPECT_EQ(terms.items[1].voidReason, "Signed by the wrong person");
     for (const auto& [wire, method] : std::vector<std::pair<const char*, ServiceTermsAcceptanceMethodENUM>>{
@@ -344,10 +359,11 @@ TEST(ServiceOrderRecords, TermsAcceptancesAndTheSigningSession)
              {"IN_STORE", ServiceTermsAcceptanceMethodENUM::inStore}}) {
         Json in = record("termsAcceptances");
         in["items"][0]["method"] = wire;
-        EXPECT_EQ(ServiceTermsAcceptanceListResponse::fromTallyraCore(api::ServiceTermsAcceptanceListResponse::fromJson(in))
-                      .items[0]
-                      .method,
-                  method)
+        EXPECT_EQ(
+            ServiceTermsAcceptanceListResponse::fromTallyraCore(api::ServiceTermsAcceptanceListResponse::fromJson(in))
+                .items[0]
+                .method,
+            method)
             << wire;
     }
 

@@ -90,9 +90,9 @@ TEST(ServiceOrderRequests, AnUpdateSendsOnlyWhatItHolds)
     test::ScopedProcessTimeZone oslo("CET-1");
     ServiceOrderUpdate titleOnly;
     titleOnly.title = QStringLiteral("Laptop will not charge or boot");
-    expectSameBody(api::omitNullValues(api::serviceOrderUpdateBody(titleOnly.toTallyraCore(),
-                                                                   titleOnly.clearsReadyAtEstimate())),
-                   expectedRequest("updateTitleOnly"));
+    expectSameBody(
+        api::omitNullValues(api::serviceOrderUpdateBody(titleOnly.toTallyraCore(), titleOnly.clearsReadyAtEstimate())),
+        expectedRequest("updateTitleOnly"));
     EXPECT_FALSE(titleOnly.clearsReadyAtEstimate()) << "no box leaves the date alone";
     EXPECT_NE(titleOnly, ServiceOrderUpdate{});
     EXPECT_EQ(ServiceOrderUpdate{}.toTallyraCore(), api::ServiceOrderUpdateRequestSchema{}) << "the empty update";
@@ -101,8 +101,9 @@ TEST(ServiceOrderRequests, AnUpdateSendsOnlyWhatItHolds)
     clear.readyAtEstimate = Wrapped<api::DateTime>{};
     EXPECT_TRUE(clear.clearsReadyAtEstimate());
     EXPECT_EQ(clear.toTallyraCore().readyAtEstimate, std::nullopt) << "the request itself holds no date";
-    expectSameBody(api::omitNullValues(api::serviceOrderUpdateBody(clear.toTallyraCore(), clear.clearsReadyAtEstimate())),
-                   expectedRequest("updateClearingTheDate"));
+    expectSameBody(
+        api::omitNullValues(api::serviceOrderUpdateBody(clear.toTallyraCore(), clear.clearsReadyAtEstimate())),
+        expectedRequest("updateClearingTheDate"));
     EXPECT_NE(clear, ServiceOrderUpdate{}) << "an empty box is a change";
     EXPECT_NE(qHash(clear), qHash(ServiceOrderUpdate{}));
 
@@ -150,8 +151,8 @@ TEST(ServiceSavedListRequests, NewListRenameAndNewFilters)
     filters.open = true;
     filters.storeUids = QList<QString>{"store-bergen"};
     filters.serviceStates = QList<ServiceStateENUM>{ServiceStateENUM::awaitingProduct};
-    ServiceSavedListCreate create{"list-new-1", "Waiting for parts", filters.toTallyraCore(), "createdAt",
-                                  SortDirectionENUM::asc, 3, true};
+    ServiceSavedListCreate create{
+        "list-new-1", "Waiting for parts", filters.toTallyraCore(), "createdAt", SortDirectionENUM::asc, 3, true};
     expectSameBody(sent(create.toTallyraCore()), expectedRequest("newSavedList"));
     create.showAsCard = false;
     expectSameBody(sent(create.toTallyraCore()), expectedRequest("newSavedList"));
@@ -164,9 +165,9 @@ TEST(ServiceSavedListRequests, NewListRenameAndNewFilters)
 
     ServiceOrderSearch newSearch;
     newSearch.priorities = std::set<PriorityENUM>{PriorityENUM::highest};
-    const ServiceSavedListUpdate refiltered = ServiceSavedListUpdate::fromSavedList(storedList())
-                                                  .copyWith(newSearch.toTallyraCore(), QStringLiteral("serviceNumber"),
-                                                            SortDirectionENUM::desc);
+    const ServiceSavedListUpdate refiltered =
+        ServiceSavedListUpdate::fromSavedList(storedList())
+            .copyWith(newSearch.toTallyraCore(), QStringLiteral("serviceNumber"), SortDirectionENUM::desc);
     expectSameBody(sent(refiltered.toTallyraCore()), expectedRequest("newFilters"));
 }
 
@@ -184,13 +185,15 @@ TEST(ServiceSavedListRequests, AStoredListKeepsItsRequestAndAnUnknownDirectionIs
         << "the wire request exactly as stored";
 
     const ServiceSavedListUpdate all = ServiceSavedListUpdate::fromSavedList(list);
-    EXPECT_EQ(all, (ServiceSavedListUpdate{list.name, list.filters, list.sortBy, list.sortDirection, list.position,
-                                           list.showAsCard}));
+    EXPECT_EQ(all,
+              (ServiceSavedListUpdate{list.name, list.filters, list.sortBy, list.sortDirection, list.position,
+                                      list.showAsCard}));
 
     for (const char* wire : {"SIDEWAYS", "asc"}) {
         Json in = part("configuration.json", "savedList");
         in["sortDirection"] = wire;
-        const ServiceSavedList odd = ServiceSavedList::fromTallyraCore(api::ServiceSavedListResponseSchema::fromJson(in));
+        const ServiceSavedList odd =
+            ServiceSavedList::fromTallyraCore(api::ServiceSavedListResponseSchema::fromJson(in));
         EXPECT_EQ(odd.sortDirection, SortDirectionENUM::unknown) << wire;
         const Json body = sent(ServiceSavedListUpdate::fromSavedList(odd).toTallyraCore());
         EXPECT_FALSE(body.contains("sortDirection")) << wire;
@@ -236,7 +239,8 @@ TEST(ServiceQuoteRequests, DecisionsAndHowTheyCame)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sentJson);
-        expectSameBody(sent(ServiceOrderQuoteDecisionRequest{c.decision, c.via}.toTallyraCore()), Json::parse(c.sentJson));
+        expectSameBody(sent(ServiceOrderQuoteDecisionRequest{c.decision, c.via}.toTallyraCore()),
+                       Json::parse(c.sentJson));
     }
 }
 

@@ -157,7 +157,8 @@ TEST(ServiceOrderCountsModel, EachQuestionKeepsItsKey)
     EXPECT_EQ(wire.queries[2].queryKey, "list-1");
     EXPECT_EQ(wire.queries[2].query, storedFilters());
 
-    const Json answer = Json::parse(R"({"results": [{"queryKey": "list-1", "count": 4}, {"queryKey": "mine", "count": 12},
+    const Json answer =
+        Json::parse(R"({"results": [{"queryKey": "list-1", "count": 4}, {"queryKey": "mine", "count": 12},
                                                     {"queryKey": "pastReady", "count": 0}]})");
     const ServiceOrderCounts counts =
         ServiceOrderCounts::fromTallyraCore(api::ServiceOrderCountResponseListSchema::fromJson(answer));

@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
-#include "core/time/date_utils.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/order/external_order.h"
 #include "data/models/order/order.h"

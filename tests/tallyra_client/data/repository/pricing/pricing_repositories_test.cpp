@@ -271,8 +271,8 @@ TEST(PricingRepositoryAnswers, ABatchAnswerCarriesTheRefusedItems)
     const PriceBatchResult refused = runTask(prices.batchCreatePrices(batch, "pl-spring", "t1"));
     EXPECT_EQ(refused.update.success, 2);
     ASSERT_EQ(refused.update.errors.size(), 2);
-    EXPECT_EQ(refused.update.errors[1], (PriceBatchItemError{"price-34", "ErrPriceInvalid",
-                                                             "The price must not be negative"}));
+    EXPECT_EQ(refused.update.errors[1],
+              (PriceBatchItemError{"price-34", "ErrPriceInvalid", "The price must not be negative"}));
     EXPECT_EQ(refused.firstRefusalText(), "The price does not exist");
     EXPECT_EQ(refused.refusedDeletes(), QList<QString>{"price-40"});
 

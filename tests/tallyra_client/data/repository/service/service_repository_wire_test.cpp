@@ -141,8 +141,7 @@ const ServiceCase kCaseCases[] = {
      [](const ServiceRepository& r) {
          return resultDropped(r.moveServiceOrder("so-1", "s1", "t1", std::nullopt, QString("store-9"), std::nullopt));
      },
-     "POST", "/tenants/t1/stores/s1/serviceorders/so-1/move", "", R"({"workshopStoreUid":"store-9"})", 200,
-     caseAnswer},
+     "POST", "/tenants/t1/stores/s1/serviceorders/so-1/move", "", R"({"workshopStoreUid":"store-9"})", 200, caseAnswer},
     {"Assign",
      [](const ServiceRepository& r) { return resultDropped(r.assignServiceOrder("user-2", "so-1", "s1", "t1")); },
      "POST", "/tenants/t1/stores/s1/serviceorders/so-1/assign", "", R"({"assignedUserUid":"user-2"})", 200, caseAnswer},

@@ -619,8 +619,9 @@ TEST_F(CustomerOrdersListTest, TheMenuShowsThePurchaseOrderAndTheOrder)
     QStringList opened;
     auto& openers = PurchaseOrderCreateOpeners::instance();
     const auto kept = openers.openPurchaseOrderEditDialog;
-    openers.openPurchaseOrderEditDialog = [&opened](QWidget*, QString purchaseOrderUid, QString storeUid)
-        -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
+    openers.openPurchaseOrderEditDialog =
+        [&opened](QWidget*, QString purchaseOrderUid,
+                  QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
         opened << purchaseOrderUid + u'@' + storeUid;
         co_return PurchaseOrderDialogResult::refresh();
     };
@@ -635,7 +636,8 @@ TEST_F(CustomerOrdersListTest, TheMenuShowsThePurchaseOrderAndTheOrder)
     QTest::mouseClick(entries[0], Qt::LeftButton, {}, entries[0]->rect().center());
     settle();
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("@") + customerOrder({"helmetOnPo1"}).storeUid)) << opened[0].toStdString();
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("@") + customerOrder({"helmetOnPo1"}).storeUid))
+        << opened[0].toStdString();
     entries = openMenu("80001");
     ASSERT_EQ(entries.size(), 3);
     QTest::mouseClick(entries[1], Qt::LeftButton, {}, entries[1]->rect().center());

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
-#include "app/device/device_manager.h"
 #include "core/time/date_utils.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"

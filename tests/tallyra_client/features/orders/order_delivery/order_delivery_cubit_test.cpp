@@ -99,7 +99,9 @@ TEST_F(OrderDeliveryCubitTest, NewShippingTilesStartFromTheCustomerAndTheOnlyMet
 
     // A method shipping only from a warehouse the store lacks is not offered.
     data.deliveryProvidersWithMethods.append(deliveryPair("p2", "m2", false, true, {"w9"}));
-    EXPECT_EQ(OrderDeliveryCubit::initialState(std::nullopt, true, false, {}, data).availableDeliveryProvidersWithMethods.size(), 1);
+    EXPECT_EQ(OrderDeliveryCubit::initialState(std::nullopt, true, false, {}, data)
+                  .availableDeliveryProvidersWithMethods.size(),
+              1);
 }
 
 TEST_F(OrderDeliveryCubitTest, AnExistingDeliveryInTwoWarehousesStartsWithoutTheSameWarehouseChoice)
@@ -133,10 +135,11 @@ TEST_F(OrderDeliveryCubitTest, AWarehouseMoveOfThreeLinesIsSixUpdatesOffThenOn)
     ASSERT_EQ(cubit->state().itemsWithChangedWarehouse().size(), 3);
     ASSERT_EQ(cubit->state().saveSteps(), QList<S>{S::moveWarehouses});
     runTask(cubit->onSaveStep(S::moveWarehouses));
-    EXPECT_EQ(lineUpdates(), (QStringList{R"(a {"deliveryUid":""})", R"(b {"deliveryUid":""})",
-                                          R"(c {"deliveryUid":""})", R"(a {"deliveryUid":"d1","warehouseUid":"w2"})",
-                                          R"(b {"deliveryUid":"d1","warehouseUid":"w2"})",
-                                          R"(c {"deliveryUid":"d1","warehouseUid":"w2"})"}));
+    EXPECT_EQ(
+        lineUpdates(),
+        (QStringList{R"(a {"deliveryUid":""})", R"(b {"deliveryUid":""})", R"(c {"deliveryUid":""})",
+                     R"(a {"deliveryUid":"d1","warehouseUid":"w2"})", R"(b {"deliveryUid":"d1","warehouseUid":"w2"})",
+                     R"(c {"deliveryUid":"d1","warehouseUid":"w2"})"}));
 }
 
 TEST_F(OrderDeliveryCubitTest, PuttingLinesOnAndTheirServicesFollow)
@@ -242,10 +245,11 @@ TEST_F(OrderDeliveryCubitTest, ANewTileIsCreatedAndSavedWithItsServiceLine)
         ServiceProduct{"a", "product-a", 100, "product-svc", "Montering", ServiceTypeENUM::value}};
     cubit->onOrderDeliveryOptionsLookupResultChanged(withService);
     ctx.client->sent.clear();
-    ctx.client->script("PUT", OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1"), 200,
-                       fixtureAnswer("delivery_models", "order_delivery.json"));
+    ctx.client->script("PUT", OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries/delivery-1"),
+                       200, fixtureAnswer("delivery_models", "order_delivery.json"));
     runTask(cubit->onSaveStep(S::saveDelivery));
-    ASSERT_EQ(ctx.pathsOf("POST"), QStringList{OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/items")});
+    ASSERT_EQ(ctx.pathsOf("POST"),
+              QStringList{OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/items")});
     const QJsonObject created = ctx.lastBody();
     EXPECT_EQ(created["productUid"], "product-svc");
     EXPECT_EQ(created["quantityOrdered"], 100);

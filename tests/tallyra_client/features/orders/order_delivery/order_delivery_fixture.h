@@ -59,7 +59,8 @@ inline DeliveryProviderWithMethod deliveryPair(const QString& provider, const QS
     return p;
 }
 
-inline OrderDeliveryWithDetails shippingDelivery(const QString& uid, const std::optional<DeliveryProviderWithMethod>& pair)
+inline OrderDeliveryWithDetails shippingDelivery(const QString& uid,
+                                                 const std::optional<DeliveryProviderWithMethod>& pair)
 {
     OrderDeliveryWithDetails d;
     d.delivery.deliveryUid = uid;

@@ -192,8 +192,9 @@ TEST_F(DeliveryFormTest, ALookupMethodShowsTheFindButtonWithItsHintThenTheChosen
     for (QLabel* l : chosen->findChildren<QLabel*>())
         if (l->objectName().startsWith("orderDeliveryChosen"))
             texts << l->text();
-    EXPECT_EQ(texts, (QStringList{"Hent i pakkeboks", "Delivery date 08.01.2026", "Pakkeboks Storgata", "Storgata 10",
-                                  "0155 Oslo", "69,00"}))
+    EXPECT_EQ(texts,
+              (QStringList{"Hent i pakkeboks", "Delivery date 08.01.2026", "Pakkeboks Storgata", "Storgata 10",
+                           "0155 Oslo", "69,00"}))
         << "an hour of 24 gives no window";
     EXPECT_EQ(form->referenceField()->text(), "REF-7");
     screenshot(form, "delivery_form_lookup_chosen");

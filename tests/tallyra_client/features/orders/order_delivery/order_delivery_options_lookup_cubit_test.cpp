@@ -28,7 +28,8 @@ public:
     };
     QList<Held> held;
 
-    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody body, api::HttpRequestAbortContext) override
+    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody body,
+                                        api::HttpRequestAbortContext) override
     {
         Completer<api::HttpResponse> answer;
         const QByteArray* bytes = std::get_if<QByteArray>(&body);
@@ -82,8 +83,8 @@ QByteArray servicesAnswer(const std::vector<std::string>& errors = {})
 {
     api::Json a = {{"productUid", "product-a"},
                    {"serviceProducts",
-                    {serviceStoreProduct("svc-install", "Montering", 18, "Ta med stige"), serviceStoreProduct("svc-later", "Senere", 0,
-                                                                                                "", "NOT_BEFORE_DATE")}},
+                    {serviceStoreProduct("svc-install", "Montering", 18, "Ta med stige"),
+                     serviceStoreProduct("svc-later", "Senere", 0, "", "NOT_BEFORE_DATE")}},
                    {"freightServiceProducts", api::Json::array()}};
     api::Json b = {{"productUid", "product-b"},
                    {"serviceProducts", api::Json::array()},
@@ -164,8 +165,9 @@ protected:
 
     OrderReceiptContext ctx;
     std::shared_ptr<HeldLookupClient> client = std::make_shared<HeldLookupClient>();
-    QList<OrderItem> lines{lookupLine("l1", "product-a", 200), lookupLine("l2", "product-b", 100),
-                           linkedTo(lookupLine("s1", "frt-carry", 100), OrderLinkTypeResponseENUM::freightService, "l2")};
+    QList<OrderItem> lines{
+        lookupLine("l1", "product-a", 200), lookupLine("l2", "product-b", 100),
+        linkedTo(lookupLine("s1", "frt-carry", 100), OrderLinkTypeResponseENUM::freightService, "l2")};
     std::shared_ptr<OrderDeliveryOptionsLookupCubit> cubit;
 };
 
@@ -173,12 +175,11 @@ protected:
 
 TEST_F(LookupCubitTest, StartsWithTenDaysThenServicesThenOptionsKeepingOnlyServicesOfferedAgain)
 {
-    const QList<ServiceProduct> initial{
-        chosenService("l1", "product-a", "svc-install", ServiceTypeENUM::value),
-        // Offered as a value service only: dropped as freight.
-        chosenService("l1", "product-a", "svc-later", ServiceTypeENUM::freight),
-        chosenService("l2", "product-b", "svc-gone", ServiceTypeENUM::value, 100),
-        chosenService("l2", "product-b", "frt-carry", ServiceTypeENUM::freight, 100)};
+    const QList<ServiceProduct> initial{chosenService("l1", "product-a", "svc-install", ServiceTypeENUM::value),
+                                        // Offered as a value service only: dropped as freight.
+                                        chosenService("l1", "product-a", "svc-later", ServiceTypeENUM::freight),
+                                        chosenService("l2", "product-b", "svc-gone", ServiceTypeENUM::value, 100),
+                                        chosenService("l2", "product-b", "frt-carry", ServiceTypeENUM::freight, 100)};
     make(initial);
     ASSERT_EQ(client->held.size(), 1) << "options wait for the services";
     EXPECT_EQ(client->held[0].path, kOrderPath + "/delivery-services");
@@ -200,7 +201,8 @@ TEST_F(LookupCubitTest, StartsWithTenDaysThenServicesThenOptionsKeepingOnlyServi
     ASSERT_EQ(client->held.size(), 2);
     const QJsonObject search = client->held[1].body;
     EXPECT_EQ(client->held[1].path, kOrderPath + "/delivery-options");
-    EXPECT_TRUE(search["startDate"].toString().startsWith("2026-01-05")) << search["startDate"].toString().toStdString();
+    EXPECT_TRUE(search["startDate"].toString().startsWith("2026-01-05"))
+        << search["startDate"].toString().toStdString();
     EXPECT_TRUE(search["endDate"].toString().startsWith("2026-01-1")) << search["endDate"].toString().toStdString();
     EXPECT_EQ(search["postalCode"].toString(), "0155");
     EXPECT_EQ(search["warehouseUid"].toString(), "w1");
@@ -322,7 +324,12 @@ TEST(LookupSelectionResult, IsGivenOnlyForACompleteChoice)
              s.selectedDeliveryOptionPickupPoint = pickup.pickupDelivery[1];
          },
          true, "2026-01-08", std::nullopt, 5900, true},
-        {"option offering none of the kinds", [&](auto& s) { s.selectedDeliveryOption = plain; }, true, {}, {}, 0,
+        {"option offering none of the kinds",
+         [&](auto& s) { s.selectedDeliveryOption = plain; },
+         true,
+         {},
+         {},
+         0,
          false},
     };
     for (const Case& c : cases) {

@@ -152,7 +152,8 @@ TEST_F(LookupDialogTest, ChoosingAPickupPointEnablesConfirmAndCtrlEnterReturnsIt
     pumpUntil([&] { return optionSearches() == 2; });
     pumpEvents(20);
     const QJsonObject search = ctx.lastBody();
-    EXPECT_EQ(search["products"].toArray()[0].toObject()["serviceProductUids"].toArray().first().toString(), "svc-install");
+    EXPECT_EQ(search["products"].toArray()[0].toObject()["serviceProductUids"].toArray().first().toString(),
+              "svc-install");
     services = dialog->body()->findChild<GlobalListItemBodyOrderDeliveryProductServices*>();
     EXPECT_EQ(services->tiles()[0]->selectionMark()->mark(), true);
 

@@ -34,19 +34,30 @@ TEST(OrderDeliverySaveSteps, StepsFollowTheConditionsInTheirFixedOrder)
 {
     const StepCase cases[] = {
         {"new pickup", {.isNew = true, .isStorePickup = true}, {S::createDelivery}},
-        {"new pickup with lines", {.putOn = true, .isNew = true, .isStorePickup = true},
+        {"new pickup with lines",
+         {.putOn = true, .isNew = true, .isStorePickup = true},
          {S::createDelivery, S::putItemsOn}},
         {"changed pickup", {.changed = true, .isStorePickup = true}, {S::saveDelivery}},
         {"unchanged pickup", {.isStorePickup = true}, {}},
         {"new shipping", {.isNew = true}, {S::createDelivery, S::saveDelivery}},
         {"services alone", {.servicesChanged = true}, {S::saveDelivery}},
         {"everything",
-         {.servicesChanged = true, .warehousesChanged = true, .changed = true, .putOn = true, .takeOff = true,
+         {.servicesChanged = true,
+          .warehousesChanged = true,
+          .changed = true,
+          .putOn = true,
+          .takeOff = true,
           .setsCustomer = true},
          {S::takeItemsOff, S::moveWarehouses, S::putItemsOn, S::saveDelivery, S::setCustomer}},
         {"deleted wins",
-         {.servicesChanged = true, .warehousesChanged = true, .changed = true, .putOn = true, .takeOff = true,
-          .isNew = false, .setsCustomer = true, .willBeDeleted = true},
+         {.servicesChanged = true,
+          .warehousesChanged = true,
+          .changed = true,
+          .putOn = true,
+          .takeOff = true,
+          .isNew = false,
+          .setsCustomer = true,
+          .willBeDeleted = true},
          {S::deleteDelivery}},
     };
     for (const StepCase& c : cases)
@@ -127,10 +138,9 @@ TEST(OrderDeliveryState, ServicesAloneAreNoChangeButStillSaveAShipping)
     EXPECT_EQ(s.saveSteps(), QList<S>{S::saveDelivery});
 
     // A service chosen for a line that has none yet is created, not one it already has.
-    s.formData.selectedServiceProducts = {ServiceProduct{"a", "product-a", 100, "product-svc", "Montering",
-                                                         ServiceTypeENUM::value},
-                                          ServiceProduct{"a", "product-a", 100, "product-gift", "Gaveinnpakning",
-                                                         ServiceTypeENUM::value}};
+    s.formData.selectedServiceProducts = {
+        ServiceProduct{"a", "product-a", 100, "product-svc", "Montering", ServiceTypeENUM::value},
+        ServiceProduct{"a", "product-a", 100, "product-gift", "Gaveinnpakning", ServiceTypeENUM::value}};
     ASSERT_EQ(s.serviceProductsToCreate().size(), 1);
     EXPECT_EQ(s.serviceProductsToCreate().first().productUid, "product-gift");
     EXPECT_TRUE(s.serviceItemsToDelete().isEmpty());
@@ -142,8 +152,8 @@ TEST(OrderDeliveryState, ServicesMatchTheirOwnMainLineAndKindAcrossSeveralLines)
 {
     using L = OrderLinkTypeResponseENUM;
     const auto pair = deliveryPair("p1", "m1", false, true);
-    const OrderItem a = linkedTo(linkedTo(deliveryLine("a", "d1", "w1"), L::hasService, "a-mont"), L::hasService,
-                                 "a-gift");
+    const OrderItem a =
+        linkedTo(linkedTo(deliveryLine("a", "d1", "w1"), L::hasService, "a-mont"), L::hasService, "a-gift");
     const OrderItem b = linkedTo(deliveryLine("b", "d1", "w2"), L::hasFreightService, "b-frakt");
     const OrderItem x = linkedTo(deliveryLine("x", "d2", "w1"), L::hasService, "x-mont");
     const auto service = [](const char* uid, const char* product, L type, const char* main) {
@@ -177,17 +187,32 @@ TEST(OrderDeliveryState, ServicesMatchTheirOwnMainLineAndKindAcrossSeveralLines)
         {"the same services in another order", {bFrakt, aGift, aMont}, {}, {}, {}, {}},
         {"one of a line's two services dropped", {aMont, bFrakt}, {}, {}, {"a-gift"}, {}},
         {"the product chosen for another line",
-         {aGift, bFrakt, chosen("b", "mont", ServiceTypeENUM::value)}, {}, {}, {"a-mont"}, {"b:mont"}},
+         {aGift, bFrakt, chosen("b", "mont", ServiceTypeENUM::value)},
+         {},
+         {},
+         {"a-mont"},
+         {"b:mont"}},
         {"a freight line chosen as a value service",
-         {aMont, aGift, chosen("b", "frakt", ServiceTypeENUM::value)}, {}, {}, {"b-frakt"}, {"b:frakt"}},
+         {aMont, aGift, chosen("b", "frakt", ServiceTypeENUM::value)},
+         {},
+         {},
+         {"b-frakt"},
+         {"b:frakt"}},
         {"none chosen: another delivery's service stays", {}, {}, {}, {"a-mont", "a-gift", "b-frakt"}, {}},
         {"a joining line's service not chosen goes", {aMont, aGift, bFrakt}, {x}, {}, {"x-mont"}, {}},
         {"a joining line's service chosen stays",
-         {aMont, aGift, bFrakt, chosen("x", "mont", ServiceTypeENUM::value)}, {x}, {}, {}, {}},
+         {aMont, aGift, bFrakt, chosen("x", "mont", ServiceTypeENUM::value)},
+         {x},
+         {},
+         {},
+         {}},
         {"a line taken off keeps its services here", {bFrakt}, {}, {a}, {}, {}},
-        {"a new service of a line another delivery holds", {aMont, aGift, bFrakt, chosen("x", "gift",
-                                                                                      ServiceTypeENUM::value)},
-         {}, {}, {}, {"x:gift"}},
+        {"a new service of a line another delivery holds",
+         {aMont, aGift, bFrakt, chosen("x", "gift", ServiceTypeENUM::value)},
+         {},
+         {},
+         {},
+         {"x:gift"}},
     };
     for (const Case& c : cases) {
         OrderDeliveryState s = existingTile(lines, pair);
@@ -246,8 +271,8 @@ TEST(OrderDeliveryState, JoiningAndStayingLinesFollowTheMoveAndOwnLinesTheSeller
         {"a method of one warehouse", false, false, true, true, {"wt", "-", "wt", "wt"}, {"a", "s"}},
     };
     for (const Case& c : cases) {
-        OrderDeliveryState s =
-            existingTile({own, ordered, staying, deliveryLine("x", "d2", "w2")}, deliveryPair("p", "m", false, c.multiple));
+        OrderDeliveryState s = existingTile({own, ordered, staying, deliveryLine("x", "d2", "w2")},
+                                            deliveryPair("p", "m", false, c.multiple));
         s.isSelected = true;
         s.warehouseInfo = WarehouseInfo{"Lager wt", "wt"};
         s.sameWarehouseChosen = c.sameChosen;
@@ -324,13 +349,15 @@ TEST(OrderDeliveryState, WarehouseRulesOfTheMethod)
     EXPECT_EQ(s.saveSteps(), QList<S>{S::moveWarehouses});
 
     // A method limited to a warehouse the store does not have.
-    OrderDeliveryState none = existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, true, {"w9"}));
+    OrderDeliveryState none =
+        existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, true, {"w9"}));
     none.isSelected = true;
     EXPECT_TRUE(none.validWarehouses().isEmpty());
     EXPECT_TRUE(none.hasNoWarehouseForDeliveryMethod());
     EXPECT_FALSE(none.canSubmit());
 
-    OrderDeliveryState limited = existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, true, {"w2"}));
+    OrderDeliveryState limited =
+        existingTile({deliveryLine("a", "d1", "w1")}, deliveryPair("p", "m", false, true, {"w2"}));
     ASSERT_EQ(limited.validWarehouses().size(), 1);
     EXPECT_EQ(limited.validWarehouses().first().warehouseUid, "w2");
 }
@@ -437,10 +464,9 @@ TEST(OrderDeliveryModels, PickupsSortByAgreedDayThenUid)
 {
     const auto morning = api::DateTime::utc(2026, 3, 14, 8);
     const auto evening = api::DateTime::utc(2026, 3, 14, 18);
-    const QList<OrderDeliveryWithDetails> sorted =
-        sortedPickups({pickupDelivery("z-none", std::nullopt), pickupDelivery("c", evening),
-                       pickupDelivery("a-none", std::nullopt), pickupDelivery("b", morning),
-                       pickupDelivery("a", api::DateTime::utc(2026, 3, 15))});
+    const QList<OrderDeliveryWithDetails> sorted = sortedPickups(
+        {pickupDelivery("z-none", std::nullopt), pickupDelivery("c", evening), pickupDelivery("a-none", std::nullopt),
+         pickupDelivery("b", morning), pickupDelivery("a", api::DateTime::utc(2026, 3, 15))});
     QStringList uids;
     for (const auto& p : sorted)
         uids << p.delivery.deliveryUid;

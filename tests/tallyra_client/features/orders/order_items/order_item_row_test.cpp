@@ -9,16 +9,16 @@
 #include <QLayout>
 #include <QTest>
 
+#include "core/lists/list_column_config.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "features/orders/widgets/gross_profit_widget.h"
+#include "l10n/localization_scope.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
-#include "core/lists/list_column_config.h"
-#include "l10n/localization_scope.h"
 #include "widgets/rich_text.h"
 #include "widgets/working_indicator.h"
 
@@ -135,12 +135,9 @@ TEST_F(OrderItemRowTest, AReturnsDiscountShowsItsWholeLabelAndAmountInThePriceCo
 {
     // The exchange's return of a light bought at 20 % off, in Swedish as at the counter.
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("sv"));
-    const api::Json item = {{"quantityOrdered", -100},
-                            {"itemPrice", 39900},
-                            {"itemDiscountPercentage", 2000},
-                            {"itemDiscountAmount", 7980},
-                            {"totalDiscountAmount", -7980},
-                            {"totalPrice", -31920}};
+    const api::Json item = {{"quantityOrdered", -100},        {"itemPrice", 39900},
+                            {"itemDiscountPercentage", 2000}, {"itemDiscountAmount", 7980},
+                            {"totalDiscountAmount", -7980},   {"totalPrice", -31920}};
     GlobalOrderItemRowWidget* row = placeRow(item);
     EXPECT_EQ(labelText("orderItemPriceAmount"), QStringLiteral("-399,00"));
     EXPECT_EQ(labelText("orderItemPriceDiscountLabel"), QStringLiteral("Rabatt (20%)"));
@@ -174,8 +171,9 @@ TEST_F(OrderItemRowTest, ALineWithACampaignDiscountShowsTheCampaignsNameChip)
     OrderDiscount campaign;
     campaign.orderDiscountUid = QStringLiteral("disc-c");
     campaign.origin = DiscountOriginENUM::campaign;
-    campaign.name = QStringLiteral("Vinterkampanje på hjelmer, hansker, luer og alt annet vinterutstyr i butikken, "
-                                   "med ekstra rabatt for medlemmer av sykkelklubben i hele vinter og langt inn i våren");
+    campaign.name =
+        QStringLiteral("Vinterkampanje på hjelmer, hansker, luer og alt annet vinterutstyr i butikken, "
+                       "med ekstra rabatt for medlemmer av sykkelklubben i hele vinter og langt inn i våren");
     campaign.orderItemUids = {QStringLiteral("line-c")};
     args.order.discounts.append(campaign);
     GlobalOrderItemRowWidget* row = placeRow(item, args);

@@ -15,7 +15,8 @@ namespace {
 
 const QString kOrderAccessPath = QStringLiteral("/tenants/tenant-s/stores/store-s/warehouses/access");
 const QString kStockPath = QStringLiteral("/tenants/tenant-s/products/stock");
-const QString kEmptyOrderPage = QStringLiteral(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
+const QString kEmptyOrderPage =
+    QStringLiteral(R"({"items":[],"paging":{"pageNumber":1,"pageSize":50,"totalCount":0}})");
 const QByteArray kServerDown = R"({"code":"ErrUnavailable","message":"The line could not be saved"})";
 
 template <class Cubit>
@@ -72,7 +73,8 @@ protected:
     void SetUp() override
     {
         context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer());
-        context.client->script("GET", kOrderAccessPath, 200, fixtureAnswer("order_items_action", "return_warehouses.json"));
+        context.client->script("GET", kOrderAccessPath, 200,
+                               fixtureAnswer("order_items_action", "return_warehouses.json"));
         context.client->script("POST", kStockPath, 200, kEmptyOrderPage.toUtf8());
         cubit = OrderDeliverCubit::create(
             {OrderRepository(context.api()), StockRepository(context.api()), WarehouseRepository(context.api())},
@@ -157,7 +159,8 @@ protected:
         context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer(change));
         context.client->script("GET", QStringLiteral("/tenants/tenant-s/reasons"), 200,
                                fixtureAnswer("order_items_action", "return_reasons.json"));
-        context.client->script("GET", kOrderAccessPath, 200, fixtureAnswer("order_items_action", "return_warehouses.json"));
+        context.client->script("GET", kOrderAccessPath, 200,
+                               fixtureAnswer("order_items_action", "return_warehouses.json"));
         cubit = OrderCreditCubit::create(
             {OrderRepository(context.api()), ReasonsRepository(context.api()), WarehouseRepository(context.api())},
             QStringLiteral("order-21"), kActionStore);
@@ -267,9 +270,11 @@ protected:
         context.client->script("GET", actionOrderPath("/deliveries"), 200, kEmptyOrderPage.toUtf8());
         context.client->script("GET", QStringLiteral("/tenants/tenant-s/templates/tpl-pickup"), 200,
                                fixtureAnswer("order_items_action", "pickup_template.json"));
-        context.client->script("GET", kOrderAccessPath, 200, fixtureAnswer("order_items_action", "return_warehouses.json"));
+        context.client->script("GET", kOrderAccessPath, 200,
+                               fixtureAnswer("order_items_action", "return_warehouses.json"));
         context.client->script("POST", kStockPath, 200, kEmptyOrderPage.toUtf8());
-        context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers"), 200, kEmptyOrderPage.toUtf8());
+        context.client->script("GET", QStringLiteral("/tenants/tenant-s/delivery-providers"), 200,
+                               kEmptyOrderPage.toUtf8());
         auto api = context.api();
         cubit = OrderHandlingOpenCubit::create(
             {OrderRepository(api), OrderHandlingRepository(api), StockRepository(api), TemplateRepository(api),
@@ -395,8 +400,7 @@ TEST_F(HandlingControllerTest, SwitchingAChannelPutsTheTemplateInPlaceOfTheTyped
         QString address;
     };
     const Step steps[] = {
-        {"e-mail off, SMS stays", &OrderHandlingOpenCubit::onSendEmailToggled, true, false, pickup,
-         "other@example.no"},
+        {"e-mail off, SMS stays", &OrderHandlingOpenCubit::onSendEmailToggled, true, false, pickup, "other@example.no"},
         {"e-mail on again", &OrderHandlingOpenCubit::onSendEmailToggled, true, true, pickup, "eva@example.no"},
         {"SMS off, e-mail stays", &OrderHandlingOpenCubit::onSendSMSToggled, false, true, pickup, "eva@example.no"},
         {"the last channel off", &OrderHandlingOpenCubit::onSendEmailToggled, false, false, QString(),

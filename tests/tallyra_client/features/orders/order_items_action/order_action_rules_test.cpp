@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "data/models/tenant.h"
 #include "features/orders/order_credit/order_credit_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/orders/order_handling_open/order_handling_open_state.h"
 #include "features/orders/order_item_change_quantity/order_item_quantity_step.h"
-#include "data/models/tenant.h"
 #include "order_action_fixture.h"
 
 using namespace tallyra;

@@ -432,8 +432,11 @@ TEST_F(HandlingViewTest, TheShippingLabelDialogCreatesTheShipmentOnceAndThenRepr
     context.client->script("POST", shipment + QStringLiteral("/print-label"), 200, QByteArray());
     for (int press = 1; press <= 2; ++press) {
         QTest::mouseClick(named<GlobalButton>("shippingLabelPrint"), Qt::LeftButton);
-        ASSERT_TRUE(pumpUntil([&] { return overlayHolds() == 0 && context.countTo("POST", "/print-label") + context.countTo("POST", "/profrakt") == press; }))
-            << "press " << press;
+        ASSERT_TRUE(pumpUntil([&] {
+            return overlayHolds() == 0
+                && context.countTo("POST", "/print-label") + context.countTo("POST", "/profrakt") == press;
+        })) << "press "
+            << press;
     }
     EXPECT_EQ(context.countTo("POST", "/profrakt"), 1) << "the shipment is created once";
     EXPECT_EQ(context.countTo("POST", "/print-label"), 1) << "then its label is printed again";
@@ -611,16 +614,18 @@ TEST_P(CreditFirstFocusTest, TheFirstLineHasTheFocus)
             actionLine(o, "line-helmet")["allowedActions"] = api::Json::array({"DELIVER"});
     });
     QWidget* row = rowOf("line-helmet");
-    ASSERT_TRUE(pumpUntil([&] { return QApplication::focusWidget() && row->isAncestorOf(QApplication::focusWidget()); },
-                          2000))
-        << "focus on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    ASSERT_TRUE(
+        pumpUntil([&] { return QApplication::focusWidget() && row->isAncestorOf(QApplication::focusWidget()); }, 2000))
+        << "focus on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     if (!refused)
         return;
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("creditRefusalInfo"));
     pumpEvents(50);
     test::screenshot(&window, "order_credit_first_line_refused");
     test::tap(Qt::Key_Return);
-    EXPECT_TRUE(pumpUntil([&] { return top() && top()->findChild<QWidget*>() && !row->isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return top() && top()->findChild<QWidget*>() && !row->isAncestorOf(QApplication::focusWidget()); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CreditFirstFocusTest,
@@ -640,7 +645,8 @@ TEST_F(CreditViewTest, TheReasonMenuOpensWholeInsideTheWindow)
         reason = named<GlobalDropDownButtonBase>("creditReason");
         if (!reason)
             for (auto* d : top()->findChildren<GlobalDropDownButtonBase*>())
-                if (d->isVisible() && d->parentWidget() && d->parentWidget()->objectName() == QLatin1String("creditReason"))
+                if (d->isVisible() && d->parentWidget()
+                    && d->parentWidget()->objectName() == QLatin1String("creditReason"))
                     reason = d;
         return reason != nullptr;
     }));
@@ -649,8 +655,8 @@ TEST_F(CreditViewTest, TheReasonMenuOpensWholeInsideTheWindow)
     pumpEvents(300);
     QWidget* menu = reason->menu();
     const QRect inWindow(menu->mapTo(&window, QPoint(0, 0)), menu->size());
-    EXPECT_TRUE(window.rect().contains(inWindow)) << "the menu at " << inWindow.y() << "+" << inWindow.height()
-                                                   << " in a window " << window.height() << " high";
+    EXPECT_TRUE(window.rect().contains(inWindow))
+        << "the menu at " << inWindow.y() << "+" << inWindow.height() << " in a window " << window.height() << " high";
     const QRect field(reason->mapTo(&window, QPoint(0, 0)), reason->size());
     EXPECT_FALSE(inWindow.intersects(field)) << "the menu at " << inWindow.y() << "+" << inWindow.height()
                                              << " covers the field at " << field.y() << "+" << field.height();

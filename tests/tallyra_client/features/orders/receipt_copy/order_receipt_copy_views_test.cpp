@@ -173,11 +173,19 @@ TEST_F(ReceiptCopyViewsTest, TheStandAlonePrintShowsItsWorkAndCannotBeClosedMean
         const char* done;
     };
     const PrintViewCase cases[] = {
-        {"receipt", {}, OrderPrintTypeENUM::receipt, "Print receipt", "Sending receipt to printer",
+        {"receipt",
+         {},
+         OrderPrintTypeENUM::receipt,
+         "Print receipt",
+         "Sending receipt to printer",
          "The receipt was sent to printer"},
         {"invoice", [](api::Json& o) { copyViewsSettle(o, "INVOICE"); }, OrderPrintTypeENUM::receipt, "Print invoice",
          "Sending invoice to printer", "Invoice was sent to printer"},
-        {"giftcard", {}, OrderPrintTypeENUM::giftcard, "Print giftcard", "Printing giftcard",
+        {"giftcard",
+         {},
+         OrderPrintTypeENUM::giftcard,
+         "Print giftcard",
+         "Printing giftcard",
          "The giftcard was sent to the printer"},
     };
     const QString printPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/print");
@@ -185,10 +193,9 @@ TEST_F(ReceiptCopyViewsTest, TheStandAlonePrintShowsItsWorkAndCannotBeClosedMean
         SCOPED_TRACE(c.name);
         auto api = ctx.api();
         ctx.client->hold("POST", printPath);
-        spawn(OrderReceiptPrintOrderView::openAsDialog(&window, receiptContextOrder(c.order), QStringLiteral("pr-1"),
-                                                       c.type, std::nullopt,
-                                                       {OrderRepository(api), ReceiptRepository(api),
-                                                        CustomerRepository(api)}),
+        spawn(OrderReceiptPrintOrderView::openAsDialog(
+                  &window, receiptContextOrder(c.order), QStringLiteral("pr-1"), c.type, std::nullopt,
+                  {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)}),
               QStringLiteral("test"));
         ASSERT_TRUE(pumpUntil([&] {
             auto* v = shown<OrderReceiptPrintOrderView*>();
@@ -256,8 +263,9 @@ TEST_F(ReceiptCopyViewsTest, AChangedAddressAsksWhetherTheCustomerTakesIt)
             return question && question->isVisible();
         }));
         EXPECT_GE(question->height(), question->heightForWidth(question->width()));
-        EXPECT_EQ(question->text(),
-                  QStringLiteral("The email address is not the same as on the order\n\nDo you want to update the customer?"));
+        EXPECT_EQ(
+            question->text(),
+            QStringLiteral("The email address is not the same as on the order\n\nDo you want to update the customer?"));
         if (c.updates)
             screenshot(&window, QStringLiteral("receipt_copy_email_update_question"));
         tap(c.key, c.modifiers);

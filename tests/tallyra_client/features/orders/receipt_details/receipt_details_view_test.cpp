@@ -195,8 +195,8 @@ TEST_F(ReceiptDetailsViewTest, TheEhfStatusShowsOnlyWithTheExtensionAndASentInvo
         // Not ok: the red chip with the backend's message; resending it succeeds.
         ASSERT_TRUE(pumpUntil([&] {
             auto* s = view->invoiceActions().isEmpty()
-                          ? nullptr
-                          : view->invoiceActions().first()->findChild<EhfInvoiceSection*>();
+                ? nullptr
+                : view->invoiceActions().first()->findChild<EhfInvoiceSection*>();
             return s && s->findChild<QWidget*>(QStringLiteral("ehfInvoiceStatusMessage"));
         }));
         screenshot(&window, "receipt_details_ehf_error");
@@ -204,8 +204,7 @@ TEST_F(ReceiptDetailsViewTest, TheEhfStatusShowsOnlyWithTheExtensionAndASentInvo
         sent["statusOk"] = true;
         sent["statusMessage"] = "";
         ctx.client->script("POST", ehfPath, 200, QByteArray::fromStdString(sent.dump()));
-        auto* resend =
-            view->invoiceActions().first()->findChild<GlobalButton*>(QStringLiteral("ehfInvoiceResend"));
+        auto* resend = view->invoiceActions().first()->findChild<GlobalButton*>(QStringLiteral("ehfInvoiceResend"));
         ASSERT_NE(resend, nullptr);
         QTest::mouseClick(resend, Qt::LeftButton);
         ASSERT_TRUE(pumpUntil([&] {
@@ -249,8 +248,7 @@ TEST_F(ReceiptDetailsViewTest, TheHeadersStateChipFollowsTheReceiptReadAgainAfte
                                                      r["settleState"] = "COMPLETE";
                                                  }).dump()));
     QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return stateText(header) == completeText; }))
-        << stateText(header).toStdString();
+    ASSERT_TRUE(pumpUntil([&] { return stateText(header) == completeText; })) << stateText(header).toStdString();
     EXPECT_EQ(header->findChildren<QWidget*>(QStringLiteral("receiptDetailsState")).size(), 1);
     screenshot(&window, "receipt_details_paid_state");
 }
@@ -295,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ReceiptDetailsCustomerTest,
     ::testing::Values(ReceiptCustomerCase{"completeWithAddress", "COMPLETE", true, QStringLiteral("Per Hansen")},
                       ReceiptCustomerCase{"inProgress", "IN_PROGRESS", true, QStringLiteral("Kari Nordmann")},
-                      ReceiptCustomerCase{"completeWithoutAddress", "COMPLETE", false, QStringLiteral("Kari Nordmann")}),
+                      ReceiptCustomerCase{"completeWithoutAddress", "COMPLETE", false,
+                                          QStringLiteral("Kari Nordmann")}),
     [](const ::testing::TestParamInfo<ReceiptCustomerCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -309,8 +309,7 @@ TEST_F(OrderReceiptsTest, ALongSellerNameIsCutAtTwoLinesWithAnEllipsis)
         EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.elided) << name->text().toStdString();
         // Every line fits the width the column gives it, and the whole name stays behind the cut.
         for (const QString& line : lines) {
-            EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->contentsRect().width())
-                << line.toStdString();
+            EXPECT_LE(name->fontMetrics().horizontalAdvance(line), name->contentsRect().width()) << line.toStdString();
         }
         EXPECT_TRUE(name->text().startsWith(QStringLiteral("Kari"))) << name->text().toStdString();
         if (c.elided) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -183,21 +183,60 @@ TEST_F(OrderSearchEntryPointsTest, EachListHasItsTitlePresetSortColumnsAndAction
         QStringList actions;
     };
     const Case cases[] = {
-        {"handling", [picking](QWidget* c) { return onOpenOrderSearchWithHandling(c, picking); }, "Picking",
-         "createdAt", "ASC", "orderHandlingUids", {"handlingHeaderOrder", "handlingHeaderStatus", "handlingHeaderDelivery"},
-         {"orderHeaderNumber"}, {}},
-        {"confirmed", [](QWidget* c) { return onOpenOrderSearchConfirmed(c); }, "Confirmed orders", "lastModifiedAt",
-         "DESC", "orderStates", {"orderHeaderNumber"}, {"orderHeaderReservations", "orderHeaderStockStatus"},
+        {"handling",
+         [picking](QWidget* c) { return onOpenOrderSearchWithHandling(c, picking); },
+         "Picking",
+         "createdAt",
+         "ASC",
+         "orderHandlingUids",
+         {"handlingHeaderOrder", "handlingHeaderStatus", "handlingHeaderDelivery"},
+         {"orderHeaderNumber"},
+         {}},
+        {"confirmed",
+         [](QWidget* c) { return onOpenOrderSearchConfirmed(c); },
+         "Confirmed orders",
+         "lastModifiedAt",
+         "DESC",
+         "orderStates",
+         {"orderHeaderNumber"},
+         {"orderHeaderReservations", "orderHeaderStockStatus"},
          {"orderShowAction", "orderOpenAction"}},
-        {"parked", [](QWidget* c) { return onOpenOrderSearchParked(c); }, "Parked orders", "lastModifiedAt", "DESC",
-         "orderStates", {"orderHeaderNumber"}, {"orderHeaderReservations"}, {"orderShowAction", "orderOpenAction"}},
-        {"settled", [](QWidget* c) { return onOpenOrderSearchSettled(c); }, "Settled orders", "settledAt", "DESC",
-         "orderStates", {"orderHeaderSettled"}, {"orderHeaderStockStatus"}, {}},
-        {"deviations", [](QWidget* c) { return onOpenOrderSearchDeviations(c); }, "Deviation", "createdAt", "ASC",
-         "hasDeviations", {"orderHeaderReservations", "orderHeaderStockStatus"}, {}, {}},
-        {"sold not delivered", [](QWidget* c) { return onOpenOrderSearchSoldNotDelivered(c); },
-         "Sold, not delivered", "settledAt", "DESC", "deliverFromStoreUids",
-         {"orderHeaderReservations", "orderHeaderStockStatus"}, {}, {}},
+        {"parked",
+         [](QWidget* c) { return onOpenOrderSearchParked(c); },
+         "Parked orders",
+         "lastModifiedAt",
+         "DESC",
+         "orderStates",
+         {"orderHeaderNumber"},
+         {"orderHeaderReservations"},
+         {"orderShowAction", "orderOpenAction"}},
+        {"settled",
+         [](QWidget* c) { return onOpenOrderSearchSettled(c); },
+         "Settled orders",
+         "settledAt",
+         "DESC",
+         "orderStates",
+         {"orderHeaderSettled"},
+         {"orderHeaderStockStatus"},
+         {}},
+        {"deviations",
+         [](QWidget* c) { return onOpenOrderSearchDeviations(c); },
+         "Deviation",
+         "createdAt",
+         "ASC",
+         "hasDeviations",
+         {"orderHeaderReservations", "orderHeaderStockStatus"},
+         {},
+         {}},
+        {"sold not delivered",
+         [](QWidget* c) { return onOpenOrderSearchSoldNotDelivered(c); },
+         "Sold, not delivered",
+         "settledAt",
+         "DESC",
+         "deliverFromStoreUids",
+         {"orderHeaderReservations", "orderHeaderStockStatus"},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +261,8 @@ TEST_F(OrderSearchEntryPointsTest, EachListHasItsTitlePresetSortColumnsAndAction
             const int totalRight = total->mapTo(dialog(), total->rect().topRight()).x();
             EXPECT_LT(totalRight, show->mapTo(dialog(), QPoint(0, 0)).x());
         }
-        EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(view()->list()->searchRow()->searchField()->lineEdit()))
+        EXPECT_EQ(QApplication::focusWidget(),
+                  static_cast<QWidget*>(view()->list()->searchRow()->searchField()->lineEdit()))
             << "the search field has the focus";
         if (QLatin1String(c.name) == QLatin1String("confirmed"))
             test::screenshot(dialog(), QStringLiteral("order_search_confirmed_list"));
@@ -259,8 +299,8 @@ TEST_F(OrderSearchEntryPointsTest, AnOpenOrderIsOpenedOnlyWhenTakingItOverIsConf
     GlobalListItem* rowBefore = row("70004");
     ASSERT_NE(rowBefore, nullptr);
     // The question reads the till the order is open on.
-    client->answer =
-        test::RecordingClient::respond(200, QByteArray::fromStdString(test::loadWireFixture("tenant", "till.json").dump()));
+    client->answer = test::RecordingClient::respond(
+        200, QByteArray::fromStdString(test::loadWireFixture("tenant", "till.json").dump()));
     auto searchCount = [this] {
         return std::count_if(client->sent.begin(), client->sent.end(),
                              [](const auto& s) { return s.url.path() == kEntrySearchPath; });

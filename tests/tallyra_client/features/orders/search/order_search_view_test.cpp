@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -28,8 +28,8 @@
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
-#include "widgets/dialog_host.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/scrolling.h"
 #include "widgets/text_field.h"
 
@@ -244,7 +244,8 @@ TEST_F(OrderSearchViewTest, ASubmittedNumberIsLookedUpBeforeItIsListed)
 TEST_F(OrderSearchViewTest, DetailsReportingAChangeRefreshTheList)
 {
     make(parked());
-    for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>(), std::optional<bool>(true)}) {
+    for (const std::optional<bool> answer :
+         {std::optional<bool>(false), std::optional<bool>(), std::optional<bool>(true)}) {
         detailsAnswer = answer;
         const qsizetype before = searches().size();
         client->script("POST", kViewSearchPath, 200, orderViewPage({{"70023", 100}}));
@@ -345,20 +346,21 @@ TEST_F(OrderSearchViewTest, EveryColumnTitleShowsWholeInNorwegianAndGerman)
         const struct {
             const char* name;
             OrderSearchViewOptions options;
-        } cases[] = {{"parked", parked()},
-                     {"settled", [] {
-                          OrderSearchViewOptions o;
-                          o.filter = OrderSearchFilter::settledOrders({QStringLiteral("store-own")});
-                          o.sortBy = QStringLiteral("createdAt");
-                          return o;
-                      }()}};
+        } cases[] = {{"parked", parked()}, {"settled", [] {
+                                                OrderSearchViewOptions o;
+                                                o.filter =
+                                                    OrderSearchFilter::settledOrders({QStringLiteral("store-own")});
+                                                o.sortBy = QStringLiteral("createdAt");
+                                                return o;
+                                            }()}};
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(code) + " " + c.name);
             make(c.options);
             ASSERT_NE(view->list()->listHeader(), nullptr);
             test::pumpEvents(20);
             EXPECT_EQ(test::clippedLabels(view->list()->listHeader()), QStringList());
-            test::screenshot(&window, QStringLiteral("order_search_header_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
+            test::screenshot(
+                &window, QStringLiteral("order_search_header_%1_%2").arg(QLatin1String(c.name), QLatin1String(code)));
             delete view;
             view = nullptr;
         }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/diagnostics/named_log.h"
-#include "core/time/clock.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "support/pump.h"
@@ -20,8 +20,7 @@ struct ProcessingRun {
     std::shared_ptr<PaymentProcessingCubit> cubit;
     QList<PaymentProcessingState> states;
 
-    ProcessingRun(ProcessingFakes& f, PaymentProcessingInput input, PaymentDialogOptions options = {})
-        : fakes(f)
+    ProcessingRun(ProcessingFakes& f, PaymentProcessingInput input, PaymentDialogOptions options = {}) : fakes(f)
     {
         session = std::make_shared<PaymentSessionRepository>(f.sessionBackend(), std::move(options),
                                                              f.session.order.orderUid, f.session.order.storeUid);
@@ -62,8 +61,8 @@ TEST(PaymentProcessing, ACashSettlementCompleteAtOnceFetchesTheTasksAndDoesNotPo
 {
     ScopedVirtualClock clock;
     ProcessingFakes f = procOpenOrder();
-    f.created = procSettlement(SettlementCodeENUM::cash, 50000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 50000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.created.orderReceiptUid = QStringLiteral("receipt-1");
     ProcessingRun run(f, procPay(PaymentMethodCodeENUM::cash));
     EXPECT_TRUE(run.s().settlement.isComplete());
@@ -515,10 +514,9 @@ TEST(PaymentProcessing, AFailedGiftCardPaymentLogsTheKeysAndTheAmountButNoValue)
     cvc.key = QStringLiteral("CVC");
     PaymentMethodParameter note;
     note.key = QStringLiteral("NOTE");
-    PaymentProcessingInput in = procPay(PaymentMethodCodeENUM::tallyragiftcard, 12500,
-                                        {{reference, QStringLiteral("70001234")},
-                                         {cvc, QStringLiteral("482")},
-                                         {note, QString()}});
+    PaymentProcessingInput in =
+        procPay(PaymentMethodCodeENUM::tallyragiftcard, 12500,
+                {{reference, QStringLiteral("70001234")}, {cvc, QStringLiteral("482")}, {note, QString()}});
     in.inputArgs->tenantPaymentMethodAgreementUid = QStringLiteral("agreement-7");
     {
         ProcessingRun run(f, in);
@@ -554,8 +552,8 @@ TEST_P(PaymentProcessingRouteTest, TheCreateFitsThePaymentAndCarriesTheUid)
     ScopedVirtualClock clock;
     ProcessingFakes f = procOpenOrder();
     f.session.order.settlementTotals.remainingPrePayment = -7000;
-    f.created = procSettlement(SettlementCodeENUM::cash, 7000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 7000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     PaymentDialogOptions options;
     options.type = c.type;
     if (c.invoice)
@@ -595,14 +593,13 @@ TEST_P(PaymentProcessingRouteTest, TheCreateFitsThePaymentAndCarriesTheUid)
 
 INSTANTIATE_TEST_SUITE_P(
     PaymentProcessing, PaymentProcessingRouteTest,
-    ::testing::Values(ProcRouteCase{"order", PaymentTypeENUM::openOrder, false, false, "createOrderSettlement"},
-                      ProcRouteCase{"receipt", PaymentTypeENUM::openOrder, true, false, "createSettlementOnReceipt"},
-                      ProcRouteCase{"invoice", PaymentTypeENUM::invoicePayment, false, true,
-                                    "createPaymentForSettlement"},
-                      ProcRouteCase{"prePayment", PaymentTypeENUM::prePayment, false, false,
-                                    "createOrderPrePaymentSettlement"},
-                      ProcRouteCase{"refund", PaymentTypeENUM::prePaymentRefund, false, false,
-                                    "createOrderPrePaymentRefundSettlement"}),
+    ::testing::Values(
+        ProcRouteCase{"order", PaymentTypeENUM::openOrder, false, false, "createOrderSettlement"},
+        ProcRouteCase{"receipt", PaymentTypeENUM::openOrder, true, false, "createSettlementOnReceipt"},
+        ProcRouteCase{"invoice", PaymentTypeENUM::invoicePayment, false, true, "createPaymentForSettlement"},
+        ProcRouteCase{"prePayment", PaymentTypeENUM::prePayment, false, false, "createOrderPrePaymentSettlement"},
+        ProcRouteCase{"refund", PaymentTypeENUM::prePaymentRefund, false, false,
+                      "createOrderPrePaymentRefundSettlement"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -8,10 +8,12 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/sections/order_info_section.h"
+#include "features/orders/sections/receipt_tasks_section.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/completed/settlement_details.h"
@@ -25,6 +27,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
+#include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -33,15 +36,12 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_client/features/payment/processing/processing_test_fakes.h"
-#include "widgets/error_view.h"
 #include "widgets/banner.h"
-#include "features/orders/sections/receipt_tasks_section.h"
 #include "widgets/buttons.h"
-#include "widgets/symbol_icon_view.h"
-#include "core/theme/symbol_icon.h"
-#include "support/drawn_text.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_view.h"
+#include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 namespace {
@@ -74,7 +74,8 @@ protected:
     }
 
     // Opens the dialog on the processing step of the method, as the input step hands it over.
-    void openProcessing(PaymentMethodCodeENUM code, PaymentDialogOptions options = {}, std::optional<qint64> amount = std::nullopt)
+    void openProcessing(PaymentMethodCodeENUM code, PaymentDialogOptions options = {},
+                        std::optional<qint64> amount = std::nullopt)
     {
         PaymentDialogDeps deps;
         deps.backend = f.sessionBackend();
@@ -82,8 +83,8 @@ protected:
         steps->processing = f.backend();
         if (withCopies) {
             auto api = test::coreApiOver(client);
-            steps->copies = OrderReceiptCopyRepositories{OrderRepository(api), ReceiptRepository(api),
-                                                         CustomerRepository(api)};
+            steps->copies =
+                OrderReceiptCopyRepositories{OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)};
             steps->giftcards = giftcards;
             noteOrders.emplace(api);
             noteReceipts.emplace(api);
@@ -230,8 +231,8 @@ TEST_F(PaymentStepsViewsTest, ALostCreateAnswerOffersOnlyRetryAndMayNotBeLeft)
 
 TEST_F(PaymentStepsViewsTest, ACashPaymentCountsDownAndAnyKeyStopsItForGood)
 {
-    f.created = procSettlement(SettlementCodeENUM::cash, 60000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 60000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.created.settlementName = QStringLiteral("Kontant");
     f.session.order.settleState = OrderSettleStateENUM::complete;
     f.session.order.settlementTotals.change = 7950;
@@ -261,12 +262,12 @@ TEST_F(PaymentStepsViewsTest, ACashPaymentCountsDownAndAnyKeyStopsItForGood)
 TEST_F(PaymentStepsViewsTest, ASettledSaleOffersItsCopiesAndCtrlPPrintsOnTheOnlyReceiptPrinter)
 {
     DeviceInfo info = context.device().deviceInfo();
-    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
-                                  {AvailablePrintActionENUM::receipt}}};
+    info.printers = {BasicPrinter{
+        QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt, {AvailablePrintActionENUM::receipt}}};
     test::runTask(context.device().setDeviceInfo(info));
     withCopies = true;
-    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     // A gift card paid part of it: its balance may be checked.
     Settlement card = procSettlement(SettlementCodeENUM::tallyragiftcard, 10000, SettlementStateENUM::complete,
                                      SettlementStatusENUM::captured);
@@ -305,8 +306,8 @@ TEST_F(PaymentStepsViewsTest, ASettledSaleOffersItsCopiesAndCtrlPPrintsOnTheOnly
     EXPECT_EQ(layers(), before + 1);
     ASSERT_TRUE(test::pumpUntil([&] { return !client->sent.isEmpty(); }));
     EXPECT_EQ(client->sent.last().method, QStringLiteral("POST"));
-    EXPECT_TRUE(client->sent.last().url.path().endsWith(
-        QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
+    EXPECT_TRUE(
+        client->sent.last().url.path().endsWith(QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
         << client->sent.last().url.path().toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(client->sent.last().bodyText().value_or(QString()).toUtf8())
                   .object()
@@ -319,14 +320,18 @@ TEST_F(PaymentStepsViewsTest, CtrlBPrintsAnExchangeNoteForALineOfTheReceiptJustM
 {
     DeviceInfo info = context.device().deviceInfo();
     info.storeInfo.exchangenoteValidDays = 14;
-    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+    info.printers = {BasicPrinter{QStringLiteral("pr-1"),
+                                  QStringLiteral("Disk"),
+                                  PrinterTypeENUM::receipt,
                                   {AvailablePrintActionENUM::receipt}},
-                     BasicPrinter{QStringLiteral("pr-2"), QStringLiteral("Notes"), PrinterTypeENUM::receipt,
+                     BasicPrinter{QStringLiteral("pr-2"),
+                                  QStringLiteral("Notes"),
+                                  PrinterTypeENUM::receipt,
                                   {AvailablePrintActionENUM::exchangenote}}};
     test::runTask(context.device().setDeviceInfo(info));
     withCopies = true;
-    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.created.orderReceiptUid = QStringLiteral("receipt-9");
     // Only the first line went onto this receipt.
     f.session.order.items = {paytest::payLine(QStringLiteral("line-a"), {}, QStringLiteral("receipt-9")),
@@ -376,8 +381,8 @@ TEST_F(PaymentStepsViewsTest, AnInvoiceSentByTheExternalSystemOffersNoCopyOfIt)
 {
     DeviceInfo info = context.device().deviceInfo();
     info.tenantInfo.settings.sendInvoicesExternally = true;
-    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
-                                  {AvailablePrintActionENUM::receipt}}};
+    info.printers = {BasicPrinter{
+        QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt, {AvailablePrintActionENUM::receipt}}};
     test::runTask(context.device().setDeviceInfo(info));
     withCopies = true;
     f.created = procSettlement(SettlementCodeENUM::invoice, 52050, SettlementStateENUM::complete,
@@ -400,8 +405,7 @@ TEST_F(PaymentStepsViewsTest, AnInvoiceSentByTheExternalSystemOffersNoCopyOfIt)
 }
 
 // The completed view in one language, with the app's theme and style sheet, the language put back.
-class PaymentCompletedLanguageTest : public PaymentStepsViewsTest,
-                                     public ::testing::WithParamInterface<const char*> {
+class PaymentCompletedLanguageTest : public PaymentStepsViewsTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override
     {
@@ -471,8 +475,8 @@ INSTANTIATE_TEST_SUITE_P(NorwegianAndGerman, PaymentCompletedLanguageTest, ::tes
 
 TEST_F(PaymentStepsViewsTest, TheCountdownRunsOutAndExitsComplete)
 {
-    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.session.order.settleState = OrderSettleStateENUM::complete;
     openProcessing(PaymentMethodCodeENUM::cash);
     ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
@@ -484,8 +488,8 @@ TEST_F(PaymentStepsViewsTest, TheCountdownRunsOutAndExitsComplete)
 
 TEST_F(PaymentStepsViewsTest, APartialPaymentShowsNoFooterAndReturnsToTheMethods)
 {
-    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.session.order.settleState = OrderSettleStateENUM::inProgress;
     openProcessing(PaymentMethodCodeENUM::cash, {}, 20000);
     ASSERT_TRUE(test::pumpUntil([&] { return find(QStringLiteral("paymentSettlementCompletedView")) != nullptr; }));
@@ -505,8 +509,8 @@ TEST_F(PaymentStepsViewsTest, APartialInvoicePaymentReturnsToTheMethodsAndExitsN
     invoice.paymentAmount = 0;
     f.session.order.settleState = OrderSettleStateENUM::complete;
     f.session.order.settlements = {invoice};
-    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::invoicePayment;
     options.invoiceSettlement = invoice;
@@ -526,7 +530,9 @@ TEST_F(PaymentStepsViewsTest, APartialInvoicePaymentReturnsToTheMethodsAndExitsN
 TEST_F(PaymentStepsViewsTest, AFullInvoicePaymentAsksForTheReceiptWithoutCountdown)
 {
     DeviceInfo info = context.device().deviceInfo();
-    info.printers = {BasicPrinter{QStringLiteral("pr-2"), QStringLiteral("Notes"), PrinterTypeENUM::receipt,
+    info.printers = {BasicPrinter{QStringLiteral("pr-2"),
+                                  QStringLiteral("Notes"),
+                                  PrinterTypeENUM::receipt,
                                   {AvailablePrintActionENUM::exchangenote}}};
     test::runTask(context.device().setDeviceInfo(info));
     withCopies = true;
@@ -534,8 +540,8 @@ TEST_F(PaymentStepsViewsTest, AFullInvoicePaymentAsksForTheReceiptWithoutCountdo
     invoice.paymentAmount = 52050;
     f.session.order.settleState = OrderSettleStateENUM::complete;
     f.session.order.settlements = {invoice};
-    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::invoicePayment;
     options.invoiceSettlement = invoice;
@@ -555,8 +561,8 @@ TEST_F(PaymentStepsViewsTest, AFullInvoicePaymentAsksForTheReceiptWithoutCountdo
 
 TEST_F(PaymentStepsViewsTest, IgnoringFailedTasksNeedsTheTickedBox)
 {
-    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.created.orderReceiptUid = QStringLiteral("receipt-1");
     f.session.order.settleState = OrderSettleStateENUM::complete;
     OrderReceiptTask failed;
@@ -592,8 +598,8 @@ TEST_F(PaymentStepsViewsTest, IgnoringFailedTasksNeedsTheTickedBox)
 // the retry runs, "Ignore and continue" does nothing.
 TEST_F(PaymentStepsViewsTest, ARetryThatStillFailsKeepsTheStepAndIgnoreWaitsForIt)
 {
-    f.created = procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.created.orderReceiptUid = QStringLiteral("receipt-1");
     f.session.order.settleState = OrderSettleStateENUM::complete;
     OrderReceiptTask print;
@@ -640,8 +646,8 @@ TEST_F(PaymentStepsViewsTest, ARetryThatStillFailsKeepsTheStepAndIgnoreWaitsForI
 
 TEST_F(PaymentStepsViewsTest, APrePaymentEndsOnItsOwnViewWithBothButtons)
 {
-    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::prePayment;
     openProcessing(PaymentMethodCodeENUM::cash, options, 20000);
@@ -659,12 +665,12 @@ TEST_F(PaymentStepsViewsTest, APrePaymentEndsOnItsOwnViewWithBothButtons)
 TEST_F(PaymentStepsViewsTest, APrePaymentOffersItsReceiptAndTheWholeOrderAsA4)
 {
     DeviceInfo info = context.device().deviceInfo();
-    info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
-                                  {AvailablePrintActionENUM::receipt}}};
+    info.printers = {BasicPrinter{
+        QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt, {AvailablePrintActionENUM::receipt}}};
     test::runTask(context.device().setDeviceInfo(info));
     withCopies = true;
-    f.created = procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete,
-                               SettlementStatusENUM::captured);
+    f.created =
+        procSettlement(SettlementCodeENUM::cash, 20000, SettlementStateENUM::complete, SettlementStatusENUM::captured);
     f.created.orderReceiptUid = QStringLiteral("receipt-pre");
     PaymentDialogOptions options;
     options.type = PaymentTypeENUM::prePayment;
@@ -682,8 +688,8 @@ TEST_F(PaymentStepsViewsTest, APrePaymentOffersItsReceiptAndTheWholeOrderAsA4)
     // Ctrl+P prints the order's receipt on the only receipt printer.
     test::tap(Qt::Key_P, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return !client->sent.isEmpty(); }));
-    EXPECT_TRUE(client->sent.last().url.path().endsWith(
-        QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
+    EXPECT_TRUE(
+        client->sent.last().url.path().endsWith(QStringLiteral("/orders/%1/print").arg(f.session.order.orderUid)))
         << client->sent.last().url.path().toStdString();
 }
 
@@ -708,7 +714,9 @@ TEST_P(PrePaymentCompletedTest, OffersWhatTheDeviceAndTheReceiptAllow)
     const PrePaymentCompletedCase& c = GetParam();
     if (c.receiptPrinter) {
         DeviceInfo info = context.device().deviceInfo();
-        info.printers = {BasicPrinter{QStringLiteral("pr-1"), QStringLiteral("Disk"), PrinterTypeENUM::receipt,
+        info.printers = {BasicPrinter{QStringLiteral("pr-1"),
+                                      QStringLiteral("Disk"),
+                                      PrinterTypeENUM::receipt,
                                       {AvailablePrintActionENUM::receipt}}};
         test::runTask(context.device().setDeviceInfo(info));
     }
@@ -777,11 +785,10 @@ TEST_P(PrePaymentCompletedTest, OffersWhatTheDeviceAndTheReceiptAllow)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrePaymentCompletedTest,
-    ::testing::Values(
-        PrePaymentCompletedCase{"prePaymentWithoutReceipt", PaymentTypeENUM::prePayment, 20000, true, "", "Pre-paid",
-                                "Pre-payment was completed"},
-        PrePaymentCompletedCase{"refundWithoutPrinter", PaymentTypeENUM::prePaymentRefund, -20000, false,
-                                "receipt-ref", "Paid out", "Payment completed"}),
+    ::testing::Values(PrePaymentCompletedCase{"prePaymentWithoutReceipt", PaymentTypeENUM::prePayment, 20000, true, "",
+                                              "Pre-paid", "Pre-payment was completed"},
+                      PrePaymentCompletedCase{"refundWithoutPrinter", PaymentTypeENUM::prePaymentRefund, -20000, false,
+                                              "receipt-ref", "Paid out", "Payment completed"}),
     [](const ::testing::TestParamInfo<PrePaymentCompletedCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PaymentStepsViewsTest, TheChangeTileNamesTheMoneyHandedBackInEveryLanguage)
@@ -848,12 +855,15 @@ TEST(PaymentViewTotals, WhatIsOwedOnAnInvoiceIsNotPaid)
         qint64 outstanding;
     } cases[] = {
         {"cash", {procSettlement(SettlementCodeENUM::cash, 24900, SettlementStateENUM::complete)}, 24900, 0},
-        {"an invoice nobody paid in on", {procSettlement(SettlementCodeENUM::invoice, 24900, SettlementStateENUM::complete)},
-         0, 24900},
+        {"an invoice nobody paid in on",
+         {procSettlement(SettlementCodeENUM::invoice, 24900, SettlementStateENUM::complete)},
+         0,
+         24900},
         {"cash and the rest on an invoice",
          {procSettlement(SettlementCodeENUM::cash, 10000, SettlementStateENUM::complete),
           procSettlement(SettlementCodeENUM::invoice, 14900, SettlementStateENUM::complete)},
-         10000, 14900},
+         10000,
+         14900},
     };
     for (const auto& c : cases) {
         Order order = payOrder(payTotals(0), OrderSettleStateENUM::complete);
@@ -904,21 +914,20 @@ TEST_P(SettlementDetailsTextTest, TitleAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     SettlementDetails, SettlementDetailsTextTest,
-    ::testing::Values(
-        DetailsCase{"prePayment", PaymentTypeENUM::prePayment, 1000, false, false, OrderTypeENUM::order, true,
-                    "Pre-paid", "Pre-payment was completed"},
-        DetailsCase{"refund", PaymentTypeENUM::prePaymentRefund, -1000, false, false, OrderTypeENUM::order, true,
-                    "Paid out", "Payment completed"},
-        DetailsCase{"partial", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::order, false, "Paid",
-                    "The payment was partially settled"},
-        DetailsCase{"incoming", PaymentTypeENUM::invoicePayment, 1000, true, true, OrderTypeENUM::order, true,
-                    "Incoming payment", "Incoming payment completed"},
-        DetailsCase{"paymentOrder", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::payment, true,
-                    "Paid", "Payment completed"},
-        DetailsCase{"settled", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::order, true, "Paid",
-                    "The order was settled"},
-        DetailsCase{"invoiced", PaymentTypeENUM::openOrder, 1000, false, true, OrderTypeENUM::order, true, "Invoiced",
-                    "Invoice created"}),
+    ::testing::Values(DetailsCase{"prePayment", PaymentTypeENUM::prePayment, 1000, false, false, OrderTypeENUM::order,
+                                  true, "Pre-paid", "Pre-payment was completed"},
+                      DetailsCase{"refund", PaymentTypeENUM::prePaymentRefund, -1000, false, false,
+                                  OrderTypeENUM::order, true, "Paid out", "Payment completed"},
+                      DetailsCase{"partial", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::order,
+                                  false, "Paid", "The payment was partially settled"},
+                      DetailsCase{"incoming", PaymentTypeENUM::invoicePayment, 1000, true, true, OrderTypeENUM::order,
+                                  true, "Incoming payment", "Incoming payment completed"},
+                      DetailsCase{"paymentOrder", PaymentTypeENUM::openOrder, 1000, false, false,
+                                  OrderTypeENUM::payment, true, "Paid", "Payment completed"},
+                      DetailsCase{"settled", PaymentTypeENUM::openOrder, 1000, false, false, OrderTypeENUM::order, true,
+                                  "Paid", "The order was settled"},
+                      DetailsCase{"invoiced", PaymentTypeENUM::openOrder, 1000, false, true, OrderTypeENUM::order, true,
+                                  "Invoiced", "Invoice created"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

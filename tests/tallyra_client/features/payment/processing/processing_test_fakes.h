@@ -71,7 +71,8 @@ struct ProcessingFakes {
         PaymentProcessingBackend b;
         b.tenantUid = [] { return QStringLiteral("tenant-1"); };
         b.newSettlementUid = [this] { return QStringLiteral("uid-%1").arg(++uids); };
-        b.createOrderSettlement = [this](OrderSettlementCreate c, QString, QString, QString) -> QCoro::Task<Settlement> {
+        b.createOrderSettlement = [this](OrderSettlementCreate c, QString, QString,
+                                         QString) -> QCoro::Task<Settlement> {
             orderCreates << c;
             if (onOrderCreate)
                 onOrderCreate();

@@ -123,8 +123,9 @@ TEST(PaymentUsePrePayments, PayAgainAfterALostAnswerSendsTheSameUidAndBooksOnce)
 TEST(PaymentUseAuthorizedPayment, TwoReservationsAreCapturedOldestFirstUpToWhatIsToPay)
 {
     // The newer one is listed first: the order of capture follows the creation times.
-    UseStepsFakes f = useOrder(50000, {useReservation(QStringLiteral("res-new"), 40000, "2026-12-02T10:00:00Z"),
-                                       useReservation(QStringLiteral("res-old"), 30000, "2026-12-01T10:00:00Z")});
+    UseStepsFakes f = useOrder(50000,
+                               {useReservation(QStringLiteral("res-new"), 40000, "2026-12-02T10:00:00Z"),
+                                useReservation(QStringLiteral("res-old"), 30000, "2026-12-01T10:00:00Z")});
     auto session = useSession(f);
     ASSERT_TRUE(session->paymentData().authorizedPaymentUsage());
     EXPECT_EQ(session->paymentData().authorizedPaymentUsage()->reservationsLeft, 70000);
@@ -170,8 +171,7 @@ TEST(PaymentUseAuthorizedPayment, ACaptureInDoubtIsSentAgainUnchangedBeforeAnyth
     };
     for (const Row& row : {Row{"lost answer", "lost"}, Row{"unconfirmed", "unconfirmed"}}) {
         SCOPED_TRACE(row.name);
-        UseStepsFakes f =
-            useOrder(50000, {useReservation(QStringLiteral("res-1"), 60000, "2026-12-01T10:00:00Z")});
+        UseStepsFakes f = useOrder(50000, {useReservation(QStringLiteral("res-1"), 60000, "2026-12-01T10:00:00Z")});
         f.captureScript = {QString::fromLatin1(row.outcome)};
         auto session = useSession(f);
         auto cubit = PaymentUseAuthorizedPaymentCubit::create(session);

@@ -140,8 +140,9 @@ constexpr std::size_t kMethodInput = 4;
 TEST_F(PaymentUseStepsViewsTest, APrePaymentAboveTheOrderAsksWhereTheRestGoesAndSplitsItLatestFirst)
 {
     // 400,00 and then 100,00 pre-paid against 300,00.
-    givenOrder(30000, {usePrePaid(QStringLiteral("pre-old"), 40000, "2026-12-01T10:00:00Z"),
-                       usePrePaid(QStringLiteral("pre-new"), 10000, "2026-12-03T10:00:00Z")});
+    givenOrder(30000,
+               {usePrePaid(QStringLiteral("pre-old"), 40000, "2026-12-01T10:00:00Z"),
+                usePrePaid(QStringLiteral("pre-new"), 10000, "2026-12-03T10:00:00Z")});
     open();
     ASSERT_TRUE(topIs(kUsePrePayments));
     EXPECT_EQ(text("usePrePaymentsTitle"), QStringLiteral("Pay %1 with pre-payment").arg(money(30000)));
@@ -151,8 +152,9 @@ TEST_F(PaymentUseStepsViewsTest, APrePaymentAboveTheOrderAsksWhereTheRestGoesAnd
     QStringList shown;
     for (QLabel* l : labels)
         shown << l->text();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("To pay"), money(30000), QStringLiteral("Pre-paid"), money(50000),
-                                  QStringLiteral("Used now"), money(30000)}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("To pay"), money(30000), QStringLiteral("Pre-paid"), money(50000),
+                           QStringLiteral("Used now"), money(30000)}));
     EXPECT_EQ(text("prePaymentRestTitle"), QStringLiteral("Refund the rest of the pre-payment: %1").arg(money(20000)));
     auto* step = find<PaymentUsePrePaymentsView>();
     ASSERT_TRUE(step);
@@ -208,8 +210,9 @@ TEST_F(PaymentUseStepsViewsTest, AReservationBelowTheOrderNamesTheRestAndCapture
     QStringList shown;
     for (QLabel* l : rows->findChildren<QLabel*>())
         shown << l->text();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("To pay"), money(50000), QStringLiteral("Reserved"), money(20000),
-                                  QStringLiteral("Used now"), money(20000)}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("To pay"), money(50000), QStringLiteral("Reserved"), money(20000),
+                           QStringLiteral("Used now"), money(20000)}));
     shoot(QStringLiteral("payment_use_authorized_payment_rest"));
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);

@@ -89,7 +89,8 @@ struct UseStepsFakes {
             OrderPaymentMethodListResponse copy = stepMethods;
             co_return copy;
         };
-        b.createOrderSettlement = [this](OrderSettlementCreate c, QString, QString, QString) -> QCoro::Task<Settlement> {
+        b.createOrderSettlement = [this](OrderSettlementCreate c, QString, QString,
+                                         QString) -> QCoro::Task<Settlement> {
             orderCreates << c;
             const QString uid = c.settlementUid.value_or(QString());
             if (bookedUids.contains(uid))
@@ -146,8 +147,8 @@ struct UseStepsFakes {
                 paid.orderReceiptUid = receiptUid;
                 r.settlements.append(paid);
                 r.settlementTotals.remaining -= capture.amount;
-                r.settleState = r.settlementTotals.remaining <= 0 ? ReceiptStateENUM::complete
-                                                                  : ReceiptStateENUM::inProgress;
+                r.settleState =
+                    r.settlementTotals.remaining <= 0 ? ReceiptStateENUM::complete : ReceiptStateENUM::inProgress;
                 for (Settlement& s : session.order.settlements)
                     if (s.settlementUid == capture.settlementUid)
                         s.capturedAmount += capture.amount;

@@ -2,15 +2,15 @@
 
 #include "change_delivery_backend.h"
 #include "change_delivery_fixture.h"
+#include "core/state/spawn.h"
 #include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
-#include "core/state/spawn.h"
-#include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 
 #include <QTest>
 #include <QVBoxLayout>
@@ -82,7 +82,8 @@ QByteArray cdAccess(const QStringList& warehouses)
                          {"warehouseUid", w.toStdString()},
                          {"warehouseName", ("Lager " + w).toStdString()},
                          {"warehouseAccessUid", ("acc-" + w).toStdString()}});
-    return cdText({{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", warehouses.size()}}}});
+    return cdText(
+        {{"items", items}, {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", warehouses.size()}}}});
 }
 
 QByteArray cdList(const api::Json& items)
@@ -114,15 +115,18 @@ api::Json cdWireDelivery(const char* uid, bool pickup)
 
 api::Json cdStockRow(const char* store, const char* warehouse, int quantity)
 {
-    return {{"storeUid", store},          {"storeName", store},  {"warehouseUid", warehouse},
+    return {{"storeUid", store},          {"storeName", store},        {"warehouseUid", warehouse},
             {"warehouseName", warehouse}, {"quantityStock", quantity}, {"quantityReserved", 0},
-            {"locationLabel", ""},         {"maxStockLevel", 0},  {"minStockLevel", 0}};
+            {"locationLabel", ""},        {"maxStockLevel", 0},        {"minStockLevel", 0}};
 }
 
 QByteArray cdStock(const char* product, const api::Json& rows)
 {
-    return cdList(api::Json::array({{{"productUid", product}, {"productName", product}, {"productSku", product},
-                                     {"totalQuantityReserved", 0}, {"totalQuantityStock", 0},
+    return cdList(api::Json::array({{{"productUid", product},
+                                     {"productName", product},
+                                     {"productSku", product},
+                                     {"totalQuantityReserved", 0},
+                                     {"totalQuantityStock", 0},
                                      {"warehouseStockDetails", rows}}}));
 }
 
@@ -172,7 +176,11 @@ protected:
         cubit = OrderItemChangeDeliveryCubit::create(OrderItemChangeDeliveryCubit::Repositories::over(api), deliveries,
                                                      pickups, chosen, order, true, device);
     }
-    void settle() { ASSERT_TRUE(pumpUntil([this] { return cubit->state().sharedData.isComplete(); })); pumpEvents(20); }
+    void settle()
+    {
+        ASSERT_TRUE(pumpUntil([this] { return cubit->state().sharedData.isComplete(); }));
+        pumpEvents(20);
+    }
     const OrderItemChangeDeliveryState& s() const { return cubit->state(); }
     OrderItem line(const QString& uid) const
     {
@@ -212,8 +220,9 @@ TEST_F(ChangeDeliveryCubitTest, OfTwoQuickWarehouseLoadsOnlyTheNewerAnswerIsShow
 
 TEST_F(ChangeDeliveryCubitTest, OneLineReadsItsStockInTheAccessibleWarehouses)
 {
-    backend->set("POST", kCdStockPath, 200,
-                 cdStock("prod-a", api::Json::array({cdStockRow("store-1", "wh-2", 300), cdStockRow("store-2", "wh-9", 0)})));
+    backend->set(
+        "POST", kCdStockPath, 200,
+        cdStock("prod-a", api::Json::array({cdStockRow("store-1", "wh-2", 300), cdStockRow("store-2", "wh-9", 0)})));
     open({{"a", "WAREHOUSE", "p1"}}, {}, {}, {cdPickup("p1")});
     settle();
     const QList<ChangeDeliveryBackend::Sent> stock = backend->sentTo("POST", "/products/stock");
@@ -245,11 +254,12 @@ TEST_F(ChangeDeliveryCubitTest, WithoutStockLinesNoWarehouseCentralOrForecastRea
 
 TEST_F(ChangeDeliveryCubitTest, CentralStockAndTheLatestConfirmedForecastAreRead)
 {
-    backend->set("POST", kCdForecastPath, 200,
-                 cdText({{"items", api::Json::array({{{"productUid", "prod-b"}, {"confirmedQuantity", 100},
-                                                      {"confirmedDate", "2026-03-01"}},
-                                                     {{"productUid", "prod-a"}, {"confirmedQuantity", 100},
-                                                      {"confirmedDate", "2026-02-01"}}})}}));
+    backend->set(
+        "POST", kCdForecastPath, 200,
+        cdText({{"items",
+                 api::Json::array(
+                     {{{"productUid", "prod-b"}, {"confirmedQuantity", 100}, {"confirmedDate", "2026-03-01"}},
+                      {{"productUid", "prod-a"}, {"confirmedQuantity", 100}, {"confirmedDate", "2026-02-01"}}})}}));
     backend->set("POST", kCdStockPath, 200,
                  cdStock("prod-b", api::Json::array({cdStockRow("store-c", "wh-central", 700)})));
     ChangeDeliveryDeviceContext device;
@@ -296,8 +306,9 @@ TEST_F(ChangeDeliveryCubitTest, SubmittingWithoutChangesClosesWithNoResultAndWri
 TEST_F(ChangeDeliveryCubitTest, MovingToAnotherWarehouseSavesTheLineWithIt)
 {
     open({{"a", "WAREHOUSE", "p1"}}, {}, {}, {cdPickup("p1")});
-    backend->set("POST", kCdStockPath, 200,
-                 cdStock("prod-a", api::Json::array({cdStockRow("store-1", "wh-1", 100), cdStockRow("store-1", "wh-2", 0)})));
+    backend->set(
+        "POST", kCdStockPath, 200,
+        cdStock("prod-a", api::Json::array({cdStockRow("store-1", "wh-1", 100), cdStockRow("store-1", "wh-2", 0)})));
     settle();
     backend->set("PUT", kCdOrderPath + "/items/a", 200, cdText(wire));
     cubit->onWarehouseChanged(QStringLiteral("wh-2"));
@@ -332,19 +343,24 @@ TEST_F(ChangeDeliveryCubitTest, EachWayOfALineIsSavedWithItsOwnFieldsAndUpdateRe
     };
     const QList<Case> cases{
         {"handed out now", "WAREHOUSE", std::nullopt, true, "PUT", "/items/a",
-         QJsonObject{{"quantityOrdered", 100}, {"serialnumber", ""}, {"warehouseUid", "wh-1"}, {"deliveryUid", ""},
-                     {"reservationType", "NONE"}, {"purchaseOrderItemUid", ""}},
+         QJsonObject{{"quantityOrdered", 100},
+                     {"serialnumber", ""},
+                     {"warehouseUid", "wh-1"},
+                     {"deliveryUid", ""},
+                     {"reservationType", "NONE"},
+                     {"purchaseOrderItemUid", ""}},
          std::nullopt},
         {"a purchase request", "WAREHOUSE", OrderItemPurchaseSelection::request(), false, "PUT", "/items/a",
-         QJsonObject{{"serialnumber", ""}, {"reservationType", "REQUEST_PURCHASEORDER"}},
-         std::pair{true, false}},
+         QJsonObject{{"serialnumber", ""}, {"reservationType", "REQUEST_PURCHASEORDER"}}, std::pair{true, false}},
         {"a purchase order line", "WAREHOUSE", poLine, false, "PUT", "/items/a",
          QJsonObject{{"serialnumber", ""}, {"reservationType", "PURCHASEORDER"}, {"purchaseOrderItemUid", "poi-1"}},
          std::pair{false, true}},
         {"another store's purchase order line", "REQUEST_PURCHASEORDER", otherStore, false, "POST",
          "/items/a/inter-store-reservations",
-         QJsonObject{{"sellerStoreUid", "store-2"}, {"sellerPurchaseOrderUid", "po-1"},
-                     {"sellerPurchaseOrderItemUid", "poi-1"}, {"quantity", 100}},
+         QJsonObject{{"sellerStoreUid", "store-2"},
+                     {"sellerPurchaseOrderUid", "po-1"},
+                     {"sellerPurchaseOrderItemUid", "poi-1"},
+                     {"quantity", 100}},
          std::pair{false, true}},
     };
     for (const Case& c : cases) {
@@ -379,13 +395,17 @@ TEST_F(ChangeDeliveryCubitTest, EachWayOfALineIsSavedWithItsOwnFieldsAndUpdateRe
 
 TEST_F(ChangeDeliveryCubitTest, AfterAFailedSaveTheCreatedDeliveryStaysChosen)
 {
-    backend->set("GET", kCdProvidersPath, 200,
-                 cdList(api::Json::array({{{"deliveryProviderUid", "prov-1"}, {"name", "Posten"}, {"externalId", ""}}})));
+    backend->set(
+        "GET", kCdProvidersPath, 200,
+        cdList(api::Json::array({{{"deliveryProviderUid", "prov-1"}, {"name", "Posten"}, {"externalId", ""}}})));
     backend->set("GET", kCdProvidersPath + "/prov-1/methods", 200,
-                 cdList(api::Json::array({{{"deliveryProviderMethodUid", "meth-1"}, {"name", "Hjem"},
-                                           {"externalId", ""}, {"freightProductUid", ""},
+                 cdList(api::Json::array({{{"deliveryProviderMethodUid", "meth-1"},
+                                           {"name", "Hjem"},
+                                           {"externalId", ""},
+                                           {"freightProductUid", ""},
                                            {"externalSystemMappings", api::Json::array()},
-                                           {"dynamicOptions", false}, {"allowMultipleWarehouses", false},
+                                           {"dynamicOptions", false},
+                                           {"allowMultipleWarehouses", false},
                                            {"warehouses", api::Json::array()}}})));
     open({{"a", "NONE"}, {"b", "NONE"}});
     settle();
@@ -435,7 +455,8 @@ TEST_F(ChangeDeliveryCubitTest, ANewPurchaseOrderLineIsKeptSoARetryOnlyReserves)
     api::Json poLine = loadWireFixture("purchasing", "purchase_order.json")["items"][0];
     poLine["purchaseOrderItemUid"] = "poi-new";
     withLine["items"].push_back(poLine);
-    const QString itemsPath = OrderReceiptContext::tenantPath("/stores/store-1/purchase-orders/po-7/purchase-order-items");
+    const QString itemsPath =
+        OrderReceiptContext::tenantPath("/stores/store-1/purchase-orders/po-7/purchase-order-items");
     const QString reservePath = OrderReceiptContext::tenantPath("/orders/reservations");
     backend->set("POST", itemsPath, 200, cdText(withLine));
     backend->once("POST", reservePath, 500, R"({"code": "ErrInternal", "message": "Reservasjon feilet"})");
@@ -488,8 +509,8 @@ protected:
     }
     QString checkPath(const QString& warehouse, const QString& product, const QString& serial) const
     {
-        return OrderReceiptContext::tenantPath("/stores/store-1/warehouses/" + warehouse + "/stock/" + product +
-                                               "/serialnumbers/" + serial);
+        return OrderReceiptContext::tenantPath("/stores/store-1/warehouses/" + warehouse + "/stock/" + product
+                                               + "/serialnumbers/" + serial);
     }
     qsizetype serialCalls() const { return backend->sentTo("GET", "/serialnumbers/").size(); }
 };
@@ -614,11 +635,13 @@ TEST_F(ChangeDeliveryCubitTest, AddingToAnExistingPurchaseOrderSubmitsTheOrderCh
         po["items"] = api::Json::array();
         return po;
     };
-    const api::Json page = {{"items", api::Json::array({order("po-7", "40007", "0001-01-01T00:00:00.000Z"),
-                                                        order("po-8", "40008", "2999-01-01T00:00:00.000Z")})},
+    const api::Json page = {{"items",
+                             api::Json::array({order("po-7", "40007", "0001-01-01T00:00:00.000Z"),
+                                               order("po-8", "40008", "2999-01-01T00:00:00.000Z")})},
                             {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 2}}}};
     backend->set("POST", searchPath, 200, QByteArray::fromStdString(page.dump()));
-    const QString itemsPath = OrderReceiptContext::tenantPath("/stores/store-1/purchase-orders/po-7/purchase-order-items");
+    const QString itemsPath =
+        OrderReceiptContext::tenantPath("/stores/store-1/purchase-orders/po-7/purchase-order-items");
     backend->set("POST", itemsPath, 500, R"({"code": "ErrInternal", "message": "Innkjøp feilet"})");
 
     for (const bool choose : {false, true}) {
@@ -643,7 +666,8 @@ TEST_F(ChangeDeliveryCubitTest, AddingToAnExistingPurchaseOrderSubmitsTheOrderCh
         EXPECT_EQ(searched.last().body.value("orderStatuses").toArray().size(), 1);
         EXPECT_EQ(searched.last().body.value("orderStatuses").toArray().at(0).toString(), "NEW");
         if (choose) {
-            QWidget* reserved = dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40008"))->rowButton();
+            QWidget* reserved =
+                dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40008"))->rowButton();
             QTest::mouseClick(reserved, Qt::LeftButton, {}, reserved->rect().center());
             EXPECT_FALSE(done) << "an order reserved for later cannot be chosen";
             QWidget* open = dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40007"))->rowButton();

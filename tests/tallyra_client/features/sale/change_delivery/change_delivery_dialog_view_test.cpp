@@ -53,7 +53,8 @@ public:
     {
         return answer(QStringLiteral("GET"), url);
     }
-    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody, api::HttpRequestAbortContext) override
+    QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody,
+                                        api::HttpRequestAbortContext) override
     {
         return answer(QStringLiteral("POST"), url);
     }
@@ -250,8 +251,7 @@ TEST_F(ChangeDeliveryDialogViewTest, TwoLinesChooseNothingThenPickupTilesAndAddr
     ASSERT_TRUE(group);
     EXPECT_EQ(group->selectedIndex(), std::nullopt);
     auto* outs = qobject_cast<DeliverOutOptionsSectionWidget*>(dialog->section("deliverOutOptionsSection"));
-    EXPECT_TRUE(outs->infoTexts().contains(
-        "The items have different choices today. Choose what should apply to all."));
+    EXPECT_TRUE(outs->infoTexts().contains("The items have different choices today. Choose what should apply to all."));
     EXPECT_FALSE(dialog->confirmButton()->isEnabled());
     screenshot(frame(), "change_delivery_two_lines");
 
@@ -351,7 +351,6 @@ TEST_F(ChangeDeliveryDialogViewTest, CtrlEnterTwiceSavesOnceAndTheOverlayKeepsEs
     EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
 }
 
-
 namespace {
 
 // The visible texts of the labels inside a widget.
@@ -385,7 +384,13 @@ TEST_F(ChangeDeliveryDialogViewTest, TheWayOutRowAndTheShipFromDropdownFollowThe
     const QString paid = QStringLiteral("The item is paid, so At payment can't be chosen.");
     const QList<Case> cases{
         {"one paid line", {"cd-helmet"}, true, false, "Delivery", 3, true, paid},
-        {"a paid line among two", {"cd-helmet", "cd-lamp"}, true, false, "Delivery", 3, true,
+        {"a paid line among two",
+         {"cd-helmet", "cd-lamp"},
+         true,
+         false,
+         "Delivery",
+         3,
+         true,
          "Sykkelhjelm Pro: " + paid},
         {"a return line", {"cd-helmet"}, false, true, "Receivement", 2, false, {}},
     };
@@ -431,8 +436,7 @@ TEST_F(ChangeDeliveryDialogViewTest, TheWayOutRowAndTheShipFromDropdownFollowThe
             const bool forAll = std::any_of(shown.cbegin(), shown.cend(), [](const QString& t) {
                 return t.startsWith(QStringLiteral("Warehouse for all"));
             });
-            EXPECT_EQ(forAll, c.uids.size() > 1)
-                << visibleTexts(dropdown).join(" | ").toStdString();
+            EXPECT_EQ(forAll, c.uids.size() > 1) << visibleTexts(dropdown).join(" | ").toStdString();
         }
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);

@@ -41,11 +41,11 @@ TEST(ChangeDeliveryTasks, TwoLinesMovingToANewDeliveryLeaveFirstThenJoinThenSave
                   {Step::createDelivery, Step::putItemsOn, Step::saveDelivery}, names),
         summaryOf(QStringLiteral("d1"), QStringLiteral("Delivery 1"), false, {Step::takeItemsOff}, {}, names),
     };
-    const QList<ChangeDeliveryTask> tasks = buildChangeDeliveryTasks(
-        {{names[0], QStringLiteral("a")}, {names[1], QStringLiteral("b")}}, tiles);
-    EXPECT_EQ(labelsOf(tasks), (QStringList{"Take 2 items off Delivery 1", "Create new delivery",
-                                            "Put 2 items on New delivery", "Update New delivery",
-                                            "Change Trek Marlin 5", "Change Garmin Edge 540"}));
+    const QList<ChangeDeliveryTask> tasks =
+        buildChangeDeliveryTasks({{names[0], QStringLiteral("a")}, {names[1], QStringLiteral("b")}}, tiles);
+    EXPECT_EQ(labelsOf(tasks),
+              (QStringList{"Take 2 items off Delivery 1", "Create new delivery", "Put 2 items on New delivery",
+                           "Update New delivery", "Change Trek Marlin 5", "Change Garmin Edge 540"}));
     ASSERT_TRUE(tasks[0].tileTask());
     EXPECT_EQ(tasks[0].tileTask()->tileKey, QStringLiteral("d1"));
     EXPECT_EQ(tasks[0].tileTask()->itemNames, names);

@@ -54,13 +54,13 @@ protected:
     {
         OrderDeliverySharedData data;
         data.order.orderUid = QStringLiteral("order-1");
-        data.order.items = {deliveryLine("l1", "d1", "w1"), deliveryLine("l2", "d1", "w1"), deliveryLine("l3", "", "w1")};
+        data.order.items = {deliveryLine("l1", "d1", "w1"), deliveryLine("l2", "d1", "w1"),
+                            deliveryLine("l3", "", "w1")};
         data.warehouses = {deliveryWarehouse("w1"), deliveryWarehouse("w2")};
         const OrderDeliveryWithDetails d = shippingDelivery("d1", deliveryPair("p1", "m1", false, true));
         data.deliveries = {d};
         auto api = ctx.api();
-        tile = OrderDeliveryCubit::create({OrderRepository(api), TimeslotRepository(api)}, d, false, false, move,
-                                          data);
+        tile = OrderDeliveryCubit::create({OrderRepository(api), TimeslotRepository(api)}, d, false, false, move, data);
         pumpEvents(0);
     }
     static void click(QWidget* w)
@@ -90,8 +90,7 @@ struct CaretCase {
     QList<std::pair<QString, QString>> listed;
 };
 
-class ChangeDeliveryCaretCases : public ChangeDeliveryTileViewsTest,
-                                 public ::testing::WithParamInterface<CaretCase> {};
+class ChangeDeliveryCaretCases : public ChangeDeliveryTileViewsTest, public ::testing::WithParamInterface<CaretCase> {};
 
 QList<OrderItem> viewsLinesOf(const QStringList& uids, const QString& deliveryUid)
 {
@@ -238,11 +237,13 @@ TEST_F(ChangeDeliveryTileViewsTest, TheNotSavedDialogListsEveryTaskWithItsOutcom
         if (auto* e = row->findChild<QLabel*>("changeDeliveryTaskError"))
             errors << e->text();
     }
-    EXPECT_EQ(labels, (QStringList{"Take 2 items off Delivery 1", "Create new delivery", "Put 2 items on New delivery",
-                                   "Update New delivery", "Change Helmet"}));
-    EXPECT_EQ(statuses, (QList<int>{int(ChangeDeliveryTaskStatus::done), int(ChangeDeliveryTaskStatus::done),
-                                    int(ChangeDeliveryTaskStatus::failed), int(ChangeDeliveryTaskStatus::notRun),
-                                    int(ChangeDeliveryTaskStatus::notRun)}));
+    EXPECT_EQ(labels,
+              (QStringList{"Take 2 items off Delivery 1", "Create new delivery", "Put 2 items on New delivery",
+                           "Update New delivery", "Change Helmet"}));
+    EXPECT_EQ(statuses,
+              (QList<int>{int(ChangeDeliveryTaskStatus::done), int(ChangeDeliveryTaskStatus::done),
+                          int(ChangeDeliveryTaskStatus::failed), int(ChangeDeliveryTaskStatus::notRun),
+                          int(ChangeDeliveryTaskStatus::notRun)}));
     EXPECT_EQ(errors, QStringList{"The delivery could not be saved"}) << "only under the failed task";
     const auto iconColor = [&](int row) {
         return dialog->rows()[row]->findChild<SymbolIconView*>("changeDeliveryTaskIcon")->paintColor().rgba();

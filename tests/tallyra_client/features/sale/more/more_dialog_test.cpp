@@ -59,9 +59,9 @@ TEST(MoreDialogRules, TheBalanceTileIsNamedByTheTenantsExtensions)
         bool storeCredit;
         std::optional<QString> title;
     };
-    for (const Row& r : {Row{true, true, QStringLiteral("Gift card / Store credit")},
-                         Row{true, false, QStringLiteral("Gift card")},
-                         Row{false, true, QStringLiteral("Store credit")}, Row{false, false, std::nullopt}}) {
+    for (const Row& r :
+         {Row{true, true, QStringLiteral("Gift card / Store credit")}, Row{true, false, QStringLiteral("Gift card")},
+          Row{false, true, QStringLiteral("Store credit")}, Row{false, false, std::nullopt}}) {
         MoreDialogRules rules;
         rules.hasGiftcardExtension = r.giftcard;
         rules.hasStoreCreditExtension = r.storeCredit;
@@ -258,7 +258,8 @@ TEST_F(MoreDialogTest, AnUnlinkedPaymentAsksForAContactOnlyOfACompanyAndPaysWith
         const OrderCreate& c = f.creates.first();
         EXPECT_EQ(c.type, OrderTypeENUM::payment);
         EXPECT_EQ(c.customerUid, QStringLiteral("customer-7"));
-        EXPECT_EQ(c.customerContactUid, row.contact ? std::optional<QString>(QStringLiteral("contact-3")) : std::nullopt);
+        EXPECT_EQ(c.customerContactUid,
+                  row.contact ? std::optional<QString>(QStringLiteral("contact-3")) : std::nullopt);
         EXPECT_EQ(c.note, QStringLiteral("Deposit for bike service"));
         ASSERT_TRUE(c.customerAddress);
         ASSERT_TRUE(c.overrideValidUntil);

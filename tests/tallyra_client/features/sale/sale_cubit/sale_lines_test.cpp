@@ -343,8 +343,7 @@ TEST(SaleLostAnswer, TheOrderShownIsTheBackendsAfterEachLineWrite)
         {"quantity", "updateOrderItem l1",
          [](SaleCubit& c, const OrderItem& l1) { return c.onOrderItemQuantityChanged(l1, 400); },
          [](const Order& o) { EXPECT_EQ(o.items.first().quantityOrdered, 400); }},
-        {"delete", "deleteOrderItem l1",
-         [](SaleCubit& c, const OrderItem& l1) { return c.onOrderItemDeleted(l1); },
+        {"delete", "deleteOrderItem l1", [](SaleCubit& c, const OrderItem& l1) { return c.onOrderItemDeleted(l1); },
          [](const Order& o) {
              ASSERT_EQ(o.items.size(), 1);
              EXPECT_EQ(o.items.first().orderItemUid, QStringLiteral("l2"));
@@ -618,7 +617,7 @@ TEST(SaleEditLines, OrderingTheRestLaterGoesPastARefusedLineAndEndsComplete)
     for (const SaleState& s : recorder.states) {
         if (s.orderItemUpdateState.isComplete())
             updated << s.orderItemUpdateState.result->orderItem.orderItemUid
-                           + (s.orderItemUpdateState.result->changedToRequestPurchaseOrder ? "+" : "");
+                    + (s.orderItemUpdateState.result->changedToRequestPurchaseOrder ? "+" : "");
         refusedShown |= s.orderItemUpdateState.isError();
     }
     EXPECT_EQ(updated, (QStringList{"l1+", "l5+"}));

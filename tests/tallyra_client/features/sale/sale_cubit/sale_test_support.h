@@ -134,7 +134,8 @@ struct FakeSaleBackend : std::enable_shared_from_this<FakeSaleBackend> {
 
     void hold(const QString& call) { held.insert(call, Completer<bool>()); }
     void release(const QString& call) { held.value(call).complete(true); }
-    void loseAnswer(const QString& call, std::exception_ptr failure = std::make_exception_ptr(ConnectionLostException()))
+    void loseAnswer(const QString& call,
+                    std::exception_ptr failure = std::make_exception_ptr(ConnectionLostException()))
     {
         lost.insert(call, std::move(failure));
     }

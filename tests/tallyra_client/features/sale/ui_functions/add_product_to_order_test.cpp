@@ -204,12 +204,21 @@ TEST(SaleAddChain, TheReferenceOfAConfigurableProductFollowsTheChosenVariant)
     };
     const QString returnOrSell = toString(GlobalConfirmDialogType::returnOrSell);
     const VariantCase cases[] = {
-        {"the variant without a format drops the reference", QStringLiteral("F1"), std::nullopt,
-         {"reference F1", returnOrSell, "search "}, QString()},
-        {"the variant with a format keeps the one entered", QStringLiteral("F1"), QStringLiteral("F2"),
-         {"reference F1", returnOrSell, "search "}, QStringLiteral("REF-1")},
-        {"only the variant has a format: asked after the choice", std::nullopt, QStringLiteral("F2"),
-         {returnOrSell, "search ", "reference F2"}, QStringLiteral("REF-1")},
+        {"the variant without a format drops the reference",
+         QStringLiteral("F1"),
+         std::nullopt,
+         {"reference F1", returnOrSell, "search "},
+         QString()},
+        {"the variant with a format keeps the one entered",
+         QStringLiteral("F1"),
+         QStringLiteral("F2"),
+         {"reference F1", returnOrSell, "search "},
+         QStringLiteral("REF-1")},
+        {"only the variant has a format: asked after the choice",
+         std::nullopt,
+         QStringLiteral("F2"),
+         {returnOrSell, "search ", "reference F2"},
+         QStringLiteral("REF-1")},
     };
     for (const VariantCase& c : cases) {
         ChainRig rig;

@@ -254,8 +254,9 @@ TEST_F(OpenOrderInSale, MakingRoomAnswersTrueOnlyWhenTheSaleIsFree)
     auto prepare = [&](QList<Qt::Key> keys) {
         room = false;
         run(
-            [](QCoro::Task<bool> t, bool* r) -> QCoro::Task<void> { *r = co_await std::move(t); }(
-                onPrepareSaleForNewOrder(&window, opening, QStringLiteral("Park first?")), &room),
+            [](QCoro::Task<bool> t, bool* r) -> QCoro::Task<void> {
+                *r = co_await std::move(t);
+            }(onPrepareSaleForNewOrder(&window, opening, QStringLiteral("Park first?")), &room),
             keys);
     };
     prepare({});

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "features/sale/ui_functions/sale_action_dialogs.h"
-#include "widgets/shortcut_hint.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
+#include "widgets/shortcut_hint.h"
 
 namespace tallyra::test {
 

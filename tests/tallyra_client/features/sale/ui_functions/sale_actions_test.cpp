@@ -66,7 +66,8 @@ TEST(SaleLeaveActions, SavingAPrePaidOrderOffersTheRefundOfTheSurplusAndIgnorePa
         rig.dialogs.confirms = {false};
         runTask(onSaveAndCloseOrder(&rig.view, rig.cubit));
         EXPECT_TRUE(rig.dialogs.payments.isEmpty());
-        EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("changeOrderStatus o1 parked"))) << rig.fake->calls.join('\n').toStdString();
+        EXPECT_TRUE(rig.fake->calls.contains(QStringLiteral("changeOrderStatus o1 parked")))
+            << rig.fake->calls.join('\n').toStdString();
     }
     {
         Order owing = order;
@@ -117,7 +118,8 @@ TEST(SaleLeaveActions, DeletingNeedsTheActionAndAYes)
     }
     Order order = saleOrder(QStringLiteral("o1"));
     order.allowedActions = {AllowedOrderActionENUM::delete_};
-    for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>(), std::optional<bool>(true)}) {
+    for (const std::optional<bool> answer :
+         {std::optional<bool>(false), std::optional<bool>(), std::optional<bool>(true)}) {
         SaleActionRig rig(order);
         rig.dialogs.confirms = {answer};
         runTask(onDeleteOrderDialog(&rig.view, rig.cubit));
@@ -194,8 +196,12 @@ TEST(SaleCustomerActions, RemovingAskedOnlyWithACompletedPrePaymentOrAReceipt)
     };
     const RemoveCase cases[] = {
         {"no payments", {}, false},
-        {"a pending pre-payment", {actionSettlement(SettlementCodeENUM::prePayment, SettlementStateENUM::inProgress, 100)}, false},
-        {"a completed pre-payment", {actionSettlement(SettlementCodeENUM::prePayment, SettlementStateENUM::complete, 100)}, true},
+        {"a pending pre-payment",
+         {actionSettlement(SettlementCodeENUM::prePayment, SettlementStateENUM::inProgress, 100)},
+         false},
+        {"a completed pre-payment",
+         {actionSettlement(SettlementCodeENUM::prePayment, SettlementStateENUM::complete, 100)},
+         true},
     };
     for (const RemoveCase& c : cases) {
         Order order = saleOrder(QStringLiteral("o1"));
@@ -221,8 +227,9 @@ TEST(SaleCustomerActions, AddingAskForTheContactAndOffersTheAddressOnlyWithDeliv
     runTask(onAddCustomer(&rig.view, rig.cubit));
     EXPECT_EQ(rig.dialogs.asked,
               (QStringList{"customerSearch " + AppLocalizations::current().addCustomer(), "contact"}));
-    EXPECT_EQ(rig.dialogs.searchHints,
-              (QStringList{"Add | " + CommonShortcuts{}.add.label(), "Show more | " + CommonShortcuts{}.showMore.label()}));
+    EXPECT_EQ(
+        rig.dialogs.searchHints,
+        (QStringList{"Add | " + CommonShortcuts{}.add.label(), "Show more | " + CommonShortcuts{}.showMore.label()}));
     ASSERT_GE(rig.fake->writes.size(), 2);
     EXPECT_EQ(rig.fake->writes[0].customerUid, QStringLiteral("firm"));
     EXPECT_EQ(rig.fake->writes.last().customerContactUid, QStringLiteral("mona"));
@@ -262,9 +269,10 @@ TEST(SaleLineActions, AddOnsOfALineOfThreeComeThreeEachAndOneSerialNumberIsAsked
     SaleActionRig rig(saleOrder(QStringLiteral("o1"), {bike}));
     OrderItemAddonsDialogResult choice;
     choice.insurance = actionAddon(QStringLiteral("insurance"), ProductLinkTypeENUM::insurance);
-    choice.accessories = {actionAddon(QStringLiteral("lock"), ProductLinkTypeENUM::accessory, SerialNoRequiredENUM::onSale),
-                          actionAddon(QStringLiteral("bell"), ProductLinkTypeENUM::accessory, SerialNoRequiredENUM::no,
-                                      QStringLiteral("NUMERIC")) };
+    choice.accessories = {
+        actionAddon(QStringLiteral("lock"), ProductLinkTypeENUM::accessory, SerialNoRequiredENUM::onSale),
+        actionAddon(QStringLiteral("bell"), ProductLinkTypeENUM::accessory, SerialNoRequiredENUM::no,
+                    QStringLiteral("NUMERIC"))};
     choice.services = {actionAddon(QStringLiteral("assembly"), ProductLinkTypeENUM::service)};
     rig.dialogs.addons = choice;
     rig.dialogs.serials = {SerialnumberInputDialogResult{QStringLiteral("L-1"), std::nullopt, true, std::nullopt}};
@@ -292,8 +300,8 @@ TEST(SaleLineActions, AnAddOnOfAReturnLineAsksItsSerialNumberAsReceived)
     SaleActionRig rig(saleOrder(QStringLiteral("o1"), {back}));
     rig.dialogs.serials = {std::nullopt};
     runTask(onAddAccessoryOrServiceAddon(
-        &rig.view, rig.cubit, actionAddon(QStringLiteral("lock"), ProductLinkTypeENUM::accessory, SerialNoRequiredENUM::onReceive),
-        back));
+        &rig.view, rig.cubit,
+        actionAddon(QStringLiteral("lock"), ProductLinkTypeENUM::accessory, SerialNoRequiredENUM::onReceive), back));
     ASSERT_EQ(rig.dialogs.serialOptions.size(), 1);
     EXPECT_EQ(rig.dialogs.serialOptions.first().availabilityType, AvailabilityTypeENUM::receive);
     EXPECT_EQ(rig.dialogs.serialOptions.first().validation, ValidationENUM::whenNotEmpty);
@@ -353,8 +361,8 @@ TEST(SaleLineActions, TheSerialNumberOfALineKeepsItsReservationUnlessAnswered)
         OrderItem line = saleLine(QStringLiteral("a"));
         line.reservationType = c.reservation;
         SaleActionRig rig(saleOrder(QStringLiteral("o1"), {line}));
-        rig.dialogs.serials = {SerialnumberInputDialogResult{QStringLiteral("S-9"), QStringLiteral("wh-2"), c.reserve,
-                                                             std::nullopt}};
+        rig.dialogs.serials = {
+            SerialnumberInputDialogResult{QStringLiteral("S-9"), QStringLiteral("wh-2"), c.reserve, std::nullopt}};
         runTask(onOpenOrderItemEditSerialNumberDialog(&rig.view, rig.cubit, line));
         ASSERT_EQ(rig.dialogs.serialOptions.size(), 1) << c.name;
         EXPECT_EQ(rig.dialogs.serialOptions.first().showWarehouseSelection, c.optionsShown) << c.name;
@@ -372,7 +380,8 @@ TEST(SaleLineActions, ReservingFromAPurchaseOrderOnAnOfferOnlyExplains)
     offer.orderType = OrderTypeENUM::offer;
     SaleActionRig rig(offer);
     rig.dialogs.confirms = {true};
-    const auto result = runTask(onSelectPurchaseOrderItemForOrderItems(&rig.view, rig.cubit, {saleLine("a")}, {saleLine("a")}));
+    const auto result =
+        runTask(onSelectPurchaseOrderItemForOrderItems(&rig.view, rig.cubit, {saleLine("a")}, {saleLine("a")}));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(rig.dialogs.asked, QStringList{"confirm none"});
     EXPECT_EQ(rig.dialogs.confirmOptions.first().bodyText,

@@ -14,8 +14,7 @@ struct ListenerRig : SaleActionRig {
     int loaded = 0;
     SaleCubitListener* listener = nullptr;
 
-    explicit ListenerRig(std::optional<Order> order = saleOrder(QStringLiteral("o1")))
-        : SaleActionRig(std::move(order))
+    explicit ListenerRig(std::optional<Order> order = saleOrder(QStringLiteral("o1"))) : SaleActionRig(std::move(order))
     {
         SaleCubitListenerOptions o;
         o.onOrderClosed = [this] { ++closed; };
@@ -53,10 +52,18 @@ TEST(SaleCubitListenerReactions, LeavingTheOrder)
         int closed;
     };
     const LeaveCase cases[] = {
-        {"an order is parked", AsyncState<Order>::complete(listenerOrder(OrderTypeENUM::order)),
-         {"success " + l.orderParked("N-o1")}, 1},
-        {"an offer is parked without a banner", AsyncState<Order>::complete(listenerOrder(OrderTypeENUM::offer)), {}, 1},
-        {"a failed park leaves the sale open", AsyncState<Order>::failed(QStringLiteral("No room")), {"error No room"}, 0},
+        {"an order is parked",
+         AsyncState<Order>::complete(listenerOrder(OrderTypeENUM::order)),
+         {"success " + l.orderParked("N-o1")},
+         1},
+        {"an offer is parked without a banner",
+         AsyncState<Order>::complete(listenerOrder(OrderTypeENUM::offer)),
+         {},
+         1},
+        {"a failed park leaves the sale open",
+         AsyncState<Order>::failed(QStringLiteral("No room")),
+         {"error No room"},
+         0},
         {"a failure without a text", AsyncState<Order>::failed(QString()), {"error " + l.somethingWentWrong()}, 0},
     };
     for (const LeaveCase& c : cases) {
@@ -114,7 +121,8 @@ TEST(SaleCubitListenerReactions, AnAddedProductAsksItsPriceThenOffersItsAddOns)
         visor.productLinkType = ProductLinkTypeENUM::accessory;
         rig.fake->addons = {visor};
         SaleState::Change added;
-        added.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(listenerAdded(helmet));
+        added.productAddState =
+            AsyncState<ProductAddResultData, ProductAddResultError>::complete(listenerAdded(helmet));
         rig.step(added);
         saleSpinUntil([&] { return rig.dialogs.asked.size() >= 2; });
         EXPECT_EQ(rig.dialogs.asked, (QStringList{"price helmet", "addons"}));
@@ -219,12 +227,9 @@ TEST(SaleCubitListenerReactions, WhenThePaymentMethodsAreReadAgain)
         bool needed;
     };
     const MethodsCase cases[] = {
-        {"no order", base, std::nullopt, false},
-        {"a first order", std::nullopt, base, true},
-        {"the same order", base, base, false},
-        {"a return turns the total negative", base, credit, true},
-        {"the total becomes 0", base, zero, true},
-        {"another non-zero total", base, higher, false},
+        {"no order", base, std::nullopt, false},   {"a first order", std::nullopt, base, true},
+        {"the same order", base, base, false},     {"a return turns the total negative", base, credit, true},
+        {"the total becomes 0", base, zero, true}, {"another non-zero total", base, higher, false},
         {"a consent line", higher, consent, true},
     };
     for (const MethodsCase& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -57,10 +58,10 @@ TEST(SaleExitTiles, WhichWaysOutAnOrderOffers)
     order.discountAvailable = true;
     order.offerAllowed = true;
     order.canAddPrePayment = true;
-    EXPECT_EQ(exitActions(OrderExitActionsDialog::tilesOf(order)),
-              (QList<A>{A::pay, A::park, A::parkUntil, A::setAsConfirmed, A::discount, A::changeToOffer,
-                        A::sendOrderToEmail, A::printPdf, A::prePayment, A::orderHandling, A::history, A::note,
-                        A::delete_}));
+    EXPECT_EQ(
+        exitActions(OrderExitActionsDialog::tilesOf(order)),
+        (QList<A>{A::pay, A::park, A::parkUntil, A::setAsConfirmed, A::discount, A::changeToOffer, A::sendOrderToEmail,
+                  A::printPdf, A::prePayment, A::orderHandling, A::history, A::note, A::delete_}));
     EXPECT_TRUE(exitDisabled(OrderExitActionsDialog::tilesOf(order), A::delete_));
 
     OrderExitFlags confirmed = order;
@@ -72,7 +73,8 @@ TEST(SaleExitTiles, WhichWaysOutAnOrderOffers)
     OrderExitFlags offer = order;
     offer.isOffer = true;
     const QList<A> o = exitActions(OrderExitActionsDialog::tilesOf(offer));
-    EXPECT_TRUE(o.contains(A::sendOfferToEmail) && o.contains(A::changeOfferExpirationDate) && o.contains(A::changeToOrder));
+    EXPECT_TRUE(o.contains(A::sendOfferToEmail) && o.contains(A::changeOfferExpirationDate)
+                && o.contains(A::changeToOrder));
     EXPECT_FALSE(o.contains(A::changeToOffer) || o.contains(A::sendOrderToEmail));
 
     OrderExitFlags credit = order;
@@ -192,6 +194,51 @@ TEST_F(SaleExitDialogs, TheFirstTileHasTheFocusAndArrowsAndEnterChoose)
     EXPECT_EQ(runTask(std::move(escaped)), std::nullopt);
 }
 
+// The list is taller than the window: each tile the arrows reach scrolls into view, to the last and back.
+TEST_F(SaleExitDialogs, TheArrowsScrollTheFocusedTileIntoView)
+{
+    OrderExitFlags order;
+    order.canParkWithDate = true;
+    order.discountAvailable = true;
+    order.offerAllowed = true;
+    order.canAddPrePayment = true;
+    order.hasRefundablePrePayments = true;
+    order.canRefundPrePayment = true;
+    order.deleteAllowed = true;
+    auto choosing = OrderExitActionsDialog::open(&window, order);
+    ASSERT_NE(top(), nullptr);
+    auto* scroll = top()->findChild<QScrollArea*>(QStringLiteral("orderExitActionsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto tiles = top()->findChildren<OrderActionButtonWidget*>();
+    ASSERT_GT(scroll->widget()->height(), scroll->viewport()->height()) << "the list scrolls";
+    auto inView = [&](QWidget* w) {
+        const QRect r(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+        return scroll->viewport()->rect().contains(r);
+    };
+    auto focusedTile = [&]() -> OrderActionButtonWidget* {
+        for (OrderActionButtonWidget* t : tiles)
+            if (t == QApplication::focusWidget() || t->isAncestorOf(QApplication::focusWidget()))
+                return t;
+        return nullptr;
+    };
+    for (int i = 1; i < tiles.size(); ++i) {
+        tap(Qt::Key_Down);
+        pumpEvents(5);
+        ASSERT_NE(focusedTile(), nullptr) << i;
+        EXPECT_TRUE(inView(focusedTile())) << toString(focusedTile()->action()).toStdString();
+    }
+    EXPECT_EQ(focusedTile(), tiles.last());
+    screenshot(&window, QStringLiteral("sale_exit_last_tile"));
+    for (int i = 1; i < tiles.size(); ++i) {
+        tap(Qt::Key_Up);
+        pumpEvents(5);
+        EXPECT_TRUE(inView(focusedTile())) << toString(focusedTile()->action()).toStdString();
+    }
+    EXPECT_EQ(focusedTile(), tiles.first());
+    tap(Qt::Key_Escape);
+    EXPECT_EQ(runTask(std::move(choosing)), std::nullopt);
+}
+
 TEST_F(SaleExitDialogs, AClickOnATileChoosesItWhereverItLands)
 {
     OrderExitFlags flags;
@@ -212,8 +259,7 @@ TEST_F(SaleExitDialogs, AClickOnATileChoosesItWhereverItLands)
             QTest::mouseClick(tile->tile(), Qt::LeftButton);
             break;
         case Way::window:
-            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                              tile->mapTo(&window, tile->rect().center()));
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, tile->mapTo(&window, tile->rect().center()));
             break;
         }
         pumpEvents(10);
@@ -371,7 +417,8 @@ TEST_F(SaleExitDialogs, TheTouchQuantityOfALineLimitedToOneTakesMinusOneToOneAnd
     typeText(QStringLiteral("2"));
     tap(Qt::Key_Return);
     tallyra::test::settle();
-    EXPECT_EQ(dialog->field()->validate(), AppLocalizations::current().orderItemChangeQuantityDialogQuantityFieldErrorText());
+    EXPECT_EQ(dialog->field()->validate(),
+              AppLocalizations::current().orderItemChangeQuantityDialogQuantityFieldErrorText());
     EXPECT_TRUE(fake->calls.isEmpty());
     screenshot(&window, QStringLiteral("sale_touch_quantity_limited"));
     qobject_cast<QLineEdit*>(dialog->field()->editor())->selectAll();

@@ -33,8 +33,9 @@ TEST(SalePriceFactor, AStarAndAFactorMultiplyTheStoredCostPrice)
         std::optional<qint64> amount;
     };
     const FactorCase cases[] = {
-        {"*1.25", 4000, 5000}, {"*1,25", 4000, 5000}, {"*2", 0, 0},           {"*1,5", 3333, 5000},
-        {"*abc", 4000, std::nullopt}, {"*", 4000, std::nullopt}, {"125", 4000, std::nullopt},
+        {"*1.25", 4000, 5000},       {"*1,25", 4000, 5000},        {"*2", 0, 0},
+        {"*1,5", 3333, 5000},        {"*abc", 4000, std::nullopt}, {"*", 4000, std::nullopt},
+        {"125", 4000, std::nullopt},
     };
     for (const FactorCase& c : cases)
         EXPECT_EQ(OrderItemChangePriceDialog::factorAmount(QString::fromLatin1(c.text), c.cost), c.amount) << c.text;

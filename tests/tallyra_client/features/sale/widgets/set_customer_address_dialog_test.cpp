@@ -108,11 +108,13 @@ TEST_F(SetCustomerAddressDialogTest, EveryDeliveryStartsTickedAndNoneTickedDisab
     EXPECT_EQ(dialog->selectedDeliveryUids(), (QStringList{"d1", "d2", "d3"}));
     ASSERT_EQ(dialog->rows().size(), 3);
     EXPECT_EQ(QApplication::focusWidget(), dialog->updateButton())
-        << "Update has the focus, not " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        << "Update has the focus, not "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     auto* body = dialog->rows()[1]->findChild<OrderDeliveryListTileBodyWidget*>();
     ASSERT_TRUE(body);
     EXPECT_EQ(body->values().value(1), "Deliver later / reserve") << "no provider method";
-    EXPECT_EQ(body->values().value(3), "Kari Nordmann\nGamleveien d2 0150 Oslo") << body->values().value(3).toStdString();
+    EXPECT_EQ(body->values().value(3), "Kari Nordmann\nGamleveien d2 0150 Oslo")
+        << body->values().value(3).toStdString();
     screenshot(window.findChild<QWidget*>("setCustomerAddressFrame"), "set_customer_address_dialog");
 
     for (GlobalListItem* row : dialog->rows())

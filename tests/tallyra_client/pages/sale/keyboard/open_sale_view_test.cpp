@@ -3,35 +3,36 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "core/state/cubit.h"
+#include "core/text/form_validator.h"
 #include "core/ui/focus_node.h"
-#include "widgets/confirm_dialog.h"
+#include "features/campaigns/campaign_name_chip.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "features/sale/widgets/order_item_change_price_dialog.h"
-#include "widgets/amount_fields.h"
-#include "core/text/form_validator.h"
+#include "features/sale/widgets/selected_order_items_actions.h"
 #include "features/typeahead/typeahead_search_fields.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "pages/sale/keyboard/customer_section.h"
 #include "pages/sale/keyboard/order_table.h"
 #include "pages/sale/keyboard/order_table_input_row.h"
-#include "features/sale/widgets/selected_order_items_actions.h"
 #include "pages/sale/keyboard/settlement_section.h"
 #include "support/drawn_text.h"
 #include "support/qt_warnings.h"
 #include "support/scoped_scan_detector.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
+#include "widgets/amount_fields.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
 #include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
 #include "widgets/rich_text.h"
-#include "l10n/app_localizations.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
@@ -131,8 +132,8 @@ TEST_F(OpenSale, TheBilledServiceCasesFollowTheOrderAndCtrlJOpensThem)
     context.billedCases.makeList = [](std::shared_ptr<CubitBase> holder, Qt::Orientation, QWidget* hint) -> QWidget* {
         auto* list = new QWidget;
         auto* row = new QHBoxLayout(list);
-        row->addWidget(new QLabel(QStringLiteral("Service order for ") +
-                                  std::static_pointer_cast<BilledCasesHolder>(holder)->orderUid));
+        row->addWidget(new QLabel(QStringLiteral("Service order for ")
+                                  + std::static_pointer_cast<BilledCasesHolder>(holder)->orderUid));
         row->addWidget(hint);
         return list;
     };
@@ -182,8 +183,8 @@ TEST_F(OpenSale, CtrlPParksOnlyWithLinesAndEscapeFirstClearsTheSelection)
     pumpEvents(10);
     EXPECT_TRUE(calls.isEmpty());
 
-    openOrder(saleOrder(QStringLiteral("o2"), {keyboardSaleLine(QStringLiteral("a"), 100),
-                                               keyboardSaleLine(QStringLiteral("b"), 200)}));
+    openOrder(saleOrder(QStringLiteral("o2"),
+                        {keyboardSaleLine(QStringLiteral("a"), 100), keyboardSaleLine(QStringLiteral("b"), 200)}));
     // The product search keeps Ctrl+A for its text; from a line it marks all lines.
     OpenSaleDialog::currentView()->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
     keyDown(Qt::Key_A, Qt::ControlModifier);
@@ -217,8 +218,8 @@ TEST_F(OpenSale, SelectingAllLinesMovesTheFocusToTheSelectedLinesActions)
     keyDown(Qt::Key_Escape);
     pumpEvents(10);
 
-    openOrder(saleOrder(QStringLiteral("o2"), {keyboardSaleLine(QStringLiteral("a"), 100),
-                                               keyboardSaleLine(QStringLiteral("b"), 200)}));
+    openOrder(saleOrder(QStringLiteral("o2"),
+                        {keyboardSaleLine(QStringLiteral("a"), 100), keyboardSaleLine(QStringLiteral("b"), 200)}));
     view->rows()->rowOf(QStringLiteral("a"))->cell(4)->setFocus();
     keyDown(Qt::Key_A, Qt::ControlModifier);
     pumpEvents(10);
@@ -434,8 +435,8 @@ TEST_F(OpenSale, ALoweredPriceOnADeviceWithReasonsAsksForTheReason)
 
 TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
 {
-    openOrder(saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 100),
-                                               keyboardSaleLine(QStringLiteral("b"), 200)}));
+    openOrder(saleOrder(QStringLiteral("o1"),
+                        {keyboardSaleLine(QStringLiteral("a"), 100), keyboardSaleLine(QStringLiteral("b"), 200)}));
     OpenSaleView* view = openSale();
     QWidget* search = focus()->productSearch()->widget();
     ASSERT_TRUE(search);
@@ -454,7 +455,8 @@ TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
     pumpEvents(5);
     EXPECT_TRUE(focus()->productSearch()->hasFocus())
         << (focused() ? focused()->metaObject()->className() : "none") << " "
-        << (focus()->productSearch()->widget() ? focus()->productSearch()->widget()->metaObject()->className() : "unbound");
+        << (focus()->productSearch()->widget() ? focus()->productSearch()->widget()->metaObject()->className()
+                                               : "unbound");
     // Space marks, the header box shows some selected.
     keyDown(Qt::Key_Down);
     keyDown(Qt::Key_Space);
@@ -556,6 +558,49 @@ TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
     EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
 }
 
+// A line discounted by a campaign shows the campaign's tag before its discount; a seller's own
+// discount shows the discount alone.
+TEST_F(OpenSale, ACampaignsDiscountShowsTheCampaignBesideIt)
+{
+    OrderItem light = keyboardSaleLine(QStringLiteral("light"), 100, 39900);
+    light.totalDiscountAmount = -7980;
+    light.itemDiscountPercentage = 2000;
+    light.totalPrice = 31920;
+    OrderItem visor = keyboardSaleLine(QStringLiteral("visor"), 200, 24900);
+    visor.totalDiscountAmount = -2490;
+    visor.itemDiscountPercentage = 1000;
+    visor.totalPrice = 22410;
+    Order order = saleOrder(QStringLiteral("o1"), {light, visor});
+    OrderDiscount campaign;
+    campaign.orderDiscountUid = QStringLiteral("d-campaign");
+    campaign.name = QStringLiteral("Lys 20 prosent");
+    campaign.origin = DiscountOriginENUM::campaign;
+    campaign.type = DiscountTypeENUM::percentage;
+    campaign.amount = 2000;
+    campaign.orderItemUids = {QStringLiteral("light")};
+    OrderDiscount own;
+    own.orderDiscountUid = QStringLiteral("d-own");
+    own.origin = DiscountOriginENUM::manual;
+    own.type = DiscountTypeENUM::percentage;
+    own.amount = 1000;
+    own.orderItemUids = {QStringLiteral("visor")};
+    order.discounts = {campaign, own};
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    const auto discountCell = [view](const char* uid) {
+        return view->rows()->rowOf(QString::fromLatin1(uid))->findChild<QWidget*>(QStringLiteral("orderLineDiscount"));
+    };
+    ASSERT_TRUE(discountCell("light"));
+    ASSERT_TRUE(discountCell("visor"));
+    auto* tag = discountCell("light")->findChild<CampaignIconWidget*>();
+    ASSERT_TRUE(tag) << "the campaign's tag before its discount";
+    EXPECT_TRUE(tag->isVisibleTo(discountCell("light")));
+    EXPECT_TRUE(discountCell("light")->findChild<QLabel*>() != nullptr);
+    EXPECT_FALSE(discountCell("visor")->findChild<CampaignIconWidget*>()) << "a seller's own discount has no tag";
+    screenshot(&window, QStringLiteral("sale_order_campaign_discount"));
+}
+
 // The order table's column titles show whole at 1280 by 720 in every language.
 TEST_F(OpenSale, TheOrderTablesColumnTitlesShowWholeInEveryLanguage)
 {
@@ -597,7 +642,8 @@ TEST_F(OpenSale, ThePurchaseOrderLinesFlowCellShowsItsUnconfirmedStatusWhole)
         OpenSaleView* view = openSale();
         ASSERT_TRUE(view);
         pumpEvents(20);
-        QWidget* cell = view->rows()->rowOf(QStringLiteral("a"))->findChild<QWidget*>(QStringLiteral("orderLineDelivery"));
+        QWidget* cell =
+            view->rows()->rowOf(QStringLiteral("a"))->findChild<QWidget*>(QStringLiteral("orderLineDelivery"));
         ASSERT_TRUE(cell);
         auto* text = cell->findChild<RichTextView*>();
         ASSERT_TRUE(text);
@@ -605,8 +651,16 @@ TEST_F(OpenSale, ThePurchaseOrderLinesFlowCellShowsItsUnconfirmedStatusWhole)
         EXPECT_TRUE(text->text().contains(status)) << text->text().toStdString();
         // Norwegian reads whole in the row's two lines; a longer language ends its second line with
         // an ellipsis and is read whole in the tooltip, never cut off below the row.
-        if (QLatin1String(code) == QLatin1String("nb"))
+        if (QLatin1String(code) == QLatin1String("nb")) {
             EXPECT_FALSE(text->isCutOff());
+        }
+        // Where the text is cut, the status comes first and reads whole; the ellipsis falls on
+        // the place the goods come from.
+        if (text->isCutOff()) {
+            EXPECT_TRUE(text->text().startsWith(status)) << text->text().toStdString();
+        } else {
+            EXPECT_FALSE(text->text().startsWith(status)) << text->text().toStdString();
+        }
         EXPECT_LE(text->heightForWidth(text->width()), text->height()) << text->text().toStdString();
         QHelpEvent tip(QEvent::ToolTip, QPoint(4, 4), text->mapToGlobal(QPoint(4, 4)));
         QToolTip::hideText();
@@ -711,15 +765,16 @@ TEST_F(OpenSale, AKeyboardMoveShowsItsTargetAndSendsOneSortOrder)
     // Past the end it stops after the last line.
     for (int i = 0; i < 4; ++i) {
         keyDown(Qt::Key_Down);
-        }
+    }
     pumpEvents(5);
     EXPECT_EQ(rows->keyboardDragTargetIndex(), 4);
     EXPECT_EQ(rows->dropIndicator()->objectName(), QStringLiteral("last-item-drag-line"));
     screenshot(&window, QStringLiteral("sale_keyboard_move"));
     keyDown(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return fake->itemUpdates.size() >= 2; }))
-        << fake->itemUpdates.size() << " " << rows->isKeyboardDragging() << " " << rows->keyboardDragTargetIndex().value_or(-1)
-        << " " << (focused() ? focused()->objectName().toStdString() : "none");
+        << fake->itemUpdates.size() << " " << rows->isKeyboardDragging() << " "
+        << rows->keyboardDragTargetIndex().value_or(-1) << " "
+        << (focused() ? focused()->objectName().toStdString() : "none");
     pumpEvents(20);
     EXPECT_FALSE(rows->isKeyboardDragging());
     // The line after the last (300 + 99) and its insurance just before it, each sent once.
@@ -766,8 +821,8 @@ TEST_F(OpenSale, TheInputRowsQuantityIsTakenOnlyWithEnterAndGoesBackToOneAfterAn
     QStringList asked;
     context.makeAddProduct = [this, &asked] {
         AddProductChainSteps steps;
-        steps.confirm = [&asked](QWidget*, GlobalConfirmDialogType, GlobalConfirmDialogOptions o)
-            -> QCoro::Task<std::optional<bool>> {
+        steps.confirm = [&asked](QWidget*, GlobalConfirmDialogType,
+                                 GlobalConfirmDialogOptions o) -> QCoro::Task<std::optional<bool>> {
             asked << o.bodyText.value_or(QString());
             co_return false;
         };
@@ -804,7 +859,8 @@ TEST_F(OpenSale, TheInputRowsQuantityIsTakenOnlyWithEnterAndGoesBackToOneAfterAn
         EXPECT_EQ(row->quantity(), c.quantity) << c.typed.toStdString();
         EXPECT_EQ(cell->currentError().has_value(), c.refused) << c.typed.toStdString();
         if (c.refused) {
-            EXPECT_EQ(cell->currentError().value_or(QString()), FormValidator::ensureQuantity(c.typed, false).value_or(QString()));
+            EXPECT_EQ(cell->currentError().value_or(QString()),
+                      FormValidator::ensureQuantity(c.typed, false).value_or(QString()));
         }
         EXPECT_EQ(focus()->productSearch()->hasFocus(), c.toSearch) << c.typed.toStdString();
         if (cell->isEditing()) {
@@ -875,7 +931,8 @@ TEST_F(OpenSale, ScansBackToBackAreAddedOneAfterTheOtherInTheOrderTheyCame)
     ScopedScanDetector detector;
     QStringList searched;
     openers.openStoreProductSearchDialog =
-        [&searched](QWidget*, StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+        [&searched](QWidget*,
+                    StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
         searched << args.initialSearchText;
         co_return std::nullopt;
     };
@@ -902,8 +959,7 @@ TEST_F(OpenSale, ScansBackToBackAreAddedOneAfterTheOtherInTheOrderTheyCame)
         if (i == 9)
             fake->release(first);
     }
-    ASSERT_TRUE(pumpUntil([&] { return fake->itemCreates.size() >= codes.size(); }, 30000))
-        << fake->itemCreates.size();
+    ASSERT_TRUE(pumpUntil([&] { return fake->itemCreates.size() >= codes.size(); }, 30000)) << fake->itemCreates.size();
     ASSERT_TRUE(pumpUntil([&] { return view->inputRow()->searchField()->field()->pendingSubmits() == 0; }, 10000));
     pumpEvents(20);
     QStringList added;

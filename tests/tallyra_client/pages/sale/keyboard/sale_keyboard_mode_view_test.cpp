@@ -72,7 +72,8 @@ TEST_F(SalePage, TheReopeningWaitsForTheRestoreAndSkipsASettledOrder)
 TEST_F(SalePage, APageGoneBeforeTheRestoreLeavesNothingWaitingOnTheSale)
 {
     fake->device = saleDeviceInfo(QStringLiteral("o1"));
-    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
+    fake->orders.insert(QStringLiteral("o1"),
+                        saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
     fake->hold(QStringLiteral("getOrderByOrderUid o1"));
     sale = SaleCubit::create(fake->backend());
     context.sale = sale;
@@ -93,7 +94,8 @@ TEST_F(SalePage, APageGoneBeforeTheRestoreLeavesNothingWaitingOnTheSale)
 TEST_F(SalePage, ADialogOverThePageKeepsTheSaleClosed)
 {
     fake->device = saleDeviceInfo(QStringLiteral("o1"));
-    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
+    fake->orders.insert(QStringLiteral("o1"),
+                        saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
     fake->hold(QStringLiteral("getOrderByOrderUid o1"));
     sale = SaleCubit::create(fake->backend());
     context.sale = sale;
@@ -112,7 +114,8 @@ TEST_F(SalePage, AFailedReadOfTheTillsOpenOrderIsSaidAndTryingAgainOpensIt)
     ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     const AppLocalizations& l = AppLocalizations::current();
     fake->device = saleDeviceInfo(QStringLiteral("o1"));
-    fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
+    fake->orders.insert(QStringLiteral("o1"),
+                        saleOrder(QStringLiteral("o1"), {keyboardSaleLine(QStringLiteral("a"), 1)}));
     fake->loseAnswer(QStringLiteral("getOrderByOrderUid o1"), std::make_exception_ptr(RequestTimedOutException()));
     sale = SaleCubit::create(fake->backend());
     context.sale = sale;

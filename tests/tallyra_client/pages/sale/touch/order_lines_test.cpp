@@ -45,9 +45,8 @@ TEST(CanDropOrderLineAt, NeverOntoOrIntoTheGroupOfALinkedLine)
         dropLine("p4-component", OrderLineType::product, false, true),
         dropLine("l7", OrderLineType::product, true),
     };
-    const QList<std::pair<int, bool>> cases = {{0, true},  {1, false}, {2, false}, {3, false}, {4, true},
-                                               {5, true},  {6, true},  {7, false}, {8, true},  {42, true},
-                                               {-1, false}};
+    const QList<std::pair<int, bool>> cases = {{0, true}, {1, false}, {2, false}, {3, false}, {4, true},  {5, true},
+                                               {6, true}, {7, false}, {8, true},  {42, true}, {-1, false}};
     for (const auto& [index, allowed] : cases)
         EXPECT_EQ(canDropOrderLineAt(lines, index), allowed) << "index " << index;
     // Attached lines at the very top have nothing above them to refuse.
@@ -86,7 +85,8 @@ protected:
         back.name = QStringLiteral("Bell Z20 visir");
         back.sortOrder = 400;
         back.quantityOrdered = -100;
-        fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1"), {product, insurance, package, component, back}));
+        fake->orders.insert(QStringLiteral("o1"),
+                            saleOrder(QStringLiteral("o1"), {product, insurance, package, component, back}));
         runTask(sale->onOpenOrder(QStringLiteral("o1"), QStringLiteral("store-t")));
 
         context.sale = sale;
@@ -186,7 +186,8 @@ TEST_F(TouchOrderLinesTest, TheLineDialogOffersWhatTheLineAllowsAndRemovesWithou
                                {"r1", {B::showProduct, B::note}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.uid);
-        const auto entries = SaleOrderLineDialog::entriesFor(sale->state(), rowOf(list, QLatin1String(c.uid))->line(), context);
+        const auto entries =
+            SaleOrderLineDialog::entriesFor(sale->state(), rowOf(list, QLatin1String(c.uid))->line(), context);
         QList<B> enabled;
         for (const auto& e : entries) {
             EXPECT_NE(e.button, B::activationCode) << "only with an activation code property";
@@ -207,7 +208,8 @@ TEST_F(TouchOrderLinesTest, TheLineDialogOffersWhatTheLineAllowsAndRemovesWithou
 
     // A tap on the row opens the dialog beside it; Remove deletes at once.
     SaleOrderLineWidget* product = rowOf(list, QStringLiteral("p1"));
-    QTest::mouseClick(product->row()->rowButton(), Qt::LeftButton, {}, QPoint(product->row()->rowButton()->width() / 2, 20));
+    QTest::mouseClick(product->row()->rowButton(), Qt::LeftButton, {},
+                      QPoint(product->row()->rowButton()->width() / 2, 20));
     pumpEvents(20);
     ASSERT_NE(dialog(), nullptr);
     EXPECT_FALSE(dialogButton(B::quantity)->isEnabled());
@@ -217,7 +219,8 @@ TEST_F(TouchOrderLinesTest, TheLineDialogOffersWhatTheLineAllowsAndRemovesWithou
     pumpEvents(20);
     EXPECT_EQ(extras, QStringList{"p1"});
 
-    QTest::mouseClick(product->row()->rowButton(), Qt::LeftButton, {}, QPoint(product->row()->rowButton()->width() / 2, 20));
+    QTest::mouseClick(product->row()->rowButton(), Qt::LeftButton, {},
+                      QPoint(product->row()->rowButton()->width() / 2, 20));
     pumpEvents(20);
     QTest::mouseClick(dialogButton(B::remove), Qt::LeftButton);
     pumpEvents(20);

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -13,8 +14,8 @@
 #include "features/orders/sections/order_section_parts.h"
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
-#include "l10n/app_localizations.h"
 #include "features/sale/widgets/selected_order_items_actions.h"
+#include "l10n/app_localizations.h"
 #include "pages/sale/touch/order_widget.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -53,10 +54,11 @@ QStringList uidsOf(const QList<OrderPaymentMethod>& row)
 
 TEST(FeaturedPaymentMethodRows, OddCountsOfThreeOrMoreSwapTheEndsThenPairs)
 {
-    const QList<OrderPaymentMethod> all = {
-        featuredMethod("A", PaymentMethodCodeENUM::cash, "A"), featuredMethod("B", PaymentMethodCodeENUM::netsCard, "B"),
-        featuredMethod("C", PaymentMethodCodeENUM::vipps, "C"), featuredMethod("D", PaymentMethodCodeENUM::invoice, "D"),
-        featuredMethod("E", PaymentMethodCodeENUM::foreignCash, "E")};
+    const QList<OrderPaymentMethod> all = {featuredMethod("A", PaymentMethodCodeENUM::cash, "A"),
+                                           featuredMethod("B", PaymentMethodCodeENUM::netsCard, "B"),
+                                           featuredMethod("C", PaymentMethodCodeENUM::vipps, "C"),
+                                           featuredMethod("D", PaymentMethodCodeENUM::invoice, "D"),
+                                           featuredMethod("E", PaymentMethodCodeENUM::foreignCash, "E")};
     const QList<std::pair<int, QList<QStringList>>> cases = {
         {0, {}},
         {1, {{"A"}}},
@@ -293,8 +295,7 @@ TEST_F(TouchOrderPanelTest, OneSelectedLineSwapsTheCustomerForTheBarAndDisablesT
         s.amount = 20000;
         return s;
     }());
-    openOrder(order, {featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"),
-                      [] {
+    openOrder(order, {featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"), [] {
                           OrderPaymentMethod pre;
                           pre.storePaymentMethodUid = QStringLiteral("pre");
                           pre.paymentMethodCode = PaymentMethodCodeENUM::prePayment;
@@ -302,13 +303,13 @@ TEST_F(TouchOrderPanelTest, OneSelectedLineSwapsTheCustomerForTheBarAndDisablesT
                           return pre;
                       }()});
     showPanel();
-    const QStringList orderButtons = {"orderDelete",      "orderPark",          "orderDiscount",
-                                      "orderMore",        "orderOtherPayment",  "featuredPayment:card",
-                                      "orderAddPrePayment", "orderRefundPrePayment"};
+    const QStringList orderButtons = {
+        "orderDelete",          "orderPark",          "orderDiscount",        "orderMore", "orderOtherPayment",
+        "featuredPayment:card", "orderAddPrePayment", "orderRefundPrePayment"};
     for (const QString& name : orderButtons)
         ASSERT_NE(find(name), nullptr) << name.toStdString();
-    for (const char* name : {"orderDelete", "orderPark", "orderDiscount", "orderMore", "orderOtherPayment",
-                             "featuredPayment:card"})
+    for (const char* name :
+         {"orderDelete", "orderPark", "orderDiscount", "orderMore", "orderOtherPayment", "featuredPayment:card"})
         EXPECT_TRUE(enabled(name)) << name;
     EXPECT_NE(find<QWidget>(QStringLiteral("orderCustomer")), nullptr);
 
@@ -374,6 +375,65 @@ TEST_F(TouchOrderPanelTest, PrePaidAndRemainingAndTheTwoPrePaymentButtons)
     EXPECT_EQ(find(QStringLiteral("orderPayment"))->text(), QStringLiteral("Payment"));
 }
 
+// At the panel's height in a 1280 x 720 window, with two featured methods and the pre-payment
+// button, two lines show whole under the customer's buttons without scrolling.
+TEST_F(TouchOrderPanelTest, TwoLinesShowWholeUnderTheCustomerAtTheSmallestWindow)
+{
+    ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    window.resize(500, 664);
+    OrderItem visor = saleLine(QStringLiteral("l1"));
+    visor.name = QStringLiteral("Bell Z20 visir");
+    visor.sku = QStringLiteral("SALE-Z20-VISIR");
+    visor.totalPrice = 24900;
+    OrderItem light = saleLine(QStringLiteral("l2"));
+    light.name = QStringLiteral("Hjelmlykt USB");
+    light.sku = QStringLiteral("SALE-HJELMLYKT");
+    light.totalPrice = 39900;
+    // Taken at payment from the store's warehouse: the delivery text takes two lines, as in the sale.
+    // With a footer discount of 10 % on each, which makes the rows taller still.
+    for (OrderItem* item : {&visor, &light}) {
+        item->quantityReserved = 100;
+        item->warehouseUid = QStringLiteral("wh-1");
+        item->warehouseName = QStringLiteral("Storgata Lager");
+        item->itemPrice = item->totalPrice;
+        item->itemDiscountPercentage = 1000;
+        item->totalDiscountAmount = item->totalPrice / 10;
+        item->totalPrice -= item->totalDiscountAmount;
+    }
+    Order order = saleOrder(QStringLiteral("o1"), {visor, light});
+    order.orderTotals.grandTotal = 64800;
+    order.settlementTotals.remaining = 64800;
+    order.allowedActions = {AllowedOrderActionENUM::delete_};
+    order.tenantUserDisplayName = QStringLiteral("Ola Hansen");
+    OrderPaymentMethod pre;
+    pre.storePaymentMethodUid = QStringLiteral("pre");
+    pre.paymentMethodCode = PaymentMethodCodeENUM::prePayment;
+    pre.allowPrepayment = true;
+    openOrder(order,
+              {featuredMethod("cash", PaymentMethodCodeENUM::cash, "Kontant"),
+               featuredMethod("card", PaymentMethodCodeENUM::netsCard, "Kort"), pre});
+    showPanel();
+    pumpEvents(20);
+    ASSERT_NE(find(QStringLiteral("orderPrePayment")), nullptr);
+    ASSERT_NE(find(QStringLiteral("featuredPayment:card")), nullptr);
+    auto* scroll = find<QScrollArea>(QStringLiteral("orderLinesScroll"));
+    ASSERT_NE(scroll, nullptr);
+    screenshot(&window, QStringLiteral("touch_order_two_lines"));
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0)
+        << "lines " << scroll->widget()->height() << " px in a list of " << scroll->viewport()->height();
+    auto* add = find(QStringLiteral("addCustomer"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_LE(add->mapTo(&window, QPoint(0, add->height())).y(), scroll->mapTo(&window, QPoint(0, 0)).y())
+        << "the list starts under the add-customer button";
+    EXPECT_EQ(find(QStringLiteral("orderPrePayment"))->height(), 48) << "ordinary buttons in a short window";
+
+    // Where the window has room, the payment buttons are large again.
+    window.resize(500, 1000);
+    pumpEvents(20);
+    EXPECT_EQ(find(QStringLiteral("orderPrePayment"))->height(), 64);
+    EXPECT_EQ(find(QStringLiteral("featuredPayment:card"))->height(), 64);
+}
+
 // The billed service cases of a touch order: a strip under the header for an order that bills
 // service work on a tenant with the workshop, a fresh holder per order, none for an order billing nothing.
 TEST_F(TouchOrderPanelTest, TheBilledServiceCasesStripFollowsTheOrder)
@@ -412,7 +472,8 @@ TEST_F(TouchOrderPanelTest, TheBilledServiceCasesStripFollowsTheOrder)
     QWidget* strip = panel->openOrder()->billedCasesStrip();
     ASSERT_TRUE(strip);
     EXPECT_TRUE(strip->isVisible());
-    EXPECT_GT(strip->mapTo(panel, QPoint()).y(), find<QLabel>(QStringLiteral("orderSeller"))->mapTo(panel, QPoint()).y())
+    EXPECT_GT(strip->mapTo(panel, QPoint()).y(),
+              find<QLabel>(QStringLiteral("orderSeller"))->mapTo(panel, QPoint()).y())
         << "under the header";
     screenshot(&window, QStringLiteral("touch_order_billed_cases"));
 
@@ -522,14 +583,15 @@ TEST_F(TouchOrderPanelTest, TheMoreMenuCountsDistinctReceiptsAndFollowsTheOrderT
             out << (e.enabled ? e.label : e.label + QStringLiteral(" (off)"));
         return out;
     };
-    EXPECT_EQ(labels(state), (QStringList{"Note", "Set as confirmed", "Change to offer (off)", "Send to email",
-                                          "Order handling", "History", "Print PDF", "Receipt (2)"}));
+    EXPECT_EQ(labels(state),
+              (QStringList{"Note", "Set as confirmed", "Change to offer (off)", "Send to email", "Order handling",
+                           "History", "Print PDF", "Receipt (2)"}));
     order.orderType = OrderTypeENUM::offer;
     for (OrderItem& i : order.items)
         i.orderReceiptUid.clear();
     EXPECT_EQ(labels(saleStateWith(order)),
-              (QStringList{"Note", "Send offer on email", "Change expiration date", "Change to order",
-                           "Order handling", "History", "Print PDF"}));
+              (QStringList{"Note", "Send offer on email", "Change expiration date", "Change to order", "Order handling",
+                           "History", "Print PDF"}));
 }
 
 TEST_F(TouchOrderPanelTest, HoldingCmShowsTheGrossProfitUntilReleased)

@@ -53,9 +53,10 @@ QByteArray touchStorePage(const QList<std::pair<const char*, const char*>>& prod
         items.append(item);
     }
     const QJsonObject page{{"items", items},
-                           {"paging", QJsonObject{{"pageNumber", 1},
-                                                  {"pageSize", 30},
-                                                  {"totalCount", totalCount < 0 ? int(products.size()) : totalCount}}}};
+                           {"paging",
+                            QJsonObject{{"pageNumber", 1},
+                                        {"pageSize", 30},
+                                        {"totalCount", totalCount < 0 ? int(products.size()) : totalCount}}}};
     return QJsonDocument(page).toJson(QJsonDocument::Compact);
 }
 
@@ -76,19 +77,20 @@ protected:
         info.storeInfo.quicksaleCategoryUid = QStringLiteral("cat-store");
         test::runTask(context.device().setDeviceInfo(info));
         // The product groups the search reads once: none.
-        client->answer = test::RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
+        client->answer = test::RecordingClient::respond(
+            200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
         search = StoreProductInfinitePaginationSearchCubit::create(StoreProductSearchFilter::sale(), repository);
         KeyRouter::instance().install();
         window.resize(900, 720);
         (new QVBoxLayout(&window))->setContentsMargins(0, 0, 0, 0);
         test::showActive(&window);
         GlobalBanner::init(&window);
-        categories.insert(QStringLiteral("cat-store"),
-                          test::touchCategory("cat-store", "Hurtigsalg", "",
-                                              {test::touchChild("cat-helmets", "Hjelmer"),
-                                               test::touchChild("cat-empty", "Sesong")},
-                                              {test::touchProduct("p-visor", "Bell Z20 visir", 24900),
-                                               test::touchProduct("p-light", "Hjelmlykt USB", 39900)}));
+        categories.insert(
+            QStringLiteral("cat-store"),
+            test::touchCategory("cat-store", "Hurtigsalg", "",
+                                {test::touchChild("cat-helmets", "Hjelmer"), test::touchChild("cat-empty", "Sesong")},
+                                {test::touchProduct("p-visor", "Bell Z20 visir", 24900),
+                                 test::touchProduct("p-light", "Hjelmlykt USB", 39900)}));
         categories.insert(QStringLiteral("cat-helmets"),
                           test::touchCategory("cat-helmets", "Hjelmer", "cat-store", {},
                                               {test::touchProduct("p-helmet", "Bell Z20 MIPS hjelm", 179900)}));
@@ -201,8 +203,9 @@ protected:
 TEST_F(ProductsViewTest, TilesWalkIntoACategoryAndBackAndATapAddsOnePiece)
 {
     open();
-    EXPECT_EQ(tileNames(), (QStringList{"quickSaleCategory:cat-helmets", "quickSaleCategory:cat-empty",
-                                        "quickSaleProduct:p-visor", "quickSaleProduct:p-light"}));
+    EXPECT_EQ(tileNames(),
+              (QStringList{"quickSaleCategory:cat-helmets", "quickSaleCategory:cat-empty", "quickSaleProduct:p-visor",
+                           "quickSaleProduct:p-light"}));
     EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("quickSaleBack")), nullptr) << "the top has no parent";
     test::screenshot(&window, QStringLiteral("touch_quick_sale_tiles"));
 
@@ -281,7 +284,8 @@ TEST_F(ProductsViewTest, SeveralMatchesOrTheFlagOffListTheResultsWithAnEmptyFiel
         EXPECT_TRUE(added.isEmpty());
         EXPECT_EQ(field()->text(), QString());
         ASSERT_NE(results(), nullptr) << "the results replace the tiles";
-        ASSERT_TRUE(test::pumpUntil([&] { return view->findChild<GlobalListItem*>(QStringLiteral("p-b")) != nullptr; }));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return view->findChild<GlobalListItem*>(QStringLiteral("p-b")) != nullptr; }));
         const QList<int> sent = searchesSent();
         ASSERT_EQ(sent.size(), 2);
         EXPECT_FALSE(bodyOf(sent.at(1)).value("exactMatch").toBool()) << "the list is an ordinary search";

@@ -42,12 +42,13 @@ protected:
         users.setUser(user);
         UserManager::setInstance(&users);
         // Unsorted on purpose: the controller sorts by name, upper case before lower case.
-        tree.insert(QStringLiteral("cat-store"),
-                    test::touchCategory("cat-store", "Hurtigsalg", "cat-root",
-                                        {test::touchChild("cat-tools", "Verktøy"), test::touchChild("cat-bells", "Bjeller"),
-                                         test::touchChild("cat-small", "apparel")},
-                                        {test::touchProduct("p-tube", "Slange 28\""), test::touchProduct("p-bell", "Bell"),
-                                         test::touchProduct("p-light", "bakelys")}));
+        tree.insert(
+            QStringLiteral("cat-store"),
+            test::touchCategory("cat-store", "Hurtigsalg", "cat-root",
+                                {test::touchChild("cat-tools", "Verktøy"), test::touchChild("cat-bells", "Bjeller"),
+                                 test::touchChild("cat-small", "apparel")},
+                                {test::touchProduct("p-tube", "Slange 28\""), test::touchProduct("p-bell", "Bell"),
+                                 test::touchProduct("p-light", "bakelys")}));
         tree.insert(QStringLiteral("cat-root"), test::touchCategory("cat-root", "Alle", ""));
         tree.insert(QStringLiteral("cat-tools"), test::touchCategory("cat-tools", "Verktøy", "cat-store"));
         tree.insert(QStringLiteral("cat-bells"), test::touchCategory("cat-bells", "Bjeller", "cat-store"));
@@ -138,7 +139,8 @@ TEST_F(QuickSaleCategoryCubitTest, AFailedLoadIsAnErrorWithItsTextAndRetryStarts
     cubit->onCategorySelected(test::touchChild("cat-gone", "Borte"));
     test::pumpEvents(5);
     ASSERT_TRUE(cubit->state().category.isError());
-    EXPECT_TRUE(cubit->state().category.error->contains("Kategorien finnes ikke")) << cubit->state().category.error->toStdString();
+    EXPECT_TRUE(cubit->state().category.error->contains("Kategorien finnes ikke"))
+        << cubit->state().category.error->toStdString();
 
     // Nothing known to go back from.
     cubit->onGoBack();

@@ -53,7 +53,8 @@ protected:
         users.setUser(user);
         UserManager::setInstance(&users);
         KeyRouter::instance().install();
-        client->answer = RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
+        client->answer =
+            RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
         window.resize(1280, 720);
         (new QVBoxLayout(&window))->setContentsMargins(0, 0, 0, 0);
         showActive(&window);

@@ -138,7 +138,8 @@ TEST_F(ServiceOrderChecklistCardCubitTest, TheFirstOpenBlockIsDecidedOnceAndOnly
     EXPECT_EQ(cubit->state().openJobTypeUids, QSet<QString>{QString()});
 }
 
-TEST_F(ServiceOrderChecklistCardCubitTest, AnAnswerSavesLandsAndStaysUntilADifferentCaseWhileAnEqualRereadChangesNothing)
+TEST_F(ServiceOrderChecklistCardCubitTest,
+       AnAnswerSavesLandsAndStaysUntilADifferentCaseWhileAnEqualRereadChangesNothing)
 {
     client->script("GET", kJobTypes, 200, jobTypesAnswer());
     auto cubit = made();

@@ -92,10 +92,13 @@ TEST_F(ServiceOrderChecklistMark, AnswerButtonTakesTheFocusThenReportsAndNeverTo
     QList<bool> presses;
     ServiceOrderChecklistAnswerButton* pass = nullptr;
     bool focusedAtReport = false;
-    pass = new ServiceOrderChecklistAnswerButton(true, true, [&] {
-        presses.append(true);
-        focusedAtReport = pass->hasFocus();
-    }, &passNode);
+    pass = new ServiceOrderChecklistAnswerButton(
+        true, true,
+        [&] {
+            presses.append(true);
+            focusedAtReport = pass->hasFocus();
+        },
+        &passNode);
     auto* fail = new ServiceOrderChecklistAnswerButton(false, false, [&] { presses.append(false); });
     row->addWidget(pass);
     row->addWidget(fail);

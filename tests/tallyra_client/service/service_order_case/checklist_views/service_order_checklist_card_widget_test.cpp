@@ -14,9 +14,9 @@
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
 #include "service/service_order_case/service_order_case_view.h"
-#include "service/service_orders/service_order_cells.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
+#include "service/service_orders/service_order_cells.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -44,7 +44,10 @@ api::Json cardCaseJson(const char* state = "IN_PROGRESS")
     return c;
 }
 
-ServiceOrder cardCase(const api::Json& c) { return ServiceOrder::fromTallyraCore(api::ServiceOrderResponseSchema::fromJson(c)); }
+ServiceOrder cardCase(const api::Json& c)
+{
+    return ServiceOrder::fromTallyraCore(api::ServiceOrderResponseSchema::fromJson(c));
+}
 
 class ServiceOrderChecklistCardWidgetTest : public ::testing::Test {
 protected:
@@ -60,10 +63,9 @@ protected:
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-oslo");
         ServiceRepository repository(coreApiOver(client));
-        caseCubit = std::make_shared<ServiceOrderCaseCubit>(repository, CustomerRepository(coreApiOver(client)),
-                                                            OrderRepository(coreApiOver(client)),
-                                                            ProductRepository(coreApiOver(client)), false,
-                                                            QStringLiteral("so-7001"), user.storeUid, user);
+        caseCubit = std::make_shared<ServiceOrderCaseCubit>(
+            repository, CustomerRepository(coreApiOver(client)), OrderRepository(coreApiOver(client)),
+            ProductRepository(coreApiOver(client)), false, QStringLiteral("so-7001"), user.storeUid, user);
         ServiceOrderChecklistCardCallbacks callbacks;
         callbacks.onStatusWriteStarted = [] { return true; };
         callbacks.onStatusWriteEnded = [] {};
@@ -205,8 +207,9 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, ASavingRowShowsItsWorkingMarkAndTheN
     ASSERT_NE(row, nullptr);
     EXPECT_FALSE(row->property("answeredBy").toString().isEmpty());
     QTest::mouseClick(fail, Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return cubit->state().isSaving(QStringLiteral("Battery health read"),
-                                                                 QStringLiteral("job-diagnose")); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return cubit->state().isSaving(QStringLiteral("Battery health read"), QStringLiteral("job-diagnose"));
+    }));
     settle();
     auto* saving = row->findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistSaving"));
     ASSERT_NE(saving, nullptr);
@@ -220,8 +223,9 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, ASavingRowShowsItsWorkingMarkAndTheN
               serviceOrderChecklistTone(true).fill);
     screenshot(view, "service_order_checklist_card_saving");
     client->release("PUT", kAnswers);
-    ASSERT_TRUE(pumpUntil([&] { return !cubit->state().isSaving(QStringLiteral("Battery health read"),
-                                                                  QStringLiteral("job-diagnose")); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return !cubit->state().isSaving(QStringLiteral("Battery health read"), QStringLiteral("job-diagnose"));
+    }));
     EXPECT_EQ(row->findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistSaving")), nullptr);
 }
 
@@ -231,8 +235,11 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, APassedBlockTakesThePassFillAndOneFa
     const auto withBoard = [](bool powerOn) {
         api::Json c = cardCaseJson();
         for (const auto& [item, checked] : {std::pair{"Board cleaned", true}, std::pair{"Power on test", powerOn}})
-            c["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-board"}, {"item", item}, {"checked", checked},
-                                             {"tenantUserUid", "user-tech"}, {"tenantUserDisplayName", "Jonas Berg"},
+            c["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-board"},
+                                             {"item", item},
+                                             {"checked", checked},
+                                             {"tenantUserUid", "user-tech"},
+                                             {"tenantUserDisplayName", "Jonas Berg"},
                                              {"screenAccountTenantUserUid", ""},
                                              {"answeredAt", "2025-11-15T08:09:00.000Z"}});
         return c;
@@ -333,8 +340,10 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, AnAnswerKeepsItsRowAndAFocusedAnswer
     const Case cases[] = {
         {"the block closes", [&] { cubit->onBlockToggled(QStringLiteral("job-diagnose")); }},
         {"the case moves past the work",
-         [&] { view->setInputs(cardCase(cardCaseJson("READY_FOR_PICKUP")), reachOf(ServiceOrderCaseStoreENUM::store),
-                               factsOf(cardCaseJson("READY_FOR_PICKUP"))); }},
+         [&] {
+             view->setInputs(cardCase(cardCaseJson("READY_FOR_PICKUP")), reachOf(ServiceOrderCaseStoreENUM::store),
+                             factsOf(cardCaseJson("READY_FOR_PICKUP")));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,8 +357,10 @@ TEST_F(ServiceOrderChecklistCardWidgetTest, AnAnswerKeepsItsRowAndAFocusedAnswer
         ASSERT_TRUE(pass->hasFocus());
         // A case that lands with the row answered keeps its views and the focus.
         api::Json answered = cardCaseJson();
-        answered["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-diagnose"}, {"item", "Screen checked"},
-                                                {"checked", true}, {"tenantUserUid", "user-tech"},
+        answered["checklistAnswers"].push_back({{"serviceJobTypeUid", "job-diagnose"},
+                                                {"item", "Screen checked"},
+                                                {"checked", true},
+                                                {"tenantUserUid", "user-tech"},
                                                 {"tenantUserDisplayName", "Jonas Berg"},
                                                 {"screenAccountTenantUserUid", ""},
                                                 {"answeredAt", "2025-11-15T08:09:00.000Z"}});

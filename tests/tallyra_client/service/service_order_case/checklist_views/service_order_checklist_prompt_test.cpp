@@ -39,10 +39,14 @@ QByteArray eventAnswer()
 // Three owed checklists: Diagnosis with one of two items already answered, Board repair, intake.
 QList<ServiceOrderOwedChecklist> threeOwed()
 {
-    return {{QStringLiteral("job-diagnose"), QStringLiteral("Diagnosis"),
-             {QStringLiteral("Battery health read"), QStringLiteral("Screen checked")}, {true, std::nullopt}},
-            {QStringLiteral("job-board"), QStringLiteral("Board repair"),
-             {QStringLiteral("Board cleaned"), QStringLiteral("Power on test")}, {std::nullopt, std::nullopt}},
+    return {{QStringLiteral("job-diagnose"),
+             QStringLiteral("Diagnosis"),
+             {QStringLiteral("Battery health read"), QStringLiteral("Screen checked")},
+             {true, std::nullopt}},
+            {QStringLiteral("job-board"),
+             QStringLiteral("Board repair"),
+             {QStringLiteral("Board cleaned"), QStringLiteral("Power on test")},
+             {std::nullopt, std::nullopt}},
             {QString(), QStringLiteral("Agreed at intake"), {QStringLiteral("Charger included")}, {std::nullopt}}};
 }
 
@@ -78,7 +82,8 @@ protected:
         spawn(
             [](QWidget* context, QList<ServiceOrderOwedChecklist> o, std::shared_ptr<ServiceOrderStatusChangeCubit> c,
                std::shared_ptr<std::optional<std::optional<bool>>> out) -> QCoro::Task<void> {
-                auto opening = ServiceOrderChecklistPromptDialog::open(context, std::move(o), c, QStringLiteral("Ready"));
+                auto opening =
+                    ServiceOrderChecklistPromptDialog::open(context, std::move(o), c, QStringLiteral("Ready"));
                 *out = co_await std::move(opening);
             }(window.findChild<QLineEdit*>(), std::move(owed), change, into),
             QStringLiteral("test prompt"));
@@ -182,7 +187,8 @@ TEST_F(ServiceOrderChecklistPromptTest, ARefusedSecondChecklistIsSentAgainWithTh
     ASSERT_NE(landed, nullptr);
     EXPECT_EQ(landed->text(), QStringLiteral("Saved"));
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistError")), nullptr);
-    EXPECT_EQ(qobject_cast<QLineEdit*>(control(QStringLiteral("note:job-board")))->text(), QStringLiteral("No board fitted"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(control(QStringLiteral("note:job-board")))->text(),
+              QStringLiteral("No board fitted"));
     screenshot(&window, "service_order_checklist_prompt_second_refused");
 
     client->script("POST", kChecklist, 200, eventAnswer());

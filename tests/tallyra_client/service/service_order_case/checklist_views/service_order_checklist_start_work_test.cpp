@@ -89,13 +89,12 @@ protected:
         ServiceOrderChecklistStartWorkCallbacks callbacks;
         callbacks.onCaseRead = [this](const ServiceOrder& c) { handed = c; };
         callbacks.onWorkPast = [this] { ++workPast; };
-        callbacks.onCaseReadAfresh = [this]() -> QCoro::Task<AsyncData<ServiceOrder>> {
-            co_return fresh;
-        };
+        callbacks.onCaseReadAfresh = [this]() -> QCoro::Task<AsyncData<ServiceOrder>> { co_return fresh; };
         auto into = result;
         spawn(
-            [](QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> c, ServiceOrderChecklistStartWorkCallbacks cb,
-               QList<ServiceStatus> s, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            [](QWidget* context, std::shared_ptr<ServiceOrderStatusChangeCubit> c,
+               ServiceOrderChecklistStartWorkCallbacks cb, QList<ServiceStatus> s,
+               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
                 auto opening = ServiceOrderChecklistStartWorkDialog::open(context, c, std::move(cb), std::move(s));
                 *out = co_await std::move(opening);
             }(window.findChild<QLineEdit*>(), change, callbacks, std::move(statuses), into),
@@ -206,8 +205,9 @@ TEST_F(ServiceOrderChecklistStartWorkTest, ACaseFoundInWorkClosesTrueAndOnePastT
 
 TEST_F(ServiceOrderChecklistStartWorkTest, ATermsRefusalShowsTheTermsHeldViewWithItsButtonFocused)
 {
-    client->script("POST", kEvents, 409,
-                   R"({"code":"ErrServiceOrderTermsNotAccepted","message":"The customer has not accepted the service terms"})");
+    client->script(
+        "POST", kEvents, 409,
+        R"({"code":"ErrServiceOrderTermsNotAccepted","message":"The customer has not accepted the service terms"})");
     fresh = AsyncData<ServiceOrder>::complete([] {
         ServiceOrder c = startCase("NOT_STARTED");
         c.termsAccepted = false;

@@ -75,7 +75,7 @@ protected:
         ServiceOrderCaseStack::setInstance(nullptr);
     }
     std::shared_ptr<ServiceOrderCaseCustomerCasesCubit> make(const QString& excluded,
-                                                              std::function<void()> onChanged = {})
+                                                             std::function<void()> onChanged = {})
     {
         list = std::make_shared<ServiceOrderCaseCustomerCasesCubit>(
             QStringLiteral("cust-1"), excluded, ServiceRepository(coreApiOver(client)), user, std::move(onChanged));
@@ -126,16 +126,15 @@ TEST_P(ServiceOrderCaseCustomerCasesMergeTest, FetchesAndRenumbersTheFirstPage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, ServiceOrderCaseCustomerCasesMergeTest,
-    ::testing::Values(
-        // 11 with the open case: page 1 takes the one row of page 2.
-        MergeCase{"elevenAtTen", 11, "case-3", {1, 2}, 10, 10},
-        // 12 with the open case on page 1: no merge.
-        MergeCase{"twelveOpenOnPageOne", 12, "case-3", {1}, 9, 11},
-        // Nothing left out: passed through.
-        MergeCase{"nothingLeftOut", 11, "", {1}, 10, 11}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, ServiceOrderCaseCustomerCasesMergeTest,
+                         ::testing::Values(
+                             // 11 with the open case: page 1 takes the one row of page 2.
+                             MergeCase{"elevenAtTen", 11, "case-3", {1, 2}, 10, 10},
+                             // 12 with the open case on page 1: no merge.
+                             MergeCase{"twelveOpenOnPageOne", 12, "case-3", {1}, 9, 11},
+                             // Nothing left out: passed through.
+                             MergeCase{"nothingLeftOut", 11, "", {1}, 10, 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceOrderCaseCustomerCasesTest, TwentyOneCasesFetchPageTwoWithPageThree)
 {
@@ -202,8 +201,10 @@ TEST_F(ServiceOrderCaseCustomerCasesTest, AChangedCaseRefreshesTheShownPageInPla
     client->script("POST", kCustomerCasesSearch, 200, customerCasesPage(15, 1, 10, 2));
     ServiceOrderCaseCustomerCaseOpen changed = [](QWidget*, QString, bool) -> QCoro::Task<bool> { co_return true; };
     runTask(onOpenServiceOrderCaseCustomerCase(nullptr, cubit, second, changed));
-    ASSERT_TRUE(pumpUntil([&] { return searchedPages().size() == 2 && cubit->state().page()
-                                       && cubit->state().page()->items.at(1).title == "Changed"; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return searchedPages().size() == 2 && cubit->state().page()
+            && cubit->state().page()->items.at(1).title == "Changed";
+    }));
     EXPECT_TRUE(cubit->hasChanged());
     EXPECT_EQ(heard, 1);
 

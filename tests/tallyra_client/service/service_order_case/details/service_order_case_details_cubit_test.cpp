@@ -190,19 +190,27 @@ TEST_F(ServiceOrderCaseDetailsCubitTest, UnreadableValuesRefuseTheSaveAndSendNot
              test::runTask(c.onReadyAtEstimateCleared());
              c.onReadyAtEstimateTimeChanged(" 10:00 ");
          },
-         true, {Field::readyAtEstimateDay}},
-        {"hour 24", [](ServiceOrderCaseDetailsCubit& c) { c.onReadyAtEstimateTimeChanged("24:00"); }, true,
+         true,
+         {Field::readyAtEstimateDay}},
+        {"hour 24",
+         [](ServiceOrderCaseDetailsCubit& c) { c.onReadyAtEstimateTimeChanged("24:00"); },
+         true,
          {Field::readyAtEstimateTime}},
-        {"a one-digit hour", [](ServiceOrderCaseDetailsCubit& c) { c.onReadyAtEstimateTimeChanged("9:30"); }, true,
+        {"a one-digit hour",
+         [](ServiceOrderCaseDetailsCubit& c) { c.onReadyAtEstimateTimeChanged("9:30"); },
+         true,
          {Field::readyAtEstimateTime}},
-        {"a negative deductible", [](ServiceOrderCaseDetailsCubit& c) { c.onDeductibleChanged("-5"); }, true,
+        {"a negative deductible",
+         [](ServiceOrderCaseDetailsCubit& c) { c.onDeductibleChanged("-5"); },
+         true,
          {Field::deductible}},
         {"letters for prices",
          [](ServiceOrderCaseDetailsCubit& c) {
              c.onMaxPriceChanged("abc");
              c.onEstimatedPriceChanged("abc");
          },
-         true, {Field::maxPrice, Field::estimatedPrice}},
+         true,
+         {Field::maxPrice, Field::estimatedPrice}},
         {"the date field's own refusal", [](ServiceOrderCaseDetailsCubit&) {}, false, {Field::readyAtEstimateDay}},
     };
     for (const Case& c : cases) {

@@ -17,13 +17,12 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
 #include "service/service_order_case/details/service_order_case_details_widgets.h"
+#include "service/service_order_case/details/service_order_case_ready_date_field.h"
 #include "service/service_order_case/service_order_case_details_traversal_policy.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
-#include "service/service_order_case/details/service_order_case_ready_date_field.h"
 #include "service/widgets/service_order_ready_date_input.h"
-#include "widgets/info_views.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -38,6 +37,7 @@
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/info_views.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -54,10 +54,7 @@ const QString kInsurers = kTenant + "/serviceorders/insurancecompanies";
 const QString kCounts = kTenant + "/serviceorders/search/counts";
 const QString kProducts = kTenant + "/stores/store-1/products/search";
 
-api::Json listFixture(const char* key)
-{
-    return loadWireFixture("service_order_case", "case_details.json").at(key);
-}
+api::Json listFixture(const char* key) { return loadWireFixture("service_order_case", "case_details.json").at(key); }
 api::Json dialogFixture(const char* key)
 {
     return loadWireFixture("service_order_case", "details_dialog.json").at(key);
@@ -156,8 +153,10 @@ protected:
         spawn(opened.run(ServiceOrderCaseDetailsDialog::open(&window, caseCubit)), QStringLiteral("test"));
         EXPECT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseDetailsDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDetailsDialog*>();
-        EXPECT_TRUE(pumpUntil([&] { return dialog->details()->state().serviceJobTypes.isComplete()
-                                           || dialog->details()->state().serviceJobTypes.isError(); }));
+        EXPECT_TRUE(pumpUntil([&] {
+            return dialog->details()->state().serviceJobTypes.isComplete()
+                || dialog->details()->state().serviceJobTypes.isError();
+        }));
         settleLayouts();
         pumpEvents(30);
         return dialog;
@@ -210,12 +209,12 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, AnInsuredCaseShowsItsRowsAndABusyDayWa
 {
     ServiceOrderCaseDetailsDialog* dialog = open("insured");
     ASSERT_TRUE(dialog->isEditable());
-    for (const char* key : {"ServiceOrderCaseDetailsServiceType", "ServiceOrderCaseDetailsRegistered",
-                            "ServiceOrderCaseDetailsPriority", "ServiceOrderCaseDetailsCoverage",
-                            "ServiceOrderCaseDetailsInsurer", "ServiceOrderCaseDetailsClaimNumber",
-                            "ServiceOrderCaseDetailsDeductible", "ServiceOrderCaseDetailsExternalServiceNumber",
-                            "ServiceOrderCaseDetailsReadyDate", "ServiceOrderCaseDetailsJobTypes",
-                            "ServiceOrderCaseDetailsMaxPrice", "ServiceOrderCaseDetailsEstimatedPrice"})
+    for (const char* key :
+         {"ServiceOrderCaseDetailsServiceType", "ServiceOrderCaseDetailsRegistered", "ServiceOrderCaseDetailsPriority",
+          "ServiceOrderCaseDetailsCoverage", "ServiceOrderCaseDetailsInsurer", "ServiceOrderCaseDetailsClaimNumber",
+          "ServiceOrderCaseDetailsDeductible", "ServiceOrderCaseDetailsExternalServiceNumber",
+          "ServiceOrderCaseDetailsReadyDate", "ServiceOrderCaseDetailsJobTypes", "ServiceOrderCaseDetailsMaxPrice",
+          "ServiceOrderCaseDetailsEstimatedPrice"})
         EXPECT_NE(dialog->row(QString::fromLatin1(key)), nullptr) << key;
     EXPECT_TRUE(focusIn("ServiceOrderCaseDetailsPriority", dialog)) << "a case with a priority starts on it";
     EXPECT_NE(dialog->findChild<QWidget*>("ServiceOrderCaseDetailsServiceTypeIcon"), nullptr);
@@ -232,7 +231,8 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, AnInsuredCaseShowsItsRowsAndABusyDayWa
     typeDay(dialog, QStringLiteral("0901"));
     EXPECT_EQ(dialog->details()->state().form.readyAtEstimateDay, std::optional<QDate>(QDate(2026, 1, 9)))
         << dialog->readyDateInput()->dayField()->valueText().toStdString();
-    ASSERT_TRUE(pumpUntil([&] { return dialog->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayOfType") != nullptr; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return dialog->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayOfType") != nullptr; }));
     EXPECT_EQ(countsRequests(), 1);
     EXPECT_EQ(dialog->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayAtStore"), nullptr);
     auto* line = dialog->findChild<ServiceOrderIntakeCautionLineWidget*>("ServiceOrderCaseDetailsBusyDayOfType");
@@ -245,7 +245,9 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, AnInsuredCaseShowsItsRowsAndABusyDayWa
 
     // "No date" empties day and time and drops the warning.
     QTest::mouseClick(dialog->readyDateInput()->noDateButton(), Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return dialog->readyDateInput()->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayOfType") == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialog->readyDateInput()->findChild<QWidget*>("ServiceOrderCaseDetailsBusyDayOfType") == nullptr;
+    }));
     pumpEvents(10);
     EXPECT_FALSE(dialog->details()->state().form.readyAtEstimateDay.has_value());
     EXPECT_EQ(dialog->readyDateInput()->timeField()->text(), "");
@@ -314,7 +316,9 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, TwoRefusedFieldsShowTheirLinesAndTheEa
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return focusIn("ServiceOrderCaseDetailsDeductible", dialog); }));
     auto refusal = [&](const char* key) {
-        return dialog->row(QString::fromLatin1(key))->findChild<ServiceOrderCaseDetailsTextFieldWidget*>()->refusalText();
+        return dialog->row(QString::fromLatin1(key))
+            ->findChild<ServiceOrderCaseDetailsTextFieldWidget*>()
+            ->refusalText();
     };
     EXPECT_EQ(refusal("ServiceOrderCaseDetailsDeductible"), "Give an amount of 0 or more.");
     EXPECT_EQ(refusal("ServiceOrderCaseDetailsEstimatedPrice"), "Give an amount of 0 or more.");
@@ -332,15 +336,18 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, TwoRefusedFieldsShowTheirLinesAndTheEa
     typeText(QStringLiteral("1030"));
     pumpEvents(10);
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return dialog->findChild<QWidget*>("ServiceOrderCaseDetailsReadyDayMissing") != nullptr; }));
-    EXPECT_TRUE(pumpUntil([&] { return dialog->readyDateInput()->dayField()->isAncestorOf(QApplication::focusWidget()); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return dialog->findChild<QWidget*>("ServiceOrderCaseDetailsReadyDayMissing") != nullptr; }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return dialog->readyDateInput()->dayField()->isAncestorOf(QApplication::focusWidget()); }));
     EXPECT_TRUE(updatesSent().isEmpty());
 }
 
 TEST_F(ServiceOrderCaseDetailsDialogTest, AFailedSaveShowsItsTextUntilTheNextEdit)
 {
     ServiceOrderCaseDetailsDialog* dialog = open("insured");
-    client->script("PUT", kCases + caseUid("insured"), 409, R"({"code":"ErrConflict","message":"The case was changed"})");
+    client->script("PUT", kCases + caseUid("insured"), 409,
+                   R"({"code":"ErrConflict","message":"The case was changed"})");
     dialog->details()->onExternalServiceNumberChanged(QStringLiteral("EXT-56"));
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return !dialog->saveErrorText().isEmpty(); }));
@@ -363,7 +370,8 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, UpAndDownGoRowByRowWithTheDatePartsAsO
     QWidget* month = dialog->readyDateInput()->dayField()->monthPart()->editor();
     EXPECT_TRUE(rows.contains(day));
     EXPECT_FALSE(rows.contains(month)) << "the date field's parts are one row";
-    EXPECT_EQ(rows.first(), dialog->row("ServiceOrderCaseDetailsPriority")->findChild<GlobalDropDownButtonBase*>()->focusTarget());
+    EXPECT_EQ(rows.first(),
+              dialog->row("ServiceOrderCaseDetailsPriority")->findChild<GlobalDropDownButtonBase*>()->focusTarget());
 
     rows.first()->setFocus(Qt::OtherFocusReason);
     pumpEvents(5);
@@ -505,8 +513,11 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, JobTypesListOfferedOnesThenRetiredOnes
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images.first()->width(), 32);
     EXPECT_LT(images.first()->geometry().right(),
-              board->detail()->findChildren<QLabel*>("ServiceOrderJobTypeProduct").first()->mapTo(
-                  board->detail(), QPoint(0, 0)).x())
+              board->detail()
+                  ->findChildren<QLabel*>("ServiceOrderJobTypeProduct")
+                  .first()
+                  ->mapTo(board->detail(), QPoint(0, 0))
+                  .x())
         << "the picture stands before the name";
     tap(Qt::Key_Up);
     pumpEvents(5);
@@ -517,8 +528,8 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, JobTypesListOfferedOnesThenRetiredOnes
     pumpEvents(10);
     EXPECT_EQ(jobTypes->rowOf("job-board"), board);
     EXPECT_TRUE(board->isUnfolded());
-    EXPECT_EQ(dialog->details()->state().form.serviceJobTypeUids,
-              (QList<QString>{"job-diagnose", "job-board"})) << "Enter on the check row ticked Board repair";
+    EXPECT_EQ(dialog->details()->state().form.serviceJobTypeUids, (QList<QString>{"job-diagnose", "job-board"}))
+        << "Enter on the check row ticked Board repair";
     settleLayouts();
     pumpEvents(150);
     screenshot(&window, QStringLiteral("service-case-details-job-type-unfolded"));

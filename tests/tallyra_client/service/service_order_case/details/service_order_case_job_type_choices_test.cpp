@@ -4,8 +4,8 @@
 #include "service/service_order_case/details/service_order_case_job_type_choices.h"
 #include "support/qstring_printer.h"
 #include "support/wire_fixtures.h"
-#include "tallyra_api/gen/ServiceJobTypeResponseSchema.h"
 #include "tallyra_api/gen/ServiceJobTypeRefSchema.h"
+#include "tallyra_api/gen/ServiceJobTypeResponseSchema.h"
 
 using namespace tallyra;
 
@@ -101,8 +101,8 @@ TEST(ServiceOrderCaseJobTypeChoicesTest, TheReadOnlyViewShowsWhatTheCaseCarriesR
                 {"job-chain", "Chain", false, true},
                 {"job-ski-wax", "Waxing again", false, true},
                 {"job-lost", "Headset service", false, false}});
-    EXPECT_EQ(serviceOrderCaseJobTypeLines(bikeCase(true)),
-              (QList<QString>{"Waxing (as stored)", "job-gone", "Brake bleed", "Chain", "Waxing again",
-                              "Headset service"}));
+    EXPECT_EQ(
+        serviceOrderCaseJobTypeLines(bikeCase(true)),
+        (QList<QString>{"Waxing (as stored)", "job-gone", "Brake bleed", "Chain", "Waxing again", "Headset service"}));
     EXPECT_TRUE(serviceOrderCaseJobTypeLines(bikeCase(false)).isEmpty());
 }

@@ -262,7 +262,8 @@ TEST_F(ServiceOrderCaseDialogTest, ARereadFailureShowsOneBannerPerNewError)
     Opened out;
     ServiceOrderCaseDialog* dialog = openLoaded(out, "ownReady");
     GlobalBanner::clearBanner();
-    client->script("GET", kCases + caseUid("ownReady"), 500, R"({"code":"ErrInternal","message":"The case could not be read"})");
+    client->script("GET", kCases + caseUid("ownReady"), 500,
+                   R"({"code":"ErrInternal","message":"The case could not be read"})");
     spawn(dialog->cubit()->onReread(), QStringLiteral("test reread"));
     ASSERT_TRUE(pumpUntil([&] { return dialog->cubit()->state().reread.isError(); }));
     pumpEvents(10);
@@ -401,11 +402,14 @@ TEST(ServiceOrderCaseShortcuts, TheTableBindsEachKeyByItsCondition)
         QList<K> bound;
     } cases[] = {
         {"read-only or another store", {ServiceOrderCaseStoreENUM::other, false}, {K::papers}},
-        {"own open case", {ServiceOrderCaseStoreENUM::store, false},
+        {"own open case",
+         {ServiceOrderCaseStoreENUM::store, false},
          {K::papers, K::status, K::assignToMe, K::note, K::message, K::addPart}},
-        {"own closed case", {ServiceOrderCaseStoreENUM::store, true},
+        {"own closed case",
+         {ServiceOrderCaseStoreENUM::store, true},
          {K::papers, K::status, K::note, K::message, K::addPart}},
-        {"the workshop", {ServiceOrderCaseStoreENUM::workshop, false},
+        {"the workshop",
+         {ServiceOrderCaseStoreENUM::workshop, false},
          {K::papers, K::status, K::assignToMe, K::note, K::message, K::addPart}},
     };
     ServiceOrder c;
@@ -461,10 +465,14 @@ TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheUnitsHistoryByItsSerialThro
         ASSERT_TRUE(pumpUntil([&] { return plain.done; }));
     }
     api::Json withSerial = loadWireFixture("service_order_case", "case_dialog.json").at("ownReady");
-    withSerial["formValues"].push_back({{"serviceFormFieldUid", "field-serial"}, {"fieldKey", "serial"},
-                                        {"label", "Frame number"}, {"fieldType", "TEXT"},
-                                        {"systemKind", "SERIAL_NUMBER"}, {"sensitive", false},
-                                        {"value", "  WTU-4411  "}, {"values", api::Json::array()},
+    withSerial["formValues"].push_back({{"serviceFormFieldUid", "field-serial"},
+                                        {"fieldKey", "serial"},
+                                        {"label", "Frame number"},
+                                        {"fieldType", "TEXT"},
+                                        {"systemKind", "SERIAL_NUMBER"},
+                                        {"sensitive", false},
+                                        {"value", "  WTU-4411  "},
+                                        {"values", api::Json::array()},
                                         {"redacted", false}});
     client->script("GET", kCases + caseUid("ownReady"), 200, QByteArray::fromStdString(withSerial.dump()));
     Opened out;

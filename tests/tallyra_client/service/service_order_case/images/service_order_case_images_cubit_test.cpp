@@ -50,19 +50,20 @@ QList<ServiceOrderAsset> pick(const QList<ServiceOrderAsset>& all, const QString
 
 QByteArray assetAnswer(const QString& uid)
 {
-    return QByteArray::fromStdString(api::Json{{"assetUid", uid.toStdString()},
-                                               {"name", "x.jpg"},
-                                               {"description", ""},
-                                               {"isPublic", false},
-                                               {"customerVisible", false},
-                                               {"publicUrl", ""},
-                                               {"mimeType", "image/jpeg"},
-                                               {"size", "3"},
-                                               {"createdBy", "Ola Hansen"},
-                                               {"createdAt", "2026-03-02T09:15:00.000Z"},
-                                               {"lastModifiedBy", "Ola Hansen"},
-                                               {"lastModifiedAt", "2026-03-02T09:15:00.000Z"}}
-                                         .dump());
+    return QByteArray::fromStdString(api::Json{
+        {"assetUid", uid.toStdString()},
+        {"name", "x.jpg"},
+        {"description", ""},
+        {"isPublic", false},
+        {"customerVisible", false},
+        {"publicUrl", ""},
+        {"mimeType", "image/jpeg"},
+        {"size", "3"},
+        {"createdBy", "Ola Hansen"},
+        {"createdAt", "2026-03-02T09:15:00.000Z"},
+        {"lastModifiedBy", "Ola Hansen"},
+        {"lastModifiedAt",
+         "2026-03-02T09:15:00.000Z"}}.dump());
 }
 
 class ServiceOrderCaseImagesCubitTest : public ::testing::Test {

@@ -19,15 +19,15 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/ServiceOrderAssetResponse.h"
+#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
-#include "widgets/dialog_host.h"
 #include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
 #include "widgets/file_picker.h"
-#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
-#include "support/run_task.h"
 
 using namespace tallyra;
 using tallyra::test::RecordingClient;
@@ -47,10 +47,18 @@ QByteArray viewPng(const QColor& color, int w = 320, int h = 240)
 
 ServiceOrderAsset viewAsset(const QString& uid, const QString& name, const QString& mime, bool visible = false)
 {
-    api::Json j{{"assetUid", uid.toStdString()}, {"name", name.toStdString()}, {"description", ""},
-                {"isPublic", false}, {"customerVisible", visible}, {"publicUrl", ""},
-                {"mimeType", mime.toStdString()}, {"size", "318204"}, {"createdAt", "2026-03-02T09:15:00.000Z"},
-                {"createdBy", "u-1"}, {"tenantUserUid", "u-1"}, {"tenantUserDisplayName", "Sara Lund"}};
+    api::Json j{{"assetUid", uid.toStdString()},
+                {"name", name.toStdString()},
+                {"description", ""},
+                {"isPublic", false},
+                {"customerVisible", visible},
+                {"publicUrl", ""},
+                {"mimeType", mime.toStdString()},
+                {"size", "318204"},
+                {"createdAt", "2026-03-02T09:15:00.000Z"},
+                {"createdBy", "u-1"},
+                {"tenantUserUid", "u-1"},
+                {"tenantUserDisplayName", "Sara Lund"}};
     return ServiceOrderAsset::fromTallyraCore(api::ServiceOrderAssetResponse::fromJson(j));
 }
 
@@ -182,7 +190,8 @@ TEST_F(ServiceOrderCaseImagesViewTest, AnEmptyCaseFocusesThePickerAndUploadProbl
     ASSERT_NE(view->picker(), nullptr);
     EXPECT_TRUE(view->emptyView()->isVisible());
     EXPECT_FALSE(view->viewToggle()->isVisible());
-    EXPECT_TRUE(test::pumpUntil([&] { return view->picker()->isAncestorOf(focused()) || focused() == view->picker(); }));
+    EXPECT_TRUE(
+        test::pumpUntil([&] { return view->picker()->isAncestorOf(focused()) || focused() == view->picker(); }));
     shot(QStringLiteral("case_images_empty"));
 
     QTemporaryDir dir;
@@ -191,7 +200,8 @@ TEST_F(ServiceOrderCaseImagesViewTest, AnEmptyCaseFocusesThePickerAndUploadProbl
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("jpeg");
     f.close();
-    client->script("POST", "/tenants/tenant-1/assets", 422, R"({"code":"ErrInvalidName","message":"The name is not allowed"})");
+    client->script("POST", "/tenants/tenant-1/assets", 422,
+                   R"({"code":"ErrInvalidName","message":"The name is not allowed"})");
     view->picker()->onFilesAdded({PickedFile{path, QStringLiteral("image/jpeg")}});
     ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().upload.isComplete(); }));
     test::settle();

@@ -51,11 +51,23 @@ nlohmann::ordered_json moveStoresJson()
 
 nlohmann::ordered_json moveOrganizationJson(const char* uid, const char* name)
 {
-    return {{"organizationUid", uid}, {"name", name}, {"address", ""}, {"city", ""}, {"countryCode", "NO"},
-            {"createdAt", "2026-01-05T09:00:00.000Z"}, {"email", ""}, {"externalId", ""}, {"isActive", true},
-            {"lastModifiedAt", "2026-01-05T09:00:00.000Z"}, {"postalCode", ""}, {"phone", ""}, {"vatNumber", ""},
-            {"bankInfo", {{"accountNumber", ""}, {"bankName", ""}, {"iban", ""}, {"swift", ""}, {"giroAccountNumber", ""}}},
-            {"websiteUrl", ""}, {"appSettings", {{"requireGtinScanBeforeDeliverOut", false}}}};
+    return {
+        {"organizationUid", uid},
+        {"name", name},
+        {"address", ""},
+        {"city", ""},
+        {"countryCode", "NO"},
+        {"createdAt", "2026-01-05T09:00:00.000Z"},
+        {"email", ""},
+        {"externalId", ""},
+        {"isActive", true},
+        {"lastModifiedAt", "2026-01-05T09:00:00.000Z"},
+        {"postalCode", ""},
+        {"phone", ""},
+        {"vatNumber", ""},
+        {"bankInfo", {{"accountNumber", ""}, {"bankName", ""}, {"iban", ""}, {"swift", ""}, {"giroAccountNumber", ""}}},
+        {"websiteUrl", ""},
+        {"appSettings", {{"requireGtinScanBeforeDeliverOut", false}}}};
 }
 
 nlohmann::ordered_json moveOrganizationsJson()
@@ -99,7 +111,8 @@ protected:
     void open(bool caseFails = false)
     {
         if (caseFails)
-            client->script("GET", kMoveCasePath, 500, R"({"code":"ErrInternal","message":"The case could not be read"})");
+            client->script("GET", kMoveCasePath, 500,
+                           R"({"code":"ErrInternal","message":"The case could not be read"})");
         else
             client->script("GET", kMoveCasePath, 200, moveJson(caseJson()));
         client->script("GET", kMoveStoresPath, 200, moveJson(moveStoresJson()));
@@ -259,8 +272,7 @@ TEST_F(ServiceOrderCaseMoveDialogTest, MissingLocationAsksAndARefusalKeepsTheFor
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return dialog->cubit()->state().moveWrite.isError(); }));
     pumpEvents(30);
-    EXPECT_EQ(moves().first().bodyText(),
-              R"({"workshopStoreUid":"store-trondheim","locationStoreUid":"store-oslo"})");
+    EXPECT_EQ(moves().first().bodyText(), R"({"workshopStoreUid":"store-trondheim","locationStoreUid":"store-oslo"})");
     EXPECT_TRUE(lineShown("ServiceOrderCaseMoveRefusal"));
     EXPECT_TRUE(dialog->saveButton()->hasFocus());
     screenshot(&window, "service_order_case_move_refused");

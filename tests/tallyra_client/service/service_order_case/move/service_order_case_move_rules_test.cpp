@@ -46,9 +46,9 @@ TEST(ServiceOrderCaseMoveRules, DestinationsAreActiveOrNamedByTheCaseSortedByNam
     // Names sort in the alphabet of the user's language: "Å" after "Z" in Norwegian.
     const QString language = LocalizationScope::instance().appLanguageCode();
     LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
-    const QList<ServiceStore> stores{moveStore("s-3", "Bryggen"), moveStore("s-1", "Storgata"),
-                                     moveStore("s-9", "Hamar", "org-b", false), moveStore("s-2", "Bryggen"),
-                                     moveStore("s-8", "Ålesund"), moveStore("s-7", "Gjøvik", "org-b", false)};
+    const QList<ServiceStore> stores{
+        moveStore("s-3", "Bryggen"), moveStore("s-1", "Storgata"), moveStore("s-9", "Hamar", "org-b", false),
+        moveStore("s-2", "Bryggen"), moveStore("s-8", "Ålesund"),  moveStore("s-7", "Gjøvik", "org-b", false)};
     struct Case {
         const char* name;
         QList<QString> keep;
@@ -72,17 +72,33 @@ TEST(ServiceOrderCaseMoveRules, LocationChoicesAndLocation)
         QList<QString> choices;
         const char* location;
     } cases[] = {
-        {"no workshop: the case store and an empty choice, the current location kept", moveRoles("a", "", "a"),
-         moveRoles("a", "", ""), {"a", ""}, "a"},
-        {"no workshop and not at the store: must choose", moveRoles("a", "", ""), moveRoles("a", "", ""), {"a", ""}, ""},
+        {"no workshop: the case store and an empty choice, the current location kept",
+         moveRoles("a", "", "a"),
+         moveRoles("a", "", ""),
+         {"a", ""},
+         "a"},
+        {"no workshop and not at the store: must choose",
+         moveRoles("a", "", ""),
+         moveRoles("a", "", ""),
+         {"a", ""},
+         ""},
         {"an empty pick is never used", moveRoles("a", "", "a"), moveRoles("a", "", ""), {"a", ""}, "a"},
-        {"workshop equal to store: one choice taken without a click", moveRoles("a", "b", "b"),
-         moveRoles("a", "a", ""), {"a"}, "a"},
-        {"old workshop gone while at it: empty until chosen", moveRoles("a", "b", "b"), moveRoles("a", "c", ""),
-         {"a", "c"}, ""},
+        {"workshop equal to store: one choice taken without a click",
+         moveRoles("a", "b", "b"),
+         moveRoles("a", "a", ""),
+         {"a"},
+         "a"},
+        {"old workshop gone while at it: empty until chosen",
+         moveRoles("a", "b", "b"),
+         moveRoles("a", "c", ""),
+         {"a", "c"},
+         ""},
         {"picked location among the choices", moveRoles("a", "b", "b"), moveRoles("a", "c", "c"), {"a", "c"}, "c"},
-        {"picked location no longer a choice falls back to the current one", moveRoles("a", "b", "a"),
-         moveRoles("a", "c", "b"), {"a", "c"}, "a"},
+        {"picked location no longer a choice falls back to the current one",
+         moveRoles("a", "b", "a"),
+         moveRoles("a", "c", "b"),
+         {"a", "c"},
+         "a"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(serviceOrderMoveLocationChoices(c.pick), c.choices) << c.name;
@@ -102,13 +118,22 @@ TEST(ServiceOrderCaseMoveRules, TheChangeSendsOnlyTheRolesThatDiffer)
         {"nothing differs", moveRoles("a", "b", "b"), moveRoles("a", "b", ""), {.problem = P::unchanged}},
         {"the same store picked again", moveRoles("a", "b", "a"), moveRoles("a", "b", "a"), {.problem = P::unchanged}},
         {"no location", moveRoles("a", "b", "b"), moveRoles("a", "c", ""), {.problem = P::missingLocation}},
-        {"workshop only, location follows", moveRoles("a", "b", "b"), moveRoles("a", "a", ""),
+        {"workshop only, location follows",
+         moveRoles("a", "b", "b"),
+         moveRoles("a", "a", ""),
          {.workshopStoreUid = QStringLiteral("a"), .locationStoreUid = QStringLiteral("a")}},
-        {"workshop only, location kept", moveRoles("a", "b", "a"), moveRoles("a", "c", ""),
+        {"workshop only, location kept",
+         moveRoles("a", "b", "a"),
+         moveRoles("a", "c", ""),
          {.workshopStoreUid = QStringLiteral("c")}},
-        {"store and location", moveRoles("a", "b", "a"), moveRoles("c", "b", "c"),
+        {"store and location",
+         moveRoles("a", "b", "a"),
+         moveRoles("c", "b", "c"),
          {.storeUid = QStringLiteral("c"), .locationStoreUid = QStringLiteral("c")}},
-        {"location alone", moveRoles("a", "b", "a"), moveRoles("a", "b", "b"), {.locationStoreUid = QStringLiteral("b")}},
+        {"location alone",
+         moveRoles("a", "b", "a"),
+         moveRoles("a", "b", "b"),
+         {.locationStoreUid = QStringLiteral("b")}},
     };
     for (const Case& c : cases) {
         const ServiceOrderMoveChange change = serviceOrderMoveChange(c.now, c.pick);
@@ -133,11 +158,17 @@ TEST(ServiceOrderCaseMoveRules, GroupsHeadNamedOrganisationsInNameOrderUnnamedLa
     } cases[] = {
         {"one organisation: one unnamed list", {a1, a2}, {{"org-a", "Sport"}}, {G{std::nullopt, {a1, a2}}}},
         {"no names: one unnamed list", {a1, b1}, {}, {G{std::nullopt, {a1, b1}}}},
-        {"two named, in name order", {a1, b1, a2}, {{"org-a", "Zeta"}, {"org-b", "Alfa"}},
+        {"two named, in name order",
+         {a1, b1, a2},
+         {{"org-a", "Zeta"}, {"org-b", "Alfa"}},
          {G{QStringLiteral("Alfa"), {b1}}, G{QStringLiteral("Zeta"), {a1, a2}}}},
-        {"named plus unnamed: unnamed last", {x1, a1}, {{"org-a", "Sport"}},
+        {"named plus unnamed: unnamed last",
+         {x1, a1},
+         {{"org-a", "Sport"}},
          {G{QStringLiteral("Sport"), {a1}}, G{std::nullopt, {x1}}}},
-        {"equal names by the first store's uid", {c1, b1}, {{"org-b", "Same"}, {"org-c", "Same"}},
+        {"equal names by the first store's uid",
+         {c1, b1},
+         {{"org-b", "Same"}, {"org-c", "Same"}},
          {G{QStringLiteral("Same"), {b1}}, G{QStringLiteral("Same"), {c1}}}},
     };
     for (const Case& c : cases)
@@ -244,7 +275,8 @@ TEST(ServiceOrderCaseStoresRules, TripStatesBoxViewsAndStoreLines)
     external.sentAt = at;
     EXPECT_EQ(serviceOrderCaseTripBoxView(ServiceOrderCaseTrip::of(external), QStringLiteral("a"), false),
               ServiceShipmentsViewENUM::atExternalWorkshops);
-    EXPECT_EQ(serviceOrderCaseTripBoxView(ServiceOrderCaseTrip::of(external), QStringLiteral("b"), false), std::nullopt);
+    EXPECT_EQ(serviceOrderCaseTripBoxView(ServiceOrderCaseTrip::of(external), QStringLiteral("b"), false),
+              std::nullopt);
 
     using R = ServiceOrderCaseStoreRoleENUM;
     EXPECT_EQ(serviceOrderCaseStoreLines(moveCase("a", "", "a")),

@@ -27,8 +27,9 @@ using namespace tallyra::test;
 
 namespace {
 
-const QList<ServiceStore> kBoxStores{{QStringLiteral("store-oslo"), QStringLiteral("Oslo"), QStringLiteral("org-a"), true},
-                                     {QStringLiteral("store-bergen"), QStringLiteral("Bergen"), QStringLiteral("org-a"), true}};
+const QList<ServiceStore> kBoxStores{
+    {QStringLiteral("store-oslo"), QStringLiteral("Oslo"), QStringLiteral("org-a"), true},
+    {QStringLiteral("store-bergen"), QStringLiteral("Bergen"), QStringLiteral("org-a"), true}};
 
 ServiceOrder boxCase(const char* store, const char* workshop, const char* location, const char* external = "")
 {
@@ -100,8 +101,9 @@ TEST_F(ServiceOrderCaseStoresBoxTest, StoreLinesForEachKindOfCase)
     const auto none = AsyncData<QList<ServiceOrderShipment>>::complete({});
     const auto onWay = AsyncData<QList<ServiceOrderShipment>>::complete(
         {boxShipment("sh-42", "42", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z")});
-    const QString longName = QStringLiteral("Fiks Sykkelverksted og Elsykkelreparasjoner for hele Østlandet AS avdeling "
-                                            "Industriveien, bakgården, andre etasje");
+    const QString longName =
+        QStringLiteral("Fiks Sykkelverksted og Elsykkelreparasjoner for hele Østlandet AS avdeling "
+                       "Industriveien, bakgården, andre etasje");
     struct Case {
         const char* name;
         ServiceOrder serviceOrder;
@@ -109,13 +111,21 @@ TEST_F(ServiceOrderCaseStoresBoxTest, StoreLinesForEachKindOfCase)
         QStringList lines;
     } cases[] = {
         {"one store", boxCase("store-oslo", "", "store-oslo"), none, {"Oslo", "Case is at Oslo"}},
-        {"two stores", boxCase("store-oslo", "store-bergen", "store-bergen"), none,
+        {"two stores",
+         boxCase("store-oslo", "store-bergen", "store-bergen"),
+         none,
          {"Store Oslo", "Workshop Bergen", "Case is at Bergen"}},
-        {"in transit with shipment 42", boxCase("store-oslo", "store-bergen", ""), onWay,
+        {"in transit with shipment 42",
+         boxCase("store-oslo", "store-bergen", ""),
+         onWay,
          {"Store Oslo", "Workshop Bergen", "Case is at On its way · shipment 42"}},
-        {"in transit without a shipment", boxCase("store-oslo", "store-bergen", ""), none,
+        {"in transit without a shipment",
+         boxCase("store-oslo", "store-bergen", ""),
+         none,
          {"Store Oslo", "Workshop Bergen", "Case is at On its way"}},
-        {"at an external workshop", boxCase("store-oslo", "store-bergen", "", "Fiks AS"), none,
+        {"at an external workshop",
+         boxCase("store-oslo", "store-bergen", "", "Fiks AS"),
+         none,
          {"Store Oslo", "Workshop Bergen", "Fiks AS"}},
         {"an unknown store", boxCase("store-gone", "", "store-gone"), none, {"Unknown", "Case is at Unknown"}},
     };
@@ -128,9 +138,10 @@ TEST_F(ServiceOrderCaseStoresBoxTest, StoreLinesForEachKindOfCase)
         shotColumn->addWidget(box);
     }
     // A long external workshop name carries the whole name as a tooltip, a short one not.
-    auto* cut = new ServiceOrderCaseStoresWidget(boxCase("store-oslo", "store-bergen", "", longName.toUtf8().constData()),
-                                                 stores, none, {});
-    auto* fits = new ServiceOrderCaseStoresWidget(boxCase("store-oslo", "store-bergen", "", "Fiks AS"), stores, none, {});
+    auto* cut = new ServiceOrderCaseStoresWidget(
+        boxCase("store-oslo", "store-bergen", "", longName.toUtf8().constData()), stores, none, {});
+    auto* fits =
+        new ServiceOrderCaseStoresWidget(boxCase("store-oslo", "store-bergen", "", "Fiks AS"), stores, none, {});
     shotColumn->addWidget(cut);
     shotColumn->addWidget(fits);
     // A failed stores read shows its error, a failed shipments read adds its heading and error.
@@ -164,19 +175,21 @@ TEST_F(ServiceOrderCaseStoresBoxTest, TripRowsGiveStatesDatesAndTracking)
         const char* state;
         qsizetype lines;
     } cases[] = {
-        {"not sent: no dates line", boxShipment("a", "1", "store-oslo", "store-bergen", nullptr, "2026-12-15T09:00:00.000Z"),
-         "Not sent", 3},
-        {"on its way with tracking", boxShipment("b", "2", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z",
-                                                 nullptr, nullptr, "70700000301"),
+        {"not sent: no dates line",
+         boxShipment("a", "1", "store-oslo", "store-bergen", nullptr, "2026-12-15T09:00:00.000Z"), "Not sent", 3},
+        {"on its way with tracking",
+         boxShipment("b", "2", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z", nullptr, nullptr,
+                     "70700000301"),
          "On its way", 5},
-        {"received", boxShipment("c", "3", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z",
-                                 "2026-12-15T09:00:00.000Z"),
+        {"received",
+         boxShipment("c", "3", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z", "2026-12-15T09:00:00.000Z"),
          "Received", 4},
-        {"taken out, blank tracking", boxShipment("d", "4", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z",
-                                                  nullptr, "2026-12-15T09:00:00.000Z", "   "),
+        {"taken out, blank tracking",
+         boxShipment("d", "4", "store-oslo", "store-bergen", "2026-12-14T15:00:00.000Z", nullptr,
+                     "2026-12-15T09:00:00.000Z", "   "),
          "Taken out", 4},
-        {"to an unnamed external workshop", boxShipment("e", "5", "store-oslo", "", "2026-12-14T15:00:00.000Z", nullptr,
-                                                        nullptr, "", ""),
+        {"to an unnamed external workshop",
+         boxShipment("e", "5", "store-oslo", "", "2026-12-14T15:00:00.000Z", nullptr, nullptr, "", ""),
          "At an external workshop", 4},
     };
     for (const Case& c : cases) {
@@ -209,15 +222,16 @@ TEST_F(ServiceOrderCaseStoresBoxTest, TheTripsDialogFocusesOpenableRowsSkipsOthe
          "receiverExternalWorkshopUid": "", "receiverExternalWorkshopName": "", "trackingNumber": "", "sentAt": "2026-12-18T10:00:00.000Z",
          "leg": "TO_STORE", "receivedAt": null, "takenBackAt": null}],
         "paging": {"pageNumber": 1, "pageSize": 50, "totalCount": 3}})"));
-    client->script("GET", QStringLiteral("/tenants/tenant-1/serviceorders/stores"), 200,
-                   QByteArray(R"({"items": [{"storeUid": "store-oslo", "name": "Oslo", "organizationUid": "o", "isActive": true},
+    client->script(
+        "GET", QStringLiteral("/tenants/tenant-1/serviceorders/stores"), 200,
+        QByteArray(R"({"items": [{"storeUid": "store-oslo", "name": "Oslo", "organizationUid": "o", "isActive": true},
                                             {"storeUid": "store-bergen", "name": "Bergen", "organizationUid": "o", "isActive": true}]})"));
     TallyraUser user;
     user.tenantUid = QStringLiteral("tenant-1");
     user.storeUid = QStringLiteral("store-oslo");
-    caseCubit = std::make_shared<ServiceOrderCaseCubit>(ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
-                                                        ProductRepository(api), false, QStringLiteral("so-7001"),
-                                                        user.storeUid, user);
+    caseCubit = std::make_shared<ServiceOrderCaseCubit>(ServiceRepository(api), CustomerRepository(api),
+                                                        OrderRepository(api), ProductRepository(api), false,
+                                                        QStringLiteral("so-7001"), user.storeUid, user);
     spawn(caseCubit->onInit(), QStringLiteral("test"));
     ASSERT_TRUE(pumpUntil([&] {
         const auto& s = caseCubit->state();
@@ -227,8 +241,8 @@ TEST_F(ServiceOrderCaseStoresBoxTest, TheTripsDialogFocusesOpenableRowsSkipsOthe
 
     std::optional<ServiceOrderCaseTrip> chosen;
     bool ended = false;
-    auto run = [](std::shared_ptr<ServiceOrderCaseCubit> cubit, QWidget* context, std::optional<ServiceOrderCaseTrip>* out,
-                  bool* done) -> QCoro::Task<void> {
+    auto run = [](std::shared_ptr<ServiceOrderCaseCubit> cubit, QWidget* context,
+                  std::optional<ServiceOrderCaseTrip>* out, bool* done) -> QCoro::Task<void> {
         auto opening = ServiceOrderCaseTripsDialog::open(context, cubit);
         *out = co_await std::move(opening);
         *done = true;

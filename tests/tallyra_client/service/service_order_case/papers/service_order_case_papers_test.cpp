@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,11 +18,11 @@
 #include "service/service_order_case/papers/service_order_case_papers_widget.h"
 #include "service/service_order_case/papers/service_order_paper_email_dialog.h"
 #include "service/service_order_case/papers/service_order_paper_photos_dialog.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "tallyra_api/gen/ServiceOrderAssetResponse.h"
 #include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
-#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/text_field.h"
@@ -36,7 +36,10 @@ const QString kPapersPrinters = QStringLiteral("/tenants/tenant-1/printers");
 const QString kPapersCase = QStringLiteral("/tenants/tenant-1/stores/store-oslo/serviceorders/so-7001");
 const QString kPapersStore = QStringLiteral("/tenants/tenant-1/stores/store-oslo");
 
-api::Json papersFixture(const char* key) { return test::loadWireFixture("service_order_case", "case_papers.json").at(key); }
+api::Json papersFixture(const char* key)
+{
+    return test::loadWireFixture("service_order_case", "case_papers.json").at(key);
+}
 QByteArray papersBody(const api::Json& json) { return QByteArray::fromStdString(json.dump()); }
 
 QByteArray papersPng(const QColor& color)
@@ -52,10 +55,18 @@ QByteArray papersPng(const QColor& color)
 
 ServiceOrderAsset papersPhoto(int i)
 {
-    api::Json j{{"assetUid", "photo-" + std::to_string(i)}, {"name", "photo-" + std::to_string(i) + ".jpg"},
-                {"description", ""}, {"isPublic", false}, {"customerVisible", true}, {"publicUrl", ""},
-                {"mimeType", "image/jpeg"}, {"size", "1000"}, {"createdAt", "2026-03-02T09:15:00.000Z"},
-                {"createdBy", "u-1"}, {"tenantUserUid", "u-1"}, {"tenantUserDisplayName", "Ola Hansen"}};
+    api::Json j{{"assetUid", "photo-" + std::to_string(i)},
+                {"name", "photo-" + std::to_string(i) + ".jpg"},
+                {"description", ""},
+                {"isPublic", false},
+                {"customerVisible", true},
+                {"publicUrl", ""},
+                {"mimeType", "image/jpeg"},
+                {"size", "1000"},
+                {"createdAt", "2026-03-02T09:15:00.000Z"},
+                {"createdBy", "u-1"},
+                {"tenantUserUid", "u-1"},
+                {"tenantUserDisplayName", "Ola Hansen"}};
     return ServiceOrderAsset::fromTallyraCore(api::ServiceOrderAssetResponse::fromJson(j));
 }
 
@@ -129,8 +140,8 @@ TEST_F(ServiceOrderCasePapersCubitTest, OneLabelPrinterIsNamedAtOnceAndTwoSlipPr
     auto papers = made();
     ServiceOrderCasePapersWidget widget(nullptr, papers);
     ASSERT_TRUE(test::pumpUntil([&] {
-        return papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printers.isComplete() &&
-               papers->state().printOf(ServiceOrderPrintTypeENUM::label).printers.isComplete();
+        return papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printers.isComplete()
+            && papers->state().printOf(ServiceOrderPrintTypeENUM::label).printers.isComplete();
     }));
     EXPECT_EQ(printerReads(), 2);
     // Sorted by name without case.
@@ -139,8 +150,9 @@ TEST_F(ServiceOrderCasePapersCubitTest, OneLabelPrinterIsNamedAtOnceAndTwoSlipPr
     QStringList labels;
     for (const GlobalButtonOptionsItem& e : widget.entries())
         labels.append(e.label);
-    EXPECT_EQ(labels, (QStringList{"Service confirmation", "Service summary", "Damage report", "Print slip",
-                                   "Print service label on Etikett verksted", "Change printer for the slip"}));
+    EXPECT_EQ(labels,
+              (QStringList{"Service confirmation", "Service summary", "Damage report", "Print slip",
+                           "Print service label on Etikett verksted", "Change printer for the slip"}));
 }
 
 TEST_F(ServiceOrderCasePapersCubitTest, ASecondReadWhileOneRunsSharesItAndAPrintRemembersItsPrinter)
@@ -167,14 +179,18 @@ TEST_F(ServiceOrderCasePapersCubitTest, ASecondReadWhileOneRunsSharesItAndAPrint
     EXPECT_EQ(body.value("printerUid").toString(), QStringLiteral("pr-slip-b"));
 
     // A lost answer may have printed; a refusal did not, and keeps the chosen printer.
-    client->scriptFailure("POST", kPapersCase + QStringLiteral("/print"), std::make_exception_ptr(RequestTimedOutException()));
+    client->scriptFailure("POST", kPapersCase + QStringLiteral("/print"),
+                          std::make_exception_ptr(RequestTimedOutException()));
     EXPECT_EQ(test::runTask(papers->onPrinted(ServiceOrderPrintTypeENUM::intakeSlip, "pr-slip-a")).state,
               ServiceIntakePrintStateENUM::unknown);
-    client->script("POST", kPapersCase + QStringLiteral("/print"), 422, R"({"code":"ErrOffline","message":"Skriveren er av"})");
-    const ServiceIntakePrint refused = test::runTask(papers->onPrinted(ServiceOrderPrintTypeENUM::intakeSlip, "pr-slip-a"));
+    client->script("POST", kPapersCase + QStringLiteral("/print"), 422,
+                   R"({"code":"ErrOffline","message":"Skriveren er av"})");
+    const ServiceIntakePrint refused =
+        test::runTask(papers->onPrinted(ServiceOrderPrintTypeENUM::intakeSlip, "pr-slip-a"));
     EXPECT_EQ(refused.state, ServiceIntakePrintStateENUM::failed);
     EXPECT_EQ(refused.errorText, QStringLiteral("Skriveren er av"));
-    EXPECT_EQ(*papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printerUid.value, QStringLiteral("pr-slip-b"));
+    EXPECT_EQ(*papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).printerUid.value,
+              QStringLiteral("pr-slip-b"));
     EXPECT_FALSE(papers->state().printOf(ServiceOrderPrintTypeENUM::intakeSlip).isPrinting);
 }
 
@@ -201,10 +217,9 @@ protected:
         for (int i = 1; i <= count; ++i)
             photos.append(papersPhoto(i));
         auto run = [](ServiceOrderCasePaperDialogsTest* self, QList<ServiceOrderAsset> photos) -> QCoro::Task<void> {
-            auto opening = ServiceOrderPaperPhotosDialog::open(self->page, AssetRepository(test::coreApiOver(self->client)),
-                                                               QStringLiteral("tenant-1"),
-                                                               ServiceOrderDocumentTypeENUM::damageReport, photos,
-                                                               QStringLiteral("SV-7001"));
+            auto opening = ServiceOrderPaperPhotosDialog::open(
+                self->page, AssetRepository(test::coreApiOver(self->client)), QStringLiteral("tenant-1"),
+                ServiceOrderDocumentTypeENUM::damageReport, photos, QStringLiteral("SV-7001"));
             self->choice = co_await std::move(opening);
             self->choiceDone = true;
         };
@@ -234,8 +249,8 @@ protected:
         auto run = [](ServiceOrderCasePaperDialogsTest* self, std::optional<QString> unknown) -> QCoro::Task<void> {
             auto opening = onEmailServiceOrderCasePaper(
                 self->page, QList<QString>{QStringLiteral("asset-1")}, self->caseCubit,
-                [self](const QString& address) { self->remembered = address; }, ServiceOrderDocumentTypeENUM::damageReport,
-                unknown);
+                [self](const QString& address) { self->remembered = address; },
+                ServiceOrderDocumentTypeENUM::damageReport, unknown);
             co_await std::move(opening);
             self->emailDone = true;
         };
@@ -319,7 +334,8 @@ TEST_F(ServiceOrderCasePaperDialogsTest, TheFormRefusesAnEmptyOrMalformedAddress
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->field()->text(), QStringLiteral("ingrid.solberg@example.no"));
     EXPECT_TRUE(f->noteText().isEmpty());
-    EXPECT_TRUE(f->field()->isAncestorOf(QApplication::focusWidget()) || f->field()->editor() == QApplication::focusWidget());
+    EXPECT_TRUE(f->field()->isAncestorOf(QApplication::focusWidget())
+                || f->field()->editor() == QApplication::focusWidget());
     test::screenshot(f->window(), QStringLiteral("paper_email_form"));
 
     f->field()->lineEdit()->selectAll();
@@ -339,13 +355,16 @@ TEST_F(ServiceOrderCasePaperDialogsTest, TheFormRefusesAnEmptyOrMalformedAddress
     test::typeText(QStringLiteral("other@example.no"));
     client->script("POST", emailPath(), 422, R"({"code":"ErrInvalidEmail","message":"Mottakeren finnes ikke"})");
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")) != nullptr; }));
-    auto* refusal = qobject_cast<ServiceOrderIntakeCautionLineWidget*>(visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")) != nullptr; }));
+    auto* refusal = qobject_cast<ServiceOrderIntakeCautionLineWidget*>(
+        visibleNamed(QStringLiteral("ServiceOrderPaperEmailRefusal")));
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(refusal->textLabel()->text(), QStringLiteral("Mottakeren finnes ikke"));
     EXPECT_TRUE(f->field()->isEnabled());
     EXPECT_FALSE(f->sendButton()->buttonOptions().disabled);
-    const auto body = QJsonDocument::fromJson(sentTo("POST", emailPath()).first().bodyText().value_or(QString()).toUtf8()).object();
+    const auto body =
+        QJsonDocument::fromJson(sentTo("POST", emailPath()).first().bodyText().value_or(QString()).toUtf8()).object();
     EXPECT_EQ(body.value("type").toString(), QStringLiteral("DAMAGE_REPORT"));
     EXPECT_EQ(body.value("email").toString(), QStringLiteral("other@example.no"));
     EXPECT_EQ(body.value("assetUids").toArray().size(), 1);
@@ -363,7 +382,8 @@ TEST_F(ServiceOrderCasePaperDialogsTest, WithMessagesPausedOnlyTheReasonShowsAnd
     setup.paused = true;
     openCase();
     openEmail();
-    ASSERT_TRUE(test::pumpUntil([&] { return visibleNamed(QStringLiteral("ServiceOrderPaperEmailClosedReason")) != nullptr; }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return visibleNamed(QStringLiteral("ServiceOrderPaperEmailClosedReason")) != nullptr; }));
     EXPECT_EQ(shown<ServiceOrderPaperEmailFormWidget>(), nullptr);
     EXPECT_TRUE(sentTo("GET", kPapersStore).isEmpty());
     EXPECT_TRUE(sentTo("GET", kTemplatesPath).isEmpty());
@@ -384,7 +404,8 @@ TEST_F(ServiceOrderCasePaperDialogsTest, ATimedOutSendingLocksTheFormAndReopenin
     ASSERT_NE(f, nullptr);
     client->scriptFailure("POST", emailPath(), std::make_exception_ptr(RequestTimedOutException()));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return visibleNamed(QStringLiteral("ServiceOrderPaperEmailUnknown")) != nullptr; }));
+    ASSERT_TRUE(
+        test::pumpUntil([&] { return visibleNamed(QStringLiteral("ServiceOrderPaperEmailUnknown")) != nullptr; }));
     EXPECT_EQ(remembered, std::optional<QString>(QStringLiteral("ingrid.solberg@example.no")));
     EXPECT_FALSE(f->field()->isEnabled());
     EXPECT_TRUE(f->sendButton()->buttonOptions().disabled || !f->sendButton()->isEnabled());

@@ -24,7 +24,10 @@ const QString kPartsWarehouses = QStringLiteral("/tenants/tenant-1/stores/store-
 const QString kPartsAccess = QStringLiteral("/tenants/tenant-1/stores/store-1/warehouses/access");
 const QString kPartsCatalogue = QStringLiteral("/tenants/tenant-1/products/search");
 
-api::Json partsFixture(const char* key) { return test::loadWireFixture("service_order_case", "case_parts.json").at(key); }
+api::Json partsFixture(const char* key)
+{
+    return test::loadWireFixture("service_order_case", "case_parts.json").at(key);
+}
 QByteArray partsBody(const api::Json& json) { return QByteArray::fromStdString(json.dump()); }
 
 // The case as the backend answers it, with a line of the uid when one is given.
@@ -236,9 +239,8 @@ TEST_F(ServiceOrderCasePartsCubitTest, TheStartingWarehouseFollowsTheStoreSettin
         QStringList uids;
         for (const auto& w : choice.warehouses)
             uids.append(w.warehouseUid);
-        const QStringList expected = c.setting == QStringLiteral("wh-3")
-            ? QStringList{"wh-1", "wh-2", "wh-3", "wh-9"}
-            : QStringList{"wh-1", "wh-2", "wh-9"};
+        const QStringList expected = c.setting == QStringLiteral("wh-3") ? QStringList{"wh-1", "wh-2", "wh-3", "wh-9"}
+                                                                         : QStringList{"wh-1", "wh-2", "wh-9"};
         EXPECT_EQ(uids, expected) << c.name;
     }
 }
@@ -247,10 +249,12 @@ TEST_F(ServiceOrderCasePartsCubitTest, WarehouseListsAreReadOnceUntilAStockLineI
 {
     auto cubit = made();
     // No warehouses at all.
-    client->script("GET", kPartsWarehouses, 200, partsBody(api::Json{{"items", api::Json::array()},
-                                                                     {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 0}}}}));
-    client->script("GET", kPartsAccess, 200, partsBody(api::Json{{"items", api::Json::array()},
-                                                                 {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 0}}}}));
+    client->script("GET", kPartsWarehouses, 200,
+                   partsBody(api::Json{{"items", api::Json::array()},
+                                       {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 0}}}}));
+    client->script("GET", kPartsAccess, 200,
+                   partsBody(api::Json{{"items", api::Json::array()},
+                                       {"paging", {{"pageNumber", 1}, {"pageSize", 100}, {"totalCount", 0}}}}));
     const auto empty = test::runTask(cubit->onPartWarehousePreselected(QString()));
     EXPECT_TRUE(empty.warehouses.isEmpty());
     EXPECT_TRUE(empty.warehouseUid.isEmpty());
@@ -280,8 +284,8 @@ TEST_F(ServiceOrderCasePartsCubitTest, SuggestionReadsAskOnlyForNewUidsAndAMissi
     api::Json product = test::loadWireFixture("products", "product.json");
     product["productUid"] = "p-chain";
     client->script("POST", kPartsCatalogue, 200, partsBody(test::onePage(api::Json::array({product}))));
-    test::runTask(cubit->onSuggestedProductsNeeded({QStringLiteral("p-chain"), QStringLiteral("p-gone"),
-                                                    QStringLiteral("p-chain")}));
+    test::runTask(cubit->onSuggestedProductsNeeded(
+        {QStringLiteral("p-chain"), QStringLiteral("p-gone"), QStringLiteral("p-chain")}));
     ASSERT_EQ(sentTo("POST", kPartsCatalogue).size(), 1);
     const QJsonObject body = bodyOf(sentTo("POST", kPartsCatalogue).at(0));
     EXPECT_TRUE(body.value("exactMatch").toBool());

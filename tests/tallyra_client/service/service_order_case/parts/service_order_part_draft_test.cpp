@@ -30,19 +30,26 @@ ServiceOrderPartDraft partDraftFull()
 TEST(ServiceOrderPartDraft, SignatureListsEveryFieldAndChangesWithEach)
 {
     const ServiceOrderPartDraft d = partDraftFull();
-    EXPECT_EQ(d.signature(),
-              QByteArray(R"(["p-1",100,"wh-1",false,"SN-NEW","SN-OLD","REF",12500,"LOYAL","R-1","Fitted at the counter","soi-old"])"));
+    EXPECT_EQ(
+        d.signature(),
+        QByteArray(
+            R"(["p-1",100,"wh-1",false,"SN-NEW","SN-OLD","REF",12500,"LOYAL","R-1","Fitted at the counter","soi-old"])"));
     ServiceOrderPartDraft unpriced;
     unpriced.productUid = QStringLiteral("p-1");
     EXPECT_EQ(unpriced.signature(), QByteArray(R"(["p-1",100,"",false,"","","",null,"","","",""])"));
     EXPECT_EQ(unpriced.withPrice(900).signature(), QByteArray(R"(["p-1",100,"",false,"","","",900,"","","",""])"));
 
     const std::function<void(ServiceOrderPartDraft&)> changes[] = {
-        [](auto& x) { x.productUid += "x"; },       [](auto& x) { x.warehouseUid += "x"; },
-        [](auto& x) { x.fromSupplier = true; },     [](auto& x) { x.serialNumber += "x"; },
-        [](auto& x) { x.removedSerialNumber += "x"; }, [](auto& x) { x.orderItemReferenceValue += "x"; },
-        [](auto& x) { x.price = std::nullopt; },    [](auto& x) { x.discountReasonCode += "x"; },
-        [](auto& x) { x.discountReference += "x"; }, [](auto& x) { x.note += "x"; },
+        [](auto& x) { x.productUid += "x"; },
+        [](auto& x) { x.warehouseUid += "x"; },
+        [](auto& x) { x.fromSupplier = true; },
+        [](auto& x) { x.serialNumber += "x"; },
+        [](auto& x) { x.removedSerialNumber += "x"; },
+        [](auto& x) { x.orderItemReferenceValue += "x"; },
+        [](auto& x) { x.price = std::nullopt; },
+        [](auto& x) { x.discountReasonCode += "x"; },
+        [](auto& x) { x.discountReference += "x"; },
+        [](auto& x) { x.note += "x"; },
         [](auto& x) { x.replacedServiceOrderItemUid += "x"; },
     };
     for (std::size_t i = 0; i < std::size(changes); ++i) {
@@ -78,6 +85,7 @@ TEST(ServiceOrderPartDraft, CreateLeavesOutEmptyTextsAndASuppliersWarehouseAndPr
     const nlohmann::json wire = bare.toCreate(QStringLiteral("soi-2")).toTallyraCore().toJson();
     EXPECT_EQ(wire.value("quantity", 0), 100);
     for (const char* key : {"warehouseUid", "price", "serialNumber", "note", "fromSupplier"})
-        EXPECT_TRUE(!wire.contains(key) || wire[key].is_null() || (std::string(key) == "fromSupplier" && wire[key] == false))
+        EXPECT_TRUE(!wire.contains(key) || wire[key].is_null()
+                    || (std::string(key) == "fromSupplier" && wire[key] == false))
             << key;
 }

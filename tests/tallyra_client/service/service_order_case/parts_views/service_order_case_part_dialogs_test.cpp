@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QPointer>
-#include <algorithm>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -16,22 +16,22 @@
 #include "features/products/search/product_search_views.h"
 #include "service/service_order_case/parts/on_add_service_order_case_part.h"
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
-#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
-#include "widgets/list/list_item.h"
 #include "service/service_order_case/parts/service_order_case_part_price_dialog.h"
+#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
-#include "support/run_task.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/list/list_item.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/text_field.h"
 
@@ -42,10 +42,7 @@ namespace service_order_case_part_dialogs_tests {
 
 const QString kPartStock = QStringLiteral("/tenants/tenant-1/products/stock");
 
-api::Json dialogsFixture(const char* key)
-{
-    return loadWireFixture("service_order_case", "case_parts.json").at(key);
-}
+api::Json dialogsFixture(const char* key) { return loadWireFixture("service_order_case", "case_parts.json").at(key); }
 
 QList<WarehouseAccess> pickable()
 {
@@ -75,7 +72,8 @@ StoreProduct product(ProductTypeENUM type, SerialNoRequiredENUM serials, QString
     return p;
 }
 
-ServiceOrderPartWarehouseChoice choice(QString preselected, bool stale = false, QList<WarehouseAccess> list = pickable())
+ServiceOrderPartWarehouseChoice choice(QString preselected, bool stale = false,
+                                       QList<WarehouseAccess> list = pickable())
 {
     ServiceOrderPartWarehouseChoice c;
     c.warehouseUid = std::move(preselected);
@@ -111,8 +109,8 @@ protected:
     ServiceOrderCasePartAddArgs args(StoreProduct p, std::optional<ServiceOrderPartWarehouseChoice> c)
     {
         ServiceOrderCasePartAddArgs a;
-        a.asksSerials = p.serialNoRequired == SerialNoRequiredENUM::onSale
-            || p.serialNoRequired == SerialNoRequiredENUM::onReceive;
+        a.asksSerials =
+            p.serialNoRequired == SerialNoRequiredENUM::onSale || p.serialNoRequired == SerialNoRequiredENUM::onReceive;
         a.storeUid = QStringLiteral("store-1");
         a.product = p;
         a.submitIcon = 0xE145;
@@ -131,12 +129,12 @@ protected:
     {
         auto out = addResult;
         spawn(
-            [](QWidget* context, ServiceOrderCasePartAddArgs a, WarehouseRepository w, StockRepository s,
-               TallyraUser u, std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
+            [](QWidget* context, ServiceOrderCasePartAddArgs a, WarehouseRepository w, StockRepository s, TallyraUser u,
+               std::shared_ptr<std::optional<bool>> out) -> QCoro::Task<void> {
                 auto opening = ServiceOrderCasePartAddDialog::open(context, std::move(a), w, s, u);
                 *out = co_await std::move(opening);
             }(window.findChild<QLineEdit*>(), std::move(a), WarehouseRepository(coreApiOver(client)),
-                                 StockRepository(coreApiOver(client)), user, out),
+                                                         StockRepository(coreApiOver(client)), user, out),
             QStringLiteral("test add part"));
         // The newest view: closed ones may still wait for their deletion.
         ServiceOrderCasePartAddView* opened = nullptr;
@@ -163,8 +161,8 @@ protected:
         spawn(
             [](QWidget* context, ServiceOrderPartPricedSend send,
                std::shared_ptr<std::optional<std::optional<qint64>>> out) -> QCoro::Task<void> {
-                auto opening = ServiceOrderCasePartPriceDialog::open(context, std::move(send),
-                                                                     QStringLiteral("Brake pads B01S"));
+                auto opening =
+                    ServiceOrderCasePartPriceDialog::open(context, std::move(send), QStringLiteral("Brake pads B01S"));
                 *out = co_await std::move(opening);
             }(window.findChild<QLineEdit*>(), send, out),
             QStringLiteral("test part price"));
@@ -202,7 +200,8 @@ TEST_F(ServiceOrderCasePartDialogsTest, TheFirstFocusFollowsWhatTheProductNeeds)
     const Case cases[] = {
         {"stock without a warehouse", product(ProductTypeENUM::stock, SerialNoRequiredENUM::no), choice(QString()),
          ServiceOrderCasePartAddView::FirstFocus::warehouse},
-        {"stock with a reference", product(ProductTypeENUM::stock, SerialNoRequiredENUM::no, QStringLiteral("^\\d{6}$")),
+        {"stock with a reference",
+         product(ProductTypeENUM::stock, SerialNoRequiredENUM::no, QStringLiteral("^\\d{6}$")),
          choice(QStringLiteral("wh-1")), ServiceOrderCasePartAddView::FirstFocus::reference},
         {"stock with serials", product(ProductTypeENUM::stock, SerialNoRequiredENUM::onReceive),
          choice(QStringLiteral("wh-1")), ServiceOrderCasePartAddView::FirstFocus::serial},
@@ -264,7 +263,8 @@ TEST_F(ServiceOrderCasePartDialogsTest, EnterRunsThroughTheSerialsAndTheLastOneS
     EXPECT_EQ(drafts.at(0).warehouseUid, "wh-1");
 }
 
-TEST_F(ServiceOrderCasePartDialogsTest, LeftAndRightMoveBetweenTheSerialAndTheRemovedSerialAndTheQuantitySuppressesScans)
+TEST_F(ServiceOrderCasePartDialogsTest,
+       LeftAndRightMoveBetweenTheSerialAndTheRemovedSerialAndTheQuantitySuppressesScans)
 {
     auto* view = openAdd(args(product(ProductTypeENUM::stock, SerialNoRequiredENUM::onSale), choice("wh-1")));
     ASSERT_NE(view, nullptr);
@@ -283,7 +283,8 @@ TEST_F(ServiceOrderCasePartDialogsTest, LeftAndRightMoveBetweenTheSerialAndTheRe
 
 TEST_F(ServiceOrderCasePartDialogsTest, ClosingAfterOneWrittenUnitAnswersTrueAndTheRefusedUnitSaysWhy)
 {
-    answers = {ServiceOrderPartUnitAdded{}, ServiceOrderPartUnitRefused{QStringLiteral("Out of stock in this warehouse")}};
+    answers = {ServiceOrderPartUnitAdded{},
+               ServiceOrderPartUnitRefused{QStringLiteral("Out of stock in this warehouse")}};
     auto* view = openAdd(args(product(ProductTypeENUM::stock, SerialNoRequiredENUM::onSale), choice("wh-1")));
     ASSERT_NE(view, nullptr);
     view->quantityField()->setText(QString());
@@ -425,10 +426,9 @@ TEST_F(ServiceOrderCasePartDialogsTest, AVariantPickedForAConfigurableProductIsH
     client->script("POST", QStringLiteral("/tenants/tenant-1/stores/store-1/products/search"), 200,
                    QByteArray::fromStdString(onePage(api::Json::array({variant})).dump()));
     auto api = coreApiOver(client);
-    auto parts = std::make_shared<ServiceOrderCasePartsCubit>([]() -> QCoro::Task<void> { co_return; },
-                                                              ProductRepository(api), ServiceRepository(api),
-                                                              WarehouseRepository(api), QStringLiteral("store-1"),
-                                                              QStringLiteral("so-1"), user);
+    auto parts = std::make_shared<ServiceOrderCasePartsCubit>(
+        []() -> QCoro::Task<void> { co_return; }, ProductRepository(api), ServiceRepository(api),
+        WarehouseRepository(api), QStringLiteral("store-1"), QStringLiteral("so-1"), user);
     StoreProduct configurable = product(ProductTypeENUM::configurable, SerialNoRequiredENUM::no);
     configurable.allowSale = AllowSaleENUM::yes;
     configurable.variantProductUids = {QStringLiteral("p-variant-card")};
@@ -443,7 +443,8 @@ TEST_F(ServiceOrderCasePartDialogsTest, AVariantPickedForAConfigurableProductIsH
     StoreProductSearchView* search = nullptr;
     ASSERT_TRUE(pumpUntil([&] { return (search = window.findChild<StoreProductSearchView*>()) != nullptr; }));
     GlobalListItem* row = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (row = search->findChild<GlobalListItem*>("p-variant-card")) && row->isVisible(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return (row = search->findChild<GlobalListItem*>("p-variant-card")) && row->isVisible(); }));
     row->rowButton()->setFocus();
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/reduced_motion.h"
 #include "data/models/service/service_order.h"
@@ -27,7 +28,6 @@
 #include "service/service_order_case/parts/service_order_case_suggested_products.h"
 #include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
-#include "core/state/spawn.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -36,8 +36,8 @@
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
-#include "widgets/elided_label.h"
 #include "widgets/dialog_host.h"
+#include "widgets/elided_label.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -79,7 +79,7 @@ QList<Order> salesOrders()
         o.orderUid = text(row, "orderUid");
         o.orderNumber = text(row, "orderNumber");
         o.orderState = text(row, "orderState") == QStringLiteral("canceled") ? OrderOrderStateENUM::canceled
-                                                                              : OrderOrderStateENUM::open;
+                                                                             : OrderOrderStateENUM::open;
         out.append(o);
     }
     return out;
@@ -126,10 +126,9 @@ protected:
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
         auto api = coreApiOver(client);
-        return std::make_shared<ServiceOrderCasePartsCubit>([]() -> QCoro::Task<void> { co_return; },
-                                                            ProductRepository(api), ServiceRepository(api),
-                                                            WarehouseRepository(api), QStringLiteral("store-1"),
-                                                            QStringLiteral("so-1"), user);
+        return std::make_shared<ServiceOrderCasePartsCubit>(
+            []() -> QCoro::Task<void> { co_return; }, ProductRepository(api), ServiceRepository(api),
+            WarehouseRepository(api), QStringLiteral("store-1"), QStringLiteral("so-1"), user);
     }
     ServiceOrderCasePartDialog* show(ServiceOrderItem item, std::optional<QList<Order>> orders,
                                      QList<DeviceReason> deviceReasons = {})
@@ -140,9 +139,8 @@ protected:
         args.salesOrders = std::move(orders);
         args.deviceDiscountReasons = std::move(deviceReasons);
         args.parts = partsCubit;
-        auto* dialog = new ServiceOrderCasePartDialog(std::move(args), [this](ServiceOrderCasePartOutcomeENUM o) {
-            outcomes.append(o);
-        });
+        auto* dialog = new ServiceOrderCasePartDialog(
+            std::move(args), [this](ServiceOrderCasePartOutcomeENUM o) { outcomes.append(o); });
         dialog->setFixedWidth(560);
         window.layout()->addWidget(dialog);
         settle();
@@ -211,17 +209,16 @@ TEST_P(ServiceOrderCasePartLineCases, WhatALineOffersFollowsItsSalesOrderAndSeri
     screenshot(dialog, QString::fromLatin1(c.screenshot));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ServiceOrderCasePartLineCases,
-    ::testing::Values(
-        LineCase{"billed", "billed", true, true, false, false, false, false, false, true, "service_order_case_part_line_billed"},
-        LineCase{"cancelledOrder", "cancelledOrder", true, false, true, true, false, false, true, false,
-                 "service_order_case_part_line_cancelled_order"},
-        LineCase{"unreadOrders", "cancelledOrder", false, true, false, false, false, false, false, true,
-                 "service_order_case_part_line_unread_orders"},
-        LineCase{"serialised", "serialised", true, false, false, false, true, true, true, false,
-                 "service_order_case_part_line_serialised"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ServiceOrderCasePartLineCases,
+                         ::testing::Values(LineCase{"billed", "billed", true, true, false, false, false, false, false,
+                                                    true, "service_order_case_part_line_billed"},
+                                           LineCase{"cancelledOrder", "cancelledOrder", true, false, true, true, false,
+                                                    false, true, false, "service_order_case_part_line_cancelled_order"},
+                                           LineCase{"unreadOrders", "cancelledOrder", false, true, false, false, false,
+                                                    false, false, true, "service_order_case_part_line_unread_orders"},
+                                           LineCase{"serialised", "serialised", true, false, false, false, true, true,
+                                                    true, false, "service_order_case_part_line_serialised"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceOrderCasePartLineDialogTest, TypingARemovedSerialHidesTheFittedSerialButtonWithoutMovingTheCaret)
 {
@@ -373,8 +370,9 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheColumnIsTwoColumnsFrom720Wide)
         EXPECT_EQ(column->shownLineUids().size(), 4);
         EXPECT_TRUE(column->lineRow(QStringLiteral("line-1")));
         if (width != 1000)
-            screenshot(column, width >= 720 ? QStringLiteral("service_order_case_parts_two_columns")
-                                             : QStringLiteral("service_order_case_parts_one_column"));
+            screenshot(column,
+                       width >= 720 ? QStringLiteral("service_order_case_parts_two_columns")
+                                    : QStringLiteral("service_order_case_parts_one_column"));
         delete column;
     }
     // Seen from another store without lines: the empty text and no footer.
@@ -498,9 +496,9 @@ TEST_F(ServiceOrderCasePartLineDialogTest, AViewNoLongerShownTakesNoFocusWhenIts
             };
             auto* host = new QWidget;
             auto* column = new QVBoxLayout(host);
-            QWidget* view = card ? static_cast<QWidget*>(new ServiceOrderCasePartsCardWidget(nullptr, partsCubit, in,
-                                                                                               nullptr))
-                                 : new ServiceOrderCasePartsWidget(nullptr, partsCubit, in);
+            QWidget* view = card
+                ? static_cast<QWidget*>(new ServiceOrderCasePartsCardWidget(nullptr, partsCubit, in, nullptr))
+                : new ServiceOrderCasePartsWidget(nullptr, partsCubit, in);
             column->addWidget(view);
             auto* elsewhere = new QLineEdit;
             window.layout()->addWidget(host);
@@ -516,9 +514,9 @@ TEST_F(ServiceOrderCasePartLineDialogTest, AViewNoLongerShownTakesNoFocusWhenIts
             done(std::nullopt);
             settle();
             if (closed) {
-                EXPECT_TRUE(elsewhere->hasFocus()) << (QApplication::focusWidget()
-                                                           ? QApplication::focusWidget()->objectName().toStdString()
-                                                           : std::string("none"));
+                EXPECT_TRUE(elsewhere->hasFocus())
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                    : std::string("none"));
             } else {
                 EXPECT_EQ(QApplication::focusWidget(), createButton.data());
             }
@@ -557,8 +555,9 @@ TEST_F(ServiceOrderCasePartLineDialogTest, ThePanelCoversTheWorkColumnsRightOfTh
         std::optional<int> top;
         QMargins expected;
     };
-    for (const Inset& c : {Inset{1008, 90, QMargins(265, 90, 24, 24)}, Inset{1007, std::nullopt, QMargins(24, 24, 24, 24)},
-                           Inset{4000, 120, QMargins(405, 120, 24, 24)}})
+    for (const Inset& c :
+         {Inset{1008, 90, QMargins(265, 90, 24, 24)}, Inset{1007, std::nullopt, QMargins(24, 24, 24, 24)},
+          Inset{4000, 120, QMargins(405, 120, 24, 24)}})
         EXPECT_EQ(ServiceOrderCasePartsPanelDialog::insetFor(QSize(c.width, 800), c.top), c.expected) << c.width;
 }
 
@@ -586,7 +585,8 @@ TEST_F(ServiceOrderCasePartLineDialogTest, OpeningThePanelTwicePushesOneRouteAnd
     EXPECT_EQ(panel->geometry().right(), window.width() - 1 - 24) << "in place at the right edge";
     EXPECT_TRUE(column->lineRow(QStringLiteral("soi-1"))->isVisible());
     EXPECT_GT(column->lineRow(QStringLiteral("soi-2"))->height(), 0);
-    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartsPanelCount"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(panel->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartsPanelCount"))->text(),
+              QStringLiteral("2"));
     screenshot(&window, QStringLiteral("service_order_case_parts_panel"));
     // Escape: the layer goes, its picture slides out over a layer that takes the clicks.
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
@@ -602,7 +602,6 @@ TEST_F(ServiceOrderCasePartLineDialogTest, OpeningThePanelTwicePushesOneRouteAnd
     pumpUntil([&] { return !ServiceOrderCasePartsPanelDialog::isShownFor(partsCubit.get()); }, 3000);
     EXPECT_FALSE(ServiceOrderCasePartsPanelDialog::isShownFor(partsCubit.get()));
 }
-
 
 TEST_F(ServiceOrderCasePartLineDialogTest, RemovingTheLastLineFocusesTheOneBeforeAndRemovingTheOnlyLineTheAddButton)
 {

@@ -58,8 +58,8 @@ TEST(ServiceOrderCaseSuggestionGroups, EachProductStandsUnderTheFirstJobTypeThat
         jobType("job-drive", "Drivetrain (new)", {{"p-chain", "Measure first"}, {"p-pads", ""}, {"p-cassette", ""}}),
         jobType("job-only-taken", "Pads again", {{"p-pads", ""}}),
     };
-    const QList<ServiceJobTypeRef> refs = {{"job-brakes", ""},       {"job-unknown", "Gone"}, {"job-empty", ""},
-                                           {"job-drive", "Gears"},   {"job-brakes", "Again"}, {"job-only-taken", ""}};
+    const QList<ServiceJobTypeRef> refs = {{"job-brakes", ""},     {"job-unknown", "Gone"}, {"job-empty", ""},
+                                           {"job-drive", "Gears"}, {"job-brakes", "Again"}, {"job-only-taken", ""}};
     const QList<ServiceOrderCaseSuggestionGroup> groups = serviceOrderCaseSuggestionGroups(refs, types);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups.at(0).serviceJobTypeUid, "job-brakes");
@@ -74,8 +74,10 @@ TEST(ServiceOrderCaseSuggestionGroups, EachProductStandsUnderTheFirstJobTypeThat
     // Job types not read: no groups.
     ServiceOrder serviceOrder;
     serviceOrder.serviceJobTypes = refs;
-    EXPECT_TRUE(serviceOrderCaseSuggestionGroupsOf(serviceOrder, AsyncData<QList<ServiceJobType>>::inProgress()).isEmpty());
-    EXPECT_EQ(serviceOrderCaseSuggestionGroupsOf(serviceOrder, AsyncData<QList<ServiceJobType>>::complete(types)), groups);
+    EXPECT_TRUE(
+        serviceOrderCaseSuggestionGroupsOf(serviceOrder, AsyncData<QList<ServiceJobType>>::inProgress()).isEmpty());
+    EXPECT_EQ(serviceOrderCaseSuggestionGroupsOf(serviceOrder, AsyncData<QList<ServiceJobType>>::complete(types)),
+              groups);
 }
 
 class ServiceOrderCaseSuggestedProductsTest : public ::testing::Test {
@@ -96,10 +98,9 @@ protected:
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
         auto api = coreApiOver(client);
-        parts = std::make_shared<ServiceOrderCasePartsCubit>([]() -> QCoro::Task<void> { co_return; },
-                                                             ProductRepository(api), ServiceRepository(api),
-                                                             WarehouseRepository(api), QStringLiteral("store-1"),
-                                                             QStringLiteral("so-1"), user);
+        parts = std::make_shared<ServiceOrderCasePartsCubit>(
+            []() -> QCoro::Task<void> { co_return; }, ProductRepository(api), ServiceRepository(api),
+            WarehouseRepository(api), QStringLiteral("store-1"), QStringLiteral("so-1"), user);
     }
 
     QWidget window;
@@ -111,7 +112,8 @@ protected:
     QList<QString> added;
 };
 
-TEST_F(ServiceOrderCaseSuggestedProductsTest, SettledGroupsShowTheirFoundProductsAndSayWhatIsMissingAndARowAddsItsProduct)
+TEST_F(ServiceOrderCaseSuggestedProductsTest,
+       SettledGroupsShowTheirFoundProductsAndSayWhatIsMissingAndARowAddsItsProduct)
 {
     client->holdNext("POST", kSuggestCatalogue);
     client->script("POST", kSuggestCatalogue, 200,

@@ -21,7 +21,10 @@ namespace service_order_case_message_dialogs_tests {
 
 class ServiceOrderCaseMessageDialogsTest : public QuoteCaseHarness {
 protected:
-    static QByteArray eventBody() { return jsonBody(loadWireFixture("service_models", "events.json").at("items").at(0)); }
+    static QByteArray eventBody()
+    {
+        return jsonBody(loadWireFixture("service_models", "events.json").at("items").at(0));
+    }
     ServiceOrderCaseMessageDialog* openMessage()
     {
         spawn(onWriteServiceOrderCaseMessage(page, caseCubit), QStringLiteral("test"));
@@ -38,7 +41,8 @@ protected:
     QString reasonText(const char* channel) const
     {
         settle();
-        auto* label = window.findChild<QLabel*>(QStringLiteral("ServiceOrderCaseChannelReason/") + QLatin1String(channel));
+        auto* label =
+            window.findChild<QLabel*>(QStringLiteral("ServiceOrderCaseChannelReason/") + QLatin1String(channel));
         return label && label->isVisible() ? label->text() : QString();
     }
 };
@@ -78,7 +82,8 @@ TEST_F(ServiceOrderCaseMessageDialogsTest, ATickedSmsWithoutAMobileIsLeftOutAndT
 {
     setup.mobile = "";
     openCase();
-    caseCubit->setMessageDraft(ServiceOrderCaseMessageDraft{{MessageTypeENUM::sms, MessageTypeENUM::email}, "Kept text"});
+    caseCubit->setMessageDraft(
+        ServiceOrderCaseMessageDraft{{MessageTypeENUM::sms, MessageTypeENUM::email}, "Kept text"});
     auto* dialog = openMessage();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->textField()->text(), "Kept text");

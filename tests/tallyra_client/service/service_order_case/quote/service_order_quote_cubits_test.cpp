@@ -25,7 +25,10 @@ const QString kDecision = kQuoteCase + "/quote/decision";
 const QString kWithdraw = kQuoteCase + "/quote/withdraw";
 const QString kTemplates = QStringLiteral("/tenants/tenant-1/templates");
 
-QByteArray quoteCaseBody() { return QByteArray::fromStdString(test::loadWireFixture("service_models", "case.json").dump()); }
+QByteArray quoteCaseBody()
+{
+    return QByteArray::fromStdString(test::loadWireFixture("service_models", "case.json").dump());
+}
 QByteArray quoteRefusal(const char* code, const char* message)
 {
     return QByteArray("{\"code\":\"") + code + "\",\"message\":\"" + message + "\"}";
@@ -38,12 +41,14 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-oslo");
-        return {user, ServiceRepository(test::coreApiOver(client)), QStringLiteral("so-7001"), QStringLiteral("store-oslo")};
+        return {user, ServiceRepository(test::coreApiOver(client)), QStringLiteral("so-7001"),
+                QStringLiteral("store-oslo")};
     }
     std::shared_ptr<ServiceOrderQuoteOfferCubit> offer()
     {
         const ServiceOrderQuoteTarget t = target();
-        return std::make_shared<ServiceOrderQuoteOfferCubit>(t.user, t.service, TemplateRepository(test::coreApiOver(client)),
+        return std::make_shared<ServiceOrderQuoteOfferCubit>(t.user, t.service,
+                                                             TemplateRepository(test::coreApiOver(client)),
                                                              t.serviceOrderUid, t.storeUid, QStringLiteral("nb-NO"));
     }
     QList<RecordingClient::Sent> sentTo(const QString& path) const
@@ -118,15 +123,45 @@ TEST_F(ServiceOrderQuoteCubitsTest, AnOfferIsDeadAfterAConflictOrAnUnknownOutcom
         QString message;
     };
     const Case cases[] = {
-        {"400 with SMS", 400, false, {MessageTypeENUM::sms}, ServiceOrderQuoteRefusalENUM::invalid, false, true,
+        {"400 with SMS",
+         400,
+         false,
+         {MessageTypeENUM::sms},
+         ServiceOrderQuoteRefusalENUM::invalid,
+         false,
+         true,
          "No SMS quote text"},
-        {"409", 409, false, {MessageTypeENUM::email}, ServiceOrderQuoteRefusalENUM::conflict, true, false,
+        {"409",
+         409,
+         false,
+         {MessageTypeENUM::email},
+         ServiceOrderQuoteRefusalENUM::conflict,
+         true,
+         false,
          "No SMS quote text"},
-        {"503 with channels", 503, false, {MessageTypeENUM::email}, ServiceOrderQuoteRefusalENUM::unknown, true, false,
+        {"503 with channels",
+         503,
+         false,
+         {MessageTypeENUM::email},
+         ServiceOrderQuoteRefusalENUM::unknown,
+         true,
+         false,
          "The price may already have been saved and sent; the log shows whether it was."},
-        {"503 without channels", 503, false, {}, ServiceOrderQuoteRefusalENUM::unknown, true, false,
+        {"503 without channels",
+         503,
+         false,
+         {},
+         ServiceOrderQuoteRefusalENUM::unknown,
+         true,
+         false,
          "The price may already have been saved; the log shows whether it was."},
-        {"time-out", 0, true, {MessageTypeENUM::sms}, ServiceOrderQuoteRefusalENUM::unknown, true, false,
+        {"time-out",
+         0,
+         true,
+         {MessageTypeENUM::sms},
+         ServiceOrderQuoteRefusalENUM::unknown,
+         true,
+         false,
          "No answer came back. The price may already have been saved; the log shows whether it was."},
     };
     for (const Case& c : cases) {

@@ -289,7 +289,8 @@ TEST_F(ServiceOrderQuoteDialogsTest, TheDecisionShowsBothMissingLinesAndClearsTh
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteDecisionDialog>() == nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteDialog>() == nullptr; }));
-    const auto body = nlohmann::json::parse(sentTo("POST", casePath() + "/quote/decision").first().bodyText()->toStdString());
+    const auto body =
+        nlohmann::json::parse(sentTo("POST", casePath() + "/quote/decision").first().bodyText()->toStdString());
     EXPECT_EQ(body, (nlohmann::json{{"decision", "APPROVED"}, {"via", "PHONE"}}));
     EXPECT_EQ(bannerText(), "Answer saved");
 }

@@ -26,7 +26,10 @@ QByteArray pageOf(const char* key)
         test::onePage(test::loadWireFixture("service_hand_out", "hand_out.json").at(key)).dump());
 }
 
-QByteArray refusalBody(const char* code) { return QByteArray("{\"code\":\"") + code + "\",\"message\":\"Not for you\"}"; }
+QByteArray refusalBody(const char* code)
+{
+    return QByteArray("{\"code\":\"") + code + "\",\"message\":\"Not for you\"}";
+}
 
 class ServiceOrderHandOutCubitTest : public ::testing::Test {
 protected:
@@ -158,14 +161,16 @@ TEST_F(ServiceOrderHandOutCubitTest, TheOfferControllerTellsARefusalFromAnyOther
     read->close();
 
     client->script("GET", kRules, 403, refusalBody("ErrForbidden"));
-    auto refused = std::make_shared<ServiceOrderReadyOfferCubit>(QString(), ServiceRepository(test::coreApiOver(client)), u);
+    auto refused =
+        std::make_shared<ServiceOrderReadyOfferCubit>(QString(), ServiceRepository(test::coreApiOver(client)), u);
     test::runTask(refused->onInit());
     EXPECT_TRUE(refused->state().rules.isError());
     EXPECT_EQ(refused->state().rulesRefusal(), std::optional<QString>(QStringLiteral("Not for you")));
     refused->close();
 
     client->scriptFailure("GET", kRules, std::make_exception_ptr(std::runtime_error("network down")));
-    auto lost = std::make_shared<ServiceOrderReadyOfferCubit>(QString(), ServiceRepository(test::coreApiOver(client)), u);
+    auto lost =
+        std::make_shared<ServiceOrderReadyOfferCubit>(QString(), ServiceRepository(test::coreApiOver(client)), u);
     test::runTask(lost->onInit());
     EXPECT_TRUE(lost->state().rules.isIdle());
     EXPECT_EQ(lost->state().rulesRefusal(), std::nullopt);

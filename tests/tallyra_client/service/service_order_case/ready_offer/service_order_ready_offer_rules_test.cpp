@@ -27,9 +27,12 @@ ServiceStatus readyStatus(const char* uid, S state, bool deprecated = false)
 // The tenant's statuses: one in work, two ready (one deprecated), one more ready, two complete.
 QList<ServiceStatus> tenantStatuses()
 {
-    return {readyStatus("bench", S::inProgress),     readyStatus("ready", S::readyForPickup),
-            readyStatus("old-ready", S::readyForPickup, true), readyStatus("shelf", S::readyForPickup),
-            readyStatus("done", S::complete),        readyStatus("old-done", S::complete, true),
+    return {readyStatus("bench", S::inProgress),
+            readyStatus("ready", S::readyForPickup),
+            readyStatus("old-ready", S::readyForPickup, true),
+            readyStatus("shelf", S::readyForPickup),
+            readyStatus("done", S::complete),
+            readyStatus("old-done", S::complete, true),
             readyStatus("delivered", S::complete)};
 }
 
@@ -90,7 +93,8 @@ ServiceStatusRule rule(const char* status, MessageTypeENUM type, bool active)
     return r;
 }
 
-ServiceOrderLink link(const char* uid, const char* store, ServiceOrderLinkRelationENUM relation, S state = S::readyForPickup)
+ServiceOrderLink link(const char* uid, const char* store, ServiceOrderLinkRelationENUM relation,
+                      S state = S::readyForPickup)
 {
     ServiceOrderLink l;
     l.serviceOrderUid = QString::fromUtf8(uid);
@@ -116,15 +120,12 @@ TEST_F(ServiceOrderReadyOfferRules, AppliesOnlyAtTheCaseStoreWithTheUnitThereWhi
         Store store;
         bool applies;
     };
-    for (const Row& row : {Row{S::inProgress, "store-1", Store::store, true},
-                           Row{S::waitingCustomer, "store-1", Store::store, true},
-                           Row{S::waitingSupplier, "store-1", Store::store, true},
-                           Row{S::inProgress, "store-2", Store::store, false},
-                           Row{S::inProgress, "store-1", Store::workshop, false},
-                           Row{S::inProgress, "store-1", Store::other, false},
-                           Row{S::notStarted, "store-1", Store::store, false},
-                           Row{S::readyForPickup, "store-1", Store::store, false},
-                           Row{S::atExternalWorkshop, "store-1", Store::store, false}})
+    for (const Row& row :
+         {Row{S::inProgress, "store-1", Store::store, true}, Row{S::waitingCustomer, "store-1", Store::store, true},
+          Row{S::waitingSupplier, "store-1", Store::store, true}, Row{S::inProgress, "store-2", Store::store, false},
+          Row{S::inProgress, "store-1", Store::workshop, false}, Row{S::inProgress, "store-1", Store::other, false},
+          Row{S::notStarted, "store-1", Store::store, false}, Row{S::readyForPickup, "store-1", Store::store, false},
+          Row{S::atExternalWorkshop, "store-1", Store::store, false}})
         EXPECT_EQ(serviceOrderReadyOfferApplies(workCase(row.state, row.location), reachOf(row.store)), row.applies)
             << int(row.state) << row.location << int(row.store);
 }
@@ -241,7 +242,8 @@ TEST_F(ServiceOrderReadyOfferRules, ChannelsFollowTheFirstRuleOfEachTypeAndTheCo
         {{rule("ready", M::sms, true)}, std::nullopt, {M::sms}, "sms"},
     };
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QList<M> channels = serviceOrderReadyOfferChannels(rows[i].rules, rows[i].contacts, QStringLiteral("ready"));
+        const QList<M> channels =
+            serviceOrderReadyOfferChannels(rows[i].rules, rows[i].contacts, QStringLiteral("ready"));
         EXPECT_EQ(channels, rows[i].channels) << i;
         EXPECT_EQ(serviceOrderReadyOfferChannelsKey(channels), QString::fromUtf8(rows[i].key)) << i;
     }
@@ -272,8 +274,10 @@ TEST_F(ServiceOrderReadyOfferRules, HandOutStatusesLinksOffersAndLabels)
     EXPECT_TRUE(serviceOrderCaseHandOutStatuses(ready, reachOf(Store::store), std::nullopt).isEmpty());
 
     using R = ServiceOrderLinkRelationENUM;
-    const QList<ServiceOrderLink> links{link("a", "store-1", R::billed), link("b", "store-2", R::billed),
-                                        link("a", "store-1", R::billed, S::complete), link("c", "store-1", R::soldItem),
+    const QList<ServiceOrderLink> links{link("a", "store-1", R::billed),
+                                        link("b", "store-2", R::billed),
+                                        link("a", "store-1", R::billed, S::complete),
+                                        link("c", "store-1", R::soldItem),
                                         link("d", "store-1", R::billed, S::complete),
                                         link("e", "store-1", R::billed, S::cancelled)};
     const QList<ServiceOrderLink> billed = serviceOrderBilledCaseLinks(links, QStringLiteral("store-1"));

@@ -100,9 +100,9 @@ protected:
     ServiceOrderReadyOfferDialog* openOffer(ServiceOrderReadyOffer offer)
     {
         spawn(
-            [](QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> c, std::shared_ptr<ServiceOrderChecklistCardCubit> k,
-               ServiceOrderReadyOffer o, std::shared_ptr<std::optional<std::optional<ServiceStatus>>> out)
-                -> QCoro::Task<void> {
+            [](QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> c,
+               std::shared_ptr<ServiceOrderChecklistCardCubit> k, ServiceOrderReadyOffer o,
+               std::shared_ptr<std::optional<std::optional<ServiceStatus>>> out) -> QCoro::Task<void> {
                 auto opening = ServiceOrderReadyOfferDialog::open(context, c, k, std::move(o));
                 *out = co_await std::move(opening);
             }(window.findChild<QLineEdit*>(), caseCubit, card, std::move(offer), result),
@@ -146,7 +146,8 @@ TEST_F(ServiceOrderReadyOfferViewsTest, OneStatusSaysItsMessageAndConfirmsAtOnce
     EXPECT_TRUE(dialog->confirmButton()->isEnabled());
     EXPECT_EQ(dialog->confirmButton()->text(), QStringLiteral("Ready"));
     EXPECT_EQ(QApplication::focusWidget(), dialog->skipButton())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("none"));
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("none"));
     screenshot(&window, QStringLiteral("service-ready-offer-one-status"));
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
@@ -168,7 +169,8 @@ TEST_F(ServiceOrderReadyOfferViewsTest, SeveralStatusesWaitForAPickAndTheSaleFir
     EXPECT_EQ(textOf(QStringLiteral("ServiceOrderReadyOfferSaleFirstTitle")),
               QStringLiteral("2 lines are not on a sales order yet"));
     EXPECT_EQ(textOf(QStringLiteral("ServiceOrderReadyOfferSaleFirstBody")),
-              QStringLiteral("Before the case can be set to Ready for pickup, they go on a new sales order (1\u00a0234,50)."));
+              QStringLiteral(
+                  "Before the case can be set to Ready for pickup, they go on a new sales order (1\u00a0234,50)."));
     // The card of a status with a rule names its channel; the other's says no message.
     QStringList lines;
     for (QLabel* label : window.findChildren<QLabel*>(QStringLiteral("ServiceOrderReadyOfferMessageText")))
@@ -180,12 +182,14 @@ TEST_F(ServiceOrderReadyOfferViewsTest, SeveralStatusesWaitForAPickAndTheSaleFir
     pumpEvents(30);
     EXPECT_FALSE(result->has_value());
 
-    auto* shelf = window.findChild<ServiceOrderStatusCardWidget*>(QStringLiteral("ServiceOrderReadyOfferCard-st-shelf"));
+    auto* shelf =
+        window.findChild<ServiceOrderStatusCardWidget*>(QStringLiteral("ServiceOrderReadyOfferCard-st-shelf"));
     ASSERT_NE(shelf, nullptr);
     QTest::mouseClick(shelf->tile(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return dialog->confirmButton() && dialog->confirmButton()->isEnabled(); }));
-    EXPECT_EQ(textOf(QStringLiteral("ServiceOrderReadyOfferSaleFirstBody")),
-              QStringLiteral("Before the case can be set to On the shelf, they go on a new sales order (1\u00a0234,50)."));
+    EXPECT_EQ(
+        textOf(QStringLiteral("ServiceOrderReadyOfferSaleFirstBody")),
+        QStringLiteral("Before the case can be set to On the shelf, they go on a new sales order (1\u00a0234,50)."));
     screenshot(&window, QStringLiteral("service-ready-offer-several-picked"));
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
@@ -280,7 +284,8 @@ TEST_F(ServiceOrderHandOutViewsTest, DoneHasTheFocusCtrlUHandsOutAndTheDialogWai
     scriptStatusWrite();
     client->holdNext("POST", kCase + "/events");
     tap(Qt::Key_U, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return !client->sent.isEmpty() && client->sent.last().method == QLatin1String("POST"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !client->sent.isEmpty() && client->sent.last().method == QLatin1String("POST"); }));
     EXPECT_TRUE(cubit->state().hasHandOutInProgress());
     // Neither Done nor Ctrl+Enter closes while the hand-out runs.
     QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);

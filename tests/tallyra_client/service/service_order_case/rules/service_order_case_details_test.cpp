@@ -85,8 +85,8 @@ void applyForm(ServiceOrderCaseDetailsForm& f, const api::Json& j)
     if (j.contains("estimatedPriceText"))
         f.estimatedPriceText = text(j, "estimatedPriceText");
     if (j.contains("day"))
-        f.readyAtEstimateDay = j.at("day").is_null() ? std::nullopt
-                                                     : std::optional<QDate>(QDate::fromString(text(j, "day"), Qt::ISODate));
+        f.readyAtEstimateDay =
+            j.at("day").is_null() ? std::nullopt : std::optional<QDate>(QDate::fromString(text(j, "day"), Qt::ISODate));
     if (j.contains("time"))
         f.readyAtEstimateTimeText = text(j, "time");
     if (j.contains("externalServiceNumber"))
@@ -172,7 +172,8 @@ TEST(ServiceOrderCaseDetailsTest, RefusedFieldsInTheirOrder)
              f.coverage = Coverage::payable;
              f.deductibleText = "-5";
          },
-         true, {}},
+         true,
+         {}},
         {"date field invalid", [](auto&) {}, false, {Field::readyAtEstimateDay}},
         {"time without a day", [](auto& f) { f.readyAtEstimateDay.reset(); }, true, {Field::readyAtEstimateDay}},
         {"hour 24", [](auto& f) { f.readyAtEstimateTimeText = "24:00"; }, true, {Field::readyAtEstimateTime}},
@@ -186,7 +187,8 @@ TEST(ServiceOrderCaseDetailsTest, RefusedFieldsInTheirOrder)
              f.estimatedPriceText = "kr";
          },
          true,
-         {Field::deductible, Field::readyAtEstimateDay, Field::readyAtEstimateTime, Field::maxPrice, Field::estimatedPrice}},
+         {Field::deductible, Field::readyAtEstimateDay, Field::readyAtEstimateTime, Field::maxPrice,
+          Field::estimatedPrice}},
     };
     for (const Case& c : cases) {
         ServiceOrderCaseDetailsForm f = good;
@@ -277,9 +279,9 @@ TEST(ServiceOrderCaseDetailsTest, ChoicesKeepTheCasesOwnValueFirst)
     const QList<Coverage> all{Coverage::payable, Coverage::consumerClaim, Coverage::warrantyClaim,
                               Coverage::insuranceClaim, Coverage::serviceAgreement};
     EXPECT_EQ(serviceOrderCaseCoverageChoices(Coverage::payable, std::nullopt), all);
-    EXPECT_EQ(serviceOrderCaseCoverageChoices(Coverage::warrantyClaim,
-                                              QList<Coverage>{Coverage::payable, Coverage::warrantyClaim,
-                                                              Coverage::insuranceClaim}),
+    EXPECT_EQ(serviceOrderCaseCoverageChoices(
+                  Coverage::warrantyClaim,
+                  QList<Coverage>{Coverage::payable, Coverage::warrantyClaim, Coverage::insuranceClaim}),
               (QList<Coverage>{Coverage::warrantyClaim, Coverage::payable, Coverage::consumerClaim,
                                Coverage::serviceAgreement}));
 
@@ -297,7 +299,10 @@ TEST(ServiceOrderCaseDetailsTest, ChoicesKeepTheCasesOwnValueFirst)
         {"no insurer", "", "", {"Gjensidige"}, ""},
         {"a listed insurer", "cust-1", "", {"Gjensidige"}, "Gjensidige"},
         {"a deprecated insurer comes first", "cust-2", "", {"If (old)", "Gjensidige"}, "If (old)"},
-        {"missing, with the customer's name", "cust-9", "Tryg Forsikring", {"Tryg Forsikring", "Gjensidige"},
+        {"missing, with the customer's name",
+         "cust-9",
+         "Tryg Forsikring",
+         {"Tryg Forsikring", "Gjensidige"},
          "Tryg Forsikring"},
         {"missing, no name read", "cust-9", "", {"cust-9", "Gjensidige"}, "cust-9"},
     };

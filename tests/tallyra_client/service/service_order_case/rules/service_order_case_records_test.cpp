@@ -43,7 +43,8 @@ TEST(ServiceOrderCaseRecords, InitialWarehousePrefersTheLineWarehouseOnlyInThisS
         SCOPED_TRACE(c.name);
         ServiceOrderPartWarehouseChoice tried = choice;
         tried.storeUid = QString::fromLatin1(c.storeUid);
-        EXPECT_EQ(tried.initialWarehouseUid(c.fromSupplier, QString::fromLatin1(c.line)), QString::fromLatin1(c.expected));
+        EXPECT_EQ(tried.initialWarehouseUid(c.fromSupplier, QString::fromLatin1(c.line)),
+                  QString::fromLatin1(c.expected));
     }
 }
 
@@ -51,9 +52,11 @@ TEST(ServiceOrderCaseRecords, RecordsCompareByEveryField)
 {
     EXPECT_EQ((ServiceOrderCaseClosed{true, false}), (ServiceOrderCaseClosed{true, false}));
     EXPECT_NE((ServiceOrderCaseClosed{true, false}), (ServiceOrderCaseClosed{true, true}));
-    EXPECT_NE((ServiceOrderCaseSaleCustomer{"c-1", "Kari", "EXT-1"}), (ServiceOrderCaseSaleCustomer{"c-1", "Kari", ""}));
+    EXPECT_NE((ServiceOrderCaseSaleCustomer{"c-1", "Kari", "EXT-1"}),
+              (ServiceOrderCaseSaleCustomer{"c-1", "Kari", ""}));
     EXPECT_NE((ServiceOrderCaseInsurer{"c-1", "If"}), (ServiceOrderCaseInsurer{"c-1", ""}));
-    EXPECT_NE((ServiceOrderCaseSaleCustomerProblem{"Not found", "A"}), (ServiceOrderCaseSaleCustomerProblem{"Not found", "B"}));
+    EXPECT_NE((ServiceOrderCaseSaleCustomerProblem{"Not found", "A"}),
+              (ServiceOrderCaseSaleCustomerProblem{"Not found", "B"}));
 
     ServiceOrderCaseProductChange change;
     change.update.productUid = QStringLiteral("p-2");

@@ -42,7 +42,7 @@ ServiceOrder rmaCase(const std::string& name)
         ServiceOrderFormValue answer;
         const QString kind = rmaText(v, "systemKind");
         answer.systemKind = kind == u"serialNumber" ? ServiceFormFieldSystemKindENUM::serialNumber
-                            : kind == u"imei"       ? ServiceFormFieldSystemKindENUM::imei
+            : kind == u"imei"                       ? ServiceFormFieldSystemKindENUM::imei
                                                     : ServiceFormFieldSystemKindENUM::customField;
         answer.value = rmaText(v, "value");
         for (const Json& one : v.value("values", Json::array()))
@@ -92,9 +92,9 @@ TEST(ServiceOrderCaseRmaRules, TheServiceCaseCarriesTheSerialAndTheSoldLinesPurc
 {
     for (const Json& c : rmaFixture()["serviceCases"]) {
         SCOPED_TRACE(c["name"].get<std::string>());
-        const CreateRmaOrderServiceCase unit = serviceOrderCaseRmaServiceCase(
-            rmaCase(c["case"].get<std::string>()), rmaLine(c["line"].get<std::string>()),
-            rmaSale(c["sale"].get<std::string>()));
+        const CreateRmaOrderServiceCase unit =
+            serviceOrderCaseRmaServiceCase(rmaCase(c["case"].get<std::string>()), rmaLine(c["line"].get<std::string>()),
+                                           rmaSale(c["sale"].get<std::string>()));
         const Json& e = c["expect"];
         EXPECT_EQ(unit.serviceNumber, rmaText(e, "serviceNumber"));
         EXPECT_EQ(unit.storeUid, rmaText(e, "storeUid"));

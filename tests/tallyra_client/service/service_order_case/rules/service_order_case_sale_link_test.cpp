@@ -29,8 +29,10 @@ QString saleLinkText(const Json& j, const char* key) { return QString::fromStdSt
 
 Kind saleLinkKind(const QString& name)
 {
-    static const QHash<QString, Kind> kinds{{"serialNumber", Kind::serialNumber}, {"imei", Kind::imei},
-                                            {"passcode", Kind::passcode}, {"customField", Kind::customField}};
+    static const QHash<QString, Kind> kinds{{"serialNumber", Kind::serialNumber},
+                                            {"imei", Kind::imei},
+                                            {"passcode", Kind::passcode},
+                                            {"customField", Kind::customField}};
     return kinds.value(name, Kind::customField);
 }
 
@@ -55,8 +57,8 @@ ServiceOrder saleLinkCase(const std::string& name)
     c.productUid = saleLinkText(j, "productUid");
     c.rmaOrderItemUid = saleLinkText(j, "rmaOrderItemUid");
     for (const Json& v : j["formValues"]) {
-        ServiceOrderFormValue answer = saleLinkAnswer("", saleLinkKind(saleLinkText(v, "systemKind")), "",
-                                                      v.value("redacted", false));
+        ServiceOrderFormValue answer =
+            saleLinkAnswer("", saleLinkKind(saleLinkText(v, "systemKind")), "", v.value("redacted", false));
         answer.serviceFormFieldUid = saleLinkText(v, "serviceFormFieldUid");
         answer.value = saleLinkText(v, "value");
         c.formValues.append(answer);
@@ -93,8 +95,8 @@ Json saleLinkUpdateJson(const ServiceOrderUpdate& u)
         j["formValues"] = Json::array();
         for (const ServiceOrderFormValueRequest& v : *u.formValues) {
             EXPECT_FALSE(v.values.has_value()) << "a serial goes without values";
-            j["formValues"].push_back(
-                {{"serviceFormFieldUid", v.serviceFormFieldUid.toStdString()}, {"value", v.value.value_or("").toStdString()}});
+            j["formValues"].push_back({{"serviceFormFieldUid", v.serviceFormFieldUid.toStdString()},
+                                       {"value", v.value.value_or("").toStdString()}});
         }
     }
     ServiceOrderUpdate rest = u;
@@ -204,8 +206,8 @@ TEST(ServiceOrderCaseSaleLink, TheLinkedLineAndAnotherCustomersSale)
     EXPECT_EQ(serviceOrderCaseOtherSaleCustomer(external, found, std::nullopt), std::optional(found));
     EXPECT_FALSE(serviceOrderCaseOtherSaleCustomer(external, ServiceOrderCaseSaleCustomer{"cust-ola", "Ola", "EXT-1"},
                                                    std::nullopt));
-    EXPECT_FALSE(serviceOrderCaseOtherSaleCustomer(external, ServiceOrderCaseSaleCustomer{"cust-kari", "Kari", "EXT-900"},
-                                                   std::nullopt));
+    EXPECT_FALSE(serviceOrderCaseOtherSaleCustomer(
+        external, ServiceOrderCaseSaleCustomer{"cust-kari", "Kari", "EXT-900"}, std::nullopt));
     EXPECT_FALSE(serviceOrderCaseOtherSaleCustomer(serviceOrder, found, std::nullopt)) << "an internal link ignores it";
 }
 
@@ -255,29 +257,96 @@ TEST(ServiceOrderCaseSaleLink, ProductChangesAndTheirReasons)
         bool clearsLine;
         bool holdsReturn;
     } cases[] = {
-        {"only an external link: no reasons, link kept", "external", {}, true, "rma-1", "p-tablet", {},
-         QStringLiteral("p-tablet"), false, false},
-        {"the sale line's product and serial", "internal", {saleLinkAnswer("f-serial", Kind::serialNumber, " sn-aaa111 ")},
-         true, "", "p-phone", {}, std::nullopt, false, false},
-        {"one serial answer differing from the line's", "internal",
-         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-ZZZ999")}, true, "", "p-phone", {Reason::serialChanged},
-         std::nullopt, true, false},
-        {"another product", "internal", {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-AAA111")}, true, "",
-         "p-tablet", {Reason::productChanged}, QStringLiteral("p-tablet"), true, false},
-        {"both reasons, with a return line", "internal", {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-ZZZ999")},
-         true, "rma-1", "p-tablet", {Reason::productChanged, Reason::serialChanged}, QStringLiteral("p-tablet"), true,
+        {"only an external link: no reasons, link kept",
+         "external",
+         {},
+         true,
+         "rma-1",
+         "p-tablet",
+         {},
+         QStringLiteral("p-tablet"),
+         false,
+         false},
+        {"the sale line's product and serial",
+         "internal",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, " sn-aaa111 ")},
+         true,
+         "",
+         "p-phone",
+         {},
+         std::nullopt,
+         false,
+         false},
+        {"one serial answer differing from the line's",
+         "internal",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-ZZZ999")},
+         true,
+         "",
+         "p-phone",
+         {Reason::serialChanged},
+         std::nullopt,
+         true,
+         false},
+        {"another product",
+         "internal",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-AAA111")},
+         true,
+         "",
+         "p-tablet",
+         {Reason::productChanged},
+         QStringLiteral("p-tablet"),
+         true,
+         false},
+        {"both reasons, with a return line",
+         "internal",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-ZZZ999")},
+         true,
+         "rma-1",
+         "p-tablet",
+         {Reason::productChanged, Reason::serialChanged},
+         QStringLiteral("p-tablet"),
+         true,
          true},
-        {"two serial answers, neither the line's: the kind is unknown", "internal",
-         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-1"), saleLinkAnswer("f-imei", Kind::imei, "SN-2")}, true,
-         "rma-1", "p-phone", {}, std::nullopt, false, false},
-        {"the line's serial as IMEI answer, a newer IMEI differs", "internal",
-         {saleLinkAnswer("f-imei", Kind::imei, "SN-AAA111"), saleLinkAnswer("f-imei2", Kind::imei, "SN-NEW")}, true, "",
-         "p-phone", {Reason::serialChanged}, std::nullopt, true, false},
-        {"one IMEI answer and a serial that is no IMEI: no kind", "internal",
-         {saleLinkAnswer("f-imei", Kind::imei, "SN-OTHER")}, true, "", "p-phone", {}, std::nullopt, false, false},
-        {"no line read: the case's product is the linked one", "internal",
-         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-ZZZ999")}, false, "rma-1", "p-phone", {}, std::nullopt,
-         false, false},
+        {"two serial answers, neither the line's: the kind is unknown",
+         "internal",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-1"), saleLinkAnswer("f-imei", Kind::imei, "SN-2")},
+         true,
+         "rma-1",
+         "p-phone",
+         {},
+         std::nullopt,
+         false,
+         false},
+        {"the line's serial as IMEI answer, a newer IMEI differs",
+         "internal",
+         {saleLinkAnswer("f-imei", Kind::imei, "SN-AAA111"), saleLinkAnswer("f-imei2", Kind::imei, "SN-NEW")},
+         true,
+         "",
+         "p-phone",
+         {Reason::serialChanged},
+         std::nullopt,
+         true,
+         false},
+        {"one IMEI answer and a serial that is no IMEI: no kind",
+         "internal",
+         {saleLinkAnswer("f-imei", Kind::imei, "SN-OTHER")},
+         true,
+         "",
+         "p-phone",
+         {},
+         std::nullopt,
+         false,
+         false},
+        {"no line read: the case's product is the linked one",
+         "internal",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-ZZZ999")},
+         false,
+         "rma-1",
+         "p-phone",
+         {},
+         std::nullopt,
+         false,
+         false},
         {"clearing the product breaks nothing", "internal", {}, true, "", "", {}, QString(), false, false},
     };
     for (const Case& c : cases) {
@@ -305,11 +374,15 @@ TEST(ServiceOrderCaseSaleLink, UnitHistorySerial)
     } cases[] = {
         {"none", {}, ""},
         {"not a serial kind", {saleLinkAnswer("f-pin", Kind::passcode, "1234")}, ""},
-        {"blank serial, then an IMEI", {saleLinkAnswer("f-serial", Kind::serialNumber, "   "),
-                                        saleLinkAnswer("f-imei", Kind::imei, " 490154203237518 ")}, "490154203237518"},
-        {"an answer by choices without a value is passed over", {choices, saleLinkAnswer("f-serial", Kind::serialNumber, "SN-9")},
+        {"blank serial, then an IMEI",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "   "),
+          saleLinkAnswer("f-imei", Kind::imei, " 490154203237518 ")},
+         "490154203237518"},
+        {"an answer by choices without a value is passed over",
+         {choices, saleLinkAnswer("f-serial", Kind::serialNumber, "SN-9")},
          "SN-9"},
-        {"the first of two", {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-1"), saleLinkAnswer("f-imei", Kind::imei, "SN-2")},
+        {"the first of two",
+         {saleLinkAnswer("f-serial", Kind::serialNumber, "SN-1"), saleLinkAnswer("f-imei", Kind::imei, "SN-2")},
          "SN-1"},
     };
     for (const Case& c : cases) {

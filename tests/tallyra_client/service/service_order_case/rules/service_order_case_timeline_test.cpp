@@ -212,7 +212,8 @@ TEST_F(ServiceOrderCaseTimelineTest, DaysAreTheTenantsWallClockDaysWhateverZoneT
     EXPECT_EQ(dayKeys(serviceOrderCaseTimelineDays(rowsAt(f.at("dstNight").at("times")), kOslo)),
               fixtureDays(f.at("dstNight").at("days")));
     // Without a tenant zone the computer's own days count: both late-night entries are on 12 March there.
-    const QList<QStringList> tokyo = dayKeys(serviceOrderCaseTimelineDays(rowsAt(f.at("lateNight").at("times")), QTimeZone()));
+    const QList<QStringList> tokyo =
+        dayKeys(serviceOrderCaseTimelineDays(rowsAt(f.at("lateNight").at("times")), QTimeZone()));
     EXPECT_EQ(tokyo, (QList<QStringList>{{"2026-03-12", "ev-early", "ev-late"}}));
 }
 
@@ -260,7 +261,8 @@ TEST_F(ServiceOrderCaseTimelineTest, StoreNamesLoseTheTenantsNameAndALaterStoreO
     api::Json answer = test::loadWireFixture("tenant", "device_info.json");
     answer["tenantInfo"]["name"] = "Fjord Sport AS";
     answer["tenantInfo"]["timezone"] = "Europe/Oslo";
-    test::runTask(context.device().setDeviceInfo(DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer))));
+    test::runTask(
+        context.device().setDeviceInfo(DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer))));
 
     Store oslo;
     oslo.storeUid = "store-oslo";
@@ -305,7 +307,8 @@ TEST_F(ServiceOrderCaseTimelineTest, MovedWordsFollowTheRoleAndWhichStoresAreKno
         e.movedRole = c.role;
         e.movedFromStoreUid = c.from;
         e.movedToStoreUid = c.to;
-        EXPECT_EQ(serviceOrderCaseMovedWords(e, l(), namer), c.words) << memberName(c.role).toStdString() << " " << c.from << " " << c.to;
+        EXPECT_EQ(serviceOrderCaseMovedWords(e, l(), namer), c.words)
+            << memberName(c.role).toStdString() << " " << c.from << " " << c.to;
     }
     ServiceEvent note;
     note.eventType = Type::note;
@@ -504,13 +507,15 @@ TEST_F(ServiceOrderCaseTimelineTest, SignaturesAreCompactJsonArraysOfWireValues)
               serviceOrderCaseNoteSignature("Called the customer", true, Vis::internal));
     EXPECT_NE(serviceOrderCaseNoteSignature("Called the customer", true, Vis::report),
               serviceOrderCaseNoteSignature("Called the customer", true, Vis::internal));
-    EXPECT_EQ(serviceOrderCaseMessageSignature({M::sms, M::email}, "Ready \"now\""), R"(["Ready \"now\"",["EMAIL","SMS"]])");
+    EXPECT_EQ(serviceOrderCaseMessageSignature({M::sms, M::email}, "Ready \"now\""),
+              R"(["Ready \"now\"",["EMAIL","SMS"]])");
     EXPECT_EQ(serviceOrderCaseMessageSignature({M::email, M::sms}, "Ready"),
               serviceOrderCaseMessageSignature({M::sms, M::email}, "Ready"));
     EXPECT_EQ(serviceOrderCaseMessageSignature({M::unknown}, "x"), R"(["x",[""]])");
     EXPECT_EQ(serviceOrderCaseTextEventSignature(Type::diagnosis, " Worn battery\n", Vis::public_),
               R"(["DIAGNOSIS","PUBLIC","Worn battery"])");
-    EXPECT_EQ(serviceOrderCaseTextEventSignature(Type::resolution, "Ø", Vis::internal), R"(["RESOLUTION","INTERNAL","Ø"])");
+    EXPECT_EQ(serviceOrderCaseTextEventSignature(Type::resolution, "Ø", Vis::internal),
+              R"(["RESOLUTION","INTERNAL","Ø"])");
 }
 
 TEST_F(ServiceOrderCaseTimelineTest, EventTimesSayTodayTomorrowOrTheDateInTheTenantsZone)

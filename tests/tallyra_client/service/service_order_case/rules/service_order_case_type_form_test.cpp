@@ -76,9 +76,17 @@ TEST(ServiceOrderCaseTypeFormTest, TextSectionsFollowTheFormTheTypeAndTheEntries
         {"type shows the texts", withForm, none, quietForm, shows, {false, true, true}},
         {"a stale type counts as showing", withForm, none, quietForm, stale, {false, true, true}},
         {"type still being read, no entries", withForm, none, quietForm, Type::inProgress(), {false, false, false}},
-        {"type hides, a diagnosis exists", withForm, eventsOfType(ServiceEventTypeENUM::diagnosis), quietForm, hides,
+        {"type hides, a diagnosis exists",
+         withForm,
+         eventsOfType(ServiceEventTypeENUM::diagnosis),
+         quietForm,
+         hides,
          {false, true, false}},
-        {"type hides, a resolution exists", withForm, eventsOfType(ServiceEventTypeENUM::resolution), quietForm, hides,
+        {"type hides, a resolution exists",
+         withForm,
+         eventsOfType(ServiceEventTypeENUM::resolution),
+         quietForm,
+         hides,
          {false, false, true}},
         {"type hides, events failed", withForm, Events::failed("offline"), quietForm, hides, {false, true, true}},
         {"type hides, events not read", withForm, Events::inProgress(), quietForm, hides, {false, false, false}},
@@ -96,7 +104,8 @@ TEST(ServiceOrderCaseTypeFormTest, TitleOffered)
     EXPECT_FALSE(serviceOrderCaseOffersTitle(o, Form::complete(formOf("form-1", false, true))));
     EXPECT_TRUE(serviceOrderCaseOffersTitle(o, Form::complete(formOf("form-1", true, false))));
     EXPECT_FALSE(serviceOrderCaseOffersTitle(o, Form::inProgress()));
-    EXPECT_TRUE(serviceOrderCaseOffersTitle(o, Form::complete(formOf("form-2", false, false)))) << "not the case's form";
+    EXPECT_TRUE(serviceOrderCaseOffersTitle(o, Form::complete(formOf("form-2", false, false))))
+        << "not the case's form";
     o.title = "Cracked screen";
     EXPECT_TRUE(serviceOrderCaseOffersTitle(o, Form::inProgress()));
     ServiceOrder noForm;
@@ -143,7 +152,8 @@ TEST(ServiceOrderCaseTypeFormTest, ShownPlacementsAndAccountsFieldsFollowTheLate
               (QList<ServiceOrderCaseAccountsField>{{"accounts", "Label accounts"}, {"cloud", "Label cloud"}}));
 
     o.formValues = {value("locked", Kind::customField, "true"), value("locked", Kind::customField, "false")};
-    EXPECT_EQ(serviceOrderCaseAccountsFields(o, form), (QList<ServiceOrderCaseAccountsField>{{"cloud", "Label cloud"}}));
+    EXPECT_EQ(serviceOrderCaseAccountsFields(o, form),
+              (QList<ServiceOrderCaseAccountsField>{{"cloud", "Label cloud"}}));
 
     ServiceForm other = form;
     other.serviceFormUid = "form-2";

@@ -18,7 +18,8 @@ namespace {
 
 Json partRulesFixture(const char* name)
 {
-    QFile f(QString::fromUtf8(test::fixturesDir()) + QStringLiteral("/service_order_case/") + QString::fromLatin1(name));
+    QFile f(QString::fromUtf8(test::fixturesDir()) + QStringLiteral("/service_order_case/")
+            + QString::fromLatin1(name));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("fixture missing");
     return Json::parse(f.readAll().toStdString());
@@ -115,8 +116,8 @@ TEST(ServiceOrderPartRules, BilledLinesAndWhatMayStillChange)
         orders.append(partRulesOrder(o));
     for (const Json& c : fixture["lines"]) {
         const ServiceOrderItem line = partRulesLine(c["line"]);
-        for (const auto& [when, salesOrders] :
-             {std::pair{"whenRead", std::optional<QList<Order>>(orders)}, std::pair{"whenUnread", std::optional<QList<Order>>()}}) {
+        for (const auto& [when, salesOrders] : {std::pair{"whenRead", std::optional<QList<Order>>(orders)},
+                                                std::pair{"whenUnread", std::optional<QList<Order>>()}}) {
             SCOPED_TRACE(c["name"].get<std::string>() + " " + when);
             const Json& expected = c[when];
             EXPECT_EQ(serviceOrderItemIsBilled(line, salesOrders), expected["billed"].get<bool>());
@@ -206,17 +207,28 @@ TEST(ServiceOrderPartRules, ProductChecksReadTheAppClock)
         SerialNoRequiredENUM serial;
         bool unsupported, notForSale, needsSerial;
     } cases[] = {
-        {"stock for sale", ProductTypeENUM::stock, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no, false, false, false},
-        {"serial on sale", ProductTypeENUM::stock, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::onSale, false, false, true},
-        {"serial on receive", ProductTypeENUM::noStock, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::onReceive, false, false, true},
-        {"gift card", ProductTypeENUM::tallyragiftcard, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no, true, false, false},
-        {"external gift card", ProductTypeENUM::payexGiftcard, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no, true, false, false},
-        {"fixed package", ProductTypeENUM::packageFixed, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no, true, false, false},
-        {"dynamic package", ProductTypeENUM::packageDynamic, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no, true, false, false},
-        {"not for sale", ProductTypeENUM::stock, AllowSaleENUM::no, std::nullopt, SerialNoRequiredENUM::no, false, true, false},
-        {"for sale from tomorrow", ProductTypeENUM::stock, AllowSaleENUM::notBeforeDate, api::DateTime::utc(2026, 3, 11), SerialNoRequiredENUM::no, false, true, false},
-        {"for sale since an hour", ProductTypeENUM::stock, AllowSaleENUM::notBeforeDate, api::DateTime::utc(2026, 3, 10, 11), SerialNoRequiredENUM::no, false, false, false},
-        {"no date", ProductTypeENUM::stock, AllowSaleENUM::notBeforeDate, std::nullopt, SerialNoRequiredENUM::no, false, false, false},
+        {"stock for sale", ProductTypeENUM::stock, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no, false,
+         false, false},
+        {"serial on sale", ProductTypeENUM::stock, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::onSale,
+         false, false, true},
+        {"serial on receive", ProductTypeENUM::noStock, AllowSaleENUM::yes, std::nullopt,
+         SerialNoRequiredENUM::onReceive, false, false, true},
+        {"gift card", ProductTypeENUM::tallyragiftcard, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no,
+         true, false, false},
+        {"external gift card", ProductTypeENUM::payexGiftcard, AllowSaleENUM::yes, std::nullopt,
+         SerialNoRequiredENUM::no, true, false, false},
+        {"fixed package", ProductTypeENUM::packageFixed, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no,
+         true, false, false},
+        {"dynamic package", ProductTypeENUM::packageDynamic, AllowSaleENUM::yes, std::nullopt, SerialNoRequiredENUM::no,
+         true, false, false},
+        {"not for sale", ProductTypeENUM::stock, AllowSaleENUM::no, std::nullopt, SerialNoRequiredENUM::no, false, true,
+         false},
+        {"for sale from tomorrow", ProductTypeENUM::stock, AllowSaleENUM::notBeforeDate,
+         api::DateTime::utc(2026, 3, 11), SerialNoRequiredENUM::no, false, true, false},
+        {"for sale since an hour", ProductTypeENUM::stock, AllowSaleENUM::notBeforeDate,
+         api::DateTime::utc(2026, 3, 10, 11), SerialNoRequiredENUM::no, false, false, false},
+        {"no date", ProductTypeENUM::stock, AllowSaleENUM::notBeforeDate, std::nullopt, SerialNoRequiredENUM::no, false,
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,8 +294,7 @@ struct PartRulesController {
                 ++questions;
                 return ask(this, std::move(send));
             },
-            isWarehouseRequired,
-            [this](ServiceOrderPartDraft part) { return add(this, std::move(part)); },
+            isWarehouseRequired, [this](ServiceOrderPartDraft part) { return add(this, std::move(part)); },
             [this](ServiceOrderPartDraft part, QString uid, qint64 price) { return price_(this, part, uid, price); });
     }
 
@@ -302,11 +313,12 @@ struct PartRulesController {
             co_return self->refusal;
         if (!part.price)
             co_return ServiceOrderPartAddOutcome{ServiceOrderPartAddENUM::priceRequired,
-                                                 QStringLiteral("line-%1").arg(self->added.size()), std::nullopt, false};
+                                                 QStringLiteral("line-%1").arg(self->added.size()), std::nullopt,
+                                                 false};
         co_return ServiceOrderPartAddOutcome{ServiceOrderPartAddENUM::added, "", std::nullopt, false};
     }
     static QCoro::Task<ServiceOrderPartAddOutcome> price_(PartRulesController* self, ServiceOrderPartDraft, QString uid,
-                                                         qint64 price)
+                                                          qint64 price)
     {
         self->priced.append({uid, price});
         co_return ServiceOrderPartAddOutcome{ServiceOrderPartAddENUM::added, "", std::nullopt, false};
@@ -350,14 +362,17 @@ QCoro::Task<std::optional<qint64>> partRulesAskTwice(ServiceOrderPartPricedSend 
 QCoro::Task<ServiceOrderPartAddOutcome> partRulesPriceAbove600(qint64 price, int* calls)
 {
     ++*calls;
-    co_return ServiceOrderPartAddOutcome{price > 600 ? ServiceOrderPartAddENUM::added : ServiceOrderPartAddENUM::notAdded,
+    co_return ServiceOrderPartAddOutcome{price > 600 ? ServiceOrderPartAddENUM::added
+                                                     : ServiceOrderPartAddENUM::notAdded,
                                          "", QStringLiteral("Too low"), false};
 }
 
-QCoro::Task<ServiceOrderPartAddOutcome> partRulesAddAsks(ServiceOrderPartDraft part, QList<ServiceOrderPartDraft>* added)
+QCoro::Task<ServiceOrderPartAddOutcome> partRulesAddAsks(ServiceOrderPartDraft part,
+                                                         QList<ServiceOrderPartDraft>* added)
 {
     added->append(part);
-    co_return ServiceOrderPartAddOutcome{part.price ? ServiceOrderPartAddENUM::added : ServiceOrderPartAddENUM::priceRequired,
+    co_return ServiceOrderPartAddOutcome{part.price ? ServiceOrderPartAddENUM::added
+                                                    : ServiceOrderPartAddENUM::priceRequired,
                                          part.price ? QString() : QStringLiteral("line-new"), std::nullopt, false};
 }
 
@@ -371,9 +386,13 @@ TEST(ServiceOrderPartRules, TheRememberedPriceIsTheOneThatSucceeded)
     const ServiceOrderPartUnitSender send = serviceOrderPartUnitSender(
         [&tried](ServiceOrderPartPricedSend s) { return partRulesAskTwice(std::move(s), &tried); }, false,
         [&added](ServiceOrderPartDraft part) { return partRulesAddAsks(std::move(part), &added); },
-        [&pricedCalls](ServiceOrderPartDraft, QString, qint64 price) { return partRulesPriceAbove600(price, &pricedCalls); });
-    EXPECT_EQ(runTask(send(ServiceOrderPartDraft{.productUid = "p-1"})), ServiceOrderPartUnitResult(ServiceOrderPartUnitAdded{}));
-    EXPECT_EQ(runTask(send(ServiceOrderPartDraft{.productUid = "p-1"})), ServiceOrderPartUnitResult(ServiceOrderPartUnitAdded{}));
+        [&pricedCalls](ServiceOrderPartDraft, QString, qint64 price) {
+            return partRulesPriceAbove600(price, &pricedCalls);
+        });
+    EXPECT_EQ(runTask(send(ServiceOrderPartDraft{.productUid = "p-1"})),
+              ServiceOrderPartUnitResult(ServiceOrderPartUnitAdded{}));
+    EXPECT_EQ(runTask(send(ServiceOrderPartDraft{.productUid = "p-1"})),
+              ServiceOrderPartUnitResult(ServiceOrderPartUnitAdded{}));
     EXPECT_EQ(tried, (QList<qint64>{500, 700}));
     EXPECT_EQ(pricedCalls, 2);
     ASSERT_EQ(added.size(), 2);
@@ -424,9 +443,9 @@ TEST(ServiceOrderPartRules, UnitRefusalsAndAStoppedQuestion)
 
 TEST(ServiceOrderPartRules, PickableWarehousesAndTheChoice)
 {
-    const QList<Warehouse> storeWarehouses{partRulesWarehouse("wh-main", "Main"), partRulesWarehouse("wh-back", "Back room"),
-                                           partRulesWarehouse("wh-setting", "Setting"),
-                                           partRulesWarehouse("wh-main", "Main again")};
+    const QList<Warehouse> storeWarehouses{
+        partRulesWarehouse("wh-main", "Main"), partRulesWarehouse("wh-back", "Back room"),
+        partRulesWarehouse("wh-setting", "Setting"), partRulesWarehouse("wh-main", "Main again")};
     const QList<WarehouseAccess> accesses{partRulesAccess("store-bergen", "wh-bergen", "acc-1"),
                                           partRulesAccess("store-oslo", "wh-back", "acc-2"),
                                           partRulesAccess("store-oslo", "wh-main", "acc-3")};

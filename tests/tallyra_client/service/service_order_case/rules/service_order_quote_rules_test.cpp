@@ -76,9 +76,17 @@ TEST(ServiceOrderCaseMessagingTest, ChannelsAndReasonsByCustomerAndSettings)
         {"customer read failed", readFailed, {kSms, kEmail}, std::nullopt, std::nullopt, std::nullopt},
         {"another customer read", otherCustomer, {kSms, kEmail}, std::nullopt, std::nullopt, std::nullopt},
         {"settings failed", settingsFailed, {}, std::nullopt, std::nullopt, QStringLiteral("Settings are down")},
-        {"settings failed without a text", settingsFailedBare, {}, std::nullopt, std::nullopt,
+        {"settings failed without a text",
+         settingsFailedBare,
+         {},
+         std::nullopt,
+         std::nullopt,
          QStringLiteral("Something went wrong")},
-        {"paused", paused, {}, std::nullopt, std::nullopt,
+        {"paused",
+         paused,
+         {},
+         std::nullopt,
+         std::nullopt,
          QStringLiteral("Messages are paused for the whole tenant, so nothing can be sent right now.")},
         {"customer reading", reading, {}, std::nullopt, std::nullopt, std::nullopt},
         {"settings reading", settingsReading, {}, std::nullopt, std::nullopt, std::nullopt},
@@ -108,7 +116,8 @@ TEST(ServiceOrderQuoteRulesTest, TheTypedPrice)
         SCOPED_TRACE(c.text);
         const auto [amount, error] = serviceOrderTypedPrice(QString::fromUtf8(c.text));
         EXPECT_EQ(amount, c.amount);
-        EXPECT_EQ(error, c.amount ? std::nullopt : std::optional<QString>(QStringLiteral("Give a price of 0 or more.")));
+        EXPECT_EQ(error,
+                  c.amount ? std::nullopt : std::optional<QString>(QStringLiteral("Give a price of 0 or more.")));
     }
 }
 
@@ -172,8 +181,16 @@ TEST(ServiceOrderQuoteRulesTest, OpenChannelsAndReasonsWhileReadingAfterAFailedR
     const Case cases[] = {
         {"idle", m, ServiceOrderQuoteTexts::idle(), {}, std::nullopt},
         {"reading", m, ServiceOrderQuoteTexts::inProgress(), {}, std::nullopt},
-        {"read failed", m, ServiceOrderQuoteTexts::failed(QStringLiteral("Templates down")), {kSms, kEmail}, std::nullopt},
-        {"no SMS text", m, ServiceOrderQuoteTexts::complete({kEmail}), {kEmail}, QStringLiteral("No quote text for SMS")},
+        {"read failed",
+         m,
+         ServiceOrderQuoteTexts::failed(QStringLiteral("Templates down")),
+         {kSms, kEmail},
+         std::nullopt},
+        {"no SMS text",
+         m,
+         ServiceOrderQuoteTexts::complete({kEmail}),
+         {kEmail},
+         QStringLiteral("No quote text for SMS")},
         {"both texts", m, ServiceOrderQuoteTexts::complete({kSms, kEmail}), {kSms, kEmail}, std::nullopt},
         {"no mobile wins", noMobile, ServiceOrderQuoteTexts::complete({kEmail}), {kEmail}, QStringLiteral("No mobile")},
     };
@@ -204,10 +221,12 @@ TEST(ServiceOrderQuoteRulesTest, TenantLanguageMatchesTheTemplatesKeyOnly)
     for (const Case& c : {Case{{made("nb")}, true}, Case{{made("nb-NO")}, false}, Case{{made("NB")}, false},
                           Case{{made("nb", "   ")}, false}, Case{{made("en"), made("nb")}, true}}) {
         SCOPED_TRACE(c.templates.first().language.toStdString());
-        EXPECT_EQ(serviceOrderHasTextInTenantLanguage(c.templates, kServiceOrderSmsQuoteTemplate, QStringLiteral("nb-NO")),
-                  c.found);
+        EXPECT_EQ(
+            serviceOrderHasTextInTenantLanguage(c.templates, kServiceOrderSmsQuoteTemplate, QStringLiteral("nb-NO")),
+            c.found);
     }
-    EXPECT_FALSE(serviceOrderHasTextInTenantLanguage({made("nb")}, kServiceOrderEmailQuoteTemplate, QStringLiteral("nb")));
+    EXPECT_FALSE(
+        serviceOrderHasTextInTenantLanguage({made("nb")}, kServiceOrderEmailQuoteTemplate, QStringLiteral("nb")));
     EXPECT_FALSE(serviceOrderHasTextInTenantLanguage({made("nb")}, kServiceOrderSmsQuoteTemplate, QStringLiteral(" ")));
 }
 
@@ -236,7 +255,8 @@ TEST(ServiceOrderQuoteRulesTest, RefusalKindsByFailure)
         {"404", apiRefusal(404, "No such case"), K::refused, "No such case", std::nullopt},
         {"503", apiRefusal(503, "Down for maintenance"), K::unknown, unknown, QStringLiteral("Down for maintenance")},
         {"time-out", std::make_exception_ptr(RequestTimedOutException()), K::unknown, unknown, std::nullopt},
-        {"device token", std::make_exception_ptr(api::InvalidDeviceTokenException()), K::refused, QString(), std::nullopt},
+        {"device token", std::make_exception_ptr(api::InvalidDeviceTokenException()), K::refused, QString(),
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,8 @@ protected:
         FeatureDialogOpeners::instance().onOpenOrder = previousOpener;
         QuoteCaseHarness::TearDown();
     }
-    std::function<QCoro::Task<void>(QWidget*, Order, bool)> previousOpener = FeatureDialogOpeners::instance().onOpenOrder;
+    std::function<QCoro::Task<void>(QWidget*, Order, bool)> previousOpener =
+        FeatureDialogOpeners::instance().onOpenOrder;
 };
 
 TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATillAsksFirst)

@@ -20,8 +20,7 @@ const QString kLinks = QStringLiteral("/tenants/tenant-1/orders/order-5/serviceo
 
 QByteArray linksBody(const char* key)
 {
-    return QByteArray::fromStdString(
-        test::loadWireFixture("service_sale_cases", "order_links.json").at(key).dump());
+    return QByteArray::fromStdString(test::loadWireFixture("service_sale_cases", "order_links.json").at(key).dump());
 }
 
 QStringList uidsOf(const QList<ServiceOrderSaleCase>& cases)
@@ -81,7 +80,7 @@ TEST_F(ServiceOrderSaleCasesTest, OneEntryPerCaseWithItsRelationsAndOnlyTheWante
         if (!c.relation) {
             EXPECT_EQ(cubit->state().cases.data->first().relations,
                       (QList<ServiceOrderLinkRelationENUM>{ServiceOrderLinkRelationENUM::billed,
-                                                          ServiceOrderLinkRelationENUM::soldItem}));
+                                                           ServiceOrderLinkRelationENUM::soldItem}));
         }
     }
 }

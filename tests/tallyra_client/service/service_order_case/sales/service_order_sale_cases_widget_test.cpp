@@ -33,8 +33,7 @@ const QString kLinks = QStringLiteral("/tenants/tenant-1/orders/order-5/serviceo
 
 QByteArray linksBody(const char* key)
 {
-    return QByteArray::fromStdString(
-        test::loadWireFixture("service_sale_cases", "order_links.json").at(key).dump());
+    return QByteArray::fromStdString(test::loadWireFixture("service_sale_cases", "order_links.json").at(key).dump());
 }
 
 class ServiceOrderSaleCasesWidgetTest : public ::testing::Test {
@@ -89,7 +88,8 @@ protected:
         o.opener = opener(changes);
         auto* w = new ServiceOrderSaleCasesWidget(std::move(cubit), repositories(), o);
         holder->layout()->addWidget(w);
-        test::pumpUntil([w] { return !w->cubit()->state().cases.isIdle() && !w->cubit()->state().cases.isInProgress(); });
+        test::pumpUntil(
+            [w] { return !w->cubit()->state().cases.isIdle() && !w->cubit()->state().cases.isInProgress(); });
         test::pumpEvents(10);
         return w;
     }
@@ -185,13 +185,14 @@ TEST_F(ServiceOrderSaleCasesWidgetTest, TheBilledCaseShortcutOpensTheOneCaseOrAs
     opened.clear();
     client->script("GET", kLinks, 200, linksBody("links"));
     bool done = false;
-    spawn([](QWidget* at, std::shared_ptr<ServiceOrderSaleCasesCubit> c, ServiceOrderCaseRepositories r,
-             ServiceOrderCaseOpener o, bool* d) -> QCoro::Task<void> {
-        auto asking = onOpenServiceOrderSaleBilledCase(at, std::move(c), std::move(r), std::move(o));
-        co_await std::move(asking);
-        *d = true;
-    }(&window, made(), repositories(), opener(false), &done),
-          QStringLiteral("test"));
+    spawn(
+        [](QWidget* at, std::shared_ptr<ServiceOrderSaleCasesCubit> c, ServiceOrderCaseRepositories r,
+           ServiceOrderCaseOpener o, bool* d) -> QCoro::Task<void> {
+            auto asking = onOpenServiceOrderSaleBilledCase(at, std::move(c), std::move(r), std::move(o));
+            co_await std::move(asking);
+            *d = true;
+        }(&window, made(), repositories(), opener(false), &done),
+        QStringLiteral("test"));
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
     test::pumpEvents(10);
     auto* second = DialogHost::of(&window)->top()->findChild<GlobalButton*>(QStringLiteral("optionsDialogItem1"));

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -17,8 +17,8 @@
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_box.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
-#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
+#include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -184,7 +184,8 @@ TEST_F(SecretsBoxViewTest, WithAccountsFieldsTheAddButtonOpensAMenuThatNamesFiel
         ASSERT_NE(plain, nullptr);
         EXPECT_TRUE(plain == focused() || plain->isAncestorOf(focused()));
         for (const auto& field : fields) {
-            auto* tile = menu->findChild<GlobalListTileWidget*>("ServiceOrderCaseSecretsAddAccount-" + field.serviceFormFieldUid);
+            auto* tile = menu->findChild<GlobalListTileWidget*>("ServiceOrderCaseSecretsAddAccount-"
+                                                                + field.serviceFormFieldUid);
             ASSERT_NE(tile, nullptr);
             EXPECT_EQ(tile->options().subtitle != nullptr, fields.size() == 2);
         }
@@ -331,8 +332,8 @@ TEST_F(SecretsBoxViewTest, ThePinDialogAsksForAPinEmptiesAWrongOneAndWaitsOutAHo
     const QString reveal = kBoxSecrets + "/secret-apple/reveal";
     click(box->row("secret-apple")->revealButton());
     auto* view = DialogHost::of(&windowWidget)->top()
-                     ? DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretPinView*>()
-                     : nullptr;
+        ? DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderCaseSecretPinView*>()
+        : nullptr;
     ASSERT_NE(view, nullptr) << "a PIN the tenant requires is asked for at once";
     QLineEdit* pin = view->pinField()->field()->lineEdit();
     EXPECT_EQ(focused(), view->pinField()->field()->editor());
@@ -384,7 +385,8 @@ TEST_F(SecretsBoxViewTest, ThePinDialogAsksForAPinEmptiesAWrongOneAndWaitsOutAHo
     client->script("GET", kBoxAccount, 200, boxAccount(std::nullopt, true));
     test::typeText("3333");
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return box->cubit()->state().pinLock.data && box->cubit()->state().pinLock.data->pinLocked; }));
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return box->cubit()->state().pinLock.data && box->cubit()->state().pinLock.data->pinLocked; }));
     test::settle();
     clock->advance(120'000);
     test::settle();
@@ -421,8 +423,9 @@ TEST_F(SecretsBoxViewTest, AFailedSaveKeepsTheDialogAndItsTextsAndAFailedRereadK
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !view->isSaving() && view->saveButton()->isEnabled(); }));
     test::settle();
-    auto* error = DialogHost::of(&windowWidget)->top()->findChild<ServiceOrderIntakeCautionLineWidget*>(
-        "ServiceOrderCaseSecretAddError");
+    auto* error = DialogHost::of(&windowWidget)
+                      ->top()
+                      ->findChild<ServiceOrderIntakeCautionLineWidget*>("ServiceOrderCaseSecretAddError");
     ASSERT_NE(error, nullptr);
     EXPECT_TRUE(error->isVisible());
     EXPECT_EQ(error->textLabel()->text(), "The secrets store is away");
@@ -438,7 +441,10 @@ TEST_F(SecretsBoxViewTest, AFailedSaveKeepsTheDialogAndItsTextsAndAFailedRereadK
     QStringList uids;
     for (const auto& s : client->sent)
         if (s.method == u"POST")
-            uids.append(QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8()).object().value("secretUid").toString());
+            uids.append(QJsonDocument::fromJson(s.bodyText().value_or(QString()).toUtf8())
+                            .object()
+                            .value("secretUid")
+                            .toString());
     ASSERT_EQ(uids.size(), 2);
     EXPECT_EQ(uids[0], uids[1]);
     EXPECT_EQ(box->rows().size(), 2);

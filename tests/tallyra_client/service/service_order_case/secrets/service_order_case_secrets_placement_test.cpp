@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
@@ -111,8 +111,8 @@ protected:
         auto api = coreApiOver(client);
         ServiceOrderCaseRepositories r{ServiceRepository(api), CustomerRepository(api), OrderRepository(api),
                                        ProductRepository(api)};
-        const QString uid =
-            QString::fromStdString(loadWireFixture("service_order_case", "case_dialog.json").at(key).at("serviceOrderUid").get<std::string>());
+        const QString uid = QString::fromStdString(
+            loadWireFixture("service_order_case", "case_dialog.json").at(key).at("serviceOrderUid").get<std::string>());
         spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, readOnly, uid)), QStringLiteral("test"));
         EXPECT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
@@ -328,7 +328,8 @@ TEST_F(SecretsPlacementTest, ARevealedValueItsTimerAndTheFocusSurviveTheBoxMovin
     ASSERT_TRUE(pumpUntil([&] { return router->isRevealed(); }));
     ASSERT_TRUE(pumpUntil([&] {
         return std::count_if(client->sent.begin(), client->sent.end(),
-                             [](const auto& r) { return r.url.path() == kPlacementCase; }) > caseReads;
+                             [](const auto& r) { return r.url.path() == kPlacementCase; })
+            > caseReads;
     })) << "a reveal reads the case again";
     pumpEvents(30);
     EXPECT_EQ(focused(), router->revealButton()) << "the case built again leaves the focus where the user put it";

@@ -27,7 +27,8 @@ const QString kSendTextVariables = QStringLiteral("/tenants/tenant-1/serviceorde
 
 QByteArray sendTextFixture(const char* name)
 {
-    return QByteArray::fromStdString(test::loadWireFixture("service_order_send_text", "templates.json").at(name).dump());
+    return QByteArray::fromStdString(
+        test::loadWireFixture("service_order_send_text", "templates.json").at(name).dump());
 }
 QByteArray sendTextRefusal(const char* code, const char* message)
 {
@@ -53,9 +54,9 @@ protected:
     std::shared_ptr<ServiceOrderCasePortalLinkCubit> portal(ServiceOrderPortalLinkModeENUM mode,
                                                             QList<MessageTypeENUM> ticks)
     {
-        return std::make_shared<ServiceOrderCasePortalLinkCubit>(mode, ticks, user(),
-                                                                 ServiceRepository(test::coreApiOver(client)),
-                                                                 QStringLiteral("so-7001"), QStringLiteral("store-oslo"));
+        return std::make_shared<ServiceOrderCasePortalLinkCubit>(
+            mode, ticks, user(), ServiceRepository(test::coreApiOver(client)), QStringLiteral("so-7001"),
+            QStringLiteral("store-oslo"));
     }
     QList<RecordingClient::Sent> sentTo(const QString& path) const
     {
@@ -237,8 +238,8 @@ TEST_F(ServiceOrderCaseSendTextCubitsTest, PortalRefusalsAreConflictRefusedOrUnk
         std::optional<QString> message;
         QString writeError;
     };
-    const QString unknown =
-        QStringLiteral("No answer came back. The link may already have been replaced; the message log shows whether it was.");
+    const QString unknown = QStringLiteral(
+        "No answer came back. The link may already have been replaced; the message log shows whether it was.");
     const Case cases[] = {
         {"409", 409, false, ServiceOrderPortalLinkRefusalENUM::conflict, QStringLiteral("No customer"), "No customer"},
         {"403", 403, false, ServiceOrderPortalLinkRefusalENUM::refused, QStringLiteral("No customer"), "No customer"},

@@ -2,13 +2,13 @@
 
 #include "core/enums/customer_enums.h"
 #include "data/models/notification/notification.h"
+#include "data/models/service/service_order.h"
 #include "data/models/service/service_settings.h"
 #include "data/models/template/transaction_template_response.h"
 #include "service/service_order_case/rules/service_order_case_portal_link.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "service/service_order_case/rules/service_order_case_send_text.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
-#include "data/models/service/service_order.h"
 #include "support/qstring_printer.h"
 
 using namespace tallyra;
@@ -45,8 +45,9 @@ TEST(ServiceOrderCaseSendTextRules, GroupsKeepTheKnownOrderThenNamesAndRecordNon
     QStringList types;
     for (const auto& g : groups)
         types << g.type;
-    EXPECT_EQ(types, (QStringList{"SMS_SERVICE_ORDER_CREATED", "SMS_SERVICE_PORTAL_LINK_CHANGED", "EMAIL_SERVICE_QUOTE_SENT",
-                                  "CUSTOM_NO_CHANNEL", "SMS_CUSTOM_A", "SMS_CUSTOM_B"}));
+    EXPECT_EQ(types,
+              (QStringList{"SMS_SERVICE_ORDER_CREATED", "SMS_SERVICE_PORTAL_LINK_CHANGED", "EMAIL_SERVICE_QUOTE_SENT",
+                           "CUSTOM_NO_CHANNEL", "SMS_CUSTOM_A", "SMS_CUSTOM_B"}));
     EXPECT_EQ(groups.at(0).languages, (QSet<QString>{"nb", "sv"}));
     EXPECT_EQ(groups.at(0).label, "Reg");
     EXPECT_TRUE(groups.at(0).hasLanguage);
@@ -79,7 +80,8 @@ TEST(ServiceOrderCaseSendTextRules, TextsTakeTheExactStoredLanguageAndTheCustome
     EXPECT_EQ(nb.of("EMAIL_SERVICE_QUOTE_SENT")->subject, "Emne");
     EXPECT_TRUE(serviceTemplateTextsIn(templates, QString()).isEmpty());
 
-    const ServiceTemplateTexts swede = serviceTemplateTextsSentTo(templates, QStringLiteral("sv-SE"), QStringLiteral("nb"));
+    const ServiceTemplateTexts swede =
+        serviceTemplateTextsSentTo(templates, QStringLiteral("sv-SE"), QStringLiteral("nb"));
     EXPECT_EQ(swede.types(), (QList<QString>{"SMS_SERVICE_ORDER_CREATED", "EMAIL_SERVICE_QUOTE_SENT"}));
     EXPECT_EQ(swede.of("SMS_SERVICE_ORDER_CREATED")->text, "Hej");
     EXPECT_EQ(swede.of("SMS_SERVICE_ORDER_CREATED")->language, "sv");
@@ -101,10 +103,10 @@ TEST(ServiceOrderCaseSendTextRules, SendableTextsLeaveOutUpdatesAndDocumentsAndB
         return g;
     };
     const QList<ServiceTemplateTypeGroup> groups{
-        group("SMS_SERVICE_ORDER_CREATED", {"nb"}, true),     group("SMS_SERVICE_ORDER_UPDATED", {"nb"}, true),
-        group("EMAIL_SERVICE_DOCUMENT_SENT", {"nb"}, true),   group("EMAIL_SERVICE_ORDER_UPDATED", {"nb"}, true),
-        group("SMS_SERVICE_QUOTE_SENT", {"nb"}, true),        group("EMAIL_SERVICE_QUOTE_SENT", {"en"}, false),
-        group("SMS_SERVICE_PORTAL_LINK_CHANGED", {}, false),  group("EMAIL_SERVICE_ORDER_CREATED", {"nb"}, true),
+        group("SMS_SERVICE_ORDER_CREATED", {"nb"}, true),    group("SMS_SERVICE_ORDER_UPDATED", {"nb"}, true),
+        group("EMAIL_SERVICE_DOCUMENT_SENT", {"nb"}, true),  group("EMAIL_SERVICE_ORDER_UPDATED", {"nb"}, true),
+        group("SMS_SERVICE_QUOTE_SENT", {"nb"}, true),       group("EMAIL_SERVICE_QUOTE_SENT", {"en"}, false),
+        group("SMS_SERVICE_PORTAL_LINK_CHANGED", {}, false), group("EMAIL_SERVICE_ORDER_CREATED", {"nb"}, true),
     };
     struct Case {
         const char* name;
@@ -114,10 +116,15 @@ TEST(ServiceOrderCaseSendTextRules, SendableTextsLeaveOutUpdatesAndDocumentsAndB
     };
     const Case cases[] = {
         {"sms open", MessageTypeENUM::sms, false, {{"SMS_SERVICE_ORDER_CREATED", {}}, {"SMS_SERVICE_QUOTE_SENT", {}}}},
-        {"sms closed", MessageTypeENUM::sms, true,
+        {"sms closed",
+         MessageTypeENUM::sms,
+         true,
          {{"SMS_SERVICE_ORDER_CREATED", {}}, {"SMS_SERVICE_QUOTE_SENT", ServiceOrderSendTextBlockENUM::quoteFinished}}},
-        {"email closed", MessageTypeENUM::email, true,
-         {{"EMAIL_SERVICE_QUOTE_SENT", ServiceOrderSendTextBlockENUM::needsLanguage}, {"EMAIL_SERVICE_ORDER_CREATED", {}}}},
+        {"email closed",
+         MessageTypeENUM::email,
+         true,
+         {{"EMAIL_SERVICE_QUOTE_SENT", ServiceOrderSendTextBlockENUM::needsLanguage},
+          {"EMAIL_SERVICE_ORDER_CREATED", {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +148,8 @@ TEST(ServiceOrderCaseSendTextRules, SendableTextsLeaveOutUpdatesAndDocumentsAndB
 
 TEST(ServiceOrderCaseSendTextRules, VariablesFollowTheGrammarAndTheirLabelsFallBackToTheToken)
 {
-    ServiceTemplateVariable documented{QStringLiteral(".pickupCode"), QStringLiteral(" Pickup code "), QStringLiteral("1")};
+    ServiceTemplateVariable documented{QStringLiteral(".pickupCode"), QStringLiteral(" Pickup code "),
+                                       QStringLiteral("1")};
     ServiceTemplateVariable blank{QStringLiteral("orderRef"), QStringLiteral("  "), QString()};
     const QList<ServiceTemplateVariable> variables{documented, blank};
     EXPECT_EQ(serviceTemplateVariableName(".a"), "a");
@@ -156,10 +164,11 @@ TEST(ServiceOrderCaseSendTextRules, VariablesFollowTheGrammarAndTheirLabelsFallB
     using K = ServiceTemplateTextPartKindENUM;
     const QList<ServiceTemplateTextPart> parts =
         serviceTemplateTextParts(QStringLiteral("{{if .quotedAmount}}Price: {{.quotedAmount}}{{end}}"));
-    EXPECT_EQ(parts, (QList<ServiceTemplateTextPart>{{K::action, "{{if .quotedAmount}}"},
-                                                     {K::text, "Price: "},
-                                                     {K::variable, "quotedAmount"},
-                                                     {K::action, "{{end}}"}}));
+    EXPECT_EQ(parts,
+              (QList<ServiceTemplateTextPart>{{K::action, "{{if .quotedAmount}}"},
+                                              {K::text, "Price: "},
+                                              {K::variable, "quotedAmount"},
+                                              {K::action, "{{end}}"}}));
     EXPECT_EQ(serviceTemplateTextParts("{{ .storeName }} {{.9x}}{{.a_1}}\n{{x\ny}}"),
               (QList<ServiceTemplateTextPart>{{K::action, "{{ .storeName }}"},
                                               {K::text, " "},
@@ -210,7 +219,8 @@ TEST(ServiceOrderCaseSendTextRules, SnippetsAreOneLineOfAtMost120CodePoints)
     const QString longer = emoji + QString(118, u'a') + QStringLiteral(" b");
     EXPECT_EQ(serviceTemplateSnippet(MessageTypeENUM::sms, longer, label), emoji + QString(118, u'a') + QChar(0x2026));
     const QString cutInWord = emoji + QString(120, u'a');
-    EXPECT_EQ(serviceTemplateSnippet(MessageTypeENUM::sms, cutInWord, label), emoji + QString(119, u'a') + QChar(0x2026));
+    EXPECT_EQ(serviceTemplateSnippet(MessageTypeENUM::sms, cutInWord, label),
+              emoji + QString(119, u'a') + QChar(0x2026));
 
     EXPECT_EQ(serviceTemplateLineText("A\r\nB\rC \t\n  D\n"), "A B C D ");
     EXPECT_EQ(serviceTemplateLineText("A\u00A0\nB"), "A B");
@@ -219,19 +229,20 @@ TEST(ServiceOrderCaseSendTextRules, SnippetsAreOneLineOfAtMost120CodePoints)
 TEST(ServiceOrderCaseSendTextRules, PreviewHtmlMarksTokensBetweenTagsAndImagesLoadOnlyFromDataAndTheWeb)
 {
     const ServiceTemplateLabelOf chip = [](const QString& name) { return QStringLiteral("<%1 & co>").arg(name); };
-    EXPECT_EQ(serviceTemplatePreviewHtml("<head><title>x</title></head><p class=\"{{.a}}\">Hi {{.name}} {{if .b}}</p>", chip),
-              " <p class=\"{{.a}}\">Hi <span class=\"tallyra-template-variable\">&lt;name &amp; co&gt;</span> "
-              "<code class=\"tallyra-template-action\">{{if .b}}</code></p>");
+    EXPECT_EQ(
+        serviceTemplatePreviewHtml("<head><title>x</title></head><p class=\"{{.a}}\">Hi {{.name}} {{if .b}}</p>", chip),
+        " <p class=\"{{.a}}\">Hi <span class=\"tallyra-template-variable\">&lt;name &amp; co&gt;</span> "
+        "<code class=\"tallyra-template-action\">{{if .b}}</code></p>");
     // A token cut by a tag is not one token.
     EXPECT_EQ(serviceTemplatePreviewHtml("{{.na<b>me}}</b>", chip), "{{.na<b>me}}</b>");
     struct Case {
         const char* source;
         bool loads;
     };
-    const Case cases[] = {{"data:image/png;base64,AAAA", true}, {"data:text/html,x", false},
-                          {"https://a.example/x.png", true},    {"HTTP://a.example/x.png", true},
-                          {"cid:logo", false},                  {"logo.png", false},
-                          {"file:///etc/passwd", false},        {"http://exa mple/%zz", false}};
+    const Case cases[] = {
+        {"data:image/png;base64,AAAA", true}, {"data:text/html,x", false},   {"https://a.example/x.png", true},
+        {"HTTP://a.example/x.png", true},     {"cid:logo", false},           {"logo.png", false},
+        {"file:///etc/passwd", false},        {"http://exa mple/%zz", false}};
     for (const Case& c : cases)
         EXPECT_EQ(serviceTemplatePreviewLoadsImage(QString::fromUtf8(c.source)), c.loads) << c.source;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -13,8 +13,8 @@
 
 #include "app/device/device_manager.h"
 #include "core/enums/customer_enums.h"
-#include "data/models/notification/notification.h"
 #include "data/models/device_info.h"
+#include "data/models/notification/notification.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_cubit.h"
@@ -120,8 +120,9 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, ArrowsChooseAnSmsTextThePreviewFollows
     QStringList types;
     for (const auto& t : d->offer().texts)
         types << t.group.type;
-    EXPECT_EQ(types, (QStringList{"SMS_SERVICE_ORDER_CREATED", "SMS_SERVICE_PORTAL_LINK_CHANGED", "SMS_SERVICE_QUOTE_SENT",
-                                  "SMS_SERVICE_PICKUP_REMINDER"}));
+    EXPECT_EQ(types,
+              (QStringList{"SMS_SERVICE_ORDER_CREATED", "SMS_SERVICE_PORTAL_LINK_CHANGED", "SMS_SERVICE_QUOTE_SENT",
+                           "SMS_SERVICE_PICKUP_REMINDER"}));
     EXPECT_FALSE(d->searchField());
     d->channelSegment(MessageTypeENUM::sms)->setFocus();
     press(Qt::Key_Down);
@@ -258,7 +259,8 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, ARefusalMayBeResentAndAnUnknownOutcome
     ServiceOrderCaseSendTextDialog* d = openSend(MessageTypeENUM::sms);
     ASSERT_TRUE(d);
     click(d->row(QStringLiteral("SMS_SERVICE_ORDER_CREATED")));
-    client->script("POST", sendPath(), 409, "{\"code\":\"ErrNoCustomerAddress\",\"message\":\"The customer has no mobile\"}");
+    client->script("POST", sendPath(), 409,
+                   "{\"code\":\"ErrNoCustomerAddress\",\"message\":\"The customer has no mobile\"}");
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return d->texts()->state().refusal.value.has_value(); }));
     EXPECT_EQ(lineText("ServiceOrderCaseSendTextRefusal"), "The customer has no mobile");
@@ -326,13 +328,15 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, SendAgainOnAFailedMessageAnswersItsCha
     failed.message = QStringLiteral("Hei");
     failed.errorText = QStringLiteral("The recipient could not be reached");
     std::optional<std::optional<MessageTypeENUM>> chosen;
-    spawn([](QWidget* context, Notification message, std::optional<std::optional<MessageTypeENUM>>* out)
-              -> QCoro::Task<void> {
-        auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, true, message, QTimeZone::utc());
-        *out = co_await std::move(opening);
-    }(page, failed, &chosen),
-          QStringLiteral("test"));
-    ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction")); }));
+    spawn(
+        [](QWidget* context, Notification message,
+           std::optional<std::optional<MessageTypeENUM>>* out) -> QCoro::Task<void> {
+            auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, true, message, QTimeZone::utc());
+            *out = co_await std::move(opening);
+        }(page, failed, &chosen),
+        QStringLiteral("test"));
+    ASSERT_TRUE(
+        pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction")); }));
     settle();
     auto* again = window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction"));
     again->setFocus();
@@ -360,7 +364,8 @@ TEST_F(ServiceOrderCaseSendTextPreviewTest, SmsChipsKeepTheirSpacesAndAnUnknownV
     ServiceOrderCaseSendTextPreview p;
     p.templateType = QStringLiteral("SMS_SERVICE_ORDER_CREATED");
     p.label = QStringLiteral("Registration");
-    p.text = ServiceTemplateText{QString(), QStringLiteral("Hi {{.customerName}} {{.name}} {{if .x}}"), QStringLiteral("sv")};
+    p.text = ServiceTemplateText{QString(), QStringLiteral("Hi {{.customerName}} {{.name}} {{if .x}}"),
+                                 QStringLiteral("sv")};
     p.language = QStringLiteral("nb");
     auto* w = previewOf(p);
     EXPECT_EQ(w->chipText("customerName"), QStringLiteral("\u00A0Customer\u00A0name\u00A0"));
@@ -401,17 +406,19 @@ TEST_F(ServiceOrderCaseSendTextPreviewTest, EmailBodiesRenderInertLinksBrokenCid
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     square.save(&buffer, "PNG");
-    LoopbackServer images([&](const LoopbackServer::Received&) { return LoopbackServer::answer(200, png, "image/png"); });
+    LoopbackServer images(
+        [&](const LoopbackServer::Received&) { return LoopbackServer::answer(200, png, "image/png"); });
     const QString web = images.url(QStringLiteral("/logo.png"));
     ServiceOrderCaseSendTextPreview p;
     p.templateType = QStringLiteral("EMAIL_SERVICE_ORDER_CREATED");
     p.label = QStringLiteral("Registration");
-    p.text = ServiceTemplateText{QStringLiteral("We have\n  {{.serviceNumber}}"),
-                                 QStringLiteral("<p>Hi {{.customerName}} {{if .x}}</p><a href=\"https://portal.example/x\">Link</a>"
-                                                "<img src=\"cid:logo\" alt=\"Our logo\"><img src=\"%1\" alt=\"Web\">"
-                                                "<script>document.write('SCRIPTED')</script>")
-                                     .arg(web),
-                                 QStringLiteral("nb")};
+    p.text = ServiceTemplateText{
+        QStringLiteral("We have\n  {{.serviceNumber}}"),
+        QStringLiteral("<p>Hi {{.customerName}} {{if .x}}</p><a href=\"https://portal.example/x\">Link</a>"
+                       "<img src=\"cid:logo\" alt=\"Our logo\"><img src=\"%1\" alt=\"Web\">"
+                       "<script>document.write('SCRIPTED')</script>")
+            .arg(web),
+        QStringLiteral("nb")};
     auto* w = previewOf(p);
     auto* subject = w->findChild<RichTextView*>(QStringLiteral("ServiceOrderCaseSendTextSubjectText"));
     ASSERT_TRUE(subject);
@@ -427,7 +434,8 @@ TEST_F(ServiceOrderCaseSendTextPreviewTest, EmailBodiesRenderInertLinksBrokenCid
                                                                "background-color: #e5e9fc; font-weight: 500; }"));
     ASSERT_TRUE(spinUntil([&] { return html->pendingImages() == 0 && !images.received().isEmpty(); }));
     EXPECT_TRUE(html->renderedHtml().contains(web));
-    EXPECT_EQ(html->document()->resource(QTextDocument::ImageResource, QUrl(web)).value<QImage>().size(), QSize(24, 24));
+    EXPECT_EQ(html->document()->resource(QTextDocument::ImageResource, QUrl(web)).value<QImage>().size(),
+              QSize(24, 24));
     // A click on the link opens nothing and leaves the view as it is.
     const QString before = html->toHtml();
     const QPoint at = html->cursorRect(html->document()->find(QStringLiteral("Link"))).center();
@@ -474,7 +482,10 @@ protected:
                 return w;
         return nullptr;
     }
-    QString primaryText(ServiceOrderCasePortalLinkDialog* d) const { return d->primaryButton()->accessibleName() + d->primaryButton()->text(); }
+    QString primaryText(ServiceOrderCasePortalLinkDialog* d) const
+    {
+        return d->primaryButton()->accessibleName() + d->primaryButton()->text();
+    }
 };
 
 TEST_F(ServiceOrderCasePortalLinkViewsTest, OfferTicksEveryReachableChannelAndNeedsOne)
@@ -482,11 +493,13 @@ TEST_F(ServiceOrderCasePortalLinkViewsTest, OfferTicksEveryReachableChannelAndNe
     openCase();
     ServiceOrderCasePortalLinkDialog* d = openLink(true);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->link()->state().tickedChannels, (QList<MessageTypeENUM>{MessageTypeENUM::sms, MessageTypeENUM::email}));
+    EXPECT_EQ(d->link()->state().tickedChannels,
+              (QList<MessageTypeENUM>{MessageTypeENUM::sms, MessageTypeENUM::email}));
     EXPECT_EQ(QApplication::focusWidget(), d->ticks()->tile(MessageTypeENUM::sms)->row());
     EXPECT_TRUE(primaryText(d).contains("Send link"));
     EXPECT_FALSE(d->primaryButton()->isDestructive());
-    EXPECT_TRUE(d->secondaryButton()->text().contains("Not now") || d->secondaryButton()->accessibleName().contains("Not now"));
+    EXPECT_TRUE(d->secondaryButton()->text().contains("Not now")
+                || d->secondaryButton()->accessibleName().contains("Not now"));
     screenshot(portalFrame(), QStringLiteral("service_order_portal_link_offer"));
     d->link()->onChannelToggled(MessageTypeENUM::sms);
     d->link()->onChannelToggled(MessageTypeENUM::email);
@@ -531,8 +544,9 @@ TEST_F(ServiceOrderCasePortalLinkViewsTest, PausedMessagesOfferNoLinkAfterAChang
 {
     setup.paused = true;
     openCase();
-    spawn(onOfferServiceOrderCasePortalLink(page, caseCubit, QStringLiteral("Ingrid Haugen"), QStringLiteral("cust-77")),
-          QStringLiteral("test"));
+    spawn(
+        onOfferServiceOrderCasePortalLink(page, caseCubit, QStringLiteral("Ingrid Haugen"), QStringLiteral("cust-77")),
+        QStringLiteral("test"));
     settle();
     EXPECT_FALSE(shown<ServiceOrderCasePortalLinkDialog>());
     ServiceOrderCasePortalLinkDialog* d = openLink(false);

@@ -38,7 +38,6 @@ protected:
         ready.name = QStringLiteral("Ready for pickup");
         ready.serviceState = ServiceStateENUM::readyForPickup;
     }
-    void TearDown() override { setServiceOrderStatusWriteFakeForTests({}); }
 
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     std::shared_ptr<ServiceOrderCaseCubit> caseCubit;
@@ -50,26 +49,29 @@ TEST_F(ServiceOrderCaseStatusWriteTest, AThrowInsideTheWriteEndsTheBusyBracketCl
 {
     bool busyInside = false;
     std::shared_ptr<ServiceOrderStatusChangeCubit> seen;
-    setServiceOrderStatusWriteFakeForTests([&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit> change,
-                                               ServiceStatus) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
+    const ServiceOrderStatusWrite throwing =
+        [&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit> change, ServiceStatus,
+            std::optional<ServiceOrderPaymentNeeded>) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
         busyInside = caseCubit->state().isStatusWriting;
         seen = change;
         throw std::runtime_error("thrown inside the write");
         co_return ServiceOrderStatusChangeOutcome{};
-    });
-    EXPECT_THROW(runTask(writeServiceOrderCaseStatus(&context, caseCubit, ready)), std::runtime_error);
+    };
+    EXPECT_THROW(runTask(writeServiceOrderCaseStatus(&context, caseCubit, ready, {}, std::nullopt, throwing)),
+                 std::runtime_error);
     EXPECT_TRUE(busyInside) << "the write ran inside the busy bracket";
     EXPECT_FALSE(caseCubit->state().isStatusWriting) << "the bracket ended on the throw";
     ASSERT_NE(seen, nullptr);
     EXPECT_TRUE(seen->isClosed());
     // The case takes the next status write.
-    setServiceOrderStatusWriteFakeForTests([&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit>,
-                                               ServiceStatus) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
+    const ServiceOrderStatusWrite quiet =
+        [&](QWidget*, std::shared_ptr<ServiceOrderStatusChangeCubit>, ServiceStatus,
+            std::optional<ServiceOrderPaymentNeeded>) -> QCoro::Task<ServiceOrderStatusChangeOutcome> {
         busyInside = caseCubit->state().isStatusWriting;
         co_return ServiceOrderStatusChangeOutcome{};
-    });
+    };
     busyInside = false;
-    runTask(writeServiceOrderCaseStatus(&context, caseCubit, ready));
+    runTask(writeServiceOrderCaseStatus(&context, caseCubit, ready, {}, std::nullopt, quiet));
     EXPECT_TRUE(busyInside);
     EXPECT_FALSE(caseCubit->state().isStatusWriting);
 }

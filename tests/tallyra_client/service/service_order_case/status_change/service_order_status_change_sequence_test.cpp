@@ -61,9 +61,13 @@ const ServiceStatus kCancelled = statusOf("status-cancel", "Cancelled", ServiceS
 
 api::Json answer(const char* jobType, const char* item, bool checked)
 {
-    return {{"serviceJobTypeUid", jobType}, {"item", item},   {"checked", checked},
-            {"tenantUserUid", "user-tech"}, {"tenantUserDisplayName", "Jonas Berg"},
-            {"screenAccountTenantUserUid", ""}, {"answeredAt", "2025-11-15T08:09:00.000Z"}};
+    return {{"serviceJobTypeUid", jobType},
+            {"item", item},
+            {"checked", checked},
+            {"tenantUserUid", "user-tech"},
+            {"tenantUserDisplayName", "Jonas Berg"},
+            {"screenAccountTenantUserUid", ""},
+            {"answeredAt", "2025-11-15T08:09:00.000Z"}};
 }
 
 // The case fixture in work: Diagnosis, Board repair and the intake checklist are owed, and two of
@@ -166,9 +170,8 @@ protected:
         // The workshop addresses the case through its own store.
         if (QString::fromUtf8(storeUid) != QLatin1String("store-oslo"))
             user.storeUid = QString::fromUtf8(storeUid);
-        return std::make_shared<ServiceOrderStatusChangeCubit>(keys, QStringLiteral("so-7001"),
-                                                               ServiceRepository(coreApiOver(client)), user,
-                                                               facts(c, warnsOnFinish));
+        return std::make_shared<ServiceOrderStatusChangeCubit>(
+            keys, QStringLiteral("so-7001"), ServiceRepository(coreApiOver(client)), user, facts(c, warnsOnFinish));
     }
     // Starts the write of one status; the outcome lands in `outcome`.
     void write(std::shared_ptr<ServiceOrderStatusChangeCubit> cubit, ServiceStatus status,
@@ -388,7 +391,8 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, ASaleMadeBeforeARefusedStatusStaysA
 TEST_F(ServiceOrderStatusChangeSequenceTest, OneStateChoicesShowNoHeadingAndSizeTheDialogToTheLongestName)
 {
     const ServiceStatus shortName = statusOf("status-out", "Out", ServiceStateENUM::complete);
-    const ServiceStatus longName = statusOf("status-collected", "Collected by the customer in store", ServiceStateENUM::complete);
+    const ServiceStatus longName =
+        statusOf("status-collected", "Collected by the customer in store", ServiceStateENUM::complete);
     const QFontMetricsF metrics(ThemeManager::instance().theme().textTheme.bodyLarge.withWeight(400).toFont());
     const int expected = std::clamp(int(std::ceil(metrics.horizontalAdvance(longName.name))) + 136, 320, 520);
     EXPECT_EQ(ServiceOrderStatusChangeDialog::oneStateWidth({shortName, longName}), expected);
@@ -415,7 +419,8 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, OneStateChoicesShowNoHeadingAndSize
     screenshot(&window, "service_order_status_dialog_one_state");
 }
 
-TEST_F(ServiceOrderStatusChangeSequenceTest, TheDialogGroupsByStateSaysWhenNothingElseIsSetUpAndIgnoresEscapeWhileWriting)
+TEST_F(ServiceOrderStatusChangeSequenceTest,
+       TheDialogGroupsByStateSaysWhenNothingElseIsSetUpAndIgnoresEscapeWhileWriting)
 {
     TallyraUser user;
     user.tenantUid = QStringLiteral("tenant-1");
@@ -500,7 +505,8 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, AConfirmationOverTheStatusListTakes
                             ServiceRepository(coreApiOver(client)), outcome);
     auto* dialog = shown<ServiceOrderStatusChangeDialog>(QStringLiteral("ServiceOrderStatusChangeDialog"));
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); }));
     const auto focusTile = [&](const QString& uid) {
         for (int i = 0; i < 6 && QApplication::focusWidget()->property("tallyraKey").toString() != uid; ++i)
             tap(Qt::Key_Down);
@@ -529,7 +535,8 @@ TEST_F(ServiceOrderStatusChangeSequenceTest, AConfirmationOverTheStatusListTakes
                             ServiceRepository(coreApiOver(client)), outcome);
     dialog = shown<ServiceOrderStatusChangeDialog>(QStringLiteral("ServiceOrderStatusChangeDialog"));
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); }));
     ASSERT_TRUE(focusTile(kCancelled.serviceStatusUid));
     tap(Qt::Key_Return);
     ASSERT_NE(shown<QWidget>(QStringLiteral("ServiceOrderStatusConfirmFinish")), nullptr);

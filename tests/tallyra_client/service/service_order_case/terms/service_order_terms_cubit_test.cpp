@@ -7,11 +7,11 @@
 #include "service/service_order_case/terms/service_order_terms_signing_cubit.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "support/pump.h"
-#include "tallyra_api/gen/ServiceOrderResponseSchema.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "tallyra_api/gen/ServiceOrderResponseSchema.h"
 
 using namespace tallyra;
 using tallyra::test::RecordingClient;
@@ -307,10 +307,9 @@ TEST_F(ServiceOrderTermsSigningCubitTest, AnotherMethodOrSignatureMintsAnotherUi
     auto cubit = opened(600);
     client->script("POST", kAcceptances, 500, refusalBody("ErrInternal"));
     client->script("POST", kAcceptances, 500, refusalBody("ErrInternal"));
-    client->script("POST", kAcceptances, 200, bodyOf(test::loadWireFixture("service_order_terms", "acceptances.json")
-                                                         .at("standingFirst")
-                                                         .at("items")
-                                                         .at(0)));
+    client->script(
+        "POST", kAcceptances, 200,
+        bodyOf(test::loadWireFixture("service_order_terms", "acceptances.json").at("standingFirst").at("items").at(0)));
     test::runTask(cubit->onSignatureSaved(QStringLiteral("iVBORw0KGgo=")));
     test::runTask(cubit->onSignatureSaved(QStringLiteral("iVBORw0KGgoA")));
     test::runTask(cubit->onAcceptedWithoutSignature());

@@ -86,9 +86,14 @@ QString drawnSignature()
 
 api::Json acceptance(const char* uid, const char* method, const QString& signature, const char* voidReason)
 {
-    return api::Json{{"acceptanceUid", uid}, {"serviceOrderUid", "so-7001"}, {"method", method},
-                     {"signature", signature.toStdString()}, {"termsText", "Terms"}, {"termsUrl", ""},
-                     {"acceptedAt", "2026-01-05T09:30:00.000Z"}, {"voidReason", voidReason}};
+    return api::Json{{"acceptanceUid", uid},
+                     {"serviceOrderUid", "so-7001"},
+                     {"method", method},
+                     {"signature", signature.toStdString()},
+                     {"termsText", "Terms"},
+                     {"termsUrl", ""},
+                     {"acceptedAt", "2026-01-05T09:30:00.000Z"},
+                     {"voidReason", voidReason}};
 }
 
 QByteArray page(const api::Json& items) { return bodyOf(onePage(items)); }
@@ -175,7 +180,7 @@ protected:
     ServiceOrderTermsDialog* openTerms(ServiceOrder serviceOrder, ServiceOrderCaseStoreENUM store,
                                        std::optional<ServiceSettings> settings)
     {
-        ServiceOrderTermsDialogPage p{repository(), user, "store-oslo", {store, false}, std::move(serviceOrder),
+        ServiceOrderTermsDialogPage p{repository(),        user, "store-oslo", {store, false}, std::move(serviceOrder),
                                       std::move(settings), false};
         spawn(runTerms(ServiceOrderTermsDialog::open(pageField, std::move(p))), "test");
         pumpUntil([&] { return find<ServiceOrderTermsDialog>() != nullptr; });
@@ -332,8 +337,9 @@ TEST_F(ServiceOrderTermsViewsTest, TheSigningDialogReadsWholeInEveryLanguage)
             EXPECT_GE(status->mapTo(&window, QPoint(0, 0)).y(), qr->mapTo(&window, QPoint(0, qr->height())).y())
                 << "the status is drawn over the code";
             if (!found.isEmpty() || QLatin1String(code) == QLatin1String("nb"))
-                screenshot(&window, QStringLiteral("service_order_terms_signing_%1%2")
-                                        .arg(QString::fromLatin1(code), touchMode ? "_touch" : ""));
+                screenshot(&window,
+                           QStringLiteral("service_order_terms_signing_%1%2")
+                               .arg(QString::fromLatin1(code), touchMode ? "_touch" : ""));
             DialogHost::of(&window)->closeAll();
             pumpUntil([&] { return signingDone; });
             signingDone = false;
@@ -504,8 +510,8 @@ TEST_F(ServiceOrderTermsViewsTest, TheHeldNoticeRecordsAndResendsTheSameStatusWi
     change->onChoiceStarted({bench});
 
     int records = 0;
-    auto* held = new ServiceOrderStatusTermsHeldWidget("The customer has not accepted the service terms", false,
-                                                       [&] { ++records; }, [] {});
+    auto* held = new ServiceOrderStatusTermsHeldWidget(
+        "The customer has not accepted the service terms", false, [&] { ++records; }, [] {});
     held->setFixedWidth(480);
     window.layout()->addWidget(held);
     window.layout()->setAlignment(held, Qt::AlignTop | Qt::AlignHCenter);
@@ -543,15 +549,17 @@ TEST_F(ServiceOrderTermsViewsTest, TheHeldNoticeRecordsAndResendsTheSameStatusWi
                        round == 0 ? "{\"code\":\"ErrInternal\",\"message\":\"Down\"}"
                                   : "{\"code\":\"ErrTermsAlreadyAccepted\",\"message\":\"Accepted\"}");
         tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(pumpUntil(
-            [&] { return find<ServiceOrderTermsSigningDialog>()->signing()->state().acceptanceWrite.isError(); }))
-            << round << " " << [&] {
+        ASSERT_TRUE(pumpUntil([&] {
+            return find<ServiceOrderTermsSigningDialog>()->signing()->state().acceptanceWrite.isError();
+        })) << round
+            << " " << [&] {
                    QString all;
                    for (const auto& s : client->sent)
                        all += s.method + " " + s.url.path() + "\n";
                    return all.toStdString();
                }();
-        client->script("POST", kCase + "/events", 200, bodyOf(loadWireFixture("service_models", "events.json")["items"][0]));
+        client->script("POST", kCase + "/events", 200,
+                       bodyOf(loadWireFixture("service_models", "events.json")["items"][0]));
         click(find<ServiceOrderTermsSigningDialog>()->closeButton());
         ASSERT_TRUE(pumpUntil([&] { return done; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -273,8 +273,7 @@ protected:
 TEST_F(ServiceOrderCaseTileWidgetTest, PressingATileWithTwoOptionsOpensItsMenu)
 {
     const ServiceOrder c = tilesCase(tilesCaseJson());
-    const QList<ServiceOrderCaseTile> all =
-        serviceOrderCaseTiles(c, tilesState(c), runs.actions(), QTimeZone::utc());
+    const QList<ServiceOrderCaseTile> all = serviceOrderCaseTiles(c, tilesState(c), runs.actions(), QTimeZone::utc());
     auto* tile = new ServiceOrderCaseTileWidget(all.at(0), nullptr);
     tile->setFixedWidth(280);
     window.layout()->addWidget(tile);
@@ -334,17 +333,17 @@ protected:
     {
         client->script("GET", kTilesCasePath, 200, tilesBody(json));
         auto api = coreApiOver(client);
-        cubit = std::make_shared<ServiceOrderCaseCubit>(ServiceRepository(api), CustomerRepository(api),
-                                                        OrderRepository(api), ProductRepository(api), false,
-                                                        QStringLiteral("case-dialog-1"), QStringLiteral("store-1"),
-                                                        user);
+        cubit = std::make_shared<ServiceOrderCaseCubit>(
+            ServiceRepository(api), CustomerRepository(api), OrderRepository(api), ProductRepository(api), false,
+            QStringLiteral("case-dialog-1"), QStringLiteral("store-1"), user);
         runTask(cubit->onInit());
     }
     // The fakes: the picked customer or product, the answer of each confirmation.
     ServiceOrderCaseUnitActions fakes()
     {
         ServiceOrderCaseUnitActions a;
-        a.dialogs.selectCustomer = [this](QWidget*, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
+        a.dialogs.selectCustomer = [this](QWidget*,
+                                          SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
             searched.append(args);
             std::optional<Customer> out;
             for (const Customer& c : pickable)
@@ -417,13 +416,15 @@ TEST_F(ServiceOrderCaseUnitActionsTest, TheCurrentCustomerCannotBePickedAndAnoth
     EXPECT_FALSE(searched.first().updatesOpenSale);
     EXPECT_EQ(asked, QStringList{"Change the customer?"});
     EXPECT_EQ(askedWidth, std::optional<int>(480));
-    EXPECT_EQ(askedBodies, QStringList{"The case will be registered to Lars Eriksen. Sales orders already created keep "
-                                       "their customer."});
+    EXPECT_EQ(askedBodies,
+              QStringList{"The case will be registered to Lars Eriksen. Sales orders already created keep "
+                          "their customer."});
     ASSERT_EQ(writes().size(), 1);
     EXPECT_EQ(writes().first().bodyText(), std::optional<QString>(R"({"customerUid":"cust-2"})"));
     // The acceptance went with the customer.
-    EXPECT_EQ(bannerText(), QStringLiteral("Lars Eriksen must accept the terms. The earlier acceptance no longer "
-                                           "applies."));
+    EXPECT_EQ(bannerText(),
+              QStringLiteral("Lars Eriksen must accept the terms. The earlier acceptance no longer "
+                             "applies."));
 }
 
 TEST_F(ServiceOrderCaseUnitActionsTest, TheTermsWarningShowsOnlyWhenTheAnswerLostTheAcceptance)
@@ -444,8 +445,9 @@ TEST_F(ServiceOrderCaseUnitActionsTest, TheTermsWarningShowsOnlyWhenTheAnswerLos
         co_return;
     };
     runTask(onChangeServiceOrderCaseCustomer(&window, cubit, actions));
-    EXPECT_EQ(askedBodies, QStringList{"The case will be registered to Customer with no name on record. Sales orders "
-                                       "already created keep their customer."});
+    EXPECT_EQ(askedBodies,
+              QStringList{"The case will be registered to Customer with no name on record. Sales orders "
+                          "already created keep their customer."});
     EXPECT_EQ(writes().size(), 1);
     EXPECT_EQ(bannerText(), QString()) << "the terms are still accepted";
     EXPECT_TRUE(offered);
@@ -528,12 +530,14 @@ TEST_F(ServiceOrderCaseUnitActionsTest, TheDisconnectQuestionNamesTheReasonAndCa
     actions.dialogs.confirm = ServiceOrderCaseUnitDialogs::standard().confirm;
     picked = QStringLiteral("p-tablet");
     bool done = false;
-    spawn([](QWidget* w, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderCaseUnitActions a,
-             bool* out) -> QCoro::Task<void> {
-        auto changing = onChangeServiceOrderCaseProduct(w, std::move(c), std::move(a));
-        co_await std::move(changing);
-        *out = true;
-    }(&window, cubit, actions, &done), QStringLiteral("test"));
+    spawn(
+        [](QWidget* w, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderCaseUnitActions a,
+           bool* out) -> QCoro::Task<void> {
+            auto changing = onChangeServiceOrderCaseProduct(w, std::move(c), std::move(a));
+            co_await std::move(changing);
+            *out = true;
+        }(&window, cubit, actions, &done),
+        QStringLiteral("test"));
     ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
     pumpEvents(20);
     QStringList texts;

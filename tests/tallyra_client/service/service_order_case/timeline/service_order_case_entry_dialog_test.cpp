@@ -87,8 +87,8 @@ protected:
 
     ServiceOrderCaseEntryView* openEntry(ServiceOrderCaseEntryInputs inputs)
     {
-        spawn([](QWidget* at, ServiceOrderCaseEntryInputs inputs,
-                 std::optional<ServiceOrderCaseEntryChoice>* out, bool* done) -> QCoro::Task<void> {
+        spawn([](QWidget* at, ServiceOrderCaseEntryInputs inputs, std::optional<ServiceOrderCaseEntryChoice>* out,
+                 bool* done) -> QCoro::Task<void> {
             auto opening = ServiceOrderCaseEntryDialog::open(at, std::move(inputs));
             *out = co_await std::move(opening);
             *done = true;
@@ -111,8 +111,8 @@ protected:
     ServiceOrderCaseEventEditView* openEdit(ServiceEvent event)
     {
         editCubit = cubit();
-        spawn([](QWidget* at, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceEvent event,
-                 std::optional<bool>* out, bool* done) -> QCoro::Task<void> {
+        spawn([](QWidget* at, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceEvent event, std::optional<bool>* out,
+                 bool* done) -> QCoro::Task<void> {
             auto opening = ServiceOrderCaseEventEditDialog::open(at, c, std::move(event));
             *out = co_await std::move(opening);
             *done = true;
@@ -247,8 +247,8 @@ TEST_F(ServiceOrderCaseEntryDialogs, EditSavesOnlyAfterAChangeRefusesBlanksAndKe
 
 TEST_F(ServiceOrderCaseEntryDialogs, AMessageEditOffersNoAudienceAndSaysNothingIsSentAgain)
 {
-    ServiceEvent message = entryEvent(ServiceEventTypeENUM::storeMessage, VisibilityENUM::internal,
-                                      QStringLiteral("Your phone is ready"));
+    ServiceEvent message =
+        entryEvent(ServiceEventTypeENUM::storeMessage, VisibilityENUM::internal, QStringLiteral("Your phone is ready"));
     ServiceOrderCaseEventEditView* view = openEdit(message);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->audienceChoice(), nullptr);

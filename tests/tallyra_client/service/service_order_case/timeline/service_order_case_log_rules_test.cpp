@@ -47,7 +47,8 @@ ServiceOrderCaseTimelineRow logRulesLone(const QString& uid, MessageTypeENUM cha
     return row;
 }
 
-Notification logRulesMessage(TimelineState state, const QString& error = {}, MessageTypeENUM channel = MessageTypeENUM::sms)
+Notification logRulesMessage(TimelineState state, const QString& error = {},
+                             MessageTypeENUM channel = MessageTypeENUM::sms)
 {
     Notification n;
     n.state = state;
@@ -126,10 +127,13 @@ TEST_F(ServiceOrderCaseLogRules, KindsInDeclarationOrderUnknownLastAndTheChosenK
         logRulesRow(logRulesEvent("e", TimelineKind::note, TimelineVis::public_)),
     };
     const QList<TimelineKind> types = serviceOrderCaseTimelineEventTypes(rows);
-    EXPECT_EQ(types, (QList<TimelineKind>{TimelineKind::statusChanged, TimelineKind::note, TimelineKind::salePaid, TimelineKind::unknown}));
+    EXPECT_EQ(types,
+              (QList<TimelineKind>{TimelineKind::statusChanged, TimelineKind::note, TimelineKind::salePaid,
+                                   TimelineKind::unknown}));
 
     const ServiceOrderCaseLogFilter chosen{TimelinePlace::staff, TimelineKind::quoteSent};
-    EXPECT_EQ(serviceOrderCaseActiveLogFilter(chosen, types), (ServiceOrderCaseLogFilter{TimelinePlace::staff, std::nullopt}));
+    EXPECT_EQ(serviceOrderCaseActiveLogFilter(chosen, types),
+              (ServiceOrderCaseLogFilter{TimelinePlace::staff, std::nullopt}));
     EXPECT_EQ(serviceOrderCaseActiveLogFilter(chosen, types + QList<TimelineKind>{TimelineKind::quoteSent}), chosen);
     EXPECT_EQ(chosen.withPlace(std::nullopt), (ServiceOrderCaseLogFilter{std::nullopt, TimelineKind::quoteSent}));
 }
@@ -143,7 +147,8 @@ TEST_F(ServiceOrderCaseLogRules, CountTexts)
 
 TEST_F(ServiceOrderCaseLogRules, RowSummaries)
 {
-    ServiceEvent note = logRulesEvent("n", TimelineKind::note, TimelineVis::internal, QStringLiteral("  Screen\n cracked\t\tleft  "));
+    ServiceEvent note =
+        logRulesEvent("n", TimelineKind::note, TimelineVis::internal, QStringLiteral("  Screen\n cracked\t\tleft  "));
     note.tenantUserDisplayName = QStringLiteral("Kari Nordmann");
     ServiceEvent status = logRulesEvent("s", TimelineKind::statusChanged, TimelineVis::internal);
     status.tenantUserDisplayName = QStringLiteral(" Kari Nordmann ");
@@ -168,18 +173,38 @@ TEST_F(ServiceOrderCaseLogRules, RowSummaries)
     };
     const Case cases[] = {
         {"one-line note", logRulesRow(note), {}, {}, "Note Screen cracked left", true, std::nullopt},
-        {"status change with initials at the end", logRulesRow(status), "Ready", {},
-         "Status changed · Set to Ready", false, "KN"},
-        {"a status no longer known shows as its uid", logRulesRow(status), "st-gone", {},
-         "Status changed · Set to st-gone", false, "KN"},
-        {"move", logRulesRow(logRulesEvent("m", TimelineKind::moved, TimelineVis::internal)), {}, moved,
-         "Moved · Store changed from Storgata to Torget", false, std::nullopt},
+        {"status change with initials at the end",
+         logRulesRow(status),
+         "Ready",
+         {},
+         "Status changed · Set to Ready",
+         false,
+         "KN"},
+        {"a status no longer known shows as its uid",
+         logRulesRow(status),
+         "st-gone",
+         {},
+         "Status changed · Set to st-gone",
+         false,
+         "KN"},
+        {"move",
+         logRulesRow(logRulesEvent("m", TimelineKind::moved, TimelineVis::internal)),
+         {},
+         moved,
+         "Moved · Store changed from Storgata to Torget",
+         false,
+         std::nullopt},
         // The amount as Price shows it, not "1500.00".
         {"quote facts", logRulesRow(quote), {}, {}, "Quote approved · 1 500,00 · On the phone", false, std::nullopt},
         {"paid on invoice without amount", logRulesRow(paid), {}, {}, "Sale paid · On invoice", false, std::nullopt},
         {"paid facts empty", logRulesRow(bare), {}, {}, "Sale paid", false, std::nullopt},
-        {"lone SMS", logRulesLone("m", MessageTypeENUM::sms, "+47 999 99 999"), {}, {}, "Message · +47 999 99 999",
-         false, std::nullopt},
+        {"lone SMS",
+         logRulesLone("m", MessageTypeENUM::sms, "+47 999 99 999"),
+         {},
+         {},
+         "Message · +47 999 99 999",
+         false,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,14 +225,20 @@ TEST_F(ServiceOrderCaseLogRules, DeliveryReading)
     const Case cases[] = {
         {"empty is complete", {}, {QString(), TimelineState::complete}},
         {"failed wins over uncertain",
-         {logRulesMessage(TimelineState::inProgress, "No report yet"), logRulesMessage(TimelineState::failed, "Bad number")},
+         {logRulesMessage(TimelineState::inProgress, "No report yet"),
+          logRulesMessage(TimelineState::failed, "Bad number")},
          {QString(), TimelineState::failed}},
-        {"uncertain", {logRulesMessage(TimelineState::complete), logRulesMessage(TimelineState::inProgress, "No report yet")},
+        {"uncertain",
+         {logRulesMessage(TimelineState::complete), logRulesMessage(TimelineState::inProgress, "No report yet")},
          {"No report yet", TimelineState::inProgress}},
-        {"blank error is not uncertain", {logRulesMessage(TimelineState::inProgress, "  ")}, {QString(), TimelineState::inProgress}},
-        {"unknown before in progress", {logRulesMessage(TimelineState::inProgress), logRulesMessage(TimelineState::unknown)},
+        {"blank error is not uncertain",
+         {logRulesMessage(TimelineState::inProgress, "  ")},
+         {QString(), TimelineState::inProgress}},
+        {"unknown before in progress",
+         {logRulesMessage(TimelineState::inProgress), logRulesMessage(TimelineState::unknown)},
          {QString(), TimelineState::unknown}},
-        {"not started last", {logRulesMessage(TimelineState::notStarted), logRulesMessage(TimelineState::complete)},
+        {"not started last",
+         {logRulesMessage(TimelineState::notStarted), logRulesMessage(TimelineState::complete)},
          {QString(), TimelineState::notStarted}},
     };
     for (const Case& c : cases) {

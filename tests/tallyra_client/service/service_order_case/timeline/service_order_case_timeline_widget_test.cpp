@@ -31,7 +31,8 @@ namespace {
 
 const QDateTime kTimelineBase(QDate(2026, 12, 20), QTime(12, 0), Qt::UTC);
 
-ServiceEvent timelineEvent(int i, TimelineKind type = TimelineKind::note, TimelineVis visibility = TimelineVis::internal, QDateTime at = {})
+ServiceEvent timelineEvent(int i, TimelineKind type = TimelineKind::note,
+                           TimelineVis visibility = TimelineVis::internal, QDateTime at = {})
 {
     ServiceEvent e;
     e.serviceEventUid = QStringLiteral("ev-%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -93,9 +94,8 @@ protected:
 
     ServiceOrderCaseTimelineWidget* showLog(ServiceOrderCaseTimelineWidget::Inputs inputs)
     {
-        timeline = new ServiceOrderCaseTimelineWidget(std::move(inputs), [this](const ServiceOrderCaseTimelineRow& row) {
-            opened.append(row.key());
-        });
+        timeline = new ServiceOrderCaseTimelineWidget(
+            std::move(inputs), [this](const ServiceOrderCaseTimelineRow& row) { opened.append(row.key()); });
         ServiceOrderCaseViewPieces pieces;
         pieces.workSections = {new ServiceOrderCaseLogWidget(timeline, nullptr, {}, {})};
         view->setPieces(std::move(pieces));
@@ -248,8 +248,9 @@ TEST_F(ServiceOrderCaseTimelineView, FiltersKeepTheCountClearFiltersByKeyboardAn
 TEST_F(ServiceOrderCaseTimelineView, MenusSearchFromEightOptionsAllClearsOneDimensionAndADismissalReturnsTheFocus)
 {
     // Seven kinds: eight options with "All", searchable.
-    const QList<TimelineKind> kinds{TimelineKind::statusChanged, TimelineKind::note, TimelineKind::diagnosis, TimelineKind::quoteSent,
-                            TimelineKind::quoteApproved, TimelineKind::quoteDeclined, TimelineKind::salePaid};
+    const QList<TimelineKind> kinds{
+        TimelineKind::statusChanged, TimelineKind::note,          TimelineKind::diagnosis, TimelineKind::quoteSent,
+        TimelineKind::quoteApproved, TimelineKind::quoteDeclined, TimelineKind::salePaid};
     QList<ServiceEvent> events;
     for (int i = 0; i < 21; ++i)
         events.append(timelineEvent(i, kinds[i % kinds.size()], i % 2 ? TimelineVis::public_ : TimelineVis::internal));
@@ -280,7 +281,8 @@ TEST_F(ServiceOrderCaseTimelineView, MenusSearchFromEightOptionsAllClearsOneDime
     menu = openMenu(timeline->kindChip());
     ASSERT_NE(menu, nullptr);
     choose(menu, QStringLiteral("All"));
-    EXPECT_EQ(timeline->activeFilter(), (ServiceOrderCaseLogFilter{ServiceOrderCaseLogPlaceENUM::portal, std::nullopt}));
+    EXPECT_EQ(timeline->activeFilter(),
+              (ServiceOrderCaseLogFilter{ServiceOrderCaseLogPlaceENUM::portal, std::nullopt}));
 
     // A search that matches nothing says so.
     menu = openMenu(timeline->kindChip());
@@ -299,14 +301,15 @@ TEST_F(ServiceOrderCaseTimelineView, MenusSearchFromEightOptionsAllClearsOneDime
     press(Qt::Key_Escape);
     pumpEvents(20);
     EXPECT_EQ(timeline->openMenu(), nullptr);
-    EXPECT_EQ(timeline->activeFilter(), (ServiceOrderCaseLogFilter{ServiceOrderCaseLogPlaceENUM::portal, std::nullopt}));
+    EXPECT_EQ(timeline->activeFilter(),
+              (ServiceOrderCaseLogFilter{ServiceOrderCaseLogPlaceENUM::portal, std::nullopt}));
     EXPECT_TRUE(timeline->placeChip()->button()->hasFocus());
 }
 
 TEST_F(ServiceOrderCaseTimelineView, SixKindsMakeAMenuWithoutSearch)
 {
-    const QList<TimelineKind> kinds{TimelineKind::statusChanged, TimelineKind::note, TimelineKind::diagnosis, TimelineKind::quoteSent, TimelineKind::quoteApproved,
-                            TimelineKind::salePaid};
+    const QList<TimelineKind> kinds{TimelineKind::statusChanged, TimelineKind::note,          TimelineKind::diagnosis,
+                                    TimelineKind::quoteSent,     TimelineKind::quoteApproved, TimelineKind::salePaid};
     QList<ServiceEvent> events;
     for (int i = 0; i < 6; ++i)
         events.append(timelineEvent(i, kinds[i]));
@@ -322,8 +325,10 @@ TEST_F(ServiceOrderCaseTimelineView, MidnightInTheTenantsZoneSplitsDaysWhateverT
     ScopedProcessTimeZone elsewhere("UTC+10");
     // 22:30 and 23:30 UTC on 27 December: 23:30 on the 27th and 00:30 on the 28th in Oslo.
     const QList<ServiceEvent> events{
-        timelineEvent(0, TimelineKind::note, TimelineVis::internal, QDateTime(QDate(2026, 12, 27), QTime(23, 30), Qt::UTC)),
-        timelineEvent(1, TimelineKind::note, TimelineVis::internal, QDateTime(QDate(2026, 12, 27), QTime(22, 30), Qt::UTC)),
+        timelineEvent(0, TimelineKind::note, TimelineVis::internal,
+                      QDateTime(QDate(2026, 12, 27), QTime(23, 30), Qt::UTC)),
+        timelineEvent(1, TimelineKind::note, TimelineVis::internal,
+                      QDateTime(QDate(2026, 12, 27), QTime(22, 30), Qt::UTC)),
     };
     showLog(inputsOf(events));
     EXPECT_EQ(timeline->dayHeadings(), (QStringList{"December 28, 2026", "December 27, 2026"}));

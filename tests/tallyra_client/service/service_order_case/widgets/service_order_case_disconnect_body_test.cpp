@@ -23,7 +23,8 @@ protected:
     void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
 
     // The body as the confirm dialog holds it: 480 wide less the dialog's padding.
-    ServiceOrderCaseDisconnectBodyWidget* show(const QString& saleNumber, const QList<Reason>& reasons, bool returnFirst)
+    ServiceOrderCaseDisconnectBodyWidget* show(const QString& saleNumber, const QList<Reason>& reasons,
+                                               bool returnFirst)
     {
         window.resize(480, 240);
         auto* column = new QVBoxLayout(&window);
@@ -56,15 +57,17 @@ TEST_F(ServiceOrderCaseDisconnectBody, BothReasonsInTheirOrderAndTheReturnedItem
     for (QLabel* reason : body->reasonLabels())
         EXPECT_EQ(reason->palette().color(QPalette::WindowText), muted);
     ASSERT_TRUE(body->returnFirstLine());
-    EXPECT_EQ(body->returnFirstLine()->textLabel()->text(),
-              QStringLiteral("This case carries a returned item. Clear that first, or the platform refuses the change."));
+    EXPECT_EQ(
+        body->returnFirstLine()->textLabel()->text(),
+        QStringLiteral("This case carries a returned item. Clear that first, or the platform refuses the change."));
     EXPECT_EQ(body->returnFirstLine()->icon()->paintColor(), cautionAmber());
 
     // Top to bottom, nothing overlapping, everything inside the body.
     const QList<QWidget*> order{body->bodyLabel(), body->reasonLabels()[0], body->reasonLabels()[1],
                                 body->returnFirstLine()};
     for (int i = 1; i < order.size(); ++i)
-        EXPECT_GE(disconnectBodyTop(order[i], body), disconnectBodyTop(order[i - 1], body) + order[i - 1]->height()) << i;
+        EXPECT_GE(disconnectBodyTop(order[i], body), disconnectBodyTop(order[i - 1], body) + order[i - 1]->height())
+            << i;
     EXPECT_LE(disconnectBodyTop(body->returnFirstLine(), body) + body->returnFirstLine()->height(), body->height());
     test::screenshot(&window, QStringLiteral("service_order_case_disconnect_body_both_reasons_return"));
 }
@@ -76,8 +79,11 @@ TEST_F(ServiceOrderCaseDisconnectBody, WithoutASaleNumberOrAReturnedItem)
         QList<Reason> reasons;
         QString firstReason;
     } cases[] = {
-        {"serial only", {Reason::serialChanged}, "• The case carries a different serial from the one on the sale line."},
-        {"the order given", {Reason::serialChanged, Reason::productChanged},
+        {"serial only",
+         {Reason::serialChanged},
+         "• The case carries a different serial from the one on the sale line."},
+        {"the order given",
+         {Reason::serialChanged, Reason::productChanged},
          "• The case carries a different serial from the one on the sale line."},
         {"no reasons", {}, ""},
     };

@@ -135,10 +135,9 @@ TEST_F(ServiceOrderCaseHeaderTest, ADropdownIgnoresPressesWhileWorkingOrOpenAndK
         ++presses;
         co_await menu;
     };
-    auto* outer = new GlobalCallbackShortcuts(
-        {ShortcutConfig(Qt::Key_Space, false).bind([&] { ++spaceSeen; }),
-         ShortcutConfig(Qt::Key_Return, false).bind([&] { ++spaceSeen; })},
-        new ServiceOrderCaseHeaderWidget(inputs));
+    auto* outer = new GlobalCallbackShortcuts({ShortcutConfig(Qt::Key_Space, false).bind([&] { ++spaceSeen; }),
+                                               ShortcutConfig(Qt::Key_Return, false).bind([&] { ++spaceSeen; })},
+                                              new ServiceOrderCaseHeaderWidget(inputs));
     place(outer);
     auto* header = outer->findChild<ServiceOrderCaseHeaderWidget*>();
     ServiceOrderCaseHeaderDropdownWidget* assignee = header->assigneeDropdown();
@@ -199,7 +198,8 @@ TEST(ServiceOrderCaseStateChip, QuoteAndTermsChipsSayHowTheyStand)
          ServiceOrderCaseStateChipToneENUM::error, 0xE8DB},
     };
     for (const Case& c : cases) {
-        std::unique_ptr<ServiceOrderCaseStateChipWidget> chip(ServiceOrderCaseStateChipWidget::quote([] {}, c.state, c.price));
+        std::unique_ptr<ServiceOrderCaseStateChipWidget> chip(
+            ServiceOrderCaseStateChipWidget::quote([] {}, c.state, c.price));
         EXPECT_EQ(chip->label(), c.label);
         EXPECT_EQ(chip->tone(), c.tone) << c.label.toStdString();
         EXPECT_EQ(chip->icon(), c.icon) << c.label.toStdString();
@@ -222,8 +222,8 @@ TEST(ServiceOrderCaseStateChip, SuccessAndErrorInksReadAtLeastFourAndAHalfToOneI
         for (const auto tone : {ServiceOrderCaseStateChipToneENUM::success, ServiceOrderCaseStateChipToneENUM::error}) {
             const ServiceOrderCaseStateChipColors colors = serviceOrderCaseStateChipColors(tone);
             EXPECT_GE(caseChipContrast(colors.ink, colors.background), 4.5)
-                << "theme " << int(setting) << " tone " << int(tone) << " " << colors.ink.name().toStdString()
-                << " on " << colors.background.name().toStdString();
+                << "theme " << int(setting) << " tone " << int(tone) << " " << colors.ink.name().toStdString() << " on "
+                << colors.background.name().toStdString();
         }
     }
     // The chain's success fill stays its strong green.
@@ -283,11 +283,11 @@ TEST_F(ServiceOrderCaseHeaderTest, TheShelfBoxSavesOnlyAChangedTextAndShowsAFail
 {
     QList<QString> saved;
     std::optional<QString> answer;
-    auto* box = place(new ServiceOrderCaseShelfBoxWidget(
-        QStringLiteral("Shelf"), QStringLiteral(" B-12 "), [&](QString text) -> QCoro::Task<std::optional<QString>> {
-            saved.append(text);
-            co_return answer;
-        }));
+    auto* box = place(new ServiceOrderCaseShelfBoxWidget(QStringLiteral("Shelf"), QStringLiteral(" B-12 "),
+                                                         [&](QString text) -> QCoro::Task<std::optional<QString>> {
+                                                             saved.append(text);
+                                                             co_return answer;
+                                                         }));
     screenshot(box, QStringLiteral("service-case-shelf-box"));
     EXPECT_EQ(box->shownValue(), QStringLiteral("B-12"));
     const auto editor = [&]() -> QLineEdit* {
@@ -331,10 +331,10 @@ TEST_F(ServiceOrderCaseHeaderTest, AnIconActionUsesTheGivenNodeOrOneOfItsOwnAndS
 {
     int presses = 0;
     FocusNode given;
-    auto* withNode = place(new ServiceOrderCaseIconActionWidget(0xE3C9, QStringLiteral("Edit"), [&] { ++presses; },
-                                                                &given));
-    auto* own = place(new ServiceOrderCaseIconActionWidget(0xE145, QStringLiteral("Add diagnosis"), [&] { ++presses; },
-                                                           nullptr, std::nullopt, true));
+    auto* withNode = place(new ServiceOrderCaseIconActionWidget(
+        0xE3C9, QStringLiteral("Edit"), [&] { ++presses; }, &given));
+    auto* own = place(new ServiceOrderCaseIconActionWidget(
+        0xE145, QStringLiteral("Add diagnosis"), [&] { ++presses; }, nullptr, std::nullopt, true));
     EXPECT_EQ(withNode->focusNode(), &given);
     EXPECT_EQ(given.widget(), withNode->button());
     ASSERT_NE(own->focusNode(), nullptr);

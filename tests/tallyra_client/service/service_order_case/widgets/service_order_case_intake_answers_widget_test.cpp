@@ -39,7 +39,8 @@ QList<ServiceOrderFormValue> fixtureAnswers(const api::Json& f)
         ServiceOrderFormValue v;
         v.serviceFormFieldUid = text(j, "field");
         v.label = text(j, "label");
-        v.fieldType = memberNamed(ServiceFormFieldTypeENUMX::values(), text(j, "type"), ServiceFormFieldTypeENUM::unknown);
+        v.fieldType =
+            memberNamed(ServiceFormFieldTypeENUMX::values(), text(j, "type"), ServiceFormFieldTypeENUM::unknown);
         v.systemKind = memberNamed(ServiceFormFieldSystemKindENUMX::values(), text(j, "kind"),
                                    ServiceFormFieldSystemKindENUM::customField);
         v.value = text(j, "value");
@@ -164,13 +165,16 @@ TEST_F(ServiceOrderCaseIntakeAnswersTest, ValuesRedactedChipsAndMasksThatNeverSh
         EXPECT_EQ(answer->findChildren<ServiceOrderEmptyValueWidget*>().size(), want.isEmpty() ? 1 : 0);
     }
     for (const api::Json& f : fixture.at("redacted")) {
-        QWidget* answer = view->findChild<QWidget*>("ServiceOrderCaseIntakeAnswer-" + QString::fromStdString(f.get<std::string>()));
+        QWidget* answer =
+            view->findChild<QWidget*>("ServiceOrderCaseIntakeAnswer-" + QString::fromStdString(f.get<std::string>()));
         ASSERT_NE(answer, nullptr);
         EXPECT_NE(answer->findChild<QWidget*>(QStringLiteral("ServiceOrderCaseAnswerRedacted")), nullptr);
-        EXPECT_TRUE(answer->accessibleName().endsWith("Removed at completion")) << answer->accessibleName().toStdString();
+        EXPECT_TRUE(answer->accessibleName().endsWith("Removed at completion"))
+            << answer->accessibleName().toStdString();
     }
     for (const api::Json& f : fixture.at("masked")) {
-        QWidget* answer = view->findChild<QWidget*>("ServiceOrderCaseIntakeAnswer-" + QString::fromStdString(f.get<std::string>()));
+        QWidget* answer =
+            view->findChild<QWidget*>("ServiceOrderCaseIntakeAnswer-" + QString::fromStdString(f.get<std::string>()));
         ASSERT_NE(answer, nullptr);
         QLabel* mask = answer->findChild<QLabel*>(QStringLiteral("masked"));
         ASSERT_NE(mask, nullptr);

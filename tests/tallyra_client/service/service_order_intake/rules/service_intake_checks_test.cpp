@@ -78,7 +78,10 @@ TEST(ServiceIntakeChecks, EachAnswerGetsItsOwnProblem)
         {"q-ten", "0123456789", {}, std::nullopt},
         {"q-ten", "012345678", {}, Problem::pattern},
         {"q-ten", "01234567890", {}, Problem::pattern},
-        {"q-ten", QString::fromUtf8("\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"), {}, Problem::pattern},
+        {"q-ten",
+         QString::fromUtf8("\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669"),
+         {},
+         Problem::pattern},
         {"q-letters", QString::fromUtf8("Åsa"), {}, std::nullopt},
         {"q-letters", QString::fromUtf8("Åsa1"), {}, Problem::pattern},
         {"q-own", "AB-12", {}, std::nullopt},
@@ -149,7 +152,8 @@ TEST(ServiceIntakeChecks, RulesAndTheirSentences)
     } cases[] = {
         {"q-email", ServiceIntakeValidationRuleENUM::email, "Must be an e-mail address.", "Must be an e-mail address."},
         {"q-phone", ServiceIntakeValidationRuleENUM::phone, "Must be a phone number.", "Must be a phone number."},
-        {"q-ten", ServiceIntakeValidationRuleENUM::digitsLength, "Must be: Exactly 10 digits", "Must be: Exactly 10 digits"},
+        {"q-ten", ServiceIntakeValidationRuleENUM::digitsLength, "Must be: Exactly 10 digits",
+         "Must be: Exactly 10 digits"},
         {"q-letters", ServiceIntakeValidationRuleENUM::letters, "Must be: Letters only", "Must be: Letters only"},
         {"q-own", ServiceIntakeValidationRuleENUM::pattern, std::nullopt, "The answer is not in the right format."},
         {"q-imei", std::nullopt, std::nullopt, "The answer is not in the right format."},
@@ -194,9 +198,19 @@ TEST(ServiceIntakeChecks, AmountsReadAsTheCreateRequestReadsThem)
         const char* text;
         std::optional<qint64> amount;
     } cases[] = {
-        {"12.50", 1250}, {"12,50", 1250}, {"1 250,00", 125000}, {"1.250,00", 125000}, {" 7 ", 700},
-        {"", 0},         {"   ", 0},     {"0", 0},              {"-1", std::nullopt}, {"12abc", std::nullopt},
-        {"abc", std::nullopt}, {"1.2.3,4", 123'40}, {"1,2,3", std::nullopt},
+        {"12.50", 1250},
+        {"12,50", 1250},
+        {"1 250,00", 125000},
+        {"1.250,00", 125000},
+        {" 7 ", 700},
+        {"", 0},
+        {"   ", 0},
+        {"0", 0},
+        {"-1", std::nullopt},
+        {"12abc", std::nullopt},
+        {"abc", std::nullopt},
+        {"1.2.3,4", 123'40},
+        {"1,2,3", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -235,7 +249,8 @@ TEST(ServiceIntakeChecks, AccountRefusalsAndWhatSurvivesAnEdit)
         return serviceIntakeAccountRefusalsAfterEdit(all, after, before);
     };
     EXPECT_EQ(edited("only-user", {.label = "Apple"}),
-              (ServiceIntakeAccountRefusals{{"only-user", {false, true}}, {"spaces", {true, false}}, {"elsewhere", {true, true}}}))
+              (ServiceIntakeAccountRefusals{
+                  {"only-user", {false, true}}, {"spaces", {true, false}}, {"elsewhere", {true, true}}}))
         << "a name drops the name refusal only";
     EXPECT_EQ(edited("only-user", {.username = "kari2"}), all) << "the user name keeps both";
     EXPECT_EQ(edited("spaces", {.label = "Microsoft"}),

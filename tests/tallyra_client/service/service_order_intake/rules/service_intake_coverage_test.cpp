@@ -67,9 +67,10 @@ TEST(ServiceIntakeCoverage, OfferedCoveragesKeepTheirOrderAndPayableAlways)
          QList<Cov>{Cov::payable, Cov::consumerClaim, Cov::warrantyClaim, Cov::insuranceClaim, Cov::serviceAgreement},
          {Cov::payable},
          Cov::payable},
-        {"all but payable", QList<Cov>{Cov::consumerClaim, Cov::warrantyClaim, Cov::insuranceClaim,
-                                       Cov::serviceAgreement},
-         {Cov::payable}, Cov::payable},
+        {"all but payable",
+         QList<Cov>{Cov::consumerClaim, Cov::warrantyClaim, Cov::insuranceClaim, Cov::serviceAgreement},
+         {Cov::payable},
+         Cov::payable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,20 +91,41 @@ TEST(ServiceIntakeCoverage, TheFormsCoverageFollowsATypeChangeUnlessTheUserChose
         std::optional<Cov> screen;
         ServiceIntakeCoverageSync sync;
     } const cases[] = {
-        {"to several from one the form set: cleared", std::nullopt, Cov::warrantyClaim, Cov::warrantyClaim,
+        {"to several from one the form set: cleared",
+         std::nullopt,
+         Cov::warrantyClaim,
+         Cov::warrantyClaim,
          {Sync::empty, std::nullopt}},
-        {"to several, the user changed it in between: kept", std::nullopt, Cov::payable, Cov::warrantyClaim,
+        {"to several, the user changed it in between: kept",
+         std::nullopt,
+         Cov::payable,
+         Cov::warrantyClaim,
          {Sync::keep, std::nullopt}},
-        {"to several, the user cleared it in between: kept empty", std::nullopt, std::nullopt, Cov::warrantyClaim,
+        {"to several, the user cleared it in between: kept empty",
+         std::nullopt,
+         std::nullopt,
+         Cov::warrantyClaim,
          {Sync::keep, std::nullopt}},
-        {"to several, the form set nothing: kept", std::nullopt, Cov::consumerClaim, std::nullopt,
+        {"to several, the form set nothing: kept",
+         std::nullopt,
+         Cov::consumerClaim,
+         std::nullopt,
          {Sync::keep, std::nullopt}},
         {"to one: set", Cov::warrantyClaim, std::nullopt, std::nullopt, {Sync::setFixed, Cov::warrantyClaim}},
-        {"to one over the user's other choice: set", Cov::warrantyClaim, Cov::payable, std::nullopt,
+        {"to one over the user's other choice: set",
+         Cov::warrantyClaim,
+         Cov::payable,
+         std::nullopt,
          {Sync::setFixed, Cov::warrantyClaim}},
-        {"to one that is already the coverage: kept", Cov::payable, Cov::payable, std::nullopt,
+        {"to one that is already the coverage: kept",
+         Cov::payable,
+         Cov::payable,
+         std::nullopt,
          {Sync::keep, std::nullopt}},
-        {"from one to another one: set", Cov::payable, Cov::warrantyClaim, Cov::warrantyClaim,
+        {"from one to another one: set",
+         Cov::payable,
+         Cov::warrantyClaim,
+         Cov::warrantyClaim,
          {Sync::setFixed, Cov::payable}},
     };
     for (const Case& c : cases)
@@ -158,7 +180,8 @@ TEST(ServiceIntakePlacements, ASerialGoesIntoTheBoxItsShapeAsks)
         {"no serial placement", "noSerial", false, QStringLiteral("TM5-1001"), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(coverageFieldUid(serviceIntakeSerialTarget(coverageTestForm(c.form), c.perUnitOnly, c.serial)), c.target)
+        EXPECT_EQ(coverageFieldUid(serviceIntakeSerialTarget(coverageTestForm(c.form), c.perUnitOnly, c.serial)),
+                  c.target)
             << c.name;
 
     // The box is chosen among any items that have a kind: here the sale's own fields.
@@ -180,8 +203,8 @@ TEST(ServiceIntakePlacements, ABatchNeedsAPerUnitPlacementAndAMaximumOfTwoToTen)
         std::optional<qint64> maximum;
         std::optional<int> limit;
     } const cases[] = {
-        {std::nullopt, std::nullopt}, {1, std::nullopt}, {2, 2}, {5, 5}, {10, 10}, {11, std::nullopt},
-        {0, std::nullopt},
+        {std::nullopt, std::nullopt}, {1, std::nullopt}, {2, 2}, {5, 5}, {10, 10},
+        {11, std::nullopt},           {0, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(serviceIntakeBatchLimit(c.maximum, perUnitForm), c.limit)
@@ -200,10 +223,14 @@ TEST(ServiceIntakeOpenCases, SerialsToCheckAreLongEnoughAndOnceEach)
         QList<QString> check;
     } const cases[] = {
         {"3 characters are not looked up, 4 are", QStringLiteral("ABC"), {"ABCD"}, {"ABCD"}},
-        {"the typed text first, then the others", QStringLiteral("TM5-1001"), {"GE540-0001"},
+        {"the typed text first, then the others",
+         QStringLiteral("TM5-1001"),
+         {"GE540-0001"},
          {"TM5-1001", "GE540-0001"}},
-        {"spaces around and capitals: once, in the form first met", QStringLiteral(" tm5-1001 "),
-         {"TM5-1001", "  TM5-1001"}, {"tm5-1001"}},
+        {"spaces around and capitals: once, in the form first met",
+         QStringLiteral(" tm5-1001 "),
+         {"TM5-1001", "  TM5-1001"},
+         {"tm5-1001"}},
         {"an other serial that is short once trimmed", QString(), {"  ab  ", " abcd "}, {"abcd"}},
         {"a typed name is not a serial", QStringLiteral("Ingrid Solberg"), {"TM5-2001"}, {"TM5-2001"}},
         {"a typed telephone is not a serial", QStringLiteral("+47 400"), {}, {}},
@@ -215,7 +242,8 @@ TEST(ServiceIntakeOpenCases, SerialsToCheckAreLongEnoughAndOnceEach)
 
 TEST(ServiceIntakeOpenCases, OpenCasesCarryTheSerialInAnAnswerOrAPart)
 {
-    const auto caseOf = [](const char* uid, ServiceStateENUM state, QList<std::pair<ServiceFormFieldSystemKindENUM, QString>> answers,
+    const auto caseOf = [](const char* uid, ServiceStateENUM state,
+                           QList<std::pair<ServiceFormFieldSystemKindENUM, QString>> answers,
                            QList<std::pair<QString, QString>> parts) {
         ServiceOrder o;
         o.serviceOrderUid = QString::fromLatin1(uid);

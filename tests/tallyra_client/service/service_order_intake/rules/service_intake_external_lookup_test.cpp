@@ -47,14 +47,16 @@ TEST(ServiceIntakeExternalLookup, CustomerStepsTable)
         QString uid, mobile, email;
         int count;
     } const cases[] = {
-        {"a known customer", serviceIntakeExternalCustomerStart(externalTestLine("c-1", " 900 ", QStringLiteral("a@b.no"))),
-         Step::use, "c-1", "900", "a@b.no", 0},
-        {"only an e-mail searches", serviceIntakeExternalCustomerStart(externalTestLine("", "", QStringLiteral(" a@b.no "))),
-         Step::search, "", "", "a@b.no", 0},
-        {"no contact creates", serviceIntakeExternalCustomerStart(externalTestLine("", "  ", std::nullopt)), Step::create,
-         "", "", "", 0},
-        {"one match is used", serviceIntakeExternalCustomerMatch({externalTestCustomer("c-9")}), Step::use, "c-9", "", "",
-         0},
+        {"a known customer",
+         serviceIntakeExternalCustomerStart(externalTestLine("c-1", " 900 ", QStringLiteral("a@b.no"))), Step::use,
+         "c-1", "900", "a@b.no", 0},
+        {"only an e-mail searches",
+         serviceIntakeExternalCustomerStart(externalTestLine("", "", QStringLiteral(" a@b.no "))), Step::search, "", "",
+         "a@b.no", 0},
+        {"no contact creates", serviceIntakeExternalCustomerStart(externalTestLine("", "  ", std::nullopt)),
+         Step::create, "", "", "", 0},
+        {"one match is used", serviceIntakeExternalCustomerMatch({externalTestCustomer("c-9")}), Step::use, "c-9", "",
+         "", 0},
         {"none creates", serviceIntakeExternalCustomerMatch({}), Step::create, "", "", "", 0},
         {"three are several",
          serviceIntakeExternalCustomerMatch(
@@ -74,9 +76,10 @@ TEST(ServiceIntakeExternalLookup, CustomerStepsTable)
 
 TEST(ServiceIntakeExternalLookup, PrefillClearsTheOtherSerialFieldsAndFillsTheProduct)
 {
-    const QList<ServiceFormPlacement> form{externalTestPlacement("f-serial", ServiceFormFieldSystemKindENUM::serialNumber),
-                                           externalTestPlacement("f-imei", ServiceFormFieldSystemKindENUM::imei),
-                                           externalTestPlacement("f-product", ServiceFormFieldSystemKindENUM::product)};
+    const QList<ServiceFormPlacement> form{
+        externalTestPlacement("f-serial", ServiceFormFieldSystemKindENUM::serialNumber),
+        externalTestPlacement("f-imei", ServiceFormFieldSystemKindENUM::imei),
+        externalTestPlacement("f-product", ServiceFormFieldSystemKindENUM::product)};
     ServiceIntakeSaleLine line = externalTestLine("", "", std::nullopt);
     line.serialnumber = QStringLiteral("SN-77");
     line.productUid = QStringLiteral("p-1");
@@ -106,7 +109,8 @@ TEST(ServiceIntakeExternalLookup, ProductTextAndDescriptionLineTable)
         const char* productUid;
         QString line;
     } const cases[] = {
-        {"name and SKU", " Helmet ", " H-1 ", "", l.serviceIntakeSaleExternalProduct(l.serviceIntakeSaleExternalProductNameSku("Helmet", "H-1"))},
+        {"name and SKU", " Helmet ", " H-1 ", "",
+         l.serviceIntakeSaleExternalProduct(l.serviceIntakeSaleExternalProductNameSku("Helmet", "H-1"))},
         {"name only", "Helmet", " ", "", l.serviceIntakeSaleExternalProduct("Helmet")},
         {"SKU only", "", "H-1", "", l.serviceIntakeSaleExternalProduct(l.serviceIntakeSaleExternalProductSku("H-1"))},
         {"neither", " ", "", "", ""},
@@ -123,7 +127,8 @@ TEST(ServiceIntakeExternalLookup, ProductTextAndDescriptionLineTable)
     const QString line = QStringLiteral("Product from external order: Helmet");
     EXPECT_EQ(l.serviceIntakeSaleExternalProduct("Helmet"), line) << "the English catalogue";
     EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral(" Cracked "), line, true), "Cracked\n\n" + line);
-    EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral("   "), line, true), "   ") << "the clerk still writes one";
+    EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral("   "), line, true), "   ")
+        << "the clerk still writes one";
     EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral("   "), line, false), line);
     EXPECT_EQ(serviceIntakeDescriptionWithLine(QStringLiteral("Cracked"), QString(), false), "Cracked");
 }

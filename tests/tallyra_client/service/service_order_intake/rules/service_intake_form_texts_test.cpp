@@ -17,10 +17,7 @@ using namespace tallyra;
 
 namespace {
 
-QDateTime formTextsUtc(const char* iso)
-{
-    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
-}
+QDateTime formTextsUtc(const char* iso) { return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC(); }
 
 using Age = ServiceIntakePurchaseAge;
 using AgeUnit = ServiceIntakePurchaseAgeUnitENUM;
@@ -29,10 +26,7 @@ using Print = ServiceIntakePrint;
 using PrintState = ServiceIntakePrintStateENUM;
 using Paper = ServiceOrderPrintTypeENUM;
 
-ServiceIntakeNoteSegment formTextsPlain(const char* text)
-{
-    return {QString::fromUtf8(text)};
-}
+ServiceIntakeNoteSegment formTextsPlain(const char* text) { return {QString::fromUtf8(text)}; }
 
 ServiceIntakeNoteSegment formTextsLink(const char* text, const char* url)
 {
@@ -59,7 +53,9 @@ TEST(ServiceIntakeFormTexts, PurchaseAgesCountCalendarMonthsInUtc)
         {"25 whole months", "2023-01-15T10:00:00Z", "2025-02-15T10:00:00Z", {AgeUnit::year, 2}},
         {"the same moment", "2025-01-15T10:00:00Z", "2025-01-15T10:00:00Z", {AgeUnit::day, 0}},
         {"a purchase in the future", "2025-06-15T10:00:00Z", "2025-01-15T10:00:00Z", {AgeUnit::day, 0}},
-        {"times in another zone are read in UTC", "2025-01-31T23:30:00+02:00", "2025-02-28T21:30:00Z",
+        {"times in another zone are read in UTC",
+         "2025-01-31T23:30:00+02:00",
+         "2025-02-28T21:30:00Z",
          {AgeUnit::month, 1}},
     };
     for (const Case& c : cases)
@@ -72,12 +68,15 @@ TEST(ServiceIntakeFormTexts, ThePurchaseLineNamesTheDayInTheTenantsZoneAndTheAge
     const AppLocalizations& l = AppLocalizations::current();
     const QTimeZone oslo("Europe/Oslo");
     // 23:30 UTC is the next day in Oslo.
-    EXPECT_EQ(serviceIntakePurchaseLine(formTextsUtc("2025-01-14T23:30:00Z"), formTextsUtc("2025-04-20T10:00:00Z"), oslo),
-              l.serviceIntakePurchasedOnAgo(QStringLiteral("15.01.2025"), l.serviceIntakePurchaseAgeMonths(3)));
-    EXPECT_EQ(serviceIntakePurchaseLine(formTextsUtc("2025-06-15T10:00:00Z"), formTextsUtc("2025-01-15T10:00:00Z"), oslo),
-              l.serviceIntakePurchasedOn(QStringLiteral("15.06.2025")));
-    EXPECT_EQ(serviceIntakePurchaseLine(formTextsUtc("2023-01-15T10:00:00Z"), formTextsUtc("2025-02-15T10:00:00Z"), oslo),
-              l.serviceIntakePurchasedOnAgo(QStringLiteral("15.01.2023"), l.serviceIntakePurchaseAgeYears(2)));
+    EXPECT_EQ(
+        serviceIntakePurchaseLine(formTextsUtc("2025-01-14T23:30:00Z"), formTextsUtc("2025-04-20T10:00:00Z"), oslo),
+        l.serviceIntakePurchasedOnAgo(QStringLiteral("15.01.2025"), l.serviceIntakePurchaseAgeMonths(3)));
+    EXPECT_EQ(
+        serviceIntakePurchaseLine(formTextsUtc("2025-06-15T10:00:00Z"), formTextsUtc("2025-01-15T10:00:00Z"), oslo),
+        l.serviceIntakePurchasedOn(QStringLiteral("15.06.2025")));
+    EXPECT_EQ(
+        serviceIntakePurchaseLine(formTextsUtc("2023-01-15T10:00:00Z"), formTextsUtc("2025-02-15T10:00:00Z"), oslo),
+        l.serviceIntakePurchasedOnAgo(QStringLiteral("15.01.2023"), l.serviceIntakePurchaseAgeYears(2)));
 }
 
 TEST(ServiceIntakeFormTexts, TheFixedCoverageGivesWayToAnotherChosenOneUnderTheSharedLock)
@@ -97,7 +96,12 @@ TEST(ServiceIntakeFormTexts, TheFixedCoverageGivesWayToAnotherChosenOneUnderTheS
         {"one offered, free form", Cov::payable, Cov::payable, false, onlyPayable, true, onlyPayable},
         {"one offered, nothing chosen", Cov::payable, std::nullopt, false, onlyPayable, true, onlyPayable},
         {"locked on the fixed one", Cov::payable, Cov::payable, true, onlyPayable, true, onlyPayable},
-        {"locked on another one", Cov::payable, Cov::warrantyClaim, true, onlyPayable, false,
+        {"locked on another one",
+         Cov::payable,
+         Cov::warrantyClaim,
+         true,
+         onlyPayable,
+         false,
          {Cov::payable, Cov::warrantyClaim}},
         {"free on another one: the offered only", Cov::payable, Cov::warrantyClaim, false, onlyPayable, true,
          onlyPayable},
@@ -141,7 +145,8 @@ TEST(ServiceIntakeFormTexts, NotesAreCutIntoPlainTextAndLinks)
         {"www inside a longer host", "mail.www.tallyra.example", {formTextsPlain("mail.www.tallyra.example")}},
         {"www after an at sign", "ola@www.tallyra.example", {formTextsPlain("ola@www.tallyra.example")}},
         {"a scheme right after a letter", "xhttps://a.example", {formTextsPlain("xhttps://a.example")}},
-        {"a scheme right after a letter of another script", "æhttps://a.example",
+        {"a scheme right after a letter of another script",
+         "æhttps://a.example",
          {formTextsPlain("æhttps://a.example")}},
         {"upper case",
          "HTTPS://A.EXAMPLE og WWW.B.EXAMPLE",
@@ -184,8 +189,8 @@ TEST(ServiceIntakeFormTexts, AnswersAreStoredAsTheBackendReadsThem)
         const char* typed;
         const char* stored;
     } const cases[] = {
-        {"1 234,50", "1234.50"}, {"12.5", "12.5"}, {"12,5", "12.5"}, {"-3", "-3"}, {"-", "not-a-number"},
-        {",", "not-a-number"},   {"1,2,3", "not-a-number"}, {"  ", ""},   {"", ""},   {"0,5", "0.5"},
+        {"1 234,50", "1234.50"}, {"12.5", "12.5"},          {"12,5", "12.5"}, {"-3", "-3"}, {"-", "not-a-number"},
+        {",", "not-a-number"},   {"1,2,3", "not-a-number"}, {"  ", ""},       {"", ""},     {"0,5", "0.5"},
     };
     for (const Case& c : cases) {
         const ServiceIntakeAnswer a = serviceIntakeNumberAnswer(QString::fromUtf8(c.typed));
@@ -203,8 +208,13 @@ TEST(ServiceIntakeFormTexts, APriorityAnswerIsThePrioritysWireValue)
         const char* stored;
         std::optional<PriorityENUM> read;
     } const cases[] = {
-        {"HIGHEST", PriorityENUM::highest}, {"HIGH", PriorityENUM::high}, {"NONE", PriorityENUM::none},
-        {"LOW", std::nullopt}, {"high", std::nullopt}, {"", std::nullopt}, {"unknown", std::nullopt},
+        {"HIGHEST", PriorityENUM::highest},
+        {"HIGH", PriorityENUM::high},
+        {"NONE", PriorityENUM::none},
+        {"LOW", std::nullopt},
+        {"high", std::nullopt},
+        {"", std::nullopt},
+        {"unknown", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(serviceIntakeOfferedPriorityOf({QString::fromUtf8(c.stored)}), c.read) << c.stored;
@@ -245,7 +255,8 @@ TEST(ServiceIntakeFormTexts, ThePrintBannerNamesFailedAndUnknownPapersSlipFirst)
         {"one failed, one unknown",
          {{Paper::intakeSlip, unknownPrint}, {Paper::label, failedPlain}},
          ServiceIntakePrintBanner{true, unknown(Paper::intakeSlip) + u'\n' + labelFailed}},
-        {"only unknown", {{Paper::label, unknownPrint}, {Paper::intakeSlip, printed}},
+        {"only unknown",
+         {{Paper::label, unknownPrint}, {Paper::intakeSlip, printed}},
          ServiceIntakePrintBanner{false, unknown(Paper::label)}},
         {"all printed", {{Paper::label, printed}, {Paper::intakeSlip, printed}}, std::nullopt},
         {"none", {}, std::nullopt},

@@ -55,17 +55,25 @@ TEST(ServiceIntakePrint, APrinterIsChosenInAdvanceOnlyWhenThereIsNoDoubt)
          {},
          {printTestStorePrinter("label-1", AvailablePrintActionENUM::serviceLabel)},
          "label-1"},
-        {"the only one offered, whatever the device names", {printTestDevicePrinter("other", slip)}, printTestSlipPrinters({"r-1"}),
+        {"the only one offered, whatever the device names",
+         {printTestDevicePrinter("other", slip)},
+         printTestSlipPrinters({"r-1"}),
          "r-1"},
-        {"three receipt printers, the device names one", {printTestDevicePrinter("r-2", slip)}, printTestSlipPrinters({"r-1", "r-2", "r-3"}),
+        {"three receipt printers, the device names one",
+         {printTestDevicePrinter("r-2", slip)},
+         printTestSlipPrinters({"r-1", "r-2", "r-3"}),
          "r-2"},
         {"the device names two of them",
          {printTestDevicePrinter("r-1", slip), printTestDevicePrinter("r-3", slip)},
          printTestSlipPrinters({"r-1", "r-2", "r-3"}),
          std::nullopt},
-        {"the device names one twice", {printTestDevicePrinter("r-1", slip), printTestDevicePrinter("r-1", slip)},
-         printTestSlipPrinters({"r-1", "r-2"}), "r-1"},
-        {"the device's default is not offered", {printTestDevicePrinter("r-9", slip)}, printTestSlipPrinters({"r-1", "r-2"}),
+        {"the device names one twice",
+         {printTestDevicePrinter("r-1", slip), printTestDevicePrinter("r-1", slip)},
+         printTestSlipPrinters({"r-1", "r-2"}),
+         "r-1"},
+        {"the device's default is not offered",
+         {printTestDevicePrinter("r-9", slip)},
+         printTestSlipPrinters({"r-1", "r-2"}),
          std::nullopt},
         {"nothing offered", {printTestDevicePrinter("r-1", slip)}, {}, std::nullopt},
     };
@@ -111,7 +119,8 @@ TEST(ServiceIntakePrint, ThePlanPrintsEachOrdersSlipThenItsLabel)
         QHash<Paper, ServiceIntakePrintChoice> choices;
         QList<Job> jobs;
     } const cases[] = {
-        {"no choice for the label", {{Paper::intakeSlip, printTestChoice(printTestSlipPrinters({"r-1"}), true, "r-1")}},
+        {"no choice for the label",
+         {{Paper::intakeSlip, printTestChoice(printTestSlipPrinters({"r-1"}), true, "r-1")}},
          {{"so-1", Paper::intakeSlip, "r-1"}, {"so-2", Paper::intakeSlip, "r-1"}}},
         {"the slip unticked",
          {{Paper::intakeSlip, printTestChoice(printTestSlipPrinters({"r-1"}), false, "r-1")},
@@ -121,13 +130,16 @@ TEST(ServiceIntakePrint, ThePlanPrintsEachOrdersSlipThenItsLabel)
          {{Paper::intakeSlip, printTestChoice(printTestSlipPrinters({"r-1"}), true, "r-1")},
           {Paper::label, printTestChoice(labels, true, "label-2")}},
          {{"so-1", Paper::intakeSlip, "r-1"}, {"so-2", Paper::intakeSlip, "r-1"}}},
-        {"the printers still loading", {{Paper::intakeSlip, [] {
-                                             ServiceIntakePrintChoice c;
-                                             c.printers = AsyncData<QList<Printer>>::inProgress();
-                                             return c.copyWith(true, Wrapped<QString>{QStringLiteral("r-1")});
-                                         }()}},
+        {"the printers still loading",
+         {{Paper::intakeSlip,
+           [] {
+               ServiceIntakePrintChoice c;
+               c.printers = AsyncData<QList<Printer>>::inProgress();
+               return c.copyWith(true, Wrapped<QString>{QStringLiteral("r-1")});
+           }()}},
          {}},
-        {"a choice for the unknown type prints nothing", {{Paper::unknown, printTestChoice(printTestSlipPrinters({"r-1"}), true, "r-1")}},
+        {"a choice for the unknown type prints nothing",
+         {{Paper::unknown, printTestChoice(printTestSlipPrinters({"r-1"}), true, "r-1")}},
          {}},
     };
     for (const Case& c : cases)

@@ -57,8 +57,8 @@ ServiceIntakeAnswers saleLinkTestAnswers(std::initializer_list<std::pair<const c
 
 TEST(ServiceIntakeSaleLink, SaleUnitsAimEachSerialAtThePerUnitField)
 {
-    const auto units = serviceIntakeSaleUnits({saleLinkTestLine("i-1", "SN1"), saleLinkTestLine("i-2", "")}, true,
-                                              kSaleLinkForm);
+    const auto units =
+        serviceIntakeSaleUnits({saleLinkTestLine("i-1", "SN1"), saleLinkTestLine("i-2", "")}, true, kSaleLinkForm);
     ASSERT_EQ(units.size(), 2);
     EXPECT_EQ(units[0], (ServiceIntakeSaleUnit{"SN1", {"i-1", "p-phone", "SN1", QStringLiteral("f-serial")}}));
     EXPECT_EQ(units[1].link.lineUid, "i-2");
@@ -127,7 +127,8 @@ TEST(ServiceIntakeSaleLink, BatchShapingTable)
         SCOPED_TRACE("an external line takes one unit and clears the values of later ones");
         ServiceIntakeBatch batch = ServiceIntakeBatch::initial(QStringLiteral("row-1"));
         batch.quantity = 2;
-        batch.units = {saleLinkTestUnit("row-1", {{"f-colour", "red"}}), saleLinkTestUnit("row-2", {{"f-serial", "X"}})};
+        batch.units = {saleLinkTestUnit("row-1", {{"f-colour", "red"}}),
+                       saleLinkTestUnit("row-2", {{"f-serial", "X"}})};
         batch.units[0].saleLink = three[0].link;
         batch.units[1].saleLink = three[1].link;
         const auto out = serviceIntakeBatchWithExternal(batch);
@@ -163,26 +164,53 @@ TEST(ServiceIntakeSaleLink, DisconnectReasonsAndCreateFieldsTable)
         ServiceIntakeSaleCreateFields fields;
     } const cases[] = {
         {"serial differing in case and blanks keeps the link",
-         saleLinkTestAnswers({{"f-serial", "  ab12 "}, {"f-product", "p-phone"}}), link, kSaleLinkForm, {},
+         saleLinkTestAnswers({{"f-serial", "  ab12 "}, {"f-product", "p-phone"}}),
+         link,
+         kSaleLinkForm,
+         {},
          {QStringLiteral("i-1"), std::nullopt}},
         {"another serial breaks it",
-         saleLinkTestAnswers({{"f-serial", "AB13"}}), link, kSaleLinkForm, {Reason::serialChanged},
+         saleLinkTestAnswers({{"f-serial", "AB13"}}),
+         link,
+         kSaleLinkForm,
+         {Reason::serialChanged},
          {std::nullopt, std::nullopt}},
-        {"an emptied serial is no change", saleLinkTestAnswers({{"f-serial", "  "}}), link, kSaleLinkForm, {},
+        {"an emptied serial is no change",
+         saleLinkTestAnswers({{"f-serial", "  "}}),
+         link,
+         kSaleLinkForm,
+         {},
          {QStringLiteral("i-1"), std::nullopt}},
         {"another product breaks it, serial too",
-         saleLinkTestAnswers({{"f-serial", "X"}, {"f-product", "p-other"}}), link, kSaleLinkForm,
-         {Reason::productChanged, Reason::serialChanged}, {std::nullopt, std::nullopt}},
+         saleLinkTestAnswers({{"f-serial", "X"}, {"f-product", "p-other"}}),
+         link,
+         kSaleLinkForm,
+         {Reason::productChanged, Reason::serialChanged},
+         {std::nullopt, std::nullopt}},
         {"without a product field the link's product travels",
-         saleLinkTestAnswers({{"f-serial", "AB12"}}), link, {kSaleLinkForm[0]}, {},
+         saleLinkTestAnswers({{"f-serial", "AB12"}}),
+         link,
+         {kSaleLinkForm[0]},
+         {},
          {QStringLiteral("i-1"), QStringLiteral("p-phone")}},
-        {"a serial field no longer on the form is not judged", saleLinkTestAnswers({{"f-serial", "other"}}), link,
-         {kSaleLinkForm[2]}, {}, {QStringLiteral("i-1"), QStringLiteral("p-phone")}},
-        {"no link: the identified product without a product field", {}, std::nullopt, {kSaleLinkForm[0]}, {},
+        {"a serial field no longer on the form is not judged",
+         saleLinkTestAnswers({{"f-serial", "other"}}),
+         link,
+         {kSaleLinkForm[2]},
+         {},
+         {QStringLiteral("i-1"), QStringLiteral("p-phone")}},
+        {"no link: the identified product without a product field",
+         {},
+         std::nullopt,
+         {kSaleLinkForm[0]},
+         {},
          {std::nullopt, QStringLiteral("p-ident")}},
         {"no link: nothing with a product field", {}, std::nullopt, kSaleLinkForm, {}, {std::nullopt, std::nullopt}},
-        {"a link without line uid carries no line", saleLinkTestAnswers({{"f-serial", "zz"}}),
-         ServiceIntakeSaleLink{"", "p-phone", "AB12", QStringLiteral("f-serial")}, {kSaleLinkForm[0]}, {},
+        {"a link without line uid carries no line",
+         saleLinkTestAnswers({{"f-serial", "zz"}}),
+         ServiceIntakeSaleLink{"", "p-phone", "AB12", QStringLiteral("f-serial")},
+         {kSaleLinkForm[0]},
+         {},
          {std::nullopt, QStringLiteral("p-phone")}},
     };
     for (const Case& c : cases) {

@@ -66,7 +66,8 @@ TEST(ServiceIntakeStart, LinesThatCanBeUnitsAndTheStartOfASale)
         EXPECT_EQ(serviceSaleLineCanBeUnit(c.item), c.canBeUnit);
     }
 
-    const ServiceOrderIntakeStart one = serviceOrderIntakeStartOfOrder(startTestSale({gift, insurance, startTestItem("phone")}));
+    const ServiceOrderIntakeStart one =
+        serviceOrderIntakeStartOfOrder(startTestSale({gift, insurance, startTestItem("phone")}));
     EXPECT_EQ(one.saleNumber, "10042");
     EXPECT_EQ(one.customerUid, "c-1");
     ASSERT_EQ(one.saleLines.size(), 1);
@@ -110,9 +111,9 @@ TEST(ServiceIntakeStart, AFinishedSaleOffersAnIntakeOnlyForAPaidServiceTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(serviceFinishedSaleOffersServiceOrder(c.order, c.alreadyRegistered, c.fullySettled, true, c.linked,
-                                                        true),
-                  c.offers);
+        EXPECT_EQ(
+            serviceFinishedSaleOffersServiceOrder(c.order, c.alreadyRegistered, c.fullySettled, true, c.linked, true),
+            c.offers);
     }
     const Order paid = startTestSale({phone, repair});
     EXPECT_FALSE(serviceFinishedSaleMayOfferServiceOrder(paid, true, false, true)) << "user without the right";

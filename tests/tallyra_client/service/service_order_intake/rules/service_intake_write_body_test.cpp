@@ -53,8 +53,11 @@ ServiceIntakeAccounts writeBodyAccounts()
     ServiceIntakeAccounts out;
     for (auto it = bodiesFixture().at("accounts").begin(); it != bodiesFixture().at("accounts").end(); ++it)
         for (const api::Json& a : it.value())
-            out[QString::fromStdString(it.key())].append(ServiceIntakeAccount{
-                writeBodyQ(a, "key"), writeBodyQ(a, "label"), writeBodyQ(a, "username"), writeBodyQ(a, "password"), {}});
+            out[QString::fromStdString(it.key())].append(ServiceIntakeAccount{writeBodyQ(a, "key"),
+                                                                              writeBodyQ(a, "label"),
+                                                                              writeBodyQ(a, "username"),
+                                                                              writeBodyQ(a, "password"),
+                                                                              {}});
     return out;
 }
 

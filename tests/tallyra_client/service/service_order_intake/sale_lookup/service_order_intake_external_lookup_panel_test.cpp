@@ -92,8 +92,7 @@ protected:
     }
     api::Json lastBody() const
     {
-        return client->sent.isEmpty() ? api::Json()
-                                      : api::Json::parse(client->sent.last().bodyText()->toStdString());
+        return client->sent.isEmpty() ? api::Json() : api::Json::parse(client->sent.last().bodyText()->toStdString());
     }
 
     QList<ServiceStore> stores = {ServiceStore{"st-oslo", "Oslo sentrum", "org-1", true},
@@ -184,7 +183,8 @@ TEST_F(ServiceOrderIntakeExternalLookupPanelTest, TheCustomerFilterSearchesThatC
 
     cubit->onShopsChanged({"st-oslo"});
     test::settleLayouts();
-    EXPECT_EQ(panel->storesChoice()->selectedUids(), QList<QString>{"st-oslo"}) << "the choice shows the state's stores";
+    EXPECT_EQ(panel->storesChoice()->selectedUids(), QList<QString>{"st-oslo"})
+        << "the choice shows the state's stores";
     EXPECT_EQ(panel->storesChoice()->dropdown()->selectionLabels(), QStringList{"Oslo sentrum"});
     EXPECT_TRUE(panel->storesChoice()->isVisible());
     box()->setFocus();

@@ -7,7 +7,6 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/ui/focus_node.h"
-#include "tallyra_api/wire/date_time.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/service_intake_units.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
@@ -19,6 +18,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"
 
 using namespace tallyra;
@@ -136,13 +136,15 @@ TEST_F(ServiceOrderIntakeSaleBandTest, TheScanBoxGivesWayToTheCardWithItsNotices
     s.askedSaleText = QStringLiteral("SN-OTHER");
     s.saleCustomerProblem = QStringLiteral("The customer of this purchase could not be read.");
     s.openCaseChecks.insert(QStringLiteral("sn-a1"), AsyncData<QList<ServiceOrder>>::complete({open}));
-    s.openCaseChecks.insert(QStringLiteral("sn-other"), AsyncData<QList<ServiceOrder>>::failed(QStringLiteral("Timed out")));
+    s.openCaseChecks.insert(QStringLiteral("sn-other"),
+                            AsyncData<QList<ServiceOrder>>::failed(QStringLiteral("Timed out")));
     intake->set(s);
     test::settleLayouts();
 
     EXPECT_EQ(band->scanBox(), nullptr);
     ASSERT_NE(band->card(), nullptr);
-    EXPECT_EQ(band->card()->texts(), (QStringList{"Phone X", "SN-A1", "External order 30001 · Receipt 5001 · 04.05.2026 · Storgata"}))
+    EXPECT_EQ(band->card()->texts(),
+              (QStringList{"Phone X", "SN-A1", "External order 30001 · Receipt 5001 · 04.05.2026 · Storgata"}))
         << "one serial beside the name; no link and no registered count for an external line";
     EXPECT_EQ(band->card()->orderLinkButton(), nullptr);
     EXPECT_TRUE(changeNode.isAttached());

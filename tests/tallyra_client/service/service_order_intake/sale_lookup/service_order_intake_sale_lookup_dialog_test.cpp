@@ -9,7 +9,6 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
-#include "widgets/dialog_host.h"
 #include "core/ui/focus_node.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
@@ -28,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
+#include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
 #include "widgets/text_field.h"
 
@@ -70,7 +70,8 @@ protected:
         args.user.storeUid = QStringLiteral("st-oslo");
         args.orders = OrderRepository(api);
         args.receipts = ReceiptRepository(api);
-        args.stores = {ServiceStore{"st-oslo", "Storgata", "org-1", true}, ServiceStore{"st-bergen", "Bergen", "org-1", true}};
+        args.stores = {ServiceStore{"st-oslo", "Storgata", "org-1", true},
+                       ServiceStore{"st-bergen", "Bergen", "org-1", true}};
         args.location = QTimeZone("Europe/Oslo");
         args.text = std::move(text);
         args.maxUnits = maxUnits;
@@ -97,7 +98,10 @@ protected:
         client->script("POST", kDialogOrders, 200, std::move(text));
         client->script("POST", kDialogReceipts, 200, std::move(receipts));
     }
-    bool searched() const { return dialog->cubit()->state().search.isComplete() || dialog->cubit()->state().search.isError(); }
+    bool searched() const
+    {
+        return dialog->cubit()->state().search.isComplete() || dialog->cubit()->state().search.isError();
+    }
     void waitForAnswer()
     {
         ASSERT_TRUE(test::pumpUntil([&] { return searched() && !dialog->cubit()->state().isSearching(); }));
@@ -309,16 +313,18 @@ TEST_F(ServiceOrderIntakeSaleLookupDialogTest, NoMatchAndAFailureShowAndTheSourc
     const QStringList texts = dialog->results()->texts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts.at(0).contains("The search failed")) << texts.at(0).toStdString();
-    EXPECT_EQ(texts.at(1), "The search is limited to one product. If the product is no longer in the catalogue, turn "
-                           "off the product filter above and search again.");
+    EXPECT_EQ(texts.at(1),
+              "The search is limited to one product. If the product is no longer in the catalogue, turn "
+              "off the product filter above and search again.");
     test::screenshot(&window, "service_sale_lookup_failure");
 
     QTest::mouseClick(dialog->sourceChoice()->buttons()->segments().at(1), Qt::LeftButton);
     test::settleLayouts();
     EXPECT_EQ(dialog->source(), ServiceIntakeSaleSourceENUM::external);
     ASSERT_NE(dialog->externalPanel(), nullptr);
-    EXPECT_EQ(dialog->infoText(), "Searches the orders in your external order system. Type an order number, the "
-                                  "customer's name, phone or email, or a product.");
+    EXPECT_EQ(dialog->infoText(),
+              "Searches the orders in your external order system. Type an order number, the "
+              "customer's name, phone or email, or a product.");
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->externalPanel()->searchBox()->lineEdit()->hasFocus(); }));
     test::screenshot(&window, "service_sale_lookup_external");
 
@@ -345,8 +351,9 @@ TEST_F(ServiceOrderIntakeSaleLookupDialogTest, OpenedInItsFrameItFitsTheWindowAn
     args.maxUnits = 3;
     args.offersExternal = true;
     auto result = std::make_shared<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>>();
-    auto run = [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs a,
-                  std::shared_ptr<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>> out) -> QCoro::Task<void> {
+    auto run =
+        [](QWidget* context, ServiceOrderIntakeSaleLookupDialogArgs a,
+           std::shared_ptr<std::optional<std::optional<QList<ServiceIntakeSaleLine>>>> out) -> QCoro::Task<void> {
         auto opening = ServiceOrderIntakeSaleLookupDialog::open(context, std::move(a));
         *out = co_await std::move(opening);
     };

@@ -54,9 +54,9 @@ ServiceIntakeSaleLine intakeCubitLine(const char* order, const char* item, const
 // Reaches the steps the registration run uses and sets states a run would leave.
 class TestIntakeCubit : public ServiceOrderIntakeCubit {
 public:
-    using ServiceOrderIntakeCubit::ServiceOrderIntakeCubit;
     using ServiceOrderIntakeCubit::checkOpenCases;
     using ServiceOrderIntakeCubit::refreshServiceType;
+    using ServiceOrderIntakeCubit::ServiceOrderIntakeCubit;
     using ServiceOrderIntakeCubit::settleCoverage;
     void set(ServiceOrderIntakeState next) { publish(std::move(next)); }
 };
@@ -96,8 +96,9 @@ protected:
 
     qsizetype sentTo(const QString& method, const QString& path) const
     {
-        return std::count_if(client->sent.begin(), client->sent.end(),
-                             [&](const RecordingClient::Sent& s) { return s.method == method && s.url.path() == path; });
+        return std::count_if(client->sent.begin(), client->sent.end(), [&](const RecordingClient::Sent& s) {
+            return s.method == method && s.url.path() == path;
+        });
     }
 
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
@@ -180,7 +181,8 @@ TEST_F(ServiceOrderIntakeCubitTest, ARefreshedCoverageListWaitsWhileAUnitIsUnkno
     ServiceOrderIntakeState unknown = cubit->state();
     unknown.batch.units[0].outcome.state = ServiceIntakeUnitStateENUM::unknown;
     cubit->set(unknown);
-    client->script("GET", kAllTypes, 200, R"({"items":[{"serviceTypeUid":"type-phone","tenantUid":"tenant-1","name":"Phones",
+    client->script("GET", kAllTypes, 200,
+                   R"({"items":[{"serviceTypeUid":"type-phone","tenantUid":"tenant-1","name":"Phones",
         "deprecated":false,"additionalTermsText":"","iconKey":"phone","showsDiagnosisAndResolution":false,
         "disabledCoverages":["CONSUMER_CLAIM","WARRANTY_CLAIM","INSURANCE_CLAIM","SERVICE_AGREEMENT"]}],
         "paging":{"pageNumber":1,"pageSize":50,"totalCount":1}})");
@@ -301,8 +303,7 @@ TEST_F(ServiceOrderIntakeCubitTest, APickedSaleReplacesOnlyTheSerialItBringsOrAn
     test::runTask(cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-3", "", "cust-x")}, std::nullopt));
     EXPECT_EQ(cubit->state().answerOf("f-serial").value, "TYPED-9");
     client->script("POST", kCaseSearch, 200, reads("noOrders"));
-    test::runTask(
-        cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-4", "356938035643809", "cust-x")}, std::nullopt));
+    test::runTask(cubit->onSaleLinesPicked({intakeCubitLine("o-1", "i-4", "356938035643809", "cust-x")}, std::nullopt));
     EXPECT_EQ(cubit->state().answerOf("f-imei").value, "356938035643809");
     EXPECT_EQ(cubit->state().answerOf("f-serial").value, "TYPED-9");
 }
@@ -370,8 +371,8 @@ TEST_F(ServiceOrderIntakeCubitTest, AnExternalContactMatchingSeveralOrNoneAsksTh
     line.customerAddress = address;
 
     const QByteArray customer = reads("customerX");
-    const QByteArray three = "{\"items\":[" + customer + "," + customer + "," + customer +
-                             "],\"paging\":{\"pageNumber\":1,\"pageSize\":10,\"totalCount\":3}}";
+    const QByteArray three = "{\"items\":[" + customer + "," + customer + "," + customer
+        + "],\"paging\":{\"pageNumber\":1,\"pageSize\":10,\"totalCount\":3}}";
     client->script("POST", kTenant + "/customers/search", 200, three);
     client->script("POST", kCaseSearch, 200, reads("noOrders"));
     EXPECT_FALSE(test::runTask(cubit->onExternalSaleLinePicked(line, std::nullopt)));

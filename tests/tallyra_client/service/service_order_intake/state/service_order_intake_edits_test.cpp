@@ -57,10 +57,10 @@ ServiceIntakeUnitOutcome editsOutcome(ServiceIntakeUnitStateENUM state)
     return o;
 }
 
-const Fields kAllFields{Field::customer,     Field::title,          Field::description,
-                        Field::readyAtEstimate, Field::readyAtEstimateTime, Field::coverage,
-                        Field::deductible,   Field::estimatedPrice, Field::maxPrice,
-                        Field::slipPrinter,  Field::labelPrinter};
+const Fields kAllFields{
+    Field::customer,    Field::title,      Field::description,    Field::readyAtEstimate, Field::readyAtEstimateTime,
+    Field::coverage,    Field::deductible, Field::estimatedPrice, Field::maxPrice,        Field::slipPrinter,
+    Field::labelPrinter};
 
 class EditsCubit : public ServiceOrderIntakeCubit {
 public:
@@ -117,8 +117,9 @@ protected:
 
     qsizetype sentTo(const QString& method, const QString& path) const
     {
-        return std::count_if(client->sent.begin(), client->sent.end(),
-                             [&](const RecordingClient::Sent& s) { return s.method == method && s.url.path() == path; });
+        return std::count_if(client->sent.begin(), client->sent.end(), [&](const RecordingClient::Sent& s) {
+            return s.method == method && s.url.path() == path;
+        });
     }
 
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
@@ -138,22 +139,35 @@ TEST_F(ServiceOrderIntakeEditsTest, EachEditWithdrawsOnlyItsOwnRefusal)
         {"deductible", [](EditsCubit& c) { c.onDeductibleChanged("x"); }, {Field::deductible}},
         {"estimated price", [](EditsCubit& c) { c.onEstimatedPriceChanged("x"); }, {Field::estimatedPrice}},
         {"max price", [](EditsCubit& c) { c.onMaxPriceChanged("x"); }, {Field::maxPrice}},
-        {"time", [](EditsCubit& c) { c.onReadyAtEstimateTimeChanged("x"); },
+        {"time",
+         [](EditsCubit& c) { c.onReadyAtEstimateTimeChanged("x"); },
          {Field::readyAtEstimate, Field::readyAtEstimateTime}},
         {"insurer", [](EditsCubit& c) { c.onInsurerChanged(std::nullopt); }, {}},
         {"payable", [](EditsCubit& c) { c.onCoverageChanged(C::payable); }, {Field::coverage, Field::deductible}},
-        {"agreement", [](EditsCubit& c) { c.onCoverageChanged(C::serviceAgreement); },
+        {"agreement",
+         [](EditsCubit& c) { c.onCoverageChanged(C::serviceAgreement); },
          {Field::coverage, Field::deductible}},
-        {"insurance", [](EditsCubit& c) { c.onCoverageChanged(C::insuranceClaim); },
+        {"insurance",
+         [](EditsCubit& c) { c.onCoverageChanged(C::insuranceClaim); },
          {Field::coverage, Field::estimatedPrice, Field::maxPrice}},
-        {"warranty", [](EditsCubit& c) { c.onCoverageChanged(C::warrantyClaim); },
+        {"warranty",
+         [](EditsCubit& c) { c.onCoverageChanged(C::warrantyClaim); },
          {Field::coverage, Field::deductible, Field::estimatedPrice, Field::maxPrice}},
         {"label tick", [](EditsCubit& c) { c.onPrintTickChanged(Paper::label, false); }, {Field::labelPrinter}},
-        {"slip printer", [](EditsCubit& c) { c.onPrinterChanged(Paper::intakeSlip, editsPrinter("pr-1")); },
+        {"slip printer",
+         [](EditsCubit& c) { c.onPrinterChanged(Paper::intakeSlip, editsPrinter("pr-1")); },
          {Field::slipPrinter}},
-        {"answer", [](EditsCubit& c) { c.onAnswerChanged("q-email", {"a@b", {}}); }, {}},
+        {"answer",
+         [](EditsCubit& c) {
+             c.onAnswerChanged("q-email", {"a@b", {}});
+         },
+         {}},
         {"unit value", [](EditsCubit& c) { c.onUnitValueChanged(2, "q-serial", "SN2"); }, {}},
-        {"account", [](EditsCubit& c) { c.onAccountChanged("q-accounts", {"acc-1", "Google", "", "", std::nullopt}); }, {}},
+        {"account",
+         [](EditsCubit& c) {
+             c.onAccountChanged("q-accounts", {"acc-1", "Google", "", "", std::nullopt});
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,15 +242,18 @@ TEST_F(ServiceOrderIntakeEditsTest, TheLocksBlockWhatTheyGuard)
         std::function<void(ServiceOrderIntakeState&)> apply;
         bool registering;
     } locks[] = {
-        {"registering", [](ServiceOrderIntakeState& s) { s.registration = AsyncState<ServiceOrder>::inProgress(); }, true},
+        {"registering", [](ServiceOrderIntakeState& s) { s.registration = AsyncState<ServiceOrder>::inProgress(); },
+         true},
         {"frozen",
          [](ServiceOrderIntakeState& s) {
-             s.batch = serviceIntakeBatchWithOutcome(s.batch, editsOutcome(ServiceIntakeUnitStateENUM::landed), "row-1");
+             s.batch =
+                 serviceIntakeBatchWithOutcome(s.batch, editsOutcome(ServiceIntakeUnitStateENUM::landed), "row-1");
          },
          false},
         {"unknown unit",
          [](ServiceOrderIntakeState& s) {
-             s.batch = serviceIntakeBatchWithOutcome(s.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), "row-2");
+             s.batch =
+                 serviceIntakeBatchWithOutcome(s.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), "row-2");
          },
          false},
     };
@@ -383,26 +400,35 @@ TEST_F(ServiceOrderIntakeEditsTest, TheFixedFieldCheckRefusesInTheFormsOrder)
              s.title.clear();
              s.intakeForm.data->form.asksTitle = false;
          },
-         true, {}},
+         true,
+         {}},
         {"description demanded",
-         [](ServiceOrderIntakeState& s) { s.intakeForm.data->form.requiresDescription = true; }, true,
+         [](ServiceOrderIntakeState& s) { s.intakeForm.data->form.requiresDescription = true; },
+         true,
          {Field::description}},
         {"09:30", [](ServiceOrderIntakeState& s) { s.readyAtEstimateTimeText = "09:30"; }, true, {}},
-        {"9:30", [](ServiceOrderIntakeState& s) { s.readyAtEstimateTimeText = "9:30"; }, true, {Field::readyAtEstimateTime}},
-        {"24:00", [](ServiceOrderIntakeState& s) { s.readyAtEstimateTimeText = "24:00"; }, true,
+        {"9:30",
+         [](ServiceOrderIntakeState& s) { s.readyAtEstimateTimeText = "9:30"; },
+         true,
+         {Field::readyAtEstimateTime}},
+        {"24:00",
+         [](ServiceOrderIntakeState& s) { s.readyAtEstimateTimeText = "24:00"; },
+         true,
          {Field::readyAtEstimateTime}},
         {"23:59 without a day",
          [](ServiceOrderIntakeState& s) {
              s.readyAtEstimateTimeText = "23:59";
              s.readyAtEstimateDay.reset();
          },
-         true, {Field::readyAtEstimate}},
+         true,
+         {Field::readyAtEstimate}},
         {"24:00 without a day",
          [](ServiceOrderIntakeState& s) {
              s.readyAtEstimateTimeText = "24:00";
              s.readyAtEstimateDay.reset();
          },
-         true, {Field::readyAtEstimate, Field::readyAtEstimateTime}},
+         true,
+         {Field::readyAtEstimate, Field::readyAtEstimateTime}},
         {"the date form refused", [](ServiceOrderIntakeState&) {}, false, {Field::readyAtEstimate}},
         {"no coverage",
          [](ServiceOrderIntakeState& s) {
@@ -410,9 +436,9 @@ TEST_F(ServiceOrderIntakeEditsTest, TheFixedFieldCheckRefusesInTheFormsOrder)
              s.estimatedPrice = "-5";
              s.deductible = "abc";
          },
-         true, {Field::coverage}},
-        {"payable, empty and negative",
-         [](ServiceOrderIntakeState& s) { s.maxPrice = "-1"; }, true, {Field::maxPrice}},
+         true,
+         {Field::coverage}},
+        {"payable, empty and negative", [](ServiceOrderIntakeState& s) { s.maxPrice = "-1"; }, true, {Field::maxPrice}},
         {"payable, 12.50", [](ServiceOrderIntakeState& s) { s.estimatedPrice = "12.50"; }, true, {}},
         {"insurance, bad deductible",
          [](ServiceOrderIntakeState& s) {
@@ -420,27 +446,32 @@ TEST_F(ServiceOrderIntakeEditsTest, TheFixedFieldCheckRefusesInTheFormsOrder)
              s.deductible = "12abc";
              s.estimatedPrice = "-5";
          },
-         true, {Field::deductible}},
+         true,
+         {Field::deductible}},
         {"ticked slip, no printers listed",
          [](ServiceOrderIntakeState& s) {
              s.printChoices[Paper::intakeSlip] = {AsyncData<QList<Printer>>::complete({}), true, std::nullopt};
          },
-         true, {}},
+         true,
+         {}},
         {"ticked slip, printers listed and none chosen",
          [&](ServiceOrderIntakeState& s) {
              s.printChoices[Paper::intakeSlip] = {AsyncData<QList<Printer>>::complete(two), true, std::nullopt};
          },
-         true, {Field::slipPrinter}},
+         true,
+         {Field::slipPrinter}},
         {"label printer not listed",
          [&](ServiceOrderIntakeState& s) {
              s.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete(two), true, QString("gone")};
          },
-         true, {Field::labelPrinter}},
+         true,
+         {Field::labelPrinter}},
         {"unticked label",
          [&](ServiceOrderIntakeState& s) {
              s.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete(two), false, std::nullopt};
          },
-         true, {}},
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,7 +497,8 @@ TEST_F(ServiceOrderIntakeEditsTest, ChecksOfABatchWhereUnitThreeHasLanded)
     cubit->set(s);
     const ServiceIntakeCheckResults frozen = cubit->checks(true);
     EXPECT_EQ(frozen.unitProblems,
-              (QHash<QString, ServiceIntakeAnswerProblems>{{"row-2", {{"q-serial", Problem::required}, {"q-imei", Problem::imei}}}}))
+              (QHash<QString, ServiceIntakeAnswerProblems>{
+                  {"row-2", {{"q-serial", Problem::required}, {"q-imei", Problem::imei}}}}))
         << "unit 3 has landed; unit 1 is the form's own";
     EXPECT_TRUE(frozen.accountProblems.isEmpty()) << "a frozen batch's accounts are not checked again";
     EXPECT_EQ(frozen.answerProblems, (ServiceIntakeAnswerProblems{}));
@@ -482,9 +514,11 @@ TEST_F(ServiceOrderIntakeEditsTest, ChecksOfABatchWhereUnitThreeHasLanded)
 
     ServiceOrderIntakeState resend = s;
     for (const char* row : {"row-1", "row-2", "row-3"})
-        resend.batch = serviceIntakeBatchWithOutcome(resend.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), row);
+        resend.batch =
+            serviceIntakeBatchWithOutcome(resend.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), row);
     resend.customer.reset();
-    resend.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete({editsPrinter("pr-1")}), true, std::nullopt};
+    resend.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete({editsPrinter("pr-1")}), true,
+                                         std::nullopt};
     cubit->set(resend);
     const ServiceIntakeCheckResults resent = cubit->checks(true);
     EXPECT_EQ(resent.fieldProblems, Fields{Field::labelPrinter}) << "a resend checks the printers only";
@@ -559,7 +593,8 @@ TEST_F(ServiceOrderIntakeEditsTest, FinishingAFrozenBatchShowsItsReceiptAndClear
     s.answers = {{"q-serial", {"SN1", {}}}, {"q-email", {"a@b", {}}}};
     s.description = QStringLiteral("Won't charge");
     s.prefilledReadyAtEstimate = ServiceIntakeReadyChoice{QDate(2027, 1, 8), "12:00"};
-    s.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete({editsPrinter("pr-l")}), false, QString("pr-l")};
+    s.printChoices[Paper::label] = {AsyncData<QList<Printer>>::complete({editsPrinter("pr-l")}), false,
+                                    QString("pr-l")};
     s.accounts = {{"q-accounts", {{"a1", "Google", "", "pw", std::nullopt}}}};
     s.fieldProblems = {Field::maxPrice};
     int n = 1;
@@ -575,7 +610,8 @@ TEST_F(ServiceOrderIntakeEditsTest, FinishingAFrozenBatchShowsItsReceiptAndClear
         s.batch = serviceIntakeBatchWithOutcome(s.batch, landed, row);
     }
     ServiceOrderIntakeState unknown = s;
-    unknown.batch = serviceIntakeBatchWithOutcome(unknown.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), "row-3");
+    unknown.batch =
+        serviceIntakeBatchWithOutcome(unknown.batch, editsOutcome(ServiceIntakeUnitStateENUM::unknown), "row-3");
     cubit->set(unknown);
     test::runTask(cubit->onFinishRunPressed());
     EXPECT_EQ(cubit->state(), unknown) << "a unit that may have landed holds the batch";

@@ -96,7 +96,8 @@ TEST_F(ServiceOrderIntakeExternalLookupCubitTest, TheQuestionSendsOnlyWhatIsChos
     client->script("POST", kExternalSearch, 200, externalPage({}));
     test::runTask(cubit->onSearchSubmitted());
     EXPECT_EQ(sentBody(), (api::Json{{"query", "web-10"}, {"storeUids", {"st-bergen", "st-oslo"}}}));
-    EXPECT_EQ(cubit->state().askedQuestion, (ServiceIntakeExternalLookupQuestion{"web-10", {"st-oslo", "st-bergen"}, ""}))
+    EXPECT_EQ(cubit->state().askedQuestion,
+              (ServiceIntakeExternalLookupQuestion{"web-10", {"st-oslo", "st-bergen"}, ""}))
         << "spaces and the order of the stores do not make another question";
     EXPECT_NE(cubit->state().askedQuestion, (ServiceIntakeExternalLookupQuestion{"web-10", {"st-oslo"}, ""}));
     EXPECT_TRUE(cubit->state().hasNoMatch());
@@ -169,7 +170,8 @@ TEST_F(ServiceOrderIntakeExternalLookupCubitTest, OnlyTheLatestSearchLandsAndFai
 
     client->holdNext("POST", kExternalSearch);
     client->script("POST", kExternalSearch, 200, externalPage({"withStoreName"}));
-    client->script("POST", kExternalSearch, 500, R"({"code":"ErrExternalSystem","message":"The order system did not answer"})");
+    client->script("POST", kExternalSearch, 500,
+                   R"({"code":"ErrExternalSystem","message":"The order system did not answer"})");
     spawn(cubit->onSearchSubmitted());
     test::runTask(cubit->onSearchSubmitted());
     ASSERT_TRUE(cubit->state().search.isError());

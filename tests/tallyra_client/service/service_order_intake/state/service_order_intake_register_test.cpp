@@ -109,7 +109,9 @@ protected:
         s.batch = ServiceIntakeBatch::initial(QStringLiteral("row-1"));
         s.answers.insert("f-imei", ServiceIntakeAnswer{"356938035643809", {}});
         s.answers.insert("f-passcode", ServiceIntakeAnswer{"2580", {}});
-        s.accounts.insert("f-accounts", QList<ServiceIntakeAccount>{ServiceIntakeAccount{"acc-1", "Apple ID", "kari@example.com", kPassword, {}}});
+        s.accounts.insert(
+            "f-accounts",
+            QList<ServiceIntakeAccount>{ServiceIntakeAccount{"acc-1", "Apple ID", "kari@example.com", kPassword, {}}});
         s.printChoices.insert(Paper::intakeSlip, registerChoice("pr-slip"));
         s.printChoices.insert(Paper::label, registerChoice("pr-label"));
         return s;
@@ -160,7 +162,8 @@ TEST_F(ServiceOrderIntakeRegisterTest, ARefusedUnitIsSentAgainByteForByteAndLand
     EXPECT_TRUE(cubit->mintedKeys().isEmpty());
     EXPECT_EQ(sentTo("POST", registerPrintPath("so-a")).size(), 2);
     const auto prints = cubit->state().printsOf("so-a");
-    EXPECT_EQ(prints.value(Paper::intakeSlip), (ServiceIntakePrint{ServiceIntakePrintStateENUM::printed, "pr-slip", {}}));
+    EXPECT_EQ(prints.value(Paper::intakeSlip),
+              (ServiceIntakePrint{ServiceIntakePrintStateENUM::printed, "pr-slip", {}}));
     EXPECT_EQ(prints.value(Paper::label), (ServiceIntakePrint{ServiceIntakePrintStateENUM::printed, "pr-label", {}}));
 
     test::runTask(cubit->onRegisterPressed(true, {}));
@@ -191,7 +194,8 @@ TEST_F(ServiceOrderIntakeRegisterTest, ChangedContentGetsANewUidAndRefusedChecks
 TEST_F(ServiceOrderIntakeRegisterTest, ThreeUnitsLandInOrderAndAFailedPaperDoesNotStopTheRest)
 {
     // The reads after the batch find nothing new.
-    client->answer = RecordingClient::respond(200, R"({"items":[],"counts":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
+    client->answer = RecordingClient::respond(
+        200, R"({"items":[],"counts":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
     for (const char* uid : {"so-a", "so-b", "so-c"})
         client->script("POST", kCreatePath, 200, registerCase(uid));
     client->script("POST", registerPrintPath("so-a"), 500, registerRefusal("ErrInternal", "Printer offline"));
@@ -227,9 +231,8 @@ TEST_F(ServiceOrderIntakeRegisterTest, ThreeUnitsLandInOrderAndAFailedPaperDoesN
 TEST_F(ServiceOrderIntakeRegisterTest, AnUnknownOutcomeIsReportedWithoutItsRequestAndItsResendRefusalReadsTheCase)
 {
     QList<QString> reports;
-    setUnexpectedErrorHandler([&](std::exception_ptr error, const QString& where) {
-        reports.append(errorText(error) + u' ' + where);
-    });
+    setUnexpectedErrorHandler(
+        [&](std::exception_ptr error, const QString& where) { reports.append(errorText(error) + u' ' + where); });
     client->scriptFailure("POST", kCreatePath, std::make_exception_ptr(std::logic_error("bad cast in the answer")));
     client->script("POST", kCreatePath, 409, registerRefusal("ErrDuplicatePrimaryKey", "The uid is taken"));
     auto cubit = made();

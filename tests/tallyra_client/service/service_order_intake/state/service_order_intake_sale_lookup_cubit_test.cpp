@@ -207,7 +207,8 @@ TEST_F(ServiceOrderIntakeSaleLookupCubitTest, ASubmitAsksEachRoadWithItsRequest)
         ServiceIntakeSaleLookupWindow window = cubit->state().window;
         window.purchasedFrom = QDateTime(QDate(2026, 5, 1), QTime(12, 0), QTimeZone("Europe/Oslo"));
         window.purchasedTo = QDateTime(QDate(2026, 5, 31), QTime(9, 0), QTimeZone("Europe/Oslo"));
-        cubit->set(cubit->state().copyWith({.road = Wrapped<Road>{c.road}, .isModelApplied = c.modelApplied, .window = window}));
+        cubit->set(cubit->state().copyWith(
+            {.road = Wrapped<Road>{c.road}, .isModelApplied = c.modelApplied, .window = window}));
         submit(cubit, QString::fromUtf8(c.text));
         ASSERT_EQ(client->sent.size(), c.requests.size());
         for (int i = 0; i < c.requests.size(); ++i) {
@@ -347,13 +348,38 @@ struct FailureCase {
 TEST_F(ServiceOrderIntakeSaleLookupCubitTest, FailuresKeepTheTextAndTellServerErrorsApart)
 {
     const QList<FailureCase> cases = {
-        {"500", [](RecordingClient& c, const QString& p) { c.script("POST", p, 500, R"({"code":"ErrInternal","message":"Search is down"})"); }, true},
-        {"502 from a gateway", [](RecordingClient& c, const QString& p) { c.script("POST", p, 502, "<html>Bad gateway</html>"); }, true},
-        {"503", [](RecordingClient& c, const QString& p) { c.script("POST", p, 503, R"({"code":"ErrUnavailable","message":"Try later"})"); }, true},
-        {"404", [](RecordingClient& c, const QString& p) { c.script("POST", p, 404, R"({"code":"ErrNotFound","message":"No such tenant"})"); }, false},
-        {"400", [](RecordingClient& c, const QString& p) { c.script("POST", p, 400, R"({"code":"ErrBadRequest","message":"Bad query"})"); }, false},
-        {"time-out", [](RecordingClient& c, const QString& p) { c.scriptFailure("POST", p, std::make_exception_ptr(RequestTimedOutException())); }, false},
-        {"no network", [](RecordingClient& c, const QString& p) { c.scriptFailure("POST", p, std::make_exception_ptr(NoInternetConnectionException())); }, false},
+        {"500",
+         [](RecordingClient& c, const QString& p) {
+             c.script("POST", p, 500, R"({"code":"ErrInternal","message":"Search is down"})");
+         },
+         true},
+        {"502 from a gateway",
+         [](RecordingClient& c, const QString& p) { c.script("POST", p, 502, "<html>Bad gateway</html>"); }, true},
+        {"503",
+         [](RecordingClient& c, const QString& p) {
+             c.script("POST", p, 503, R"({"code":"ErrUnavailable","message":"Try later"})");
+         },
+         true},
+        {"404",
+         [](RecordingClient& c, const QString& p) {
+             c.script("POST", p, 404, R"({"code":"ErrNotFound","message":"No such tenant"})");
+         },
+         false},
+        {"400",
+         [](RecordingClient& c, const QString& p) {
+             c.script("POST", p, 400, R"({"code":"ErrBadRequest","message":"Bad query"})");
+         },
+         false},
+        {"time-out",
+         [](RecordingClient& c, const QString& p) {
+             c.scriptFailure("POST", p, std::make_exception_ptr(RequestTimedOutException()));
+         },
+         false},
+        {"no network",
+         [](RecordingClient& c, const QString& p) {
+             c.scriptFailure("POST", p, std::make_exception_ptr(NoInternetConnectionException()));
+         },
+         false},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);

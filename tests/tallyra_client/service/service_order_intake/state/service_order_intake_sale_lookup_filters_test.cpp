@@ -24,9 +24,9 @@ QByteArray filterSalesPage(std::initializer_list<const char*> sales, qint64 page
     api::Json items = api::Json::array();
     for (const char* sale : sales)
         items.push_back(all.at(sale));
-    api::Json page = {{"items", items},
-                      {"paging",
-                       {{"pageNumber", pageNumber}, {"pageSize", 25}, {"totalCount", total.value_or(sales.size())}}}};
+    api::Json page = {
+        {"items", items},
+        {"paging", {{"pageNumber", pageNumber}, {"pageSize", 25}, {"totalCount", total.value_or(sales.size())}}}};
     return QByteArray::fromStdString(page.dump());
 }
 
@@ -41,9 +41,8 @@ ServiceIntakeSaleLine filterLine(const char* uid, const char* order = "o-4")
 
 class ServiceOrderIntakeSaleLookupFiltersTest : public ::testing::Test {
 protected:
-    std::shared_ptr<ServiceOrderIntakeSaleLookupCubit> made(bool withModel = false,
-                                                            QList<ServiceIntakeSaleLine> given = {},
-                                                            QString initialText = {})
+    std::shared_ptr<ServiceOrderIntakeSaleLookupCubit>
+    made(bool withModel = false, QList<ServiceIntakeSaleLine> given = {}, QString initialText = {})
     {
         auto api = test::coreApiOver(client);
         TallyraUser user;
@@ -180,9 +179,9 @@ TEST_F(ServiceOrderIntakeSaleLookupFiltersTest, ShowingCountsTheLastPageAndFailu
 
 TEST_F(ServiceOrderIntakeSaleLookupFiltersTest, TicksFollowTheRulesAndDropOutWhenTheirLinesGo)
 {
-    auto cubit = made(false, {filterLine("a1"), filterLine("a2"), filterLine("a3"), filterLine("a4"),
-                              filterLine("c1", "o-5")},
-                       QStringLiteral("10071"));
+    auto cubit =
+        made(false, {filterLine("a1"), filterLine("a2"), filterLine("a3"), filterLine("a4"), filterLine("c1", "o-5")},
+             QStringLiteral("10071"));
     const QSet<QString> registered{"a3"};
     cubit->onLineTickToggled(filterLine("a3"), 3, registered);
     EXPECT_TRUE(cubit->state().tickedLineUids.isEmpty()) << "a registered line is not ticked";

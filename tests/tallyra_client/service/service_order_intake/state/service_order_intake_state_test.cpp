@@ -130,7 +130,9 @@ TEST(ServiceOrderIntakeState, LocksCoverageDescriptionAndTheFirstRefusedField)
         const char* name;
         const ServiceOrderIntakeState& state;
         bool locked;
-    } const cases[] = {{"open", open, false}, {"unknown unit", unknown, true}, {"registering", registering, true},
+    } const cases[] = {{"open", open, false},
+                       {"unknown unit", unknown, true},
+                       {"registering", registering, true},
                        {"refused", refused, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,9 +186,9 @@ TEST(ServiceOrderIntakeState, SerialsToCheckAndTheOpenCasesFound)
     state.attachedSale->source = ServiceIntakeSaleSourceENUM::internal;
 
     state.askedSaleText = QStringLiteral(" bbbb2 ");
-    state.openCaseChecks = {{"bbbb2", AsyncData<QList<ServiceOrder>>::complete({intakeStateTestOrder("S-7"),
-                                                                                 intakeStateTestOrder("S-8")})},
-                            {"aaaa1", AsyncData<QList<ServiceOrder>>::failed(QStringLiteral("down"))}};
+    state.openCaseChecks = {
+        {"bbbb2", AsyncData<QList<ServiceOrder>>::complete({intakeStateTestOrder("S-7"), intakeStateTestOrder("S-8")})},
+        {"aaaa1", AsyncData<QList<ServiceOrder>>::failed(QStringLiteral("down"))}};
     EXPECT_EQ(state.saleSerialsToCheck(), (QList<QString>{"bbbb2", "AAAA1"}));
     ASSERT_EQ(state.openCasesOnAskedText().size(), 2);
     EXPECT_EQ(state.serviceNumbersOnOpenSerials(), (QList<std::pair<QString, QString>>{{"bbbb2", "S-7"}}));

@@ -57,8 +57,14 @@ TEST(ServiceOrderIntakeViews, WhatCountsAsEnteredAgainstAFreshForm)
         {"a price", [](ServiceOrderIntakeState& s) { s.maxPrice = "100"; }},
         {"a job type", [](ServiceOrderIntakeState& s) { s.serviceJobTypeUids = {"jt-1"}; }},
         {"a default unticked", [](ServiceOrderIntakeState& s) { s.answers["q-parts"].values = {"Charger"}; }},
-        {"a typed answer", [](ServiceOrderIntakeState& s) { s.answers["q-email"] = {"a@b", {}}; }},
-        {"a started account", [](ServiceOrderIntakeState& s) { s.accounts["q-accounts"] = {{"k", "", "", " ", {}}}; }},
+        {"a typed answer",
+         [](ServiceOrderIntakeState& s) {
+             s.answers["q-email"] = {"a@b", {}};
+         }},
+        {"a started account",
+         [](ServiceOrderIntakeState& s) {
+             s.accounts["q-accounts"] = {{"k", "", "", " ", {}}};
+         }},
         {"a sale", [](ServiceOrderIntakeState& s) { s.attachedSale = ServiceIntakeSaleLine{}; }},
         {"two units", [](ServiceOrderIntakeState& s) { s.batch.quantity = 2; }},
     };

@@ -182,7 +182,8 @@ TEST_F(ServiceIntakeAccountRow, RefusalsTwoLinesOrStackedAndRemove)
         QString nameError;
         QString passwordError;
     } cases[] = {
-        {"both missing", ServiceIntakeAccountRefusal{true, true}, std::nullopt, l.fieldIsRequired(), l.fieldIsRequired()},
+        {"both missing", ServiceIntakeAccountRefusal{true, true}, std::nullopt, l.fieldIsRequired(),
+         l.fieldIsRequired()},
         {"password only", ServiceIntakeAccountRefusal{false, true}, std::nullopt, QString(), l.fieldIsRequired()},
         {"the field's problem on the name", std::nullopt, QString("Add at least one account."),
          QString("Add at least one account."), QString()},

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLabel>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -326,9 +326,9 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, ALabelLeavesTheBorderWhenItDoesNot
 {
     QString shown = "unset";
     auto* control = new GlobalTextFieldWidget(GlobalTextFieldOptions{});
-    auto* bordered = new ServiceOrderIntakeBorderLabelWidget(
-        "Serial number of the unit", ServiceOrderIntakeCompact::suffixWidth(0), control,
-        [&](const QString& label) { shown = label; });
+    auto* bordered =
+        new ServiceOrderIntakeBorderLabelWidget("Serial number of the unit", ServiceOrderIntakeCompact::suffixWidth(0),
+                                                control, [&](const QString& label) { shown = label; });
     column->addWidget(bordered);
     column->addStretch();
     window.resize(400, 160);
@@ -410,7 +410,8 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, ArrowsKeepTheBoxesOfOneAccountToge
         QWidget* placements = area(accounts);
         auto* registerButton = new GlobalButton(GlobalButtonKind::primary, "Register", [] {});
         QWidget* footer = area(registerButton);
-        ServiceOrderIntakeTraversalPolicy::AccountOf accountOf = [knowsAccounts](const QWidget* w) -> std::optional<QString> {
+        ServiceOrderIntakeTraversalPolicy::AccountOf accountOf =
+            [knowsAccounts](const QWidget* w) -> std::optional<QString> {
             const QString key = ServiceOrderIntakeAccountsWidget::accountKeyOf(w);
             return knowsAccounts && !key.isEmpty() ? std::optional(key) : std::nullopt;
         };
@@ -418,14 +419,16 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, ArrowsKeepTheBoxesOfOneAccountToge
         test::showActive(&form);
         test::settleLayouts();
         ServiceOrderIntakeAccountRowWidget* row = accounts->rows().at(0);
-        ASSERT_GE(row->width(), ServiceOrderIntakeAccountRowWidget::kTwoLineWidth) << "two lines: the tick sits under the user name";
+        ASSERT_GE(row->width(), ServiceOrderIntakeAccountRowWidget::kTwoLineWidth)
+            << "two lines: the tick sits under the user name";
 
         row->nameField()->editor()->setFocus();
         test::settle();
         test::tap(Qt::Key_Down);
         test::settle();
         // Nothing lies straight under the name on the tick's line.
-        QWidget* expected = knowsAccounts ? row->passwordField()->field()->editor() : static_cast<QWidget*>(row->emailTick()->tick());
+        QWidget* expected =
+            knowsAccounts ? row->passwordField()->field()->editor() : static_cast<QWidget*>(row->emailTick()->tick());
         const QWidget* now = QApplication::focusWidget();
         EXPECT_TRUE(now == expected || (expected && expected->isAncestorOf(now)))
             << (now ? now->metaObject()->className() : "none");
@@ -437,11 +440,13 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, ArrowsKeepTheBoxesOfOneAccountToge
         EXPECT_EQ(QApplication::focusWidget(), registerButton) << "down from the placements' last line";
         test::tap(Qt::Key_Up);
         test::settle();
-        EXPECT_EQ(QApplication::focusWidget(), accounts->addButton()) << "up from the footer: the placements' bottom line";
+        EXPECT_EQ(QApplication::focusWidget(), accounts->addButton())
+            << "up from the footer: the placements' bottom line";
         title->setFocus();
         test::tap(Qt::Key_Down);
         test::settle();
-        EXPECT_EQ(QApplication::focusWidget(), row->nameField()->editor()) << "down from the fixed fields: the first placement";
+        EXPECT_EQ(QApplication::focusWidget(), row->nameField()->editor())
+            << "down from the fixed fields: the first placement";
     }
 }
 

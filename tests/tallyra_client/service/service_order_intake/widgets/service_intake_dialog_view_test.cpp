@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/enums/service_enums.h"
 #include "core/keyboard/key_router.h"
@@ -118,7 +118,8 @@ TEST(ServiceIntakeFollowUpRules, YesNoAnswersLineUpPerRunByTheWidestLabelThatFit
     three[1].label = QStringLiteral("w140");
     three[2].label = QStringLiteral("w900");
     const auto width = [](const QString& label) { return label.mid(1).toDouble(); };
-    const QHash<QString, int> starts = serviceIntakeBooleanAnswerStarts(three, serviceIntakeFollowUpDepths(three), 700, width);
+    const QHash<QString, int> starts =
+        serviceIntakeBooleanAnswerStarts(three, serviceIntakeFollowUpDepths(three), 700, width);
     EXPECT_EQ(starts.value("a"), 156);
     EXPECT_EQ(starts.value("b"), 156);
     EXPECT_FALSE(starts.contains("c")) << "its label stands above its buttons";
@@ -127,7 +128,8 @@ TEST(ServiceIntakeFollowUpRules, YesNoAnswersLineUpPerRunByTheWidestLabelThatFit
     QList<ServiceFormPlacement> nested{dialogViewsQuestion("p", T::boolean), dialogViewsQuestion("q", T::boolean, "p")};
     nested[0].label = QStringLiteral("w100");
     nested[1].label = QStringLiteral("w300");
-    const QHash<QString, int> runs = serviceIntakeBooleanAnswerStarts(nested, serviceIntakeFollowUpDepths(nested), 500, width);
+    const QHash<QString, int> runs =
+        serviceIntakeBooleanAnswerStarts(nested, serviceIntakeFollowUpDepths(nested), 500, width);
     EXPECT_EQ(runs.value("p"), 116);
     // 500 - 22 - 180 - 16 = 282 of room: 300 does not fit.
     EXPECT_FALSE(runs.contains("q"));
@@ -274,7 +276,8 @@ TEST_F(ServiceIntakeDialogViews, TheTypePickerShowsItsStatesAndATileTakesTheType
         EXPECT_EQ(picker->shownState(), QString::fromLatin1(c.state)) << c.name;
         EXPECT_EQ(picker->tiles().size(), c.tiles) << c.name;
         EXPECT_EQ(picker->searchField() != nullptr, c.search) << c.name;
-        const int usable = int(std::count_if(c.types.cbegin(), c.types.cend(), [](const ServiceType& t) { return !t.deprecated; }));
+        const int usable =
+            int(std::count_if(c.types.cbegin(), c.types.cend(), [](const ServiceType& t) { return !t.deprecated; }));
         EXPECT_EQ(serviceIntakeTypePickerDialogWidth(usable, 1600), c.dialogWidth) << c.name;
         const int tile = GlobalWrapItem::sizeOf(WrapItemTypeENUM::feature).width() + 2 * GlobalWrapItem::kOutside;
         EXPECT_EQ(ServiceOrderIntakeTypePickerWidget::dialogWidth(&window, usable),
@@ -397,7 +400,10 @@ TEST_F(ServiceIntakeDialogViews, TheUnitsAreCappedAndUnit3KeepsItsSerialOverThre
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return quantity->isMenuOpen(); }));
     EXPECT_EQ(quantity->menu()->visibleRows().size(), 3);
-    ASSERT_TRUE(test::pumpUntil([&] { return quantity->menu()->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != quantity->menu(); }));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return quantity->menu()->isAncestorOf(QApplication::focusWidget())
+            && QApplication::focusWidget() != quantity->menu();
+    }));
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);
@@ -576,8 +582,11 @@ TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAn
         return view->placements()->containerOf(QString::fromLatin1(uid))->findChild<GlobalTextFieldWidget*>()->editor();
     };
     const auto sizeFace = [&] {
-        return view->placements()->containerOf("size")->findChild<ServiceOrderIntakePlacementChoiceFieldWidget*>()
-            ->dropdown()->focusTarget();
+        return view->placements()
+            ->containerOf("size")
+            ->findChild<ServiceOrderIntakePlacementChoiceFieldWidget*>()
+            ->dropdown()
+            ->focusTarget();
     };
     struct Step {
         const char* name;
@@ -602,10 +611,11 @@ TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAn
          [&] { return coverage->deductibleField()->field()->editor(); }},
         {"back from the deductible to the insurer", [&] { return coverage->deductibleField()->field()->editor(); },
          false, [&] { return coverage->insurerField()->focusTarget(); }},
-        {"the deductible, then the claim number", [&] { return coverage->deductibleField()->field()->editor(); },
-         true, [&] { return coverage->claimNumberField()->editor(); }},
-        {"the description, then the first quick pick", [&] { return view->fixedFields()->descriptionField()->editor(); },
-         true, [&]() -> QWidget* { return view->fixedFields()->readyDate()->input()->quickPickButtons().at(0); }},
+        {"the deductible, then the claim number", [&] { return coverage->deductibleField()->field()->editor(); }, true,
+         [&] { return coverage->claimNumberField()->editor(); }},
+        {"the description, then the first quick pick",
+         [&] { return view->fixedFields()->descriptionField()->editor(); }, true,
+         [&]() -> QWidget* { return view->fixedFields()->readyDate()->input()->quickPickButtons().at(0); }},
         {"back from the first quick pick to the description",
          [&]() -> QWidget* { return view->fixedFields()->readyDate()->input()->quickPickButtons().at(0); }, false,
          [&] { return view->fixedFields()->descriptionField()->editor(); }},
@@ -660,7 +670,8 @@ TEST_F(ServiceIntakeDialogViews, TheBandAndTheColumnsFollowTheWidth)
     test::settle();
     test::screenshot(&window, QStringLiteral("service_intake_form_1180"));
     // The lookup's first field has the focus after the first frame.
-    EXPECT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "scanBox"; }));
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "scanBox"; }));
 }
 
 TEST_F(ServiceIntakeDialogViews, InTouchModeTwoColumnsNeed960AndTheLargeFormTakesClicksAndKeys)
@@ -746,11 +757,12 @@ TEST_F(ServiceIntakeDialogViews, EscapeWithAnUnknownUnitAsksFirstAndClosesOnlyWh
     test::showActive(&window);
     auto* dialog = new ServiceOrderIntakeDialog(options, cubit, {}, QStringLiteral("NOK"));
     auto result = std::make_shared<std::optional<std::optional<ServiceOrderIntakeDialogResult>>>();
-    spawn([](QWidget* context, ServiceOrderIntakeDialog* d, auto out) -> QCoro::Task<void> {
-        auto shown = ServiceOrderIntakeDialog::openFramed(context, d);
-        *out = co_await std::move(shown);
-    }(&window, dialog, result),
-          QStringLiteral("test"));
+    spawn(
+        [](QWidget* context, ServiceOrderIntakeDialog* d, auto out) -> QCoro::Task<void> {
+            auto shown = ServiceOrderIntakeDialog::openFramed(context, d);
+            *out = co_await std::move(shown);
+        }(&window, dialog, result),
+        QStringLiteral("test"));
     DialogHost* host = DialogHost::of(&window);
     ASSERT_TRUE(test::pumpUntil([&] { return host->layers().size() == 1 && dialog->formView(); }));
     test::settle();

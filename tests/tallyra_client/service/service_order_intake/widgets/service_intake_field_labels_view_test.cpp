@@ -120,8 +120,7 @@ TEST_F(ServiceIntakeFieldLabels, TheProductLabelKeepsClearOfTheNoAnswerButton)
     question.systemKind = ServiceFormFieldSystemKindENUM::product;
     question.label = QStringLiteral("Spare part fitted on the wheel");
     auto* field = new ServiceOrderIntakePlacementProductFieldWidget(
-        cubit, question, std::nullopt,
-        [&](QWidget*) -> QCoro::Task<std::optional<StoreProduct>> { co_return pump; });
+        cubit, question, std::nullopt, [&](QWidget*) -> QCoro::Task<std::optional<StoreProduct>> { co_return pump; });
     column->addWidget(field);
     column->addStretch();
     // Room for the label alone, not for the label beside the button.
@@ -266,8 +265,8 @@ TEST_F(ServiceIntakeFieldLabels, OneLineFieldsInTheCompactFrameAreAsHighAsACompa
         bool compact;
     };
     for (const Case& c : QList<Case>{{"a text question", text->field(), true},
-                                      {"the title", fixed->titleField(), true},
-                                      {"a field outside the frame", plain, false}}) {
+                                     {"the title", fixed->titleField(), true},
+                                     {"a field outside the frame", plain, false}}) {
         QWidget* box = boxOf(c.field);
         ASSERT_NE(box, nullptr) << c.name;
         EXPECT_EQ(box->height() == compact, c.compact) << c.name << " " << box->height();
@@ -336,8 +335,8 @@ TEST_F(ServiceIntakeFieldLabels, TheFieldsOfOneRowShareOneHeightInBothModes)
         auto* fixed = new ServiceOrderIntakeFixedFieldsWidget(cubit, {}, {}, QStringLiteral("NOK"));
         auto* size = new ServiceOrderIntakePlacementWidget(cubit, select, std::nullopt);
         auto* prio = new ServiceOrderIntakePlacementWidget(cubit, priority, std::nullopt);
-        auto* note = new ServiceOrderIntakePlacementWidget(cubit, question("q-note", ServiceFormFieldTypeENUM::text,
-                                                                           "Note"), std::nullopt);
+        auto* note = new ServiceOrderIntakePlacementWidget(
+            cubit, question("q-note", ServiceFormFieldTypeENUM::text, "Note"), std::nullopt);
         auto* bought = new ServiceOrderIntakePlacementWidget(
             cubit, question("q-bought", ServiceFormFieldTypeENUM::date, "Bought on"), std::nullopt);
         auto* part = new ServiceOrderIntakePlacementWidget(cubit, product, std::nullopt);
@@ -398,8 +397,9 @@ TEST_F(ServiceIntakeFieldLabels, TheFieldsOfOneRowShareOneHeightInBothModes)
         // The value's text still fits the picker's box.
         QLabel* valueText = choiceOf(size)->dropdown()->face()->textLabel();
         EXPECT_GE(valueText->height(), valueText->fontMetrics().height());
-        test::screenshot(&window, touch ? QStringLiteral("service_intake_compact_rows_touch")
-                                        : QStringLiteral("service_intake_compact_rows"));
+        test::screenshot(&window,
+                         touch ? QStringLiteral("service_intake_compact_rows_touch")
+                               : QStringLiteral("service_intake_compact_rows"));
 
         // A choice made with keys and a click: the dropdown made anew keeps the compact box.
         choiceOf(size)->dropdown()->focusTarget()->setFocus();
@@ -438,7 +438,7 @@ TEST_F(ServiceIntakeFieldLabels, TheHeadersTypeNameWrapsItsFiguresAwayThenEndsWi
     ASSERT_NE(name, nullptr);
     const auto shownWhole = [&] {
         return name->text() == "Sykkelservice"
-               && name->width() >= QFontMetrics(name->font()).horizontalAdvance(name->text());
+            && name->width() >= QFontMetrics(name->font()).horizontalAdvance(name->text());
     };
     const int nameTop = name->mapTo(header, QPoint()).y();
     EXPECT_TRUE(shownWhole());

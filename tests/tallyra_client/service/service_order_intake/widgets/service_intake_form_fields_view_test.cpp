@@ -149,7 +149,8 @@ TEST_F(ServiceIntakeFormFieldsViews, AQuickPickMakesTheDayFieldAnewAndTheBusyDay
         s.readyAtEstimateTimeText = QStringLiteral("14:30");
     });
     EXPECT_EQ(field->lineTexts(),
-              (QStringList{l.serviceIntakeBusyDayOfServiceType(3, QStringLiteral("Bike")), l.serviceIntakeBusyDayAtStore(5)}));
+              (QStringList{l.serviceIntakeBusyDayOfServiceType(3, QStringLiteral("Bike")),
+                           l.serviceIntakeBusyDayAtStore(5)}));
     EXPECT_EQ(l.serviceIntakeBusyDayAtStore(1), "1 service order at this store already has this estimated ready date.");
     ASSERT_NE(field->findChild<ServiceOrderIntakeCautionLineWidget*>("ServiceIntakeBusyDayAtStore"), nullptr);
     test::screenshot(&window, QStringLiteral("service_intake_ready_date_busy_days"));
@@ -281,8 +282,8 @@ TEST_F(ServiceIntakeFormFieldsViews, JobTypesTickInOrderAndUnfoldWithSpace)
     QStringList texts;
     for (QLabel* label : detail->findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(ServiceOrderIntakeJobTypeDetailWidget::sectionLabel(
-        AppLocalizations::current().serviceIntakeChecklist(), 3)))
+    EXPECT_TRUE(texts.contains(
+        ServiceOrderIntakeJobTypeDetailWidget::sectionLabel(AppLocalizations::current().serviceIntakeChecklist(), 3)))
         << texts.join(" | ").toStdString();
     EXPECT_TRUE(texts.contains("Brake pads"));
     EXPECT_TRUE(texts.contains(AppLocalizations::current().serviceIntakeProductUnreadable()));
@@ -408,9 +409,7 @@ TEST_F(ServiceIntakeFormFieldsViews, YesNoChecklistAndNumberWriteTheAnswersTheBa
     EXPECT_EQ(date->dateField()->dayPart()->text(), "07");
     EXPECT_EQ(date->dateField()->monthPart()->text(), "03");
     EXPECT_EQ(date->dateField()->yearPart()->text(), "2024");
-    change([](ServiceOrderIntakeState& s) {
-        s.answerProblems.insert("q-km", ServiceIntakeProblemENUM::notANumber);
-    });
+    change([](ServiceOrderIntakeState& s) { s.answerProblems.insert("q-km", ServiceIntakeProblemENUM::notANumber); });
     number->setProblemText(AppLocalizations::current().serviceIntakeAnswerNumber());
     test::settle();
     test::screenshot(&window, QStringLiteral("service_intake_questions_answered"));
@@ -432,8 +431,8 @@ TEST_F(ServiceIntakeFormFieldsViews, EnterOnTheProductFieldOpensTheSearchAndTheT
             ++searches;
             co_return helmet;
         });
-    auto* textarea = new ServiceOrderIntakePlacementTextFieldWidget(cubit, "q-notes", ServiceIntakeControlENUM::textarea,
-                                                                    "Notes", std::nullopt, false);
+    auto* textarea = new ServiceOrderIntakePlacementTextFieldWidget(
+        cubit, "q-notes", ServiceIntakeControlENUM::textarea, "Notes", std::nullopt, false);
     column->addWidget(field);
     column->addWidget(textarea);
     column->addStretch();
@@ -501,8 +500,7 @@ TEST_F(ServiceIntakeFormFieldsViews, ALongProductNameShowsItsStartAndTheWholeNam
     product.systemKind = ServiceFormFieldSystemKindENUM::product;
     product.label = QStringLiteral("Product");
     auto* field = new ServiceOrderIntakePlacementProductFieldWidget(
-        cubit, product, std::nullopt,
-        [&](QWidget*) -> QCoro::Task<std::optional<StoreProduct>> { co_return helmet; });
+        cubit, product, std::nullopt, [&](QWidget*) -> QCoro::Task<std::optional<StoreProduct>> { co_return helmet; });
     column->addWidget(field);
     column->addStretch();
     window.resize(420, 160);
@@ -560,9 +558,9 @@ TEST_F(ServiceIntakeFormFieldsViews, TextareasStartAtThreeLinesInTheAppsFontAndG
         GlobalTextFieldWidget* field;
         std::function<QString()> written;
     };
-    const QList<Case> cases{{"the description", fixed->descriptionField(), [&] { return cubit->state().description; }},
-                            {"a textarea question", notes->field(),
-                             [&] { return cubit->state().answerOf("q-notes").value; }}};
+    const QList<Case> cases{
+        {"the description", fixed->descriptionField(), [&] { return cubit->state().description; }},
+        {"a textarea question", notes->field(), [&] { return cubit->state().answerOf("q-notes").value; }}};
     for (const Case& c : cases) {
         auto* editor = qobject_cast<QPlainTextEdit*>(c.field->editor());
         ASSERT_NE(editor, nullptr) << c.name;
@@ -638,8 +636,9 @@ TEST_F(ServiceIntakeFormFieldsViews, EveryQuestionControlShowsItsRefusal)
     // Register refused them all: the number as not a number, the others as unanswered.
     change([&](ServiceOrderIntakeState& s) {
         for (const ServiceFormPlacement& p : questions)
-            s.answerProblems.insert(p.serviceFormFieldUid, p.fieldType == T::number ? ServiceIntakeProblemENUM::notANumber
-                                                                                   : ServiceIntakeProblemENUM::required);
+            s.answerProblems.insert(p.serviceFormFieldUid,
+                                    p.fieldType == T::number ? ServiceIntakeProblemENUM::notANumber
+                                                             : ServiceIntakeProblemENUM::required);
     });
     test::settleLayouts();
     for (int i = 0; i < questions.size(); ++i) {
@@ -658,7 +657,8 @@ TEST_F(ServiceIntakeFormFieldsViews, EveryQuestionControlShowsItsRefusal)
     test::settleLayouts();
     for (int i = 0; i < questions.size(); ++i)
         for (QLabel* label : shown.at(i)->findChildren<QLabel*>())
-            EXPECT_FALSE(label->isVisible() && label->text() == serviceIntakeProblemText(ServiceIntakeProblemENUM::required))
+            EXPECT_FALSE(label->isVisible()
+                         && label->text() == serviceIntakeProblemText(ServiceIntakeProblemENUM::required))
                 << questions.at(i).serviceFormFieldUid.toStdString();
 }
 
@@ -736,13 +736,15 @@ TEST_F(ServiceIntakeFormFieldsViews, TheResultListsTheUnitsAndPrintsAFailedPaper
     change([&](ServiceOrderIntakeState& s) {
         s.batch.receipt = {{QStringLiteral("row-1"), 1, QStringLiteral("SN-AB12"), first},
                            {QStringLiteral("row-2"), 2, QString(), second}};
-        s.prints.insert("so-1", {{ServiceOrderPrintTypeENUM::intakeSlip,
-                                  {ServiceIntakePrintStateENUM::failed, QStringLiteral("r-1"), QStringLiteral("Paper out")}},
-                                 {ServiceOrderPrintTypeENUM::label, {ServiceIntakePrintStateENUM::printed, "l-1", {}}}});
-        s.prints.insert("so-2", {{ServiceOrderPrintTypeENUM::intakeSlip,
-                                  {ServiceIntakePrintStateENUM::printing, QStringLiteral("r-1"), {}}},
-                                 {ServiceOrderPrintTypeENUM::label,
-                                  {ServiceIntakePrintStateENUM::unknown, QStringLiteral("l-1"), {}}}});
+        s.prints.insert("so-1",
+                        {{ServiceOrderPrintTypeENUM::intakeSlip,
+                          {ServiceIntakePrintStateENUM::failed, QStringLiteral("r-1"), QStringLiteral("Paper out")}},
+                         {ServiceOrderPrintTypeENUM::label, {ServiceIntakePrintStateENUM::printed, "l-1", {}}}});
+        s.prints.insert(
+            "so-2",
+            {{ServiceOrderPrintTypeENUM::intakeSlip,
+              {ServiceIntakePrintStateENUM::printing, QStringLiteral("r-1"), {}}},
+             {ServiceOrderPrintTypeENUM::label, {ServiceIntakePrintStateENUM::unknown, QStringLiteral("l-1"), {}}}});
     });
     int closed = 0;
     QStringList opened;
@@ -751,7 +753,8 @@ TEST_F(ServiceIntakeFormFieldsViews, TheResultListsTheUnitsAndPrintsAFailedPaper
         opened << order.serviceOrderUid;
         co_return;
     };
-    auto* result = new ServiceOrderIntakeResultView(cubit, [&] { ++closed; }, openers);
+    auto* result = new ServiceOrderIntakeResultView(
+        cubit, [&] { ++closed; }, openers);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(result);
     window.resize(760, 460);
@@ -770,7 +773,8 @@ TEST_F(ServiceIntakeFormFieldsViews, TheResultListsTheUnitsAndPrintsAFailedPaper
     for (QLabel* serial : result->findChildren<QLabel*>("ServiceIntakeResultSerial"))
         serials << serial->text();
     EXPECT_TRUE(serials.contains(l.serviceIntakeUnitOrdinal(2)));
-    auto* printing = result->findChild<ServiceOrderIntakePrintAgainLineWidget*>("ServiceIntakePrintAgain/so-2/intakeSlip");
+    auto* printing =
+        result->findChild<ServiceOrderIntakePrintAgainLineWidget*>("ServiceIntakePrintAgain/so-2/intakeSlip");
     ASSERT_NE(printing, nullptr);
     EXPECT_TRUE(printing->printAgainButton()->isWorking()) << "a paper still printing shows a working button";
     test::screenshot(&window, QStringLiteral("service_intake_result"));

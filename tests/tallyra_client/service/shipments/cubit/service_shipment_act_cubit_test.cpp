@@ -4,7 +4,6 @@
 
 #include "data/repository/exceptions.h"
 #include "http/http_exceptions.h"
-#include "tallyra_api/gen/ServiceShipmentResponseSchema.h"
 #include "service/shipments/cubit/service_shipment_act_cubit.h"
 #include "service/shipments/cubit/service_shipment_external_cases_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
@@ -13,6 +12,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "tallyra_api/gen/ServiceShipmentResponseSchema.h"
 
 using namespace tallyra;
 using tallyra::test::RecordingClient;
@@ -28,9 +28,15 @@ api::Json actConfig(const char* key) { return test::loadWireFixture("service_mod
 
 api::Json actItem(const char* uid, const char* number, const char* leg = "TO_STORE", const char* status = "status-open")
 {
-    return api::Json{{"serviceOrderUid", uid}, {"serviceNumber", number}, {"title", std::string(number) + " title"},
-                     {"leg", leg},           {"receivedAt", nullptr},   {"receivedBy", ""},
-                     {"takenBackAt", nullptr}, {"serviceStatusUid", status}, {"awaitingSale", false}};
+    return api::Json{{"serviceOrderUid", uid},
+                     {"serviceNumber", number},
+                     {"title", std::string(number) + " title"},
+                     {"leg", leg},
+                     {"receivedAt", nullptr},
+                     {"receivedBy", ""},
+                     {"takenBackAt", nullptr},
+                     {"serviceStatusUid", status},
+                     {"awaitingSale", false}};
 }
 
 api::Json actBox(const char* uid, const char* sender, api::Json items, const char* workshop = "",
@@ -73,16 +79,16 @@ protected:
         client->script("GET", kActTenant + "/templates", 200, actDumped(test::onePage(api::Json::array())));
         client->script("GET", kActTenant + "/serviceorders/templatevariables", 200,
                        actDumped(actConfig("templateVariables")));
-        client->script("GET", kActTenant + "/serviceorders/stores", 200,
-                       actDumped(api::Json{{"items",
-                                            api::Json::array({{{"storeUid", "store-2"},
-                                                               {"name", "Bergen"},
-                                                               {"organizationUid", "org-1"},
-                                                               {"isActive", true}},
-                                                              {{"storeUid", "store-3"},
-                                                               {"name", "Trondheim"},
-                                                               {"organizationUid", "org-1"},
-                                                               {"isActive", true}}})}}));
+        client->script(
+            "GET", kActTenant + "/serviceorders/stores", 200,
+            actDumped(api::Json{
+                {"items",
+                 api::Json::array(
+                     {{{"storeUid", "store-2"}, {"name", "Bergen"}, {"organizationUid", "org-1"}, {"isActive", true}},
+                      {{"storeUid", "store-3"},
+                       {"name", "Trondheim"},
+                       {"organizationUid", "org-1"},
+                       {"isActive", true}}})}}));
     }
     void open(ServiceShipmentActENUM act, QList<ServiceShipmentActBox> boxes, QMap<QString, QString> notes = {},
               bool settingsFail = false)
@@ -136,8 +142,8 @@ TEST_F(ServiceShipmentActCubitTest, SixReadsFillTheStateAndStoresNameTheOtherPar
 
 TEST_F(ServiceShipmentActCubitTest, TwoBoxesWhoseFirstFailsOnTheNetworkReceiveTheSecond)
 {
-    const api::Json first = actBox("b1", "store-1", api::Json::array({actItem("so-1", "SO-1"), actItem("so-2", "SO-2")}),
-                                   "ws-1");
+    const api::Json first =
+        actBox("b1", "store-1", api::Json::array({actItem("so-1", "SO-1"), actItem("so-2", "SO-2")}), "ws-1");
     const api::Json second = actBox("b2", "store-1", api::Json::array({actItem("so-3", "SO-3")}), "ws-1");
     client->scriptFailure("POST", kActStore + "/serviceshipments/b1/receive",
                           std::make_exception_ptr(std::runtime_error("connection reset")));
@@ -158,8 +164,9 @@ TEST_F(ServiceShipmentActCubitTest, TwoBoxesWhoseFirstFailsOnTheNetworkReceiveTh
     EXPECT_EQ(r.notReceived[0].note, "came back");
     EXPECT_EQ(r.receivedCount(), 1);
     EXPECT_TRUE(r.isAcrossBoxes);
-    EXPECT_EQ(posts(), QStringList({kActStore + "/serviceshipments/b1/receive", kActStore + "/serviceshipments/b2/receive",
-                                    kActStore + "/serviceorders/so-3/events"}))
+    EXPECT_EQ(posts(),
+              QStringList({kActStore + "/serviceshipments/b1/receive", kActStore + "/serviceshipments/b2/receive",
+                           kActStore + "/serviceorders/so-3/events"}))
         << "one box after the other, the note of the received case only, blank notes never";
     const QString note = client->sent.last().bodyText().value_or(QString());
     EXPECT_TRUE(note.contains(R"("note":"Screen swapped")")) << note.toStdString();
@@ -202,8 +209,8 @@ TEST_F(ServiceShipmentActCubitTest, ARefusalBelow500EndsTheActAndAnEditClearsIt)
 
 TEST_F(ServiceShipmentActCubitTest, ASendAnswered502LocksWithTheBackendsMessage)
 {
-    const api::Json box = actBox("b1", "store-1",
-                                 api::Json::array({actItem("so-1", "SO-1"), actItem("so-2", "SO-2")}), "", "NOT_SENT");
+    const api::Json box =
+        actBox("b1", "store-1", api::Json::array({actItem("so-1", "SO-1"), actItem("so-2", "SO-2")}), "", "NOT_SENT");
     api::Json takenBack = actItem("so-3", "SO-3");
     takenBack["takenBackAt"] = "2026-12-01T08:00:00.000Z";
     api::Json withTakenBack = box;
@@ -222,7 +229,8 @@ TEST_F(ServiceShipmentActCubitTest, ASendAnswered502LocksWithTheBackendsMessage)
     EXPECT_EQ(cubit->state().choice.mode, ServiceShipmentCustomerMessageModeENUM::statusRules) << "locked";
     test::runTask(cubit->onSubmitted());
     EXPECT_EQ(posts().size(), 1) << "no second send while locked";
-    EXPECT_EQ(client->sent.last().bodyText().value_or(""), R"({"customerMessage":{"mode":"STATUS_RULES","channels":[]}})")
+    EXPECT_EQ(client->sent.last().bodyText().value_or(""),
+              R"({"customerMessage":{"mode":"STATUS_RULES","channels":[]}})")
         << "the store is the signed-in user's and as usual sends only the mode";
 }
 
@@ -300,9 +308,10 @@ protected:
 TEST_F(ServiceShipmentExternalCasesTest, TickedAndNotedCasesOfBoxesNoLongerListedAreLookedUp)
 {
     make();
-    list(api::Json::array({actBox("b1", "store-1", api::Json::array({actItem("c1", "SO-1"), actItem("c2", "SO-2")}), "ws-1"),
-                           actBox("b2", "store-1", api::Json::array({actItem("c3", "SO-3")}), "ws-1"),
-                           actBox("b3", "store-1", api::Json::array({actItem("c4", "SO-4")}), "ws-1")}));
+    list(api::Json::array(
+        {actBox("b1", "store-1", api::Json::array({actItem("c1", "SO-1"), actItem("c2", "SO-2")}), "ws-1"),
+         actBox("b2", "store-1", api::Json::array({actItem("c3", "SO-3")}), "ws-1"),
+         actBox("b3", "store-1", api::Json::array({actItem("c4", "SO-4")}), "ws-1")}));
     read();
     EXPECT_EQ(shown(), QStringList({"b1/c1", "b1/c2", "b2/c3", "b3/c4"}));
     cubit->onTickToggled("c1", true);

@@ -18,7 +18,6 @@
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_preview.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
-#include "widgets/touch/touch_controls.h"
 #include "service/shipments/dialogs/service_shipment_act_dialog.h"
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
 #include "service/shipments/dialogs/service_shipment_receive_result_dialog.h"
@@ -36,6 +35,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 
 using namespace tallyra;
 using namespace tallyra::test;
@@ -61,10 +61,17 @@ api::Json actViewConfig(const char* key) { return loadWireFixture("service_model
 
 api::Json actViewTemplate(const char* uid, const char* type, const char* body, const char* subject, const char* mime)
 {
-    return api::Json{{"type", type},       {"name", type},          {"template", body},
-                     {"subject", subject}, {"mimeType", mime},      {"templateUid", uid},
-                     {"language", "nb"},   {"createdAt", "2025-01-01T00:00:00.000Z"}, {"createdBy", "admin"},
-                     {"lastModifiedAt", "2025-01-01T00:00:00.000Z"}, {"lastModifiedBy", "admin"}};
+    return api::Json{{"type", type},
+                     {"name", type},
+                     {"template", body},
+                     {"subject", subject},
+                     {"mimeType", mime},
+                     {"templateUid", uid},
+                     {"language", "nb"},
+                     {"createdAt", "2025-01-01T00:00:00.000Z"},
+                     {"createdBy", "admin"},
+                     {"lastModifiedAt", "2025-01-01T00:00:00.000Z"},
+                     {"lastModifiedBy", "admin"}};
 }
 
 api::Json actViewRule(const char* uid, const char* status, const char* channel, const char* type)
@@ -91,9 +98,11 @@ api::Json actViewStatus(const char* uid, const char* name, const char* state, co
 
 api::Json actViewItem(const char* uid, const char* number, const char* title, const char* leg = "TO_STORE")
 {
-    return api::Json{{"serviceOrderUid", uid}, {"serviceNumber", number}, {"title", title},
-                     {"leg", leg},           {"receivedAt", nullptr},   {"receivedBy", ""},
-                     {"takenBackAt", nullptr}, {"serviceStatusUid", "status-bench"}, {"awaitingSale", false}};
+    return api::Json{{"serviceOrderUid", uid}, {"serviceNumber", number},
+                     {"title", title},         {"leg", leg},
+                     {"receivedAt", nullptr},  {"receivedBy", ""},
+                     {"takenBackAt", nullptr}, {"serviceStatusUid", "status-bench"},
+                     {"awaitingSale", false}};
 }
 
 ServiceShipment actViewBox(const char* status, api::Json items, const char* sender = "store-1",
@@ -164,10 +173,10 @@ protected:
                             actViewStatus("status-bench", "On the bench", "IN_PROGRESS", "#6A1B9A"),
                             actViewStatus("status-ready", "Ready for pickup", "READY_FOR_PICKUP", "#2E7D32")}))));
         client->script("GET", kActViewTenant + "/serviceorders/statusrules", 200,
-                       actViewDumped(onePage(api::Json::array(
-                           {actViewRule("r1", "status-way", "SMS", "SMS_SERVICE_ORDER_UPDATED"),
-                            actViewRule("r2", "status-way", "EMAIL", "EMAIL_SERVICE_ORDER_UPDATED"),
-                            actViewRule("r3", "status-ready", "SMS", "SMS_SERVICE_ORDER_UPDATED")}))));
+                       actViewDumped(onePage(
+                           api::Json::array({actViewRule("r1", "status-way", "SMS", "SMS_SERVICE_ORDER_UPDATED"),
+                                             actViewRule("r2", "status-way", "EMAIL", "EMAIL_SERVICE_ORDER_UPDATED"),
+                                             actViewRule("r3", "status-ready", "SMS", "SMS_SERVICE_ORDER_UPDATED")}))));
         client->script(
             "GET", kActViewTenant + "/templates", 200,
             actViewDumped(onePage(api::Json::array(
@@ -178,25 +187,27 @@ protected:
         client->script("GET", kActViewTenant + "/serviceorders/templatevariables", 200,
                        actViewDumped(actViewConfig("templateVariables")));
         client->script("GET", kActViewTenant + "/serviceorders/stores", 200,
-                       actViewDumped(api::Json{{"items", api::Json::array({{{"storeUid", "store-2"},
-                                                                            {"name", "Bryggen"},
-                                                                            {"organizationUid", "org-1"},
-                                                                            {"isActive", true}}})}}));
+                       actViewDumped(api::Json{{"items",
+                                                api::Json::array({{{"storeUid", "store-2"},
+                                                                   {"name", "Bryggen"},
+                                                                   {"organizationUid", "org-1"},
+                                                                   {"isActive", true}}})}}));
     }
     ServiceShipmentActDialog* openSend(ActViewOutcome& out)
     {
-        const ServiceShipment box = actViewBox(
-            "NOT_SENT", api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
-                                          actViewItem("so-2", "SO-1002", "No sound", "TO_WORKSHOP")}));
+        const ServiceShipment box =
+            actViewBox("NOT_SENT",
+                       api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
+                                         actViewItem("so-2", "SO-1002", "No sound", "TO_WORKSHOP")}));
         spawn(out.run(onSendServiceShipment(pageField, box)), QStringLiteral("test"));
         return loaded();
     }
     ServiceShipmentActDialog* openReceive(ActViewOutcome& out)
     {
-        const ServiceShipment box = actViewBox(
-            "IN_TRANSIT", api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
-                                            actViewItem("so-2", "SO-1002", "No sound")}),
-            "store-2", "store-1");
+        const ServiceShipment box = actViewBox("IN_TRANSIT",
+                                               api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
+                                                                 actViewItem("so-2", "SO-1002", "No sound")}),
+                                               "store-2", "store-1");
         spawn(out.run(onReceiveServiceShipment(pageField, {"so-1", "so-2"}, box)), QStringLiteral("test"));
         return loaded();
     }
@@ -267,7 +278,8 @@ TEST_F(ServiceShipmentActDialogTest, AMissingOwnTextFocusesItsFieldAndAnUncertai
     ASSERT_EQ(dialog->choice()->ownTextField()->text(), "Back on Friday");
     ASSERT_EQ(dialog->choice()->channelTicks()->tile(MessageTypeENUM::sms)->value(), std::optional<bool>(true));
     const QString send = kActViewStore + "/serviceshipments/box-1/send";
-    client->script("POST", send, RecordingClient::respond(502, R"({"code":"ErrBadGateway","message":"Upstream closed"})"));
+    client->script("POST", send,
+                   RecordingClient::respond(502, R"({"code":"ErrBadGateway","message":"Upstream closed"})"));
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return dialog->findChild<QWidget*>("ServiceShipmentActRefusal") != nullptr; }));
     pumpEvents(30);
@@ -277,7 +289,8 @@ TEST_F(ServiceShipmentActDialogTest, AMissingOwnTextFocusesItsFieldAndAnUncertai
     auto* core = dialog->findChild<ServiceOrderIntakeCautionLineWidget*>("ServiceShipmentActCoreMessage");
     ASSERT_TRUE(core);
     const QString body = client->sent.last().bodyText().value_or("");
-    EXPECT_TRUE(body.contains(R"("mode":"OWN_TEXT")") && body.contains(R"("text":"Back on Friday")")) << body.toStdString();
+    EXPECT_TRUE(body.contains(R"("mode":"OWN_TEXT")") && body.contains(R"("text":"Back on Friday")"))
+        << body.toStdString();
     screenshot(&window, "service_shipment_act_uncertain");
     press(dialog->cancelButton());
     ASSERT_TRUE(pumpUntil([&] { return out.done; }));
@@ -309,11 +322,10 @@ TEST_F(ServiceShipmentActDialogTest, ReceivingShowsTheReadingStateThenTheCountsA
     scriptReads();
     client->hold("GET", kActViewTenant + "/serviceorders/settings");
     ActViewOutcome& out = outcome;
-    const ServiceShipment box =
-        actViewBox("IN_TRANSIT",
-                   api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
-                                     actViewItem("so-2", "SO-1002", "No sound")}),
-                   "store-2", "store-1");
+    const ServiceShipment box = actViewBox("IN_TRANSIT",
+                                           api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
+                                                             actViewItem("so-2", "SO-1002", "No sound")}),
+                                           "store-2", "store-1");
     spawn(out.run(onReceiveServiceShipment(pageField, {"so-1", "so-2"}, box)), QStringLiteral("test"));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<ServiceShipmentActDialog*>() != nullptr; }));
     auto* dialog = window.findChild<ServiceShipmentActDialog*>();
@@ -334,12 +346,12 @@ TEST_F(ServiceShipmentActDialogTest, ReceivingShowsTheReadingStateThenTheCountsA
     // Without sales orders the owing case is held back; the result opens after the dialog closed.
     press(dialog->choice()->createSalesTile()->findChild<GlobalTouchSwitchWidget*>()->switchButton());
     pumpEvents(20);
-    const api::Json answer{
-        {"shipment", loadWireFixture("service_shipments", "box_packing.json")},
-        {"notReady", api::Json::array({{{"serviceOrderUid", "so-2"},
-                                        {"serviceNumber", "SO-1002"},
-                                        {"reason", "SALE_NOT_REQUESTED"},
-                                        {"message", ""}}})}};
+    const api::Json answer{{"shipment", loadWireFixture("service_shipments", "box_packing.json")},
+                           {"notReady",
+                            api::Json::array({{{"serviceOrderUid", "so-2"},
+                                               {"serviceNumber", "SO-1002"},
+                                               {"reason", "SALE_NOT_REQUESTED"},
+                                               {"message", ""}}})}};
     client->script("POST", kActViewStore + "/serviceshipments/box-1/receive", 200, actViewDumped(answer));
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<ServiceShipmentReceiveResultDialog*>() != nullptr; }));
@@ -371,8 +383,9 @@ ServiceShipmentReceiveOutcome actViewHeldBackOutcome()
         item.title = QString("Title of ") + uid;
         outcome.items.append(item);
     }
-    outcome.notReady = {{"so-1", "SO-so-1", ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested, ""},
-                        {"so-2", "SO-so-2", ServiceShipmentReceiveNotReadyReasonENUM::saleRefused, "No customer to bill"}};
+    outcome.notReady = {
+        {"so-1", "SO-so-1", ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested, ""},
+        {"so-2", "SO-so-2", ServiceShipmentReceiveNotReadyReasonENUM::saleRefused, "No customer to bill"}};
     return outcome;
 }
 
@@ -412,9 +425,11 @@ TEST(ServiceShipmentReceiveResult, ListsCasesNotReceivedFirstAndReceivedOnesLast
     ServiceShipmentReceiveOutcome outcome = actViewHeldBackOutcome();
     outcome.notReady.clear();
     outcome.isAcrossBoxes = true;
-    outcome.notReceived = {{outcome.items[0], {"The cases may already have been received.", true, QString("Gateway gone")},
+    outcome.notReceived = {{outcome.items[0],
+                            {"The cases may already have been received.", true, QString("Gateway gone")},
                             "Screen swapped"}};
-    outcome.notesNotSaved.insert("so-2", {"Battery dead", {"The note may already have been saved.", true, std::nullopt}});
+    outcome.notesNotSaved.insert("so-2",
+                                 {"Battery dead", {"The note may already have been saved.", true, std::nullopt}});
     ServiceShipmentReceiveResultDialog view(outcome, QString("Statuses could not be read"), std::nullopt, {});
     view.resize(760, 420);
     view.show();
@@ -438,7 +453,8 @@ TEST_F(ServiceShipmentActPreviewTest, TheOwnTextSettles300MsAfterTheLastKeystrok
     ScopedVirtualClock clock;
     ServiceShipmentActSetup setup;
     setup.act = ServiceShipmentActENUM::send;
-    setup.boxes = {ServiceShipmentActBox{actViewBox("NOT_SENT", api::Json::array({actViewItem("so-1", "SO-1001", "Cracked")})), {}}};
+    setup.boxes = {ServiceShipmentActBox{
+        actViewBox("NOT_SENT", api::Json::array({actViewItem("so-1", "SO-1001", "Cracked")})), {}}};
     setup.tenantLanguage = "nb";
     setup.userLanguage = "nb";
     auto act = ServiceShipmentActCubit::create(user, ServiceRepository(coreApiOver(client)),
@@ -471,8 +487,8 @@ TEST_F(ServiceShipmentActPreviewTest, AnImageOfTheTemplateIsNeverFetched)
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     int connections = 0;
     QObject::connect(&server, &QTcpServer::newConnection, [&] { ++connections; });
-    const QByteArray html = "<p>{{.serviceNumber}}</p><img src=\"http://127.0.0.1:" +
-                            QByteArray::number(server.serverPort()) + "/logo.png\" alt=\"Logo\">";
+    const QByteArray html = "<p>{{.serviceNumber}}</p><img src=\"http://127.0.0.1:"
+        + QByteArray::number(server.serverPort()) + "/logo.png\" alt=\"Logo\">";
     scriptReads(false, html.constData());
     ActViewOutcome& out = outcome;
     auto* dialog = openSend(out);

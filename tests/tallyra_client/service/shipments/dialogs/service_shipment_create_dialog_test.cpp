@@ -246,7 +246,8 @@ TEST_F(ServiceShipmentCreateDialogTest, TheKindSwitchStartsOnStoreAndTheOnlyWork
     EXPECT_EQ(view->picker()->kindSwitch()->selectedIndex(), 1);
     EXPECT_EQ(face(view), "Fiks <i>AS</i>");
     EXPECT_EQ(view->picker()->list()->face()->shownError(), QString()) << "a kind change clears the error";
-    EXPECT_EQ(view->picker()->list()->objectName(), "ServiceShipmentReceiverExternalWorkshop-create-externalWorkshop-2-1");
+    EXPECT_EQ(view->picker()->list()->objectName(),
+              "ServiceShipmentReceiverExternalWorkshop-create-externalWorkshop-2-1");
     screenshot(&window, "service_shipment_create_workshop");
 
     client->script("POST", kBoxes, 200, fixtureAnswer("service_shipments", "box_packing.json"));
@@ -357,7 +358,6 @@ const QLabel* hintOf(const GlobalButton* button)
             return label;
     return nullptr;
 }
-
 
 // In every language both buttons are equally wide and each label stays clear of its hint.
 TEST_F(ServiceShipmentCreateDialogTest, BothButtonsAreEquallyWideAndNoLabelRunsIntoItsHint)

@@ -39,14 +39,26 @@ TEST_P(ServiceShipmentMessageChoiceCases, TellsWhatIsMissingAndWhatIsSent)
 }
 
 const ChoiceCase kChoiceCases[] = {
-    {"AsUsualSendsTheModeAlone", {Mode::statusRules, "typed", {MessageTypeENUM::sms}}, false, false,
+    {"AsUsualSendsTheModeAlone",
+     {Mode::statusRules, "typed", {MessageTypeENUM::sms}},
+     false,
+     false,
      {Mode::statusRules, "", {}}},
-    {"BlanksOnlyLackTheText", {Mode::ownText, "   \n ", {MessageTypeENUM::sms}}, true, false,
+    {"BlanksOnlyLackTheText",
+     {Mode::ownText, "   \n ", {MessageTypeENUM::sms}},
+     true,
+     false,
      {Mode::ownText, "", {MessageTypeENUM::sms}}},
     {"ATextWithoutChannelLacksTheChannel", {Mode::ownText, "Hei", {}}, false, true, {Mode::ownText, "Hei", {}}},
-    {"TrimmedAndSmsBeforeEmail", {Mode::ownText, "  Ready soon  ", {MessageTypeENUM::email, MessageTypeENUM::sms}},
-     false, false, {Mode::ownText, "Ready soon", {MessageTypeENUM::sms, MessageTypeENUM::email}}},
-    {"NoneKeepsTheTypedTextButSendsNothingOfIt", {Mode::none, "kept", {MessageTypeENUM::sms}}, false, false,
+    {"TrimmedAndSmsBeforeEmail",
+     {Mode::ownText, "  Ready soon  ", {MessageTypeENUM::email, MessageTypeENUM::sms}},
+     false,
+     false,
+     {Mode::ownText, "Ready soon", {MessageTypeENUM::sms, MessageTypeENUM::email}}},
+    {"NoneKeepsTheTypedTextButSendsNothingOfIt",
+     {Mode::none, "kept", {MessageTypeENUM::sms}},
+     false,
+     false,
      {Mode::none, "", {}}},
 };
 
@@ -85,7 +97,8 @@ ServiceShipmentItem actFinished(const char* uid, const char* status, Leg leg)
 ServiceShipmentPreviewInput actBaseInput()
 {
     ServiceShipmentPreviewInput in;
-    in.statusRules = {actRule("s-work", MessageTypeENUM::sms, "SMS_A"), actRule("s-home", MessageTypeENUM::email, "EMAIL_B"),
+    in.statusRules = {actRule("s-work", MessageTypeENUM::sms, "SMS_A"),
+                      actRule("s-home", MessageTypeENUM::email, "EMAIL_B"),
                       actRule("s-home", MessageTypeENUM::sms, "SMS_B"), actRule("s-ext", MessageTypeENUM::sms, "SMS_E"),
                       actRule("s-silent", MessageTypeENUM::sms, "SMS_OFF", false)};
     in.texts = actTexts({"SMS_A", "SMS_B", "EMAIL_B", "SMS_E"});
@@ -218,11 +231,10 @@ INSTANTIATE_TEST_SUITE_P(, ServiceShipmentPreviewPartCases, ::testing::ValuesIn(
 
 TEST(ServiceShipmentStatusTypes, TakeTheFirstActiveRuleOfEachChannelSmsFirst)
 {
-    const QList<ServiceStatusRule> rules{actRule("s", MessageTypeENUM::email, "EMAIL_1"),
-                                         actRule("s", MessageTypeENUM::sms, "SMS_OFF", false),
-                                         actRule("s", MessageTypeENUM::sms, "SMS_1"),
-                                         actRule("s", MessageTypeENUM::sms, "SMS_2"),
-                                         actRule("other", MessageTypeENUM::sms, "SMS_X")};
+    const QList<ServiceStatusRule> rules{
+        actRule("s", MessageTypeENUM::email, "EMAIL_1"), actRule("s", MessageTypeENUM::sms, "SMS_OFF", false),
+        actRule("s", MessageTypeENUM::sms, "SMS_1"), actRule("s", MessageTypeENUM::sms, "SMS_2"),
+        actRule("other", MessageTypeENUM::sms, "SMS_X")};
     EXPECT_EQ(serviceShipmentStatusTypes(rules, "s"), QList<QString>({"SMS_1", "EMAIL_1"}));
     EXPECT_TRUE(serviceShipmentStatusTypes(rules, "none").isEmpty());
 }
@@ -235,8 +247,8 @@ TEST(ServiceShipmentOwnTextTexts, EscapesTheEmailBodyAndLeavesTheSmsPlain)
     texts.entries.append({kServiceShipmentSmsUpdatedType, {"", "{{.serviceNumber}}: {{.serviceNote}}", "nb"}});
     texts.entries.append({kServiceShipmentEmailUpdatedType,
                           {"About {{ .serviceNote }}", "<p>{{- .serviceNote -}}</p><p>{{.serviceStatus}}</p>", "en"}});
-    const auto [made, types] = serviceShipmentOwnTextTexts(
-        texts, {MessageTypeENUM::email, MessageTypeENUM::sms}, QStringLiteral("  1 < 2 & \"it's\"\r\nnext line "));
+    const auto [made, types] = serviceShipmentOwnTextTexts(texts, {MessageTypeENUM::email, MessageTypeENUM::sms},
+                                                           QStringLiteral("  1 < 2 & \"it's\"\r\nnext line "));
     EXPECT_EQ(types, QList<QString>({kServiceShipmentSmsUpdatedType, kServiceShipmentEmailUpdatedType}));
     ASSERT_TRUE(made.of(kServiceShipmentSmsUpdatedType));
     EXPECT_EQ(made.of(kServiceShipmentSmsUpdatedType)->text,
@@ -276,14 +288,14 @@ TEST(ServiceShipmentActRefusals, UncertainOnlyWithoutAnAnswerOrFromStatus500)
     EXPECT_TRUE(network.outcomeUnknown);
     EXPECT_FALSE(network.coreMessage) << "no backend words without a backend answer";
 
-    const auto conflict = ServiceShipmentActRefusal::of(actApiFailure(409, "ErrServiceShipmentAlreadySent", "Sent already"),
-                                                        ServiceShipmentActENUM::send);
+    const auto conflict = ServiceShipmentActRefusal::of(
+        actApiFailure(409, "ErrServiceShipmentAlreadySent", "Sent already"), ServiceShipmentActENUM::send);
     EXPECT_FALSE(conflict.outcomeUnknown);
     EXPECT_EQ(conflict.text, "Sent already");
     EXPECT_FALSE(conflict.coreMessage);
 
-    const auto gateway =
-        ServiceShipmentActRefusal::of(actApiFailure(502, "ErrBadGateway", "Upstream gone"), ServiceShipmentActENUM::send);
+    const auto gateway = ServiceShipmentActRefusal::of(actApiFailure(502, "ErrBadGateway", "Upstream gone"),
+                                                       ServiceShipmentActENUM::send);
     EXPECT_TRUE(gateway.outcomeUnknown);
     EXPECT_EQ(gateway.text, "The shipment may already have been sent.");
     EXPECT_EQ(gateway.coreMessage, QString("Upstream gone"));
@@ -298,7 +310,8 @@ TEST(ServiceShipmentReceiveOutcomes, CountHeldBackCasesAsReceived)
     outcome.items = {actFinished("a", "", Leg::toStore), actFinished("b", "", Leg::toStore),
                      actFinished("c", "", Leg::toStore)};
     outcome.items[0].title = "First";
-    outcome.notReady = {ServiceShipmentNotReady{"b", "SO-2", ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested, ""}};
+    outcome.notReady = {
+        ServiceShipmentNotReady{"b", "SO-2", ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested, ""}};
     EXPECT_EQ(outcome.receivedCount(), 3);
     EXPECT_TRUE(outcome.hasMoreToSay());
     outcome.notReceived = {ServiceShipmentNotReceived{outcome.items[2], {}, ""}};

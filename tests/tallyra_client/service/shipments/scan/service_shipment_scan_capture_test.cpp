@@ -34,7 +34,8 @@ public:
         GlobalTextFieldOptions noteOptions;
         noteOptions.onChanged = [this](const QString& text) { noteChanges << text; };
         note = new GlobalTextFieldWidget(noteOptions);
-        column->addWidget(new ServiceShipmentScanTakingField(note, [this](const QString& text) { noteChanges << text; }));
+        column->addWidget(
+            new ServiceShipmentScanTakingField(note, [this](const QString& text) { noteChanges << text; }));
         plain = new GlobalTextFieldWidget;
         column->addWidget(plain);
         button = new QPushButton(QStringLiteral("Row"));

@@ -146,7 +146,8 @@ TEST_F(BoxReceiverPickerTest, ShowsTheBoxsReceiverInTheListOfItsKindUnderAKeyWit
         EXPECT_EQ(picker->picker()->list()->objectName(), c.listName);
         EXPECT_EQ(picker->picker()->kindSwitch() != nullptr, c.hasSwitch);
         if (c.hasSwitch) {
-            EXPECT_EQ(picker->picker()->kindSwitch()->selectedIndex(), std::optional<int>(c.kind == Kind::store ? 0 : 1));
+            EXPECT_EQ(picker->picker()->kindSwitch()->selectedIndex(),
+                      std::optional<int>(c.kind == Kind::store ? 0 : 1));
         }
         EXPECT_FALSE(picker->picker()->options().required);
         EXPECT_FALSE(picker->picker()->options().autofocus);

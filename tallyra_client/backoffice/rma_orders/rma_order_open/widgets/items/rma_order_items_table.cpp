@@ -281,14 +281,15 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
     setMinimumHeight(48);
     layoutTableCells(this, rmaColumns(deleteCell, m_quantity, name, sku, note, warehouseDropdown, m_unitPrice, total));
 
-    GlobalCallbackShortcuts::attach(this, {kRmaRemoveShortcut.bind([self] {
-                                               if (self)
-                                                   self->onDeleteItem();
-                                           }),
-                                           kRmaChangeCostPriceShortcut.bind([self] {
-                                               if (self)
-                                                   self->onChangeUnitPriceShortcutActivated();
-                                           })});
+    GlobalCallbackShortcuts::attach(this,
+                                    {kRmaRemoveShortcut.bind([self] {
+                                         if (self)
+                                             self->onDeleteItem();
+                                     }),
+                                     kRmaChangeCostPriceShortcut.bind([self] {
+                                         if (self)
+                                             self->onChangeUnitPriceShortcutActivated();
+                                     })});
     connect(qApp, &QApplication::focusChanged, this, [this, onFocus](QWidget*, QWidget* now) {
         const bool inside = now && isAncestorOf(now);
         if (inside == m_hasFocus)
@@ -372,10 +373,10 @@ RMAOrderItemsTableWidget::RMAOrderItemsTableWidget(std::shared_ptr<RMAOrderOpenC
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 48);
     column->setSpacing(0);
-    auto* header = new GlobalTableHeaderWidget(rmaColumns(
-        new QWidget, rmaHeaderText(l.ordered()), rmaHeaderText(l.name(), Qt::AlignLeft | Qt::AlignVCenter),
-        rmaHeaderText(l.ourSku()), rmaHeaderText(l.note()), rmaHeaderText(l.warehouse()), rmaHeaderText(l.price()),
-        rmaHeaderText(l.total())));
+    auto* header = new GlobalTableHeaderWidget(
+        rmaColumns(new QWidget, rmaHeaderText(l.ordered()), rmaHeaderText(l.name(), Qt::AlignLeft | Qt::AlignVCenter),
+                   rmaHeaderText(l.ourSku()), rmaHeaderText(l.note()), rmaHeaderText(l.warehouse()),
+                   rmaHeaderText(l.price()), rmaHeaderText(l.total())));
     header->setObjectName(QStringLiteral("rmaOrderItemsHeader"));
     column->addWidget(header);
 
@@ -388,8 +389,9 @@ RMAOrderItemsTableWidget::RMAOrderItemsTableWidget(std::shared_ptr<RMAOrderOpenC
         auto* row = new RMAOrderItemTableRowWidget(
             m_cubit, items.at(i), storeUid, warehouses, [this, i](bool hasFocus) { onRowFocus(i, hasFocus); },
             [this, i] { moveFrom(i, +1); });
-        GlobalCallbackShortcuts::attach(row, {ShortcutConfig{Qt::Key_Up, false}.bind([this, i] { moveFrom(i, -1); }),
-                                              ShortcutConfig{Qt::Key_Down, false}.bind([this, i] { moveFrom(i, +1); })});
+        GlobalCallbackShortcuts::attach(row,
+                                        {ShortcutConfig{Qt::Key_Up, false}.bind([this, i] { moveFrom(i, -1); }),
+                                         ShortcutConfig{Qt::Key_Down, false}.bind([this, i] { moveFrom(i, +1); })});
         m_rows.append(row);
         rows->addWidget(row);
     }

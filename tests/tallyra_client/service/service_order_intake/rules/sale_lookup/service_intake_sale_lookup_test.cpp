@@ -96,7 +96,12 @@ TEST(ServiceIntakeSaleLookupRoads, QuestionOfChosenRoadTextAndWindow)
         ServiceIntakeSaleLookupWindow window;
         ServiceIntakeSaleLookupQuestion question;
     } cases[] = {
-        {"all roads", "", std::nullopt, "SN-1", {}, {LookupAsk::roads, {LookupRoad::serial, LookupRoad::text, LookupRoad::voucher}}},
+        {"all roads",
+         "",
+         std::nullopt,
+         "SN-1",
+         {},
+         {LookupAsk::roads, {LookupRoad::serial, LookupRoad::text, LookupRoad::voucher}}},
         {"chosen road fits", "", LookupRoad::voucher, "5001", {}, {LookupAsk::roads, {LookupRoad::voucher}}},
         {"serial with a space", "", LookupRoad::serial, "Ingrid Ås", {}, {LookupAsk::unanswerable, {LookupRoad::text}}},
         {"blank with ready window", "p-1", std::nullopt, "  ", ready, {LookupAsk::model, {}}},
@@ -118,9 +123,11 @@ TEST(ServiceIntakeSaleLookupRoads, QuestionOfChosenRoadTextAndWindow)
 TEST(ServiceIntakeSaleLookupRoads, WindowEqualityAndCopy)
 {
     const ServiceIntakeSaleLookupWindow w{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 2), {"st-b", "st-a"}};
-    EXPECT_EQ(w, (ServiceIntakeSaleLookupWindow{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 2), {"st-a", "st-b"}}))
+    EXPECT_EQ(w,
+              (ServiceIntakeSaleLookupWindow{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 2), {"st-a", "st-b"}}))
         << "store order does not matter";
-    EXPECT_NE(w, (ServiceIntakeSaleLookupWindow{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 3), {"st-a", "st-b"}}));
+    EXPECT_NE(w,
+              (ServiceIntakeSaleLookupWindow{saleLookupWindowDay(5, 1), saleLookupWindowDay(5, 3), {"st-a", "st-b"}}));
     const auto cleared = w.copyWith({.purchasedFrom = Wrapped<QDateTime>{}});
     EXPECT_FALSE(cleared.purchasedFrom);
     EXPECT_EQ(cleared.purchasedTo, w.purchasedTo);
@@ -131,9 +138,10 @@ TEST(ServiceIntakeSaleLookup, OrderLinesWithFactsAndMarks)
 {
     const Order offer = saleLookupOrder("cancelledOffer");
     const ServiceIntakeSaleFacts facts = serviceIntakeSaleFactsOfOrder(offer, "Oslo City");
-    EXPECT_EQ(facts, (ServiceIntakeSaleFacts{"o-offer", "10071", "", "st-oslo", "Oslo City",
-                                              api::DateTime::utc(2026, 5, 2, 10, 15), "c-ingrid", "Ingrid Ås",
-                                              std::nullopt, true, true}))
+    EXPECT_EQ(
+        facts,
+        (ServiceIntakeSaleFacts{"o-offer", "10071", "", "st-oslo", "Oslo City", api::DateTime::utc(2026, 5, 2, 10, 15),
+                                "c-ingrid", "Ingrid Ås", std::nullopt, true, true}))
         << "store name looked up, purchase at the order date, name of the address";
 
     const auto lines = serviceIntakeSaleLines(offer.items, facts);
@@ -149,8 +157,8 @@ TEST(ServiceIntakeSaleLookup, OrderLinesWithFactsAndMarks)
     // The serial matches trimmed and in any case; the product must be the same.
     EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLines(offer.items, facts, {.serialNumber = " sn-æøå-1"})),
               QStringList{"oi-phone"});
-    EXPECT_TRUE(serviceIntakeSaleLines(offer.items, facts, {.serialNumber = "sn-æøå-1", .productUid = "p-case"})
-                    .isEmpty());
+    EXPECT_TRUE(
+        serviceIntakeSaleLines(offer.items, facts, {.serialNumber = "sn-æøå-1", .productUid = "p-case"}).isEmpty());
     EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLines(offer.items, facts, {.productUid = "p-case"})),
               QStringList{"oi-case"});
 
@@ -172,9 +180,10 @@ TEST(ServiceIntakeSaleLookup, ReceiptLines)
 {
     const ReceiptResponse receipt = saleLookupReceipt();
     const ServiceIntakeSaleFacts facts = serviceIntakeSaleFactsOfReceipt(receipt, "Bergen");
-    EXPECT_EQ(facts, (ServiceIntakeSaleFacts{"o-settled", "", "5001", "st-bergen", "Bergen",
-                                              api::DateTime::utc(2026, 5, 3, 12, 30), "c-ola", "Ola Receipt",
-                                              QString("r-1"), false, false}));
+    EXPECT_EQ(
+        facts,
+        (ServiceIntakeSaleFacts{"o-settled", "", "5001", "st-bergen", "Bergen", api::DateTime::utc(2026, 5, 3, 12, 30),
+                                "c-ola", "Ola Receipt", QString("r-1"), false, false}));
     const auto lines = serviceIntakeSaleLines(receipt.items, facts);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].orderNumber, "") << "shown by receipt number only";
@@ -247,7 +256,8 @@ TEST(ServiceIntakeSaleLookup, TruncationAndMatchesWithMore)
         {LookupMatch::serial, {}, std::nullopt},
         {LookupMatch::text, {}, ServiceIntakeSaleLookupTruncation{25, 99}},
     };
-    EXPECT_EQ(serviceIntakeSaleLookupMatchesWithMore(page), (QList<LookupMatch>{LookupMatch::voucher, LookupMatch::text}));
+    EXPECT_EQ(serviceIntakeSaleLookupMatchesWithMore(page),
+              (QList<LookupMatch>{LookupMatch::voucher, LookupMatch::text}));
 }
 
 TEST(ServiceIntakeSaleLookup, GroupsOverPagesSalesAndDrawingOrder)
@@ -276,7 +286,8 @@ TEST(ServiceIntakeSaleLookup, GroupsOverPagesSalesAndDrawingOrder)
     EXPECT_EQ(sales[1].key, "order:o-a");
 
     // Two lines of sale o-a found by different roads are drawn as two sales.
-    EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLookupDrawnLines(groups)), (QStringList{"a1", "c1", "b1", "b2", "a2"}));
+    EXPECT_EQ(saleLookupItemUidsOf(serviceIntakeSaleLookupDrawnLines(groups)),
+              (QStringList{"a1", "c1", "b1", "b2", "a2"}));
 }
 
 TEST(ServiceIntakeSaleLookup, OnlyLine)

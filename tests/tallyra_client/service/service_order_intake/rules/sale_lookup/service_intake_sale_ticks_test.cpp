@@ -52,8 +52,8 @@ TEST(ServiceIntakeSaleTicks, LinesAreTickedOnlyWhereASaleHoldsTwoOpenUnitsOfThei
         {"a registered phone beside two open ones is not ticked", "a3", 3, {"a3"}, Control::tick, false},
     };
     for (const auto& c : cases) {
-        const ServiceIntakeSaleLine& line = *std::find_if(sale.lines.begin(), sale.lines.end(),
-                                                          [&](const auto& l) { return l.orderItemUid == c.uid; });
+        const ServiceIntakeSaleLine& line =
+            *std::find_if(sale.lines.begin(), sale.lines.end(), [&](const auto& l) { return l.orderItemUid == c.uid; });
         EXPECT_EQ(serviceIntakeSaleLineControl(line, sale, c.maxUnits, c.registered), c.control) << c.name;
         EXPECT_EQ(serviceIntakeSaleLineTicks(line, sale, c.maxUnits, c.registered), c.ticks) << c.name;
     }
@@ -63,8 +63,8 @@ TEST(ServiceIntakeSaleTicks, TickAllTakesTheFirstUnitsOfOneProductOnly)
 {
     const auto four = saleTicksSale({saleTicksLine("a1", "p-phone"), saleTicksLine("a2", "p-phone"),
                                      saleTicksLine("a3", "p-phone"), saleTicksLine("a4", "p-phone")});
-    const auto mixed = saleTicksSale({saleTicksLine("a1", "p-phone"), saleTicksLine("a2", "p-phone"),
-                                      saleTicksLine("b1", "p-case")});
+    const auto mixed =
+        saleTicksSale({saleTicksLine("a1", "p-phone"), saleTicksLine("a2", "p-phone"), saleTicksLine("b1", "p-case")});
     const auto twoProducts = saleTicksSale({saleTicksLine("a1", "p-phone"), saleTicksLine("a2", "p-phone"),
                                             saleTicksLine("b1", "p-case"), saleTicksLine("b2", "p-case")});
     struct Case {
@@ -86,9 +86,9 @@ TEST(ServiceIntakeSaleTicks, TickAllTakesTheFirstUnitsOfOneProductOnly)
 
 TEST(ServiceIntakeSaleTicks, TicksStayWithinOneSaleAndProductUpToTheLimit)
 {
-    const QList<ServiceIntakeSaleLine> drawn = {
-        saleTicksLine("a1", "p-phone"), saleTicksLine("a2", "p-phone"), saleTicksLine("a3", "p-phone"),
-        saleTicksLine("a4", "p-phone"), saleTicksLine("b1", "p-case"),  saleTicksLine("c1", "p-phone", "o-2")};
+    const QList<ServiceIntakeSaleLine> drawn = {saleTicksLine("a1", "p-phone"), saleTicksLine("a2", "p-phone"),
+                                                saleTicksLine("a3", "p-phone"), saleTicksLine("a4", "p-phone"),
+                                                saleTicksLine("b1", "p-case"),  saleTicksLine("c1", "p-phone", "o-2")};
     auto lineOf = [&](const char* uid) {
         return *std::find_if(drawn.begin(), drawn.end(), [&](const auto& l) { return l.orderItemUid == uid; });
     };
@@ -118,7 +118,8 @@ TEST(ServiceIntakeSaleTicks, ASaleFoundByTwoSearchesIsJudgedWhole)
     // One phone of the sale came by serial number, the other by its order number.
     const QList<ServiceIntakeSaleLookupGroup> groups = {
         {ServiceIntakeSaleLookupMatchENUM::serial, {saleTicksLine("a1", "p-phone")}},
-        {ServiceIntakeSaleLookupMatchENUM::text, {saleTicksLine("a2", "p-phone"), saleTicksLine("c1", "p-phone", "o-2")}},
+        {ServiceIntakeSaleLookupMatchENUM::text,
+         {saleTicksLine("a2", "p-phone"), saleTicksLine("c1", "p-phone", "o-2")}},
     };
     const QList<ServiceIntakeSaleLine> drawn = serviceIntakeSaleLookupDrawnLines(groups);
     EXPECT_EQ(saleTicksUids(drawn), (QList<QString>{"a1", "a2", "c1"}));

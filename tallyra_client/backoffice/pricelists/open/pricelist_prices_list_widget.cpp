@@ -1,4 +1,4 @@
-#include "backoffice/prices/pricelist_prices_list_widget.h"
+#include "backoffice/pricelists/open/pricelist_prices_list_widget.h"
 
 #include <QFont>
 #include <QHBoxLayout>
