@@ -483,6 +483,7 @@ TEST_F(ServiceSaleLookupEndToEnd, AWindowGoneInThePauseAfterAnExternalLineEndsTh
     test::pumpEvents(50);
     ASSERT_FALSE(*ended);
     w.reset();
+    test::settle(); // the clock stands still
     EXPECT_TRUE(*ended) << "over as soon as the window has gone";
     EXPECT_EQ(cubit->state().attachedSale->orderItemUid, "ext-order-4710-1") << "the line stays attached";
     setServiceIntakeNewCustomerEditor({});

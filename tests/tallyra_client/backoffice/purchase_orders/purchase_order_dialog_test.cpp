@@ -538,6 +538,7 @@ TEST_F(PurchaseOrderDialogView, TheFocusedWidgetGoneInThePauseAfterTheDateDialog
     pumpEvents(20);
     ASSERT_FALSE(*ended) << "the pause runs on the clock";
     delete note.data();
+    settle(); // the clock stands still
     EXPECT_TRUE(*ended) << "over as soon as the widget has gone";
     clock->advance(50);
     pumpEvents(20);
