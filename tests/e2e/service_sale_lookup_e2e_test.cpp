@@ -436,6 +436,60 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     cubit->close();
 }
 
+// After an external line the lookup waits a moment before it moves the focus; its window gone in
+// that moment ends the lookup at once instead of leaving it waiting on the clock.
+TEST_F(ServiceSaleLookupEndToEnd, AWindowGoneInThePauseAfterAnExternalLineEndsTheLookupAtOnce)
+{
+    KeyRouter::instance().install();
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    auto w = std::make_unique<SaleLookupE2eWindow>();
+    test::showActive(&w->window);
+    DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
+    runTask(h.device().setDeviceInfo(std::move(info)));
+    auto edited = std::make_shared<bool>(false);
+    setServiceIntakeNewCustomerEditor(
+        [edited](QWidget*, OrderAddress, std::optional<QString>) -> QCoro::Task<std::optional<Customer>> {
+            *edited = true;
+            co_return std::nullopt;
+        });
+    auto cubit = intake();
+    w->opener->setFocus();
+    auto ended = std::make_shared<bool>(false);
+    spawn(
+        [](QCoro::Task<void> lookup,
+           std::shared_ptr<bool> out) -> QCoro::Task<void> {
+            co_await std::move(lookup);
+            *out = true;
+        }(onOpenServiceOrderIntakeSaleLookup(&w->window, cubit, nullptr,
+                                             {&w->customerNode, &w->openerNode, &w->afterNode}, QString()),
+                                      ended),
+        QStringLiteral("test"));
+    ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w->window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
+    test::settleLayouts();
+    ASSERT_NE(dialog->sourceChoice(), nullptr);
+    QTest::mouseClick(dialog->sourceChoice()->buttons()->segments().at(1), Qt::LeftButton);
+    ASSERT_TRUE(
+        test::pumpUntilOnClock(*vc, [&] { return dialog->externalPanel()->searchBox()->lineEdit()->hasFocus(); }));
+    test::typeText(QStringLiteral("WEB-4710"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog->externalPanel()->results()->sales().size() == 1; }));
+    test::settleLayouts();
+    test::tap(Qt::Key_Down);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return *edited; }));
+    // From here the clock stands still: the lookup is in its pause.
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().attachedSale.has_value(); }));
+    test::pumpEvents(50);
+    ASSERT_FALSE(*ended);
+    w.reset();
+    test::settle(); // the clock stands still
+    EXPECT_TRUE(*ended) << "over as soon as the window has gone";
+    EXPECT_EQ(cubit->state().attachedSale->orderItemUid, "ext-order-4710-1") << "the line stays attached";
+    setServiceIntakeNewCustomerEditor({});
+    cubit->close();
+}
+
 TEST_F(ServiceSaleLookupEndToEnd, TheAskedTextIsCheckedAndACancelledLookupGivesTheFocusBack)
 {
     KeyRouter::instance().install();

@@ -182,7 +182,11 @@ TEST(StandinCredentials, TheDeviceIdentifierThatRenewsATokenIsSealedInTheFileAnd
         EXPECT_EQ(credentialsRenew(first, identifier), 200);
         const QByteArray bytes = credentialsRead(o.dataFile);
         EXPECT_FALSE(bytes.contains(identifier.toUtf8()));
-        for (const Json& d : credentialsJson(bytes)["store"]["devices"])
+        // The parsed file outlives the loop: a member of a temporary would be gone before it.
+        Json stored = credentialsJson(bytes);
+        const Json& devices = stored["store"]["devices"];
+        ASSERT_EQ(devices.size(), 1u);
+        for (const Json& d : devices)
             EXPECT_FALSE(d.contains("deviceIdentifier"));
     }
     {

@@ -9,6 +9,7 @@
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/run_later.h"
 
 namespace tallyra {
 
@@ -154,8 +155,10 @@ QCoro::Task<void> NetworkManager::confirmOffline(quint64 g)
     for (int probe = 1; probe <= kConfirmationProbes; ++probe) {
         if (!*alive || m_generation != g)
             co_return;
-        co_await appClock().delay(kConfirmationDelayMs);
-        if (!*alive || m_generation != g)
+        // Over at once when the manager goes, so no frame waits on the clock for it.
+        auto pause = delayBoundTo(this, kConfirmationDelayMs);
+        const bool paused = co_await std::move(pause);
+        if (!paused || !*alive || m_generation != g)
             co_return;
         const bool reachable = co_await probeWithTimeout();
         if (!*alive || m_generation != g)

@@ -1,8 +1,10 @@
 #include "core/time/run_later.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <coroutine>
+#include <memory>
 
 #include "core/time/clock.h"
 
@@ -38,7 +40,13 @@ QCoro::Task<bool> delayBoundTo(QObject* context, int ms)
         TimerHandle timer;
         QMetaObject::Connection gone;
         bool elapsed = false;
-        ~Wait() { QObject::disconnect(gone); }
+        // Cleared when the wait goes: a resume queued for it then does nothing.
+        std::shared_ptr<bool> waiting = std::make_shared<bool>(true);
+        ~Wait()
+        {
+            *waiting = false;
+            QObject::disconnect(gone);
+        }
     };
     // Copied by g++ 12 at the co_await, so it only points at the wait.
     struct Awaiter {
@@ -52,7 +60,22 @@ QCoro::Task<bool> delayBoundTo(QObject* context, int ms)
                 w->elapsed = true;
                 h.resume();
             });
-            w->gone = QObject::connect(w->context.data(), &QObject::destroyed, [h] { h.resume(); });
+            // Not inside the context's destructor, where a pointer to it still reads as set while
+            // the object is half gone (QWidget tells it goes before QObject clears its guards): a
+            // later turn, once it is gone. The timer no longer runs, so only this resumes.
+            w->gone = QObject::connect(w->context.data(), &QObject::destroyed, [w, h] {
+                w->timer.cancel();
+                if (auto* app = QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        app,
+                        [h, waiting = w->waiting] {
+                            if (*waiting)
+                                h.resume();
+                        },
+                        Qt::QueuedConnection);
+                else
+                    h.resume();
+            });
         }
         // Whichever came first, the other can no longer resume the coroutine.
         bool await_resume() const

@@ -13,9 +13,10 @@ namespace tallyra {
 // context runs nothing.
 void runOnceLater(QObject* context, int ms, std::function<void()> fn);
 
-// Completes after ms milliseconds on the app clock, or as soon as context goes if that comes
-// first, so a flow waiting on it ends with what it waits for instead of staying suspended. True
-// when the time has passed; false when context went (or was null).
+// Completes after ms milliseconds on the app clock, or in the event loop's next turn after context
+// goes if that comes first, so a flow waiting on it ends with what it waits for instead of staying
+// suspended, and finds every pointer to context null when it goes on. True when the time has
+// passed; false when context went (or was null).
 QCoro::Task<bool> delayBoundTo(QObject* context, int ms);
 
 } // namespace tallyra

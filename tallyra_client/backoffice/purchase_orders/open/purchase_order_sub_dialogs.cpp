@@ -17,6 +17,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "core/time/run_later.h"
 #include "core/ui/focus_node.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
@@ -384,9 +385,9 @@ QCoro::Task<void> onOpenPurchaseOrderLineExpectedDeliveryDate(QWidget* context,
     // Not when another dialog opened meanwhile: the focus is that one's.
     DialogHost* host = remembered ? DialogHost::of(remembered) : nullptr;
     QPointer<DialogLayer> below(host ? host->top() : nullptr);
-    auto pause = appClock().delay(50);
-    co_await std::move(pause);
-    if (remembered && remembered->isVisible() && (!host || host->top() == below))
+    auto pause = delayBoundTo(remembered, 50);
+    const bool paused = co_await std::move(pause);
+    if (paused && remembered && remembered->isVisible() && (!host || host->top() == below))
         FocusNodeX::requestFocus(remembered);
 }
 

@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "core/time/run_later.h"
 #include "core/ui/focus_node.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -558,8 +559,9 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
             GlobalBanner::showErrorBanner(*failure);
     }
     // After the frame, once the rows of a re-read page are built.
-    co_await appClock().delay(0);
-    if (!view || !hadFocus || (isStale && isStale()))
+    auto pause = delayBoundTo(view, 0);
+    const bool paused = co_await std::move(pause);
+    if (!paused || !view || !hadFocus || (isStale && isStale()))
         co_return;
     if (focused && focused->isVisible())
         FocusNodeX::requestFocus(focused);

@@ -9,10 +9,10 @@ namespace tallyra {
 ExchangeNotePrintBackend ExchangeNotePrintBackend::of(const OrderRepository& orders, const ReceiptRepository& receipts)
 {
     ExchangeNotePrintBackend b;
-    b.printOrder = [&orders](OrderPrintRequest print, QString orderUid, QString storeUid, QString tenantUid) {
+    b.printOrder = [orders](OrderPrintRequest print, QString orderUid, QString storeUid, QString tenantUid) {
         return orders.printOrder(std::move(print), std::move(orderUid), std::move(storeUid), std::move(tenantUid));
     };
-    b.printReceipt = [&receipts](OrderPrintRequest print, QString receiptUid, QString storeUid, QString tenantUid) {
+    b.printReceipt = [receipts](OrderPrintRequest print, QString receiptUid, QString storeUid, QString tenantUid) {
         return receipts.printReceipt(std::move(print), std::move(receiptUid), std::move(storeUid),
                                      std::move(tenantUid));
     };

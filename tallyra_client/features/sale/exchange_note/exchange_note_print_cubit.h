@@ -24,7 +24,7 @@ struct ExchangeNotePrintBackend {
     std::function<QCoro::Task<void>(OrderPrintRequest print, QString receiptUid, QString storeUid, QString tenantUid)>
         printReceipt;
 
-    // The repositories outlive the backend (the root context holds them).
+    // Holds copies of the repositories (each a handle on the API), so it outlives what it was made from.
     static ExchangeNotePrintBackend of(const OrderRepository& orders, const ReceiptRepository& receipts);
 };
 

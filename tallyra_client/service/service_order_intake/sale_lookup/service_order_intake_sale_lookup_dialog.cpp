@@ -512,9 +512,9 @@ QCoro::Task<void> onOpenServiceOrderIntakeSaleLookup(QWidget* context, std::shar
             saleLookupFocusLater(guard, next);
         auto picking = onServiceOrderIntakeExternalSaleLinePicked(guard, intake, first);
         co_await std::move(picking);
-        auto waiting = appClock().delay(20);
-        co_await std::move(waiting);
-        if (!guard || intake->isClosed())
+        auto waiting = delayBoundTo(guard, 20);
+        const bool waited = co_await std::move(waiting);
+        if (!waited || !guard || intake->isClosed())
             co_return;
         FocusNode* target = intake->state().customer ? afterNode.data() : customerNode.data();
         if (createsCustomer) {

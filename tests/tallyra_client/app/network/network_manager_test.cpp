@@ -265,3 +265,29 @@ TEST_F(NetworkWatch, InitTwiceIsAProgrammingError)
     initWith(true);
     EXPECT_THROW(tallyra::test::runTask(manager.init()), std::logic_error);
 }
+
+// A manager that goes while it waits to confirm an offline report ends that wait at once: nothing
+// is left on the clock to resume it later.
+TEST_F(NetworkWatch, AManagerGoneDuringAConfirmationLeavesNothingOnTheClock)
+{
+    ScriptedChecker* own = nullptr;
+    auto gone = std::make_unique<NetworkManager>(
+        [&own] {
+            auto c = std::make_unique<ScriptedChecker>();
+            c->script = {{true, 0}};
+            own = c.get();
+            return c;
+        },
+        [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
+    tallyra::test::runTask(gone->init());
+    pump();
+    ASSERT_EQ(vc->pendingTimers(), 0);
+    own->report(false);
+    pump();
+    EXPECT_EQ(vc->pendingTimers(), 1) << "the pause before the next probe";
+    gone.reset();
+    pump();
+    EXPECT_EQ(vc->pendingTimers(), 0);
+    advance(NetworkManager::kConfirmationDelayMs);
+    EXPECT_EQ(vc->pendingTimers(), 0);
+}

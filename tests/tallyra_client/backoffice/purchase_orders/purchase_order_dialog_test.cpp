@@ -5,12 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
@@ -506,6 +509,40 @@ TEST_F(PurchaseOrderDialogView, ALinesExpectedDeliveryDateGoesOnItOrOnEveryLine)
     closedAndFocusBack();
     pumpEvents(100);
     EXPECT_TRUE(itemPuts().isEmpty());
+}
+
+// The focus goes back after the date dialog once its layer has gone, only to a widget that is still
+// there: that widget gone in the pause ends the flow at once instead of leaving it on the clock.
+TEST_F(PurchaseOrderDialogView, TheFocusedWidgetGoneInThePauseAfterTheDateDialogEndsItsFlowAtOnce)
+{
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    // A field of the order's own that nothing else points at.
+    QPointer<QLineEdit> note = new QLineEdit(find("purchaseOrderBodyActive"));
+    note->show();
+    note->setFocus();
+    ASSERT_TRUE(pumpUntil([&] { return note->hasFocus(); }));
+    const PurchaseOrderItem line = cubit->state().purchaseOrder.data->items.at(1);
+    ScopedVirtualClock clock;
+    auto ended = std::make_shared<bool>(false);
+    spawn([](QWidget* at, std::shared_ptr<PurchaseOrderOpenCubit> c, PurchaseOrderItem l,
+             std::shared_ptr<bool> out) -> QCoro::Task<void> {
+        auto flow = onOpenPurchaseOrderLineExpectedDeliveryDate(at, std::move(c), std::move(l));
+        co_await std::move(flow);
+        *out = true;
+    }(note, cubit, line, ended));
+    ASSERT_TRUE(pumpUntil([&] { return find("expectedDeliveryDateField") != nullptr; }));
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return find("expectedDeliveryDateDialog") == nullptr; }));
+    pumpEvents(20);
+    ASSERT_FALSE(*ended) << "the pause runs on the clock";
+    delete note.data();
+    settle(); // the clock stands still
+    EXPECT_TRUE(*ended) << "over as soon as the widget has gone";
+    clock->advance(50);
+    pumpEvents(20);
+    EXPECT_TRUE(*ended);
 }
 
 // Continue on a new order with lines: the freight question first (the supplier's percentage would

@@ -446,6 +446,8 @@ TEST(LaterHelpers, ABoundDelayEndsWithItsTimeOrWithItsContextAndLeavesNothingBeh
             delete context;
         else
             vc->advance(1);
+        // A context gone ends the wait in the event loop's next turn, the clock standing still.
+        QCoreApplication::processEvents();
         ASSERT_TRUE(ended.has_value());
         EXPECT_EQ(*ended, !c.contextGoesFirst);
         EXPECT_TRUE(watched.expired());
@@ -458,6 +460,37 @@ TEST(LaterHelpers, ABoundDelayEndsWithItsTimeOrWithItsContextAndLeavesNothingBeh
     auto waiting = waitBound(nullptr, 100, std::make_shared<int>(0), &ended);
     (void)waiting;
     EXPECT_EQ(ended, std::optional<bool>(false));
+    EXPECT_EQ(vc->pendingTimers(), 0);
+}
+
+namespace {
+// A widget of its own type, so that a pointer to it reads as set only while it is one.
+class LaterWaitingView : public QWidget {};
+
+// Waits on delayBoundTo(view) and notes whether a pointer to the view still read as set when the
+// wait ended.
+QCoro::Task<void> waitOnView(LaterWaitingView* view, std::optional<bool>* stillSet)
+{
+    QPointer<LaterWaitingView> self(view);
+    auto waiting = delayBoundTo(view, 100);
+    co_await std::move(waiting);
+    *stillSet = !self.isNull();
+}
+} // namespace
+
+// A widget tells it goes before its pointers read null: the wait goes on only once they do, so the
+// flow never reaches a half-destroyed view through one.
+TEST(LaterHelpers, AFlowWhoseViewWentFindsItsPointersToItNull)
+{
+    ScopedVirtualClock vc;
+    auto* view = new LaterWaitingView;
+    std::optional<bool> stillSet;
+    auto waiting = waitOnView(view, &stillSet);
+    (void)waiting;
+    delete view;
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(stillSet.has_value());
+    EXPECT_FALSE(*stillSet);
     EXPECT_EQ(vc->pendingTimers(), 0);
 }
 

@@ -236,6 +236,7 @@ TEST_F(OpenOrderInSale, AWindowClosedDuringThePauseEndsTheActionAndLeavesTheSale
         pumpEvents(5);
         ASSERT_FALSE(done);
         delete place;
+        settle(); // the clock stands still
         EXPECT_TRUE(done);
         EXPECT_EQ(clock.pendingTimers(), 0);
         clock.advance(200);
