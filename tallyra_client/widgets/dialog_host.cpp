@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -39,32 +38,6 @@ void trimHeapSoon()
     timer->start();
 #endif
 }
-
-// The last control of a layer (or of the pages, on the host) that asked for the focus while a
-// layer above it was open.
-class FocusAsked : public QObject {
-public:
-    explicit FocusAsked(QObject* owner) : QObject(owner) { setObjectName(QStringLiteral("tallyraFocusAsked")); }
-    QPointer<QWidget> widget;
-};
-
-FocusAsked* focusAskedOf(QObject* owner)
-{
-    if (auto* asked = owner->findChild<QObject*>(QStringLiteral("tallyraFocusAsked"), Qt::FindDirectChildrenOnly))
-        return static_cast<FocusAsked*>(asked);
-    return new FocusAsked(owner);
-}
-
-QWidget* takeFocusAsked(QObject* owner)
-{
-    QPointer<QWidget>& asked = focusAskedOf(owner)->widget;
-    QWidget* widget = asked;
-    asked = nullptr;
-    return widget;
-}
-
-bool guardingFocus = false;
-void guardFocus(DialogHost* host, QWidget* old, QWidget* now);
 } // namespace
 
 bool DialogLayer::Awaiter::await_ready() const noexcept { return state->finished; }
@@ -251,8 +224,6 @@ DialogHost::DialogHost(QWidget* window) : QWidget(window)
     setObjectName(QStringLiteral("tallyraDialogHost"));
     setAttribute(Qt::WA_NoSystemBackground);
     window->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget* old, QWidget* now) { guardFocus(this, old, now); });
     fit();
     hide();
 }
@@ -335,62 +306,25 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-// What gets the focus back when a layer closes: where it was before the layer opened, unless a
-// control asked for it meanwhile and that was a control inside it (the case view holds the keys
-// until its first control comes) or it is gone.
-QWidget* focusBack(QWidget* before, QWidget* asked)
-{
-    const bool askedUsable = asked && asked->isVisible() && asked->isEnabled();
-    if (askedUsable && (!before || !before->isVisible() || before->isAncestorOf(asked)))
-        return asked;
-    return before;
-}
-} // namespace
-
 void DialogHost::remove(DialogLayer* layer)
 {
+    const QPointer<QWidget> back = layer->m_focusBefore;
     m_layers.removeAll(layer);
     m_layers.removeAll(nullptr);
     if (m_layers.isEmpty())
         hide();
     if (auto* next = top()) {
-        QWidget* back = focusBack(layer->m_focusBefore, takeFocusAsked(next));
         // A control the layer beneath has since hidden (shown anew, its old one to be deleted)
         // would take the keys with it: the layer's own first control has them then.
         if (back && back->isVisible() && next->isAncestorOf(back))
             FocusNodeX::requestFocus(back);
         else if (!next->isAncestorOf(QApplication::focusWidget()))
             next->focusInside();
-    } else if (QWidget* back = focusBack(layer->m_focusBefore, takeFocusAsked(this)); back && back->isVisible()) {
+    } else if (back && back->isVisible()) {
         FocusNodeX::requestFocus(back);
     }
     Q_EMIT layersChanged();
 }
-
-namespace {
-// A control beneath the top layer that takes the focus (a late or deferred request of the layer
-// or page it is on) gives it back to the top layer at once; its own layer gets it when it is on
-// top again.
-void guardFocus(DialogHost* host, QWidget* old, QWidget* now)
-{
-    DialogLayer* layer = host->top();
-    QWidget* window = host->parentWidget();
-    if (guardingFocus || !layer || !now || now->window() != window || layer->isAncestorOf(now))
-        return;
-    // The loading overlay and the banner stay above every layer.
-    for (const QWidget* w = now; w && w != window; w = w->parentWidget())
-        if (w->property(kAboveDialogs).toBool())
-            return;
-    DialogLayer* below = host->layerHolding(now);
-    focusAskedOf(below ? static_cast<QObject*>(below) : host)->widget = now;
-    const QScopedValueRollback guard(guardingFocus, true);
-    if (old && layer->isAncestorOf(old) && old->isVisible() && old->isEnabled())
-        FocusNodeX::requestFocus(old);
-    else
-        layer->focusInside();
-}
-} // namespace
 
 void DialogHost::fit()
 {

@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 #include <stdexcept>
 
-#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
@@ -188,53 +186,6 @@ TEST_F(DialogsTest, AControlGoneFromTheDialogBeneathLeavesTheFocusInThatDialog)
     test::tap(Qt::Key_Escape);
     EXPECT_FALSE(test::runTask(std::move(first)).has_value());
     EXPECT_EQ(QApplication::focusWidget(), page);
-}
-
-// A control beneath the top layer that asks for the focus later (after the next turn, or after a
-// delay) does not take it from the top dialog: the keys typed go on reaching the top dialog's
-// field. Its own layer has it once it is on top again, when it was only holding the keys before.
-TEST_F(DialogsTest, ALateFocusRequestBeneathTheTopLayerLeavesTheFocusOnTop)
-{
-    enum class Ask { nextTurn, delayed };
-    for (const Ask ask : {Ask::nextTurn, Ask::delayed}) {
-        SCOPED_TRACE(int(ask));
-        // Beneath: a dialog whose body holds the keys until its field comes.
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        auto* holder = new QWidget;
-        holder->setFocusPolicy(Qt::StrongFocus);
-        auto* lateField = new QLineEdit(holder);
-        lateField->setObjectName(QStringLiteral("lateField"));
-        column->addWidget(holder);
-        auto beneath =
-            openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Beneath")}, content))->makeLayer());
-        holder->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), holder);
-        auto onTop = openPlain({.dialogTitle = QStringLiteral("On top")});
-        QWidget* topField = QApplication::focusWidget();
-        ASSERT_EQ(topField->objectName(), QStringLiteral("dialogField"));
-
-        if (ask == Ask::nextTurn)
-            QTimer::singleShot(0, lateField, [lateField] { lateField->setFocus(Qt::OtherFocusReason); });
-        else
-            FocusNodeX::requestFocusDelayed(lateField);
-        // The page beneath every layer asks too.
-        QTimer::singleShot(0, page, [this] { page->setFocus(Qt::OtherFocusReason); });
-        test::settle(200);
-        vc->advance(50);
-        test::settle(200);
-        EXPECT_EQ(QApplication::focusWidget(), topField);
-        test::tap(Qt::Key_7);
-        EXPECT_EQ(qobject_cast<QLineEdit*>(topField)->text(), QStringLiteral("7"));
-        EXPECT_TRUE(lateField->text().isEmpty());
-
-        test::tap(Qt::Key_Escape);
-        EXPECT_FALSE(test::runTask(std::move(onTop)).has_value());
-        EXPECT_EQ(QApplication::focusWidget(), lateField) << "its layer is on top again";
-        test::tap(Qt::Key_Escape);
-        EXPECT_FALSE(test::runTask(std::move(beneath)).has_value());
-        EXPECT_EQ(QApplication::focusWidget(), page);
-    }
 }
 
 TEST_F(DialogsTest, CanCloseFalseBlocksEveryWayAndOnCloseReplacesClosing)
