@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeZone>
 
 #include "backoffice/campaigns/campaigns_page.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
@@ -244,9 +245,11 @@ TEST_F(CampaignsEndToEnd, TheMenuOpensCampaignsAndACampaignCreatedWithTheKeysIsS
     const qint64 hours = (to->micros() - from->micros()) / 3'600'000'000LL;
     EXPECT_GE(hours, 30 * 24);
     EXPECT_LT(hours, 32 * 24);
-    EXPECT_EQ(to->toLocal().hour(), 23);
-    EXPECT_EQ(to->toLocal().minute(), 59);
-    EXPECT_EQ(from->toLocal().hour(), 0);
+    // On the store's clock (Oslo).
+    const QTimeZone storeZone("Europe/Oslo");
+    EXPECT_EQ(to->toQDateTime().toTimeZone(storeZone).time().hour(), 23);
+    EXPECT_EQ(to->toQDateTime().toTimeZone(storeZone).time().minute(), 59);
+    EXPECT_EQ(from->toQDateTime().toTimeZone(storeZone).time().hour(), 0);
 }
 
 // The whole road in English, two hours east of UTC: the "Campaigns" row of the main menu, Ctrl+N,
@@ -304,19 +307,21 @@ TEST_F(CampaignsEndToEnd, ACampaignMadeOnThePageIsFilledActivatedAndDeactivatedI
     EXPECT_EQ(dialog->cubit()->state().campaign().campaignUid, uid);
     EXPECT_EQ(stored->at("status"), "NEW");
     EXPECT_EQ(stored->at("discountType"), "QUALIFIED_PRODUCT");
-    // Today 00:00 here is 22:00 UTC the day before; the end of the day 30 days on is 21:59:59 UTC.
-    const QDateTime hereNow = QDateTime::currentDateTimeUtc().addSecs(2 * 3600);
-    const QDate today = hereNow.date();
-    const QDate last = hereNow.addSecs(2'592'000).date();
+    // Today 00:00 on the store's clock (Oslo), not this PC's two hours east, to the end of the day 30
+    // days on, sent in UTC.
+    const QTimeZone storeZone("Europe/Oslo");
+    const QDateTime storeNow = QDateTime::currentDateTimeUtc().toTimeZone(storeZone);
+    const QDate today = storeNow.date();
+    const QDate last = storeNow.addSecs(2'592'000).date();
     const std::string validFrom = stored->at("validFrom").get<std::string>();
     const std::string validTo = stored->at("validTo").get<std::string>();
     const auto from = api::DateTime::parse(validFrom);
     const auto to = api::DateTime::parse(validTo);
     ASSERT_TRUE(from && to);
     EXPECT_TRUE(from->isUtc() && to->isUtc()) << validFrom << " " << validTo;
-    EXPECT_EQ(from->toQDateTime().toUTC(), QDateTime(today.addDays(-1), QTime(22, 0), Qt::UTC)) << validFrom;
-    EXPECT_EQ(to->toQDateTime().toUTC(), QDateTime(last, QTime(21, 59, 59), Qt::UTC)) << validTo;
-    // The dialog shows them on this PC's clock.
+    EXPECT_EQ(from->toQDateTime().toUTC(), QDateTime(today, QTime(0, 0), storeZone).toUTC()) << validFrom;
+    EXPECT_EQ(to->toQDateTime().toUTC(), QDateTime(last, QTime(23, 59, 59), storeZone).toUTC()) << validTo;
+    // The dialog shows them on the store's clock.
     auto* shownFrom = dialog->findChild<QLabel*>(QStringLiteral("campaignInfoValidFrom"));
     ASSERT_NE(shownFrom, nullptr);
     EXPECT_EQ(shownFrom->text(), today.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" 00:00"));
