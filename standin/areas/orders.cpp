@@ -70,18 +70,10 @@ std::optional<OrderResponseSchema> findOrder(StandinStore& store, const QString&
     return store.table(kOrders).get<OrderResponseSchema>(orderUid);
 }
 
-std::optional<OrderResponseSchema> findAnyOrder(Call& call, const QString& orderUid)
-{
-    return order_figures::anyOrder(call.store, orderUid, call.now());
-}
-
 OrderResponseSchema storeOrder(Call& call)
 {
-    const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = findAnyOrder(call, uid);
-    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
-    return *order;
+    return order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
+                                       call.path(QStringLiteral("orderUid")), call.now());
 }
 
 // A settled or cancelled order takes no more changes.
@@ -232,7 +224,7 @@ Answer getOrder(Call& call) { return orderAnswer(call.store, storeOrder(call)); 
 Answer getOrderByOrderUid(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = findAnyOrder(call, uid);
+    const auto order = order_figures::anyOrder(call.store, uid, call.now());
     if (!order)
         throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
     return orderAnswer(call.store, *order);
@@ -425,7 +417,7 @@ QString kroner(qint64 minor)
 OrderResponseSchema tenantOrder(Call& call)
 {
     const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = findAnyOrder(call, uid);
+    const auto order = order_figures::anyOrder(call.store, uid, call.now());
     if (!order)
         throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
     return *order;
