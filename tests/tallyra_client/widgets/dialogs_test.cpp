@@ -252,6 +252,39 @@ TEST_F(DialogsTest, ALateFocusRequestBeneathTheTopLayerLeavesTheFocusOnTop)
     }
 }
 
+// The overlay went up over a dialog's field; when it goes, that field is gone or turned off: the
+// dialog has the keys, not a control of the page beneath it.
+TEST_F(DialogsTest, TheOverlayGoingLeavesTheFocusInTheTopDialogWhenItsFieldCannotTakeIt)
+{
+    enum class Field { gone, off };
+    for (const Field what : {Field::gone, Field::off}) {
+        SCOPED_TRACE(int(what));
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* first = new QLineEdit;
+        auto* second = new QLineEdit;
+        column->addWidget(first);
+        column->addWidget(second);
+        auto task =
+            openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Checking")}, content))->makeLayer());
+        second->setFocus();
+        auto* overlay = GlobalLoadingOverlayWidget::of(&window);
+        auto checking = overlay->hold();
+        ASSERT_EQ(QApplication::focusWidget(), overlay);
+        if (what == Field::gone)
+            delete second;
+        else
+            second->setEnabled(false);
+        checking.release();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_TRUE(top()->isAncestorOf(QApplication::focusWidget()))
+            << QApplication::focusWidget()->metaObject()->className();
+        test::tap(Qt::Key_Escape);
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+        EXPECT_EQ(QApplication::focusWidget(), page);
+    }
+}
+
 TEST_F(DialogsTest, CanCloseFalseBlocksEveryWayAndOnCloseReplacesClosing)
 {
     for (CloseBy how : kCloseWays) {
