@@ -4,12 +4,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/theme/color_theme.h"
 #include "core/ui/focus_moves.h"
 
@@ -37,6 +39,67 @@ void trimHeapSoon()
     }
     timer->start();
 #endif
+}
+
+DialogHost* hostOf(const QWidget* context)
+{
+    QWidget* window = windowOf(context);
+    return window ? window->findChild<DialogHost*>(QStringLiteral("tallyraDialogHost"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+// The last control of a layer (or of the pages, on the host) turned away from a late focus move
+// while a layer above it was open.
+class FocusAsked : public QObject {
+public:
+    explicit FocusAsked(QObject* owner) : QObject(owner) { setObjectName(QStringLiteral("tallyraFocusAsked")); }
+    QPointer<QWidget> widget;
+};
+
+FocusAsked* focusAskedOf(QObject* owner)
+{
+    if (auto* asked = owner->findChild<QObject*>(QStringLiteral("tallyraFocusAsked"), Qt::FindDirectChildrenOnly))
+        return static_cast<FocusAsked*>(asked);
+    return new FocusAsked(owner);
+}
+
+QWidget* takeFocusAsked(QObject* owner)
+{
+    auto* asked = owner->findChild<QObject*>(QStringLiteral("tallyraFocusAsked"), Qt::FindDirectChildrenOnly);
+    return asked ? std::exchange(static_cast<FocusAsked*>(asked)->widget, nullptr).data() : nullptr;
+}
+
+// A late focus move lands only in the top layer of its window (or above every layer: the loading
+// overlay, the banner); beneath it, the layer (or the pages) keeps it for when it is on top again.
+bool inTopLayer(const QWidget* widget)
+{
+    DialogHost* host = hostOf(widget);
+    DialogLayer* top = host ? host->top() : nullptr;
+    if (!top || widget == top || top->isAncestorOf(widget))
+        return true;
+    const QWidget* w = widget;
+    while (w && w->parentWidget() && !w->parentWidget()->isWindow())
+        w = w->parentWidget();
+    return w && w->property(kAboveDialogs).toBool();
+}
+
+void keepTurnedAway(QWidget* widget)
+{
+    if (DialogHost* host = hostOf(widget)) {
+        DialogLayer* layer = host->layerHolding(widget);
+        focusAskedOf(layer ? static_cast<QObject*>(layer) : host)->widget = widget;
+    }
+}
+
+// What gets the focus back when the layer above closes: where it was before that layer opened,
+// unless a control turned away meanwhile is inside it (a view holding the keys until its first
+// control comes) or it is gone.
+QWidget* focusBack(QWidget* before, QWidget* asked)
+{
+    const bool askedUsable = asked && asked->isVisible() && asked->isEnabled();
+    if (askedUsable && (!before || !before->isVisible() || before->isAncestorOf(asked)))
+        return asked;
+    return before;
 }
 } // namespace
 
@@ -224,6 +287,11 @@ DialogHost::DialogHost(QWidget* window) : QWidget(window)
     setObjectName(QStringLiteral("tallyraDialogHost"));
     setAttribute(Qt::WA_NoSystemBackground);
     window->installEventFilter(this);
+    static const bool gated = [] {
+        FocusNodeX::setLateFocusGate({.mayTake = inTopLayer, .keep = keepTurnedAway});
+        return true;
+    }();
+    Q_UNUSED(gated);
     fit();
     hide();
 }
@@ -308,12 +376,14 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event)
 
 void DialogHost::remove(DialogLayer* layer)
 {
-    const QPointer<QWidget> back = layer->m_focusBefore;
+    const QPointer<QWidget> before = layer->m_focusBefore;
     m_layers.removeAll(layer);
     m_layers.removeAll(nullptr);
     if (m_layers.isEmpty())
         hide();
-    if (auto* next = top()) {
+    auto* next = top();
+    const QPointer<QWidget> back = focusBack(before, takeFocusAsked(next ? static_cast<QObject*>(next) : this));
+    if (next) {
         // A control the layer beneath has since hidden (shown anew, its old one to be deleted)
         // would take the keys with it: the layer's own first control has them then.
         if (back && back->isVisible() && next->isAncestorOf(back))

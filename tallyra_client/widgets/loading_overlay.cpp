@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "widgets/dialog_host.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -19,6 +21,13 @@ namespace tallyra {
 namespace {
 // Set while the keys kept during loading include a scanner's.
 const char* const kTypedByScanner = "tallyraTypedByScanner";
+
+DialogLayer* topLayerOver(const QWidget* widget)
+{
+    auto* host =
+        widget->window()->findChild<DialogHost*>(QStringLiteral("tallyraDialogHost"), Qt::FindDirectChildrenOnly);
+    return host ? host->top() : nullptr;
+}
 } // namespace
 
 GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool isLoading)
@@ -152,13 +161,20 @@ void GlobalLoadingOverlayWidget::apply(bool shown, std::optional<QString> text)
         setFocusPolicy(Qt::NoFocus);
         ScanDetector::instance().clearStandIn(this);
         const bool hadFocus = hasFocus();
+        QPointer<QWidget> back = m_focusBefore;
+        m_focusBefore = nullptr;
+        // Where the focus came from gone, turned off or beneath a dialog opened meanwhile: the top
+        // dialog has it, before the hiding would pass it to the next control of the window.
+        if (hadFocus && !(back && back->isVisible() && back->isEnabled() && FocusNodeX::mayTakeLateFocus(back))) {
+            back = nullptr;
+            if (DialogLayer* top = topLayerOver(this))
+                top->focusInside();
+        }
         QWidget::hide();
         const bool byScanner = property(kTypedByScanner).toBool();
         setProperty(kTypedByScanner, false);
         const QList<TypedKey> typed = byScanner ? std::exchange(m_typed, {}) : QList<TypedKey>{};
         m_typed.clear();
-        QPointer<QWidget> back = m_focusBefore;
-        m_focusBefore = nullptr;
         const int cursor = std::exchange(m_cursorBefore, -1);
         if (hadFocus && back && back->isVisible()) {
             FocusNodeX::requestFocus(back);

@@ -4,9 +4,39 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "core/extensions/late_focus.h"
 #include "core/time/run_later.h"
 
 namespace tallyra::FocusNodeX {
+
+namespace {
+LateFocusGate& lateFocusGate()
+{
+    static LateFocusGate gate;
+    return gate;
+}
+} // namespace
+
+bool mayTakeLateFocus(const QWidget* widget)
+{
+    const LateFocusGate& gate = lateFocusGate();
+    return widget && (!gate.mayTake || gate.mayTake(widget));
+}
+
+bool takeLateFocus(QWidget* widget, Qt::FocusReason reason)
+{
+    if (!widget)
+        return false;
+    if (!mayTakeLateFocus(widget)) {
+        if (const LateFocusGate& gate = lateFocusGate(); gate.keep)
+            gate.keep(widget);
+        return false;
+    }
+    widget->setFocus(reason);
+    return true;
+}
+
+void setLateFocusGate(LateFocusGate gate) { lateFocusGate() = std::move(gate); }
 
 void requestFocus(QWidget* widget, Qt::FocusReason reason)
 {
@@ -18,7 +48,7 @@ void requestFocusNextTurn(QWidget* widget, Qt::FocusReason reason)
 {
     // Bound to the widget: nothing runs once it is gone.
     if (widget)
-        QTimer::singleShot(0, widget, [widget, reason] { widget->setFocus(reason); });
+        QTimer::singleShot(0, widget, [widget, reason] { takeLateFocus(widget, reason); });
 }
 
 void requestFocusNextTurn(QObject* context, std::function<QWidget*()> target, Qt::FocusReason reason)
@@ -27,14 +57,14 @@ void requestFocusNextTurn(QObject* context, std::function<QWidget*()> target, Qt
         return;
     QTimer::singleShot(0, context, [target = std::move(target), reason] {
         if (QWidget* widget = target())
-            widget->setFocus(reason);
+            takeLateFocus(widget, reason);
     });
 }
 
 void requestFocusDelayed(QWidget* widget, int msDelay)
 {
     // Bound to the widget: a timer that never fires goes with it.
-    runOnceLater(widget, msDelay, [widget] { widget->setFocus(Qt::OtherFocusReason); });
+    runOnceLater(widget, msDelay, [widget] { takeLateFocus(widget); });
 }
 
 std::function<void()> requestFocusDelayedCallback(QWidget* widget, int msDelay)

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "widgets/tween.h"
@@ -451,6 +452,9 @@ void ServiceOrderCaseFocus::focusWorkOrRailAfterFrame(std::function<bool()> isSt
             if (!self || !self->m_work || !self->m_work->isVisible())
                 return;
             if (isStillShown && isStillShown())
+                return;
+            // A dialog opened over the case meanwhile keeps the keys.
+            if (!FocusNodeX::mayTakeLateFocus(self->m_work))
                 return;
             if (!self->focusWork())
                 self->focusRail();

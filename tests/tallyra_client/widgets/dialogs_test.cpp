@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 #include <stdexcept>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
@@ -186,6 +188,101 @@ TEST_F(DialogsTest, AControlGoneFromTheDialogBeneathLeavesTheFocusInThatDialog)
     test::tap(Qt::Key_Escape);
     EXPECT_FALSE(test::runTask(std::move(first)).has_value());
     EXPECT_EQ(QApplication::focusWidget(), page);
+}
+
+// A control beneath the top layer that asked for the focus earlier (for the next turn, or after a
+// delay) does not take it from the top dialog when the move comes: the keys typed go on reaching the
+// top dialog's field. Its own layer has it once it is on top again, when it was only holding the
+// keys before; a late move within the top layer lands.
+TEST_F(DialogsTest, ALateFocusRequestBeneathTheTopLayerLeavesTheFocusOnTop)
+{
+    enum class Ask { nextTurn, nextTurnTarget, delayed };
+    for (const Ask ask : {Ask::nextTurn, Ask::nextTurnTarget, Ask::delayed}) {
+        SCOPED_TRACE(int(ask));
+        // Beneath: a dialog whose body holds the keys until its field comes.
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* holder = new QWidget;
+        holder->setFocusPolicy(Qt::StrongFocus);
+        auto* lateField = new QLineEdit(holder);
+        column->addWidget(holder);
+        auto beneath =
+            openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Beneath")}, content))->makeLayer());
+        holder->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), holder);
+        auto onTop = openPlain({.dialogTitle = QStringLiteral("On top")});
+        QWidget* topField = QApplication::focusWidget();
+        ASSERT_EQ(topField->objectName(), QStringLiteral("dialogField"));
+
+        const auto askLate = [ask](QWidget* widget) {
+            switch (ask) {
+            case Ask::nextTurn:
+                FocusNodeX::requestFocusNextTurn(widget);
+                break;
+            case Ask::nextTurnTarget:
+                FocusNodeX::requestFocusNextTurn(widget, [widget] { return widget; });
+                break;
+            case Ask::delayed:
+                FocusNodeX::requestFocusDelayed(widget);
+                break;
+            }
+        };
+        askLate(lateField);
+        // The page beneath every layer asks too.
+        askLate(page);
+        test::settle(200);
+        vc->advance(50);
+        test::settle(200);
+        ASSERT_EQ(QApplication::focusWidget(), topField);
+        test::tap(Qt::Key_7);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(topField)->text(), QStringLiteral("7"));
+        EXPECT_TRUE(lateField->text().isEmpty());
+
+        test::tap(Qt::Key_Escape);
+        EXPECT_FALSE(test::runTask(std::move(onTop)).has_value());
+        EXPECT_EQ(QApplication::focusWidget(), lateField) << "its layer is on top again";
+        askLate(holder);
+        test::settle(200);
+        vc->advance(50);
+        test::settle(200);
+        EXPECT_EQ(QApplication::focusWidget(), holder) << "a late move within the top layer";
+        test::tap(Qt::Key_Escape);
+        EXPECT_FALSE(test::runTask(std::move(beneath)).has_value());
+        EXPECT_EQ(QApplication::focusWidget(), page);
+    }
+}
+
+// The overlay went up over a dialog's field; when it goes, that field is gone or turned off: the
+// dialog has the keys, not a control of the page beneath it.
+TEST_F(DialogsTest, TheOverlayGoingLeavesTheFocusInTheTopDialogWhenItsFieldCannotTakeIt)
+{
+    enum class Field { gone, off };
+    for (const Field what : {Field::gone, Field::off}) {
+        SCOPED_TRACE(int(what));
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* first = new QLineEdit;
+        auto* second = new QLineEdit;
+        column->addWidget(first);
+        column->addWidget(second);
+        auto task =
+            openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("Checking")}, content))->makeLayer());
+        second->setFocus();
+        auto* overlay = GlobalLoadingOverlayWidget::of(&window);
+        auto checking = overlay->hold();
+        ASSERT_EQ(QApplication::focusWidget(), overlay);
+        if (what == Field::gone)
+            delete second;
+        else
+            second->setEnabled(false);
+        checking.release();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_TRUE(top()->isAncestorOf(QApplication::focusWidget()))
+            << QApplication::focusWidget()->metaObject()->className();
+        test::tap(Qt::Key_Escape);
+        EXPECT_FALSE(test::runTask(std::move(task)).has_value());
+        EXPECT_EQ(QApplication::focusWidget(), page);
+    }
 }
 
 TEST_F(DialogsTest, CanCloseFalseBlocksEveryWayAndOnCloseReplacesClosing)

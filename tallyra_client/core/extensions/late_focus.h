@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+#include <Qt>
+
+class QWidget;
+
+namespace tallyra::FocusNodeX {
+
+// Whether a move asked for earlier (next turn, after a delay) may still give widget the focus now:
+// false while a dialog opened meanwhile lies over it, so the keys stay with that dialog.
+bool mayTakeLateFocus(const QWidget* widget);
+// Gives widget the focus asked for earlier if it still may. One turned away is kept by the gate,
+// which gives it the focus once the dialog it is on is on top again.
+bool takeLateFocus(QWidget* widget, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+// What answers the two above; the dialog layers set it. None: every widget may.
+struct LateFocusGate {
+    std::function<bool(const QWidget*)> mayTake;
+    std::function<void(QWidget*)> keep;
+};
+void setLateFocusGate(LateFocusGate gate);
+
+} // namespace tallyra::FocusNodeX
