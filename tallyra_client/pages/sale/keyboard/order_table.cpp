@@ -984,7 +984,7 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
         if (lines.size() != m_lines.size())
             return true;
         for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines[i].uniqueId() != m_lines[i].uniqueId())
+            if (lines[i].uniqueId() != m_lines.at(i).uniqueId())
                 return true;
         return false;
     }();
@@ -992,8 +992,8 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
     QHash<QString, qsizetype> indexOf;
     indexOf.reserve(m_rows.size());
     for (qsizetype index = 0; index < m_lines.size(); ++index)
-        if (m_rows.contains(m_lines[index].uniqueId()))
-            indexOf.insert(m_lines[index].uniqueId(), index);
+        if (m_rows.contains(m_lines.at(index).uniqueId()))
+            indexOf.insert(m_lines.at(index).uniqueId(), index);
     bool rowsChanged = false;
     for (const QString& id : m_rows.keys()) {
         if (!indexOf.contains(id)) {
@@ -1010,7 +1010,7 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
         m_dragging && m_target && *m_target < m_lines.size() ? std::optional<qsizetype>(*m_target) : std::nullopt;
     if (indicatorAt) {
         QPalette p = m_indicator->palette();
-        p.setColor(QPalette::Window, m_lines[*indicatorAt].isReordable() ? kMoveGreen : kMoveRed);
+        p.setColor(QPalette::Window, m_lines.at(*indicatorAt).isReordable() ? kMoveGreen : kMoveRed);
         m_indicator->setPalette(p);
     }
     if (orderChanged || rowsChanged || indicatorAt != m_indicatorAt)
@@ -1027,7 +1027,7 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
 OrderTableRowInputs OrderTableRowsWidget::inputsFor(qsizetype index) const
 {
     const SaleState& state = m_context.sale->state();
-    const OrderLine& line = m_lines[index];
+    const OrderLine& line = m_lines.at(index);
     OrderTableRowInputs in;
     in.line = line;
     in.details = m_details;
@@ -1045,7 +1045,7 @@ OrderTableRowInputs OrderTableRowsWidget::inputsFor(qsizetype index) const
 
 OrderTableRowWidget* OrderTableRowsWidget::makeRow(qsizetype index)
 {
-    const QString id = m_lines[index].uniqueId();
+    const QString id = m_lines.at(index).uniqueId();
     auto* node = new FocusNode(this);
     node->setObjectName(QStringLiteral("OrderLineDescription"));
     m_descriptionNodes.insert(id, node);
@@ -1059,7 +1059,7 @@ OrderTableRowWidget* OrderTableRowsWidget::ensureRow(qsizetype index)
 {
     if (index < 0 || index >= m_lines.size())
         return nullptr;
-    if (OrderTableRowWidget* row = m_rows.value(m_lines[index].uniqueId())) {
+    if (OrderTableRowWidget* row = m_rows.value(m_lines.at(index).uniqueId())) {
         row->ensureCells();
         return row;
     }
@@ -1094,7 +1094,7 @@ void OrderTableRowsWidget::rebuildOrder()
             m_column->addWidget(m_indicator);
             m_indicatorAt = index;
         }
-        if (OrderTableRowWidget* row = m_rows.value(m_lines[index].uniqueId())) {
+        if (OrderTableRowWidget* row = m_rows.value(m_lines.at(index).uniqueId())) {
             m_column->addWidget(row);
             row->show();
         } else {
@@ -1124,7 +1124,7 @@ bool OrderTableRowsWidget::updateSight()
     bool changed = false;
     QSet<QString> inBand;
     for (qsizetype i = first; i <= last && i < m_lines.size(); ++i) {
-        const QString id = m_lines[i].uniqueId();
+        const QString id = m_lines.at(i).uniqueId();
         inBand.insert(id);
         if (OrderTableRowWidget* row = m_rows.value(id)) {
             row->setInSight(true);
@@ -1158,7 +1158,7 @@ bool OrderTableRowsWidget::eventFilter(QObject* watched, QEvent* event)
 QList<OrderTableRowWidget*> OrderTableRowsWidget::rowsInOrder() const
 {
     QList<OrderTableRowWidget*> rows;
-    for (const OrderLine& line : m_lines)
+    for (const OrderLine& line : std::as_const(m_lines))
         if (OrderTableRowWidget* row = m_rows.value(line.uniqueId()))
             rows << row;
     return rows;
@@ -1230,7 +1230,7 @@ void OrderTableRowsWidget::onFocusChanged()
             m_focus->setFocusedOrderLine(std::nullopt);
         return;
     }
-    for (const OrderLine& line : m_lines)
+    for (const OrderLine& line : std::as_const(m_lines))
         if (OrderTableRowWidget* row = m_rows.value(line.uniqueId()); row && row->isAncestorOf(f)) {
             m_focus->setFocusedOrderLine(line);
             return;
@@ -1243,7 +1243,7 @@ std::optional<int> OrderTableRowsWidget::indexOfFocusedLine() const
     if (!line)
         return std::nullopt;
     for (int i = 0; i < m_lines.size(); ++i)
-        if (m_lines[i].uniqueId() == line->uniqueId())
+        if (m_lines.at(i).uniqueId() == line->uniqueId())
             return i;
     return std::nullopt;
 }
@@ -1264,7 +1264,7 @@ KeyResult OrderTableRowsWidget::onKey(const QKeyEvent& event)
     const std::optional<int> index = indexOfFocusedLine();
     if (!index)
         return KeyResult::ignored;
-    OrderTableRowWidget* row = m_rows.value(m_lines[*index].uniqueId());
+    OrderTableRowWidget* row = m_rows.value(m_lines.at(*index).uniqueId());
     switch (event.key()) {
     case Qt::Key_Up:
         if (*index == 0)
@@ -1284,7 +1284,7 @@ KeyResult OrderTableRowsWidget::onKey(const QKeyEvent& event)
         }
         return KeyResult::handled;
     case Qt::Key_Space:
-        m_context.sale->onOrderItemSelected(m_lines[*index]);
+        m_context.sale->onOrderItemSelected(m_lines.at(*index));
         return KeyResult::handled;
     case Qt::Key_Left:
     case Qt::Key_Right: {
@@ -1352,7 +1352,7 @@ bool OrderTableRowsWidget::focusLastVisibleOrderLine()
 {
     const QRect area(m_scroll->viewport()->mapToGlobal(QPoint(0, 0)), m_scroll->viewport()->size());
     for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
-        FocusNode* node = m_descriptionNodes.value(m_lines[i].uniqueId());
+        FocusNode* node = m_descriptionNodes.value(m_lines.at(i).uniqueId());
         if (!node || !node->widget())
             continue;
         QWidget* w = node->widget();
@@ -1377,7 +1377,7 @@ bool OrderTableRowsWidget::focusFirstOrderLine()
     if (cells.isEmpty())
         return false;
     // The description cell, as from the product search above it.
-    FocusNode* node = m_descriptionNodes.value(m_lines.first().uniqueId());
+    FocusNode* node = m_descriptionNodes.value(m_lines.constFirst().uniqueId());
     if (node && node->requestFocus(Qt::ShortcutFocusReason))
         return true;
     FocusNodeX::requestFocus(cells.first(), Qt::ShortcutFocusReason);
@@ -1475,12 +1475,12 @@ qint64 OrderTableRowsWidget::sortOrderAt(int position) const
 
 void OrderTableRowsWidget::onMouseDrop(int oldIndex, int newIndex)
 {
-    if (oldIndex < 0 || oldIndex >= m_lines.size() || !m_lines[oldIndex].isReordable())
+    if (oldIndex < 0 || oldIndex >= m_lines.size() || !m_lines.at(oldIndex).isReordable())
         return;
-    if (newIndex < m_lines.size() && !m_lines[newIndex].isReordable())
+    if (newIndex < m_lines.size() && !m_lines.at(newIndex).isReordable())
         return;
     const qint64 sortOrder = sortOrderAt(newIndex);
-    spawn(m_context.sale->onOrderItemSortOrderChanged(m_lines[oldIndex].orderItem, sortOrder),
+    spawn(m_context.sale->onOrderItemSortOrderChanged(m_lines.at(oldIndex).orderItem, sortOrder),
           QStringLiteral("OrderTable.mouseMove"));
 }
 
@@ -1490,7 +1490,7 @@ void OrderTableRowsWidget::onOrderItemMoveShortcutActivated()
     if (!line || !line->isReordable() || m_dragging)
         return;
     for (int i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].orderItem.orderItemUid == line->orderItem.orderItemUid && m_lines[i].type == line->type) {
+        if (m_lines.at(i).orderItem.orderItemUid == line->orderItem.orderItemUid && m_lines.at(i).type == line->type) {
             m_dragging = true;
             m_target = i;
             m_start = i;
@@ -1507,7 +1507,7 @@ void OrderTableRowsWidget::onOrderItemMoveShortcutActivated()
 
 bool OrderTableRowsWidget::canDropAt(int index) const
 {
-    return index >= m_lines.size() || m_lines[index].isReordable();
+    return index >= m_lines.size() || m_lines.at(index).isReordable();
 }
 
 KeyResult OrderTableRowsWidget::handleKeyboardDragKeyEvent(const QKeyEvent& event)
@@ -1552,7 +1552,7 @@ KeyResult OrderTableRowsWidget::handleKeyboardDragKeyEvent(const QKeyEvent& even
 
 void OrderTableRowsWidget::onKeyboardMove(int start, int target)
 {
-    const OrderItem moved = m_lines[start].orderItem;
+    const OrderItem moved = m_lines.at(start).orderItem;
     const qint64 sortOrder = sortOrderAt(target);
     // The sale moves the line's own insurance line along.
     spawn(m_context.sale->onOrderItemSortOrderChanged(moved, sortOrder), QStringLiteral("OrderTable.keyboardMove"));
@@ -1563,7 +1563,7 @@ void OrderTableRowsWidget::onKeyboardMove(int start, int target)
             return;
         // The moved line at its new place.
         for (qsizetype i = 0; i < self->m_lines.size(); ++i) {
-            const OrderLine& line = self->m_lines[i];
+            const OrderLine& line = self->m_lines.at(i);
             if (line.orderItem.orderItemUid == movedUid && line.type != OrderLineType::note) {
                 OrderTableRowWidget* row = self->ensureRow(i);
                 if (FocusNode* node = self->m_descriptionNodes.value(line.uniqueId()))

@@ -528,6 +528,53 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     EXPECT_EQ(name->text(), QStringLiteral("Renamed first line"));
 }
 
+// The table reads the sale's own lines: no copy of its own, whatever it did with them.
+TEST_F(OpenSale, TheTableKeepsTheSalesLinesWithoutACopyOfItsOwn)
+{
+    QList<OrderItem> lines;
+    for (int i = 0; i < 40; ++i)
+        lines << keyboardSaleLine(QStringLiteral("l%1").arg(i), 100 * (i + 1));
+    openOrder(saleOrder(QStringLiteral("o1"), lines));
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    const auto shared = [&] { return view->rows()->lines().constData() == sale->state().getOrderLines().constData(); };
+    ASSERT_EQ(view->rows()->lines().size(), 40);
+    EXPECT_TRUE(shared()) << "opened";
+
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"a changed line",
+         [&] {
+             Order changed = saleOrder(QStringLiteral("o1"), lines);
+             changed.items[3].name = QStringLiteral("Renamed");
+             runTask(sale->onUpdateOrder(changed));
+         }},
+        {"the arrows down the lines",
+         [&] {
+             focus()->productSearch()->widget()->setFocus();
+             for (int i = 0; i < 40; ++i) {
+                 keyDown(Qt::Key_Down);
+                 pumpEvents(1);
+             }
+         }},
+        {"scrolled to the top", [&] { view->rows()->scrollArea()->verticalScrollBar()->setValue(0); }},
+        {"a line selected with Space",
+         [&] {
+             focus()->productSearch()->widget()->setFocus();
+             keyDown(Qt::Key_Down);
+             pumpEvents(2);
+             keyDown(Qt::Key_Space);
+         }},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        pumpEvents(20);
+        EXPECT_TRUE(shared()) << step.what;
+    }
+}
+
 TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
 {
     OrderItem longSku = keyboardSaleLine(QStringLiteral("a"), 100);
