@@ -486,7 +486,9 @@ bool ServiceOrderCaseFocus::focusAboveBody(QWidget* from)
 
 void ServiceOrderCaseFocus::revealFocus(QWidget* node, Qt::FocusReason reason)
 {
-    if (!node)
+    // A dialog opened over the case keeps the keys: a move of the case's that comes later (a turn
+    // or a frame after it was asked for) is dropped.
+    if (!node || !FocusNodeX::mayTakeLateFocus(node))
         return;
     FocusNodeX::requestFocus(node, reason);
     if (!node->isVisible())

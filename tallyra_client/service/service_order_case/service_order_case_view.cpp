@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
@@ -345,7 +346,8 @@ void ServiceOrderCaseView::refocusOpeningStopAfterFrame()
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self || !self->m_focus || !self->m_openingStop || QApplication::focusWidget() != self->m_openingStop)
+            if (!self || !self->m_focus || !self->m_openingStop || QApplication::focusWidget() != self->m_openingStop
+                || !FocusNodeX::mayTakeLateFocus(self))
                 return;
             self->m_placing = true;
             if (!self->m_focus->focusWork()) {
@@ -365,7 +367,8 @@ void ServiceOrderCaseView::focusOpeningStopAfterFrame(bool always)
     QMetaObject::invokeMethod(
         this,
         [self, always] {
-            if (!self || !self->m_focus)
+            // A dialog opened over the case meanwhile keeps the keys.
+            if (!self || !self->m_focus || !FocusNodeX::mayTakeLateFocus(self))
                 return;
             QWidget* now = QApplication::focusWidget();
             if (!always && now && now != self && !now->isAncestorOf(self))

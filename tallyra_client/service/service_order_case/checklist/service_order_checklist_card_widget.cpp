@@ -17,6 +17,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/extensions/string_extensions.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -933,7 +934,7 @@ void ServiceOrderChecklistCardWidget::onStartDeclined(const QString& uid)
         if (!self || self->isLive())
             return;
         if (QWidget* head = self->header(uid); head && head->isVisible()) {
-            FocusNodeX::requestFocus(head);
+            FocusNodeX::takeLateFocus(head);
             return;
         }
         if (ServiceOrderCaseFocus* focus = ServiceOrderCaseFocus::of(self))

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -174,7 +175,7 @@ void ServiceOrderCaseShelfBoxWidget::focusBoxAfterFrame(bool onlyWhenFocusIsNowh
             if (onlyWhenFocusIsNowhere && elsewhere)
                 return;
             if (node && canTakeKeyboardFocus(node)) {
-                FocusNodeX::requestFocus(node);
+                FocusNodeX::takeLateFocus(node);
                 return;
             }
             if (!elsewhere && self->m_caseFocus && !self->m_caseFocus->focusWork())

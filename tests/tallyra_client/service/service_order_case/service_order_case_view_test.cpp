@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/keyboard/key_router.h"
 #include "core/ui/focus_node.h"
@@ -20,6 +21,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -418,6 +420,58 @@ TEST_F(ServiceOrderCaseViewTest, TheCaseOpensInTheWorkColumnOrOnTheRail)
     pumpEvents(10);
     EXPECT_EQ(focusName(), QStringLiteral("onlyRail"));
     delete second;
+}
+
+// A move the case makes a turn after it was asked for (its opening focus; a control that goes
+// handing the focus to the work column) does not take the keys from a dialog opened over the case
+// meanwhile: what is typed next goes into the dialog's field.
+TEST_F(ServiceOrderCaseViewTest, ALateMoveOfTheCaseLeavesTheFocusInADialogOpenedOverIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> askLate;
+    } cases[] = {
+        {"opening",
+         [this] {
+             auto* second = new ServiceOrderCaseView;
+             second->setObjectName(QStringLiteral("secondCase"));
+             window.layout()->addWidget(second);
+             ServiceOrderCaseViewPieces p;
+             p.workSections = {row({stop("secondWork")})};
+             second->setPieces(std::move(p));
+         }},
+        {"control goes",
+         [this] {
+             focus("ServiceOrderCaseOptions");
+             ServiceOrderCaseViewPieces p;
+             p.workSections = {row({stop("workOnly")})};
+             view->setPieces(std::move(p));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A row that fails leaves the next one its own run.
+        [&] {
+            showCase();
+            pumpEvents(10);
+            c.askLate();
+            // The dialog opens in the same turn, before the case's move comes.
+            auto* content = new QWidget;
+            auto* field = new QLineEdit(content);
+            (new QVBoxLayout(content))->addWidget(field);
+            auto task =
+                openLayer(&window, (new GlobalDialog({.dialogTitle = QStringLiteral("PIN")}, content))->makeLayer());
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            pumpEvents(20);
+            ASSERT_EQ(QApplication::focusWidget(), field) << focusName().toStdString();
+            tap(Qt::Key_7);
+            EXPECT_EQ(field->text(), QStringLiteral("7"));
+            tap(Qt::Key_Escape);
+            EXPECT_FALSE(runTask(std::move(task)).has_value());
+        }();
+        DialogHost::of(&window)->closeAll();
+        delete window.findChild<ServiceOrderCaseView*>(QStringLiteral("secondCase"));
+    }
 }
 
 TEST_F(ServiceOrderCaseViewTest, AFocusedDropdownThatGoesHandsTheFocusToTheWorkColumn)
