@@ -2,7 +2,7 @@
 
 #include "app/device/device_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

@@ -2,7 +2,7 @@
 
 #include "core/diagnostics/failure_text.h"
 #include "core/text/form_validator.h"
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/amount_fields.h"

@@ -1,4 +1,4 @@
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

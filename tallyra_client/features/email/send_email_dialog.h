@@ -12,7 +12,7 @@
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "data/models/notification/email_notification_request.h"
-#include "features/notifications/email/create_email_notification_form.h"
+#include "features/email/create_email_notification_form.h"
 #include "widgets/text_field.h"
 
 class QWidget;
