@@ -12,8 +12,10 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
+#include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -41,6 +43,57 @@ inline std::function<void()> closeUnlessWriting(std::function<bool()> writing, s
     };
 }
 
+// The dialog frame around content, or null.
+inline GlobalDialog* dialogAround(QWidget* content)
+{
+    for (QWidget* w = content; w; w = w->parentWidget())
+        if (auto* dialog = qobject_cast<GlobalDialog*>(w))
+            return dialog;
+    return nullptr;
+}
+
+// Ends the dialog frame around content with none (a write dialog that has nothing to write).
+inline void closeDialogOf(QWidget* content)
+{
+    if (GlobalDialog* dialog = dialogAround(content))
+        dialog->pop();
+}
+
+// After a write whose answer was lost and which the read-back did not find: asks whether to send
+// it again, since the earlier try may still land. True only on the user's yes.
+inline QCoro::Task<bool> askToSendAgain(QPointer<QWidget> context, QString title, QString question)
+{
+    GlobalConfirmDialogOptions o;
+    o.title = std::move(title);
+    o.bodyText = std::move(question);
+    auto asking = GlobalConfirmDialog::open(context.data(), GlobalConfirmDialogType::yesNo, std::move(o));
+    const std::optional<bool> yes = co_await std::move(asking);
+    co_return yes.value_or(false) && context;
+}
+
+inline QCoro::Task<void> askThenSendAgainTask(QPointer<QWidget> context, QString title, QString question,
+                                              std::function<QCoro::Task<void>()> send)
+{
+    auto asking = askToSendAgain(context, std::move(title), std::move(question));
+    const bool yes = co_await std::move(asking);
+    if (context)
+        context->setProperty("tallyraAskingToSendAgain", false);
+    if (!yes || !context || !send)
+        co_return;
+    auto sending = send();
+    co_await std::move(sending);
+}
+
+// The same, then send on the yes; a second call while it asks does nothing.
+inline void askThenSendAgain(QWidget* context, QString title, QString question, std::function<QCoro::Task<void>()> send)
+{
+    if (!context || context->property("tallyraAskingToSendAgain").toBool())
+        return;
+    context->setProperty("tallyraAskingToSendAgain", true);
+    spawn(askThenSendAgainTask(context, std::move(title), std::move(question), std::move(send)),
+          QStringLiteral("askThenSendAgain"));
+}
+
 // What a write dialog's frame takes besides its cubit and content.
 struct WriteDialogOptions {
     // Title and width; the frame's onClose is the write dialog's own.
@@ -56,6 +109,9 @@ struct WriteDialogOptions {
     bool closeCubit = true;
     // Further writes that also keep the dialog open while they run.
     std::function<bool()> alsoWriting{};
+    // A close asked for while nothing is written that the dialog takes over (it asks first, say):
+    // true when it did; the frame closes otherwise.
+    std::function<bool()> closeTakenOver{};
     // A press outside the dialog asks it to close.
     bool barrierDismissible = true;
     // What has the focus when the dialog opens; the layer's own choice when null.
@@ -63,14 +119,36 @@ struct WriteDialogOptions {
 };
 using CreateDialogOptions = WriteDialogOptions;
 
+// What a write's state holds once it is done: an operation's result or a loaded value.
+template <class T, class E>
+const std::optional<T>& writtenValue(const AsyncState<T, E>& s)
+{
+    return s.result;
+}
+template <class T, class E>
+const std::optional<T>& writtenValue(const AsyncData<T, E>& s)
+{
+    return s.data;
+}
+template <class W>
+struct WrittenType;
+template <class T, class E>
+struct WrittenType<AsyncState<T, E>> {
+    using type = T;
+};
+template <class T, class E>
+struct WrittenType<AsyncData<T, E>> {
+    using type = T;
+};
+
 // Runs `content` in a dialog around one of the cubit's writes, followed through its `writeState`:
 // closing is refused while the write runs, the loading overlay covers the dialog meanwhile, a
 // failure shows its error banner and keeps the dialog open, a success shows the success banner
 // and closes the dialog. Resolves to the write's result, or nothing when the dialog was closed
 // without one. The state the write has when the dialog opens is not an outcome of it.
-template <class Cubit, class State, class T>
-QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<Cubit> cubit, QWidget* content,
-                                              AsyncState<T> State::*writeState, WriteDialogOptions options)
+template <class Cubit, class State, class W, class T = typename WrittenType<W>::type>
+QCoro::Task<std::optional<T>> openWriteDialog(const QWidget* context, std::shared_ptr<Cubit> cubit, QWidget* content,
+                                              W State::*writeState, WriteDialogOptions options)
 {
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto written = std::make_shared<std::optional<T>>();
@@ -79,7 +157,9 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
     std::function<bool()> writing = writesRunning(weak, writeState);
     if (options.alsoWriting)
         writing = [own = std::move(writing), also = options.alsoWriting] { return own() || also(); };
-    frame.onClose = closeUnlessWriting(std::move(writing), [dialogRef] {
+    frame.onClose = closeUnlessWriting(std::move(writing), [dialogRef, takenOver = options.closeTakenOver] {
+        if (takenOver && takenOver())
+            return;
         if (*dialogRef)
             (*dialogRef)->pop();
     });
@@ -88,7 +168,7 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
     *dialogRef = dialog;
 
     auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<AsyncState<T>>(cubit->state().*writeState);
+    auto previous = std::make_shared<W>(cubit->state().*writeState);
     const auto successText = options.successText;
     auto successMessage = std::move(options.successMessage);
     QObject::connect(cubit.get(), &CubitBase::changed, dialog,
@@ -96,7 +176,7 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
                          auto c = weak.lock();
                          if (!c)
                              return;
-                         const AsyncState<T>& s = c->state().*writeState;
+                         const W& s = c->state().*writeState;
                          if (s == *previous)
                              return;
                          *previous = s;
@@ -109,12 +189,12 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
                          hold->reset();
                          if (s.isError())
                              GlobalBanner::showErrorBanner(failureText(s.error));
-                         if (s.isComplete() && s.result) {
+                         if (s.isComplete() && writtenValue(s)) {
                              if (successMessage)
                                  GlobalBanner::showSuccessBanner(successMessage());
                              else if (successText)
                                  GlobalBanner::showSuccessBanner((AppLocalizations::current().*successText)());
-                             *written = *s.result;
+                             *written = *writtenValue(s);
                              if (*dialogRef)
                                  (*dialogRef)->pop(true);
                          }
@@ -135,7 +215,7 @@ QCoro::Task<std::optional<T>> openWriteDialog(QWidget* context, std::shared_ptr<
 
 // A write dialog whose write creates a record; resolves to the record.
 template <class Cubit, class State, class T>
-QCoro::Task<std::optional<T>> openCreateDialog(QWidget* context, std::shared_ptr<Cubit> cubit, QWidget* content,
+QCoro::Task<std::optional<T>> openCreateDialog(const QWidget* context, std::shared_ptr<Cubit> cubit, QWidget* content,
                                                AsyncState<T> State::*createState, CreateDialogOptions options)
 {
     return openWriteDialog(context, std::move(cubit), content, createState, std::move(options));

@@ -22,6 +22,7 @@
 #include "features/orders/search/order_search_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -442,4 +443,41 @@ TEST_F(DeliveriesPageEndToEnd, AChangedStatusKeepsTheDeliverysLinesAndEverything
     test::screenshot(&run.window(), QStringLiteral("e2e_delivery_status_changed"));
     DialogHost::of(&run.window())->closeAll();
     test::pumpEvents(20);
+}
+
+// The stand-in saves the new times and loses the answer: the dialog reads the order's deliveries
+// back, finds the day saved, and closes with its banner without asking to send again.
+TEST_F(DeliveriesPageEndToEnd, TimesWhoseAnswerIsLostAreReadBackFromTheOrder)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::orderHandlingDeliveries);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesPage*>() != nullptr; }, 10000));
+    auto* page = run.window().findChild<DeliveriesPage*>();
+    ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).contains("delivery-demo-1"); }, 10000));
+    auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-1"));
+    ASSERT_TRUE(row);
+    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    test::pumpEvents(10);
+    test::tap(Qt::Key_T, Qt::ControlModifier);
+    ChangeDeliveryDateDialog* dates = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return (dates = run.window().findChild<ChangeDeliveryDateDialog*>()) != nullptr; }, 5000));
+    test::pumpEvents(100);
+    const QDate agreed = QDate::currentDate().addDays(10);
+    dates->agreedField()->dayPart()->editor()->setFocus(Qt::OtherFocusReason);
+    test::pumpEvents(10);
+    typeDeliveryPageKeys(agreed.toString(QStringLiteral("ddMMyyyy")));
+    test::pumpEvents(20);
+    standin.faultRoute(QStringLiteral("updateOrderDelivery"), {standin::RouteFault::Kind::Lost});
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<ChangeDeliveryDateDialog*>() == nullptr; }, 10000))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    EXPECT_EQ(run.window().findChild<QLabel*>(QStringLiteral("confirmDialogBody")), nullptr);
+    ASSERT_TRUE(GlobalBanner::current());
+    EXPECT_EQ(GlobalBanner::current()->text(), AppLocalizations::current().deliveryTimesChangedSuccessText());
+    const api::Json* stored = standin.store().table(QStringLiteral("orderDeliveries")).find("delivery-demo-1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at("delivery").at("shipping").at("agreedDeliveryDate").get<std::string>().substr(0, 10),
+              agreed.toString(Qt::ISODate).toStdString());
 }

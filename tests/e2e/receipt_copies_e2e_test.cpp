@@ -17,6 +17,7 @@
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/receipt_copies.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -181,4 +182,30 @@ TEST_F(ReceiptCopiesEndToEnd, ARegisteredPaymentShowsInTheReReadReceipt)
     ASSERT_EQ(listed->state().payments.data->size(), 1);
     EXPECT_EQ(listed->state().payments.data->first().externalReference, QStringLiteral("KID 4711"));
     details->close();
+}
+
+// The stand-in books the payment and loses the answer: the invoice's payments read back show it,
+// so the registration completes with it and nothing is booked twice.
+TEST_F(ReceiptCopiesEndToEnd, APaymentWhoseAnswerIsLostIsReadBackNotBookedTwice)
+{
+    makeInvoice();
+    const Settlement invoice = readReceipt().settlements.first();
+    h.standin().faultRoute(QStringLiteral("addPaymentForSettlement"), {standin::RouteFault::Kind::Lost});
+    auto registering = RegisterPaymentCubit::create(order, repositories.orderRepository(), invoice);
+    registering->onAmountChanged(RegisterPaymentCubit::amountOf(QStringLiteral("400")));
+    runTask(registering->onSubmitted());
+    const RegisterPaymentState& s = registering->state();
+    ASSERT_TRUE(s.registerPaymentState.isComplete()) << s.registerPaymentState.error.value_or("").toStdString();
+    EXPECT_EQ(s.registerPaymentState.result->amount, 40000);
+    EXPECT_FALSE(s.earlierTryMayLand);
+
+    standin::StandinStore& st = h.standin().store();
+    int booked = 0;
+    for (const auto& [uid, row] : st.table(standin::receipt_copies::kSettlementPayments).rows())
+        if (row.value("orderUid", std::string()) == order.orderUid.toStdString())
+            ++booked;
+    EXPECT_EQ(booked, 1) << "one payment in the books";
+    const Settlement reread = readReceipt().settlements.first();
+    EXPECT_EQ(reread.paymentAmount, 40000);
+    registering->close();
 }

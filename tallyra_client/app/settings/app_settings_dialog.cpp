@@ -16,11 +16,11 @@
 #include "l10n/l10n.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/info_views.h"
-#include "widgets/loading_overlay.h"
 
 namespace tallyra {
 
@@ -57,10 +57,9 @@ QWidget* makeLanguageDropdown(const QString& languageCode, std::function<void(co
     return field;
 }
 
-AppSettingsView::AppSettingsView(std::shared_ptr<AppSettingsFormCubit> form, std::shared_ptr<AppSettingsCubit> settings,
-                                 std::shared_ptr<AppCubit> app, std::function<void()> close, QWidget* parent)
-    : QWidget(parent), m_form(std::move(form)), m_settings(std::move(settings)), m_app(std::move(app)),
-      m_close(std::move(close))
+AppSettingsView::AppSettingsView(std::shared_ptr<AppSettingsFormCubit> form, std::shared_ptr<AppCubit> app,
+                                 QWidget* parent)
+    : QWidget(parent), m_form(std::move(form)), m_app(std::move(app))
 {
     setObjectName(QStringLiteral("appSettingsView"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -147,22 +146,6 @@ void AppSettingsView::onFormState()
     const AppSettingsFormState& s = m_form->state();
     const AppSettingsFormState initial{m_initialLanguage, std::nullopt, {}};
     m_save->setButtonDisabled(s == initial);
-    if (s.saveSettingsState.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        return;
-    }
-    m_hold.reset();
-    if (s.saveSettingsState.isError()) {
-        GlobalBanner::showErrorBanner(s.saveSettingsState.error.value_or(QString()));
-    } else if (s.saveSettingsState.isComplete() && s.saveSettingsState.result) {
-        const TenantUser saved = *s.saveSettingsState.result;
-        auto settings = m_settings;
-        auto close = m_close;
-        if (close)
-            close();
-        settings->onInitSettingsFromUser(saved);
-    }
 }
 
 void AppSettingsView::onAppState()
@@ -184,21 +167,18 @@ QCoro::Task<void> AppSettingsOpenDialog::open(const QWidget* context)
     auto settings = std::static_pointer_cast<AppSettingsCubit>(root->lookup<AppSettingsCubit>().shared_from_this());
     auto app = std::static_pointer_cast<AppCubit>(root->lookup<AppCubit>().shared_from_this());
 
-    GlobalDialogOptions options;
-    options.dialogTitle = AppLocalizations::current().settings();
-    options.width = 500;
-    auto frame = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new AppSettingsView(form, settings, app, [frame] {
-        if (*frame)
-            (*frame)->pop();
-    });
-    auto* dialog = new GlobalDialog(options, view);
-    *frame = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->languageField()));
-    auto waiting = openLayer(context, layer);
-    co_await std::move(waiting);
+    auto* view = new AppSettingsView(form, app);
+    WriteDialogOptions write;
+    write.frame.dialogTitle = AppLocalizations::current().settings();
+    write.frame.width = 500;
+    write.initialFocus = view->languageField();
+    write.closeCubit = false;
+    auto saving = openWriteDialog(context, form, view, &AppSettingsFormState::saveSettingsState, std::move(write));
+    const std::optional<TenantUser> saved = co_await std::move(saving);
     form->close();
+    // The saved user's settings (the language) take effect once the dialog has gone.
+    if (saved)
+        settings->onInitSettingsFromUser(*saved);
 }
 
 } // namespace tallyra

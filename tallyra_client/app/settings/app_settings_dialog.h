@@ -29,8 +29,9 @@ const QList<QString>& settingsLanguageCodes();
 class AppSettingsView : public QWidget {
     Q_OBJECT
 public:
-    AppSettingsView(std::shared_ptr<AppSettingsFormCubit> form, std::shared_ptr<AppSettingsCubit> settings,
-                    std::shared_ptr<AppCubit> app, std::function<void()> close, QWidget* parent = nullptr);
+    // The form of the write dialog that open() frames.
+    AppSettingsView(std::shared_ptr<AppSettingsFormCubit> form, std::shared_ptr<AppCubit> app,
+                    QWidget* parent = nullptr);
     ~AppSettingsView() override;
 
     GlobalButton* saveButton() const { return m_save; }
@@ -47,9 +48,7 @@ private:
     void onAppState();
 
     std::shared_ptr<AppSettingsFormCubit> m_form;
-    std::shared_ptr<AppSettingsCubit> m_settings;
     std::shared_ptr<AppCubit> m_app;
-    std::function<void()> m_close;
     QString m_initialLanguage;
     bool m_labFeatures = false;
     int m_taps = 0;
@@ -57,7 +56,6 @@ private:
     GlobalButton* m_updates = nullptr;
     QWidget* m_language = nullptr;
     QWidget* m_version = nullptr;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 class AppSettingsOpenDialog {

@@ -30,6 +30,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -596,30 +597,29 @@ void ChangeDeliveryDateDialog::submit()
             m_onDone(std::nullopt);
         return;
     }
-    spawn(m_cubit->onChangeDeliveryTimes(r.agreedDate, m_deliveries, r.expectedDate, timeslotUid),
-          QStringLiteral("ChangeDeliveryDateDialog.submit"));
+    if (!m_mayStillLand) {
+        spawn(m_cubit->onChangeDeliveryTimes(r.agreedDate, m_deliveries, r.expectedDate, timeslotUid),
+              QStringLiteral("ChangeDeliveryDateDialog.submit"));
+        return;
+    }
+    askThenSendAgain(this, l.deliveryChangeTimesButtonLabel(), l.deliveryChangeAgainAfterLostAnswer(),
+                     [this, r, timeslotUid] {
+                         return m_cubit->onChangeDeliveryTimes(r.agreedDate, m_deliveries, r.expectedDate, timeslotUid);
+                     });
 }
 
 void ChangeDeliveryDateDialog::onUpdateState()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const AsyncState<bool>& s = m_cubit->state().updateDeliveryTimesState;
     if (m_shownTimes == s.status)
         return;
     m_shownTimes = s.status;
-    if (s.isInProgress()) {
-        if (!m_overlay)
-            m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        m_submit->setWorking(true);
-        return;
-    }
-    m_overlay.reset();
-    m_submit->setWorking(false);
-    if (s.isError()) {
-        GlobalBanner::showErrorBanner(failureText(s.error));
-    } else if (s.isComplete() && !m_done) {
+    m_submit->setWorking(s.isInProgress());
+    if (s.isError() && m_cubit->state().changeMayStillLand)
+        m_mayStillLand = true;
+    // The frame shows the overlay, the banners and closes; the view keeps what was changed.
+    if (s.isComplete() && !m_done) {
         m_done = true;
-        GlobalBanner::showSuccessBanner(l.deliveryTimesChangedSuccessText());
         if (m_onDone)
             m_onDone(resultNow());
     }
@@ -637,30 +637,29 @@ ChangeDeliveryDateDialog::open(QWidget* context, std::shared_ptr<UpdateDeliverie
     if (!pickup && deliveries.size() == 1 && !first.dynamicOptions)
         slots = DeliveryTimeslotsCubit::create(first.deliveryProviderMethodUid, first.deliveryProviderUid, timeslots);
     auto result = std::make_shared<std::optional<ChangeDeliveryDateResult>>();
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
+    auto holder = std::make_shared<QPointer<QWidget>>();
     auto* view = new ChangeDeliveryDateDialog(
         cubit, std::move(deliveries), slots,
         [result, holder](std::optional<ChangeDeliveryDateResult> r) {
+            const bool changed = r.has_value();
             *result = std::move(r);
-            if (*holder)
-                (*holder)->pop();
+            // A change closes with the write; nothing to change closes here.
+            if (!changed && *holder)
+                closeDialogOf(*holder);
         },
         &timeslots);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().deliveryChangeTimesButtonLabel();
+    *holder = view;
+    WriteDialogOptions write;
+    write.frame.dialogTitle = AppLocalizations::current().deliveryChangeTimesButtonLabel();
     if (!pickup)
-        frame.width = 640;
-    std::weak_ptr<UpdateDeliveriesCubit> weak = cubit;
-    frame.onClose = [holder, weak] {
-        auto c = weak.lock();
-        if (*holder && !(c && c->state().updateDeliveryTimesState.isInProgress()))
-            (*holder)->pop();
-    };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("changeDeliveryDateFrame"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
+        write.frame.width = 640;
+    write.objectName = QStringLiteral("changeDeliveryDateFrame");
+    write.successText = &AppLocalizations::deliveryTimesChangedSuccessText;
+    // The page's bulk controller outlives the dialog.
+    write.closeCubit = false;
+    auto writing =
+        openWriteDialog(context, cubit, view, &UpdateDeliveriesState::updateDeliveryTimesState, std::move(write));
+    co_await std::move(writing);
     if (slots)
         slots->close();
     co_return *result;
@@ -729,7 +728,6 @@ bool ChangeDeliveryProviderMethodDialog::canSubmit() const
 
 void ChangeDeliveryProviderMethodDialog::render()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const UpdateDeliveriesState& s = m_cubit->state();
     const UpdateDeliveriesState previous = m_last;
     m_last = s;
@@ -756,20 +754,12 @@ void ChangeDeliveryProviderMethodDialog::render()
     m_submit->setButtonDisabled(!canSubmit());
     if (previous.updateDeliveryMethodState == s.updateDeliveryMethodState)
         return;
-    if (s.updateDeliveryMethodState.isInProgress()) {
-        if (!m_overlay)
-            m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        m_submit->setWorking(true);
-        return;
-    }
-    m_overlay.reset();
-    m_submit->setWorking(false);
-    if (s.updateDeliveryMethodState.isError()) {
-        GlobalBanner::showErrorBanner(failureText(s.updateDeliveryMethodState.error));
-    } else if (s.updateDeliveryMethodState.isComplete() && !m_done && m_chosen) {
+    m_submit->setWorking(s.updateDeliveryMethodState.isInProgress());
+    if (s.updateDeliveryMethodState.isError() && s.changeMayStillLand)
+        m_mayStillLand = true;
+    // The frame shows the overlay, the banners and closes; the view keeps the chosen pair.
+    if (s.updateDeliveryMethodState.isComplete() && !m_done && m_chosen) {
         m_done = true;
-        GlobalBanner::showSuccessBanner(
-            l.deliveryMethodWasChangedSuccessText(s.updateDeliveryMethodState.result.value_or(m_chosen->label())));
         if (m_onChanged)
             m_onChanged(*m_chosen);
     }
@@ -783,8 +773,14 @@ void ChangeDeliveryProviderMethodDialog::submit()
         return;
     if (m_dropdown && m_dropdown->validate())
         return;
-    spawn(m_cubit->onChangeDeliveryMethod(m_deliveries, *m_chosen),
-          QStringLiteral("ChangeDeliveryProviderMethodDialog.submit"));
+    if (!m_mayStillLand) {
+        spawn(m_cubit->onChangeDeliveryMethod(m_deliveries, *m_chosen),
+              QStringLiteral("ChangeDeliveryProviderMethodDialog.submit"));
+        return;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(this, l.deliveryChangeDeliveryMethodButtonLabel(), l.deliveryChangeAgainAfterLostAnswer(),
+                     [this, pair = *m_chosen] { return m_cubit->onChangeDeliveryMethod(m_deliveries, pair); });
 }
 
 QCoro::Task<std::optional<DeliveryProviderWithMethod>>
@@ -795,27 +791,26 @@ ChangeDeliveryProviderMethodDialog::open(QWidget* context, std::shared_ptr<Updat
     if (deliveries.isEmpty() || !cubit)
         co_return std::nullopt;
     auto result = std::make_shared<std::optional<DeliveryProviderWithMethod>>();
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new ChangeDeliveryProviderMethodDialog(cubit, std::move(deliveries), std::move(initialValue),
-                                                        [result, holder](DeliveryProviderWithMethod pair) {
-                                                            *result = std::move(pair);
-                                                            if (*holder)
-                                                                (*holder)->pop();
-                                                        });
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().deliveryChangeDeliveryMethodButtonLabel();
-    frame.width = 650;
+    auto* view = new ChangeDeliveryProviderMethodDialog(
+        cubit, std::move(deliveries), std::move(initialValue),
+        [result](DeliveryProviderWithMethod pair) { *result = std::move(pair); });
+    WriteDialogOptions write;
+    write.frame.dialogTitle = AppLocalizations::current().deliveryChangeDeliveryMethodButtonLabel();
+    write.frame.width = 650;
+    write.objectName = QStringLiteral("changeDeliveryMethodFrame");
     std::weak_ptr<UpdateDeliveriesCubit> weak = cubit;
-    frame.onClose = [holder, weak] {
+    write.successMessage = [weak, result] {
         auto c = weak.lock();
-        if (*holder && !(c && c->state().updateDeliveryMethodState.isInProgress()))
-            (*holder)->pop();
+        QString label = result->has_value() ? (*result)->label() : QString();
+        if (c && c->state().updateDeliveryMethodState.result)
+            label = *c->state().updateDeliveryMethodState.result;
+        return AppLocalizations::current().deliveryMethodWasChangedSuccessText(label);
     };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("changeDeliveryMethodFrame"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
+    // The page's bulk controller outlives the dialog.
+    write.closeCubit = false;
+    auto writing =
+        openWriteDialog(context, cubit, view, &UpdateDeliveriesState::updateDeliveryMethodState, std::move(write));
+    co_await std::move(writing);
     co_return *result;
 }
 

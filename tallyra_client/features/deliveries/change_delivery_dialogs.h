@@ -27,7 +27,6 @@ class DeliveryTimeslotsCubit;
 class GlobalButton;
 class GlobalCheckboxWidget;
 class GlobalDateFieldWidget;
-class LoadingOverlayHold;
 class TimeslotDropdownWidget;
 class TimeslotRepository;
 enum class DeliveryStateENUM;
@@ -124,6 +123,8 @@ private:
     bool m_updateAllConfirmed = false;
     bool m_done = false;
     bool m_choosingInDropdown = false;
+    // An earlier try's answer was lost and may still land: sending again asks first.
+    bool m_mayStillLand = false;
 
     QWidget* m_timeslotButtonSlot = nullptr;
     QWidget* m_expectedSlot = nullptr;
@@ -142,7 +143,6 @@ private:
     std::unique_ptr<TimeslotRepository> m_timeslotRepository;
     QPointer<QWidget> m_timeslotButton;
     std::optional<QString> m_shownSelectedUid;
-    std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
 
 // Moves one or more deliveries to another provider and method.
@@ -176,13 +176,14 @@ private:
     std::optional<DeliveryProviderWithMethod> m_chosen;
     bool m_updateAllConfirmed = false;
     bool m_done = false;
+    // An earlier try's answer was lost and may still land: sending again asks first.
+    bool m_mayStillLand = false;
     QWidget* m_choiceSlot = nullptr;
     QPointer<DeliveryProviderDropdownWidget> m_dropdown;
     GlobalButton* m_submit = nullptr;
     GlobalCheckboxWidget* m_updateAll = nullptr;
     std::optional<AsyncStatus> m_shownPairs;
     UpdateDeliveriesState m_last;
-    std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
 
 // Picks a new state for one delivery; writes nothing itself.

@@ -1,9 +1,13 @@
 #include "features/deliveries/update_deliveries_cubit.h"
 
+#include <functional>
+
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -106,6 +110,49 @@ QCoro::Task<void> UpdateDeliveriesCubit::onInit()
     emit(done);
 }
 
+namespace {
+
+bool sameDeliveryDay(const std::optional<api::DateTime>& held, const std::optional<api::DateTime>& sent)
+{
+    if (!held || !sent)
+        return held.has_value() == sent.has_value();
+    return held->toQDateTime().toUTC().date() == sent->toQDateTime().toUTC().date();
+}
+
+// One delivery's write. A lost answer is read back from the order's deliveries: when the delivery
+// holds the change the walk goes on, else mayLand is set and the failure stands. Delivery writes
+// carry no uid of ours, so nothing but the read tells.
+QCoro::Task<void> writeDeliveryChange(const OrderRepository& orders, const DeliveryDataUpdate& d, QString tenantUid,
+                                      OrderDeliveryUpdate update, OrderDeliveryDatesCleared cleared,
+                                      std::function<bool(const OrderDelivery&)> holds, bool& mayLand)
+{
+    std::exception_ptr failure;
+    try {
+        auto writing = orders.updateOrderDelivery(update, d.deliveryUid, d.orderUid, d.storeUid, tenantUid, cleared);
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    if (!isWriteOutcomeUnknown(failure))
+        std::rethrow_exception(failure);
+    bool landed = false;
+    try {
+        auto reading = orders.listDeliveriesForAnOrder(d.orderUid, d.storeUid, tenantUid);
+        const OrderDeliveryListResponse read = co_await std::move(reading);
+        for (const OrderDelivery& held : read.items)
+            if (held.deliveryUid == d.deliveryUid)
+                landed = holds(held);
+    } catch (...) {}
+    if (landed)
+        co_return;
+    mayLand = true;
+    std::rethrow_exception(failure);
+}
+
+} // namespace
+
 QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wrapped<api::DateTime>> agreedDate,
                                                                QList<DeliveryDataUpdate> deliveries,
                                                                std::optional<Wrapped<api::DateTime>> expectedDate,
@@ -116,6 +163,7 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wra
     s.updateDeliveryTimesState = AsyncState<bool>::inProgress();
     emit(s);
     const QString tenantUid = deliveriesTenantUid();
+    bool mayLand = false;
     auto walking = AsyncState<bool>::guard([&]() -> QCoro::Task<bool> {
         for (const DeliveryDataUpdate& d : deliveries) {
             OrderDeliveryUpdate update;
@@ -146,15 +194,30 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wra
                 }
                 update.shippingChange = shipping;
             }
-            auto writing =
-                m_orders.updateOrderDelivery(update, d.deliveryUid, d.orderUid, d.storeUid, tenantUid, cleared);
+            const bool pickup = d.storePickup.has_value();
+            const bool expectedSent = !pickup && expectedDate && !d.dynamicOptions;
+            const bool timeslotSent = !pickup && timeslotUid && !d.dynamicOptions;
+            auto holds = [pickup, expectedSent, timeslotSent, agreedDate, expectedDate,
+                          timeslotUid](const OrderDelivery& held) {
+                if (pickup)
+                    return held.storePickup && sameDeliveryDay(held.storePickup->agreedPickupDate, agreedDate->value);
+                if (expectedSent && !sameDeliveryDay(held.shipping.expectedDeliveryDate, expectedDate->value))
+                    return false;
+                if (agreedDate && !sameDeliveryDay(held.shipping.agreedDeliveryDate, agreedDate->value))
+                    return false;
+                return !timeslotSent || held.shipping.deliveryProviderMethodTimeslotUid == *timeslotUid;
+            };
+            auto writing = writeDeliveryChange(m_orders, d, tenantUid, update, cleared, holds, mayLand);
             co_await std::move(writing);
         }
         co_return true;
     });
     auto outcome = co_await std::move(walking);
+    if (mayLand)
+        outcome = AsyncState<bool>::failed(AppLocalizations::current().deliveryChangeAnswerLostMayStillLand());
     UpdateDeliveriesState done = state().next();
     done.updateDeliveryTimesState = std::move(outcome);
+    done.changeMayStillLand = mayLand;
     emit(done);
 }
 
@@ -166,6 +229,7 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryMethod(QList<DeliveryDa
     s.updateDeliveryMethodState = AsyncState<QString>::inProgress();
     emit(s);
     const QString tenantUid = deliveriesTenantUid();
+    bool mayLand = false;
     auto walking = AsyncState<QString>::guard([&]() -> QCoro::Task<QString> {
         for (const DeliveryDataUpdate& d : deliveries) {
             OrderDeliveryUpdate update;
@@ -174,14 +238,21 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryMethod(QList<DeliveryDa
             shipping.deliveryProviderMethodUid = pair.deliveryProviderMethod.deliveryProviderMethodUid;
             shipping.deliveryProviderMethodTimeslotUid = QString();
             update.shippingChange = shipping;
-            auto writing = m_orders.updateOrderDelivery(update, d.deliveryUid, d.orderUid, d.storeUid, tenantUid);
+            auto holds = [pair](const OrderDelivery& held) {
+                return held.shipping.deliveryProviderUid == pair.deliveryProvider.deliveryProviderUid
+                    && held.shipping.deliveryProviderMethodUid == pair.deliveryProviderMethod.deliveryProviderMethodUid;
+            };
+            auto writing = writeDeliveryChange(m_orders, d, tenantUid, update, {}, holds, mayLand);
             co_await std::move(writing);
         }
         co_return pair.label();
     });
     auto outcome = co_await std::move(walking);
+    if (mayLand)
+        outcome = AsyncState<QString>::failed(AppLocalizations::current().deliveryChangeAnswerLostMayStillLand());
     UpdateDeliveriesState done = state().next();
     done.updateDeliveryMethodState = std::move(outcome);
+    done.changeMayStillLand = mayLand;
     emit(done);
 }
 

@@ -57,6 +57,9 @@ struct UpdateDeliveriesState {
     // Complete carries the chosen pair's label.
     AsyncState<QString> updateDeliveryMethodState;
     AsyncData<Base64EncodedFile> createDeliveryPackingListState;
+    // The last times or method change failed with its answer lost, and the delivery read back did
+    // not hold it: it may still land, so sending it again needs the user's yes.
+    bool changeMayStillLand = false;
 
     // The operation states that are not given go back to idle.
     UpdateDeliveriesState next() const

@@ -1,7 +1,6 @@
 #include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/extensions/focus_extensions.h"
@@ -111,15 +110,12 @@ private:
         if (!next && toHadFocus)
             next = m_to;
         m_focusNext = 0;
-        // After the closing menu has given the focus back.
+        // After the closing menu has given the focus back, which takes it a turn of its own.
         if (next) {
             QPointer<QWidget> target(next);
-            QTimer::singleShot(0, next, [target] {
-                if (target)
-                    QTimer::singleShot(0, target, [target] {
-                        if (target)
-                            FocusNodeX::requestFocus(target, Qt::TabFocusReason);
-                    });
+            FocusNodeX::requestFocusNextTurn(next, [target]() -> QWidget* {
+                FocusNodeX::requestFocusNextTurn(target.data(), Qt::TabFocusReason);
+                return nullptr;
             });
         }
     }

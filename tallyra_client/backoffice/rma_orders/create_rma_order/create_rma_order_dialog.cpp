@@ -27,10 +27,10 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
@@ -461,69 +461,43 @@ QCoro::Task<std::optional<RMAOrder>> CreateRMAOrderDialog::open(QWidget* context
     GlobalCallbackShortcuts::attach(content,
                                     ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
 
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
     auto result = std::make_shared<std::optional<RMAOrder>>();
     auto asking = std::make_shared<bool>(false);
     std::weak_ptr<CreateRmaOrderCubit> weak = cubit;
-    GlobalDialogOptions frame;
-    frame.dialogTitle =
+    WriteDialogOptions write;
+    write.frame.dialogTitle =
         cubit->state().purchaseOrder ? l.rmaOrderCreateFromPurchaseOrderDialogTitle() : l.createRmaDialogTitle();
-    frame.width = 560;
-    frame.flexibleContent = true;
-    frame.contentPadding = QMargins(0, 0, 0, 0);
-    frame.onClose = [dialogRef, weak, asking, result] {
+    write.frame.width = 560;
+    write.frame.flexibleContent = true;
+    write.frame.contentPadding = QMargins(0, 0, 0, 0);
+    write.objectName = QStringLiteral("createRmaOrderDialog");
+    write.closeCubit = false;
+    // The case's own order is made first; so is the question before leaving it.
+    write.alsoWriting = [weak, asking] {
         auto c = weak.lock();
-        if (!c || !*dialogRef || *asking)
-            return;
-        const CreateRmaOrderState& s = c->state();
-        if (s.isSubmittingServiceCase || s.createRmaOrderState.isInProgress())
-            return;
-        if (s.serviceCaseRmaOrder) {
-            spawn(createRmaOrderAskClose(*dialogRef, c, asking, result), kCreateRmaOrderLogName);
-            return;
-        }
-        (*dialogRef)->pop();
+        return *asking || (c && c->state().isSubmittingServiceCase);
     };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("createRmaOrderDialog"));
-    *dialogRef = dialog;
-
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto shownCreate = std::make_shared<AsyncState<RMAOrder>>();
+    write.closeTakenOver = [weak, asking, result, contentRef] {
+        auto c = weak.lock();
+        if (!c || !c->state().serviceCaseRmaOrder || !contentRef)
+            return false;
+        spawn(createRmaOrderAskClose(dialogAround(contentRef), c, asking, result), kCreateRmaOrderLogName);
+        return true;
+    };
     auto shownPrefill = std::make_shared<AsyncState<>>();
-    QObject::connect(
-        cubit.get(), &CubitBase::changed, dialog, [weak, dialogRef, result, hold, shownCreate, shownPrefill, dialog] {
-            auto c = weak.lock();
-            if (!c)
-                return;
-            const CreateRmaOrderState& s = c->state();
-            if (s.prefill != *shownPrefill) {
-                *shownPrefill = s.prefill;
-                if (s.prefill.isError())
-                    GlobalBanner::showWarningBanner(failureText(s.prefill.error));
-            }
-            const AsyncState<RMAOrder>& create = s.createRmaOrderState;
-            if (create == *shownCreate)
-                return;
-            *shownCreate = create;
-            if (create.isInProgress()) {
-                if (!*hold)
-                    *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(dialog)->hold());
-                return;
-            }
-            hold->reset();
-            if (create.isError())
-                GlobalBanner::showErrorBanner(failureText(create.error));
-            if (create.isComplete() && create.result && *dialogRef) {
-                *result = *create.result;
-                (*dialogRef)->pop(true);
-            }
-        });
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    hold->reset();
+    QObject::connect(cubit.get(), &CubitBase::changed, content, [weak, shownPrefill] {
+        auto c = weak.lock();
+        if (!c || c->state().prefill == *shownPrefill)
+            return;
+        *shownPrefill = c->state().prefill;
+        if (c->state().prefill.isError())
+            GlobalBanner::showWarningBanner(failureText(c->state().prefill.error));
+    });
+    auto creating =
+        openWriteDialog(context, cubit, content, &CreateRmaOrderState::createRmaOrderState, std::move(write));
+    const std::optional<RMAOrder> created = co_await std::move(creating);
     cubit->close();
-    co_return *result;
+    co_return created ? created : *result;
 }
 
 } // namespace tallyra

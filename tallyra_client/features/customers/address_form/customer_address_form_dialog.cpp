@@ -5,16 +5,14 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
-#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/device_info.h"
 #include "features/customers/address_form/address_form_widget.h"
 #include "l10n/app_localizations.h"
-#include "widgets/banner.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 
 namespace tallyra {
 
@@ -38,9 +36,6 @@ QCoro::Task<std::optional<CustomerAddress>> openCustomerAddressForm(QWidget* con
 {
     const bool creating = !o.customerAddressUid.has_value();
     auto cubit = std::make_shared<CustomerAddressFormCubit>(o.backend, o.customerUid, o.type, o.customerAddressUid);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto saved = std::make_shared<std::optional<CustomerAddress>>();
-
     AddressFormWidgetOptions form;
     form.formData = o.formData;
     form.initializeAsCompanyAddress = o.company;
@@ -51,44 +46,16 @@ QCoro::Task<std::optional<CustomerAddress>> openCustomerAddressForm(QWidget* con
     auto* widget = new AddressFormWidget(std::move(form));
     widget->setObjectName(QStringLiteral("customerAddressForm"));
 
-    // The overlay while saving; the banner and closing once saved; the banner on a failure.
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    QObject::connect(cubit.get(), &CubitBase::changed, widget, [cubit, widget, hold, dialogRef, saved, creating] {
-        const AsyncData<CustomerAddress>& s = cubit->state().address;
-        if (s.isInProgress()) {
-            if (!*hold)
-                *hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(widget)->hold());
-        } else {
-            hold->reset();
-        }
-        const AppLocalizations& l = AppLocalizations::current();
-        if (s.isComplete() && s.data) {
-            *saved = s.data;
-            if (*dialogRef)
-                (*dialogRef)->pop(true);
-            GlobalBanner::showSuccessBanner(creating ? l.customerAddressCreatedBanner()
-                                                     : l.customerAddressUpdatedBanner());
-        } else if (s.isError()) {
-            GlobalBanner::showErrorBanner(failureText(s.error));
-        }
-    });
-
-    GlobalDialogOptions frame;
-    frame.dialogTitle = CustomerAddressFormDialog::title(o.type, creating);
-    frame.width = 650;
-    auto* dialog = new GlobalDialog(frame, widget);
-    dialog->setObjectName(QStringLiteral("customerAddressFormDialog"));
-    *dialogRef = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    if (QWidget* first = widget->initialFocus())
-        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(first));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    hold->reset();
-    cubit->close();
-    if (ended && ended->toBool())
-        co_return *saved;
-    co_return std::nullopt;
+    WriteDialogOptions write;
+    write.frame.dialogTitle = CustomerAddressFormDialog::title(o.type, creating);
+    write.frame.width = 650;
+    write.objectName = QStringLiteral("customerAddressFormDialog");
+    write.successText =
+        creating ? &AppLocalizations::customerAddressCreatedBanner : &AppLocalizations::customerAddressUpdatedBanner;
+    write.initialFocus = widget->initialFocus();
+    auto saving = openWriteDialog(context, cubit, widget, &CustomerAddressFormState::address, std::move(write));
+    const std::optional<CustomerAddress> saved = co_await std::move(saving);
+    co_return saved;
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
-#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -22,10 +21,10 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -64,16 +63,14 @@ GlobalTextFieldWidget* contactTextField(const QString& name, const QString& capt
 
 } // namespace
 
-CustomerContactFormWidget::CustomerContactFormWidget(std::shared_ptr<CustomerContactFormCubit> cubit,
-                                                     std::function<void(CustomerContactAction)> onDone, QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_onDone(std::move(onDone))
+CustomerContactFormWidget::CustomerContactFormWidget(std::shared_ptr<CustomerContactFormCubit> cubit, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("customerContactForm"));
     const AppLocalizations& l = AppLocalizations::current();
     const CustomerContactFormState& s = m_cubit->state();
     const CustomerContactFormData& initial = s.initialFormData;
     const CustomerRequiredFields required = contactRequiredFields();
-    m_previous = s;
 
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -258,32 +255,8 @@ QCoro::Task<void> CustomerContactFormWidget::deleteSequence(QPointer<CustomerCon
 
 void CustomerContactFormWidget::follow()
 {
-    const CustomerContactFormState current = m_cubit->state();
-    const CustomerContactFormState previous = std::exchange(m_previous, current);
     if (m_delete)
-        m_delete->setButtonDisabled(!current.enableDelete());
-    // Acts when the operation's state changes, not with every keystroke after it.
-    if (current.busyState == previous.busyState)
-        return;
-    const AsyncData<CustomerContactAction>& busy = current.busyState;
-    const AppLocalizations& l = AppLocalizations::current();
-    if (busy.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_hold.reset();
-    }
-    if (busy.isError())
-        GlobalBanner::showErrorBanner(failureText(busy.error));
-    if (busy.isComplete() && busy.data) {
-        const CustomerContactAction& a = *busy.data;
-        GlobalBanner::showSuccessBanner(a.created               ? l.customerContactWasCreated()
-                                            : a.createdAndAdded ? l.customerContactWasAddedToCustomer()
-                                            : a.updated         ? l.customerContactWasUpdated()
-                                                                : l.customerContactWasDeleted());
-        if (m_onDone)
-            m_onDone(a);
-    }
+        m_delete->setButtonDisabled(!m_cubit->state().enableDelete());
 }
 
 QCoro::Task<std::optional<CustomerContactAction>>
@@ -295,27 +268,27 @@ CustomerContactFormDialog::open(QWidget* context, CustomerContactsBackend backen
     else if (args.customerContact)
         initial = CustomerContactFormData::fromCustomerContact(*args.customerContact);
     auto cubit = std::make_shared<CustomerContactFormCubit>(std::move(backend), initial, args.customerUid);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto outcome = std::make_shared<std::optional<CustomerContactAction>>();
-    auto* form = new CustomerContactFormWidget(cubit, [dialogRef, outcome](CustomerContactAction a) {
-        *outcome = std::move(a);
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
-    });
+    auto* form = new CustomerContactFormWidget(cubit);
     const AppLocalizations& l = AppLocalizations::current();
-    GlobalDialogOptions frame;
-    frame.dialogTitle = cubit->state().isNew() ? l.createContact() : l.editContact();
-    auto* dialog = new GlobalDialog(frame, form);
-    dialog->setObjectName(QStringLiteral("customerContactFormDialog"));
-    *dialogRef = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(form->initialFocus()));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    cubit->close();
-    if (ended && ended->toBool())
-        co_return *outcome;
-    co_return std::nullopt;
+    WriteDialogOptions write;
+    write.frame.dialogTitle = cubit->state().isNew() ? l.createContact() : l.editContact();
+    write.objectName = QStringLiteral("customerContactFormDialog");
+    std::weak_ptr<CustomerContactFormCubit> weak = cubit;
+    write.successMessage = [weak] {
+        auto c = weak.lock();
+        if (!c || !c->state().busyState.data)
+            return QString();
+        const CustomerContactAction& a = *c->state().busyState.data;
+        const AppLocalizations& l = AppLocalizations::current();
+        return a.created        ? l.customerContactWasCreated()
+            : a.createdAndAdded ? l.customerContactWasAddedToCustomer()
+            : a.updated         ? l.customerContactWasUpdated()
+                                : l.customerContactWasDeleted();
+    };
+    write.initialFocus = form->initialFocus();
+    auto saving = openWriteDialog(context, cubit, form, &CustomerContactFormState::busyState, std::move(write));
+    const std::optional<CustomerContactAction> done = co_await std::move(saving);
+    co_return done;
 }
 
 } // namespace tallyra

@@ -18,15 +18,13 @@ class GlobalButton;
 class GlobalFormScope;
 class GlobalPhoneNumberInputWidget;
 class GlobalTextFieldWidget;
-class LoadingOverlayHold;
 
 // The fields of one contact with its times and linked customers, create or update, and delete of
-// a contact linked to no customer. It follows the controller: overlay, banners, closing.
+// a contact linked to no customer: the form of the write dialog that open() frames.
 class CustomerContactFormWidget : public QWidget {
     Q_OBJECT
 public:
-    CustomerContactFormWidget(std::shared_ptr<CustomerContactFormCubit> cubit,
-                              std::function<void(CustomerContactAction)> onDone, QWidget* parent = nullptr);
+    explicit CustomerContactFormWidget(std::shared_ptr<CustomerContactFormCubit> cubit, QWidget* parent = nullptr);
     ~CustomerContactFormWidget() override;
 
     GlobalTextFieldWidget* firstnameField() const { return m_firstname; }
@@ -51,7 +49,6 @@ private:
     static QCoro::Task<void> deleteSequence(QPointer<CustomerContactFormWidget> self);
 
     std::shared_ptr<CustomerContactFormCubit> m_cubit;
-    std::function<void(CustomerContactAction)> m_onDone;
     GlobalFormScope* m_form = nullptr;
     QVBoxLayout* m_addressColumn = nullptr;
     GlobalTextFieldWidget* m_firstname = nullptr;
@@ -63,8 +60,6 @@ private:
     GlobalButton* m_submit = nullptr;
     GlobalButton* m_delete = nullptr;
     bool m_addressShown = false;
-    CustomerContactFormState m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 class CustomerContactFormDialog {

@@ -8,18 +8,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "features/notifications/sms_utils.h"
 #include "l10n/app_localizations.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -284,8 +282,8 @@ QString CreateSmsNotificationDialog::title(const Args& args)
 }
 
 CreateSmsNotificationDialog::CreateSmsNotificationDialog(std::shared_ptr<CreateSmsNotificationCubit> cubit, Args args,
-                                                         std::function<void()> onSent, QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_args(std::move(args)), m_onSent(std::move(onSent))
+                                                         QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_args(std::move(args))
 {
     const AppLocalizations& l = AppLocalizations::current();
     m_message = m_args.initialMessage.value_or(QString());
@@ -334,9 +332,6 @@ CreateSmsNotificationDialog::CreateSmsNotificationDialog(std::shared_ptr<CreateS
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(new GlobalFormShortcuts({.onSubmit = [this] { onConfirm(); }}, m_form));
-
-    m_previous = m_cubit->state().sendState;
-    connect(m_cubit.get(), &CubitBase::changed, this, [this] { follow(); });
 }
 
 CreateSmsNotificationDialog::~CreateSmsNotificationDialog()
@@ -367,48 +362,20 @@ void CreateSmsNotificationDialog::onConfirm()
           QStringLiteral("CreateSmsNotificationDialog"));
 }
 
-void CreateSmsNotificationDialog::follow()
-{
-    const AsyncState<> current = m_cubit->state().sendState;
-    if (current == m_previous)
-        return;
-    m_previous = current;
-    if (current.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        return;
-    }
-    m_hold.reset();
-    if (current.isComplete()) {
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().smsSentSuccessfully());
-        if (m_onSent)
-            m_onSent();
-    } else if (current.isError()) {
-        GlobalBanner::showErrorBanner(failureText(current.error));
-    }
-}
-
 QCoro::Task<std::optional<bool>> CreateSmsNotificationDialog::open(QWidget* context, SendNotificationFn send, Args args)
 {
     auto cubit = CreateSmsNotificationCubit::create(std::move(send));
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    auto* content = new CreateSmsNotificationDialog(cubit, args, [dialogRef] {
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
-    });
+    auto* content = new CreateSmsNotificationDialog(cubit, args);
     content->setObjectName(QStringLiteral("smsDialog"));
-    GlobalDialogOptions frame;
-    frame.dialogTitle = title(args);
-    frame.width = 560;
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("smsDialogFrame"));
-    *dialogRef = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(content->initialFocus()));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    cubit->close();
-    if (!ended || !ended->toBool())
+    WriteDialogOptions write;
+    write.frame.dialogTitle = title(args);
+    write.frame.width = 560;
+    write.objectName = QStringLiteral("smsDialogFrame");
+    write.successText = &AppLocalizations::smsSentSuccessfully;
+    write.initialFocus = content->initialFocus();
+    auto sending = openWriteDialog(context, cubit, content, &CreateSmsNotificationState::sendState, std::move(write));
+    const auto sent = co_await std::move(sending);
+    if (!sent)
         co_return std::nullopt;
     co_return true;
 }

@@ -24,7 +24,6 @@ class GlobalButton;
 class GlobalFormScope;
 class GlobalPhoneNumberInputWidget;
 class GlobalTextFieldWidget;
-class LoadingOverlayHold;
 
 // The characters and message parts of a text, on one right-aligned line.
 class SmsCounterWidget : public QWidget {
@@ -105,8 +104,9 @@ public:
     static QCoro::Task<std::optional<bool>> open(QWidget* context, SendNotificationFn send, Args args);
     static QString title(const Args& args);
 
+    // The form of the write dialog that open() frames.
     CreateSmsNotificationDialog(std::shared_ptr<CreateSmsNotificationCubit> cubit, Args args,
-                                std::function<void()> onSent, QWidget* parent = nullptr);
+                                QWidget* parent = nullptr);
     ~CreateSmsNotificationDialog() override;
 
     CreateSmsRecipientFieldsWidget* recipientFields() const { return m_recipientFields; }
@@ -120,11 +120,8 @@ public:
     void onConfirm();
 
 private:
-    void follow();
-
     std::shared_ptr<CreateSmsNotificationCubit> m_cubit;
     Args m_args;
-    std::function<void()> m_onSent;
     QStringList m_recipients;
     QString m_message;
     GlobalFormScope* m_form = nullptr;
@@ -132,8 +129,6 @@ private:
     GlobalTextFieldWidget* m_messageField = nullptr;
     SmsCounterWidget* m_counter = nullptr;
     GlobalButton* m_send = nullptr;
-    AsyncState<> m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 } // namespace tallyra

@@ -1,9 +1,12 @@
 #include "features/orders/invoice_payments/invoice_payments_cubits.h"
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/exception_message.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
+#include "data/repository/exceptions.h"
+#include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 
 namespace tallyra {
@@ -97,6 +100,30 @@ void RegisterPaymentCubit::onExternalReferenceChanged(const QString& text)
     emit(next);
 }
 
+std::optional<SettlementPayment> RegisterPaymentCubit::landedPayment(const QList<SettlementPayment>& payments,
+                                                                     qint64 paidInBefore, qint64 amount,
+                                                                     const std::optional<api::DateTime>& paidAt,
+                                                                     const QString& externalReference)
+{
+    qint64 paidIn = 0;
+    for (const SettlementPayment& p : payments)
+        paidIn += p.amount;
+    if (paidIn < paidInBefore + amount)
+        return std::nullopt;
+    const std::optional<QDate> day =
+        paidAt ? std::optional(paidAt->toQDateTime().toUTC().date()) : std::optional<QDate>();
+    std::optional<SettlementPayment> newest;
+    for (const SettlementPayment& p : payments) {
+        if (p.amount != amount || p.externalReference != externalReference)
+            continue;
+        if (day && p.paidAt.toQDateTime().toUTC().date() != *day)
+            continue;
+        if (!newest || newest->createdAt.toQDateTime() < p.createdAt.toQDateTime())
+            newest = p;
+    }
+    return newest;
+}
+
 QCoro::Task<void> RegisterPaymentCubit::onSubmitted()
 {
     if (state().registerPaymentState.isInProgress())
@@ -111,13 +138,39 @@ QCoro::Task<void> RegisterPaymentCubit::onSubmitted()
     payment.externalReference = state().externalReference;
     const Order order = state().order;
     const QString settlementUid = state().settlement.settlementUid;
+    const qint64 paidInBefore = state().settlement.paymentAmount;
     const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
-    auto task = AsyncState<SettlementPayment>::guard([this, payment, order, settlementUid, tenantUid] {
-        return m_orders.addPaymentForSettlement(payment, order.orderUid, settlementUid, order.storeUid, tenantUid);
-    });
-    AsyncState<SettlementPayment> outcome = co_await std::move(task);
+    std::optional<SettlementPayment> registered;
+    std::exception_ptr failure;
+    try {
+        auto call = m_orders.addPaymentForSettlement(payment, order.orderUid, settlementUid, order.storeUid, tenantUid);
+        registered = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    bool mayLand = false;
+    if (failure && isWriteOutcomeUnknown(failure)) {
+        // The payment has no uid of ours: the invoice's payments tell whether it was booked.
+        try {
+            auto reading = m_orders.listPaymentsForSettlement(order.orderUid, settlementUid, order.storeUid, tenantUid);
+            const QList<SettlementPayment> payments = co_await std::move(reading);
+            registered = landedPayment(payments, paidInBefore, payment.amount, payment.paidAt,
+                                       payment.externalReference.value_or(QString()));
+        } catch (...) {}
+        if (registered)
+            failure = nullptr;
+        else
+            mayLand = true;
+    }
     RegisterPaymentState done = state();
-    done.registerPaymentState = std::move(outcome);
+    if (failure) {
+        done.earlierTryMayLand = done.earlierTryMayLand || mayLand;
+        done.registerPaymentState = AsyncState<SettlementPayment>::failed(
+            mayLand ? AppLocalizations::current().registerPaymentAnswerLostMayStillLand() : exceptionMessage(failure));
+    } else {
+        done.earlierTryMayLand = false;
+        done.registerPaymentState = AsyncState<SettlementPayment>::complete(*registered);
+    }
     emit(done);
 }
 

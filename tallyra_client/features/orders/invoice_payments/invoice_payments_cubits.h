@@ -46,6 +46,9 @@ struct RegisterPaymentState {
     // None until typed.
     std::optional<QString> externalReference;
     AsyncState<SettlementPayment> registerPaymentState;
+    // An earlier try's answer was lost and the invoice's payments did not show it: it may still
+    // be booked, so sending again needs the user's yes.
+    bool earlierTryMayLand = false;
     bool operator==(const RegisterPaymentState&) const = default;
 };
 
@@ -58,7 +61,15 @@ public:
     void onAmountChanged(qint64 amount);
     void onPaidAtDateChanged(std::optional<QDate> date);
     void onExternalReferenceChanged(const QString& text);
+    // A lost answer is read back from the invoice's payments: found, it is the registration;
+    // else the registration fails with the text that it may still land.
     QCoro::Task<void> onSubmitted();
+    // The payment a lost answer booked, from the invoice's payments read back: one of the sent
+    // amount, day and reference, the newest, when the payments now add up to the sent amount over
+    // what was paid in before; none otherwise.
+    static std::optional<SettlementPayment> landedPayment(const QList<SettlementPayment>& payments, qint64 paidInBefore,
+                                                          qint64 amount, const std::optional<api::DateTime>& paidAt,
+                                                          const QString& externalReference);
 
     // 00:00 UTC of the day.
     static api::DateTime startOfPaidDay(const QDate& day);

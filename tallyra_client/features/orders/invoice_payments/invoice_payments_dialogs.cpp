@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -20,14 +19,13 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/amount_fields.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
@@ -82,9 +80,8 @@ QString paymentsCurrency() { return DeviceManager::instance().deviceInfo().curre
 
 // ---- Registration
 
-RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> cubit,
-                                         std::function<void(SettlementPayment)> onRegistered, QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_onRegistered(std::move(onRegistered))
+RegisterPaymentView::RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> cubit, QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit))
 {
     const AppLocalizations& l = AppLocalizations::current();
     setObjectName(QStringLiteral("registerPaymentView"));
@@ -203,12 +200,18 @@ void RegisterPaymentView::submit()
     const bool dateBad = m_paid->validate().has_value();
     if (amountBad || dateBad || m_cubit->state().amount <= 0)
         return;
-    spawn(m_cubit->onSubmitted(), QStringLiteral("RegisterPaymentView.submit"));
+    if (!m_cubit->state().earlierTryMayLand) {
+        spawn(m_cubit->onSubmitted(), QStringLiteral("RegisterPaymentView.submit"));
+        return;
+    }
+    // An earlier try may still be booked: the same payment goes again only on the user's yes.
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(this, l.registerPayment(), l.registerPaymentAgainAfterLostAnswer(),
+                     [cubit = m_cubit] { return cubit->onSubmitted(); });
 }
 
 void RegisterPaymentView::render()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const RegisterPaymentState& s = m_cubit->state();
     const RegisterPaymentState previous = m_last;
     m_last = s;
@@ -216,52 +219,31 @@ void RegisterPaymentView::render()
     m_register->setWorking(s.registerPaymentState.isInProgress());
     if (previous.registerPaymentState == s.registerPaymentState)
         return;
-    if (s.registerPaymentState.isInProgress()) {
-        if (!m_overlay)
-            m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        return;
-    }
-    m_overlay.reset();
-    if (s.registerPaymentState.isError()) {
-        GlobalBanner::showErrorBanner(failureText(s.registerPaymentState.error));
-    } else if (s.registerPaymentState.isComplete()) {
-        // One payment per dialog: nothing more registers while it closes.
+    // One payment per dialog: nothing more registers while the frame closes it.
+    if (s.registerPaymentState.isComplete())
         m_registered = true;
-        const SettlementPayment payment = *s.registerPaymentState.result;
-        GlobalBanner::showSuccessBanner(l.orderPaymentRegistrationSuccessBannerText(
-            Price::fromInt(payment.amount).displayable(), paymentsCurrency()));
-        if (m_onRegistered)
-            m_onRegistered(payment);
-    }
 }
 
 QCoro::Task<std::optional<SettlementPayment>> RegisterPaymentView::open(QWidget* context, Order order,
                                                                         Settlement settlement, OrderRepository orders)
 {
     auto cubit = RegisterPaymentCubit::create(std::move(order), std::move(orders), std::move(settlement));
-    auto result = std::make_shared<std::optional<SettlementPayment>>();
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new RegisterPaymentView(cubit, [result, holder](SettlementPayment payment) {
-        *result = std::move(payment);
-        if (*holder)
-            (*holder)->pop();
-    });
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().registerPayment();
-    frame.width = 600;
+    auto* view = new RegisterPaymentView(cubit);
+    WriteDialogOptions write;
+    write.frame.dialogTitle = AppLocalizations::current().registerPayment();
+    write.frame.width = 600;
+    write.objectName = QStringLiteral("registerPaymentDialog");
     std::weak_ptr<RegisterPaymentCubit> weak = cubit;
-    frame.onClose = [holder, weak] {
+    write.successMessage = [weak] {
         auto c = weak.lock();
-        if (*holder && !(c && c->state().registerPaymentState.isInProgress()))
-            (*holder)->pop();
+        const qint64 amount =
+            c && c->state().registerPaymentState.result ? c->state().registerPaymentState.result->amount : 0;
+        return AppLocalizations::current().orderPaymentRegistrationSuccessBannerText(
+            Price::fromInt(amount).displayable(), paymentsCurrency());
     };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("registerPaymentDialog"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    cubit->close();
-    co_return *result;
+    auto writing = openWriteDialog(context, cubit, view, &RegisterPaymentState::registerPaymentState, std::move(write));
+    const std::optional<SettlementPayment> registered = co_await std::move(writing);
+    co_return registered;
 }
 
 // ---- The list

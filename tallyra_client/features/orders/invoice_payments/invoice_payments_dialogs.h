@@ -20,15 +20,15 @@ class GlobalButton;
 class GlobalDateFieldWidget;
 class GlobalDialog;
 class GlobalTextFieldWidget;
-class LoadingOverlayHold;
 
 // The registration form of one payment on an invoice: what is owed, then amount, paid day and
 // reference. Registering holds the loading overlay; success announces it and closes the dialog.
 class RegisterPaymentView : public QWidget {
     Q_OBJECT
 public:
-    RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> cubit,
-                        std::function<void(SettlementPayment)> onRegistered, QWidget* parent = nullptr);
+    // The form of the write dialog that open() frames: the frame shows the overlay and the
+    // banners and closes with the registered payment.
+    explicit RegisterPaymentView(std::shared_ptr<RegisterPaymentCubit> cubit, QWidget* parent = nullptr);
     ~RegisterPaymentView() override;
 
     GlobalAmountTextFieldWidget* amountField() const { return m_amount; }
@@ -43,14 +43,12 @@ public:
 private:
     void render();
     std::shared_ptr<RegisterPaymentCubit> m_cubit;
-    std::function<void(SettlementPayment)> m_onRegistered;
     GlobalAmountTextFieldWidget* m_amount = nullptr;
     GlobalDateFieldWidget* m_paid = nullptr;
     GlobalTextFieldWidget* m_reference = nullptr;
     GlobalButton* m_register = nullptr;
     RegisterPaymentState m_last;
     bool m_registered = false;
-    std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
 
 // The payments of an invoice in rows; a payment with a receipt offers its copy.

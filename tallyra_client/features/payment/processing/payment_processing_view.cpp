@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/view_text_sizes.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_status_messages.h"
 #include "features/payment/processing/payment_cancel.h"
@@ -37,7 +38,7 @@ QLabel* procLabel(const QString& text, const char* name, bool strong = false, bo
         [strong, muted](const TextTheme& t, const ColorTheme& c) {
             TextStyle style = t.bodyMedium.withWeight(strong ? 600 : 400);
             // A muted line is a size smaller, in the secondary text colour.
-            return muted ? style.withSize(t.bodyMedium.fontSize - 1).withColor(c.textMedium) : style;
+            return muted ? ViewTextSteps::smallerBody(t).withWeight(style.fontWeight).withColor(c.textMedium) : style;
         },
         true);
     label->setObjectName(QString::fromLatin1(name));

@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/ui/focus_moves.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/dropdowns/record_dropdowns.h"
@@ -78,9 +79,8 @@ QWidget* stockFigureBox(const QString& title, qint64 hundredths, const char* nam
     column->addWidget(stockPlainLabel(title));
     auto* figure = stockPlainLabel(QString::number(hundredths / 100));
     figure->setObjectName(QStringLiteral("stockFigure"));
-    followTextStyle(figure, [](const TextTheme& t, const ColorTheme&) {
-        return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.3).withWeight(600);
-    });
+    followTextStyle(figure,
+                    [](const TextTheme& t, const ColorTheme&) { return ViewTextSteps::figureBody(t).withWeight(600); });
     column->addWidget(figure);
     return box;
 }

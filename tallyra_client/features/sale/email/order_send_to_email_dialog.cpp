@@ -1,20 +1,11 @@
 #include "features/sale/email/order_send_to_email_dialog.h"
 
-#include <QHBoxLayout>
-#include <QPointer>
-
-#include "core/extensions/focus_extensions.h"
-#include "core/keyboard/callback_shortcuts.h"
-#include "core/state/spawn.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/text/form_validator.h"
+#include "features/email/send_email_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
-#include "features/sale/sale_dialogs/sale_operation_watch.h"
 #include "l10n/app_localizations.h"
 #include "widgets/amount_fields.h"
-#include "widgets/buttons.h"
-#include "widgets/dialog_host.h"
-#include "widgets/global_dialog.h"
-#include "widgets/text_field.h"
 
 namespace tallyra {
 
@@ -28,84 +19,45 @@ std::optional<QString> saleEmailRule(const QString& text)
     return FormValidator::ensureValidEmail(text.trimmed());
 }
 
-struct SendToEmailParts {
-    std::shared_ptr<SaleCubit> sale;
-    QPointer<GlobalDialog> dialog;
-    GlobalTextFieldWidget* email = nullptr;
-    std::unique_ptr<SaleOperationWatch> watch;
-
-    void submit()
-    {
-        if (email->validate()) {
-            FocusNodeX::requestFocus(email->editor());
-            return;
-        }
-        spawn(sale->onSendReceiptToEmail(email->text().trimmed()), QStringLiteral("OrderSendToEmail.send"));
-    }
-};
+// The sale sends the order's own e-mail to the address; its failure stays in the sale's words.
+SendEmailTask saleOrderEmail(std::shared_ptr<SaleCubit> sale)
+{
+    return [sale](EmailNotificationRequest request) -> QCoro::Task<void> {
+        auto sending = sale->onSendReceiptToEmail(request.recepients.value(0).trimmed());
+        co_await std::move(sending);
+        const AsyncState<QString>& sent = sale->state().orderSendToEmailState;
+        if (sent.isError())
+            throw SendEmailFailure(failureText(sent.error));
+    };
+}
 
 } // namespace
 
 QCoro::Task<void> OrderSendToEmailDialog::open(QWidget* context, std::shared_ptr<SaleCubit> sale)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto parts = std::make_shared<SendToEmailParts>();
-    parts->sale = sale;
-    std::weak_ptr<SendToEmailParts> weak = parts;
-    const auto submit = [weak] {
-        if (auto p = weak.lock())
-            p->submit();
-    };
     const SaleState& s = sale->state();
     const bool isOffer = s.order.data && s.order.data->orderType == OrderTypeENUM::offer;
+    EmailCreateFormData data;
+    data.recipientEmail = s.selectedCustomer ? s.selectedCustomer->email : QString();
+    auto cubit = std::make_shared<SendEmailCubit>(std::move(data), saleOrderEmail(sale));
 
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("sendToEmailForm"));
-    auto* row = new QHBoxLayout(form);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    GlobalTextFieldOptions o;
-    o.label = requiredFieldLabel(l.emailAddress(), true);
-    o.initialText = s.selectedCustomer ? s.selectedCustomer->email : QString();
-    o.validator = saleEmailRule;
-    o.validationMode = FieldValidationMode::onUserInteraction;
-    o.onSubmitted = [submit](const QString&) { submit(); };
-    parts->email = new GlobalTextFieldWidget(o);
-    parts->email->setObjectName(QStringLiteral("sendToEmailField"));
-    row->addWidget(parts->email, 1);
-    auto* send = GlobalButtonPrimary::submit(submit, {}, l.send());
-    send->setObjectName(QStringLiteral("sendToEmailSend"));
-    row->addWidget(send, 0, Qt::AlignTop);
-    GlobalCallbackShortcuts::attach(form, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));
-
-    GlobalDialogOptions frame;
-    frame.dialogTitle = isOffer ? l.offerSendToEmailLabel() : l.sendToEmail();
-    frame.width = 600;
-    frame.onClose = [weak] {
-        auto p = weak.lock();
-        // Never while the e-mail is being sent.
-        if (!p || p->sale->state().orderSendToEmailState.isInProgress())
-            return;
-        if (p->dialog)
-            p->dialog->pop();
+    SendEmailDialogOptions options;
+    options.objectName = QStringLiteral("sendToEmail");
+    options.dialogObjectName = QStringLiteral("orderSendToEmailDialog");
+    options.title = isOffer ? l.offerSendToEmailLabel() : l.sendToEmail();
+    options.width = 600;
+    GlobalTextFieldOptions field;
+    field.label = requiredFieldLabel(l.emailAddress(), true);
+    field.validator = saleEmailRule;
+    field.validationMode = FieldValidationMode::onUserInteraction;
+    options.addressOnly = field;
+    // The sale words the banner: the order's or the offer's number and the address.
+    options.successText = [sale](const SendEmailState&) {
+        return sale->state().orderSendToEmailState.result.value_or(QString());
     };
-    auto* dialog = new GlobalDialog(frame, form);
-    dialog->setObjectName(QStringLiteral("orderSendToEmailDialog"));
-    parts->dialog = dialog;
-    parts->watch = std::make_unique<SaleOperationWatch>(
-        sale, dialog,
-        [](const SaleState& st) {
-            const AsyncState<QString>& op = st.orderSendToEmailState;
-            return SaleOperationWatch::Outcome{op.status, op.error, op.result};
-        },
-        [weak](const SaleOperationWatch::Outcome&) {
-            if (auto p = weak.lock(); p && p->dialog)
-                p->dialog->pop();
-        });
-    DialogLayer* layer = dialog->makeLayer(false);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(parts->email->editor()));
-    auto showing = openLayer(context, layer);
-    co_await std::move(showing);
+    auto sending = openSendEmailDialog(context, std::move(cubit), std::move(options));
+    co_await std::move(sending);
 }
 
 } // namespace tallyra

@@ -7,6 +7,7 @@
 
 #include "core/extensions/view_context_extensions.h"
 #include "core/money/price.h"
+#include "core/theme/view_text_sizes.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
@@ -21,7 +22,7 @@ QLabel* settlementLabel(QWidget* parent, int weight, Qt::Alignment align)
     QLabel* label = styledLabel(
         QString(),
         [weight](const TextTheme& t, const ColorTheme&) {
-            return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.15).withWeight(weight).withColor(QColor());
+            return ViewTextSteps::largerBody(t).withWeight(weight).withColor(QColor());
         },
         false, parent);
     label->setAlignment(align | Qt::AlignVCenter);

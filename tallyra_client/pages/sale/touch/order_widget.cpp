@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/time/date_utils.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/order_handling_tiles/order_handling_tiles_view.h"
@@ -255,9 +256,8 @@ OrderOpenHeaderWidget::OrderOpenHeaderWidget(const SaleState& state, QWidget* pa
                 new OrderCopyableText(order.orderNumber, std::nullopt, l.copiedFeedbackText(l.orderNumber()));
             number->setObjectName(QStringLiteral("orderNumber"));
             // The text view draws in its own style, not in the font of the widget around it.
-            number->textView()->setDefaultStyle([](const TextTheme& t, const ColorTheme&) {
-                return t.bodyMedium.withSize(t.bodyMedium.fontSize * 1.15).withWeight(700);
-            });
+            number->textView()->setDefaultStyle(
+                [](const TextTheme& t, const ColorTheme&) { return ViewTextSteps::largerBody(t).withWeight(700); });
             row->addWidget(number, 0, Qt::AlignVCenter);
         }
     }

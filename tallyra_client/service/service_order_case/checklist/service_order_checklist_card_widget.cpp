@@ -930,15 +930,15 @@ void ServiceOrderChecklistCardWidget::onAnswered(const QString& uid, const Servi
 void ServiceOrderChecklistCardWidget::onStartDeclined(const QString& uid)
 {
     QPointer<ServiceOrderChecklistCardWidget> self(this);
-    QTimer::singleShot(0, this, [self, uid] {
+    // The item's header, else the case's work area.
+    FocusNodeX::requestFocusNextTurn(this, [self, uid]() -> QWidget* {
         if (!self || self->isLive())
-            return;
-        if (QWidget* head = self->header(uid); head && head->isVisible()) {
-            FocusNodeX::takeLateFocus(head);
-            return;
-        }
+            return nullptr;
+        if (QWidget* head = self->header(uid); head && head->isVisible())
+            return head;
         if (ServiceOrderCaseFocus* focus = ServiceOrderCaseFocus::of(self))
             focus->focusWork();
+        return nullptr;
     });
 }
 

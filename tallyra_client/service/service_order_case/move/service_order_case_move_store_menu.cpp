@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -100,20 +99,17 @@ void ServiceOrderCaseMoveStoreMenuWidget::showEvent(QShowEvent* event)
     m_focusDone = true;
     // After the popover has placed its own focus: the search field, else the current row, else the first.
     QPointer<ServiceOrderCaseMoveStoreMenuWidget> self(this);
-    QTimer::singleShot(0, this, [self] {
+    FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
         if (!self)
-            return;
-        if (self->m_search) {
-            FocusNodeX::requestFocus(self->m_search->lineEdit());
-            return;
-        }
+            return nullptr;
+        if (self->m_search)
+            return self->m_search->lineEdit();
         GlobalListTileWidget* target = self->m_rows.isEmpty() ? nullptr : self->m_rows.first();
         for (GlobalListTileWidget* row : self->m_rows)
             if (self->m_currentUid
                 && row->objectName() == QStringLiteral("ServiceOrderCaseMoveStore-") + *self->m_currentUid)
                 target = row;
-        if (target)
-            FocusNodeX::requestFocus(target);
+        return target;
     });
 }
 

@@ -21,6 +21,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/theme/view_text_sizes.h"
 #include "core/time/clock.h"
 #include "http/http_client_with_middleware.h"
 #include "l10n/app_localizations.h"
@@ -159,10 +160,10 @@ QString previewBrokenImageRow(const QString& alt)
 {
     const ColorTheme& palette = ThemeManager::instance().palette();
     const char32_t glyph = kPreviewBrokenImageGlyph;
-    QString row = QStringLiteral("<span class=\"tallyra-broken-image\"><span style=\"font-family:'%1'; font-size:20px; "
-                                 "color:%2;\">%3</span>")
-                      .arg(symbolIconFontFamily(), ServiceOrderCaseSendTextPreviewWidget::cssColor(palette.textMedium),
-                           previewEscaped(QString::fromUcs4(&glyph, 1)));
+    const QString style = glyphSpanStyle(symbolIconFontFamily(), viewTextSizes().previewGlyphPixels,
+                                         ServiceOrderCaseSendTextPreviewWidget::cssColor(palette.textMedium));
+    QString row = QStringLiteral("<span class=\"tallyra-broken-image\"><span style=\"%1\">%2</span>")
+                      .arg(style.toHtmlEscaped(), previewEscaped(QString::fromUcs4(&glyph, 1)));
     const QString text = alt.trimmed();
     if (!text.isEmpty())
         row += QStringLiteral(" ") + previewEscaped(text);

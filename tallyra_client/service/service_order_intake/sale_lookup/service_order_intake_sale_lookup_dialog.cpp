@@ -32,7 +32,6 @@
 #include "widgets/elided_label.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
-#include <QTimer>
 
 namespace tallyra {
 
@@ -280,11 +279,11 @@ void ServiceOrderIntakeSaleLookupDialog::showEvent(QShowEvent* event)
     m_shownOnce = true;
     QPointer<ServiceOrderIntakeSaleLookupDialog> self(this);
     // The host focuses the first control of the layer; the box holds the focus.
-    QTimer::singleShot(0, this, [self] {
-        if (self && self->m_source == ServiceIntakeSaleSourceENUM::internal) {
-            self->selectBoxText();
-            FocusNodeX::requestFocus(self->m_box->lineEdit());
-        }
+    FocusNodeX::requestFocusNextTurn(this, [self]() -> QWidget* {
+        if (!self || self->m_source != ServiceIntakeSaleSourceENUM::internal)
+            return nullptr;
+        self->selectBoxText();
+        return self->m_box->lineEdit();
     });
 }
 

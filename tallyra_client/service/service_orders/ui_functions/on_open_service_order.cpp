@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include "core/diagnostics/named_log.h"
@@ -76,10 +75,13 @@ QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrd
     if (serviceOrderEntryOpenerShown(opener)) {
         // After the frame, so that the dialog's own focus changes are over.
         Completer<bool> frameEnded;
-        QTimer::singleShot(0, QCoreApplication::instance(), [frameEnded] { frameEnded.complete(true); });
+        FocusNodeX::requestFocusNextTurn(QCoreApplication::instance(), [frameEnded, opener, focused]() -> QWidget* {
+            if (serviceOrderEntryOpenerShown(opener) && focused && focused->isVisible())
+                FocusNodeX::requestFocus(focused);
+            frameEnded.complete(true);
+            return nullptr;
+        });
         co_await frameEnded;
-        if (serviceOrderEntryOpenerShown(opener) && focused && focused->isVisible())
-            FocusNodeX::requestFocus(focused);
     }
     co_return changed;
 }

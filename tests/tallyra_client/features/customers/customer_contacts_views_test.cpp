@@ -526,7 +526,7 @@ TEST_F(CustomerContactsViews, TheContactFormTimesReadTheStoresZoneNotThePcs)
     for (const auto& c : cases) {
         ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.zone)));
         auto cubit = std::make_shared<CustomerContactFormCubit>(contacts.backend(), data, std::nullopt);
-        CustomerContactFormWidget form(cubit, {}, &window);
+        CustomerContactFormWidget form(cubit, &window);
         form.resize(800, form.sizeHint().height());
         form.show();
         pumpEvents(10);

@@ -5,6 +5,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTest>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 #include "core/enums/enums.h"
 #include "core/keyboard/key_router.h"
@@ -13,6 +16,7 @@
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/timeslot_list_dialog.h"
 #include "features/dropdowns/reason_dropdowns.h"
+#include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -23,6 +27,7 @@
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 
@@ -543,4 +548,176 @@ TEST_F(ChangeDeliveryDialogsTest, ASlotChosenInTheWeekListSetsTheDayAndTheSlot)
                                         {"deliveryProviderMethodTimeslotUid", "ts-evening"}}}}));
     ASSERT_TRUE(dates.value.has_value());
     EXPECT_EQ(dates.value->timeslot, (std::optional<AssociatedTimeslot>(AssociatedTimeslot{"ts-evening", "Kveld"})));
+}
+
+namespace {
+
+// The order's deliveries as read back after a lost answer: d1 with the agreed day and method given.
+QByteArray changeReadBack(const char* agreedDay, const char* methodUid)
+{
+    api::Json delivery = loadWireFixture("delivery_models", "order_delivery.json");
+    delivery["deliveryUid"] = "d1";
+    delivery["shipping"]["deliveryProviderUid"] = "prov-1";
+    delivery["shipping"]["deliveryProviderMethodUid"] = methodUid;
+    delivery["shipping"]["deliveryProviderMethodTimeslotUid"] = "ts-old";
+    delivery["shipping"]["expectedDeliveryDate"] = nullptr;
+    delivery["shipping"]["agreedDeliveryDate"] = std::string(agreedDay) + "T00:00:00.000Z";
+    api::Json list = {{"items", api::Json::array({delivery})},
+                      {"paging", {{"pageNumber", 1}, {"pageSize", 1}, {"totalCount", 1}}}};
+    return QByteArray::fromStdString(list.dump());
+}
+
+const QString kChangeReadBackPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/deliveries");
+
+class ChangeDeliveryWritesTest;
+
+// One of the two writing dialogs, opened on d1 with its change made and ready to send.
+struct ChangeWriteCase {
+    const char* name;
+    const char* frame;
+    // Opens the dialog and makes the change; the dialog's end sets done.
+    std::function<void(ChangeDeliveryWritesTest&)> open;
+    // The read-back that shows the change landed.
+    QByteArray landed;
+    // What the frame's success banner says.
+    const char* success;
+};
+
+class ChangeDeliveryWritesTest : public ChangeDeliveryDialogsTest {
+public:
+    // Outlive the dialogs that TearDown closes.
+    ChangeOutcome<ChangeDeliveryDateResult> times;
+    ChangeOutcome<DeliveryProviderWithMethod> method;
+
+    static std::vector<ChangeWriteCase> cases()
+    {
+        return {
+            {"the times", "changeDeliveryDateFrame",
+             [](ChangeDeliveryWritesTest& t) {
+                 t.times = {};
+                 t.ctx.client->script("GET", changeMethodPath("/timeslots"), 200, changeSlotList());
+                 auto* view = t.openDates({changeShipment("d1", std::nullopt, std::nullopt)}, t.times);
+                 ASSERT_NE(view, nullptr);
+                 typeDate(view->agreedField(), "08012026");
+                 t.ctx.client->answer = RecordingClient::respond(200, changeDeliveryAnswer());
+             },
+             changeReadBack("2026-01-08", "meth-1"), "The times were changed"},
+            {"the method", "changeDeliveryMethodFrame",
+             [](ChangeDeliveryWritesTest& t) {
+                 t.method = {};
+                 if (!t.cubit)
+                     t.makeCubit();
+                 const auto pairs = *t.cubit->state().deliveryProvidersWithMethod.data;
+                 spawn(t.method.run(ChangeDeliveryProviderMethodDialog::open(
+                           &t.window, t.cubit, {changeShipment("d1", std::nullopt, std::nullopt)}, pairs[0])),
+                       QStringLiteral("test"));
+                 ASSERT_TRUE(pumpUntil([&] {
+                     auto* v = t.window.findChild<ChangeDeliveryProviderMethodDialog*>();
+                     return v && v->dropdown();
+                 }));
+                 pumpEvents(50);
+                 auto* view = t.window.findChild<ChangeDeliveryProviderMethodDialog*>();
+                 view->dropdown()->openMenu();
+                 ASSERT_TRUE(pumpUntil([&] { return view->dropdown()->menu() != nullptr; }));
+                 pumpEvents(20);
+                 click(view->dropdown()->menu()->row(1));
+                 pumpEvents(20);
+                 ASSERT_TRUE(view->submitButton()->isEnabled());
+             },
+             changeReadBack("2026-01-14", "meth-2"), "Delivery method changed to Posten - Pakkeboks"},
+        };
+    }
+    bool ended(const ChangeWriteCase& c) const
+    {
+        return QByteArray(c.frame) == "changeDeliveryDateFrame" ? times.done : method.done;
+    }
+    bool endedWithChange(const ChangeWriteCase& c) const
+    {
+        return QByteArray(c.frame) == "changeDeliveryDateFrame" ? times.value.has_value() : method.value.has_value();
+    }
+    GlobalDialog* frameNamed(const char* name) const
+    {
+        return window.findChild<GlobalDialog*>(QString::fromLatin1(name));
+    }
+};
+
+} // namespace
+
+// Neither Escape nor the close button closes a writing dialog while its write runs; it closes
+// with the change and its banner once the write is done.
+TEST_F(ChangeDeliveryWritesTest, EachRefusesToCloseWhileItsWriteRuns)
+{
+    for (const ChangeWriteCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        c.open(*this);
+        ctx.client->sent.clear();
+        ctx.client->hold("PUT", changeDeliveryPath("d1"));
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return ctx.pathsOf("PUT").size() == 1; })) << "the write was sent";
+        ASSERT_NE(frameNamed(c.frame), nullptr);
+        tap(Qt::Key_Escape);
+        pumpEvents(20);
+        EXPECT_NE(frameNamed(c.frame), nullptr) << "Escape closed it mid-write";
+        if (GlobalDialog* open = frameNamed(c.frame); open && open->closeButton())
+            click(open->closeButton());
+        pumpEvents(20);
+        EXPECT_NE(frameNamed(c.frame), nullptr) << "its close button closed it mid-write";
+        EXPECT_FALSE(ended(c));
+        ctx.client->release("PUT", changeDeliveryPath("d1"));
+        ASSERT_TRUE(pumpUntil([&] { return ended(c); }));
+        EXPECT_TRUE(endedWithChange(c));
+        EXPECT_EQ(frameNamed(c.frame), nullptr);
+        EXPECT_EQ(bannerText(), QString::fromLatin1(c.success));
+        EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
+    }
+}
+
+// A change whose answer is lost is read back from the order's deliveries: held there, the dialog
+// closes with it; not held, the banner says it may still land and it is sent again only on a yes.
+TEST_F(ChangeDeliveryWritesTest, ALostAnswerIsReadBackAndSentAgainOnlyOnAYes)
+{
+    const QString mayLand = AppLocalizations::current().deliveryChangeAnswerLostMayStillLand();
+    for (const ChangeWriteCase& c : cases())
+        for (const bool landed : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (landed ? ", held" : ", not held"));
+            c.open(*this);
+            ctx.client->sent.clear();
+            ctx.client->scriptFailure("PUT", changeDeliveryPath("d1"),
+                                      std::make_exception_ptr(std::runtime_error("connection reset")));
+            ctx.client->script("GET", kChangeReadBackPath, 200,
+                               landed ? c.landed : changeReadBack("2026-01-02", "meth-1"));
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return ctx.pathsOf("GET").contains(kChangeReadBackPath); }))
+                << "the deliveries are read back";
+            pumpEvents(30);
+            if (landed) {
+                ASSERT_TRUE(pumpUntil([&] { return ended(c); }));
+                EXPECT_TRUE(endedWithChange(c));
+                EXPECT_EQ(bannerText(), QString::fromLatin1(c.success));
+                EXPECT_EQ(ctx.pathsOf("PUT").size(), 1);
+                continue;
+            }
+            ASSERT_TRUE(pumpUntil([&] { return bannerText() == mayLand; })) << bannerText().toStdString();
+            EXPECT_FALSE(ended(c));
+            EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return window.findChild<QLabel*>(QStringLiteral("confirmDialogBody")); }))
+                << "a second try is asked for";
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("confirmDialogBody"))->text(),
+                      AppLocalizations::current().deliveryChangeAgainAfterLostAnswer());
+            if (QByteArray(c.frame) == "changeDeliveryMethodFrame")
+                screenshot(&window, "change_delivery_send_again_question");
+            pumpEvents(20);
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return !window.findChild<QLabel*>(QStringLiteral("confirmDialogBody")); }));
+            pumpEvents(20);
+            EXPECT_EQ(ctx.pathsOf("PUT").size(), 1) << "a no sends nothing";
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return window.findChild<QLabel*>(QStringLiteral("confirmDialogBody")); }));
+            pumpEvents(20);
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return ended(c); }));
+            EXPECT_EQ(ctx.pathsOf("PUT").size(), 2) << "the yes sends it once more";
+            EXPECT_TRUE(endedWithChange(c));
+        }
 }

@@ -320,3 +320,30 @@ TEST_F(SmsDialogViews, RemovingTheMiddleRowKeepsTheOtherNumbers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SmsDialogViews, NeitherEscapeNorTheCloseButtonEndsItWhileTheSmsIsSent)
+{
+    auto* d = open({.recipientMobileNumber = kSmsFirst});
+    ASSERT_NE(d, nullptr);
+    typeText(QStringLiteral("Sykkelen er klar"));
+    sender.gate.emplace();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    pumpEvents(20);
+    auto* frame = window.findChild<GlobalDialog*>(QStringLiteral("smsDialogFrame"));
+    ASSERT_NE(frame, nullptr);
+    tap(Qt::Key_Escape);
+    pumpEvents(20);
+    ASSERT_NE(frame->closeButton(), nullptr);
+    QTest::mouseClick(frame->closeButton(), Qt::LeftButton);
+    pumpEvents(20);
+    EXPECT_NE(window.findChild<GlobalDialog*>(QStringLiteral("smsDialogFrame")), nullptr);
+    EXPECT_FALSE(result.has_value());
+    sender.gate->complete(true);
+    ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(*result, std::optional<bool>(true));
+    EXPECT_EQ(bannerText(), AppLocalizations::current().smsSentSuccessfully());
+}
+
+} // namespace

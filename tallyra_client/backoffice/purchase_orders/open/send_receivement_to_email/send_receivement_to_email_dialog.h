@@ -7,7 +7,7 @@
 
 #include "data/models/purchasing/receivement.h"
 #include "data/repository/receivement_repository.h"
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 
 class QWidget;
 

@@ -8,7 +8,7 @@
 
 #include "data/models/purchasing/rma_order.h"
 #include "data/repository/rma_order_repository.h"
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 
 class QWidget;
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <stdexcept>
 
 #include "app/device/device_manager.h"
 #include "core/keyboard/key_router.h"
@@ -12,6 +13,7 @@
 #include "core/time/date_utils.h"
 #include "data/repository/customer_repository.h"
 #include "features/orders/invoice_payments/invoice_payments_dialogs.h"
+#include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -195,6 +197,117 @@ TEST_F(InvoicePaymentsViewsTest, AFailedRegistrationKeepsTheDialog)
     ASSERT_NE(GlobalBanner::current(), nullptr);
     EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
     screenshot(&window, "register_payment_failed");
+}
+
+// What the invoice's payments read back after the answer to a registration was lost: a payment
+// of 500,00 before, and the registered one when it was booked.
+const QByteArray kPaymentsViewsBefore = R"({"items":[
+    {"paymentUid":"pay-0","amount":50000,"paidAt":"2026-01-02T00:00:00.000Z","externalReference":"",
+     "paymentSettlementUid":"settlement-inv","orderReceiptUid":"","createdAt":"2026-01-02T09:00:00.000Z",
+     "createdBy":"Ola Nordmann"}]})";
+const QByteArray kPaymentsViewsBooked = R"({"items":[
+    {"paymentUid":"pay-0","amount":50000,"paidAt":"2026-01-02T00:00:00.000Z","externalReference":"",
+     "paymentSettlementUid":"settlement-inv","orderReceiptUid":"","createdAt":"2026-01-02T09:00:00.000Z",
+     "createdBy":"Ola Nordmann"},
+    {"paymentUid":"pay-booked","amount":150000,"paidAt":"2026-01-05T00:00:00.000Z","externalReference":"",
+     "paymentSettlementUid":"settlement-inv","orderReceiptUid":"","createdAt":"2026-01-05T10:00:00.000Z",
+     "createdBy":"Kari"}]})";
+const QByteArray kPaymentsViewsSecondAnswer = R"({"paymentUid":"pay-again","amount":150000,
+    "paidAt":"2026-01-05T00:00:00.000Z","externalReference":"","paymentSettlementUid":"settlement-inv",
+    "orderReceiptUid":"","createdAt":"2026-01-05T10:05:00.000Z","createdBy":"Kari"})";
+
+// A registration whose answer is lost is read back from the invoice's payments: found, the dialog
+// closes with it; not found, it says the payment may still land and a second try goes out only on
+// the user's yes. A refusal in the backend's words books nothing and may be sent again at once.
+TEST_F(InvoicePaymentsViewsTest, ALostAnswerIsReadBackAndNotSentAgainWithoutAYes)
+{
+    const struct {
+        const char* name;
+        // The POST's failure: a lost answer, or a refusal with this status.
+        int refusedStatus;
+        // The read-back's answer; status 0: no read-back expected.
+        int readStatus;
+        QByteArray read;
+        const char* closedWith;
+        bool asksBeforeSendingAgain;
+    } cases[] = {
+        {"the payment was booked", 0, 200, kPaymentsViewsBooked, "pay-booked", false},
+        {"the payment is not on the invoice", 0, 200, kPaymentsViewsBefore, nullptr, true},
+        {"the read-back fails too", 0, 503, R"({"code":"ErrInternal","message":"Down"})", nullptr, true},
+        {"the backend refused it", 422, 0, {}, nullptr, false},
+    };
+    const QString mayLand = AppLocalizations::current().registerPaymentAnswerLostMayStillLand();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.client->sent.clear();
+        out = Registered{};
+        Registered& registered = out;
+        RegisterPaymentView* view = openRegister(paymentsViewsInvoice(200000, 50000), registered);
+        ASSERT_NE(view, nullptr);
+        if (c.refusedStatus)
+            ctx.client->script("POST", paymentsPath, c.refusedStatus,
+                               R"({"code":"ErrAmount","message":"The amount is too high"})");
+        else
+            ctx.client->scriptFailure("POST", paymentsPath,
+                                      std::make_exception_ptr(std::runtime_error("connection reset")));
+        if (c.readStatus)
+            ctx.client->script("GET", paymentsPath, c.readStatus, c.read);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* v = window.findChild<RegisterPaymentView*>();
+            return !v || !v->registerButton()->isWorking();
+        }));
+        pumpEvents(20);
+        EXPECT_EQ(ctx.pathsOf("GET").size(), c.readStatus ? 1 : 0) << "read back only after a lost answer";
+        EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
+        if (c.closedWith) {
+            ASSERT_TRUE(pumpUntil([&] { return registered.done; }));
+            ASSERT_TRUE(registered.payment.has_value());
+            EXPECT_EQ(registered.payment->paymentUid, QString::fromLatin1(c.closedWith));
+            ASSERT_NE(GlobalBanner::current(), nullptr);
+            EXPECT_TRUE(GlobalBanner::current()->text().contains("1 500,00"))
+                << GlobalBanner::current()->text().toStdString();
+            EXPECT_EQ(ctx.pathsOf("POST").size(), 1);
+            continue;
+        }
+        EXPECT_FALSE(registered.done);
+        ASSERT_NE(GlobalBanner::current(), nullptr);
+        if (c.asksBeforeSendingAgain)
+            EXPECT_EQ(GlobalBanner::current()->text(), mayLand);
+        else
+            EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("The amount is too high"));
+        if (c.refusedStatus == 0 && c.asksBeforeSendingAgain)
+            screenshot(&window, "register_payment_answer_lost");
+
+        ctx.client->script("POST", paymentsPath, 200, kPaymentsViewsSecondAnswer);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        pumpEvents(30);
+        auto* question = window.findChild<QLabel*>(QStringLiteral("confirmDialogBody"));
+        if (!c.asksBeforeSendingAgain) {
+            EXPECT_EQ(question, nullptr);
+            ASSERT_TRUE(pumpUntil([&] { return registered.done; }));
+            EXPECT_EQ(ctx.pathsOf("POST").size(), 2);
+            continue;
+        }
+        ASSERT_NE(question, nullptr) << "a second try is asked for";
+        EXPECT_EQ(question->text(), AppLocalizations::current().registerPaymentAgainAfterLostAnswer());
+        EXPECT_EQ(ctx.pathsOf("POST").size(), 1) << "nothing goes out before the answer";
+        screenshot(&window, "register_payment_send_again_question");
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return !window.findChild<QLabel*>(QStringLiteral("confirmDialogBody")); }));
+        pumpEvents(20);
+        EXPECT_EQ(ctx.pathsOf("POST").size(), 1) << "a no sends nothing";
+        EXPECT_FALSE(registered.done);
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return window.findChild<QLabel*>(QStringLiteral("confirmDialogBody")); }));
+        pumpEvents(20);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return registered.done; }));
+        EXPECT_EQ(ctx.pathsOf("POST").size(), 2) << "the yes sends it once more";
+        ASSERT_TRUE(registered.payment.has_value());
+        EXPECT_EQ(registered.payment->paymentUid, QStringLiteral("pay-again"));
+    }
 }
 
 TEST_F(InvoicePaymentsViewsTest, ThePaymentsList)

@@ -1,4 +1,4 @@
-#include "features/notifications/email/create_email_notification_form.h"
+#include "features/email/create_email_notification_form.h"
 
 #include <QFile>
 #include <QFileInfo>

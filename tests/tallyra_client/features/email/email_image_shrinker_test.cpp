@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-#include "features/notifications/email/email_image_shrinker.h"
+#include "features/email/email_image_shrinker.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 

@@ -16,7 +16,7 @@
 #include "core/files/file_utils.h"
 #include "core/state/completer.h"
 #include "core/state/cubit.h"
-#include "features/notifications/email/email_image_shrinker.h"
+#include "features/email/email_image_shrinker.h"
 
 class QLabel;
 class QVBoxLayout;

@@ -7,7 +7,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/pump.h"

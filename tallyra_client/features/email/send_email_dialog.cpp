@@ -1,9 +1,11 @@
-#include "features/notifications/email/send_email_dialog.h"
+#include "features/email/send_email_dialog.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QVBoxLayout>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
@@ -44,6 +46,79 @@ QCoro::Task<void> SendEmailCubit::onSendEmail()
                           failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()));
 }
 
+namespace {
+
+// The write frame of either form: its title and width unless the options give theirs.
+WriteDialogOptions sendEmailFrame(std::weak_ptr<SendEmailCubit> weak, const SendEmailDialogOptions& options,
+                                  const QString& title, int width)
+{
+    WriteDialogOptions write;
+    write.frame.dialogTitle = options.title.value_or(title);
+    write.frame.width = options.width.value_or(width);
+    write.objectName = options.dialogObjectName.value_or(options.objectName + QStringLiteral("Dialog"));
+    write.barrierDismissible = false;
+    write.successMessage = [weak, successText = options.successText] {
+        auto c = weak.lock();
+        return c && successText ? successText(c->state()) : QString();
+    };
+    return write;
+}
+
+// The address-only form: the field and Send in one row.
+QCoro::Task<void> openSendToAddressDialog(QWidget* context, std::shared_ptr<SendEmailCubit> cubit,
+                                          SendEmailDialogOptions options)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const QString name = options.objectName;
+    std::weak_ptr<SendEmailCubit> weak = cubit;
+    auto formRef = std::make_shared<QPointer<GlobalFormScope>>();
+    auto fieldRef = std::make_shared<QPointer<GlobalTextFieldWidget>>();
+    const auto submit = [weak, formRef, fieldRef, name] {
+        auto c = weak.lock();
+        if (!c || !*formRef || c->state().sendEmailState.isInProgress())
+            return;
+        if (!(*formRef)->validate()) {
+            if (*fieldRef)
+                FocusNodeX::requestFocus((*fieldRef)->editor());
+            return;
+        }
+        spawn(c->onSendEmail(), name + QStringLiteral(".send"));
+    };
+
+    auto* row = new QWidget;
+    row->setObjectName(name + QStringLiteral("Form"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    GlobalTextFieldOptions field = *options.addressOnly;
+    field.initialText = cubit->state().formData.recipientEmail;
+    field.onChanged = [weak](const QString& text) {
+        if (auto c = weak.lock()) {
+            EmailCreateFormData data = c->state().formData;
+            data.recipientEmail = text;
+            c->onFormDataChanged(std::move(data));
+        }
+    };
+    field.onSubmitted = [submit](const QString&) { submit(); };
+    auto* address = new GlobalTextFieldWidget(field);
+    address->setObjectName(name + QStringLiteral("Field"));
+    *fieldRef = address;
+    layout->addWidget(address, 1);
+    auto* send = GlobalButtonPrimary::submit(submit, {}, l.send());
+    send->setObjectName(name + QStringLiteral("Send"));
+    layout->addWidget(send, 0, Qt::AlignTop);
+    auto* form = new GlobalFormScope(row);
+    *formRef = form;
+    GlobalCallbackShortcuts::attach(form, GlobalFormShortcuts::bindingsFor({.onSubmit = submit}));
+
+    WriteDialogOptions write = sendEmailFrame(weak, options, l.sendToEmail(), 600);
+    write.initialFocus = address->editor();
+    auto sending = openWriteDialog(context, cubit, form, &SendEmailState::sendEmailState, std::move(write));
+    co_await std::move(sending);
+}
+
+} // namespace
+
 QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmailCubit> cubit,
                                       SendEmailDialogOptions options)
 {
@@ -61,6 +136,11 @@ QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmai
         spawn(c->onSendEmail(), name + QStringLiteral(".send"));
     };
 
+    if (options.addressOnly) {
+        auto sending = openSendToAddressDialog(context, std::move(cubit), std::move(options));
+        co_await std::move(sending);
+        co_return;
+    }
     auto* content = new QWidget;
     content->setObjectName(name + QStringLiteral("Content"));
     auto* column = new QVBoxLayout(content);
@@ -102,15 +182,7 @@ QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmai
     QObject::connect(cubit.get(), &CubitBase::changed, form, render);
     render();
 
-    WriteDialogOptions write;
-    write.frame.dialogTitle = l.createEmail();
-    write.frame.width = 640;
-    write.objectName = name + QStringLiteral("Dialog");
-    write.barrierDismissible = false;
-    write.successMessage = [weak, successText = std::move(options.successText)] {
-        auto c = weak.lock();
-        return c && successText ? successText(c->state()) : QString();
-    };
+    WriteDialogOptions write = sendEmailFrame(weak, options, l.createEmail(), 640);
     auto sending = openWriteDialog(context, cubit, form, &SendEmailState::sendEmailState, std::move(write));
     co_await std::move(sending);
 }

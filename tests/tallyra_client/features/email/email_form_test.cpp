@@ -10,7 +10,7 @@
 
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
-#include "features/notifications/email/create_email_notification_form.h"
+#include "features/email/create_email_notification_form.h"
 #include "l10n/app_localizations.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"

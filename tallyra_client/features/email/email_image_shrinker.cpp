@@ -1,4 +1,4 @@
-#include "features/notifications/email/email_image_shrinker.h"
+#include "features/email/email_image_shrinker.h"
 
 #include <QBuffer>
 #include <QColorSpace>
