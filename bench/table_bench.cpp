@@ -1,6 +1,7 @@
 // A table of 200 lines as the sale and purchase screens show them (text cells, an editable amount
 // cell and a delete cell each): how long it takes to build and lay out, to repaint after a scroll
-// step, and for a cell to open its editor. Runs on the offscreen platform with the app's theme.
+// step, and for a cell to open its editor; and the same table with its rows as data, made as they
+// come into sight: built and a scroll step. Runs on the offscreen platform with the app's theme.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/theme/app_theme.h"
 #include "widgets/scrolling.h"
 #include "widgets/table/editable_cell.h"
@@ -67,6 +69,35 @@ BenchTable buildTable()
     return b;
 }
 
+// The same table with its rows as data: each row made only when it comes near the view.
+BenchTable buildSourceTable()
+{
+    BenchTable b;
+    b.window = std::make_unique<QWidget>();
+    b.window->resize(1280, 720);
+    auto* column = new QVBoxLayout(b.window.get());
+    auto* header = new GlobalTableHeaderWidget({
+        GlobalTableCell::ofWidth(110, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofFlex(1, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(160, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(140, GlobalTableHeaderCellWidget::empty(true)),
+        GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty(true)),
+    });
+    b.table = new GlobalTableWidget(header, {}, nullptr, b.window.get());
+    b.table->setRowSource(kRows, [](int i) -> QWidget* {
+        auto* amount = new GlobalEditableAmountTableCellWidget({.value = 12900 + i, .allowPercentage = true});
+        return new GlobalTableRowWidget(
+            {.onTap = [] {},
+             .cells = {benchTextCell(QStringLiteral("100-%1").arg(i), std::nullopt, 110),
+                       benchTextCell(QStringLiteral("Product number %1 with a longer name").arg(i), 1),
+                       benchTextCell(QStringLiteral("Storgata"), std::nullopt, 160),
+                       GlobalTableCell::ofWidth(140, amount),
+                       GlobalTableCell::ofWidth(48, new GlobalDeleteButtonCellWidget(false, 1, [] {}))}});
+    });
+    column->addWidget(b.table);
+    return b;
+}
+
 void showAndLayOut(QWidget* window)
 {
     window->show();
@@ -92,6 +123,39 @@ void BM_BuildTableOf200Rows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildTableOf200Rows)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_BuildTableOf200RowsAsData(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchTable b = buildSourceTable();
+        showAndLayOut(b.window.get());
+        b.window->repaint();
+        state.PauseTiming();
+        if (b.table->madeSourceRowCount() == 0 || b.table->madeSourceRowCount() > 30) {
+            state.SkipWithError("the rows in sight were not made alone");
+            break;
+        }
+        b.window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildTableOf200RowsAsData)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A scroll step through the table of rows as data, the rows coming into sight made as they come.
+void BM_ScrollStepRepaintAsData(benchmark::State& state)
+{
+    BenchTable b = buildSourceTable();
+    showAndLayOut(b.window.get());
+    QScrollBar* bar = scrollAreaOf(b)->verticalScrollBar();
+    const int step = qRound(GlobalTableRowWidget::defaultHeight());
+    for (auto _ : state) {
+        const int next = bar->value() + step > bar->maximum() ? 0 : bar->value() + step;
+        bar->setValue(next);
+        b.window->repaint();
+    }
+}
+BENCHMARK(BM_ScrollStepRepaintAsData)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStepRepaint(benchmark::State& state)
 {
@@ -141,8 +205,11 @@ int main(int argc, char** argv)
         ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // The table of rows as data is held to a frame; the table of made rows beside it is printed.
+    const int status = tallyra::bench::runWithTargets(
+        smoke,
+        {{"BM_BuildTableOf200RowsAsData", "", 16.0, "200 rows as data built, laid out and painted, a frame"},
+         {"BM_ScrollStepRepaintAsData", "", 16.0, "a scroll step through rows as data, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

@@ -760,8 +760,84 @@ bool GlobalTableWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void GlobalTableWidget::setRowSource(int count, std::function<QWidget*(int index)> makeRow,
+                                     std::optional<int> rowHeight)
+{
+    auto* column = static_cast<QBoxLayout*>(m_rows->layout());
+    // The rows of an earlier source go with their places.
+    if (!m_made.isEmpty()) {
+        for (qsizetype i = m_made.size() - 1; i >= 0; --i) {
+            QLayoutItem* item = column->takeAt(m_sourceAt + int(i));
+            if (item && item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+    }
+    m_makeRow = std::move(makeRow);
+    m_sourceRowHeight = std::max(1, rowHeight.value_or(qRound(GlobalTableRowWidget::defaultHeight())));
+    m_sourceAt = column->count();
+    m_made = QList<QPointer<QWidget>>(std::max(0, count));
+    m_madeCount = 0;
+    for (int i = 0; i < count; ++i)
+        column->addSpacing(m_sourceRowHeight);
+    makeSourceRowsInSight();
+}
+
+QWidget* GlobalTableWidget::sourceRow(int index) const
+{
+    return index >= 0 && index < m_made.size() ? m_made.at(index).data() : nullptr;
+}
+
+QWidget* GlobalTableWidget::ensureSourceRow(int index)
+{
+    if (index < 0 || index >= m_made.size())
+        return nullptr;
+    if (QWidget* row = m_made.at(index))
+        return row;
+    auto* column = static_cast<QBoxLayout*>(m_rows->layout());
+    QLayoutItem* place = column->itemAt(m_sourceAt + index);
+    const QRect at = place ? place->geometry() : QRect();
+    QWidget* row = m_makeRow(index);
+    row->setParent(m_rows);
+    delete column->takeAt(m_sourceAt + index);
+    column->insertWidget(m_sourceAt + index, row);
+    m_made[index] = row;
+    ++m_madeCount;
+    // In its place at once: a click or a key that follows finds it whole.
+    if (at.isValid())
+        row->setGeometry(at.left(), at.top(), column->contentsRect().width(), row->sizeHint().height());
+    row->show();
+    return row;
+}
+
+void GlobalTableWidget::makeSourceRowsInSight()
+{
+    if (m_made.isEmpty() || m_making || m_madeCount == m_made.size())
+        return;
+    QLayout* column = m_rows->layout();
+    if (!column->geometry().isValid())
+        return;
+    QWidget* viewport = static_cast<GlobalSingleChildScrollViewWidget*>(m_rowsView)->scrollArea()->viewport();
+    if (viewport->height() <= 0)
+        return;
+    QLayoutItem* first = column->itemAt(m_sourceAt);
+    if (!first || !first->geometry().isValid())
+        return;
+    const int margin = 2 * m_sourceRowHeight;
+    const int top = m_rows->mapFrom(viewport, QPoint(0, 0)).y() - margin - first->geometry().top();
+    const int bottom = top + viewport->height() + 2 * margin;
+    const int from = std::max(0, top / m_sourceRowHeight);
+    const int to = std::min(int(m_made.size()) - 1, bottom / m_sourceRowHeight);
+    m_making = true;
+    for (int i = from; i <= to; ++i)
+        if (!m_made.at(i))
+            ensureSourceRow(i);
+    m_making = false;
+}
+
 void GlobalTableWidget::showRowsInSight()
 {
+    makeSourceRowsInSight();
     if (m_waiting.isEmpty() || m_showingRows)
         return;
     QLayout* column = m_rows->layout();

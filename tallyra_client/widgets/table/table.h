@@ -295,11 +295,24 @@ public:
     // its own); the rows waiting so far are shown at once.
     void setDefersRowsOutOfSight(bool defer);
 
+    // The rows as data: count rows of one height under the others, each made by makeRow(index)
+    // only when it comes within two rows of the view (or is asked for), then kept. Until then a
+    // row is only its height in the column.
+    void setRowSource(int count, std::function<QWidget*(int index)> makeRow, std::optional<int> rowHeight = {});
+    int sourceRowCount() const { return int(m_made.size()); }
+    // The made row of the source at index; null while it is not made.
+    QWidget* sourceRow(int index) const;
+    // The row of the source at index, made now when it is not.
+    QWidget* ensureSourceRow(int index);
+    int madeSourceRowCount() const { return m_madeCount; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showRowsInSight();
+    // Makes the source's rows within the band around the view.
+    void makeSourceRowsInSight();
     GlobalTableHeaderWidget* m_header;
     QWidget* m_rowsView;
     QWidget* m_rows;
@@ -307,6 +320,13 @@ private:
     QList<QPointer<GlobalTableRowWidget>> m_waiting;
     bool m_defers = true;
     bool m_showingRows = false;
+    std::function<QWidget*(int)> m_makeRow;
+    // The source's rows, null until made; they stand in the column after the rows handed over.
+    QList<QPointer<QWidget>> m_made;
+    int m_sourceAt = 0;
+    int m_sourceRowHeight = 0;
+    int m_madeCount = 0;
+    bool m_making = false;
 };
 
 // The header of a store product's subsidies: name, amount, from date and to date.

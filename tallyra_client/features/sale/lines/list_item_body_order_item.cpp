@@ -249,7 +249,7 @@ GlobalListItemBodyOrderItem::GlobalListItemBodyOrderItem(std::shared_ptr<SaleCub
         pill->setObjectName(QStringLiteral("saleLineLinkedOrder"));
         column->addWidget(pill, 0, Qt::AlignLeft);
     } else {
-        column->addWidget(new GlobalOrderItemDeliveryInfoWidget(m_line.delivery, item));
+        column->addWidget(new GlobalOrderItemDeliveryInfoWidget(m_line.delivery.toOptional(), item));
     }
 
     auto* facts = new QWidget;

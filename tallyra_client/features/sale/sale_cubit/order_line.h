@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/state/shared_optional.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_discount.h"
 #include "data/models/order/order_item.h"
@@ -15,17 +16,18 @@ namespace tallyra {
 enum class OrderLineType { product, insurance, service, freightService, note };
 
 // One line of the open sale as the screens show it: an order line with the delivery and discount
-// that go with it, or the note of a line.
+// that go with it, or the note of a line. The delivery and the earlier order are shared between
+// copies: every state copies the whole list of lines.
 struct OrderLine {
     OrderLineType type = OrderLineType::product;
-    std::optional<OrderDeliveryWithDetails> delivery;
+    SharedOptional<OrderDeliveryWithDetails> delivery;
     std::optional<OrderDiscount> discount;
     // For a note line: the line whose note it shows.
     OrderItem orderItem;
     // The package's components in the packed form; empty otherwise.
     QList<OrderLine> components;
     // Set when the line belongs to another, earlier order.
-    std::optional<Order> linkedOrder;
+    SharedOptional<Order> linkedOrder;
 
     bool isPackageComponent() const { return orderItem.isPackageComponent(); }
     bool isSelectable() const { return type != OrderLineType::note && !isPackageComponent() && !linkedOrder; }

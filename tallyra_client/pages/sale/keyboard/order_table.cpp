@@ -783,7 +783,7 @@ void OrderTableRowWidget::build()
                                    {}, Qt::AlignRight | Qt::AlignVCenter);
         } else {
             auto* cell = focusableOrderCell(
-                GlobalOrderItemDeliveryInfoWidget::inCell(line.delivery, item, 2),
+                GlobalOrderItemDeliveryInfoWidget::inCell(line.delivery.toOptional(), item, 2),
                 [self, shared] {
                     if (!self)
                         return;

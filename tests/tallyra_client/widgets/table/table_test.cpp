@@ -387,6 +387,88 @@ TEST_F(TableViewTest, ALongTableShowsOnlyTheRowsNearItsViewAndEveryRowCanBeReach
     test::screenshot(&window, "table-long-wheel-end");
 }
 
+// Rows as data: only the rows near the view are made; Tab, the wheel and a click reach the others
+// as they come, in their order and places.
+TEST_F(TableViewTest, RowsAsDataAreMadeOnlyNearTheViewAndEveryRowCanBeReached)
+{
+    constexpr int kRows = 200;
+    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
+        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    auto* table = new GlobalTableWidget(header, {});
+    column->addWidget(table, 1);
+    QList<int> made;
+    QList<int> tapped;
+    table->setRowSource(kRows, [&](int i) -> QWidget* {
+        made.append(i);
+        return new GlobalTableRowWidget(
+            {.onTap = [&tapped, i] { tapped.append(i); },
+             .cells = {
+                 GlobalTableCell::ofFlex(1,
+                                         new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)},
+                                                                   new QLabel(QStringLiteral("Line %1").arg(i))))}});
+    });
+    show();
+
+    auto* area = static_cast<GlobalSingleChildScrollViewWidget*>(table->rowsView())->scrollArea();
+    QWidget* viewport = area->viewport();
+    const int height = qRound(GlobalTableRowWidget::defaultHeight());
+    EXPECT_EQ(table->rowsContainer()->height(), kRows * height) << "every row holds its place";
+    EXPECT_EQ(table->sourceRowCount(), kRows);
+    const int band = viewport->height() / height + 6;
+    EXPECT_GT(made.size(), 0);
+    EXPECT_LE(made.size(), band) << "only the rows near the view are made";
+    EXPECT_FALSE(table->sourceRow(kRows - 1));
+    const auto inSight = [&](QWidget* row) {
+        const int y = row->mapTo(viewport, QPoint(0, 0)).y();
+        return y >= 0 && y + row->height() <= viewport->height();
+    };
+
+    // Tab walks the rows in order, each made in time and in its place.
+    before->setFocus();
+    for (int i = 0; i < 60; ++i) {
+        test::tap(Qt::Key_Tab);
+        QWidget* row = table->sourceRow(i);
+        ASSERT_TRUE(row) << i;
+        ASSERT_EQ(QApplication::focusWidget(), row) << i;
+        EXPECT_EQ(row->y(), i * height) << i;
+        EXPECT_TRUE(inSight(row)) << i;
+    }
+    EXPECT_LE(table->madeSourceRowCount(), 60 + band);
+
+    // The wheel down to the end; the last row is made there and a click on it taps it.
+    const QPoint at = viewport->rect().center();
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int notch = 0; notch < 400 && bar->value() < bar->maximum(); ++notch) {
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_EQ(bar->value(), bar->maximum());
+    test::settleLayouts();
+    QWidget* last = table->sourceRow(kRows - 1);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->y(), (kRows - 1) * height);
+    EXPECT_TRUE(inSight(last));
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(20, height / 2));
+    EXPECT_EQ(tapped, QList<int>({kRows - 1}));
+    test::screenshot(&window, "table-as-data-end");
+
+    // A row far above that was never made is made when asked for, in its place; Tab from the row
+    // before it goes to it, not to the rows made earlier further down.
+    bar->setValue(0);
+    test::settleLayouts();
+    QWidget* far = table->ensureSourceRow(150);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->y(), 150 * height);
+    QWidget* next = table->ensureSourceRow(101);
+    QWidget* middle = table->ensureSourceRow(100);
+    ASSERT_TRUE(middle);
+    middle->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(made.count(150), 1) << "a row is made once";
+}
+
 // A row its caller hides while it waits out of sight stays hidden when the view comes to it, and
 // the rows after it close up.
 TEST_F(TableViewTest, ARowHiddenWhileItWaitsStaysHiddenAndGivesUpItsPlace)
