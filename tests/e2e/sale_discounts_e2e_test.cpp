@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/main/order_credit_openers.h"
+#include "app/main/area_setup.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/token_refresh_notifier.h"
@@ -25,8 +25,8 @@
 #include "data/repository/warehouse_repository.h"
 #include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/exchange_note/exchange_note_print_dialog.h"
 #include "features/sale/discount/sale_discount_dialog.h"
-#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "features/sale/giftcard/giftcard_product_input_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"

@@ -8,7 +8,7 @@
 #include "core/state/spawn.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/device_info.h"
-#include "features/customers/address_form/address_form_widget.h"
+#include "features/address_form/address_form_widget.h"
 #include "l10n/app_localizations.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"

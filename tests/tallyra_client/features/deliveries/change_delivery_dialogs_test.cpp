@@ -14,7 +14,7 @@
 #include "core/state/spawn.h"
 #include "data/repository/timeslot_repository.h"
 #include "features/deliveries/change_delivery_dialogs.h"
-#include "features/deliveries/timeslot_list_dialog.h"
+#include "features/delivery_changes/timeslot_list_dialog.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
