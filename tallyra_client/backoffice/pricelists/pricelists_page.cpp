@@ -1,20 +1,12 @@
 #include "backoffice/pricelists/pricelists_page.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include "backoffice/pricelists/create/pricelist_create_dialog.h"
 #include "backoffice/pricelists/pricelist_texts.h"
 #include "backoffice/pricelists/search/pricelist_search_cubit.h"
 #include "core/lists/list_column_config.h"
-#include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "l10n/app_localizations.h"
-#include "widgets/buttons.h"
-#include "widgets/list/list_item.h"
-#include "widgets/small_views.h"
 
 namespace tallyra {
 
@@ -22,14 +14,6 @@ namespace {
 
 using PricelistList =
     InfinitePaginationListView<Pricelist, PricelistListResponse, NoFilter, PricelistInfinitePaginationCubit>;
-
-QLabel* pricelistCell(const QString& text)
-{
-    QLabel* label = plainLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
 
 // The uid of the pricelist the create dialog made, or none.
 QCoro::Task<std::optional<QString>> createPricelistUid(QWidget* page, PriceRepository prices)
@@ -45,33 +29,21 @@ PricelistSearchView::PricelistSearchView(const PriceRepository& prices, Options 
     : QWidget(parent), m_options(std::move(options)), m_cubit(PricelistInfinitePaginationCubit::create(prices))
 {
     setObjectName(QStringLiteral("pricelistSearchView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
     PricelistList::Options o;
-    auto cubit = m_cubit;
-    o.createCubit = [cubit](QWidget*) { return cubit; };
-    o.searchOnInit = true;
     o.searchData.hintText = AppLocalizations::current().pricelistSearchHintText();
-    if (m_options.shortcutsBuilder)
-        o.shortcuts = m_options.shortcutsBuilder;
-    if (m_options.actions)
-        o.actions = InfinitePaginationListViewActions<PricelistInfinitePaginationCubit, PricelistList::State>{
-            [this](QWidget* context, const PricelistList::State&) { return m_options.actions(context); }};
-    o.listHeaderBuilder = [this](QWidget*, auto&) { return makeHeader(); };
-    o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<Pricelist>& d) {
-        return makeRow(context, d.item);
-    };
-    m_list = new PricelistList(std::move(o));
-    m_list->setObjectName(QStringLiteral("pricelistList"));
-    column->addWidget(m_list);
+    m_list = makeBackOfficeList<PricelistList>(
+        m_cubit,
+        {.objectName = QStringLiteral("pricelistList"),
+         .actions = m_options.actions,
+         .shortcuts = m_options.shortcutsBuilder,
+         .header = [this] { return makeHeader(); },
+         .row = [this](QWidget* context,
+                       const InfinitePaginationItemBuilderData<Pricelist>& d) { return makeRow(context, d.item); },
+         .host = this},
+        std::move(o));
 }
 
-PricelistSearchView::~PricelistSearchView()
-{
-    // The list calls back into this view; it goes first, then the controller is closed.
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    m_cubit->close();
-}
+PricelistSearchView::~PricelistSearchView() { closeBackOfficeList(this, *m_cubit); }
 
 void PricelistSearchView::refresh()
 {
@@ -81,47 +53,23 @@ void PricelistSearchView::refresh()
 
 QWidget* PricelistSearchView::makeRow(QWidget* context, const Pricelist& pricelist)
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    QLabel* name = pricelistCell(pricelist.name);
-    name->setObjectName(QStringLiteral("pricelistName"));
-    cells->addWidget(PricelistColumns::name.toBodyColumnWidget(name), PricelistColumns::name.flex.value_or(0));
-    QLabel* date = pricelistCell(pricelistLocalDateTimeText(pricelist.createdAt));
-    date->setObjectName(QStringLiteral("pricelistCreatedAt"));
-    cells->addWidget(PricelistColumns::createdAt.toBodyColumnWidget(date),
-                     PricelistColumns::createdAt.flex.value_or(0));
-    GlobalListItemOptions item;
-    item.body = body;
     QPointer<QWidget> at(context);
-    item.onTap = [this, at, pricelist] {
-        if (m_options.onItemPressed)
-            m_options.onItemPressed(at ? at.data() : this, pricelist);
-    };
-    auto* row = new GlobalListItem(std::move(item));
-    row->setObjectName(QStringLiteral("pricelistRow"));
-    return row;
+    return listBodyRow(
+        {{PricelistColumns::name, listTextCell(pricelist.name, QStringLiteral("pricelistName"))},
+         {PricelistColumns::createdAt,
+          listTextCell(pricelistLocalDateTimeText(pricelist.createdAt), QStringLiteral("pricelistCreatedAt"))}},
+        QStringLiteral("pricelistRow"), [this, at, pricelist] {
+            if (m_options.onItemPressed)
+                m_options.onItemPressed(at ? at.data() : this, pricelist);
+        });
 }
 
 QWidget* PricelistSearchView::makeHeader()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    cells->addWidget(PricelistColumns::name.toBodyColumnWidget(infinitePaginationHeaderTitle(l.name())), 1);
-    cells->addWidget(PricelistColumns::createdAt.toBodyColumnWidget(infinitePaginationHeaderTitle(l.dateCreated())), 1);
-    GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("pricelistListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    return listHeaderRow({{PricelistColumns::name, infinitePaginationHeaderTitle(l.name())},
+                          {PricelistColumns::createdAt, infinitePaginationHeaderTitle(l.dateCreated())}},
+                         QStringLiteral("pricelistListHeader"));
 }
 
 PricelistsPage::PricelistsPage(PricelistRepositories repositories, QWidget* parent)

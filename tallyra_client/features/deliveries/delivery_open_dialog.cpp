@@ -567,20 +567,10 @@ private:
     void showFrame()
     {
         const DeliveryOpenState& s = state();
-        if (s.data.isError()) {
-            std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
-            const DialogLoadFrame failed = dialogLoadFailedFrame(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), QStringLiteral("DeliveryOpenDialog.retry"));
-                },
-                s.data.error, QStringLiteral("deliveryDialogError"));
-            setFrame(failed.frame, failed.focus);
-            return;
-        }
-        if (!s.data.data) {
-            const DialogLoadFrame loading = dialogLoadingFrame(m_layer, QStringLiteral("deliveryDialogLoading"));
-            setFrame(loading.frame, loading.focus);
+        if (const auto frame = dialogReadFrame(m_layer, s.data.isError(), s.data.data.has_value(), s.data.error,
+                                               retryInit(m_cubit, QStringLiteral("DeliveryOpenDialog.retry")),
+                                               QStringLiteral("deliveryDialog"))) {
+            setFrame(frame->frame, frame->focus);
             return;
         }
         m_result->shown = s.data.data->delivery;

@@ -26,6 +26,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -321,11 +322,6 @@ void CampaignOpenDialog::render()
 
 void CampaignOpenDialog::rebuild()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = nullptr;
     m_info = m_bar = m_main = nullptr;
     m_activate = nullptr;
     m_shownBar.reset();
@@ -333,26 +329,13 @@ void CampaignOpenDialog::rebuild()
     m_shownMain.reset();
     const AsyncData<Campaign>& data = m_cubit->state().campaignData;
     m_shownLoad = data.status;
-    if (data.isComplete()) {
-        m_body = loadedContent();
-    } else if (data.isError()) {
-        std::weak_ptr<CampaignOpenCubit> weak = m_cubit;
-        m_body = GlobalErrorWidget::retry(
-            [weak] {
-                if (auto c = weak.lock())
-                    spawn(c->onInit(), kCampaignOpenLogName);
-            },
-            AppLocalizations::current().somethingWentWrong(), true, data.error.value_or(QString()));
-        m_body->setObjectName(QStringLiteral("campaignOpenError"));
-    } else {
-        m_body = new QWidget;
-        auto* center = new QHBoxLayout(m_body);
-        center->addStretch(1);
-        center->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignVCenter);
-        center->addStretch(1);
-        m_body->setObjectName(QStringLiteral("campaignOpenLoading"));
-    }
-    m_column->addWidget(m_body, 1);
+    replaceDialogBody(
+        m_column, m_body,
+        [&] {
+            return recordLoadBody(data.status, data.error, retryInit(m_cubit, kCampaignOpenLogName),
+                                  {.objectName = QStringLiteral("campaignOpen")}, [this] { return loadedContent(); });
+        },
+        1);
 }
 
 QWidget* CampaignOpenDialog::loadedContent()

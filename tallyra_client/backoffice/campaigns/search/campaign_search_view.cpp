@@ -1,7 +1,5 @@
 #include "backoffice/campaigns/search/campaign_search_view.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -13,12 +11,11 @@
 #include "core/theme/app_theme.h"
 #include "core/ui/focus_node.h"
 #include "features/filter/filter_list_items.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"
 #include "widgets/filter_sheet.h"
 #include "widgets/global_dialog.h"
-#include "widgets/list/list_item.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 
@@ -34,32 +31,13 @@ constexpr auto kCampaignStatusColumn = columnWidth(130).centered();
 using CampaignList =
     InfinitePaginationListView<Campaign, CampaignListResponse, CampaignSearchFilter, CampaignInfinitePaginationCubit>;
 
-QLabel* campaignCell(const QString& text, const char* name)
-{
-    QLabel* label = plainLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-// A chip at the centre of its cell.
-QWidget* campaignChipCell(GlobalChipWidget* chip)
-{
-    auto* cell = new QWidget;
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
-    row->addWidget(chip);
-    row->addStretch(1);
-    return cell;
-}
+QLabel* campaignCell(const QString& text, const char* name) { return listTextCell(text, QString::fromLatin1(name)); }
 
 QWidget* campaignNameHashChip(const QString& text, const QString& name, const char* objectName)
 {
     auto* chip = GlobalChipWidget::colorByNameHash(plainLabel(text), name, true);
     chip->setObjectName(QString::fromLatin1(objectName));
-    return campaignChipCell(chip);
+    return listChipCell(chip, true);
 }
 
 template <class E>
@@ -88,36 +66,24 @@ CampaignSearchView::CampaignSearchView(const CampaignRepository& campaigns, Opti
       m_cubit(CampaignInfinitePaginationCubit::create(campaigns, CampaignSearchFilter::active()))
 {
     setObjectName(QStringLiteral("campaignSearchView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
     CampaignList::Options o;
-    auto cubit = m_cubit;
-    o.createCubit = [cubit](QWidget*) { return cubit; };
-    o.searchOnInit = true;
     o.searchData.hintText = AppLocalizations::current().campaignSearchHintLabel();
     o.searchData.onFilterPressed = [](QWidget* context) {
         spawn(CampaignSearchFilterDialog::open(context), kCampaignSearchLogName);
     };
-    if (m_options.shortcutsBuilder)
-        o.shortcuts = m_options.shortcutsBuilder;
-    if (m_options.actions)
-        o.actions = InfinitePaginationListViewActions<CampaignInfinitePaginationCubit, CampaignList::State>{
-            [this](QWidget* context, const CampaignList::State&) { return m_options.actions(context); }};
-    o.listHeaderBuilder = [this](QWidget*, auto&) { return makeHeader(); };
-    o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<Campaign>& d) {
-        return makeRow(context, d.item);
-    };
-    m_list = new CampaignList(std::move(o));
-    m_list->setObjectName(QStringLiteral("campaignList"));
-    column->addWidget(m_list);
+    m_list = makeBackOfficeList<CampaignList>(
+        m_cubit,
+        {.objectName = QStringLiteral("campaignList"),
+         .actions = m_options.actions,
+         .shortcuts = m_options.shortcutsBuilder,
+         .header = [this] { return makeHeader(); },
+         .row = [this](QWidget* context,
+                       const InfinitePaginationItemBuilderData<Campaign>& d) { return makeRow(context, d.item); },
+         .host = this},
+        std::move(o));
 }
 
-CampaignSearchView::~CampaignSearchView()
-{
-    // The list calls back into this view; it goes first, then the controller is closed.
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    m_cubit->close();
-}
+CampaignSearchView::~CampaignSearchView() { closeBackOfficeList(this, *m_cubit); }
 
 CampaignSearchView* CampaignSearchView::of(QWidget* context)
 {
@@ -136,65 +102,42 @@ void CampaignSearchView::refresh()
 QWidget* CampaignSearchView::makeRow(QWidget* context, const Campaign& campaign)
 {
     const ColorTheme& theme = ThemeManager::instance().palette();
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    const auto add = [cells](const ListColumnConfig& column, QWidget* cell) {
-        cells->addWidget(column.toBodyColumnWidget(cell), column.flex.value_or(0));
-    };
-    add(kCampaignNameColumn, campaignCell(campaign.name, "campaignName"));
-    add(CampaignColumns::displayName, campaignCell(campaign.displayName, "campaignDisplayName"));
     auto* status = new GlobalChipWidget({.dense = true,
                                          .backgroundColor = backgroundColor(campaign.status, theme),
                                          .textColor = foregroundColor(campaign.status, theme)},
                                         label(campaign.status));
     status->setObjectName(QStringLiteral("campaignStatus"));
-    add(kCampaignStatusColumn, campaignChipCell(status));
-    add(CampaignColumns::campaignType,
-        campaignNameHashChip(label(campaign.type), memberName(campaign.type), "campaignType"));
-    add(CampaignColumns::campaignType,
-        campaignNameHashChip(label(campaign.discountType), memberName(campaign.discountType), "campaignDiscountType"));
-    add(CampaignColumns::validFrom, campaignCell(pricelistLocalDateTimeText(campaign.validFrom), "campaignValidFrom"));
-    add(CampaignColumns::validTo, campaignCell(pricelistLocalDateTimeText(campaign.validTo), "campaignValidTo"));
-    GlobalListItemOptions item;
-    item.body = body;
     QPointer<QWidget> at(context);
-    item.onTap = [this, at, campaign] {
-        if (m_options.onItemPressed)
-            m_options.onItemPressed(at ? at.data() : this, campaign);
-    };
-    auto* row = new GlobalListItem(std::move(item));
-    row->setObjectName(QStringLiteral("campaignRow"));
-    return row;
+    return listBodyRow(
+        {{kCampaignNameColumn, campaignCell(campaign.name, "campaignName")},
+         {CampaignColumns::displayName, campaignCell(campaign.displayName, "campaignDisplayName")},
+         {kCampaignStatusColumn, listChipCell(status, true)},
+         {CampaignColumns::campaignType,
+          campaignNameHashChip(label(campaign.type), memberName(campaign.type), "campaignType")},
+         {CampaignColumns::campaignType,
+          campaignNameHashChip(label(campaign.discountType), memberName(campaign.discountType),
+                               "campaignDiscountType")},
+         {CampaignColumns::validFrom,
+          campaignCell(pricelistLocalDateTimeText(campaign.validFrom), "campaignValidFrom")},
+         {CampaignColumns::validTo, campaignCell(pricelistLocalDateTimeText(campaign.validTo), "campaignValidTo")}},
+        QStringLiteral("campaignRow"), [this, at, campaign] {
+            if (m_options.onItemPressed)
+                m_options.onItemPressed(at ? at.data() : this, campaign);
+        });
 }
 
 QWidget* CampaignSearchView::makeHeader()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    const auto add = [cells](const ListColumnConfig& column, const QString& title) {
-        cells->addWidget(column.toBodyColumnWidget(infinitePaginationHeaderTitle(title)), column.flex.value_or(0));
-    };
-    add(kCampaignNameColumn, l.name());
-    add(CampaignColumns::displayName, l.displayName());
-    add(kCampaignStatusColumn, l.status());
-    add(CampaignColumns::campaignType, l.campaignType());
-    add(CampaignColumns::campaignType, l.discountType());
-    add(CampaignColumns::validFrom, l.validFrom());
-    add(CampaignColumns::validTo, l.validTo());
-    GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("campaignListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    const auto title = [](const QString& text) { return infinitePaginationHeaderTitle(text); };
+    return listHeaderRow({{kCampaignNameColumn, title(l.name())},
+                          {CampaignColumns::displayName, title(l.displayName())},
+                          {kCampaignStatusColumn, title(l.status())},
+                          {CampaignColumns::campaignType, title(l.campaignType())},
+                          {CampaignColumns::campaignType, title(l.discountType())},
+                          {CampaignColumns::validFrom, title(l.validFrom())},
+                          {CampaignColumns::validTo, title(l.validTo())}},
+                         QStringLiteral("campaignListHeader"));
 }
 
 // ---- CampaignSearchFilterDialog

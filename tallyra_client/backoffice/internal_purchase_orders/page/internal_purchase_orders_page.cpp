@@ -22,6 +22,7 @@
 #include "data/models/tallyra_user.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "features/navigation/app_page_widget.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
@@ -270,15 +271,7 @@ QWidget* InternalPurchaseOrdersPage::makeHeader()
     QWidget* total = ipoHeaderTitle(l.totalCost());
     total->setFixedWidth(120);
     cells->addWidget(total);
-    GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("internalPurchaseOrderListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    return listHeaderRow(body, QStringLiteral("internalPurchaseOrderListHeader"));
 }
 
 QWidget* InternalPurchaseOrdersPage::makeRow(const InternalPurchaseOrder& order)

@@ -13,6 +13,7 @@
 #include "widgets/buttons.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -68,83 +69,71 @@ private:
 
     void rebuild()
     {
-        if (m_body) {
-            m_body->hide();
-            m_body->deleteLater();
-        }
         m_form = nullptr;
         m_name = nullptr;
         m_create = nullptr;
+        const PricelistCreateState& s = m_cubit->state();
+        replaceDialogBody(m_column, m_body, [&] {
+            return recordLoadBody(
+                s.initState.status, s.initState.error, retryInit(m_cubit, kPricelistCreateLogName),
+                {.objectName = QStringLiteral("pricelistCreate"), .minimumHeight = 120, .indicatorAlignment = {}},
+                [this] { return buildForm(); });
+        });
+    }
+
+    QWidget* buildForm()
+    {
         const AppLocalizations& l = AppLocalizations::current();
         const PricelistCreateState& s = m_cubit->state();
         std::weak_ptr<PricelistCreateCubit> weak = m_cubit;
-        if (s.initState.isError()) {
-            m_body = GlobalErrorWidget::retry(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), kPricelistCreateLogName);
-                },
-                l.somethingWentWrong(), true, s.initState.error.value_or(QString()));
-            m_body->setObjectName(QStringLiteral("pricelistCreateError"));
-        } else if (!s.initState.isComplete()) {
-            m_body = new QWidget;
-            auto* center = new QHBoxLayout(m_body);
-            center->addStretch(1);
-            center->addWidget(new GlobalWorkingIndicatorWidget(50));
-            center->addStretch(1);
-            m_body->setMinimumHeight(120);
-            m_body->setObjectName(QStringLiteral("pricelistCreateLoading"));
-        } else {
-            auto* fields = new QWidget;
-            auto* form = new QVBoxLayout(fields);
-            form->setContentsMargins(0, 0, 0, 0);
-            form->setSpacing(16);
+        auto* fields = new QWidget;
+        auto* form = new QVBoxLayout(fields);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setSpacing(16);
 
-            GlobalTextFieldOptions name;
-            name.label = l.name();
-            name.autofocus = true;
-            name.required = true;
-            name.requiredMessage = l.fieldIsRequired();
-            name.validationMode = FieldValidationMode::onUserInteraction;
-            name.initialText = s.formData.name;
-            name.onChanged = [weak](const QString& text) {
-                if (auto c = weak.lock())
-                    c->onNameChanged(text);
-            };
-            name.onSubmitted = [this](const QString&) {
-                if (m_externalId)
-                    FocusNodeX::requestFocus(m_externalId->lineEdit(), Qt::TabFocusReason);
-            };
-            m_name = new GlobalTextFieldWidget(name);
-            m_name->setObjectName(QStringLiteral("pricelistCreateName"));
-            form->addWidget(m_name);
+        GlobalTextFieldOptions name;
+        name.label = l.name();
+        name.autofocus = true;
+        name.required = true;
+        name.requiredMessage = l.fieldIsRequired();
+        name.validationMode = FieldValidationMode::onUserInteraction;
+        name.initialText = s.formData.name;
+        name.onChanged = [weak](const QString& text) {
+            if (auto c = weak.lock())
+                c->onNameChanged(text);
+        };
+        name.onSubmitted = [this](const QString&) {
+            if (m_externalId)
+                FocusNodeX::requestFocus(m_externalId->lineEdit(), Qt::TabFocusReason);
+        };
+        m_name = new GlobalTextFieldWidget(name);
+        m_name->setObjectName(QStringLiteral("pricelistCreateName"));
+        form->addWidget(m_name);
 
-            GlobalTextFieldOptions externalId;
-            externalId.label = l.externalId();
-            externalId.initialText = s.formData.externalId;
-            externalId.onChanged = [weak](const QString& text) {
-                if (auto c = weak.lock())
-                    c->onExternalIdChanged(text);
-            };
-            externalId.validator = [weak](const QString&) -> std::optional<QString> {
-                auto c = weak.lock();
-                if (c && c->state().hasExistingPricelistWithSameExternalId())
-                    return AppLocalizations::current()
-                        .pricelistCreateDialogPricelistWithSameExternalIdAlreadyExistsErrorText();
-                return std::nullopt;
-            };
-            externalId.onSubmitted = [this](const QString&) { submit(); };
-            m_externalId = new GlobalTextFieldWidget(externalId);
-            m_externalId->setObjectName(QStringLiteral("pricelistCreateExternalId"));
-            form->addWidget(m_externalId);
+        GlobalTextFieldOptions externalId;
+        externalId.label = l.externalId();
+        externalId.initialText = s.formData.externalId;
+        externalId.onChanged = [weak](const QString& text) {
+            if (auto c = weak.lock())
+                c->onExternalIdChanged(text);
+        };
+        externalId.validator = [weak](const QString&) -> std::optional<QString> {
+            auto c = weak.lock();
+            if (c && c->state().hasExistingPricelistWithSameExternalId())
+                return AppLocalizations::current()
+                    .pricelistCreateDialogPricelistWithSameExternalIdAlreadyExistsErrorText();
+            return std::nullopt;
+        };
+        externalId.onSubmitted = [this](const QString&) { submit(); };
+        m_externalId = new GlobalTextFieldWidget(externalId);
+        m_externalId->setObjectName(QStringLiteral("pricelistCreateExternalId"));
+        form->addWidget(m_externalId);
 
-            m_create = GlobalButtonPrimary::submit([this] { submit(); }, {.expandWidth = true}, l.create());
-            m_create->setObjectName(QStringLiteral("pricelistCreateConfirm"));
-            form->addWidget(m_create);
-            m_form = new GlobalFormScope(fields);
-            m_body = m_form;
-        }
-        m_column->addWidget(m_body);
+        m_create = GlobalButtonPrimary::submit([this] { submit(); }, {.expandWidth = true}, l.create());
+        m_create->setObjectName(QStringLiteral("pricelistCreateConfirm"));
+        form->addWidget(m_create);
+        m_form = new GlobalFormScope(fields);
+        return m_form;
     }
 
     std::shared_ptr<PricelistCreateCubit> m_cubit;

@@ -27,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -146,35 +147,17 @@ void PricelistOpenDialog::render()
 
 void PricelistOpenDialog::rebuild()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
     m_form = nullptr;
     m_saveAndClose = nullptr;
     m_table = nullptr;
-    const AppLocalizations& l = AppLocalizations::current();
     const AsyncData<PricelistOpenData>& data = m_cubit->state().data;
-    if (data.isComplete()) {
-        m_body = loadedContent();
-    } else if (data.isError()) {
-        std::weak_ptr<PricelistOpenCubit> weak = m_cubit;
-        m_body = GlobalErrorWidget::retry(
-            [weak] {
-                if (auto c = weak.lock())
-                    spawn(c->onInit(), kPricelistOpenLogName);
-            },
-            l.somethingWentWrong(), true, data.error.value_or(QString()));
-        m_body->setObjectName(QStringLiteral("pricelistOpenError"));
-    } else {
-        m_body = new QWidget;
-        auto* center = new QHBoxLayout(m_body);
-        center->addStretch(1);
-        center->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignVCenter);
-        center->addStretch(1);
-        m_body->setObjectName(QStringLiteral("pricelistOpenLoading"));
-    }
-    m_column->addWidget(m_body, 1);
+    replaceDialogBody(
+        m_column, m_body,
+        [&] {
+            return recordLoadBody(data.status, data.error, retryInit(m_cubit, kPricelistOpenLogName),
+                                  {.objectName = QStringLiteral("pricelistOpen")}, [this] { return loadedContent(); });
+        },
+        1);
 }
 
 QWidget* PricelistOpenDialog::loadedContent()

@@ -19,6 +19,7 @@
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/amount_fields.h"
@@ -286,28 +287,19 @@ PricelistPricesListWidget::~PricelistPricesListWidget()
 QWidget* PricelistPricesListWidget::makeHeader()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    const std::pair<QString, ListColumnConfig> titles[] = {
-        {l.brand(), Columns::brand},       {l.product(), Columns::product},   {l.priceBefore(), Columns::priceBefore},
-        {l.newPrice(), Columns::newPrice}, {l.fromDate(), Columns::fromDate}, {l.time(), Columns::time},
-        {l.toDate(), Columns::toDate}};
-    for (const auto& [title, config] : titles)
-        cells->addWidget(config.toBodyColumnWidget(infinitePaginationHeaderTitle(title)), config.flex.value_or(0));
+    const auto title = [](const QString& text) { return infinitePaginationHeaderTitle(text); };
     GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
     // The check box is hidden but keeps its place above the rows' boxes.
     item.selectable = true;
     item.selectionDisabled = true;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("pricelistPriceListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    return listHeaderRow(listRowBody({{Columns::brand, title(l.brand())},
+                                      {Columns::product, title(l.product())},
+                                      {Columns::priceBefore, title(l.priceBefore())},
+                                      {Columns::newPrice, title(l.newPrice())},
+                                      {Columns::fromDate, title(l.fromDate())},
+                                      {Columns::time, title(l.time())},
+                                      {Columns::toDate, title(l.toDate())}}),
+                         QStringLiteral("pricelistPriceListHeader"), std::move(item));
 }
 
 QWidget* PricelistPricesListWidget::makeRow(QWidget* context, const PricelistPrice& price, int index, bool selected)

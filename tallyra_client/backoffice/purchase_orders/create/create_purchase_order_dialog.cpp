@@ -27,6 +27,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -93,41 +94,19 @@ private:
 
     void rebuild()
     {
-        if (m_body) {
-            m_body->hide();
-            m_body->deleteLater();
-        }
         m_form = nullptr;
         m_supplier = nullptr;
         m_currencyRow = nullptr;
         m_proposal = nullptr;
         m_addresses = nullptr;
         m_warehouse = nullptr;
-        const AppLocalizations& l = AppLocalizations::current();
         const CreatePurchaseOrderState& s = m_cubit->state();
-        std::weak_ptr<CreatePurchaseOrderCubit> weak = m_cubit;
-        if (s.initState.isError()) {
-            m_body = GlobalErrorWidget::retry(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), kCreatePurchaseOrderLogName);
-                },
-                l.somethingWentWrong(), true, s.initState.error.value_or(QString()));
-            m_body->setObjectName(QStringLiteral("createPurchaseOrderError"));
-        } else if (!s.initState.isComplete()) {
-            auto* box = new QWidget;
-            auto* center = new QHBoxLayout(box);
-            center->addStretch(1);
-            center->addWidget(new GlobalWorkingIndicatorWidget(50));
-            center->addStretch(1);
-            box->setMinimumHeight(120);
-            m_body = box;
-            m_body->setObjectName(QStringLiteral("createPurchaseOrderLoading"));
-        } else {
-            m_form = new GlobalFormScope(buildForm());
-            m_body = m_form;
-        }
-        m_column->addWidget(m_body);
+        replaceDialogBody(m_column, m_body, [&] {
+            return recordLoadBody(
+                s.initState.status, s.initState.error, retryInit(m_cubit, kCreatePurchaseOrderLogName),
+                {.objectName = QStringLiteral("createPurchaseOrder"), .minimumHeight = 120, .indicatorAlignment = {}},
+                [this] { return m_form = new GlobalFormScope(buildForm()); });
+        });
     }
 
     QWidget* buildForm()

@@ -513,32 +513,15 @@ PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("receivementHeader"));
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 12, 0);
-    row->setSpacing(3);
-    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
-    m_markAll = new GlobalCheckboxWidget({.value = m_cubit->state().isAllSelected(), .onChanged = [weak](bool) {
-                                              if (auto c = weak.lock())
-                                                  spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
-                                          }});
-    m_markAll->setObjectName(QStringLiteral("receivementMarkAll"));
-    row->addWidget(m_markAll);
+    m_markAll = orderActionMarkAll(m_cubit, QStringLiteral("receivementMarkAll"));
     auto* titles = new QWidget;
     titles->setObjectName(QStringLiteral("receivementTitles"));
     m_titles = new QHBoxLayout(titles);
-    row->addWidget(titles, 1);
-    column->addWidget(header);
-    column->addSpacing(8);
+    QWidget* header = orderActionHeader(QStringLiteral("receivementHeader"), m_markAll, titles);
     auto* rows = new PurchaseOrderReceivementRowsColumn(4);
     rows->setObjectName(QStringLiteral("receivementRows"));
     m_rowsView = rows;
-    auto* scroll = new GlobalSingleChildScrollViewWidget(rows);
-    column->addWidget(scroll, 1);
-    column->addSpacing(12);
-    m_hintsSlot = new QVBoxLayout;
-    column->addLayout(m_hintsSlot);
+    m_hintsSlot = orderActionBodyFrame(column, header, new GlobalSingleChildScrollViewWidget(rows));
     connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
     if (m_focus)
         connect(m_focus, &ItemsActionFocusManagerBase::changed, this, [this] { rebuildHints(); });
@@ -974,8 +957,6 @@ QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceiveme
 {
     ++m_rowsMade;
     const QString uid = row.itemUid();
-    std::weak_ptr<PurchaseOrderReceivementCubit> weak = m_cubit;
-    QPointer<PurchaseOrderReceivementFocusManager> focus = m_focus;
     FocusNode* node = m_focus ? m_focus->getItemFocusNode(uid) : nullptr;
     QWidget* held = node ? node->widget() : nullptr;
     auto* cellsView = new QWidget;
@@ -986,27 +967,10 @@ QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceiveme
     parts->quantity = qobject_cast<QuantityInputCell*>(made.value(0));
     for (int i = 0; i < cellRow->count(); ++i)
         parts->holders << cellRow->itemAt(i)->widget();
-    GlobalItemsActionDialogActionItemOptions o;
-    o.isSelected = row.isSelected();
+    GlobalItemsActionDialogActionItemOptions o = orderActionLineOptions(
+        m_cubit, m_focus.data(), row, node, held, cellsView, QStringLiteral("mark receivement line"));
     o.isAllowed = row.isAllowed();
-    o.isFinished = row.isFinished();
     o.isShaded = row.isPackageComponent();
-    const bool cellHoldsFocus = node && node->widget() && node->widget() != held;
-    o.focusNode = cellHoldsFocus ? nullptr : node;
-    o.child = cellsView;
-    o.onFocused = [weak, focus, uid](QWidget*) {
-        if (auto c = weak.lock(); c && focus)
-            if (const auto current = c->state().getItem(uid))
-                focus->onItemFocused(*current);
-    };
-    o.onFocusNext = [focus](QWidget* from) {
-        if (focus)
-            focus->onFocusNext(from);
-    };
-    o.onToggle = [weak, uid](QWidget*) {
-        if (auto c = weak.lock())
-            spawn(c->onItemSelectionToggled(uid), QStringLiteral("mark receivement line"));
-    };
     auto* item = new GlobalItemsActionDialogActionItemWidget(o);
     item->setObjectName(QStringLiteral("receivementRow"));
     item->setProperty("purchaseOrderItemUid", uid);
@@ -1023,14 +987,8 @@ void PurchaseOrderReceivementTableBody::rebuildHints()
         m_hints->hide();
         m_hints->deleteLater();
     }
-    std::optional<ReceivementRow> line = m_focus ? m_focus->focusedLine() : std::nullopt;
-    if (line)
-        if (auto current = m_cubit->state().getItem(line->itemUid()))
-            line = current;
-    auto* hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(), {});
-    hints->setObjectName(QStringLiteral("receivementHints"));
-    m_hints = hints;
-    m_hintsSlot->addWidget(hints);
+    m_hints = orderActionHints(m_cubit, m_focus.data(), QStringLiteral("receivementHints"));
+    m_hintsSlot->addWidget(m_hints);
 }
 
 // ---- Dialog -----------------------------------------------------------------------------------------

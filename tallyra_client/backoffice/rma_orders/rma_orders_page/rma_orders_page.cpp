@@ -18,7 +18,7 @@
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/filter/filter_list_items.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "features/products/select_products/select_products_dialog.h"
 #include "features/purchase_orders/search/purchase_order_search_filter_dialog.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
@@ -52,21 +52,7 @@ using RMAOrdersList = InfinitePaginationListView<RMAOrder, RMAOrderListResponse,
 
 QLabel* rmaOrdersCell(const QString& text, const char* name, Qt::Alignment align = Qt::AlignLeft)
 {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(align | Qt::AlignVCenter);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
-}
-
-QWidget* rmaOrdersChipCell(QWidget* chip)
-{
-    auto* cell = new QWidget;
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(chip);
-    row->addStretch(1);
-    return cell;
+    return listTextCell(text, QString::fromLatin1(name), align);
 }
 
 // A column title whose arrow follows the list's sort; a click sorts by its column.
@@ -137,43 +123,35 @@ RMAOrdersPage::RMAOrdersPage(CreateRMAOrderDialogRepositories repositories, QWid
     : BackOfficeListPage(rmaOrdersPageOptions(repositories), parent), m_repositories(std::move(repositories)),
       m_cubit(std::make_shared<RMAOrdersCubit>(m_repositories.orders.rmaOrders))
 {
-    const AppLocalizations& l = AppLocalizations::current();
     RMAOrdersList::Options o;
-    auto cubit = m_cubit;
-    o.createCubit = [cubit](QWidget*) { return cubit; };
-    o.searchOnInit = true;
-    o.searchData.hintText = l.rmaOrderSearchHintText();
+    o.searchData.hintText = AppLocalizations::current().rmaOrderSearchHintText();
     o.searchData.onFilterPressed = [](QWidget* context) {
         spawn(RMAOrdersFilterDialog::open(context), kRmaOrdersPageLogName);
     };
     auto createNew = createNewActions();
-    o.actions = InfinitePaginationListViewActions<RMAOrdersCubit, RMAOrdersList::State>{
-        [this, createNew](QWidget* context, const RMAOrdersList::State&) {
-            m_fromPurchaseOrder = GlobalButtonSecondary::withShortcutHint(
-                AppLocalizations::current().rmaOrderCreateFromPurchaseOrderButtonLabel(),
-                [this] { onCreateFromPurchaseOrder(); }, ShortcutConfig{});
-            m_fromPurchaseOrder->setObjectName(QStringLiteral("rmaOrdersCreateFromPurchaseOrder"));
-            QList<QWidget*> actions{m_fromPurchaseOrder.data()};
-            actions.append(createNew(context));
-            return actions;
-        }};
-    o.shortcuts = createNewShortcuts();
-    o.listHeaderBuilder = [this](QWidget*, RMAOrdersCubit&) { return makeHeader(); };
-    o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<RMAOrder>& d) {
-        return makeRow(context, d.item);
-    };
-    auto* list = new RMAOrdersList(std::move(o));
-    list->setObjectName(QStringLiteral("rmaOrdersList"));
+    auto* list = makeBackOfficeList<RMAOrdersList>(
+        m_cubit,
+        {.objectName = QStringLiteral("rmaOrdersList"),
+         .actions =
+             [this, createNew](QWidget* context) {
+                 m_fromPurchaseOrder = GlobalButtonSecondary::withShortcutHint(
+                     AppLocalizations::current().rmaOrderCreateFromPurchaseOrderButtonLabel(),
+                     [this] { onCreateFromPurchaseOrder(); }, ShortcutConfig{});
+                 m_fromPurchaseOrder->setObjectName(QStringLiteral("rmaOrdersCreateFromPurchaseOrder"));
+                 QList<QWidget*> actions{m_fromPurchaseOrder.data()};
+                 actions.append(createNew(context));
+                 return actions;
+             },
+         .shortcuts = createNewShortcuts(),
+         .header = [this] { return makeHeader(); },
+         .row = [this](QWidget* context,
+                       const InfinitePaginationItemBuilderData<RMAOrder>& d) { return makeRow(context, d.item); }},
+        std::move(o));
     m_list = list;
     setListView(list, [list] { list->refreshResults(); });
 }
 
-RMAOrdersPage::~RMAOrdersPage()
-{
-    // The list calls back into this page; it goes first, then the controller is closed.
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    m_cubit->close();
-}
+RMAOrdersPage::~RMAOrdersPage() { closeBackOfficeList(this, *m_cubit); }
 
 RMAOrdersPage* RMAOrdersPage::of(QWidget* context)
 {
@@ -185,69 +163,47 @@ RMAOrdersPage* RMAOrdersPage::of(QWidget* context)
 
 QWidget* RMAOrdersPage::makeRow(QWidget*, const RMAOrder& order)
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    const auto add = [cells](const ListColumnConfig& column, QWidget* cell) {
-        cells->addWidget(column.toBodyColumnWidget(cell), column.flex.value_or(0));
-    };
-    add(kRmaNumberColumn, rmaOrdersCell(order.rmaNumber, "rmaOrderNumber"));
     auto* status = RMAOrderStatusChip(order.status);
     status->setObjectName(QStringLiteral("rmaOrderStatus"));
-    add(kRmaStatusColumn, rmaOrdersChipCell(status));
-    add(kRmaSupplierColumn, rmaOrdersCell(order.supplierName, "rmaOrderSupplier"));
-    add(kRmaCustomerColumn, rmaOrdersCell(order.customerNamesSummary(), "rmaOrderCustomer"));
-    add(kRmaReasonColumn, rmaOrdersCell(order.reason, "rmaOrderReason"));
     auto* createdBy = GlobalChipWidget::colorByNameHash(plainLabel(order.createdBy), order.createdBy, true);
     createdBy->setObjectName(QStringLiteral("rmaOrderCreatedBy"));
-    add(kRmaCreatedByColumn, rmaOrdersChipCell(createdBy));
-    add(kRmaCreatedAtColumn,
-        rmaOrdersCell(formatDateTime(nullptr, order.createdAt.toQDateTime().toTimeZone(localTimeZone())),
-                      "rmaOrderCreatedAt"));
-    add(kRmaTotalColumn, rmaOrdersCell(order.totalRequestedAmount().displayable(), "rmaOrderTotal", Qt::AlignRight));
     GlobalListItemOptions item;
-    item.body = body;
     item.copyText = order.rmaNumber;
     item.copyLabel = AppLocalizations::current().rmaNumber();
     const QString uid = order.rmaOrderUid;
-    item.onTap = [this, uid] { onOpen(uid); };
-    auto* row = new GlobalListItem(std::move(item));
-    row->setObjectName(QStringLiteral("rmaOrderRow"));
-    return row;
+    return listBodyRow(
+        {{kRmaNumberColumn, rmaOrdersCell(order.rmaNumber, "rmaOrderNumber")},
+         {kRmaStatusColumn, listChipCell(status)},
+         {kRmaSupplierColumn, rmaOrdersCell(order.supplierName, "rmaOrderSupplier")},
+         {kRmaCustomerColumn, rmaOrdersCell(order.customerNamesSummary(), "rmaOrderCustomer")},
+         {kRmaReasonColumn, rmaOrdersCell(order.reason, "rmaOrderReason")},
+         {kRmaCreatedByColumn, listChipCell(createdBy)},
+         {kRmaCreatedAtColumn,
+          rmaOrdersCell(formatDateTime(nullptr, order.createdAt.toQDateTime().toTimeZone(localTimeZone())),
+                        "rmaOrderCreatedAt")},
+         {kRmaTotalColumn, rmaOrdersCell(order.totalRequestedAmount().displayable(), "rmaOrderTotal", Qt::AlignRight)}},
+        QStringLiteral("rmaOrderRow"), [this, uid] { onOpen(uid); }, std::move(item));
 }
 
 QWidget* RMAOrdersPage::makeHeader()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    const auto add = [cells](const ListColumnConfig& column, QWidget* cell) {
-        cells->addWidget(column.toBodyColumnWidget(cell), column.flex.value_or(0));
-    };
     const auto title = [](const QString& text) { return infinitePaginationHeaderTitle(text); };
-    add(kRmaNumberColumn, new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::rmaNumber, l.rmaNumber()));
-    add(kRmaStatusColumn, title(l.status()));
-    add(kRmaSupplierColumn, new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::supplierName, l.supplier()));
-    add(kRmaCustomerColumn, title(l.customer()));
-    add(kRmaReasonColumn, title(l.reason()));
-    add(kRmaCreatedByColumn, title(l.createdBy()));
-    add(kRmaCreatedAtColumn, new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::createdAt, l.dateCreated()));
     auto* total = title(l.totalCost());
     if (auto* label = qobject_cast<QLabel*>(total))
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    add(kRmaTotalColumn, total);
-    GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("rmaOrdersListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    return listHeaderRow(
+        {{kRmaNumberColumn, new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::rmaNumber, l.rmaNumber())},
+         {kRmaStatusColumn, title(l.status())},
+         {kRmaSupplierColumn,
+          new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::supplierName, l.supplier())},
+         {kRmaCustomerColumn, title(l.customer())},
+         {kRmaReasonColumn, title(l.reason())},
+         {kRmaCreatedByColumn, title(l.createdBy())},
+         {kRmaCreatedAtColumn,
+          new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::createdAt, l.dateCreated())},
+         {kRmaTotalColumn, total}},
+        QStringLiteral("rmaOrdersListHeader"));
 }
 
 void RMAOrdersPage::onCreateFromPurchaseOrder()

@@ -16,6 +16,7 @@
 #include "features/customers/contacts/customer_contact_form_dialog.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -184,34 +185,10 @@ QWidget* CustomerContactSearchView::makeRow(QWidget*, const CustomerContactWithC
 
 QWidget* CustomerContactSearchView::makeHeader()
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    for (const Column& c : defaultColumns())
-        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
     GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
-    // Invisible actions of a first row keep the columns above the rows' columns.
-    QList<GlobalListItemAction> actions = rowActions(CustomerContactWithCustomers{});
-    for (GlobalListItemAction& a : actions) {
-        a.keyboardKey.reset();
-        a.builder = [](QWidget* button) {
-            QSizePolicy keep = button->sizePolicy();
-            keep.setRetainSizeWhenHidden(true);
-            button->setSizePolicy(keep);
-            button->hide();
-            return button;
-        };
-    }
-    item.actions = actions;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("contactSearchHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    item.actions = hiddenHeaderActions(rowActions(CustomerContactWithCustomers{}));
+    return listHeaderRow(listRowBody(columnTitles(defaultColumns())), QStringLiteral("contactSearchHeader"),
+                         std::move(item));
 }
 
 void CustomerContactSearchView::onCreateNewContact() { spawn(createNew(this), kContactSearchLogName); }

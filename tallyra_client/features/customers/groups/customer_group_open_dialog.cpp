@@ -13,12 +13,14 @@
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/customers/search/customer_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -135,40 +137,16 @@ QWidget* CustomerGroupCustomersSearchView::makeRow(QWidget* context, const Custo
 
 QWidget* CustomerGroupCustomersSearchView::makeHeader()
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    for (const CustomerSearchView::Column& c : CustomerSearchView::defaultColumns())
-        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
+    QWidget* body = listRowBody(columnTitles(CustomerSearchView::defaultColumns()));
     GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
     item.selectable = true;
     item.selectionDisabled = true;
-    // Hidden actions of a sample row keep the header's columns above the rows' columns.
     if (m_options.itemActionsBuilder) {
         Customer sample;
         sample.customerUid = QStringLiteral("header");
-        QList<GlobalListItemAction> actions = m_options.itemActionsBuilder(body, sample);
-        for (GlobalListItemAction& a : actions) {
-            a.keyboardKey.reset();
-            a.builder = [](QWidget* button) {
-                QSizePolicy keep = button->sizePolicy();
-                keep.setRetainSizeWhenHidden(true);
-                button->setSizePolicy(keep);
-                button->hide();
-                return button;
-            };
-        }
-        item.actions = actions;
+        item.actions = hiddenHeaderActions(m_options.itemActionsBuilder(body, sample));
     }
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("customerGroupCustomerListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    return listHeaderRow(body, QStringLiteral("customerGroupCustomerListHeader"), std::move(item));
 }
 
 // ---- Header
@@ -236,36 +214,19 @@ void CustomerGroupOpenDialog::render()
 
 void CustomerGroupOpenDialog::rebuild()
 {
-    if (m_body) {
-        m_body->hide();
-        m_body->deleteLater();
-    }
     m_add = nullptr;
     m_options = nullptr;
     m_saveAndClose = nullptr;
     m_customers = nullptr;
-    const AppLocalizations& l = AppLocalizations::current();
     const AsyncData<CustomerGroupOpenData>& data = m_cubit->state().data;
-    if (data.isComplete()) {
-        m_body = loadedContent();
-    } else if (data.isError()) {
-        std::weak_ptr<CustomerGroupOpenCubit> weak = m_cubit;
-        m_body = GlobalErrorWidget::retry(
-            [weak] {
-                if (auto c = weak.lock())
-                    spawn(c->onInit(), kCustomerGroupOpenLogName);
-            },
-            l.somethingWentWrong(), true, data.error.value_or(QString()));
-        m_body->setObjectName(QStringLiteral("customerGroupOpenError"));
-    } else {
-        m_body = new QWidget;
-        auto* center = new QHBoxLayout(m_body);
-        center->addStretch(1);
-        center->addWidget(new GlobalWorkingIndicatorWidget(32), 0, Qt::AlignVCenter);
-        center->addStretch(1);
-        m_body->setObjectName(QStringLiteral("customerGroupOpenLoading"));
-    }
-    m_column->addWidget(m_body, 1);
+    replaceDialogBody(
+        m_column, m_body,
+        [&] {
+            return recordLoadBody(data.status, data.error, retryInit(m_cubit, kCustomerGroupOpenLogName),
+                                  {.objectName = QStringLiteral("customerGroupOpen"), .indicatorSize = 32},
+                                  [this] { return loadedContent(); });
+        },
+        1);
 }
 
 QWidget* CustomerGroupOpenDialog::loadedContent()

@@ -11,12 +11,13 @@
 #include "core/time/date_utils.h"
 #include "features/customers/groups/customer_group_cubits.h"
 #include "features/customers/groups/customer_group_open_dialog.h"
-#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/buttons.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -34,13 +35,7 @@ const QString kCustomerGroupsPageLogName = QStringLiteral("CustomerGroupsPage");
 using CustomerGroupList = InfinitePaginationListView<CustomerGroup, CustomerGroupListResponse, NoFilter,
                                                      CustomerGroupInfinitePaginationCubit>;
 
-QLabel* customerGroupCellText(const QString& text)
-{
-    QLabel* label = plainLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
+QLabel* customerGroupCellText(const QString& text) { return listTextCell(text); }
 
 QList<CustomerGroupSearchView::Column> customerGroupStandardColumns()
 {
@@ -67,34 +62,22 @@ CustomerGroupSearchView::CustomerGroupSearchView(CustomerGroupBackend backend, O
     : QWidget(parent), m_options(std::move(options)), m_cubit(CustomerGroupInfinitePaginationCubit::create(backend))
 {
     setObjectName(QStringLiteral("customerGroupSearchView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(m_options.padding.value_or(QMargins(20, 20, 20, 20)));
-
     CustomerGroupList::Options o;
-    auto cubit = m_cubit;
-    o.createCubit = [cubit](QWidget*) { return cubit; };
-    o.searchOnInit = true;
     o.searchData.hideSearchField = true;
-    if (m_options.shortcutsBuilder)
-        o.shortcuts = m_options.shortcutsBuilder;
-    if (m_options.actions)
-        o.actions = InfinitePaginationListViewActions<CustomerGroupInfinitePaginationCubit, CustomerGroupList::State>{
-            [this](QWidget* context, const CustomerGroupList::State&) { return m_options.actions(context); }};
-    o.listHeaderBuilder = [this](QWidget*, auto&) { return makeHeader(); };
-    o.itemData.itemBuilder = [this](QWidget* context, const InfinitePaginationItemBuilderData<CustomerGroup>& d) {
-        return makeRow(context, d);
-    };
-    m_list = new CustomerGroupList(std::move(o));
-    m_list->setObjectName(QStringLiteral("customerGroupList"));
-    column->addWidget(m_list);
+    m_list = makeBackOfficeList<CustomerGroupList>(
+        m_cubit,
+        {.objectName = QStringLiteral("customerGroupList"),
+         .actions = m_options.actions,
+         .shortcuts = m_options.shortcutsBuilder,
+         .header = [this] { return makeHeader(); },
+         .row = [this](QWidget* context,
+                       const InfinitePaginationItemBuilderData<CustomerGroup>& d) { return makeRow(context, d); },
+         .host = this,
+         .margins = m_options.padding.value_or(QMargins(20, 20, 20, 20))},
+        std::move(o));
 }
 
-CustomerGroupSearchView::~CustomerGroupSearchView()
-{
-    // The list calls back into this view; it goes first, then the controller is closed.
-    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    m_cubit->close();
-}
+CustomerGroupSearchView::~CustomerGroupSearchView() { closeBackOfficeList(this, *m_cubit); }
 
 void CustomerGroupSearchView::refresh()
 {
@@ -113,42 +96,18 @@ QList<CustomerGroupSearchView::Column> CustomerGroupSearchView::columns(QWidget*
 QWidget* CustomerGroupSearchView::makeRow(QWidget* context,
                                           const InfinitePaginationItemBuilderData<CustomerGroup>& data)
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    for (const Column& c : columns(context))
-        cells->addWidget(c.toBodyColumnWidget(context, data), c.columnConfig.flex.value_or(0));
-    GlobalListItemOptions item;
-    item.body = body;
     QPointer<QWidget> at(context);
     const CustomerGroup group = data.item;
-    item.onTap = [this, at, group] {
-        if (m_options.onItemPressed)
-            m_options.onItemPressed(at ? at.data() : this, group);
-    };
-    auto* row = new GlobalListItem(std::move(item));
-    row->setObjectName(QStringLiteral("customerGroupRow"));
-    return row;
+    return listBodyRow(columnCells(columns(context), context, data), QStringLiteral("customerGroupRow"),
+                       [this, at, group] {
+                           if (m_options.onItemPressed)
+                               m_options.onItemPressed(at ? at.data() : this, group);
+                       });
 }
 
 QWidget* CustomerGroupSearchView::makeHeader()
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(12);
-    for (const Column& c : columns(this))
-        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
-    GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("customerGroupListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    return listHeaderRow(columnTitles(columns(this)), QStringLiteral("customerGroupListHeader"));
 }
 
 // ---- Pick dialog
@@ -238,54 +197,44 @@ private:
 
     void rebuild()
     {
-        if (m_body) {
-            m_body->hide();
-            m_body->deleteLater();
-        }
         m_field = nullptr;
         m_confirm = nullptr;
+        const CustomerGroupCreateState& s = m_cubit->state();
+        replaceDialogBody(m_column, m_body, [&] {
+            return recordLoadBody(s.initState.status, s.initState.error, retryInit(m_cubit, kCustomerGroupsPageLogName),
+                                  {.objectName = QStringLiteral("customerGroupCreate"),
+                                   .indicatorSize = 32,
+                                   .minimumHeight = 120,
+                                   .indicatorAlignment = {}},
+                                  [this] { return buildForm(); });
+        });
+    }
+
+    QWidget* buildForm()
+    {
         const AppLocalizations& l = AppLocalizations::current();
         const CustomerGroupCreateState& s = m_cubit->state();
-        if (s.initState.isError()) {
-            std::weak_ptr<CustomerGroupCreateCubit> weak = m_cubit;
-            m_body = GlobalErrorWidget::retry(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), kCustomerGroupsPageLogName);
-                },
-                l.somethingWentWrong(), true, s.initState.error.value_or(QString()));
-            m_body->setObjectName(QStringLiteral("customerGroupCreateError"));
-        } else if (!s.initState.isComplete()) {
-            m_body = new QWidget;
-            auto* center = new QHBoxLayout(m_body);
-            center->addStretch(1);
-            center->addWidget(new GlobalWorkingIndicatorWidget(32));
-            center->addStretch(1);
-            m_body->setMinimumHeight(120);
-            m_body->setObjectName(QStringLiteral("customerGroupCreateLoading"));
-        } else {
-            m_body = new QWidget;
-            auto* form = new QVBoxLayout(m_body);
-            form->setContentsMargins(0, 0, 0, 0);
-            form->setSpacing(16);
-            GlobalTextFieldOptions field;
-            field.label = l.name();
-            field.autofocus = true;
-            field.initialText = s.formData.name;
-            std::weak_ptr<CustomerGroupCreateCubit> weak = m_cubit;
-            field.onChanged = [weak](const QString& text) {
-                if (auto c = weak.lock())
-                    c->onNameChanged(text);
-            };
-            field.onSubmitted = [this](const QString&) { m_submit(); };
-            m_field = new GlobalTextFieldWidget(field);
-            m_field->setObjectName(QStringLiteral("customerGroupCreateName"));
-            form->addWidget(m_field);
-            m_confirm = GlobalButtonPrimary::submit([this] { m_submit(); }, {.expandWidth = true});
-            m_confirm->setObjectName(QStringLiteral("customerGroupCreateConfirm"));
-            form->addWidget(m_confirm);
-        }
-        m_column->addWidget(m_body);
+        auto* body = new QWidget;
+        auto* form = new QVBoxLayout(body);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setSpacing(16);
+        GlobalTextFieldOptions field;
+        field.label = l.name();
+        field.autofocus = true;
+        field.initialText = s.formData.name;
+        std::weak_ptr<CustomerGroupCreateCubit> weak = m_cubit;
+        field.onChanged = [weak](const QString& text) {
+            if (auto c = weak.lock())
+                c->onNameChanged(text);
+        };
+        field.onSubmitted = [this](const QString&) { m_submit(); };
+        m_field = new GlobalTextFieldWidget(field);
+        m_field->setObjectName(QStringLiteral("customerGroupCreateName"));
+        form->addWidget(m_field);
+        m_confirm = GlobalButtonPrimary::submit([this] { m_submit(); }, {.expandWidth = true});
+        m_confirm->setObjectName(QStringLiteral("customerGroupCreateConfirm"));
+        form->addWidget(m_confirm);
+        return body;
     }
 
     std::shared_ptr<CustomerGroupCreateCubit> m_cubit;

@@ -16,6 +16,7 @@
 #include "data/models/order/order.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -519,45 +520,21 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
 
 QWidget* CustomerSearchView::makeHeader(QWidget* context)
 {
-    auto* body = new QWidget;
-    auto* cells = new QHBoxLayout(body);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(kCustomerCellSpacing);
     QList<Column> columns = defaultColumns();
     if (m_options.extraColumnsBuilder)
         columns += m_options.extraColumnsBuilder(context);
-    for (const Column& c : columns)
-        cells->addWidget(c.toHeaderColumnWidget(), c.columnConfig.flex.value_or(0));
+    QWidget* body = listRowBody(columnTitles(columns));
     GlobalListItemOptions item;
-    item.body = body;
-    item.outlined = true;
-    item.backgroundColor = QColor(Qt::transparent);
-    item.textColor = ThemeManager::instance().palette().textMedium;
     if (m_options.selectable) {
         item.selectable = true;
         item.selectionDisabled = true;
     }
-    // Invisible actions of a first row keep the columns above the rows' columns.
     Customer sample;
     sample.customerUid = QStringLiteral("header");
     sample.mobile = QStringLiteral("-");
-    QList<GlobalListItemAction> actions =
-        m_options.itemActionsBuilder ? m_options.itemActionsBuilder(body, sample, [] {}) : defaultActions(body, sample);
-    for (GlobalListItemAction& a : actions) {
-        a.keyboardKey.reset();
-        a.builder = [](QWidget* button) {
-            QSizePolicy keep = button->sizePolicy();
-            keep.setRetainSizeWhenHidden(true);
-            button->setSizePolicy(keep);
-            button->hide();
-            return button;
-        };
-    }
-    item.actions = actions;
-    auto* header = new GlobalListItem(std::move(item));
-    header->setObjectName(QStringLiteral("customerListHeader"));
-    header->setFocusPolicy(Qt::NoFocus);
-    return header;
+    item.actions = hiddenHeaderActions(m_options.itemActionsBuilder ? m_options.itemActionsBuilder(body, sample, [] {})
+                                                                    : defaultActions(body, sample));
+    return listHeaderRow(body, QStringLiteral("customerListHeader"), std::move(item));
 }
 
 void CustomerSearchView::buildList()
@@ -582,6 +559,59 @@ void CustomerSearchView::buildList()
             return ShortcutBindings{CommonShortcuts{}.createNew.bind([this] { onCreateNewCustomer(); })};
         };
     const auto headerBuilder = [this](QWidget* context, auto&) { return makeHeader(context); };
+    // The same list over the tenant's customers or the external register; rowData gives a row its
+    // customer.
+    const auto build = [&]<class List>(std::shared_ptr<typename PagedListTypes<List>::Cubit> cubit, auto rowData) {
+        using Item = typename PagedListTypes<List>::Item;
+        using Cubit = typename PagedListTypes<List>::Cubit;
+        std::weak_ptr<Cubit> weak = cubit;
+        typename List::Options options;
+        options.createCubit = [cubit](QWidget*) { return cubit; };
+        options.noResultsText = noResults;
+        options.searchOnInit = searchOnInit;
+        options.searchData = search;
+        options.autofocus = m_options.searchAutofocus;
+        options.shortcuts = shortcuts;
+        options.listHeaderBuilder = headerBuilder;
+        if (m_options.itemShortcutHints)
+            options.itemData.itemShortcutHints = m_options.itemShortcutHints();
+        if (m_options.showActions)
+            options.actions = InfinitePaginationListViewActions<Cubit, typename List::State>{
+                [this](QWidget*, const typename List::State&) { return actionsRow(); }};
+        options.itemData.itemBuilder = [this, weak, rowData](QWidget* context,
+                                                             const InfinitePaginationItemBuilderData<Item>& d) {
+            const Item item = d.item;
+            return makeRow(
+                context, rowData(d),
+                [weak, item] {
+                    if (auto c = weak.lock())
+                        c->onItemSelectionToggled(item);
+                },
+                d.isSelected);
+        };
+        if (m_options.selectable) {
+            InfinitePaginationItemSelectionData<Item, typename PagedListTypes<List>::Filter,
+                                                typename PagedListTypes<List>::Response, Cubit>
+                selection;
+            selection.disableSelectAll = true;
+            if (m_options.selectionActions)
+                selection.selectionActionsBuilder = [this](QWidget* context, const auto& data) {
+                    QStringList uids;
+                    for (const Item& c : data.state.selectedItems)
+                        uids.append(c.customerUid);
+                    return m_options.selectionActions(context, uids);
+                };
+            if (m_options.selectionShortcuts)
+                selection.selectionShortcutsBuilder = [this](QWidget* context, auto&, const auto& state) {
+                    QStringList uids;
+                    for (const Item& c : state.selectedItems)
+                        uids.append(c.customerUid);
+                    return m_options.selectionShortcuts(context, uids);
+                };
+            options.itemSelectionData = selection;
+        }
+        return new List(std::move(options));
+    };
 
     if (!m_external) {
         CustomerInfinitePaginationCubit::Options o;
@@ -589,105 +619,15 @@ void CustomerSearchView::buildList()
             o.customerParentUid = m_options.parentCustomer->customerUid;
         o.customerTypes = m_options.customerTypes;
         o.excludedCustomerUids = m_options.excludedCustomerUids;
-        auto cubit = CustomerInfinitePaginationCubit::create(m_context.search, o, m_searchText);
-        std::weak_ptr<CustomerInfinitePaginationCubit> weak = cubit;
-        InternalCustomerList::Options options;
-        options.createCubit = [cubit](QWidget*) { return cubit; };
-        options.noResultsText = noResults;
-        options.searchOnInit = searchOnInit;
-        options.searchData = search;
-        options.autofocus = m_options.searchAutofocus;
-        options.shortcuts = shortcuts;
-        options.listHeaderBuilder = headerBuilder;
-        if (m_options.itemShortcutHints)
-            options.itemData.itemShortcutHints = m_options.itemShortcutHints();
-        if (m_options.showActions)
-            options.actions =
-                InfinitePaginationListViewActions<CustomerInfinitePaginationCubit, InternalCustomerList::State>{
-                    [this](QWidget*, const InternalCustomerList::State&) { return actionsRow(); }};
-        options.itemData.itemBuilder = [this, weak](QWidget* context,
-                                                    const InfinitePaginationItemBuilderData<Customer>& d) {
-            const Customer customer = d.item;
-            return makeRow(
-                context, d,
-                [weak, customer] {
-                    if (auto c = weak.lock())
-                        c->onItemSelectionToggled(customer);
-                },
-                d.isSelected);
-        };
-        if (m_options.selectable) {
-            InfinitePaginationItemSelectionData<Customer, NoFilter, CustomerListResponse,
-                                                CustomerInfinitePaginationCubit>
-                selection;
-            selection.disableSelectAll = true;
-            if (m_options.selectionActions)
-                selection.selectionActionsBuilder = [this](QWidget* context, const auto& data) {
-                    QStringList uids;
-                    for (const Customer& c : data.state.selectedItems)
-                        uids.append(c.customerUid);
-                    return m_options.selectionActions(context, uids);
-                };
-            if (m_options.selectionShortcuts)
-                selection.selectionShortcutsBuilder = [this](QWidget* context, auto&, const auto& state) {
-                    QStringList uids;
-                    for (const Customer& c : state.selectedItems)
-                        uids.append(c.customerUid);
-                    return m_options.selectionShortcuts(context, uids);
-                };
-            options.itemSelectionData = selection;
-        }
-        m_list = new InternalCustomerList(std::move(options));
+        m_list = build.template operator()<InternalCustomerList>(
+            CustomerInfinitePaginationCubit::create(m_context.search, o, m_searchText),
+            [](const InfinitePaginationItemBuilderData<Customer>& d) { return d; });
     } else {
-        auto cubit = CustomerExternalInfinitePaginationCubit::create(m_context.search, m_searchText);
-        std::weak_ptr<CustomerExternalInfinitePaginationCubit> weak = cubit;
-        ExternalCustomerList::Options options;
-        options.createCubit = [cubit](QWidget*) { return cubit; };
-        options.noResultsText = noResults;
-        options.searchOnInit = searchOnInit;
-        options.searchData = search;
-        options.autofocus = m_options.searchAutofocus;
-        options.shortcuts = shortcuts;
-        options.listHeaderBuilder = headerBuilder;
-        if (m_options.itemShortcutHints)
-            options.itemData.itemShortcutHints = m_options.itemShortcutHints();
-        if (m_options.showActions)
-            options.actions =
-                InfinitePaginationListViewActions<CustomerExternalInfinitePaginationCubit, ExternalCustomerList::State>{
-                    [this](QWidget*, const ExternalCustomerList::State&) { return actionsRow(); }};
-        options.itemData.itemBuilder = [this, weak](QWidget* context,
-                                                    const InfinitePaginationItemBuilderData<CustomerExternal>& d) {
-            const CustomerExternal external = d.item;
-            return makeRow(
-                context, d.copyWith(Customer::fromCustomerExternal(external)),
-                [weak, external] {
-                    if (auto c = weak.lock())
-                        c->onItemSelectionToggled(external);
-                },
-                d.isSelected);
-        };
-        if (m_options.selectable) {
-            InfinitePaginationItemSelectionData<CustomerExternal, NoFilter, CustomerExternalListResponse,
-                                                CustomerExternalInfinitePaginationCubit>
-                selection;
-            selection.disableSelectAll = true;
-            if (m_options.selectionActions)
-                selection.selectionActionsBuilder = [this](QWidget* context, const auto& data) {
-                    QStringList uids;
-                    for (const CustomerExternal& c : data.state.selectedItems)
-                        uids.append(c.customerUid);
-                    return m_options.selectionActions(context, uids);
-                };
-            if (m_options.selectionShortcuts)
-                selection.selectionShortcutsBuilder = [this](QWidget* context, auto&, const auto& state) {
-                    QStringList uids;
-                    for (const CustomerExternal& c : state.selectedItems)
-                        uids.append(c.customerUid);
-                    return m_options.selectionShortcuts(context, uids);
-                };
-            options.itemSelectionData = selection;
-        }
-        m_list = new ExternalCustomerList(std::move(options));
+        m_list = build.template operator()<ExternalCustomerList>(
+            CustomerExternalInfinitePaginationCubit::create(m_context.search, m_searchText),
+            [](const InfinitePaginationItemBuilderData<CustomerExternal>& d) {
+                return d.copyWith(Customer::fromCustomerExternal(d.item));
+            });
     }
     m_list->setObjectName(m_external ? QStringLiteral("customerExternalList") : QStringLiteral("customerList"));
     m_column->addWidget(m_list);

@@ -696,20 +696,10 @@ private:
         m_left = nullptr;
         m_actions = nullptr;
         m_actionsBox = nullptr;
-        if (s.orderData.isError()) {
-            std::weak_ptr<OrderDetailsOpenCubit> weak = m_cubit;
-            const DialogLoadFrame failed = dialogLoadFailedFrame(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), QStringLiteral("OrderDetailsOpenDialog.retry"));
-                },
-                s.orderData.error, QStringLiteral("orderDetailsError"));
-            setFrame(failed.frame, failed.focus);
-            return;
-        }
-        if (!s.orderData.data) {
-            const DialogLoadFrame loading = dialogLoadingFrame(m_layer, QStringLiteral("orderDetailsLoading"));
-            setFrame(loading.frame, loading.focus);
+        if (const auto frame = dialogReadFrame(
+                m_layer, s.orderData.isError(), s.orderData.data.has_value(), s.orderData.error,
+                retryInit(m_cubit, QStringLiteral("OrderDetailsOpenDialog.retry")), QStringLiteral("orderDetails"))) {
+            setFrame(frame->frame, frame->focus);
             return;
         }
         m_result->shown = s.orderData.data->order;

@@ -125,6 +125,29 @@ QWidget* orderActionChangedWarehouse(const QString& oldName, QWidget* choice)
     return cell;
 }
 
+QWidget* orderActionHeader(const QString& objectName, QWidget* markAll, QWidget* titles)
+{
+    auto* header = new QWidget;
+    header->setObjectName(objectName);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 12, 0);
+    row->setSpacing(3);
+    row->addWidget(markAll);
+    row->addWidget(titles, 1);
+    return header;
+}
+
+QVBoxLayout* orderActionBodyFrame(QVBoxLayout* column, QWidget* header, QWidget* scroll)
+{
+    column->addWidget(header);
+    column->addSpacing(8);
+    column->addWidget(scroll, 1);
+    column->addSpacing(12);
+    auto* hints = new QVBoxLayout;
+    column->addLayout(hints);
+    return hints;
+}
+
 QWidget* orderActionImageCell(const OrderItem& line)
 {
     const int size = int(48 * AppSizesScaler::instance().factor()) - 4;

@@ -53,6 +53,76 @@ QWidget* orderActionImageCell(const OrderItem& line);
 // The line's price as the order views show it.
 QWidget* orderActionPriceCell(const OrderItem& line);
 
+// The "mark all" box of a table's header on cubit.
+template <class Cubit>
+GlobalCheckboxWidget* orderActionMarkAll(const std::shared_ptr<Cubit>& cubit, const QString& objectName)
+{
+    std::weak_ptr<Cubit> weak = cubit;
+    auto* box = new GlobalCheckboxWidget({.value = cubit->state().isAllSelected(), .onChanged = [weak](bool) {
+                                              if (auto c = weak.lock())
+                                                  spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
+                                          }});
+    box->setObjectName(objectName);
+    return box;
+}
+
+// A table's header: the mark-all box, then the titles.
+QWidget* orderActionHeader(const QString& objectName, QWidget* markAll, QWidget* titles);
+
+// The frame of a table's body in column: the header, the scrolling rows, then the slot the shortcut
+// hints go in (returned).
+QVBoxLayout* orderActionBodyFrame(QVBoxLayout* column, QWidget* header, QWidget* scroll);
+
+// What a line's row is made from: its cells, its marks, and the focus and marking it reports to
+// cubit and focus. held is the widget the line's focus node had before its cells were made: a cell
+// that took the node keeps it, else the row has it.
+template <class Cubit, class Focus, class Line>
+GlobalItemsActionDialogActionItemOptions orderActionLineOptions(const std::shared_ptr<Cubit>& cubit,
+                                                                Focus* focusManager, const Line& line, FocusNode* node,
+                                                                QWidget* held, QWidget* cells, const QString& toggleLog)
+{
+    const QString uid = line.itemUid();
+    std::weak_ptr<Cubit> weak = cubit;
+    QPointer<Focus> focus = focusManager;
+    GlobalItemsActionDialogActionItemOptions o;
+    o.isSelected = line.isSelected();
+    o.isFinished = line.isFinished();
+    const bool cellHoldsFocus = node && node->widget() && node->widget() != held;
+    o.focusNode = cellHoldsFocus ? nullptr : node;
+    o.child = cells;
+    o.onFocused = [weak, focus, uid](QWidget*) {
+        if (auto c = weak.lock(); c && focus)
+            if (const auto current = c->state().getItem(uid))
+                focus->onItemFocused(*current);
+    };
+    o.onFocusNext = [focus](QWidget* from) {
+        if (focus)
+            focus->onFocusNext(from);
+    };
+    o.onToggle = [weak, uid, toggleLog](QWidget*) {
+        if (auto c = weak.lock())
+            spawn(c->onItemSelectionToggled(uid), toggleLog);
+    };
+    return o;
+}
+
+// The shortcut hints of the line focus has (as cubit has it now), with what extra gives for it.
+template <class Cubit, class Focus, class Line = typename Cubit::LineType>
+QWidget* orderActionHints(const std::shared_ptr<Cubit>& cubit, Focus* focus, const QString& objectName,
+                          const std::function<QList<ItemsActionShortcutHint>(const Line&)>& extra = {})
+{
+    std::optional<Line> line = focus ? focus->focusedLine() : std::nullopt;
+    if (line)
+        if (auto current = cubit->state().getItem(line->itemUid()))
+            line = current;
+    QList<ItemsActionShortcutHint> more;
+    if (line && extra)
+        more = extra(*line);
+    auto* hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(), more);
+    hints->setObjectName(objectName);
+    return hints;
+}
+
 // How one dialog's table is made: its columns and titles, the cells of a line and the row's
 // flags.
 template <class Cubit, class Focus>
@@ -104,8 +174,7 @@ public:
             column->addWidget(above);
             column->addSpacing(12);
         }
-        column->addWidget(makeHeader());
-        column->addSpacing(8);
+        QWidget* header = makeHeader();
         auto* rows = new QWidget;
         rows->setObjectName(m_setup.name + QStringLiteral("Rows"));
         m_rows = new QVBoxLayout(rows);
@@ -113,10 +182,7 @@ public:
         m_rows->setSpacing(4);
         m_rows->addStretch(1);
         m_scroll = new GlobalSingleChildScrollViewWidget(rows);
-        column->addWidget(m_scroll, 1);
-        column->addSpacing(12);
-        m_hintsSlot = new QVBoxLayout;
-        column->addLayout(m_hintsSlot);
+        m_hintsSlot = orderActionBodyFrame(column, header, m_scroll);
         QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
         if (m_focus)
             QObject::connect(m_focus, &ItemsActionFocusManagerBase::changed, this, [this] { rebuildHints(); });
@@ -218,57 +284,25 @@ private:
 
     QWidget* makeHeader()
     {
-        auto* header = new QWidget;
-        header->setObjectName(m_setup.name + QStringLiteral("Header"));
-        auto* row = new QHBoxLayout(header);
-        row->setContentsMargins(0, 0, 12, 0);
-        row->setSpacing(3);
-        std::weak_ptr<Cubit> weak = m_cubit;
-        m_markAll = new GlobalCheckboxWidget({.value = m_cubit->state().isAllSelected(), .onChanged = [weak](bool) {
-                                                  if (auto c = weak.lock())
-                                                      spawn(c->onItemSelectionToggledAll(), QStringLiteral("mark all"));
-                                              }});
-        m_markAll->setObjectName(m_setup.name + QStringLiteral("MarkAll"));
-        row->addWidget(m_markAll);
+        m_markAll = orderActionMarkAll(m_cubit, m_setup.name + QStringLiteral("MarkAll"));
         auto* titles = new QWidget;
         auto* columns = new QHBoxLayout(titles);
         orderActionColumns(columns, m_setup.columns, m_setup.titles ? m_setup.titles() : QList<QWidget*>{});
-        row->addWidget(titles, 1);
-        return header;
+        return orderActionHeader(m_setup.name + QStringLiteral("Header"), m_markAll, titles);
     }
 
     QWidget* makeRow(const Line& line, const State& state)
     {
         const QString uid = line.itemUid();
-        std::weak_ptr<Cubit> weak = m_cubit;
-        QPointer<Focus> focus = m_focus;
         FocusNode* node = m_focus ? m_focus->getItemFocusNode(uid) : nullptr;
         QWidget* held = node ? node->widget() : nullptr;
         auto* cells = new QWidget;
         auto* cellRow = new QHBoxLayout(cells);
         orderActionColumns(cellRow, m_setup.columns, m_setup.cells(line, state, m_focus));
-        GlobalItemsActionDialogActionItemOptions o;
-        o.isSelected = line.isSelected();
+        GlobalItemsActionDialogActionItemOptions o =
+            orderActionLineOptions(m_cubit, m_focus.data(), line, node, held, cells, QStringLiteral("mark line"));
         o.isAllowed = line.isAllowed() && !line.isFinished();
-        o.isFinished = line.isFinished();
         o.autofocus = m_setup.autofocus && m_setup.autofocus(line, state);
-        // The line's first input field, when its cells gave it the line's focus, keeps it; else the row.
-        const bool cellHoldsFocus = node && node->widget() && node->widget() != held;
-        o.focusNode = cellHoldsFocus ? nullptr : node;
-        o.child = cells;
-        o.onFocused = [weak, focus, uid](QWidget*) {
-            if (auto c = weak.lock(); c && focus)
-                if (const auto current = c->state().getItem(uid))
-                    focus->onItemFocused(*current);
-        };
-        o.onFocusNext = [focus](QWidget* from) {
-            if (focus)
-                focus->onFocusNext(from);
-        };
-        o.onToggle = [weak, uid](QWidget*) {
-            if (auto c = weak.lock())
-                spawn(c->onItemSelectionToggled(uid), QStringLiteral("mark line"));
-        };
         if (m_setup.tapToggles)
             o.onPressed = o.onToggle;
         auto* item = new GlobalItemsActionDialogActionItemWidget(o);
@@ -299,17 +333,8 @@ private:
             m_hints->hide();
             m_hints->deleteLater();
         }
-        std::optional<Line> line = m_focus ? m_focus->focusedLine() : std::nullopt;
-        if (line)
-            if (auto current = m_cubit->state().getItem(line->itemUid()))
-                line = current;
-        QList<ItemsActionShortcutHint> extra;
-        if (line && m_setup.hints)
-            extra = m_setup.hints(*line);
-        auto* hints = new GlobalItemsActionDialogSelectionShortcutHintsWidget(line && line->isAllowed(), extra);
-        hints->setObjectName(m_setup.name + QStringLiteral("Hints"));
-        m_hints = hints;
-        m_hintsSlot->addWidget(hints);
+        m_hints = orderActionHints(m_cubit, m_focus.data(), m_setup.name + QStringLiteral("Hints"), m_setup.hints);
+        m_hintsSlot->addWidget(m_hints);
     }
 
     std::shared_ptr<Cubit> m_cubit;

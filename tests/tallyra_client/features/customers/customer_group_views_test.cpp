@@ -385,4 +385,59 @@ TEST_F(CustomerGroupViews, TheDateCreatedReadsTheStoresZoneNotThePcs)
     }
 }
 
+// A group dialog whose first read fails: the general text over the backend's message with a retry
+// button; the retry reads again and shows the dialog's own content.
+struct GroupReadFailureCase {
+    const char* name;
+    // The fake's call that fails.
+    const char* call;
+    const char* errorView;
+    const char* loadedView;
+    std::function<QCoro::Task<void>(QWidget*, CustomerFeatureContext)> open;
+};
+
+class CustomerGroupReadFailure : public CustomerGroupViews,
+                                 public ::testing::WithParamInterface<GroupReadFailureCase> {};
+
+TEST_P(CustomerGroupReadFailure, ShowsTheFailureWithARetryThatReadsAgain)
+{
+    const GroupReadFailureCase& c = GetParam();
+    groupOps.failures.insert(QLatin1String(c.call), customerEditRefusal(QStringLiteral("GroupsDown")));
+    spawn(c.open(&window, feature()));
+    ASSERT_TRUE(pumpUntil([&] { return find(QLatin1String(c.errorView)) != nullptr; }));
+    QWidget* error = find(QLatin1String(c.errorView));
+    QStringList texts;
+    for (QLabel* label : error->findChildren<QLabel*>())
+        if (label->isVisibleTo(error))
+            texts << label->text();
+    EXPECT_TRUE(texts.contains(AppLocalizations::current().somethingWentWrong())) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.join(u' ').contains(QStringLiteral("Refused: GroupsDown"))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(find(QLatin1String(c.loadedView)), nullptr);
+
+    groupOps.failures.clear();
+    const qsizetype readsBefore = groupOps.calls.count(QLatin1String(c.call));
+    auto* retry = error->findChild<GlobalButton*>();
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return find(QLatin1String(c.loadedView)) != nullptr; }));
+    EXPECT_GT(groupOps.calls.count(QLatin1String(c.call)), readsBefore);
+    settle();
+    EXPECT_EQ(find(QLatin1String(c.errorView)), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, CustomerGroupReadFailure,
+    ::testing::Values(GroupReadFailureCase{"open", "get", "customerGroupOpenError", "customerGroupAddCustomers",
+                                           [](QWidget* at, CustomerFeatureContext f) -> QCoro::Task<void> {
+                                               auto opening = CustomerGroupOpenDialog::open(at, std::move(f),
+                                                                                            QStringLiteral("grp-1"));
+                                               co_await std::move(opening);
+                                           }},
+                      GroupReadFailureCase{"create", "list", "customerGroupCreateError", "customerGroupCreateName",
+                                           [](QWidget* at, CustomerFeatureContext f) -> QCoro::Task<void> {
+                                               auto creating = CustomerGroupCreateDialog::open(at, f.groups);
+                                               co_await std::move(creating);
+                                           }}),
+    [](const ::testing::TestParamInfo<GroupReadFailureCase>& info) { return std::string(info.param.name); });
+
 } // namespace

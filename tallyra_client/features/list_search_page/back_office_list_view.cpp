@@ -1,0 +1,85 @@
+#include "features/list_search_page/back_office_list_view.h"
+
+#include <QHBoxLayout>
+
+#include "core/theme/app_theme.h"
+#include "widgets/styled_text.h"
+
+namespace tallyra {
+
+QWidget* listRowBody(const ListRowCells& cells)
+{
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    for (const auto& [column, cell] : cells)
+        row->addWidget(column.toBodyColumnWidget(cell), column.flex.value_or(0));
+    return body;
+}
+
+GlobalListItem* listHeaderRow(QWidget* body, const QString& objectName, GlobalListItemOptions item)
+{
+    item.body = body;
+    item.outlined = true;
+    item.backgroundColor = QColor(Qt::transparent);
+    item.textColor = ThemeManager::instance().palette().textMedium;
+    auto* header = new GlobalListItem(std::move(item));
+    header->setObjectName(objectName);
+    header->setFocusPolicy(Qt::NoFocus);
+    return header;
+}
+
+GlobalListItem* listHeaderRow(const ListRowCells& cells, const QString& objectName)
+{
+    return listHeaderRow(listRowBody(cells), objectName);
+}
+
+QList<GlobalListItemAction> hiddenHeaderActions(QList<GlobalListItemAction> actions)
+{
+    for (GlobalListItemAction& a : actions) {
+        a.keyboardKey.reset();
+        a.builder = [](QWidget* button) {
+            QSizePolicy keep = button->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(keep);
+            button->hide();
+            return button;
+        };
+    }
+    return actions;
+}
+
+GlobalListItem* listBodyRow(const ListRowCells& cells, const QString& objectName, std::function<void()> onTap,
+                            GlobalListItemOptions item)
+{
+    item.body = listRowBody(cells);
+    item.onTap = std::move(onTap);
+    auto* row = new GlobalListItem(std::move(item));
+    row->setObjectName(objectName);
+    return row;
+}
+
+QLabel* listTextCell(const QString& text, const QString& objectName, Qt::Alignment align)
+{
+    QLabel* label = plainLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(align | Qt::AlignVCenter);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+QWidget* listChipCell(QWidget* chip, bool centred)
+{
+    auto* cell = new QWidget;
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (centred)
+        row->addStretch(1);
+    row->addWidget(chip);
+    row->addStretch(1);
+    return cell;
+}
+
+} // namespace tallyra

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <QUrlQuery>
+
+#include "backoffice/rma_orders/rma_orders_page/rma_orders_page.h"
+#include "core/extensions/focus_extensions.h"
+#include "core/keyboard/key_router.h"
+#include "data/models/device_info.h"
+#include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
+#include "support/device_context_fixture.h"
+#include "support/keys.h"
+#include "support/pump.h"
+#include "support/qstring_printer.h"
+#include "support/recording_client.h"
+#include "support/repository_cases.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
+#include "widgets/scrolling.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace {
+
+const QString kRmaListPath = QStringLiteral("/tenants/tenant-1/rma-orders");
+
+// One page with the return of the fixture.
+QByteArray rmaListAnswer()
+{
+    api::Json page;
+    page["items"] = api::Json::array({loadWireFixture("rma_order_open", "order.json")});
+    page["paging"] = {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}};
+    return QByteArray::fromStdString(page.dump());
+}
+
+class RmaOrdersPageView : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("store-oslo");
+        runTask(device.device().setDeviceInfo(info));
+        client->responder = [](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+            if (s.method == QLatin1String("GET") && s.url.path() == kRmaListPath)
+                return RecordingClient::respond(200, rmaListAnswer());
+            return std::nullopt;
+        };
+        window.resize(1400, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+        auto api = coreApiOver(client);
+        page = new RMAOrdersPage(
+            {{PurchaseRepository(api), ReceivementRepository(api), RMAOrderRepository(api), ServiceRepository(api),
+              SupplierRepository(api)},
+             ReasonsRepository(api),
+             StoreRepository(api),
+             WarehouseRepository(api)},
+            &window);
+        page->resize(window.size());
+        page->show();
+        ASSERT_TRUE(pumpUntil([&] { return row() != nullptr; }));
+        pumpEvents(50);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    GlobalListItem* row() const
+    {
+        for (auto* item : page->findChildren<GlobalListItem*>(QStringLiteral("rmaOrderRow")))
+            if (item->isVisibleTo(&window))
+                return item;
+        return nullptr;
+    }
+    QWidget* header() const { return page->findChild<QWidget*>(QStringLiteral("rmaOrdersListHeader")); }
+    // The left edge of w in the window.
+    int leftOf(QWidget* w) const { return w->mapTo(&window, QPoint(0, 0)).x(); }
+    QList<QUrlQuery> listReads() const
+    {
+        QList<QUrlQuery> out;
+        for (const auto& s : client->sent)
+            if (s.method == QLatin1String("GET") && s.url.path() == kRmaListPath)
+                out << QUrlQuery(s.url);
+        return out;
+    }
+
+    TestDeviceContext device;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    QWidget window;
+    RMAOrdersPage* page = nullptr;
+};
+
+TEST_F(RmaOrdersPageView, TheRowShowsTheReturnInTheColumnsOfTheHeader)
+{
+    GlobalListItem* line = row();
+    ASSERT_NE(header(), nullptr);
+    const struct {
+        const char* cell;
+        QString text;
+    } cells[] = {{"rmaOrderNumber", QStringLiteral("R-0042")},
+                 {"rmaOrderSupplier", QStringLiteral("Nordic Bikes AS")},
+                 {"rmaOrderReason", QStringLiteral("Defective on arrival")}};
+    for (const auto& c : cells) {
+        auto* label = line->findChild<QLabel*>(QLatin1String(c.cell));
+        ASSERT_NE(label, nullptr) << c.cell;
+        EXPECT_EQ(label->text(), c.text) << c.cell;
+    }
+    // The sortable titles stand over their cells.
+    const struct {
+        const char* title;
+        const char* cell;
+    } columns[] = {{"rmaOrdersSort_rmaNumber", "rmaOrderNumber"},
+                   {"rmaOrdersSort_supplierName", "rmaOrderSupplier"},
+                   {"rmaOrdersSort_createdAt", "rmaOrderCreatedAt"}};
+    for (const auto& c : columns) {
+        auto* title = header()->findChild<QWidget*>(QLatin1String(c.title));
+        auto* cell = line->findChild<QWidget*>(QLatin1String(c.cell));
+        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(cell, nullptr) << c.cell;
+        EXPECT_NEAR(leftOf(title), leftOf(cell), 2) << c.title;
+    }
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder")), nullptr);
+    EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateNew")), nullptr);
+    screenshot(&window, QStringLiteral("rma_orders_page"));
+}
+
+struct RmaSortCase {
+    const char* title;
+    const char* sortBy;
+};
+
+class RmaOrdersPageSort : public RmaOrdersPageView, public ::testing::WithParamInterface<RmaSortCase> {};
+
+TEST_P(RmaOrdersPageSort, AClickOnATitleReadsTheListSortedByItsColumn)
+{
+    auto* title = header()->findChild<QWidget*>(QLatin1String(GetParam().title));
+    ASSERT_NE(title, nullptr);
+    GlobalHeaderSortWidget* shown = nullptr;
+    for (auto* sort : title->findChildren<GlobalHeaderSortWidget*>())
+        if (sort->isVisibleTo(&window))
+            shown = sort;
+    ASSERT_NE(shown, nullptr);
+    client->sent.clear();
+    QTest::mouseClick(shown, Qt::LeftButton, {}, QPoint(4, shown->height() / 2));
+    ASSERT_TRUE(pumpUntil([&] { return !listReads().isEmpty(); }));
+    EXPECT_EQ(listReads().last().queryItemValue("sortBy"), QLatin1String(GetParam().sortBy));
+    // The first click on another column sorts it upwards; on the newest-first column, oldest first.
+    EXPECT_EQ(listReads().last().queryItemValue("sortDirection"), QStringLiteral("ASC"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, RmaOrdersPageSort,
+                         ::testing::Values(RmaSortCase{"rmaOrdersSort_rmaNumber", "rmaNumber"},
+                                           RmaSortCase{"rmaOrdersSort_supplierName", "supplierName"},
+                                           RmaSortCase{"rmaOrdersSort_createdAt", "createdAt"}));
+
+TEST_F(RmaOrdersPageView, CtrlNOpensTheCreateDialogOnce)
+{
+    const int before = int(DialogHost::of(&window)->layers().size());
+    FocusNodeX::requestFocus(page->createNewButton());
+    pumpEvents(10);
+    tap(Qt::Key_N, Qt::ControlModifier);
+    tap(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return int(DialogHost::of(&window)->layers().size()) > before; }));
+    pumpEvents(50);
+    EXPECT_EQ(int(DialogHost::of(&window)->layers().size()), before + 1);
+}
+
+} // namespace
