@@ -16,7 +16,7 @@
 #include "features/deliveries/deliveries_page.h"
 #include "features/deliveries/deliveries_search_cubit.h"
 #include "features/deliveries/delivery_open_dialog.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/orders/search/order_search_view.h"

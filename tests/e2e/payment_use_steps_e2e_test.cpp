@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include "app/main/sale_menu_targets.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/money/price.h"
@@ -252,7 +253,7 @@ TEST_F(PaymentUseStepsEndToEnd, AnUnlinkedPaymentFromTheMoreDialogIsSettledAndAC
     const Customer payer =
         runTask(repositories.customerRepository().getCustomer(QStringLiteral("cust-demo-1"), tenant));
     auto unlinked = [&](QWidget* context) -> QCoro::Task<void> {
-        UnlinkedPaymentDeps d = UnlinkedPaymentDeps::of(repositories.orderRepository());
+        UnlinkedPaymentDeps d = unlinkedPaymentDeps(repositories.orderRepository());
         d.selectCustomer = [payer](QWidget*, SelectCustomerDialogArgs) -> QCoro::Task<std::optional<Customer>> {
             co_return payer;
         };

@@ -15,6 +15,7 @@
 #include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
+#include "features/orders/product_reservations/product_info_reservations_tab.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_view.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
@@ -50,12 +51,18 @@ protected:
         kari.tenantUid = "tenant-demo";
         kari.storeUid = "store-demo-1";
         users.setUser(kari);
+        // The reservations page as the app builds it.
+        pages.reservations = [](ProductInfoPageArgs a) -> ProductInfoEnteredPage* {
+            return new ProductInfoReservationsTabView(std::move(a));
+        };
+        AppRoot::self().replace<ProductInfoPageBuilders>(&pages);
     }
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        AppRoot::self().replace<ProductInfoPageBuilders>(nullptr);
         UserManager::setInstance(nullptr);
         TokenRefreshNotifier::setInstance(nullptr);
     }
@@ -86,6 +93,7 @@ protected:
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     QWidget window;
+    ProductInfoPageBuilders pages;
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_entry.h"
+#include "features/products/product_info_dialog/tabs/product_info_tabs.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
@@ -97,6 +98,7 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openCustomerInfoDialog),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openCustomerInfoDialogForOutcome),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openProductInfoDialog),
+        TALLYRA_OPENER_SLOT(ProductInfoPageBuilders, reservations),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openStoreProductSearchFilterDialog),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openStoreProductSearchDialog),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, onSelectProductFilter),
@@ -126,7 +128,7 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, knownCaseUids),
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, reread),
         TALLYRA_OPENER_SLOT(OrderSearchEnvironment, repositories),
-        TALLYRA_OPENER_SLOT(OrderSearchEnvironment, sale),
+        TALLYRA_OPENER_SLOT(OrderSearchEnvironment, isOpenInSale),
         TALLYRA_OPENER_SLOT(PaymentEntryContext, sale),
         TALLYRA_OPENER_SLOT(PaymentEntryContext, till),
         TALLYRA_OPENER_SLOT(PurchaseOrderCreateOpeners, openCreatePurchaseOrderDialog),

@@ -31,10 +31,8 @@ void registerOrderSearchOpeners(TallyraSalesApp& root)
     QPointer<TallyraSalesApp> guard(&root);
     OrderSearchEnvironment& env = openerSet<OrderSearchEnvironment>();
     env.repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
-    env.sale = [guard]() -> std::shared_ptr<SaleCubit> {
-        if (!guard)
-            return nullptr;
-        return std::static_pointer_cast<SaleCubit>(guard->lookup<SaleCubit>().shared_from_this());
+    env.isOpenInSale = [guard](const QString& orderUid) {
+        return guard && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
     };
     openerSet<FeatureDialogOpeners>().openOrderSearchSettled = [](QWidget* context, const QString& text) {
         spawn(onOpenOrderSearchSettled(context, text), kOrderSearchTargetsLogName);

@@ -12,6 +12,7 @@
 #include "data/repository/supplier_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/product_reservations/product_info_reservations_tab.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 
 namespace tallyra {
@@ -28,6 +29,9 @@ void registerProductInfoOpeners(TallyraSalesApp& root)
                              &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository(),
                              &held.purchaseRepository()};
         spawn(ProductInfoDialog::open(context, productUid, std::move(args)), QStringLiteral("ProductInfoDialog"));
+    };
+    openerSet<ProductInfoPageBuilders>().reservations = [](ProductInfoPageArgs args) -> ProductInfoEnteredPage* {
+        return new ProductInfoReservationsTabView(std::move(args));
     };
 }
 

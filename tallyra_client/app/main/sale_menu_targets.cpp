@@ -1,5 +1,6 @@
 #include "app/main/sale_menu_targets.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "app/device/device_manager.h"
@@ -14,6 +15,7 @@
 #include "core/enums/payment_enums.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "data/models/product/store_product_search.h"
 #include "data/repository/order_repository.h"
@@ -23,7 +25,6 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/openers/feature_dialog_openers.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/orders/receipts/order_receipts_dialogs.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/giftcard_dialog.h"
@@ -41,6 +42,7 @@
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "features/sale/offer/offer_dialogs.h"
 #include "features/sale/order_handling/add_order_handling_dialog.h"
+#include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/sale/product_group_browser/product_group_browser_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
@@ -68,11 +70,14 @@
 #include "pages/sale/touch/touch_mode_view.h"
 #include "service/service_order_case/sales/service_order_sale_cases_widget.h"
 #include "widgets/global_dialog.h"
+#include "widgets/input_dialogs.h"
 #include "widgets/shortcut_hint.h"
 
 namespace tallyra {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSaleMenuUnlinkedPayment, "tallyra.sale.unlinked_payment")
 
 std::shared_ptr<SaleCubit> rootSale(TallyraSalesApp& root)
 {
@@ -117,6 +122,44 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
 
 } // namespace
 
+UnlinkedPaymentDeps unlinkedPaymentDeps(const OrderRepository& orders)
+{
+    UnlinkedPaymentDeps d;
+    d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) {
+        return openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
+    };
+    d.selectContact = [](QWidget* context, Customer customer,
+                         QString skipLabel) -> QCoro::Task<std::optional<CustomerContact>> {
+        const PaymentEntryDialogs& dialogs = openerSet<PaymentEntryContext>().dialogs;
+        if (!dialogs.selectCustomerContact) {
+            qCWarning(lcSaleMenuUnlinkedPayment) << "no contact choice installed";
+            co_return std::nullopt;
+        }
+        auto choose = dialogs.selectCustomerContact(context, std::move(customer), std::move(skipLabel), false);
+        co_return co_await std::move(choose);
+    };
+    d.reference = [](QWidget* context, QString title) -> QCoro::Task<std::optional<QString>> {
+        GlobalTextareaDialogOptions options;
+        options.singleLine = true;
+        auto ask = GlobalTextareaDialog::open(context, std::move(title), options);
+        const std::optional<TextareaDialogResult> typed = co_await std::move(ask);
+        if (!typed)
+            co_return std::nullopt;
+        co_return typed->text;
+    };
+    d.createOrder = [&orders](OrderCreate create, QString storeUid, QString tenantUid) {
+        return orders.createOrder(std::move(create), std::move(storeUid), std::move(tenantUid));
+    };
+    d.deleteOrder = [&orders](QString orderUid, QString storeUid, QString tenantUid) {
+        return orders.deleteOrder(std::move(orderUid), std::move(storeUid), std::move(tenantUid));
+    };
+    d.pay = [](QWidget* context, PaymentDialogOptions options) { return onOpenPaymentDialog(context, options); };
+    d.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
+    d.deviceStoreUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
+    d.now = [] { return Clock::instance().now(); };
+    return d;
+}
+
 // The more dialog's tiles.
 MoreDialogActions moreDialogActions(TallyraSalesApp& root)
 {
@@ -141,7 +184,7 @@ MoreDialogActions moreDialogActions(TallyraSalesApp& root)
     a.unlinkedPayment = [guard](QWidget* context) -> QCoro::Task<void> {
         if (!guard)
             co_return;
-        auto paying = onUnlinkedPayment(context, UnlinkedPaymentDeps::of(guard->lookup<OrderRepository>()));
+        auto paying = onUnlinkedPayment(context, unlinkedPaymentDeps(guard->lookup<OrderRepository>()));
         co_await std::move(paying);
     };
     a.quickTotalsSales = [guard](QWidget* context) -> QCoro::Task<void> {

@@ -4,10 +4,12 @@ namespace tallyra {
 
 class TallyraSalesApp;
 struct AppMenuTargets;
+class OrderRepository;
 struct KeyboardSaleContext;
 struct MoreDialogActions;
 struct SaleOpening;
 struct TouchSaleContext;
+struct UnlinkedPaymentDeps;
 
 // What the keyboard-mode sale reaches, from the root context.
 KeyboardSaleContext keyboardSaleContext(TallyraSalesApp& root);
@@ -17,6 +19,10 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root);
 MoreDialogActions moreDialogActions(TallyraSalesApp& root);
 // What the actions that bring an order into the sale reach, from the root context.
 SaleOpening saleOpening(TallyraSalesApp& root);
+
+// An unlinked payment's steps: the customer search, the payment entry's contact choice, the
+// single-line text dialog, the payment entry and the order repository, which outlives them.
+UnlinkedPaymentDeps unlinkedPaymentDeps(const OrderRepository& orders);
 
 // The sale page of the main menu: the keyboard-mode sale page; in touch mode the menu page stays
 // until the touch sale is built.

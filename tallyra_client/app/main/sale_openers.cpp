@@ -16,7 +16,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
-#include "features/customers/address_form/address_form_widget.h"
+#include "features/address_form/address_form_widget.h"
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/edit/customer_edit_dialog.h"
@@ -244,10 +244,10 @@ void registerSaleOpeners(TallyraSalesApp& root)
     QPointer<TallyraSalesApp> guard(&root);
     registerSaleActionDialogs(guard);
     FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
-    openers.onOpenOrderItemEditSerialNumberDialog = [guard](QWidget* context, OrderLine line) -> QCoro::Task<void> {
+    openers.onOpenOrderItemEditSerialNumberDialog = [guard](QWidget* context, OrderItem item) -> QCoro::Task<void> {
         if (!guard)
             co_return;
-        auto asking = onOpenOrderItemEditSerialNumberDialog(context, saleOpenersSale(*guard), line.orderItem);
+        auto asking = onOpenOrderItemEditSerialNumberDialog(context, saleOpenersSale(*guard), std::move(item));
         co_await std::move(asking);
     };
     openers.onCheckCustomerRequiredForCentralWarehouse = [guard](QWidget* context) -> QCoro::Task<bool> {
@@ -256,7 +256,9 @@ void registerSaleOpeners(TallyraSalesApp& root)
         auto checking = onCheckCustomerRequiredForCentralWarehouse(context, saleOpenersSale(*guard));
         co_return co_await std::move(checking);
     };
-    openers.openOrderItemChangeQuantityTouchDialog = [guard](QWidget* context, const OrderLine& line) {
+    openers.openOrderItemChangeQuantityTouchDialog = [guard](QWidget* context, const OrderItem& item) {
+        OrderLine line;
+        line.orderItem = item;
         if (guard)
             spawn(OrderItemChangeQuantityTouchDialog::open(context, saleOpenersSale(*guard), line),
                   QStringLiteral("OrderItemChangeQuantityTouchDialog"));

@@ -6,8 +6,8 @@
 #include "data/models/customer/customer_requests.h"
 #include "data/models/customer/customer_required_fields.h"
 #include "data/models/order/order_address.h"
-#include "features/customers/address_form_data.h"
-#include "features/customers/form_texts.h"
+#include "features/address_form/address_form_data.h"
+#include "features/address_form/form_texts.h"
 
 namespace tallyra {
 

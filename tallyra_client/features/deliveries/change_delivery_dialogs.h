@@ -14,7 +14,7 @@
 #include "core/state/async_data.h"
 #include "core/state/wrapped.h"
 #include "data/models/order_delivery/delivery_provider.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 #include "tallyra_api/wire/date_time.h"
 
 class QLabel;

@@ -15,7 +15,7 @@
 #include "core/ui/focus_node.h"
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/deliveries_search_cubit.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 #include "features/filter/filter_list_items.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/navigation/app_page_widget.h"

@@ -4,7 +4,7 @@
 
 #include "app/device/device_manager.h"
 #include "features/deliveries/change_delivery_dialogs.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 
 namespace tallyra {
 

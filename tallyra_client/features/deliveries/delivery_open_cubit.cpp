@@ -3,7 +3,7 @@
 #include "core/state/spawn.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 
 namespace tallyra {
 

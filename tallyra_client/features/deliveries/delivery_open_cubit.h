@@ -17,7 +17,7 @@
 #include "data/repository/delivery_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/store_repository.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 
 namespace tallyra {
 

@@ -4,7 +4,6 @@
 
 #include "data/models/order/order.h"
 #include "data/models/order_delivery/order_delivery.h"
-#include "features/sale/sale_cubit/order_line.h"
 
 namespace tallyra {
 
@@ -182,13 +181,13 @@ QCoro::Task<bool> FeatureDialogOpeners::prepareSaleForNewOrder(QWidget* context,
 }
 
 // ---- Sale: line and customer checks before a payment
-QCoro::Task<void> FeatureDialogOpeners::orderItemEditSerialNumber(QWidget* context, OrderLine line) const
+QCoro::Task<void> FeatureDialogOpeners::orderItemEditSerialNumber(QWidget* context, OrderItem item) const
 {
     if (!onOpenOrderItemEditSerialNumberDialog) {
         reportMissingOpener("the serial number of a sale line");
         co_return;
     }
-    auto task = onOpenOrderItemEditSerialNumberDialog(context, std::move(line));
+    auto task = onOpenOrderItemEditSerialNumberDialog(context, std::move(item));
     co_await std::move(task);
 }
 
@@ -235,11 +234,11 @@ void FeatureDialogOpeners::productImageGallery(QWidget* context, const QString& 
     openProductImageGalleryDialog(context, name, productUid);
 }
 
-void FeatureDialogOpeners::orderItemChangeQuantityTouch(QWidget* context, const OrderLine& line) const
+void FeatureDialogOpeners::orderItemChangeQuantityTouch(QWidget* context, const OrderItem& item) const
 {
     if (!openOrderItemChangeQuantityTouchDialog)
         return reportMissingOpener("the touch quantity dialog");
-    openOrderItemChangeQuantityTouchDialog(context, line);
+    openOrderItemChangeQuantityTouchDialog(context, item);
 }
 // ----
 

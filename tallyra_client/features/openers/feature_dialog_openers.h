@@ -11,6 +11,7 @@
 #include "core/enums/customer_enums.h"
 #include "core/state/app_root.h"
 #include "data/models/customer/customer.h"
+#include "data/models/order/order_item.h"
 #include "data/models/product/product.h"
 #include "data/models/product/store_product.h"
 
@@ -20,7 +21,6 @@ namespace tallyra {
 
 struct Order;
 struct OrderDelivery;
-struct OrderLine;
 
 // The product search's filter; its feature defines it.
 struct StoreProductSearchFilter;
@@ -161,7 +161,7 @@ public:
 
     // ---- Sale: line and customer checks before a payment
     // The serial number dialog of one line of the open sale; stores what it gives on the line.
-    std::function<QCoro::Task<void>(QWidget* context, OrderLine line)> onOpenOrderItemEditSerialNumberDialog;
+    std::function<QCoro::Task<void>(QWidget* context, OrderItem item)> onOpenOrderItemEditSerialNumberDialog;
     // True when the open order may go on: it has no lines from the central warehouse, has a
     // customer, or one was chosen and put on it.
     std::function<QCoro::Task<bool>(QWidget* context)> onCheckCustomerRequiredForCentralWarehouse;
@@ -183,7 +183,7 @@ public:
     // The product's pictures, titled with the line's name.
     std::function<void(QWidget* context, const QString& name, const QString& productUid)> openProductImageGalleryDialog;
     // The touch quantity dialog of a line of the open sale.
-    std::function<void(QWidget* context, const OrderLine& line)> openOrderItemChangeQuantityTouchDialog;
+    std::function<void(QWidget* context, const OrderItem& item)> openOrderItemChangeQuantityTouchDialog;
     // ----
 
     // The same, falling back to "nothing chosen" when nothing is registered.
@@ -208,7 +208,7 @@ public:
     // ----
     // ---- Order lines
     void productImageGallery(QWidget* context, const QString& name, const QString& productUid) const;
-    void orderItemChangeQuantityTouch(QWidget* context, const OrderLine& line) const;
+    void orderItemChangeQuantityTouch(QWidget* context, const OrderItem& item) const;
     // ----
     // ---- Sale: returns
     QCoro::Task<std::optional<Order>> orderCreditDialog(QWidget* context, Order order) const;
@@ -219,7 +219,7 @@ public:
     QCoro::Task<bool> prepareSaleForNewOrder(QWidget* context, QString text) const;
     // ----
     // ---- Sale: line and customer checks before a payment
-    QCoro::Task<void> orderItemEditSerialNumber(QWidget* context, OrderLine line) const;
+    QCoro::Task<void> orderItemEditSerialNumber(QWidget* context, OrderItem item) const;
     // False when nothing is registered.
     QCoro::Task<bool> checkCustomerRequiredForCentralWarehouse(QWidget* context) const;
     // ----

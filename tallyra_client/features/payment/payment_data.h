@@ -10,7 +10,7 @@
 
 #include "data/models/order/order_status.h"
 #include "data/models/payment/order_payment_method_list_response.h"
-#include "features/payment/payment_dialog_options.h"
+#include "features/openers/payment_dialog_options.h"
 
 namespace tallyra {
 

@@ -8,8 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "features/openers/payment_dialog_options.h"
 #include "features/orders/order_additional_data.h"
-#include "features/payment/payment_dialog_options.h"
 #include "features/payment/payment_input_cubit.h"
 #include "features/payment/payment_session_repository.h"
 

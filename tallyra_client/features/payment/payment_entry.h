@@ -14,7 +14,7 @@
 #include "core/state/app_root.h"
 #include "data/models/order_delivery/order_delivery_with_details.h"
 #include "features/openers/feature_dialog_openers.h"
-#include "features/payment/payment_dialog_options.h"
+#include "features/openers/payment_dialog_options.h"
 #include "widgets/confirm_dialog.h"
 
 class QWidget;

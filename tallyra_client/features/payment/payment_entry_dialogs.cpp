@@ -10,6 +10,7 @@
 #include "features/sale/consent/customer_consent_dialog.h"
 #include "features/sale/customer_requirements/customer_requirements_missing_dialog.h"
 #include "features/sale/offer/offer_dialogs.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/widgets/set_customer_address_dialog.h"
 #include "features/till/open_till/open_till_dialog.h"
 
@@ -96,7 +97,8 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
         co_return co_await std::move(task);
     };
     d.missingSerialNumbers = [s](QWidget* context, QList<OrderItem> items) -> QCoro::Task<void> {
-        auto task = OrderItemsMissingSerialNumberDialog::open(context, s->customers.dialogs.sale, std::move(items));
+        auto task = OrderItemsMissingSerialNumberDialog::open(context, saleCubitOf(s->customers.dialogs.sale),
+                                                              std::move(items));
         co_await std::move(task);
     };
     d.selectPrePaymentSettlement = [](QWidget* context,

@@ -196,9 +196,7 @@ private:
             row.onTap = [self, item] {
                 if (!self)
                     return;
-                OrderLine line;
-                line.orderItem = item;
-                spawn(openerSet<FeatureDialogOpeners>().orderItemEditSerialNumber(self, line),
+                spawn(openerSet<FeatureDialogOpeners>().orderItemEditSerialNumber(self, item),
                       QStringLiteral("missing serial number"));
             };
             auto* listItem = new GlobalListItem(row, this);

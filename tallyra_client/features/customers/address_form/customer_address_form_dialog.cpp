@@ -9,7 +9,7 @@
 #include "core/state/spawn.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/device_info.h"
-#include "features/customers/address_form/address_form_widget.h"
+#include "features/address_form/address_form_widget.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"

@@ -10,7 +10,7 @@
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "data/models/customer/customer_address.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 #include "features/customers/contacts/customer_contacts_backend.h"
 
 class QWidget;

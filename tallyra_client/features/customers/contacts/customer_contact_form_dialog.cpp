@@ -15,7 +15,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
-#include "features/customers/form_field_helpers.h"
+#include "features/address_form/form_field_helpers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/amount_fields.h"

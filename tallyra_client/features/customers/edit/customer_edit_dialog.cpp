@@ -9,13 +9,13 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/state/cubit.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
+#include "features/address_form/form_texts.h"
 #include "features/customers/edit/customer_edit_cubit.h"
 #include "features/customers/form/existing_customers_dialog.h"
-#include "features/customers/form_texts.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -31,9 +31,9 @@ namespace {
 
 const QString kCustomerDialogsLogName = QStringLiteral("CustomerEditDialog");
 
-bool saleOrderBelongsTo(const SaleCubit& sale, const Customer& customer)
+bool saleOrderBelongsTo(const CustomerDialogsSale& sale, const Customer& customer)
 {
-    const auto& order = sale.state().order.data;
+    const std::optional<Order> order = sale.saleOrder();
     return order && !customer.customerUid.isEmpty() && order->customerUid == customer.customerUid;
 }
 
@@ -125,7 +125,7 @@ namespace {
 
 class UpdateOrderAddressQuestion : public QWidget {
 public:
-    UpdateOrderAddressQuestion(std::shared_ptr<SaleCubit> sale, Customer customer)
+    UpdateOrderAddressQuestion(std::shared_ptr<CustomerDialogsSale> sale, Customer customer)
         : m_sale(std::move(sale)), m_customer(std::move(customer))
     {
         const AppLocalizations& l = AppLocalizations::current();
@@ -142,8 +142,8 @@ public:
         no->setObjectName(QStringLiteral("updateOrderAddressNo"));
         column->addWidget(no);
         GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [this] { answerYes(); }}));
-        connect(m_sale.get(), &CubitBase::changed, this, [this] { follow(); });
-        m_previous = m_sale->state().orderAddressesUpdateState;
+        connect(&m_sale->saleChanges(), &CubitBase::changed, this, [this] { follow(); });
+        m_previous = m_sale->saleOrderAddressesUpdateState();
     }
     GlobalButton* yesButton() const { return m_yes; }
     void setDialog(GlobalDialog* dialog) { m_dialog = dialog; }
@@ -164,7 +164,7 @@ private:
     }
     static QCoro::Task<void> update(QPointer<UpdateOrderAddressQuestion> self)
     {
-        std::shared_ptr<SaleCubit> sale = self->m_sale;
+        std::shared_ptr<CustomerDialogsSale> sale = self->m_sale;
         std::exception_ptr failure;
         try {
             auto task = sale->onOrderAddressesChanged(AddressFormData::fromCustomer(self->m_customer));
@@ -185,7 +185,7 @@ private:
     }
     void follow()
     {
-        const AsyncState<> current = m_sale->state().orderAddressesUpdateState;
+        const AsyncState<> current = m_sale->saleOrderAddressesUpdateState();
         if (current.status == m_previous.status)
             return;
         m_previous = current;
@@ -201,7 +201,7 @@ private:
         }
     }
 
-    std::shared_ptr<SaleCubit> m_sale;
+    std::shared_ptr<CustomerDialogsSale> m_sale;
     Customer m_customer;
     GlobalButton* m_yes = nullptr;
     QPointer<GlobalDialog> m_dialog;
@@ -213,7 +213,7 @@ private:
 
 } // namespace
 
-QCoro::Task<void> openUpdateOrderAddressOnOpenOrderDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,
+QCoro::Task<void> openUpdateOrderAddressOnOpenOrderDialog(QWidget* context, std::shared_ptr<CustomerDialogsSale> sale,
                                                           Customer customer)
 {
     auto* question = new UpdateOrderAddressQuestion(std::move(sale), std::move(customer));

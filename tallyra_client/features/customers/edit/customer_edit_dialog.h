@@ -9,7 +9,8 @@
 #include "data/models/accounting/accounting_configs.h"
 #include "data/models/customer/customer.h"
 #include "data/models/order/order_address.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
+#include "features/customers/customer_dialogs_sale.h"
 #include "features/customers/edit/customer_edit_backend.h"
 #include "features/customers/form/customer_form_widget.h"
 
@@ -17,14 +18,12 @@ class QWidget;
 
 namespace tallyra {
 
-class SaleCubit;
-
 // What the customer dialogs reach: the backend of the form, the lists it chooses from and the
 // open sale (none where there is no sale).
 struct CustomerDialogsContext {
     CustomerEditBackend backend;
     CustomerFormRepositories repositories;
-    std::shared_ptr<SaleCubit> sale;
+    std::shared_ptr<CustomerDialogsSale> sale;
 };
 
 // Creates or edits a customer or a department with the full form. After a save it brings the open
@@ -64,7 +63,7 @@ public:
 
 // Asks whether the open order takes the saved customer's address; yes updates the order and keeps
 // the question open until the order is updated or the update failed.
-QCoro::Task<void> openUpdateOrderAddressOnOpenOrderDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,
+QCoro::Task<void> openUpdateOrderAddressOnOpenOrderDialog(QWidget* context, std::shared_ptr<CustomerDialogsSale> sale,
                                                           Customer customer);
 
 } // namespace tallyra

@@ -24,7 +24,6 @@
 #include "features/customers/info/customer_info_orders_tab.h"
 #include "features/customers/info/customer_info_service_orders_tab.h"
 #include "features/customers/info/customer_info_tabs.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/banner.h"
@@ -440,7 +439,7 @@ CustomerInfoDialog::open(QWidget* context, CustomerFeatureContext feature, QStri
     QPointer<QWidget> opener(context);
     bool openSale = false;
     if (feature.dialogs.sale) {
-        const auto& selected = feature.dialogs.sale->state().selectedCustomer;
+        const std::optional<Customer> selected = feature.dialogs.sale->saleSelectedCustomer();
         openSale = selected && selected->customerUid == customerUid;
     }
     auto cubit = CustomerInfoCubit::create(feature.info, customerUid, args.updatesOpenSale, openSale);

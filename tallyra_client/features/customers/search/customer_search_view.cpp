@@ -17,7 +17,6 @@
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -703,8 +702,8 @@ QCoro::Task<void> CustomerSearchView::createNew(QPointer<CustomerSearchView> sel
     args.parentCustomer = self->m_options.parentCustomer;
     args.updatesOpenSale = self->m_options.updatesOpenSale;
     const auto& sale = self->m_context.dialogs.sale;
-    if (self->m_options.updatesOpenSale && sale && sale->state().order.data
-        && sale->state().order.data->orderState == OrderOrderStateENUM::open)
+    const std::optional<Order> order = sale ? sale->saleOrder() : std::nullopt;
+    if (self->m_options.updatesOpenSale && order && order->orderState == OrderOrderStateENUM::open)
         args.submitButtonText = AppLocalizations::current().createandAdd();
     auto opening = CustomerEditDialog::open(self, self->m_context.dialogs, std::move(args));
     const std::optional<Customer> created = co_await std::move(opening);

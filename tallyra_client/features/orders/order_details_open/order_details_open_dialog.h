@@ -20,6 +20,7 @@
 #include "features/notifications/search/notification_search_context.h"
 #include "features/notifications/sms/create_sms_notification_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/exchange_note/exchange_note_print_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/orders/order_details_open/order_details_open_backend.h"
 #include "features/orders/order_history/order_history_cubit.h"
@@ -27,7 +28,6 @@
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "features/orders/widgets/order_line_actions.h"
-#include "features/sale/exchange_note/exchange_note_print_cubit.h"
 
 class QVBoxLayout;
 

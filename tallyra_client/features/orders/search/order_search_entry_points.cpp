@@ -27,7 +27,6 @@
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_filter_dialog.h"
 #include "features/orders/search/order_search_view.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
@@ -150,10 +149,8 @@ QCoro::Task<std::optional<Order>> openOrderSearchDialog(QWidget* context, QStrin
     co_return std::nullopt;
 }
 
-QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, const Order& order,
-                                                          const std::shared_ptr<SaleCubit>& sale)
+QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, const Order& order, bool openInSale)
 {
-    const bool openInSale = sale && sale->state().getIsThisOrderOpen(order.orderUid);
     const bool finished =
         order.orderState == OrderOrderStateENUM::complete || order.orderState == OrderOrderStateENUM::canceled;
     QPointer<QWidget> at = context;
@@ -208,11 +205,13 @@ QCoro::Task<std::optional<Order>> openOpenableOrderList(QWidget* context, QStrin
                                                         OrderOrderStateENUM state)
 {
     const auto& env = openerSet<OrderSearchEnvironment>();
-    std::shared_ptr<SaleCubit> sale = env.sale ? env.sale() : nullptr;
+    std::function<bool(const QString&)> isOpenInSale = env.isOpenInSale;
     auto dialog = openOrderSearchDialog(
         context, std::move(title), std::move(filter),
         filterDialogOf(QList<OrderOrderStateENUM>{OrderOrderStateENUM::open, state}),
-        [sale](QWidget* c, const Order& order) { return orderSearchOpenAndShowActions(c, order, sale); },
+        [isOpenInSale](QWidget* c, const Order& order) {
+            return orderSearchOpenAndShowActions(c, order, isOpenInSale && isOpenInSale(order.orderUid));
+        },
         QStringLiteral("lastModifiedAt"));
     co_return co_await std::move(dialog);
 }

@@ -19,14 +19,14 @@
 namespace tallyra {
 
 class RepositoryHolder;
-class SaleCubit;
 
 // What the order lists reach: the run's repositories and the sale. Set once by the app; a list
 // opened without repositories shows nothing and logs it.
 struct OrderSearchEnvironment {
     std::function<RepositoryHolder*()> repositories;
-    // The sale whose open order the confirmed and parked lists do not offer to open again.
-    std::function<std::shared_ptr<SaleCubit>()> sale;
+    // True for the order open in the sale now, which the confirmed and parked lists do not offer to
+    // open again.
+    std::function<bool(const QString& orderUid)> isOpenInSale;
 };
 
 struct OrderSearchDialogOptions {
@@ -61,9 +61,8 @@ QCoro::Task<std::optional<Order>> onOpenOrderSearchSettled(QWidget* context, QSt
 QCoro::Task<std::optional<Order>> onOpenOrderSearchDeviations(QWidget* context);
 QCoro::Task<std::optional<Order>> onOpenOrderSearchSoldNotDelivered(QWidget* context);
 
-// The rows' actions of the confirmed and parked lists for the sale's state now.
-QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, const Order& order,
-                                                          const std::shared_ptr<SaleCubit>& sale);
+// The rows' actions of the confirmed and parked lists; openInSale when the order is open in the sale now.
+QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, const Order& order, bool openInSale);
 // The filter button of a list: the filter dialog over the controller of the list around it.
 std::function<void(QWidget* context)> orderSearchFilterDialogOf();
 

@@ -7,8 +7,8 @@
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "features/customers/address_form/address_form_widget.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
+#include "features/address_form/address_form_widget.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "features/orders/widgets/order_widgets.h"

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "data/repository/printer_repository.h"
+#include "features/orders/exchange_note/exchange_note_print_cubit.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/processing/payment_processing_cubit.h"
 #include "features/payment/use_steps/payment_use_steps_backend.h"
-#include "features/sale/exchange_note/exchange_note_print_cubit.h"
 
 namespace tallyra {
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
@@ -31,6 +33,8 @@
 namespace tallyra {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcProductInfoDialog, "tallyra.products.info.dialog")
 
 // The title: the name and the SKU in semi-bold; a click copies the SKU.
 class ProductInfoTitleWidget : public QWidget {
@@ -284,7 +288,10 @@ private:
             return makeProductInfoAccessoryTab(ProductLinkTypeENUM::alternative, *s.getTabContentQuantity(tab),
                                                pageArgs());
         case T::reservations:
-            return new ProductInfoReservationsTabView(pageArgs());
+            if (const auto& build = openerSet<ProductInfoPageBuilders>().reservations)
+                return build(pageArgs());
+            qCWarning(lcProductInfoDialog) << "no reservations page installed";
+            return new QWidget;
         case T::purchases:
             return makeProductInfoPurchasesTab(pageArgs());
         case T::serialNumbers:
@@ -351,7 +358,7 @@ private:
         } else if (*tab == T::reservations) {
             if (auto* page = reservationsPage()) {
                 page->setHasFocus(true);
-                if (page->searchFocusNode()->hasFocus())
+                if (page->fieldHasFocus())
                     return;
             }
         } else if (*tab == T::media || *tab == T::packageComponents) {
@@ -360,11 +367,11 @@ private:
         m_pageScope->requestFocus();
     }
 
-    ProductInfoReservationsTabView* reservationsPage() const
+    ProductInfoEnteredPage* reservationsPage() const
     {
         if (m_current < 0 || m_current >= m_holders.size())
             return nullptr;
-        return m_holders[m_current]->findChild<ProductInfoReservationsTabView*>();
+        return m_holders[m_current]->findChild<ProductInfoEnteredPage*>();
     }
 
     void returnToTabBar()

@@ -5,7 +5,7 @@
 #include <optional>
 #include <variant>
 
-#include "features/orders/order_delivery/order_delivery_models.h"
+#include "features/sale/order_delivery/order_delivery_models.h"
 
 namespace tallyra {
 

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/sale/change_delivery/change_delivery_tile_parts.h"
+#include "features/sale/order_delivery/order_delivery_cubit.h"
 #include "features/sale/widgets/set_customer_address_dialog.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"

@@ -9,7 +9,7 @@
 #include "data/models/stock/product_search_stock_details.h"
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/warehouse/warehouse_access.h"
-#include "features/orders/order_delivery/order_delivery_cubit.h"
+#include "features/sale/order_delivery/order_delivery_cubit.h"
 
 namespace tallyra {
 

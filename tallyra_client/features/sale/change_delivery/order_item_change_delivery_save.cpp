@@ -5,9 +5,9 @@
 #include "core/diagnostics/exception_message.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/purchasing/inter_store_purchase.h"
-#include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
+#include "features/sale/order_delivery/order_delivery_cubit.h"
 
 namespace tallyra {
 

@@ -2,8 +2,8 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
-#include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
+#include "features/sale/order_delivery/order_delivery_cubit.h"
 #include "features/serialnumber/serialnumber_availability.h"
 #include "l10n/app_localizations.h"
 

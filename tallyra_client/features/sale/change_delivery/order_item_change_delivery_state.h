@@ -14,9 +14,9 @@
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/supply_forecast_item.h"
 #include "data/models/stock/warehouse_stock_details.h"
-#include "features/orders/order_delivery/order_delivery_state.h"
 #include "features/purchase_orders/purchase_order_items_for_product_result.h"
 #include "features/sale/change_delivery/change_delivery_tasks.h"
+#include "features/sale/order_delivery/order_delivery_state.h"
 #include "features/sale/sale_cubit/sale_results.h"
 
 namespace tallyra {

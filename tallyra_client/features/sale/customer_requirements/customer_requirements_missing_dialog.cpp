@@ -30,7 +30,7 @@ QCoro::Task<std::optional<CustomerMissingDialogResultENUM>>
 openCustomerRequirementsMissingInfoDialog(QWidget* context, CustomerDialogsContext dialogs,
                                           std::optional<QList<OrderItem>> items, bool prePayment)
 {
-    std::shared_ptr<SaleCubit> sale = dialogs.sale;
+    std::shared_ptr<SaleCubit> sale = saleCubitOf(dialogs.sale);
     const std::optional<QString> text = customerRequirementsMissingText(sale->state(), items, prePayment);
     if (!text)
         co_return std::nullopt;

@@ -3,15 +3,10 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
-#include "core/time/clock.h"
 #include "data/models/order/order_requests.h"
-#include "data/repository/order_repository.h"
-#include "features/payment/payment_entry.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
-#include "widgets/input_dialogs.h"
 #include "widgets/loading_overlay.h"
 
 namespace tallyra {
@@ -21,44 +16,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcUnlinkedPayment, "tallyra.sale.unlinked_payment")
 
 } // namespace
-
-UnlinkedPaymentDeps UnlinkedPaymentDeps::of(const OrderRepository& orders)
-{
-    UnlinkedPaymentDeps d;
-    d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) {
-        return openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
-    };
-    d.selectContact = [](QWidget* context, Customer customer,
-                         QString skipLabel) -> QCoro::Task<std::optional<CustomerContact>> {
-        const PaymentEntryDialogs& dialogs = openerSet<PaymentEntryContext>().dialogs;
-        if (!dialogs.selectCustomerContact) {
-            qCWarning(lcUnlinkedPayment) << "no contact choice installed";
-            co_return std::nullopt;
-        }
-        auto choose = dialogs.selectCustomerContact(context, std::move(customer), std::move(skipLabel), false);
-        co_return co_await std::move(choose);
-    };
-    d.reference = [](QWidget* context, QString title) -> QCoro::Task<std::optional<QString>> {
-        GlobalTextareaDialogOptions options;
-        options.singleLine = true;
-        auto ask = GlobalTextareaDialog::open(context, std::move(title), options);
-        const std::optional<TextareaDialogResult> typed = co_await std::move(ask);
-        if (!typed)
-            co_return std::nullopt;
-        co_return typed->text;
-    };
-    d.createOrder = [&orders](OrderCreate create, QString storeUid, QString tenantUid) {
-        return orders.createOrder(std::move(create), std::move(storeUid), std::move(tenantUid));
-    };
-    d.deleteOrder = [&orders](QString orderUid, QString storeUid, QString tenantUid) {
-        return orders.deleteOrder(std::move(orderUid), std::move(storeUid), std::move(tenantUid));
-    };
-    d.pay = [](QWidget* context, PaymentDialogOptions options) { return onOpenPaymentDialog(context, options); };
-    d.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
-    d.deviceStoreUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
-    d.now = [] { return Clock::instance().now(); };
-    return d;
-}
 
 QCoro::Task<void> onUnlinkedPayment(QWidget* context, UnlinkedPaymentDeps deps)
 {

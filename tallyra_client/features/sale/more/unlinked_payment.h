@@ -11,16 +11,15 @@
 #include <qcoro/qcorotask.h>
 
 #include "features/openers/feature_dialog_openers.h"
-#include "features/payment/payment_dialog_options.h"
+#include "features/openers/payment_dialog_options.h"
 
 class QWidget;
 
 namespace tallyra {
 
-class OrderRepository;
 struct OrderCreate;
 
-// The dialogs and calls of an unlinked payment; the app's by default, fakes in tests.
+// The dialogs and calls of an unlinked payment; the app gives its own, tests fakes.
 struct UnlinkedPaymentDeps {
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
     // The contact of a company customer; none when skipped.
@@ -35,10 +34,6 @@ struct UnlinkedPaymentDeps {
     std::function<QString()> tenantUid;
     std::function<QString()> deviceStoreUid;
     std::function<QDateTime()> now;
-
-    // The customer search, the entry's contact choice, the single-line text dialog, the payment
-    // entry and the order repository, which outlives the deps.
-    static UnlinkedPaymentDeps of(const OrderRepository& orders);
 };
 
 // Completes when the whole action has ended.

@@ -15,8 +15,8 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
-#include "features/customers/address_form/address_form_widget.h"
-#include "features/customers/address_form/select_customer_address_dialog.h"
+#include "features/address_form/address_form_widget.h"
+#include "features/address_form/select_customer_address_dialog.h"
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/dropdowns/record_dropdowns.h"
@@ -387,7 +387,7 @@ QCoro::Task<std::optional<bool>> OrderCustomerDialog::open(QWidget* context, Cus
     const AppLocalizations& l = AppLocalizations::current();
     auto parts = std::make_shared<OrderCustomerParts>();
     parts->feature = feature;
-    parts->sale = feature.dialogs.sale;
+    parts->sale = saleCubitOf(feature.dialogs.sale);
     parts->cubit = OrderCustomerEditCubit::create(parts->sale, std::move(readAccounting));
     std::weak_ptr<OrderCustomerParts> weak = parts;
     const auto save = [weak] { spawn(saveOrderCustomer(weak), QStringLiteral("OrderCustomer.save")); };

@@ -6,7 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/sale/order_customer/order_customer_edit_cubit.h"
 

@@ -12,7 +12,7 @@
 #include "data/models/accounting/accounting_configs.h"
 #include "data/models/customer/customer.h"
 #include "data/models/order/order.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 
 namespace tallyra {
 

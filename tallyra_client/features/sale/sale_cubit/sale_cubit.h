@@ -15,7 +15,8 @@
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
+#include "features/customers/customer_dialogs_sale.h"
 #include "features/sale/sale_cubit/sale_backend.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "tallyra_api/wire/date_time.h"
@@ -71,7 +72,7 @@ private:
 // operation publishes its progress and end in the state. The operations that replace the open
 // order run one after another in the order they were started, so an older answer never
 // overwrites a newer order; selection and flags publish at once.
-class SaleCubit : public Cubit<SaleState> {
+class SaleCubit : public Cubit<SaleState>, public CustomerDialogsSale {
     Q_OBJECT
 public:
     // How often the order is read again while an add whose answer was lost may still land.
@@ -122,11 +123,17 @@ public:
 
     // ---- The order's customer
     // The customer was edited elsewhere: it becomes the selected one, no backend call.
-    QCoro::Task<void> onCustomerUpdated(Customer customer);
+    QCoro::Task<void> onCustomerUpdated(Customer customer) override;
     // Puts the addresses on the open order, creating one first when there is none (a failed
     // creation reaches the caller). Nothing happens when neither address differs from the order's.
     QCoro::Task<void> onOrderAddressesChanged(AddressFormData customerAddress,
-                                              std::optional<AddressFormData> invoiceAddress = std::nullopt);
+                                              std::optional<AddressFormData> invoiceAddress = std::nullopt) override;
+
+    // ---- What the customer dialogs read
+    CubitBase& saleChanges() override { return *this; }
+    std::optional<Order> saleOrder() const override { return state().order.data; }
+    std::optional<Customer> saleSelectedCustomer() const override { return state().selectedCustomer; }
+    AsyncState<> saleOrderAddressesUpdateState() const override { return state().orderAddressesUpdateState; }
 
     // ---- Adding lines
     // Creates the order first when the sale has none; the result lands in productAddState.
@@ -284,5 +291,11 @@ private:
     void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);
     QCoro::Task<void> lookForLandingAdd();
 };
+
+// The sale behind the customer dialogs' one: null when that is none or another.
+inline std::shared_ptr<SaleCubit> saleCubitOf(const std::shared_ptr<CustomerDialogsSale>& sale)
+{
+    return std::dynamic_pointer_cast<SaleCubit>(sale);
+}
 
 } // namespace tallyra

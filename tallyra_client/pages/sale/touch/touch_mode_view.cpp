@@ -8,9 +8,9 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/products/search/product_search_cubits.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
+#include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "pages/sale/touch/quick_sale_category_cubit.h"
 
 namespace tallyra {

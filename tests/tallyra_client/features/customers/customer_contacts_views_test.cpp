@@ -11,7 +11,7 @@
 #include "customer_info_fakes.h"
 #include "customer_views_fixture.h"
 #include "data/models/tenant_user.h"
-#include "features/customers/address_form/address_form_widget.h"
+#include "features/address_form/address_form_widget.h"
 #include "features/customers/contacts/customer_contact_form_dialog.h"
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/contacts/two_invoice_activation.h"

@@ -17,6 +17,7 @@
 #include "data/repository/country_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "features/customers/edit/customer_edit_dialog.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"

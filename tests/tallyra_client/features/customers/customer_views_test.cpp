@@ -7,8 +7,8 @@
 
 #include "customer_views_fixture.h"
 #include "data/models/customer/customer_address.h"
-#include "features/customers/address_form/address_form_widget.h"
-#include "features/customers/address_form/select_customer_address_dialog.h"
+#include "features/address_form/address_form_widget.h"
+#include "features/address_form/select_customer_address_dialog.h"
 #include "features/customers/edit/customer_edit_state.h"
 #include "features/customers/form/existing_customers_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"

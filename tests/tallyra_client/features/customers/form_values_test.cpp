@@ -12,7 +12,7 @@
 #include "data/models/order/order_address.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 #include "features/customers/customer_form_data.h"
 #include "support/qstring_printer.h"
 #include "support/wire_fixtures.h"

@@ -11,7 +11,7 @@
 #include "core/state/spawn.h"
 #include "data/repository/timeslot_repository.h"
 #include "features/deliveries/change_delivery_dialogs.h"
-#include "features/deliveries/timeslot_list_dialog.h"
+#include "features/delivery_changes/timeslot_list_dialog.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"

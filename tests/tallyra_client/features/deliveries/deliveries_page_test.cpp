@@ -15,7 +15,7 @@
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/deliveries_page.h"
 #include "features/deliveries/deliveries_search_cubit.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "support/keys.h"

@@ -2,7 +2,7 @@
 
 #include <QJsonObject>
 
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 #include "features/deliveries/delivery_open_cubit.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"

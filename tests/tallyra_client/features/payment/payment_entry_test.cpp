@@ -611,11 +611,11 @@ TEST_F(PaymentEntryTest, TheMissingSerialNumbersDialogFollowsTheSaleAndClosesOnc
                               needsSerial(QStringLiteral("l2"), QStringLiteral("Elsykkel Tur")), plain}));
     QStringList edited;
     // The sale's serial number edit: the line gets its number and the sale reads the order again.
-    openers.onOpenOrderItemEditSerialNumberDialog = [&](QWidget*, OrderLine line) -> QCoro::Task<void> {
-        edited << line.orderItem.orderItemUid;
+    openers.onOpenOrderItemEditSerialNumberDialog = [&](QWidget*, OrderItem line) -> QCoro::Task<void> {
+        edited << line.orderItemUid;
         Order& stored = fake->orders[QStringLiteral("o1")];
         for (OrderItem& item : stored.items)
-            if (item.orderItemUid == line.orderItem.orderItemUid)
+            if (item.orderItemUid == line.orderItemUid)
                 item.serialnumber = QStringLiteral("SN-") + item.orderItemUid;
         auto reload = sale->onRefreshOrder();
         co_await std::move(reload);

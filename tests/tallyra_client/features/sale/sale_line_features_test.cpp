@@ -4,8 +4,8 @@
 
 #include "data/models/order/order_requests.h"
 #include "discount_test_support.h"
+#include "features/orders/exchange_note/exchange_note_print_cubit.h"
 #include "features/sale/addons/order_item_addons_cubit.h"
-#include "features/sale/exchange_note/exchange_note_print_cubit.h"
 #include "features/sale/giftcard/giftcard_create_cubit.h"
 #include "features/sale/return_shortcut/return_shortcut_dialog_cubit.h"
 #include "l10n/app_localizations.h"

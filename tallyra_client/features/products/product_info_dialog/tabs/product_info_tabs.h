@@ -18,7 +18,6 @@ namespace tallyra {
 class FocusNode;
 class GlobalHoldShortcutHint;
 class GlobalTextFieldSearchWidget;
-class OrderSearchView;
 class ProductInfoCubit;
 struct ProductMedia;
 struct ProductInfoState;
@@ -111,26 +110,21 @@ private:
     QString m_filter;
 };
 
-// The own store's orders that reserve the product, searchable; a chosen order opens its details,
-// and a change reported there searches again and recounts the tab.
-class ProductInfoReservationsTabView : public QWidget {
+// A page that takes the focus into a field of its own when the dialog enters it.
+class ProductInfoEnteredPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ProductInfoReservationsTabView(ProductInfoPageArgs args, QWidget* parent = nullptr);
-    ~ProductInfoReservationsTabView() override;
+    using QWidget::QWidget;
+    // The dialog's focus flag of the page; turning true puts the focus in the page's field.
+    virtual void setHasFocus(bool hasFocus) = 0;
+    // True while the page's field holds the focus.
+    virtual bool fieldHasFocus() const = 0;
+};
 
-    // Null without the product or the order repository.
-    OrderSearchView* searchView() const { return m_view; }
-    FocusNode* searchFocusNode() const { return m_searchFocusNode; }
-    // The dialog's focus flag of the page; turning true puts the focus in the search field.
-    void setHasFocus(bool hasFocus);
-
-private:
-    void onArrowLeft();
-    QCoro::Task<void> openOrder(QWidget* context, Order order);
-    ProductInfoPageArgs m_args;
-    FocusNode* m_searchFocusNode;
-    OrderSearchView* m_view = nullptr;
+// The pages another folder builds: the reservations page is an order search (the orders' folder),
+// given at start.
+struct ProductInfoPageBuilders {
+    std::function<ProductInfoEnteredPage*(ProductInfoPageArgs args)> reservations;
 };
 
 // One add-on link type's products, with Add buttons when opened from the sale with a handler.

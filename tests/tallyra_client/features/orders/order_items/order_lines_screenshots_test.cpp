@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "data/models/notification/notification.h"
-#include "features/orders/delivery_options/list_item_body_delivery_options.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/order_list/list_item_body_order.h"
+#include "features/sale/delivery_options/list_item_body_delivery_options.h"
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/list/list_item.h"

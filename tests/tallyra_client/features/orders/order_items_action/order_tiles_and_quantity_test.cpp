@@ -5,8 +5,8 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/ui/focus_node.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
 #include "features/orders/order_item_change_quantity/order_item_change_quantity_dialog.h"
+#include "features/sale/order_handling_tiles/order_handling_tiles_widget.h"
 #include "order_action_fixture.h"
 #include "support/keys.h"
 #include "support/screenshot.h"

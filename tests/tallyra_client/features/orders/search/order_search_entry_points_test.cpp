@@ -77,7 +77,7 @@ protected:
         sale = SaleCubit::create(saleFake->backend());
         auto& env = openerSet<OrderSearchEnvironment>();
         env.repositories = [this] { return &holder; };
-        env.sale = [this] { return sale; };
+        env.isOpenInSale = [this](const QString& uid) { return sale->state().getIsThisOrderOpen(uid); };
     }
     void TearDown() override
     {

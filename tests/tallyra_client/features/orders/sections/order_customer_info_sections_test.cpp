@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "features/customers/address_form/address_form_widget.h"
+#include "features/address_form/address_form_widget.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/sections/order_action_button.h"
 #include "features/orders/sections/order_customer_section.h"

@@ -11,6 +11,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "features/orders/exchange_note/exchange_note_print_dialog.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 #include "features/orders/sections/order_info_section.h"
 #include "features/orders/sections/receipt_tasks_section.h"
@@ -23,7 +24,6 @@
 #include "features/payment/payment_order_view.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
-#include "features/sale/exchange_note/exchange_note_print_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
@@ -41,6 +41,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {

@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/product_reservations/product_info_reservations_tab.h"
 #include "features/orders/search/order_search_view.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/products/product_package/product_package_slots_dialog.h"
@@ -73,6 +74,11 @@ protected:
         window.resize(1280, 720);
         showActive(&window);
         GlobalBanner::init(&window);
+        // The reservations page as the app builds it.
+        pages.reservations = [](ProductInfoPageArgs a) -> ProductInfoEnteredPage* {
+            return new ProductInfoReservationsTabView(std::move(a));
+        };
+        AppRoot::self().replace<ProductInfoPageBuilders>(&pages);
     }
     void TearDown() override
     {
@@ -80,6 +86,7 @@ protected:
         pumpEvents(20);
         GlobalBanner::reset();
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        AppRoot::self().replace<ProductInfoPageBuilders>(nullptr);
     }
 
     void open(QByteArray product = infoProductWith({}), ProductInfoDialogArgs args = {})
@@ -135,6 +142,7 @@ protected:
 
     ProductInfoContext info;
     QWidget window;
+    ProductInfoPageBuilders pages;
 };
 
 TEST_F(ProductInfoDialogTest, LoadingThenErrorAndTryAgainShowsTheOverview)

@@ -5,15 +5,15 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "../../orders/order_delivery/order_delivery_fixture.h"
+#include "../order_delivery/order_delivery_fixture.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/timeslot_repository.h"
-#include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/sale/change_delivery/change_delivery_not_saved_dialog.h"
 #include "features/sale/change_delivery/change_delivery_tile_parts.h"
 #include "features/sale/change_delivery/order_delivery_list_tile.h"
+#include "features/sale/order_delivery/order_delivery_cubit.h"
 #include "features/sale/widgets/set_customer_address_dialog.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"

@@ -225,8 +225,8 @@ TEST_F(SaleLineBodyTest, TheQuantityTapOpensTheTouchQuantityDialog)
 {
     FeatureDialogOpeners openers;
     QList<QString> opened;
-    openers.openOrderItemChangeQuantityTouchDialog = [&opened](QWidget*, const OrderLine& l) {
-        opened << l.orderItem.orderItemUid;
+    openers.openOrderItemChangeQuantityTouchDialog = [&opened](QWidget*, const OrderItem& item) {
+        opened << item.orderItemUid;
     };
     AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     GlobalListItemBodyOrderItem* body = placeLine(kSaleLineSellable);

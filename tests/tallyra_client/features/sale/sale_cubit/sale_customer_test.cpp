@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/models/order/order_address.h"
-#include "features/customers/address_form_data.h"
+#include "features/address_form/address_form_data.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "sale_test_support.h"
 

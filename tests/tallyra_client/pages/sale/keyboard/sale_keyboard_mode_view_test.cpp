@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "features/navigation/app_page_widget.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_cubit.h"
-#include "features/orders/order_handling_tiles/order_handling_tiles_widget.h"
+#include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
+#include "features/sale/order_handling_tiles/order_handling_tiles_widget.h"
 #include "features/sale/widgets/sale_start_failure_view.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "support/scoped_theme.h"
