@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <typeinfo>
 
+#include "app/main/area_setup.h"
 #include "app/main/customer_menu_targets.h"
-#include "app/main/message_menu_targets.h"
 #include "app/main/sale_menu_targets.h"
 #include "app/user/user_manager.h"
 #include "backoffice/campaigns/campaign_openers.h"

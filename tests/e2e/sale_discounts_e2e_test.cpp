@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/main/order_credit_openers.h"
+#include "app/main/area_setup.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/token_refresh_notifier.h"

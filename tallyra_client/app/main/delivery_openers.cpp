@@ -1,4 +1,4 @@
-#include "app/main/delivery_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/main/message_menu_targets.h"
+#include "app/main/area_setup.h"
 
 #include "app/main/tallyra_sales_app.h"
 #include "core/state/spawn.h"

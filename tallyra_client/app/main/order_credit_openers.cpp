@@ -1,4 +1,4 @@
-#include "app/main/order_credit_openers.h"
+#include "app/main/area_setup.h"
 
 #include "core/state/spawn.h"
 #include "data/models/order/order.h"

@@ -1,4 +1,4 @@
-#include "app/main/order_details_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/main/payment_entry_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

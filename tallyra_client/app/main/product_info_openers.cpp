@@ -1,4 +1,4 @@
-#include "app/main/product_info_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/main/purchase_order_add_products_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/message_menu_targets.h"
+#include "app/main/area_setup.h"
 #include "app/main/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"

@@ -1,4 +1,4 @@
-#include "app/main/purchasing_menu_targets.h"
+#include "app/main/area_setup.h"
 
 #include "app/main/purchase_order_openers.h"
 #include "app/main/tallyra_sales_app.h"

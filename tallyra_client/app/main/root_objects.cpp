@@ -17,30 +17,8 @@
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
 #include "app/main/app_routes.h"
-#include "app/main/campaign_menu_targets.h"
+#include "app/main/area_setup.h"
 #include "app/main/customer_menu_targets.h"
-#include "app/main/delivery_openers.h"
-#include "app/main/internal_purchase_order_menu_targets.h"
-#include "app/main/message_menu_targets.h"
-#include "app/main/order_credit_openers.h"
-#include "app/main/order_details_openers.h"
-#include "app/main/order_search_targets.h"
-#include "app/main/payment_entry_openers.h"
-#include "app/main/product_info_openers.h"
-#include "app/main/product_menu_targets.h"
-#include "app/main/purchase_order_add_products_openers.h"
-#include "app/main/purchase_order_openers.h"
-#include "app/main/purchasing_menu_targets.h"
-#include "app/main/report_menu_targets.h"
-#include "app/main/rma_order_openers.h"
-#include "app/main/sale_menu_targets.h"
-#include "app/main/sale_openers.h"
-#include "app/main/service_intake_menu_targets.h"
-#include "app/main/service_intake_sale_lookup_openers.h"
-#include "app/main/service_menu_targets.h"
-#include "app/main/service_sale_cases_openers.h"
-#include "app/main/service_shipments_menu_targets.h"
-#include "app/main/shipment_act_openers.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/select_onboarding/registration_check.h"
@@ -87,18 +65,12 @@
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
-#include "features/products/search/product_search_openers.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/leave_order_actions.h"
-#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
-#include "widgets/banner.h"
-// ---- Sale: gift card lines
-#include "app/device/device_manager.h"
-#include "data/repository/giftcard_repository.h"
-#include "features/sale/giftcard/giftcard_product_input_dialog.h"
-// ----
 #include "features/till/cubit/till_cubit.h"
 #include "features/till/till_context.h"
+#include "service/shipments/cubit/service_shipment_ticks_cubit.h"
+#include "widgets/banner.h"
 
 namespace tallyra {
 
@@ -218,7 +190,8 @@ void registerRootObjects(TallyraSalesApp& root)
             RegistrationCheckBackend::of(r.lookup<DeviceRepository>(), r.lookup<AuthRepository>()));
     });
     // What the rows of the main menu open: the code that builds a page or dialog registers it here.
-    root.provide<AppMenuTargets>([](TallyraSalesApp& r) {
+    auto menus = std::make_shared<QList<MenuTargetsSetup>>();
+    root.provide<AppMenuTargets>([menus](TallyraSalesApp& r) {
         auto targets = std::make_shared<AppMenuTargets>();
         targets->changeThemeToDefault = [] { ThemeManager::instance().apply(RetailThemeSetting::tallyraDefault); };
         QPointer<TallyraSalesApp> guard(&r);
@@ -226,32 +199,9 @@ void registerRootObjects(TallyraSalesApp& root)
             if (guard)
                 spawn(guard->lookup<LogOutSequence>().onLogoutUser(context), QStringLiteral("AppMenu.logOut"));
         });
-        // Store reports.
-        registerReportMenuTargets(*targets, r);
-        // Customers.
-        registerCustomerMenuTargets(*targets, r);
-        // Products.
-        registerProductMenuTargets(*targets, r);
-        // Campaigns.
-        registerCampaignMenuTargets(*targets, r);
-        // Purchasing and receiving.
-        registerPurchaseOrderMenuTargets(*targets, r);
-        registerRMAOrderMenuTargets(*targets, r);
-        registerPurchasingMenuTargets(*targets, r);
-        // The message history.
-        registerMessageMenuTargets(*targets, r);
-        // Order lists.
-        registerOrderSearchMenuTargets(*targets, r);
-        // Deliveries and pickups.
-        registerDeliveryMenuTargets(*targets, r);
-        // The service workspace and the case dialog.
-        registerServiceMenuTargets(*targets, r);
-        registerServiceIntakeMenuTargets(*targets, r);
-        registerServiceShipmentsMenuTargets(*targets, r);
-        // ---- Keyboard-mode sale
-        registerSaleMenuTargets(*targets, r);
-        // ----
-        registerInternalPurchaseOrderMenuTargets(*targets, r);
+        // Each area's rows (its setup, below).
+        for (const MenuTargetsSetup& setup : *menus)
+            setup(*targets, r);
         return targets;
     });
     root.provide<AppPageCubit>(
@@ -356,79 +306,21 @@ void registerRootObjects(TallyraSalesApp& root)
         source->languageCode = [] { return QStringLiteral("nb"); };
         return source;
     });
+    // Each area fills the opener sets of its screens and adds its rows of the main menu, before the
+    // settings build the menu targets.
+    setupFeatures(root, *menus);
+    setupBackoffice(root, *menus);
+    setupService(root, *menus);
+    setupSale(root, *menus);
     // The service inbox's unread count, after the auto-logout's reset and before the settings.
     registerServiceInboxObjects(root);
     // The settings, the app bar's dialogs and my page.
     registerAppSettingsObjects(root);
-    // The product searches that shared views open.
-    {
-        QPointer<TallyraSalesApp> guard(&root);
-        registerProductSearchOpeners(openerSet<FeatureDialogOpeners>(), [guard]() -> RepositoryHolder* {
-            return guard ? &guard->repositories() : nullptr;
-        });
-    }
     // ---- Sale: adding products
     openerSet<FeatureDialogOpeners>().onConfirmPassword = [](QWidget* context, bool isCredit) {
         return onConfirmPassword(context, isCredit);
     };
     // ----
-    // ---- Sale: gift card lines
-    {
-        QPointer<TallyraSalesApp> guard(&root);
-        openerSet<FeatureDialogOpeners>().openGiftcardProductInputDialog =
-            [guard](QWidget* context, bool isReturn,
-                    StoreProduct product) -> QCoro::Task<std::optional<GiftcardProductInput>> {
-            if (!guard)
-                co_return std::nullopt;
-            const DeviceInfo& device = DeviceManager::instance().deviceInfo();
-            GiftcardProductInputDialogArgs args;
-            args.isReturn = isReturn;
-            args.product = std::move(product);
-            args.lookup = GiftcardCreateCubit::lookupOf(guard->repositories().giftcardRepository());
-            args.storeUid = device.storeUid();
-            args.tenantUid = device.tenantInfo.tenantUid;
-            auto dialog = GiftcardProductInputDialog::open(context, std::move(args));
-            co_return co_await std::move(dialog);
-        };
-    }
-    // ----
-    // ---- Sale: the return of a found order's lines
-    {
-        QPointer<TallyraSalesApp> guard(&root);
-        registerOrderCreditOpeners(openerSet<FeatureDialogOpeners>(),
-                                   [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; });
-    }
-    // ----
-    // ---- Orders and deliveries: the order details
-    registerOrderDetailsOpeners(root);
-    // The delivery dialog.
-    registerDeliveryOpeners(root);
-    // ----
-    // The purchase order dialogs the counter features open.
-    registerPurchaseOrderOpeners(root);
-    registerPurchaseOrderAddProductsOpeners(root);
-    // The stock and the serial history: their reads and the document dialogs they open.
-    registerHistoryReportOpeners(root);
-    // The return-to-supplier order dialog and the photo choice it offers.
-    registerRMAOrderOpeners(root);
-    registerShipmentActOpeners(root);
-    // The product information dialog.
-    registerProductInfoOpeners(root);
-    // ---- Payment: the entry's sale, till and dialogs
-    registerPaymentEntry(root);
-    // ----
-    // Customers.
-    registerCustomerDialogOpeners(root);
-    // Order lists.
-    registerOrderSearchOpeners(root);
-    // ---- Sale: actions, listeners and the shared sale dialogs
-    registerSaleOpeners(root);
-    // ----
-    // ---- Keyboard-mode sale
-    registerKeyboardSaleOpeners(root);
-    // ----
-    registerServiceIntakeSaleLookupOpeners(root);
-    registerServiceSaleCasesOpeners(root);
 }
 
 } // namespace tallyra

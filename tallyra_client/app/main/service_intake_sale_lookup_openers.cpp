@@ -1,4 +1,4 @@
-#include "app/main/service_intake_sale_lookup_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/main/service_menu_targets.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/main/service_sale_cases_openers.h"
+#include "app/main/area_setup.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/api_clients.h"
-#include "app/main/payment_entry_openers.h"
+#include "app/main/area_setup.h"
 #include "app/main/tallyra_sales_app.h"
 #include "core/time/clock.h"
 #include "data/repository/device_repository.h"

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/main/service_intake_menu_targets.h"
+#include "app/main/area_setup.h"
 #include "app/user/user_manager.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"

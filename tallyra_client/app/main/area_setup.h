@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <functional>
+
+namespace tallyra {
+
+class TallyraSalesApp;
+struct AppMenuTargets;
+class FeatureDialogOpeners;
+class RepositoryHolder;
+struct NotificationSearchContext;
+
+// Rows of the main menu that an area adds when the menu targets are first built.
+using MenuTargetsSetup = std::function<void(AppMenuTargets& targets, TallyraSalesApp& root)>;
+
+// Each area's one setup, called once from registerRootObjects: it fills the opener sets of the
+// screens it builds now and adds its rows of the main menu to menus. Below each, the parts it
+// calls.
+
+// ---- Counter features
+// The counter's customers, products, orders, deliveries, messages and payment.
+void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
+// Registers the delivery dialog with the feature openers, reading its repositories from the root
+// context while the root lives.
+void registerDeliveryOpeners(TallyraSalesApp& root);
+// The deliveries, pickups and sold-not-delivered pages of the main menu.
+void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// What the message lists reach, from the root context.
+NotificationSearchContext notificationSearchContext(TallyraSalesApp& root);
+// The message history of the main menu. The root context outlives the targets.
+void registerMessageMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// Registers the return of a found order's lines (the credit dialog) with the feature openers; the
+// repositories are read at each opening, none once the root is gone.
+void registerOrderCreditOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories);
+// Registers the order details dialog with the feature openers, reading what it reaches from the
+// root context while the root lives.
+void registerOrderDetailsOpeners(TallyraSalesApp& root);
+// The order lists of the main menu (a handling's list, the customer orders). The root context
+// outlives the targets.
+void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// What the order lists reach, and the settled list the return shortcut opens.
+void registerOrderSearchOpeners(TallyraSalesApp& root);
+// Installs the sale, the till and the real dialogs of the payment entry, read from the root
+// context while the root lives.
+void registerPaymentEntry(TallyraSalesApp& root);
+// Registers the product information dialog with the feature openers, reading its repositories
+// from the root context while the root lives.
+void registerProductInfoOpeners(TallyraSalesApp& root);
+// The products page of the main menu. The root context outlives the targets.
+void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// ----
+
+// ---- Back office
+// Reports, campaigns, purchasing, receiving and returns to suppliers.
+void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
+// The campaigns page of the main menu. The root context outlives the targets.
+void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// The menu row "Internal order" (the transfers between stores) and the opener of one transfer
+// for the stock history. The root context outlives the targets.
+void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// The add products button of the active purchase order, over the root context's repositories
+// while the root lives.
+void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp& root);
+// The purchase requests and the suppliers pages of the main menu. The root context outlives the targets.
+void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// ----
+
+// ---- Workshop
+// The workshop: service orders, intake, shipments and the cases' sales.
+void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
+// The intake of a new service order: what every intake is made with, and the openers of the
+// workspace, the overview and a finished sale that lead into it.
+void registerServiceIntakeMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// The customer editor that the intake's sale lookup opens for an external order's unknown
+// customer. The root context outlives it.
+void registerServiceIntakeSaleLookupOpeners(TallyraSalesApp& root);
+// The service workspace page of the main menu, and the case dialog that every screen opens cases
+// in. The root context outlives the targets.
+void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// The app-wide unread count of the service inbox, started and stopped by signing in and out,
+// and what the inbox dialog is opened with.
+void registerServiceInboxObjects(TallyraSalesApp& root);
+// The service cases linked to an order for the order details, and the sale page's open order for
+// the case's payment, read from the root context while the root lives.
+void registerServiceSaleCasesOpeners(TallyraSalesApp& root);
+// The shipments page for the service folder's row, and the ways into it from the service inbox
+// and a case's trips.
+void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
+// The repositories that sending and receiving shipment boxes go through. The root context
+// outlives the openers.
+void registerShipmentActOpeners(TallyraSalesApp& root);
+// ----
+
+// ---- Sale
+// The sale page in keyboard and touch mode and the sale's own dialogs.
+void setupSale(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
+// Registers the sale's actions with the feature openers, and the dialogs of the other features
+// that the sale's actions open; the sale and the repositories are the root's, none once it is gone.
+void registerSaleOpeners(TallyraSalesApp& root);
+// ----
+
+} // namespace tallyra

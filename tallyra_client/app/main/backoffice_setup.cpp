@@ -1,0 +1,21 @@
+#include "app/main/area_setup.h"
+#include "app/main/purchase_order_openers.h"
+#include "app/main/report_menu_targets.h"
+#include "app/main/rma_order_openers.h"
+
+namespace tallyra {
+
+void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
+{
+    // The purchase order dialogs the counter features open.
+    registerPurchaseOrderOpeners(root);
+    registerPurchaseOrderAddProductsOpeners(root);
+    // The stock and the serial history: their reads and the document dialogs they open.
+    registerHistoryReportOpeners(root);
+    // The return-to-supplier order dialog and the photo choice it offers.
+    registerRMAOrderOpeners(root);
+    menus << registerReportMenuTargets << registerCampaignMenuTargets << registerPurchaseOrderMenuTargets
+          << registerRMAOrderMenuTargets << registerPurchasingMenuTargets << registerInternalPurchaseOrderMenuTargets;
+}
+
+} // namespace tallyra

@@ -1,0 +1,59 @@
+#include <QPointer>
+
+#include "app/main/area_setup.h"
+#include "app/main/customer_menu_targets.h"
+#include "app/main/tallyra_sales_app.h"
+#include "data/repository/repository_holder.h"
+#include "features/openers/feature_dialog_openers.h"
+#include "features/products/search/product_search_openers.h"
+// ---- Sale: gift card lines
+#include "app/device/device_manager.h"
+#include "data/repository/giftcard_repository.h"
+#include "features/sale/giftcard/giftcard_product_input_dialog.h"
+// ----
+
+namespace tallyra {
+
+void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    auto repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
+    // The product searches that shared views open.
+    registerProductSearchOpeners(openerSet<FeatureDialogOpeners>(), repositories);
+    // ---- Sale: gift card lines
+    openerSet<FeatureDialogOpeners>().openGiftcardProductInputDialog =
+        [guard](QWidget* context, bool isReturn,
+                StoreProduct product) -> QCoro::Task<std::optional<GiftcardProductInput>> {
+        if (!guard)
+            co_return std::nullopt;
+        const DeviceInfo& device = DeviceManager::instance().deviceInfo();
+        GiftcardProductInputDialogArgs args;
+        args.isReturn = isReturn;
+        args.product = std::move(product);
+        args.lookup = GiftcardCreateCubit::lookupOf(guard->repositories().giftcardRepository());
+        args.storeUid = device.storeUid();
+        args.tenantUid = device.tenantInfo.tenantUid;
+        auto dialog = GiftcardProductInputDialog::open(context, std::move(args));
+        co_return co_await std::move(dialog);
+    };
+    // ----
+    // ---- Sale: the return of a found order's lines
+    registerOrderCreditOpeners(openerSet<FeatureDialogOpeners>(), repositories);
+    // ----
+    // ---- Orders and deliveries: the order details
+    registerOrderDetailsOpeners(root);
+    // The delivery dialog.
+    registerDeliveryOpeners(root);
+    // ----
+    // The product information dialog.
+    registerProductInfoOpeners(root);
+    // ---- Payment: the entry's sale, till and dialogs
+    registerPaymentEntry(root);
+    // ----
+    registerCustomerDialogOpeners(root);
+    registerOrderSearchOpeners(root);
+    menus << registerCustomerMenuTargets << registerProductMenuTargets << registerMessageMenuTargets
+          << registerOrderSearchMenuTargets << registerDeliveryMenuTargets;
+}
+
+} // namespace tallyra
