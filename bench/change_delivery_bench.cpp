@@ -16,8 +16,8 @@
 
 #include "app/device/device_manager.h"
 #include "bench_smoke.h"
-#include "features/orders/order_delivery/order_delivery_cubit.h"
 #include "features/sale/change_delivery/order_item_change_delivery_cubit.h"
+#include "features/sale/order_delivery/order_delivery_cubit.h"
 #include "support/device_context_fixture.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"

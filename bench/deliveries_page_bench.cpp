@@ -21,7 +21,7 @@
 #include "data/models/order_delivery/delivery_provider.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "features/deliveries/deliveries_page.h"
-#include "features/deliveries/update_deliveries_cubit.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
 #include "tallyra_api/gen/DeliverySearchListResponse.h"
 #include "widgets/list/list_item.h"
 

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_smoke.h"
-#include "features/orders/order_delivery/order_delivery_state.h"
+#include "features/sale/order_delivery/order_delivery_state.h"
 
 using namespace tallyra;
 
