@@ -55,13 +55,12 @@ public:
         showActive(&window);
         GlobalBanner::init(&window);
         auto api = coreApiOver(client);
-        page = new RMAOrdersPage(
-            {{PurchaseRepository(api), ReceivementRepository(api), RMAOrderRepository(api), ServiceRepository(api),
-              SupplierRepository(api)},
-             ReasonsRepository(api),
-             StoreRepository(api),
-             WarehouseRepository(api)},
-            &window);
+        page = new RMAOrdersPage({{PurchaseRepository(api), ReceivementRepository(api), RMAOrderRepository(api),
+                                   ServiceRepository(api), SupplierRepository(api)},
+                                  ReasonsRepository(api),
+                                  StoreRepository(api),
+                                  WarehouseRepository(api)},
+                                 &window);
         page->resize(window.size());
         page->show();
         ASSERT_TRUE(pumpUntil([&] { return row() != nullptr; }));
