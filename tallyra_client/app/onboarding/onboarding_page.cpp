@@ -32,6 +32,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/global_dialog.h"
 #include "widgets/info_views.h"
+#include "widgets/pin_eye_button.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -62,39 +63,6 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(ThemeManager::instance().palette().surface);
         p.drawRoundedRect(rect(), 12, 12);
-    }
-};
-
-// The eye beside the PIN: open while the PIN is hidden, crossed out while it shows.
-class PinEyeButton final : public QToolButton {
-public:
-    PinEyeButton()
-    {
-        setObjectName(QStringLiteral("pinEye"));
-        setFocusPolicy(Qt::NoFocus);
-        setCheckable(true);
-        setFixedSize(28, 28);
-        setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = ThemeManager::instance().palette().textMedium;
-        p.setPen(QPen(c, 1.6));
-        const QRectF eye = QRectF(rect()).adjusted(4, 8, -4, -8);
-        QPainterPath outline;
-        outline.moveTo(eye.left(), eye.center().y());
-        outline.quadTo(eye.center().x(), eye.top() - 5, eye.right(), eye.center().y());
-        outline.quadTo(eye.center().x(), eye.bottom() + 5, eye.left(), eye.center().y());
-        p.drawPath(outline);
-        p.setBrush(c);
-        p.drawEllipse(eye.center(), 2.6, 2.6);
-        if (isChecked())
-            p.drawLine(QPointF(5, 5), QPointF(width() - 5, height() - 5));
     }
 };
 
@@ -208,7 +176,7 @@ OnboardingView::OnboardingView(TallyraSalesApp& root, std::function<void()> onCo
     m_userCode->setObjectName(QStringLiteral("onboardingUserCode"));
     column->addWidget(m_userCode);
 
-    m_eye = new PinEyeButton;
+    m_eye = new PinEyeButton(QStringLiteral("pinEye"));
     GlobalTextFieldOptions pin;
     pin.label = l.pin();
     pin.obscureText = true;

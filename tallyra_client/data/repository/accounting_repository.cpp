@@ -14,23 +14,17 @@ AccountingRepository::AccountingRepository(std::shared_ptr<const api::CoreApi> a
 QCoro::Task<AccountingConfigs> AccountingRepository::getAccountingConfigCustomer(QString customerUid, QString storeUid,
                                                                                  QString tenantUid) const
 {
-    return guarded<AccountingConfigs>(
-        [coreApi = m_api, customerUid, storeUid, tenantUid]() -> QCoro::Task<AccountingConfigs> {
-            auto call = coreApi->getAccountingConfigCustomer(tenantUid, storeUid, customerUid);
-            const auto wire = co_await std::move(call);
-            co_return AccountingConfigs::fromTallyraCore(wire);
-        });
+    return guardedConverted<AccountingConfigs>([coreApi = m_api, customerUid, storeUid, tenantUid] {
+        return coreApi->getAccountingConfigCustomer(tenantUid, storeUid, customerUid);
+    });
 }
 
 QCoro::Task<AccountingConfigsFullCustomerResponse>
 AccountingRepository::getAccountingConfigCustomerFull(QString customerUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<AccountingConfigsFullCustomerResponse>(
-        [coreApi = m_api, customerUid, storeUid, tenantUid]() -> QCoro::Task<AccountingConfigsFullCustomerResponse> {
-            auto call = coreApi->getAccountingConfigCustomerFull(tenantUid, storeUid, customerUid);
-            const auto wire = co_await std::move(call);
-            co_return AccountingConfigsFullCustomerResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<AccountingConfigsFullCustomerResponse>([coreApi = m_api, customerUid, storeUid, tenantUid] {
+        return coreApi->getAccountingConfigCustomerFull(tenantUid, storeUid, customerUid);
+    });
 }
 
 QCoro::Task<AccountingConfigs> AccountingRepository::updateAccountingConfigCustomer(AccountingConfigs configs,
@@ -38,12 +32,9 @@ QCoro::Task<AccountingConfigs> AccountingRepository::updateAccountingConfigCusto
                                                                                     QString storeUid,
                                                                                     QString tenantUid) const
 {
-    return guarded<AccountingConfigs>(
-        [coreApi = m_api, configs, customerUid, storeUid, tenantUid]() -> QCoro::Task<AccountingConfigs> {
-            const auto body = configs.toTallyraCore();
-            auto call = coreApi->updateAccountingConfigCustomer(tenantUid, storeUid, customerUid, body);
-            const auto wire = co_await std::move(call);
-            co_return AccountingConfigs::fromTallyraCore(wire);
+    return guardedConvertedBody<AccountingConfigs>(
+        configs, [coreApi = m_api, customerUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateAccountingConfigCustomer(tenantUid, storeUid, customerUid, body);
         });
 }
 

@@ -15,40 +15,28 @@ AssetRepository::AssetRepository(std::shared_ptr<const api::CoreApi> api) : m_ap
 
 QCoro::Task<AssetResponse> AssetRepository::createAsset(AssetCreateRequest request, QString tenantUid) const
 {
-    return guarded<AssetResponse>([coreApi = m_api, request, tenantUid]() -> QCoro::Task<AssetResponse> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->createAsset(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return AssetResponse::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<AssetResponse>(
+        request, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createAsset(tenantUid, body); });
 }
 
 QCoro::Task<AssetResponse> AssetRepository::uploadAsset(QString assetUid, QByteArray content, QString tenantUid) const
 {
-    return guarded<AssetResponse>([coreApi = m_api, assetUid, content, tenantUid]() -> QCoro::Task<AssetResponse> {
-        auto call = coreApi->uploadAsset(tenantUid, assetUid, content);
-        const auto wire = co_await std::move(call);
-        co_return AssetResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<AssetResponse>(
+        [coreApi = m_api, assetUid, content, tenantUid] { return coreApi->uploadAsset(tenantUid, assetUid, content); });
 }
 
 QCoro::Task<AssetResponse> AssetRepository::updateAsset(QString assetUid, AssetUpdateRequest request,
                                                         QString tenantUid) const
 {
-    return guarded<AssetResponse>([coreApi = m_api, assetUid, request, tenantUid]() -> QCoro::Task<AssetResponse> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->updateAsset(tenantUid, assetUid, body);
-        const auto wire = co_await std::move(call);
-        co_return AssetResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<AssetResponse>(request, [coreApi = m_api, assetUid, tenantUid](const auto& body) {
+        return coreApi->updateAsset(tenantUid, assetUid, body);
     });
 }
 
 QCoro::Task<void> AssetRepository::deleteAsset(QString assetUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, assetUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteAsset(tenantUid, assetUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, assetUid, tenantUid] { return coreApi->deleteAsset(tenantUid, assetUid); });
 }
 
 QCoro::Task<QByteArray> AssetRepository::downloadAsset(QString assetUid, QString tenantUid) const

@@ -16,61 +16,43 @@ CampaignRepository::CampaignRepository(std::shared_ptr<const api::CoreApi> api) 
 
 QCoro::Task<CampaignListResponse> CampaignRepository::searchForCampaigns(CampaignSearch search, QString tenantUid) const
 {
-    return guarded<CampaignListResponse>([coreApi = m_api, search, tenantUid]() -> QCoro::Task<CampaignListResponse> {
-        const auto body = search.toTallyraCore();
-        auto call = coreApi->searchForCampaigns(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return CampaignListResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<CampaignListResponse>(search, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->searchForCampaigns(tenantUid, body);
     });
 }
 
 QCoro::Task<Campaign> CampaignRepository::getCampaign(QString campaignUid, QString tenantUid) const
 {
-    return guarded<Campaign>([coreApi = m_api, campaignUid, tenantUid]() -> QCoro::Task<Campaign> {
-        auto call = coreApi->getCampaign(tenantUid, campaignUid);
-        const auto wire = co_await std::move(call);
-        co_return Campaign::fromTallyraCore(wire);
-    });
+    return guardedConverted<Campaign>(
+        [coreApi = m_api, campaignUid, tenantUid] { return coreApi->getCampaign(tenantUid, campaignUid); });
 }
 
 QCoro::Task<Campaign> CampaignRepository::createCampaign(CampaignCreate create, QString tenantUid) const
 {
-    return guarded<Campaign>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<Campaign> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createCampaign(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Campaign::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<Campaign>(
+        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createCampaign(tenantUid, body); });
 }
 
 QCoro::Task<Campaign> CampaignRepository::updateCampaign(QString campaignUid, QString tenantUid,
                                                          CampaignUpdate update) const
 {
-    return guarded<Campaign>([coreApi = m_api, campaignUid, tenantUid, update]() -> QCoro::Task<Campaign> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateCampaign(tenantUid, campaignUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Campaign::fromTallyraCore(wire);
+    return guardedConvertedBody<Campaign>(update, [coreApi = m_api, campaignUid, tenantUid](const auto& body) {
+        return coreApi->updateCampaign(tenantUid, campaignUid, body);
     });
 }
 
 QCoro::Task<void> CampaignRepository::deleteCampaign(QString campaignUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, campaignUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteCampaign(tenantUid, campaignUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, campaignUid, tenantUid] { return coreApi->deleteCampaign(tenantUid, campaignUid); });
 }
 
 QCoro::Task<Campaign> CampaignRepository::setSelectionsOnCampaign(QString campaignUid,
                                                                   CampaignSetSelectionRequest request,
                                                                   QString tenantUid) const
 {
-    return guarded<Campaign>([coreApi = m_api, campaignUid, request, tenantUid]() -> QCoro::Task<Campaign> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->setSelectionsOnCampaign(tenantUid, campaignUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Campaign::fromTallyraCore(wire);
+    return guardedConvertedBody<Campaign>(request, [coreApi = m_api, campaignUid, tenantUid](const auto& body) {
+        return coreApi->setSelectionsOnCampaign(tenantUid, campaignUid, body);
     });
 }
 

@@ -11,10 +11,8 @@ CategoryRepository::CategoryRepository(std::shared_ptr<const api::CoreApi> api) 
 
 QCoro::Task<Category> CategoryRepository::getCategory(QString categoryUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<Category>([coreApi = m_api, categoryUid, storeUid, tenantUid]() -> QCoro::Task<Category> {
-        auto call = coreApi->getCategory(tenantUid, storeUid, categoryUid);
-        const auto wire = co_await std::move(call);
-        co_return Category::fromTallyraCore(wire);
+    return guardedConverted<Category>([coreApi = m_api, categoryUid, storeUid, tenantUid] {
+        return coreApi->getCategory(tenantUid, storeUid, categoryUid);
     });
 }
 

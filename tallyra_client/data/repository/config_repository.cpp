@@ -13,20 +13,13 @@ ConfigRepository::ConfigRepository(std::shared_ptr<const api::CoreApi> api) : m_
 
 QCoro::Task<CurrencyListResponse> ConfigRepository::listCurrencies(QString tenantUid) const
 {
-    return guarded<CurrencyListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<CurrencyListResponse> {
-        auto call = coreApi->listCurrencies(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return CurrencyListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<CurrencyListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listCurrencies(tenantUid); });
 }
 
 QCoro::Task<LabelMetadataListResponse> ConfigRepository::listLabels() const
 {
-    return guarded<LabelMetadataListResponse>([coreApi = m_api]() -> QCoro::Task<LabelMetadataListResponse> {
-        auto call = coreApi->listLabels();
-        const auto wire = co_await std::move(call);
-        co_return LabelMetadataListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<LabelMetadataListResponse>([coreApi = m_api] { return coreApi->listLabels(); });
 }
 
 } // namespace tallyra

@@ -14,11 +14,8 @@ ConsentRepository::ConsentRepository(std::shared_ptr<const api::CoreApi> api) : 
 
 QCoro::Task<ConsentListResponse> ConsentRepository::listConsents(QString tenantUid) const
 {
-    return guarded<ConsentListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<ConsentListResponse> {
-        auto call = coreApi->listConsents(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return ConsentListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<ConsentListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listConsents(tenantUid); });
 }
 
 QCoro::Task<CustomerConsentStatus> ConsentRepository::addConsentChangeForCustomer(CustomerConsentChangeSchema change,
@@ -26,12 +23,9 @@ QCoro::Task<CustomerConsentStatus> ConsentRepository::addConsentChangeForCustome
                                                                                   QString customerUid,
                                                                                   QString tenantUid) const
 {
-    return guarded<CustomerConsentStatus>(
-        [coreApi = m_api, change, consentUid, customerUid, tenantUid]() -> QCoro::Task<CustomerConsentStatus> {
-            const auto body = change.toTallyraCore();
-            auto call = coreApi->addConsentChangeForCustomer(tenantUid, customerUid, consentUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerConsentStatus::fromTallyraCore(wire);
+    return guardedConvertedBody<CustomerConsentStatus>(
+        change, [coreApi = m_api, consentUid, customerUid, tenantUid](const auto& body) {
+            return coreApi->addConsentChangeForCustomer(tenantUid, customerUid, consentUid, body);
         });
 }
 

@@ -11,11 +11,7 @@ CountryRepository::CountryRepository(std::shared_ptr<const api::CoreApi> api) : 
 
 QCoro::Task<CountryListResponse> CountryRepository::listCountries() const
 {
-    return guarded<CountryListResponse>([coreApi = m_api]() -> QCoro::Task<CountryListResponse> {
-        auto call = coreApi->listCountries();
-        const auto wire = co_await std::move(call);
-        co_return CountryListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<CountryListResponse>([coreApi = m_api] { return coreApi->listCountries(); });
 }
 
 } // namespace tallyra

@@ -11,11 +11,8 @@ CurrencyRepository::CurrencyRepository(std::shared_ptr<const api::CoreApi> api) 
 
 QCoro::Task<CurrencyListResponse> CurrencyRepository::listCurrencies(QString tenantUid) const
 {
-    return guarded<CurrencyListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<CurrencyListResponse> {
-        auto call = coreApi->listCurrencies(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return CurrencyListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<CurrencyListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listCurrencies(tenantUid); });
 }
 
 } // namespace tallyra

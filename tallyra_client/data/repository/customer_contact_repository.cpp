@@ -42,69 +42,51 @@ CustomerContactRepository::searchCustomerContacts(QString tenantUid, CustomerCon
 QCoro::Task<CustomerContactListResponse> CustomerContactRepository::listCustomerContacts(QString customerUid,
                                                                                          QString tenantUid) const
 {
-    return guarded<CustomerContactListResponse>(
-        [coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<CustomerContactListResponse> {
-            auto call = coreApi->listContactsForACustomer(tenantUid, customerUid);
-            const auto wire = co_await std::move(call);
-            co_return CustomerContactListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<CustomerContactListResponse>([coreApi = m_api, customerUid, tenantUid] {
+        return coreApi->listContactsForACustomer(tenantUid, customerUid);
+    });
 }
 
 QCoro::Task<CustomerContact> CustomerContactRepository::getCustomerContactOnCustomer(QString customerContactUid,
                                                                                      QString customerUid,
                                                                                      QString tenantUid) const
 {
-    return guarded<CustomerContact>(
-        [coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
-            auto call = coreApi->getCustomerContactOnCustomer(tenantUid, customerUid, customerContactUid);
-            const auto wire = co_await std::move(call);
-            co_return CustomerContact::fromTallyraCore(wire);
-        });
+    return guardedConverted<CustomerContact>([coreApi = m_api, customerContactUid, customerUid, tenantUid] {
+        return coreApi->getCustomerContactOnCustomer(tenantUid, customerUid, customerContactUid);
+    });
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::createCustomerContact(CustomerContactCreate create,
                                                                                            QString tenantUid) const
 {
-    return guarded<CustomerContactWithCustomers>(
-        [coreApi = m_api, create, tenantUid]() -> QCoro::Task<CustomerContactWithCustomers> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createCustomerContact(tenantUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerContactWithCustomers::fromTallyraCore(wire);
-        });
+    return guardedConvertedBody<CustomerContactWithCustomers>(create, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->createCustomerContact(tenantUid, body);
+    });
 }
 
 QCoro::Task<CustomerContact>
 CustomerContactRepository::createCustomerContactAndAddItToACustomer(CustomerContactOnCustomerCreate create,
                                                                     QString customerUid, QString tenantUid) const
 {
-    return guarded<CustomerContact>(
-        [coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createCustomerContactAndAddItToACustomer(tenantUid, customerUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerContact::fromTallyraCore(wire);
-        });
+    return guardedConvertedBody<CustomerContact>(create, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
+        return coreApi->createCustomerContactAndAddItToACustomer(tenantUid, customerUid, body);
+    });
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::updateCustomerContact(CustomerContactUpdate update,
                                                                                            QString customerContactUid,
                                                                                            QString tenantUid) const
 {
-    return guarded<CustomerContactWithCustomers>(
-        [coreApi = m_api, update, customerContactUid, tenantUid]() -> QCoro::Task<CustomerContactWithCustomers> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateCustomerContact(tenantUid, customerContactUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerContactWithCustomers::fromTallyraCore(wire);
+    return guardedConvertedBody<CustomerContactWithCustomers>(
+        update, [coreApi = m_api, customerContactUid, tenantUid](const auto& body) {
+            return coreApi->updateCustomerContact(tenantUid, customerContactUid, body);
         });
 }
 
 QCoro::Task<void> CustomerContactRepository::deleteCustomerContact(QString customerContactUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerContactUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteCustomerContact(tenantUid, customerContactUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, customerContactUid, tenantUid] {
+        return coreApi->deleteCustomerContact(tenantUid, customerContactUid);
     });
 }
 
@@ -125,9 +107,8 @@ QCoro::Task<void> CustomerContactRepository::removeCustomerContactFromACustomer(
                                                                                 QString customerUid,
                                                                                 QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->removeCustomerContactFromACustomer(tenantUid, customerUid, customerContactUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, customerContactUid, customerUid, tenantUid] {
+        return coreApi->removeCustomerContactFromACustomer(tenantUid, customerUid, customerContactUid);
     });
 }
 

@@ -32,21 +32,16 @@ CustomerGroupRepository::listCustomerGroups(QString tenantUid, CustomerGroupList
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::getCustomerGroup(QString customerGroupUid, QString tenantUid) const
 {
-    return guarded<CustomerGroup>([coreApi = m_api, customerGroupUid, tenantUid]() -> QCoro::Task<CustomerGroup> {
-        auto call = coreApi->getCustomerGroup(tenantUid, customerGroupUid);
-        const auto wire = co_await std::move(call);
-        co_return CustomerGroup::fromTallyraCore(wire);
+    return guardedConverted<CustomerGroup>([coreApi = m_api, customerGroupUid, tenantUid] {
+        return coreApi->getCustomerGroup(tenantUid, customerGroupUid);
     });
 }
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::createCustomerGroup(CustomerGroupCreate create,
                                                                         QString tenantUid) const
 {
-    return guarded<CustomerGroup>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<CustomerGroup> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createCustomerGroup(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return CustomerGroup::fromTallyraCore(wire);
+    return guardedConvertedBody<CustomerGroup>(create, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->createCustomerGroup(tenantUid, body);
     });
 }
 
@@ -54,20 +49,16 @@ QCoro::Task<CustomerGroup> CustomerGroupRepository::updateCustomerGroup(QString 
                                                                         CustomerGroupUpdate update,
                                                                         QString tenantUid) const
 {
-    return guarded<CustomerGroup>(
-        [coreApi = m_api, customerGroupUid, update, tenantUid]() -> QCoro::Task<CustomerGroup> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateCustomerGroup(tenantUid, customerGroupUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerGroup::fromTallyraCore(wire);
+    return guardedConvertedBody<CustomerGroup>(
+        update, [coreApi = m_api, customerGroupUid, tenantUid](const auto& body) {
+            return coreApi->updateCustomerGroup(tenantUid, customerGroupUid, body);
         });
 }
 
 QCoro::Task<void> CustomerGroupRepository::deleteCustomerGroup(QString customerGroupUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerGroupUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteCustomerGroup(tenantUid, customerGroupUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, customerGroupUid, tenantUid] {
+        return coreApi->deleteCustomerGroup(tenantUid, customerGroupUid);
     });
 }
 
@@ -88,10 +79,8 @@ QCoro::Task<void> CustomerGroupRepository::updateCustomerGroupCustomers(Customer
                                                                         QString customerGroupUid,
                                                                         QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, update, customerGroupUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateCustomerGroupCustomers(tenantUid, customerGroupUid, body);
-        co_await std::move(call);
+    return guardedConvertedBody<void>(update, [coreApi = m_api, customerGroupUid, tenantUid](const auto& body) {
+        return coreApi->updateCustomerGroupCustomers(tenantUid, customerGroupUid, body);
     });
 }
 

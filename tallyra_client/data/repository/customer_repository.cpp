@@ -77,115 +77,85 @@ QCoro::Task<CustomerExternalListResponse> CustomerRepository::searchCustomersExt
 
 QCoro::Task<Customer> CustomerRepository::getCustomer(QString customerUid, QString tenantUid) const
 {
-    return guarded<Customer>([coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<Customer> {
-        auto call = coreApi->getCustomer(tenantUid, customerUid);
-        const auto wire = co_await std::move(call);
-        co_return Customer::fromTallyraCore(wire);
-    });
+    return guardedConverted<Customer>(
+        [coreApi = m_api, customerUid, tenantUid] { return coreApi->getCustomer(tenantUid, customerUid); });
 }
 
 QCoro::Task<Customer> CustomerRepository::createCustomer(CustomerCreate create, QString tenantUid) const
 {
-    return guarded<Customer>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<Customer> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createCustomer(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Customer::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<Customer>(
+        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createCustomer(tenantUid, body); });
 }
 
 QCoro::Task<Customer> CustomerRepository::updateCustomer(CustomerUpdate update, QString customerUid,
                                                          QString tenantUid) const
 {
-    return guarded<Customer>([coreApi = m_api, update, customerUid, tenantUid]() -> QCoro::Task<Customer> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateCustomer(tenantUid, customerUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Customer::fromTallyraCore(wire);
+    return guardedConvertedBody<Customer>(update, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
+        return coreApi->updateCustomer(tenantUid, customerUid, body);
     });
 }
 
 QCoro::Task<void> CustomerRepository::deleteCustomer(QString customerUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteCustomer(tenantUid, customerUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, customerUid, tenantUid] { return coreApi->deleteCustomer(tenantUid, customerUid); });
 }
 
 QCoro::Task<CustomerListResponse> CustomerRepository::companyRegistryLookup(CompanyRegistryLookup lookup,
                                                                             QString tenantUid) const
 {
-    return guarded<CustomerListResponse>([coreApi = m_api, lookup, tenantUid]() -> QCoro::Task<CustomerListResponse> {
-        const auto body = lookup.toTallyraCore();
-        auto call = coreApi->companyRegistryLookup(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return CustomerListResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<CustomerListResponse>(lookup, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->companyRegistryLookup(tenantUid, body);
     });
 }
 
 QCoro::Task<CustomerLoyaltyPoints> CustomerRepository::getCustomerLoyaltyPoints(QString customerUid,
                                                                                 QString tenantUid) const
 {
-    return guarded<CustomerLoyaltyPoints>(
-        [coreApi = m_api, customerUid, tenantUid]() -> QCoro::Task<CustomerLoyaltyPoints> {
-            auto call = coreApi->getCustomerLoyaltyPoints(tenantUid, customerUid);
-            const auto wire = co_await std::move(call);
-            co_return CustomerLoyaltyPoints::fromTallyraCore(wire);
-        });
+    return guardedConverted<CustomerLoyaltyPoints>([coreApi = m_api, customerUid, tenantUid] {
+        return coreApi->getCustomerLoyaltyPoints(tenantUid, customerUid);
+    });
 }
 
 QCoro::Task<CustomerAddress> CustomerRepository::createCustomerAddress(CustomerAddressCreate create,
                                                                        QString customerUid, QString tenantUid) const
 {
-    return guarded<CustomerAddress>(
-        [coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<CustomerAddress> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createCustomerAddress(tenantUid, customerUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerAddress::fromTallyraCore(wire);
-        });
+    return guardedConvertedBody<CustomerAddress>(create, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
+        return coreApi->createCustomerAddress(tenantUid, customerUid, body);
+    });
 }
 
 QCoro::Task<CustomerAddress> CustomerRepository::updateCustomerAddress(CustomerAddressUpdate update,
                                                                        QString customerAddressUid, QString customerUid,
                                                                        QString tenantUid) const
 {
-    return guarded<CustomerAddress>(
-        [coreApi = m_api, update, customerAddressUid, customerUid, tenantUid]() -> QCoro::Task<CustomerAddress> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateCustomerAddress(tenantUid, customerUid, customerAddressUid, body);
-            const auto wire = co_await std::move(call);
-            co_return CustomerAddress::fromTallyraCore(wire);
+    return guardedConvertedBody<CustomerAddress>(
+        update, [coreApi = m_api, customerAddressUid, customerUid, tenantUid](const auto& body) {
+            return coreApi->updateCustomerAddress(tenantUid, customerUid, customerAddressUid, body);
         });
 }
 
 QCoro::Task<void> CustomerRepository::deleteCustomerAddress(QString customerAddressUid, QString customerUid,
                                                             QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerAddressUid, customerUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteCustomerAddress(tenantUid, customerUid, customerAddressUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, customerAddressUid, customerUid, tenantUid] {
+        return coreApi->deleteCustomerAddress(tenantUid, customerUid, customerAddressUid);
     });
 }
 
 QCoro::Task<Customer> CustomerRepository::createCustomerExtension(CustomerExtensionCreate create, QString customerUid,
                                                                   QString tenantUid) const
 {
-    return guarded<Customer>([coreApi = m_api, create, customerUid, tenantUid]() -> QCoro::Task<Customer> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createCustomerExtension(tenantUid, customerUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Customer::fromTallyraCore(wire);
+    return guardedConvertedBody<Customer>(create, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
+        return coreApi->createCustomerExtension(tenantUid, customerUid, body);
     });
 }
 
 QCoro::Task<void> CustomerRepository::printCustomerMembershipCard(QString customerUid, QString printerUid,
                                                                   QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerUid, printerUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->printCustomerMembershipCard(tenantUid, customerUid, printerUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, customerUid, printerUid, tenantUid] {
+        return coreApi->printCustomerMembershipCard(tenantUid, customerUid, printerUid);
     });
 }
 

@@ -35,23 +35,16 @@ QCoro::Task<OrderDeliverySearchListResponse> DeliveryRepository::search(OrderDel
 
 QCoro::Task<DeliveryProviderListResponse> DeliveryRepository::listDeliveryProviders(QString tenantUid) const
 {
-    return guarded<DeliveryProviderListResponse>(
-        [coreApi = m_api, tenantUid]() -> QCoro::Task<DeliveryProviderListResponse> {
-            auto call = coreApi->listDeliveryProviders(tenantUid);
-            const auto wire = co_await std::move(call);
-            co_return DeliveryProviderListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<DeliveryProviderListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listDeliveryProviders(tenantUid); });
 }
 
 QCoro::Task<DeliveryProviderMethodListResponse>
 DeliveryRepository::listDeliveryProviderMethods(QString deliveryProviderUid, QString tenantUid) const
 {
-    return guarded<DeliveryProviderMethodListResponse>(
-        [coreApi = m_api, deliveryProviderUid, tenantUid]() -> QCoro::Task<DeliveryProviderMethodListResponse> {
-            auto call = coreApi->listDeliveryProviderMethods(tenantUid, deliveryProviderUid);
-            const auto wire = co_await std::move(call);
-            co_return DeliveryProviderMethodListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<DeliveryProviderMethodListResponse>([coreApi = m_api, deliveryProviderUid, tenantUid] {
+        return coreApi->listDeliveryProviderMethods(tenantUid, deliveryProviderUid);
+    });
 }
 
 QCoro::Task<DeliveryProviderWithMethodListResponse>
@@ -78,24 +71,18 @@ DeliveryRepository::listDeliveryMethodsWithProvider(QString tenantUid) const
 QCoro::Task<OrderDelivery> DeliveryRepository::getDelivery(QString deliveryUid, QString orderUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guarded<OrderDelivery>(
-        [coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDelivery> {
-            auto call = coreApi->getOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
-            const auto wire = co_await std::move(call);
-            co_return OrderDelivery::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderDelivery>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
+        return coreApi->getOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
+    });
 }
 
 QCoro::Task<Base64EncodedFile> DeliveryRepository::downloadDeliveryPackingListPdf(QString deliveryUid, QString orderUid,
                                                                                   QString storeUid,
                                                                                   QString tenantUid) const
 {
-    return guarded<Base64EncodedFile>(
-        [coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-            auto call = coreApi->downloadPackingListForDelivery(tenantUid, storeUid, orderUid, deliveryUid);
-            const auto wire = co_await std::move(call);
-            co_return Base64EncodedFile::fromTallyraCore(wire);
-        });
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
+        return coreApi->downloadPackingListForDelivery(tenantUid, storeUid, orderUid, deliveryUid);
+    });
 }
 
 QCoro::Task<Base64EncodedFile> DeliveryRepository::downloadPackingListForSeveralDeliveries(QList<QString> deliveryUids,
@@ -103,10 +90,8 @@ QCoro::Task<Base64EncodedFile> DeliveryRepository::downloadPackingListForSeveral
 {
     const api::PostRequestCombinedDeliveriesPackingList body =
         DeliveryDownloadCombinedPackingListRequest{deliveryUids}.toTallyraCore();
-    return guarded<Base64EncodedFile>([coreApi = m_api, body, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-        auto call = coreApi->downloadPackingListForSeveralDeliveries(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Base64EncodedFile::fromTallyraCore(wire);
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, body, tenantUid] {
+        return coreApi->downloadPackingListForSeveralDeliveries(tenantUid, body);
     });
 }
 

@@ -12,23 +12,17 @@ EhfRepository::EhfRepository(std::shared_ptr<const api::CoreApi> api) : m_api(st
 QCoro::Task<EhfInvoiceResponse> EhfRepository::getEhfInvoiceStatus(QString receiptUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guarded<EhfInvoiceResponse>(
-        [coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<EhfInvoiceResponse> {
-            auto call = coreApi->getEhfInvoiceStatus(tenantUid, storeUid, receiptUid);
-            const auto wire = co_await std::move(call);
-            co_return EhfInvoiceResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<EhfInvoiceResponse>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
+        return coreApi->getEhfInvoiceStatus(tenantUid, storeUid, receiptUid);
+    });
 }
 
 QCoro::Task<EhfInvoiceResponse> EhfRepository::sendEhfInvoice(QString receiptUid, QString storeUid,
                                                               QString tenantUid) const
 {
-    return guarded<EhfInvoiceResponse>(
-        [coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<EhfInvoiceResponse> {
-            auto call = coreApi->sendEhfInvoice(tenantUid, storeUid, receiptUid);
-            const auto wire = co_await std::move(call);
-            co_return EhfInvoiceResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<EhfInvoiceResponse>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
+        return coreApi->sendEhfInvoice(tenantUid, storeUid, receiptUid);
+    });
 }
 
 } // namespace tallyra

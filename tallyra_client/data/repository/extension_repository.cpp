@@ -11,12 +11,9 @@ ExtensionRepository::ExtensionRepository(std::shared_ptr<const api::CoreApi> api
 QCoro::Task<TenantExtensionResponse> ExtensionRepository::getTenantExtensionDetails(QString tenantExtensionUid,
                                                                                     QString tenantUid) const
 {
-    return guarded<TenantExtensionResponse>(
-        [coreApi = m_api, tenantExtensionUid, tenantUid]() -> QCoro::Task<TenantExtensionResponse> {
-            auto call = coreApi->getTenantExtensionDetails(tenantUid, tenantExtensionUid);
-            const auto wire = co_await std::move(call);
-            co_return TenantExtensionResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<TenantExtensionResponse>([coreApi = m_api, tenantExtensionUid, tenantUid] {
+        return coreApi->getTenantExtensionDetails(tenantUid, tenantExtensionUid);
+    });
 }
 
 } // namespace tallyra

@@ -33,12 +33,9 @@ GiftcardRepository::getGiftcardDetails(std::optional<QString> cvc,
 QCoro::Task<GiftcardDetails> GiftcardRepository::updateGiftcardDetails(GiftCardUpdate update, QString cardNumber,
                                                                        QString storeUid, QString tenantUid) const
 {
-    return guarded<GiftcardDetails>(
-        [coreApi = m_api, update, cardNumber, storeUid, tenantUid]() -> QCoro::Task<GiftcardDetails> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateGiftcardDetails(tenantUid, storeUid, cardNumber, body);
-            const auto wire = co_await std::move(call);
-            co_return GiftcardDetails::fromTallyraCore(wire);
+    return guardedConvertedBody<GiftcardDetails>(
+        update, [coreApi = m_api, cardNumber, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateGiftcardDetails(tenantUid, storeUid, cardNumber, body);
         });
 }
 

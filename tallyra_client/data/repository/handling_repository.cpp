@@ -15,11 +15,8 @@ HandlingRepository::HandlingRepository(std::shared_ptr<const api::CoreApi> api) 
 
 QCoro::Task<HandlingListResponse> HandlingRepository::listHandlings(QString tenantUid) const
 {
-    return guarded<HandlingListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<HandlingListResponse> {
-        auto call = coreApi->listHandlings(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return HandlingListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<HandlingListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listHandlings(tenantUid); });
 }
 
 OrderHandlingRepository::OrderHandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
@@ -28,12 +25,9 @@ QCoro::Task<OrderHandling> OrderHandlingRepository::createOrderHandling(OrderHan
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingCreateRequestSchema body = create.toTallyraCore();
-    return guarded<OrderHandling>(
-        [coreApi = m_api, body, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderHandling> {
-            auto call = coreApi->createOrderHandling(tenantUid, storeUid, orderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderHandling::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderHandling>([coreApi = m_api, body, orderUid, storeUid, tenantUid] {
+        return coreApi->createOrderHandling(tenantUid, storeUid, orderUid, body);
+    });
 }
 
 QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHandlingUpdateRequest update,
@@ -41,20 +35,16 @@ QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHan
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingUpdateRequestSchema body = update.toTallyraCore();
-    return guarded<OrderHandling>(
-        [coreApi = m_api, body, orderHandlingUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderHandling> {
-            auto call = coreApi->updateOrderHandling(tenantUid, storeUid, orderUid, orderHandlingUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderHandling::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderHandling>([coreApi = m_api, body, orderHandlingUid, orderUid, storeUid, tenantUid] {
+        return coreApi->updateOrderHandling(tenantUid, storeUid, orderUid, orderHandlingUid, body);
+    });
 }
 
 QCoro::Task<void> OrderHandlingRepository::deleteOrderHandling(QString orderHandlingUid, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, orderHandlingUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteOrderHandling(tenantUid, storeUid, orderUid, orderHandlingUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, orderHandlingUid, orderUid, storeUid, tenantUid] {
+        return coreApi->deleteOrderHandling(tenantUid, storeUid, orderUid, orderHandlingUid);
     });
 }
 

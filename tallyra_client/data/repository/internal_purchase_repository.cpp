@@ -43,24 +43,19 @@ QCoro::Task<InternalPurchaseOrder>
 InternalPurchaseRepository::getInternalPurchaseOrderDetails(QString internalPurchaseOrderUid, QString organizationUid,
                                                             QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrder>([coreApi = m_api, internalPurchaseOrderUid, organizationUid,
-                                           tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
-        auto call = coreApi->getInternalPurchaseOrderDetails(tenantUid, organizationUid, internalPurchaseOrderUid);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrder::fromTallyraCore(wire);
-    });
+    return guardedConverted<InternalPurchaseOrder>(
+        [coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid] {
+            return coreApi->getInternalPurchaseOrderDetails(tenantUid, organizationUid, internalPurchaseOrderUid);
+        });
 }
 
 QCoro::Task<InternalPurchaseOrder>
 InternalPurchaseRepository::createInternalPurchaseOrder(InternalPurchaseOrderCreate create, QString organizationUid,
                                                         QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrder>(
-        [coreApi = m_api, create, organizationUid, tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createInternalPurchaseOrder(tenantUid, organizationUid, body);
-            const auto wire = co_await std::move(call);
-            co_return InternalPurchaseOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<InternalPurchaseOrder>(
+        create, [coreApi = m_api, organizationUid, tenantUid](const auto& body) {
+            return coreApi->createInternalPurchaseOrder(tenantUid, organizationUid, body);
         });
 }
 
@@ -83,22 +78,17 @@ QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrder(QStrin
                                                                           QString organizationUid,
                                                                           QString tenantUid) const
 {
-    return guarded<void>(
-        [coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid]() -> QCoro::Task<void> {
-            auto call = coreApi->deleteInternalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid);
-            co_await std::move(call);
-        });
+    return guardedConverted<void>([coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid] {
+        return coreApi->deleteInternalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid);
+    });
 }
 
 QCoro::Task<Base64EncodedFile>
 InternalPurchaseRepository::downloadInternalPurchaseOrderPDF(QString internalPurchaseOrderUid, QString organizationUid,
                                                              QString tenantUid) const
 {
-    return guarded<Base64EncodedFile>([coreApi = m_api, internalPurchaseOrderUid, organizationUid,
-                                       tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-        auto call = coreApi->downloadInternalPurchaseOrderReceipt(tenantUid, organizationUid, internalPurchaseOrderUid);
-        const auto wire = co_await std::move(call);
-        co_return Base64EncodedFile::fromTallyraCore(wire);
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid] {
+        return coreApi->downloadInternalPurchaseOrderReceipt(tenantUid, organizationUid, internalPurchaseOrderUid);
     });
 }
 

@@ -16,11 +16,8 @@ NotificationRepository::NotificationRepository(std::shared_ptr<const api::CoreAp
 QCoro::Task<Notification> NotificationRepository::sendNotification(NotificationCreateRequest request, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guarded<Notification>([coreApi = m_api, request, storeUid, tenantUid]() -> QCoro::Task<Notification> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->sendNotification(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Notification::fromTallyraCore(wire);
+    return guardedConvertedBody<Notification>(request, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
+        return coreApi->sendNotification(tenantUid, storeUid, body);
     });
 }
 
@@ -29,12 +26,9 @@ QCoro::Task<NotificationListResponse> NotificationRepository::searchNotification
                                                                                   std::optional<QString> sortBy,
                                                                                   QString tenantUid) const
 {
-    return guarded<NotificationListResponse>(
-        [coreApi = m_api, search, pageNumber, sortBy, tenantUid]() -> QCoro::Task<NotificationListResponse> {
-            const auto body = search.toTallyraCore();
-            auto call = coreApi->searchNotifications(tenantUid, body, pageNumber, sortBy);
-            const auto wire = co_await std::move(call);
-            co_return NotificationListResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<NotificationListResponse>(
+        search, [coreApi = m_api, pageNumber, sortBy, tenantUid](const auto& body) {
+            return coreApi->searchNotifications(tenantUid, body, pageNumber, sortBy);
         });
 }
 

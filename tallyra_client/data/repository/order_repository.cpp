@@ -89,48 +89,35 @@ OrderRepository::OrderRepository(std::shared_ptr<const api::CoreApi> api) : m_ap
 
 QCoro::Task<Order> OrderRepository::createOrder(OrderCreate create, QString storeUid, QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createOrder(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
+    return guardedConvertedBody<Order>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
+        return coreApi->createOrder(tenantUid, storeUid, body);
     });
 }
 
 QCoro::Task<Order> OrderRepository::getOrder(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        auto call = coreApi->getOrder(tenantUid, storeUid, orderUid);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
-    });
+    return guardedConverted<Order>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid] { return coreApi->getOrder(tenantUid, storeUid, orderUid); });
 }
 
 QCoro::Task<Order> OrderRepository::getOrderByOrderUid(QString orderUid, QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, orderUid, tenantUid]() -> QCoro::Task<Order> {
-        auto call = coreApi->getOrderByOrderUid(tenantUid, orderUid);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
-    });
+    return guardedConverted<Order>(
+        [coreApi = m_api, orderUid, tenantUid] { return coreApi->getOrderByOrderUid(tenantUid, orderUid); });
 }
 
 QCoro::Task<Order> OrderRepository::updateOrder(OrderCreate update, QString orderUid, QString storeUid,
                                                 QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, update, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateOrder(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
+    return guardedConvertedBody<Order>(update, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->updateOrder(tenantUid, storeUid, orderUid, body);
     });
 }
 
 QCoro::Task<void> OrderRepository::deleteOrder(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteOrder(tenantUid, storeUid, orderUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, orderUid, storeUid, tenantUid] {
+        return coreApi->deleteOrder(tenantUid, storeUid, orderUid);
     });
 }
 
@@ -147,33 +134,25 @@ QCoro::Task<Order> OrderRepository::changeOrderStatus(QString orderUid, OrderCha
 
 QCoro::Task<OrderStatus> OrderRepository::getOrderStatus(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<OrderStatus>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderStatus> {
-        auto call = coreApi->getOrderStatus(tenantUid, storeUid, orderUid);
-        const auto wire = co_await std::move(call);
-        co_return OrderStatus::fromTallyraCore(wire);
+    return guardedConverted<OrderStatus>([coreApi = m_api, orderUid, storeUid, tenantUid] {
+        return coreApi->getOrderStatus(tenantUid, storeUid, orderUid);
     });
 }
 
 QCoro::Task<OrderHistoryListResponse> OrderRepository::getOrderHistory(QString orderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guarded<OrderHistoryListResponse>(
-        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderHistoryListResponse> {
-            auto call = coreApi->getOrderHistory(tenantUid, storeUid, orderUid);
-            const auto wire = co_await std::move(call);
-            co_return OrderHistoryListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderHistoryListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid] {
+        return coreApi->getOrderHistory(tenantUid, storeUid, orderUid);
+    });
 }
 
 QCoro::Task<OrderAdditionalNotesListResponse>
 OrderRepository::listOrderAdditionalNotes(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<OrderAdditionalNotesListResponse>(
-        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderAdditionalNotesListResponse> {
-            auto call = coreApi->listOrderAdditionalNotes(tenantUid, storeUid, orderUid);
-            const auto wire = co_await std::move(call);
-            co_return OrderAdditionalNotesListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderAdditionalNotesListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid] {
+        return coreApi->listOrderAdditionalNotes(tenantUid, storeUid, orderUid);
+    });
 }
 
 QCoro::Task<Base64EncodedFile> OrderRepository::downloadOrderPdf(QString orderUid, QString storeUid,
@@ -191,10 +170,8 @@ QCoro::Task<Base64EncodedFile> OrderRepository::downloadOrderPdf(QString orderUi
 QCoro::Task<void> OrderRepository::printOrder(OrderPrintRequest print, QString orderUid, QString storeUid,
                                               QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, print, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = print.toTallyraCore();
-        auto call = coreApi->printOrder(tenantUid, storeUid, orderUid, body);
-        co_await std::move(call);
+    return guardedConvertedBody<void>(print, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->printOrder(tenantUid, storeUid, orderUid, body);
     });
 }
 
@@ -210,12 +187,8 @@ QCoro::Task<void> OrderRepository::sendOrderReceipt(QString email, QString order
 
 QCoro::Task<OrderCounts> OrderRepository::getCountsOfOrders(OrderCountsRequest request, QString tenantUid) const
 {
-    return guarded<OrderCounts>([coreApi = m_api, request, tenantUid]() -> QCoro::Task<OrderCounts> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->getCountOfOrders(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return OrderCounts::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<OrderCounts>(
+        request, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->getCountOfOrders(tenantUid, body); });
 }
 
 QCoro::Task<OrderListResponse> OrderRepository::orderSearchInAllStores(OrderTenantSearch search, qint64 pageNumber,
@@ -265,57 +238,42 @@ QCoro::Task<std::optional<Order>> OrderRepository::getOrderByOrderNumber(QString
 QCoro::Task<ExternalOrderListResponse> OrderRepository::searchOrdersExternal(ExternalOrderSearch search,
                                                                              QString tenantUid) const
 {
-    return guarded<ExternalOrderListResponse>(
-        [coreApi = m_api, search, tenantUid]() -> QCoro::Task<ExternalOrderListResponse> {
-            const auto body = search.toTallyraCore();
-            auto call = coreApi->searchOrdersExternal(tenantUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ExternalOrderListResponse::fromTallyraCore(wire);
-        });
+    return guardedConvertedBody<ExternalOrderListResponse>(search, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->searchOrdersExternal(tenantUid, body);
+    });
 }
 
 QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, item, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        const auto body = item.toTallyraCore();
-        auto call = coreApi->createOrderItem(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
+    return guardedConvertedBody<Order>(item, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->createOrderItem(tenantUid, storeUid, orderUid, body);
     });
 }
 
 QCoro::Task<Order> OrderRepository::updateOrderItem(OrderItemUpdate update, QString orderItemUid, QString orderUid,
                                                     QString storeUid, QString tenantUid) const
 {
-    return guarded<Order>(
-        [coreApi = m_api, update, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
-            const auto wire = co_await std::move(call);
-            co_return Order::fromTallyraCore(wire);
+    return guardedConvertedBody<Order>(
+        update, [coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
         });
 }
 
 QCoro::Task<Order> OrderRepository::deleteOrderItem(QString orderItemUid, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        auto call = coreApi->deleteOrderItem(tenantUid, storeUid, orderUid, orderItemUid);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
+    return guardedConverted<Order>([coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid] {
+        return coreApi->deleteOrderItem(tenantUid, storeUid, orderUid, orderItemUid);
     });
 }
 
 QCoro::Task<Order> OrderRepository::deliverOrderItem(OrderItemDeliverRequest deliver, QString orderItemUid,
                                                      QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<Order>(
-        [coreApi = m_api, deliver, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-            const auto body = deliver.toTallyraCore();
-            auto call = coreApi->deliverOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
-            const auto wire = co_await std::move(call);
-            co_return Order::fromTallyraCore(wire);
+    return guardedConvertedBody<Order>(
+        deliver, [coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->deliverOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
         });
 }
 
@@ -337,12 +295,9 @@ OrderRepository::listOrderItemAddOns(QString orderItemUid, QString orderUid, QSt
 QCoro::Task<OrderDiscount> OrderRepository::addDiscountToOrder(OrderDiscountCreate discount, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guarded<OrderDiscount>(
-        [coreApi = m_api, discount, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDiscount> {
-            const auto body = discount.toTallyraCore();
-            auto call = coreApi->addDiscountToOrder(tenantUid, storeUid, orderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderDiscount::fromTallyraCore(wire);
+    return guardedConvertedBody<OrderDiscount>(
+        discount, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->addDiscountToOrder(tenantUid, storeUid, orderUid, body);
         });
 }
 
@@ -350,21 +305,17 @@ QCoro::Task<OrderDiscount> OrderRepository::updateOrderDiscount(OrderDiscountUpd
                                                                 QString orderUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guarded<OrderDiscount>(
-        [coreApi = m_api, update, discountUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDiscount> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateOrderDiscount(tenantUid, storeUid, orderUid, discountUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderDiscount::fromTallyraCore(wire);
+    return guardedConvertedBody<OrderDiscount>(
+        update, [coreApi = m_api, discountUid, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateOrderDiscount(tenantUid, storeUid, orderUid, discountUid, body);
         });
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderDiscount(QString discountUid, QString orderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, discountUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteOrderDiscount(tenantUid, storeUid, orderUid, discountUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, discountUid, orderUid, storeUid, tenantUid] {
+        return coreApi->deleteOrderDiscount(tenantUid, storeUid, orderUid, discountUid);
     });
 }
 
@@ -372,12 +323,10 @@ QCoro::Task<OrderPaymentMethodListResponse>
 OrderRepository::listAvailablePaymentMethodsForOrder(QString orderUid, QString storeUid, QString tenantUid,
                                                      std::optional<QList<QString>> orderItemUids) const
 {
-    return guarded<OrderPaymentMethodListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid,
-                                                    orderItemUids]() -> QCoro::Task<OrderPaymentMethodListResponse> {
-        auto call = coreApi->listAvailablePaymentMethodsForOrder(tenantUid, storeUid, orderUid, orderItemUids);
-        const auto wire = co_await std::move(call);
-        co_return OrderPaymentMethodListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<OrderPaymentMethodListResponse>(
+        [coreApi = m_api, orderUid, storeUid, tenantUid, orderItemUids] {
+            return coreApi->listAvailablePaymentMethodsForOrder(tenantUid, storeUid, orderUid, orderItemUids);
+        });
 }
 
 QCoro::Task<qint64> OrderRepository::getLoyaltyProgramMemberBalanceForCustomerForOrder(QString orderUid,
@@ -393,11 +342,8 @@ QCoro::Task<qint64> OrderRepository::getLoyaltyProgramMemberBalanceForCustomerFo
 QCoro::Task<Settlement> OrderRepository::createOrderSettlement(OrderSettlementCreate create, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guarded<Settlement>([coreApi = m_api, create, orderUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createOrderSettlement(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Settlement::fromTallyraCore(wire);
+    return guardedConvertedBody<Settlement>(create, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->createOrderSettlement(tenantUid, storeUid, orderUid, body);
     });
 }
 
@@ -405,47 +351,36 @@ QCoro::Task<Settlement> OrderRepository::getOrderSettlement(std::optional<bool> 
                                                             QString settlementUid, QString storeUid,
                                                             QString tenantUid) const
 {
-    return guarded<Settlement>(
-        [coreApi = m_api, checkStatus, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-            auto call = coreApi->getOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, checkStatus);
-            const auto wire = co_await std::move(call);
-            co_return Settlement::fromTallyraCore(wire);
-        });
+    return guardedConverted<Settlement>([coreApi = m_api, checkStatus, orderUid, settlementUid, storeUid, tenantUid] {
+        return coreApi->getOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, checkStatus);
+    });
 }
 
 QCoro::Task<Settlement> OrderRepository::updateOrderSettlement(SettlementUpdate update, QString orderUid,
                                                                QString settlementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return guarded<Settlement>(
-        [coreApi = m_api, update, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
-            const auto wire = co_await std::move(call);
-            co_return Settlement::fromTallyraCore(wire);
+    return guardedConvertedBody<Settlement>(
+        update, [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
         });
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderSettlement(QString orderUid, QString settlementUid, QString storeUid,
                                                          QString tenantUid, std::optional<bool> forceDelete) const
 {
-    return guarded<void>(
-        [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid, forceDelete]() -> QCoro::Task<void> {
-            auto call = coreApi->deleteOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, forceDelete);
-            co_await std::move(call);
-        });
+    return guardedConverted<void>([coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid, forceDelete] {
+        return coreApi->deleteOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, forceDelete);
+    });
 }
 
 QCoro::Task<Order> OrderRepository::createPaymentForSettlement(OrderSettlementCreate create, QString orderUid,
                                                                QString settlementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return guarded<Order>(
-        [coreApi = m_api, create, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
-            const auto wire = co_await std::move(call);
-            co_return Order::fromTallyraCore(wire);
+    return guardedConvertedBody<Order>(
+        create, [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
         });
 }
 
@@ -453,12 +388,9 @@ QCoro::Task<SettlementPayment> OrderRepository::addPaymentForSettlement(Settleme
                                                                         QString orderUid, QString settlementUid,
                                                                         QString storeUid, QString tenantUid) const
 {
-    return guarded<SettlementPayment>(
-        [coreApi = m_api, payment, orderUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<SettlementPayment> {
-            const auto body = payment.toTallyraCore();
-            auto call = coreApi->addPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
-            const auto wire = co_await std::move(call);
-            co_return SettlementPayment::fromTallyraCore(wire);
+    return guardedConvertedBody<SettlementPayment>(
+        payment, [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->addPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
         });
 }
 
@@ -478,11 +410,8 @@ QCoro::Task<QList<SettlementPayment>> OrderRepository::listPaymentsForSettlement
 QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentSettlement(SettlementCreate create, QString orderUid,
                                                                          QString storeUid, QString tenantUid) const
 {
-    return guarded<Settlement>([coreApi = m_api, create, orderUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Settlement::fromTallyraCore(wire);
+    return guardedConvertedBody<Settlement>(create, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->createOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
     });
 }
 
@@ -490,34 +419,25 @@ QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentRefundSettlement(S
                                                                                QString orderUid, QString storeUid,
                                                                                QString tenantUid) const
 {
-    return guarded<Settlement>([coreApi = m_api, refund, orderUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-        const auto body = refund.toTallyraCore();
-        auto call = coreApi->refundOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Settlement::fromTallyraCore(wire);
+    return guardedConvertedBody<Settlement>(refund, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->refundOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
     });
 }
 
 QCoro::Task<OrderDeliveryListResponse> OrderRepository::listDeliveriesForAnOrder(QString orderUid, QString storeUid,
                                                                                  QString tenantUid) const
 {
-    return guarded<OrderDeliveryListResponse>(
-        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDeliveryListResponse> {
-            auto call = coreApi->listDeliveriesForAndOrder(tenantUid, storeUid, orderUid);
-            const auto wire = co_await std::move(call);
-            co_return OrderDeliveryListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderDeliveryListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid] {
+        return coreApi->listDeliveriesForAndOrder(tenantUid, storeUid, orderUid);
+    });
 }
 
 QCoro::Task<OrderDelivery> OrderRepository::createOrderDelivery(OrderDeliveryCreate create, QString orderUid,
                                                                 QString storeUid, QString tenantUid) const
 {
-    return guarded<OrderDelivery>(
-        [coreApi = m_api, create, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDelivery> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createOrderDelivery(tenantUid, storeUid, orderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderDelivery::fromTallyraCore(wire);
+    return guardedConvertedBody<OrderDelivery>(
+        create, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createOrderDelivery(tenantUid, storeUid, orderUid, body);
         });
 }
 
@@ -539,9 +459,8 @@ QCoro::Task<OrderDelivery> OrderRepository::updateOrderDelivery(OrderDeliveryUpd
 QCoro::Task<void> OrderRepository::deleteOrderDelivery(QString deliveryUid, QString orderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
+        return coreApi->deleteOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
     });
 }
 
@@ -549,12 +468,9 @@ QCoro::Task<OrderDeliveryOptions> OrderRepository::fetchDeliveryOptions(OrderDel
                                                                         QString orderUid, QString storeUid,
                                                                         QString tenantUid) const
 {
-    return guarded<OrderDeliveryOptions>(
-        [coreApi = m_api, request, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDeliveryOptions> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->listOrderDeliveryOptions(tenantUid, storeUid, orderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderDeliveryOptions::fromTallyraCore(wire);
+    return guardedConvertedBody<OrderDeliveryOptions>(
+        request, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->listOrderDeliveryOptions(tenantUid, storeUid, orderUid, body);
         });
 }
 
@@ -562,12 +478,9 @@ QCoro::Task<OrderDeliveryServiceListResponse>
 OrderRepository::fetchDeliveryServices(OrderDeliveryServiceRequest request, QString orderUid, QString storeUid,
                                        QString tenantUid) const
 {
-    return guarded<OrderDeliveryServiceListResponse>(
-        [coreApi = m_api, request, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDeliveryServiceListResponse> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->listDeliveryServices(tenantUid, storeUid, orderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return OrderDeliveryServiceListResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<OrderDeliveryServiceListResponse>(
+        request, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->listDeliveryServices(tenantUid, storeUid, orderUid, body);
         });
 }
 
@@ -587,9 +500,8 @@ QCoro::Task<OrderDelivery> OrderRepository::createProfraktDeliveryForOrder(QStri
 QCoro::Task<void> OrderRepository::printProfraktLabelForOrder(QString deliveryUid, QString orderUid, QString storeUid,
                                                               QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->printProfraktLabelForOrder(tenantUid, storeUid, orderUid, deliveryUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
+        return coreApi->printProfraktLabelForOrder(tenantUid, storeUid, orderUid, deliveryUid);
     });
 }
 
@@ -618,10 +530,8 @@ QCoro::Task<void> OrderRepository::askForSubscriptionCustomerConsentOnOrder(QStr
 QCoro::Task<void> OrderRepository::updateSalesOrderReservations(OrderItemsReservationUpdate update,
                                                                 QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, update, tenantUid]() -> QCoro::Task<void> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateSalesOrderReservations(tenantUid, body);
-        co_await std::move(call);
+    return guardedConvertedBody<void>(update, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->updateSalesOrderReservations(tenantUid, body);
     });
 }
 

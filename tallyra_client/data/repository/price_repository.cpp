@@ -43,50 +43,34 @@ QCoro::Task<PricelistListResponse> PriceRepository::listPricelists(QString tenan
 
 QCoro::Task<Pricelist> PriceRepository::getPricelist(QString pricelistUid, QString tenantUid) const
 {
-    return guarded<Pricelist>([coreApi = m_api, pricelistUid, tenantUid]() -> QCoro::Task<Pricelist> {
-        auto call = coreApi->getPricelist(tenantUid, pricelistUid);
-        const auto wire = co_await std::move(call);
-        co_return Pricelist::fromTallyraCore(wire);
-    });
+    return guardedConverted<Pricelist>(
+        [coreApi = m_api, pricelistUid, tenantUid] { return coreApi->getPricelist(tenantUid, pricelistUid); });
 }
 
 QCoro::Task<Pricelist> PriceRepository::createPricelist(PricelistCreate create, QString tenantUid) const
 {
-    return guarded<Pricelist>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<Pricelist> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createPricelist(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Pricelist::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<Pricelist>(
+        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createPricelist(tenantUid, body); });
 }
 
 QCoro::Task<Pricelist> PriceRepository::updatePricelist(QString pricelistUid, PricelistUpdate update,
                                                         QString tenantUid) const
 {
-    return guarded<Pricelist>([coreApi = m_api, pricelistUid, update, tenantUid]() -> QCoro::Task<Pricelist> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updatePricelist(tenantUid, pricelistUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Pricelist::fromTallyraCore(wire);
+    return guardedConvertedBody<Pricelist>(update, [coreApi = m_api, pricelistUid, tenantUid](const auto& body) {
+        return coreApi->updatePricelist(tenantUid, pricelistUid, body);
     });
 }
 
 QCoro::Task<void> PriceRepository::deletePricelist(QString pricelistUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, pricelistUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deletePricelist(tenantUid, pricelistUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, pricelistUid, tenantUid] { return coreApi->deletePricelist(tenantUid, pricelistUid); });
 }
 
 QCoro::Task<PricelistPriceListResponse> PriceRepository::listPrices(QString pricelistUid, QString tenantUid) const
 {
-    return guarded<PricelistPriceListResponse>(
-        [coreApi = m_api, pricelistUid, tenantUid]() -> QCoro::Task<PricelistPriceListResponse> {
-            auto call = coreApi->listPrice(tenantUid, pricelistUid);
-            const auto wire = co_await std::move(call);
-            co_return PricelistPriceListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<PricelistPriceListResponse>(
+        [coreApi = m_api, pricelistUid, tenantUid] { return coreApi->listPrice(tenantUid, pricelistUid); });
 }
 
 QCoro::Task<PricelistPriceListResponse> PriceRepository::searchPrices(qint64 pageNumber, PricelistPriceSearch search,
@@ -107,24 +91,17 @@ QCoro::Task<PricelistPriceListResponse> PriceRepository::searchPrices(qint64 pag
 QCoro::Task<PricelistPrice> PriceRepository::createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
                                                                   QString tenantUid) const
 {
-    return guarded<PricelistPrice>([coreApi = m_api, create, pricelistUid, tenantUid]() -> QCoro::Task<PricelistPrice> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createPrice(tenantUid, pricelistUid, body);
-        const auto wire = co_await std::move(call);
-        co_return PricelistPrice::fromTallyraCore(wire);
+    return guardedConvertedBody<PricelistPrice>(create, [coreApi = m_api, pricelistUid, tenantUid](const auto& body) {
+        return coreApi->createPrice(tenantUid, pricelistUid, body);
     });
 }
 
 QCoro::Task<PriceBatchResult> PriceRepository::batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
                                                                  QString tenantUid) const
 {
-    return guarded<PriceBatchResult>(
-        [coreApi = m_api, batch, pricelistUid, tenantUid]() -> QCoro::Task<PriceBatchResult> {
-            const auto body = batch.toTallyraCore();
-            auto call = coreApi->batchCreatePrices(tenantUid, pricelistUid, body);
-            const auto wire = co_await std::move(call);
-            co_return PriceBatchResult::fromTallyraCore(wire);
-        });
+    return guardedConvertedBody<PriceBatchResult>(batch, [coreApi = m_api, pricelistUid, tenantUid](const auto& body) {
+        return coreApi->batchCreatePrices(tenantUid, pricelistUid, body);
+    });
 }
 
 } // namespace tallyra

@@ -35,11 +35,8 @@ QCoro::Task<QList<Printer>> PrinterRepository::searchPrintersForStore(QString st
 
 QCoro::Task<Printer> PrinterRepository::getPrinter(QString printerUid, QString tenantUid) const
 {
-    return guarded<Printer>([coreApi = m_api, printerUid, tenantUid]() -> QCoro::Task<Printer> {
-        auto call = coreApi->getPrinter(tenantUid, printerUid);
-        const auto wire = co_await std::move(call);
-        co_return Printer::fromTallyraCore(wire);
-    });
+    return guardedConverted<Printer>(
+        [coreApi = m_api, printerUid, tenantUid] { return coreApi->getPrinter(tenantUid, printerUid); });
 }
 
 } // namespace tallyra

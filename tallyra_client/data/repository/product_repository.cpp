@@ -85,10 +85,8 @@ QCoro::Task<StoreProductListResponse> ProductRepository::searchProductsForStore(
 QCoro::Task<StoreProduct> ProductRepository::getProductForStore(QString productUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guarded<StoreProduct>([coreApi = m_api, productUid, storeUid, tenantUid]() -> QCoro::Task<StoreProduct> {
-        auto call = coreApi->getProductForStore(tenantUid, storeUid, productUid);
-        const auto wire = co_await std::move(call);
-        co_return StoreProduct::fromTallyraCore(wire);
+    return guardedConverted<StoreProduct>([coreApi = m_api, productUid, storeUid, tenantUid] {
+        return coreApi->getProductForStore(tenantUid, storeUid, productUid);
     });
 }
 
@@ -122,12 +120,8 @@ QCoro::Task<ProductAddonListResponse> ProductRepository::listProductAddons(Produ
 
 QCoro::Task<ProductMediaListResponse> ProductRepository::listProductMedia(QString productUid, QString tenantUid) const
 {
-    return guarded<ProductMediaListResponse>(
-        [coreApi = m_api, productUid, tenantUid]() -> QCoro::Task<ProductMediaListResponse> {
-            auto call = coreApi->listProductMedia(tenantUid, productUid);
-            const auto wire = co_await std::move(call);
-            co_return ProductMediaListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ProductMediaListResponse>(
+        [coreApi = m_api, productUid, tenantUid] { return coreApi->listProductMedia(tenantUid, productUid); });
 }
 
 QCoro::Task<QList<ProductGroup>> ProductRepository::listAllProductGroups(QString tenantUid) const
@@ -152,10 +146,8 @@ QCoro::Task<BrandListResponse> ProductRepository::listBrands(QString tenantUid) 
 QCoro::Task<void> ProductRepository::printLabelForProduct(ProductBarcodePrint print, QString productUid,
                                                           QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, print, productUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = print.toTallyraCore();
-        auto call = coreApi->printProducts(tenantUid, productUid, body);
-        co_await std::move(call);
+    return guardedConvertedBody<void>(print, [coreApi = m_api, productUid, tenantUid](const auto& body) {
+        return coreApi->printProducts(tenantUid, productUid, body);
     });
 }
 

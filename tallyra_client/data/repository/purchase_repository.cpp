@@ -72,43 +72,33 @@ PurchaseRepository::listPurchaseRequests(ListPurchaseRequestsBody body, qint64 p
 QCoro::Task<PurchaseOrder> PurchaseRepository::getPurchaseOrder(QString purchaseOrderUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guarded<PurchaseOrder>(
-        [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
-            auto call = coreApi->getPurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return PurchaseOrder::fromTallyraCore(wire);
-        });
+    return guardedConverted<PurchaseOrder>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid] {
+        return coreApi->getPurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
+    });
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guarded<PurchaseOrder>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createPurchaseOrder(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return PurchaseOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<PurchaseOrder>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
+        return coreApi->createPurchaseOrder(tenantUid, storeUid, body);
     });
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrder(QString purchaseOrderUid, PurchaseOrderUpdate update,
                                                                    QString storeUid, QString tenantUid) const
 {
-    return guarded<PurchaseOrder>(
-        [coreApi = m_api, purchaseOrderUid, update, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updatePurchaseOrder(tenantUid, storeUid, purchaseOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return PurchaseOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<PurchaseOrder>(
+        update, [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updatePurchaseOrder(tenantUid, storeUid, purchaseOrderUid, body);
         });
 }
 
 QCoro::Task<void> PurchaseRepository::deletePurchaseOrder(QString purchaseOrderUid, QString storeUid,
                                                           QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deletePurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid] {
+        return coreApi->deletePurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
     });
 }
 
@@ -116,12 +106,9 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::addPurchaseOrderItem(PurchaseOrde
                                                                     QString purchaseOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return guarded<PurchaseOrder>(
-        [coreApi = m_api, item, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
-            const auto body = item.toTallyraCore();
-            auto call = coreApi->addPurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return PurchaseOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<PurchaseOrder>(
+        item, [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->addPurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, body);
         });
 }
 
@@ -130,24 +117,19 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString p
                                                                        QString purchaseOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guarded<PurchaseOrder>([coreApi = m_api, purchaseOrderItemUid, update, purchaseOrderUid, storeUid,
-                                   tenantUid]() -> QCoro::Task<PurchaseOrder> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updatePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return PurchaseOrder::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<PurchaseOrder>(
+        update, [coreApi = m_api, purchaseOrderItemUid, purchaseOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updatePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
+        });
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::removePurchaseOrderItem(QString purchaseOrderItemUid,
                                                                        QString purchaseOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guarded<PurchaseOrder>(
-        [coreApi = m_api, purchaseOrderItemUid, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<PurchaseOrder> {
-            auto call = coreApi->removePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid);
-            const auto wire = co_await std::move(call);
-            co_return PurchaseOrder::fromTallyraCore(wire);
+    return guardedConverted<PurchaseOrder>(
+        [coreApi = m_api, purchaseOrderItemUid, purchaseOrderUid, storeUid, tenantUid] {
+            return coreApi->removePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid);
         });
 }
 
@@ -191,12 +173,9 @@ QCoro::Task<void> PurchaseRepository::sendPurchaseOrderEmail(QString email, QStr
 QCoro::Task<Base64EncodedFile> PurchaseRepository::getPurchaseOrderAsPdf(QString purchaseOrderUid, QString storeUid,
                                                                          QString tenantUid) const
 {
-    return guarded<Base64EncodedFile>(
-        [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-            auto call = coreApi->getPurchaseOrderAsPdf(tenantUid, storeUid, purchaseOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return Base64EncodedFile::fromTallyraCore(wire);
-        });
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid] {
+        return coreApi->getPurchaseOrderAsPdf(tenantUid, storeUid, purchaseOrderUid);
+    });
 }
 
 } // namespace tallyra

@@ -26,40 +26,30 @@ ReceiptRepository::ReceiptRepository(std::shared_ptr<const api::CoreApi> api) : 
 
 QCoro::Task<ReceiptListResponse> ReceiptRepository::listOrderReceiptsOnOrder(QString orderUid, QString tenantUid) const
 {
-    return guarded<ReceiptListResponse>([coreApi = m_api, orderUid, tenantUid]() -> QCoro::Task<ReceiptListResponse> {
-        auto call = coreApi->listOrderReceiptsOnOrder(tenantUid, orderUid);
-        const auto wire = co_await std::move(call);
-        co_return ReceiptListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<ReceiptListResponse>(
+        [coreApi = m_api, orderUid, tenantUid] { return coreApi->listOrderReceiptsOnOrder(tenantUid, orderUid); });
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::getReceipt(QString receiptUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guarded<ReceiptResponse>(
-        [coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<ReceiptResponse> {
-            auto call = coreApi->getReceipt(tenantUid, storeUid, receiptUid);
-            const auto wire = co_await std::move(call);
-            co_return ReceiptResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ReceiptResponse>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
+        return coreApi->getReceipt(tenantUid, storeUid, receiptUid);
+    });
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::createReceiptOnOrder(ReceiptCreateRequest create, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guarded<ReceiptResponse>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<ReceiptResponse> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createReceiptOnOrder(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ReceiptResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<ReceiptResponse>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
+        return coreApi->createReceiptOnOrder(tenantUid, storeUid, body);
     });
 }
 
 QCoro::Task<void> ReceiptRepository::deleteReceipt(QString receiptUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteReceipt(tenantUid, storeUid, receiptUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
+        return coreApi->deleteReceipt(tenantUid, storeUid, receiptUid);
     });
 }
 
@@ -67,46 +57,36 @@ QCoro::Task<Settlement> ReceiptRepository::getSettlementOnReceipt(std::optional<
                                                                   QString settlementUid, QString storeUid,
                                                                   QString tenantUid) const
 {
-    return guarded<Settlement>(
-        [coreApi = m_api, checkStatus, receiptUid, settlementUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-            auto call = coreApi->getSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, checkStatus);
-            const auto wire = co_await std::move(call);
-            co_return Settlement::fromTallyraCore(wire);
-        });
+    return guardedConverted<Settlement>([coreApi = m_api, checkStatus, receiptUid, settlementUid, storeUid, tenantUid] {
+        return coreApi->getSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, checkStatus);
+    });
 }
 
 QCoro::Task<Settlement> ReceiptRepository::createSettlementOnReceipt(SettlementCreate create, QString receiptUid,
                                                                      QString storeUid, QString tenantUid) const
 {
-    return guarded<Settlement>([coreApi = m_api, create, receiptUid, storeUid, tenantUid]() -> QCoro::Task<Settlement> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createSettlementOnReceipt(tenantUid, storeUid, receiptUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Settlement::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<Settlement>(
+        create, [coreApi = m_api, receiptUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createSettlementOnReceipt(tenantUid, storeUid, receiptUid, body);
+        });
 }
 
 QCoro::Task<void> ReceiptRepository::deleteSettlementOnReceipt(QString receiptUid, QString settlementUid,
                                                                QString storeUid, QString tenantUid,
                                                                std::optional<bool> forceDelete) const
 {
-    return guarded<void>(
-        [coreApi = m_api, receiptUid, settlementUid, storeUid, tenantUid, forceDelete]() -> QCoro::Task<void> {
-            auto call = coreApi->deleteSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, forceDelete);
-            co_await std::move(call);
-        });
+    return guardedConverted<void>([coreApi = m_api, receiptUid, settlementUid, storeUid, tenantUid, forceDelete] {
+        return coreApi->deleteSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, forceDelete);
+    });
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::createCaptureOnReceipt(ReceiptCaptureCreateRequest capture,
                                                                        QString receiptUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guarded<ReceiptResponse>(
-        [coreApi = m_api, capture, receiptUid, storeUid, tenantUid]() -> QCoro::Task<ReceiptResponse> {
-            const auto body = capture.toTallyraCore();
-            auto call = coreApi->createCaptureOnReceipt(tenantUid, storeUid, receiptUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ReceiptResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<ReceiptResponse>(
+        capture, [coreApi = m_api, receiptUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createCaptureOnReceipt(tenantUid, storeUid, receiptUid, body);
         });
 }
 
@@ -145,10 +125,8 @@ QCoro::Task<QByteArray> ReceiptRepository::getReceiptPdf(QString receiptUid, QSt
 QCoro::Task<void> ReceiptRepository::printReceipt(OrderPrintRequest print, QString receiptUid, QString storeUid,
                                                   QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, print, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = print.toTallyraCore();
-        auto call = coreApi->printOrderReceipt(tenantUid, storeUid, receiptUid, body);
-        co_await std::move(call);
+    return guardedConvertedBody<void>(print, [coreApi = m_api, receiptUid, storeUid, tenantUid](const auto& body) {
+        return coreApi->printOrderReceipt(tenantUid, storeUid, receiptUid, body);
     });
 }
 

@@ -37,42 +37,33 @@ QCoro::Task<ReceivementListResponse> ReceivementRepository::listReceivements(QSt
 QCoro::Task<Receivement> ReceivementRepository::getReceivement(QString receivementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return guarded<Receivement>([coreApi = m_api, receivementUid, storeUid, tenantUid]() -> QCoro::Task<Receivement> {
-        auto call = coreApi->getReceivement(tenantUid, storeUid, receivementUid);
-        const auto wire = co_await std::move(call);
-        co_return Receivement::fromTallyraCore(wire);
+    return guardedConverted<Receivement>([coreApi = m_api, receivementUid, storeUid, tenantUid] {
+        return coreApi->getReceivement(tenantUid, storeUid, receivementUid);
     });
 }
 
 QCoro::Task<Receivement> ReceivementRepository::createReceivement(ReceivementCreate create, QString storeUid,
                                                                   QString tenantUid) const
 {
-    return guarded<Receivement>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<Receivement> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createReceivement(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Receivement::fromTallyraCore(wire);
+    return guardedConvertedBody<Receivement>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
+        return coreApi->createReceivement(tenantUid, storeUid, body);
     });
 }
 
 QCoro::Task<Receivement> ReceivementRepository::updateReceivement(QString receivementUid, ReceivementUpdate update,
                                                                   QString storeUid, QString tenantUid) const
 {
-    return guarded<Receivement>(
-        [coreApi = m_api, receivementUid, update, storeUid, tenantUid]() -> QCoro::Task<Receivement> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateReceivement(tenantUid, storeUid, receivementUid, body);
-            const auto wire = co_await std::move(call);
-            co_return Receivement::fromTallyraCore(wire);
+    return guardedConvertedBody<Receivement>(
+        update, [coreApi = m_api, receivementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateReceivement(tenantUid, storeUid, receivementUid, body);
         });
 }
 
 QCoro::Task<void> ReceivementRepository::deleteReceivement(QString receivementUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, receivementUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteReceivement(tenantUid, storeUid, receivementUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, receivementUid, storeUid, tenantUid] {
+        return coreApi->deleteReceivement(tenantUid, storeUid, receivementUid);
     });
 }
 
@@ -80,12 +71,9 @@ QCoro::Task<ReceivementItem> ReceivementRepository::createReceivementItem(Receiv
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return guarded<ReceivementItem>(
-        [coreApi = m_api, item, receivementUid, storeUid, tenantUid]() -> QCoro::Task<ReceivementItem> {
-            const auto body = item.toTallyraCore();
-            auto call = coreApi->createReceivementItem(tenantUid, storeUid, receivementUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ReceivementItem::fromTallyraCore(wire);
+    return guardedConvertedBody<ReceivementItem>(
+        item, [coreApi = m_api, receivementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createReceivementItem(tenantUid, storeUid, receivementUid, body);
         });
 }
 
@@ -94,34 +82,28 @@ QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(Receiv
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return guarded<ReceivementItem>([coreApi = m_api, update, receivementItemUid, receivementUid, storeUid,
-                                     tenantUid]() -> QCoro::Task<ReceivementItem> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ReceivementItem::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<ReceivementItem>(
+        update, [coreApi = m_api, receivementItemUid, receivementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid, body);
+        });
 }
 
 QCoro::Task<void> ReceivementRepository::deleteReceivementItem(QString receivementItemUid, QString receivementUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guarded<void>(
-        [coreApi = m_api, receivementItemUid, receivementUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-            auto call = coreApi->deleteReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid);
-            co_await std::move(call);
-        });
+    return guardedConverted<void>([coreApi = m_api, receivementItemUid, receivementUid, storeUid, tenantUid] {
+        return coreApi->deleteReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid);
+    });
 }
 
 QCoro::Task<void> ReceivementRepository::sendReceivementToEmail(EmailNotificationRequest request,
                                                                 QString receivementUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, request, receivementUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->sendEmailOfReceivement(tenantUid, storeUid, receivementUid, body);
-        co_await std::move(call);
-    });
+    return guardedConvertedBody<void>(
+        request, [coreApi = m_api, receivementUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->sendEmailOfReceivement(tenantUid, storeUid, receivementUid, body);
+        });
 }
 
 } // namespace tallyra

@@ -156,22 +156,17 @@ ReportsRepository::getTurnoverReportForOrders(api::DateTime fromDate, QString pr
 QCoro::Task<Base64EncodedFile> ReportsRepository::getZReport(api::DateTime day, QString storeUid, QString tenantUid,
                                                              QString tillUid) const
 {
-    return guarded<Base64EncodedFile>(
-        [coreApi = m_api, day, storeUid, tenantUid, tillUid]() -> QCoro::Task<Base64EncodedFile> {
-            auto call = coreApi->getXZReportAsFile(tenantUid, storeUid, tillUid, day);
-            const auto wire = co_await std::move(call);
-            co_return Base64EncodedFile::fromTallyraCore(wire);
-        });
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, day, storeUid, tenantUid, tillUid] {
+        return coreApi->getXZReportAsFile(tenantUid, storeUid, tillUid, day);
+    });
 }
 
 QCoro::Task<Base64EncodedFile> ReportsRepository::getCashControlPerTillAndPaymentmethodAsFile(api::DateTime day,
                                                                                               QString storeUid,
                                                                                               QString tenantUid) const
 {
-    return guarded<Base64EncodedFile>([coreApi = m_api, day, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-        auto call = coreApi->getCashControlPerTillAndPaymentmethodAsFile(tenantUid, storeUid, day);
-        const auto wire = co_await std::move(call);
-        co_return Base64EncodedFile::fromTallyraCore(wire);
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, day, storeUid, tenantUid] {
+        return coreApi->getCashControlPerTillAndPaymentmethodAsFile(tenantUid, storeUid, day);
     });
 }
 

@@ -42,6 +42,40 @@ QCoro::Task<Result> guarded(std::function<QCoro::Task<Result>()> body)
     handleException(failure);
 }
 
+// guarded for the usual operation: call() makes the one API call and its answer becomes a Result
+// through Result::fromTallyraCore (a void Result drops it). call is kept in the task's frame while it runs, so the
+// arguments it captures live as long as the call.
+template <class Result, class Call>
+QCoro::Task<Result> guardedConverted(Call call)
+{
+    return guarded<Result>([call = std::move(call)]() -> QCoro::Task<Result> {
+        auto task = call();
+        if constexpr (std::is_void_v<Result>) {
+            co_await std::move(task);
+        } else {
+            const auto wire = co_await std::move(task);
+            co_return Result::fromTallyraCore(wire);
+        }
+    });
+}
+
+// guardedConverted for an operation that sends a request: its body (request.toTallyraCore(), made
+// inside the guard) stays in the task's frame while call(body) runs.
+template <class Result, class Request, class Call>
+QCoro::Task<Result> guardedConvertedBody(Request request, Call call)
+{
+    return guarded<Result>([request = std::move(request), call = std::move(call)]() -> QCoro::Task<Result> {
+        const auto body = request.toTallyraCore();
+        auto task = call(body);
+        if constexpr (std::is_void_v<Result>) {
+            co_await std::move(task);
+        } else {
+            const auto wire = co_await std::move(task);
+            co_return Result::fromTallyraCore(wire);
+        }
+    });
+}
+
 // No collection reads more pages than this, whatever the answers claim.
 inline constexpr qint64 kCollectedPagesBound = 1000;
 

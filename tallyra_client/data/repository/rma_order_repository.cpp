@@ -37,71 +37,52 @@ QCoro::Task<RMAOrderListResponse> RMAOrderRepository::listRMAOrders(qint64 pageN
 
 QCoro::Task<RMAOrder> RMAOrderRepository::getRMAOrder(QString rmaOrderUid, QString tenantUid) const
 {
-    return guarded<RMAOrder>([coreApi = m_api, rmaOrderUid, tenantUid]() -> QCoro::Task<RMAOrder> {
-        auto call = coreApi->getRMAOrder(tenantUid, rmaOrderUid);
-        const auto wire = co_await std::move(call);
-        co_return RMAOrder::fromTallyraCore(wire);
-    });
+    return guardedConverted<RMAOrder>(
+        [coreApi = m_api, rmaOrderUid, tenantUid] { return coreApi->getRMAOrder(tenantUid, rmaOrderUid); });
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrder(RMAOrderCreate create, QString tenantUid) const
 {
-    return guarded<RMAOrder>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<RMAOrder> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createRMAOrder(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return RMAOrder::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<RMAOrder>(
+        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createRMAOrder(tenantUid, body); });
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrder(RMAOrderUpdate update, QString rmaOrderUid,
                                                          QString tenantUid) const
 {
-    return guarded<RMAOrder>([coreApi = m_api, update, rmaOrderUid, tenantUid]() -> QCoro::Task<RMAOrder> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateRMAOrder(tenantUid, rmaOrderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return RMAOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<RMAOrder>(update, [coreApi = m_api, rmaOrderUid, tenantUid](const auto& body) {
+        return coreApi->updateRMAOrder(tenantUid, rmaOrderUid, body);
     });
 }
 
 QCoro::Task<void> RMAOrderRepository::deleteRMAOrder(QString rmaOrderUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, rmaOrderUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteRMAOrder(tenantUid, rmaOrderUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, rmaOrderUid, tenantUid] { return coreApi->deleteRMAOrder(tenantUid, rmaOrderUid); });
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrderItem(RMAOrderItemCreate item, QString rmaOrderUid,
                                                              QString tenantUid) const
 {
-    return guarded<RMAOrder>([coreApi = m_api, item, rmaOrderUid, tenantUid]() -> QCoro::Task<RMAOrder> {
-        const auto body = item.toTallyraCore();
-        auto call = coreApi->createRMAOrderItem(tenantUid, rmaOrderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return RMAOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<RMAOrder>(item, [coreApi = m_api, rmaOrderUid, tenantUid](const auto& body) {
+        return coreApi->createRMAOrderItem(tenantUid, rmaOrderUid, body);
     });
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrderItem(RMAOrderItemUpdate update, QString rmaOrderItemUid,
                                                              QString rmaOrderUid, QString tenantUid) const
 {
-    return guarded<RMAOrder>(
-        [coreApi = m_api, update, rmaOrderItemUid, rmaOrderUid, tenantUid]() -> QCoro::Task<RMAOrder> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateRMAOrderItem(tenantUid, rmaOrderUid, rmaOrderItemUid, body);
-            const auto wire = co_await std::move(call);
-            co_return RMAOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<RMAOrder>(
+        update, [coreApi = m_api, rmaOrderItemUid, rmaOrderUid, tenantUid](const auto& body) {
+            return coreApi->updateRMAOrderItem(tenantUid, rmaOrderUid, rmaOrderItemUid, body);
         });
 }
 
 QCoro::Task<void> RMAOrderRepository::deleteRMAOrderItem(QString rmaOrderItemUid, QString rmaOrderUid,
                                                          QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, rmaOrderItemUid, rmaOrderUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteRMAOrderItem(tenantUid, rmaOrderUid, rmaOrderItemUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, rmaOrderItemUid, rmaOrderUid, tenantUid] {
+        return coreApi->deleteRMAOrderItem(tenantUid, rmaOrderUid, rmaOrderItemUid);
     });
 }
 
@@ -117,22 +98,17 @@ QCoro::Task<QByteArray> RMAOrderRepository::finalizeRMAOrder(QString rmaOrderUid
 QCoro::Task<Base64EncodedFile> RMAOrderRepository::downloadRMAOrderPDF(QList<QString> assetUids, QString rmaOrderUid,
                                                                        QString tenantUid) const
 {
-    return guarded<Base64EncodedFile>(
-        [coreApi = m_api, assetUids, rmaOrderUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-            auto call = coreApi->downloadRMAOrder(tenantUid, rmaOrderUid, assetUids);
-            const auto wire = co_await std::move(call);
-            co_return Base64EncodedFile::fromTallyraCore(wire);
-        });
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, assetUids, rmaOrderUid, tenantUid] {
+        return coreApi->downloadRMAOrder(tenantUid, rmaOrderUid, assetUids);
+    });
 }
 
 QCoro::Task<void> RMAOrderRepository::sendRMAOrderToSupplierByEmail(QList<QString> assetUids,
                                                                     EmailNotificationRequest request,
                                                                     QString rmaOrderUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, assetUids, request, rmaOrderUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->sendRMAOrderToSupplierByEmail(tenantUid, rmaOrderUid, body, assetUids);
-        co_await std::move(call);
+    return guardedConvertedBody<void>(request, [coreApi = m_api, assetUids, rmaOrderUid, tenantUid](const auto& body) {
+        return coreApi->sendRMAOrderToSupplierByEmail(tenantUid, rmaOrderUid, body, assetUids);
     });
 }
 

@@ -54,21 +54,16 @@ ServiceRepository::ServiceRepository(std::shared_ptr<const api::CoreApi> api) : 
 QCoro::Task<ServiceOrder> ServiceRepository::getServiceOrder(QString serviceOrderUid, QString storeUid,
                                                              QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
-        [coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-            auto call = coreApi->getServiceOrder(tenantUid, storeUid, serviceOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrder::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceOrder>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid] {
+        return coreApi->getServiceOrder(tenantUid, storeUid, serviceOrderUid);
+    });
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::getServiceOrderByNumber(QString serviceNumber, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guarded<ServiceOrder>([coreApi = m_api, serviceNumber, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-        auto call = coreApi->getServiceOrderByNumber(tenantUid, storeUid, serviceNumber);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrder::fromTallyraCore(wire);
+    return guardedConverted<ServiceOrder>([coreApi = m_api, serviceNumber, storeUid, tenantUid] {
+        return coreApi->getServiceOrderByNumber(tenantUid, storeUid, serviceNumber);
     });
 }
 
@@ -115,22 +110,16 @@ ServiceRepository::searchForServiceOrdersInAllStoresAsExcel(ServiceOrderSearch s
 QCoro::Task<ServiceOrderCounts> ServiceRepository::getCountOfServiceOrders(ServiceOrderCountsRequest request,
                                                                            QString tenantUid) const
 {
-    return guarded<ServiceOrderCounts>([coreApi = m_api, request, tenantUid]() -> QCoro::Task<ServiceOrderCounts> {
-        const auto body = request.toTallyraCore();
-        auto call = coreApi->getCountOfServiceOrders(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrderCounts::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrderCounts>(request, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->getCountOfServiceOrders(tenantUid, body);
     });
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::createServiceOrder(ServiceOrderCreate create, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guarded<ServiceOrder>([coreApi = m_api, create, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createServiceOrder(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrder>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
+        return coreApi->createServiceOrder(tenantUid, storeUid, body);
     });
 }
 
@@ -181,12 +170,9 @@ QCoro::Task<ServiceOrder> ServiceRepository::assignServiceOrder(QString assigned
 QCoro::Task<ServiceOrder> ServiceRepository::addServiceOrderItem(ServiceOrderItemCreate item, QString serviceOrderUid,
                                                                  QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
-        [coreApi = m_api, item, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-            const auto body = item.toTallyraCore();
-            auto call = coreApi->addServiceOrderItem(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrder>(
+        item, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->addServiceOrderItem(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
@@ -195,23 +181,18 @@ QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrderItem(ServiceOrder
                                                                     QString serviceOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return guarded<ServiceOrder>([coreApi = m_api, update, serviceOrderItemUid, serviceOrderUid, storeUid,
-                                  tenantUid]() -> QCoro::Task<ServiceOrder> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateServiceOrderItem(tenantUid, storeUid, serviceOrderUid, serviceOrderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrder::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<ServiceOrder>(
+        update, [coreApi = m_api, serviceOrderItemUid, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateServiceOrderItem(tenantUid, storeUid, serviceOrderUid, serviceOrderItemUid, body);
+        });
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceOrderItem(QString serviceOrderItemUid, QString serviceOrderUid,
                                                             QString storeUid, QString tenantUid) const
 {
-    return guarded<void>(
-        [coreApi = m_api, serviceOrderItemUid, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-            auto call = coreApi->deleteServiceOrderItem(tenantUid, storeUid, serviceOrderUid, serviceOrderItemUid);
-            co_await std::move(call);
-        });
+    return guardedConverted<void>([coreApi = m_api, serviceOrderItemUid, serviceOrderUid, storeUid, tenantUid] {
+        return coreApi->deleteServiceOrderItem(tenantUid, storeUid, serviceOrderUid, serviceOrderItemUid);
+    });
 }
 
 QCoro::Task<Order> ServiceRepository::createSalesOrderForServiceOrder(QString serviceOrderUid, QString storeUid,
@@ -229,12 +210,9 @@ QCoro::Task<OrderListResponse> ServiceRepository::listSalesOrdersForServiceOrder
                                                                                  QString storeUid,
                                                                                  QString tenantUid) const
 {
-    return guarded<OrderListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<OrderListResponse> {
-            auto call = coreApi->listSalesOrdersForServiceOrder(tenantUid, storeUid, serviceOrderUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return OrderListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<OrderListResponse>([coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
+        return coreApi->listSalesOrdersForServiceOrder(tenantUid, storeUid, serviceOrderUid, pageNumber);
+    });
 }
 
 QCoro::Task<QList<Order>>
@@ -250,12 +228,9 @@ ServiceRepository::listAllSalesOrdersForServiceOrder(QString serviceOrderUid, QS
 QCoro::Task<ServiceOrderLinkListResponse>
 ServiceRepository::listServiceOrdersForOrder(QString orderUid, qint64 pageNumber, QString tenantUid) const
 {
-    return guarded<ServiceOrderLinkListResponse>(
-        [coreApi = m_api, orderUid, pageNumber, tenantUid]() -> QCoro::Task<ServiceOrderLinkListResponse> {
-            auto call = coreApi->listServiceOrdersForOrder(tenantUid, orderUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrderLinkListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceOrderLinkListResponse>([coreApi = m_api, orderUid, pageNumber, tenantUid] {
+        return coreApi->listServiceOrdersForOrder(tenantUid, orderUid, pageNumber);
+    });
 }
 
 QCoro::Task<QList<ServiceOrderLink>> ServiceRepository::listAllServiceOrdersForOrder(QString orderUid,

@@ -39,12 +39,8 @@ constexpr qint64 kActiveWorkshopsPageSize = 100;
 
 QCoro::Task<ServiceTypeListResponse> ServiceRepository::listServiceTypes(qint64 pageNumber, QString tenantUid) const
 {
-    return guarded<ServiceTypeListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceTypeListResponse> {
-            auto call = coreApi->listServiceTypes(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceTypeListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceTypeListResponse>(
+        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceTypes(tenantUid, pageNumber); });
 }
 
 QCoro::Task<QList<ServiceType>> ServiceRepository::listAllServiceTypes(QString tenantUid) const
@@ -60,12 +56,9 @@ QCoro::Task<ServiceJobTypeListResponse> ServiceRepository::listServiceJobTypes(q
                                                                                std::optional<QString> serviceTypeUid,
                                                                                QString tenantUid) const
 {
-    return guarded<ServiceJobTypeListResponse>(
-        [coreApi = m_api, pageNumber, serviceTypeUid, tenantUid]() -> QCoro::Task<ServiceJobTypeListResponse> {
-            auto call = coreApi->listServiceJobTypes(tenantUid, pageNumber, serviceTypeUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceJobTypeListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceJobTypeListResponse>([coreApi = m_api, pageNumber, serviceTypeUid, tenantUid] {
+        return coreApi->listServiceJobTypes(tenantUid, pageNumber, serviceTypeUid);
+    });
 }
 
 QCoro::Task<QList<ServiceJobType>>
@@ -81,11 +74,9 @@ ServiceRepository::listAllServiceJobTypes(QString tenantUid, std::optional<QStri
 QCoro::Task<ServiceFormListResponse> ServiceRepository::listServiceForms(bool includeArchived, qint64 pageNumber,
                                                                          QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceFormListResponse>(
-        [coreApi = m_api, includeArchived, pageNumber, storeUid, tenantUid]() -> QCoro::Task<ServiceFormListResponse> {
-            auto call = coreApi->listServiceForms(tenantUid, storeUid, includeArchived, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceFormListResponse::fromTallyraCore(wire);
+    return guardedConverted<ServiceFormListResponse>(
+        [coreApi = m_api, includeArchived, pageNumber, storeUid, tenantUid] {
+            return coreApi->listServiceForms(tenantUid, storeUid, includeArchived, pageNumber);
         });
 }
 
@@ -102,12 +93,8 @@ QCoro::Task<QList<ServiceForm>> ServiceRepository::listAllServiceForms(QString s
 QCoro::Task<ServiceFormFieldListResponse> ServiceRepository::listServiceFormFields(qint64 pageNumber,
                                                                                    QString tenantUid) const
 {
-    return guarded<ServiceFormFieldListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceFormFieldListResponse> {
-            auto call = coreApi->listServiceFormFields(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceFormFieldListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceFormFieldListResponse>(
+        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceFormFields(tenantUid, pageNumber); });
 }
 
 QCoro::Task<QList<ServiceFormField>> ServiceRepository::listAllServiceFormFields(QString tenantUid) const
@@ -122,12 +109,8 @@ QCoro::Task<QList<ServiceFormField>> ServiceRepository::listAllServiceFormFields
 QCoro::Task<ServiceStatusListResponse> ServiceRepository::listServiceStatuses(qint64 pageNumber,
                                                                               QString tenantUid) const
 {
-    return guarded<ServiceStatusListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceStatusListResponse> {
-            auto call = coreApi->listServiceStatus(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceStatusListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceStatusListResponse>(
+        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceStatus(tenantUid, pageNumber); });
 }
 
 QCoro::Task<QList<ServiceStatus>> ServiceRepository::listAllServiceStatuses(QString tenantUid) const
@@ -142,12 +125,8 @@ QCoro::Task<QList<ServiceStatus>> ServiceRepository::listAllServiceStatuses(QStr
 QCoro::Task<ServiceStatusRuleListResponse> ServiceRepository::listServiceStatusRules(qint64 pageNumber,
                                                                                      QString tenantUid) const
 {
-    return guarded<ServiceStatusRuleListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceStatusRuleListResponse> {
-            auto call = coreApi->listServiceStatusRules(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceStatusRuleListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceStatusRuleListResponse>(
+        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceStatusRules(tenantUid, pageNumber); });
 }
 
 QCoro::Task<QList<ServiceStatusRule>> ServiceRepository::listAllServiceStatusRules(QString tenantUid) const
@@ -162,12 +141,9 @@ QCoro::Task<QList<ServiceStatusRule>> ServiceRepository::listAllServiceStatusRul
 QCoro::Task<ServiceTemplateVariableListResponse>
 ServiceRepository::listServiceTemplateVariables(qint64 pageNumber, QString tenantUid) const
 {
-    return guarded<ServiceTemplateVariableListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceTemplateVariableListResponse> {
-            auto call = coreApi->listServiceTemplateVariables(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceTemplateVariableListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceTemplateVariableListResponse>([coreApi = m_api, pageNumber, tenantUid] {
+        return coreApi->listServiceTemplateVariables(tenantUid, pageNumber);
+    });
 }
 
 QCoro::Task<QList<ServiceTemplateVariable>> ServiceRepository::listAllServiceTemplateVariables(QString tenantUid) const
@@ -182,12 +158,8 @@ QCoro::Task<QList<ServiceTemplateVariable>> ServiceRepository::listAllServiceTem
 QCoro::Task<ServiceSavedListListResponse> ServiceRepository::listServiceSavedLists(qint64 pageNumber,
                                                                                    QString tenantUid) const
 {
-    return guarded<ServiceSavedListListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceSavedListListResponse> {
-            auto call = coreApi->listServiceSavedLists(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceSavedListListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceSavedListListResponse>(
+        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceSavedLists(tenantUid, pageNumber); });
 }
 
 QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists(QString tenantUid) const
@@ -202,31 +174,23 @@ QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists
 QCoro::Task<ServiceSavedList> ServiceRepository::createServiceSavedList(ServiceSavedListCreate create,
                                                                         QString tenantUid) const
 {
-    return guarded<ServiceSavedList>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<ServiceSavedList> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createServiceSavedList(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceSavedList::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceSavedList>(create, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->createServiceSavedList(tenantUid, body);
     });
 }
 
 QCoro::Task<ServiceSavedList> ServiceRepository::updateServiceSavedList(ServiceSavedListUpdate update,
                                                                         QString savedListUid, QString tenantUid) const
 {
-    return guarded<ServiceSavedList>(
-        [coreApi = m_api, update, savedListUid, tenantUid]() -> QCoro::Task<ServiceSavedList> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateServiceSavedList(tenantUid, savedListUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceSavedList::fromTallyraCore(wire);
-        });
+    return guardedConvertedBody<ServiceSavedList>(update, [coreApi = m_api, savedListUid, tenantUid](const auto& body) {
+        return coreApi->updateServiceSavedList(tenantUid, savedListUid, body);
+    });
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceSavedList(QString savedListUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, savedListUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteServiceSavedList(tenantUid, savedListUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, savedListUid, tenantUid] {
+        return coreApi->deleteServiceSavedList(tenantUid, savedListUid);
     });
 }
 
@@ -246,12 +210,9 @@ QCoro::Task<QList<ServiceHoliday>> ServiceRepository::listServiceHolidays(QStrin
 QCoro::Task<InsuranceCompanyListResponse>
 ServiceRepository::listInsuranceCompanies(std::optional<bool> deprecated, qint64 pageNumber, QString tenantUid) const
 {
-    return guarded<InsuranceCompanyListResponse>(
-        [coreApi = m_api, deprecated, pageNumber, tenantUid]() -> QCoro::Task<InsuranceCompanyListResponse> {
-            auto call = coreApi->listInsuranceCompanies(tenantUid, pageNumber, deprecated);
-            const auto wire = co_await std::move(call);
-            co_return InsuranceCompanyListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<InsuranceCompanyListResponse>([coreApi = m_api, deprecated, pageNumber, tenantUid] {
+        return coreApi->listInsuranceCompanies(tenantUid, pageNumber, deprecated);
+    });
 }
 
 QCoro::Task<QList<InsuranceCompany>> ServiceRepository::listAllInsuranceCompanies(QString tenantUid,
@@ -293,63 +254,46 @@ QCoro::Task<QList<ServiceExternalWorkshop>> ServiceRepository::listAllActiveExte
 
 QCoro::Task<ServiceSettings> ServiceRepository::getServiceSettings(QString tenantUid) const
 {
-    return guarded<ServiceSettings>([coreApi = m_api, tenantUid]() -> QCoro::Task<ServiceSettings> {
-        auto call = coreApi->getServiceSettings(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return ServiceSettings::fromTallyraCore(wire);
-    });
+    return guardedConverted<ServiceSettings>(
+        [coreApi = m_api, tenantUid] { return coreApi->getServiceSettings(tenantUid); });
 }
 
 QCoro::Task<ServiceStoreSettings> ServiceRepository::getStoreServiceSettings(QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceStoreSettings>([coreApi = m_api, storeUid, tenantUid]() -> QCoro::Task<ServiceStoreSettings> {
-        auto call = coreApi->getStoreServiceSettings(tenantUid, storeUid);
-        const auto wire = co_await std::move(call);
-        co_return ServiceStoreSettings::fromTallyraCore(wire);
-    });
+    return guardedConverted<ServiceStoreSettings>(
+        [coreApi = m_api, storeUid, tenantUid] { return coreApi->getStoreServiceSettings(tenantUid, storeUid); });
 }
 
 QCoro::Task<ServiceStoreListResponse> ServiceRepository::listServiceOrderStores(QString tenantUid) const
 {
-    return guarded<ServiceStoreListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<ServiceStoreListResponse> {
-        auto call = coreApi->listServiceOrderStores(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return ServiceStoreListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<ServiceStoreListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listServiceOrderStores(tenantUid); });
 }
 
 QCoro::Task<ServiceAssigneeListResponse>
 ServiceRepository::listServiceOrderAssignees(std::optional<QString> query, QString storeUid, QString tenantUid,
                                              std::optional<QString> serviceOrderUid) const
 {
-    return guarded<ServiceAssigneeListResponse>(
-        [coreApi = m_api, query, storeUid, tenantUid, serviceOrderUid]() -> QCoro::Task<ServiceAssigneeListResponse> {
-            auto call = coreApi->listServiceOrderAssignees(tenantUid, storeUid, query, serviceOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceAssigneeListResponse::fromTallyraCore(wire);
+    return guardedConverted<ServiceAssigneeListResponse>(
+        [coreApi = m_api, query, storeUid, tenantUid, serviceOrderUid] {
+            return coreApi->listServiceOrderAssignees(tenantUid, storeUid, query, serviceOrderUid);
         });
 }
 
 QCoro::Task<ServiceTypeTurnaround> ServiceRepository::getServiceTypeTurnaround(QString serviceTypeUid, QString storeUid,
                                                                                QString tenantUid) const
 {
-    return guarded<ServiceTypeTurnaround>(
-        [coreApi = m_api, serviceTypeUid, storeUid, tenantUid]() -> QCoro::Task<ServiceTypeTurnaround> {
-            auto call = coreApi->getServiceTypeTurnaround(tenantUid, storeUid, serviceTypeUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceTypeTurnaround::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceTypeTurnaround>([coreApi = m_api, serviceTypeUid, storeUid, tenantUid] {
+        return coreApi->getServiceTypeTurnaround(tenantUid, storeUid, serviceTypeUid);
+    });
 }
 
 QCoro::Task<ServiceFormResolved> ServiceRepository::getServiceOrderIntakeForm(QString serviceTypeUid, QString storeUid,
                                                                               QString tenantUid) const
 {
-    return guarded<ServiceFormResolved>(
-        [coreApi = m_api, serviceTypeUid, storeUid, tenantUid]() -> QCoro::Task<ServiceFormResolved> {
-            auto call = coreApi->getServiceOrderIntakeForm(tenantUid, storeUid, serviceTypeUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceFormResolved::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceFormResolved>([coreApi = m_api, serviceTypeUid, storeUid, tenantUid] {
+        return coreApi->getServiceOrderIntakeForm(tenantUid, storeUid, serviceTypeUid);
+    });
 }
 
 } // namespace tallyra

@@ -39,11 +39,9 @@ QCoro::Task<ServiceEventListResponse> ServiceRepository::listServiceOrderEvents(
                                                                                 QString storeUid,
                                                                                 QString tenantUid) const
 {
-    return guarded<ServiceEventListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceEventListResponse> {
-            auto call = coreApi->listServiceOrderEvents(tenantUid, storeUid, serviceOrderUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceEventListResponse::fromTallyraCore(wire);
+    return guardedConverted<ServiceEventListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
+            return coreApi->listServiceOrderEvents(tenantUid, storeUid, serviceOrderUid, pageNumber);
         });
 }
 
@@ -75,13 +73,10 @@ QCoro::Task<ServiceEvent> ServiceRepository::updateServiceOrderEvent(ServiceEven
                                                                      QString serviceOrderUid, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guarded<ServiceEvent>([coreApi = m_api, update, serviceEventUid, serviceOrderUid, storeUid,
-                                  tenantUid]() -> QCoro::Task<ServiceEvent> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateServiceOrderEvent(tenantUid, storeUid, serviceOrderUid, serviceEventUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceEvent::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<ServiceEvent>(
+        update, [coreApi = m_api, serviceEventUid, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateServiceOrderEvent(tenantUid, storeUid, serviceOrderUid, serviceEventUid, body);
+        });
 }
 
 QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotifications(qint64 pageNumber,
@@ -89,11 +84,9 @@ QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotific
                                                                                        QString storeUid,
                                                                                        QString tenantUid) const
 {
-    return guarded<NotificationListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<NotificationListResponse> {
-            auto call = coreApi->listServiceOrderNotifications(tenantUid, storeUid, serviceOrderUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return NotificationListResponse::fromTallyraCore(wire);
+    return guardedConverted<NotificationListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
+            return coreApi->listServiceOrderNotifications(tenantUid, storeUid, serviceOrderUid, pageNumber);
         });
 }
 
@@ -111,12 +104,9 @@ QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(Service
                                                                          QString serviceOrderUid, QString storeUid,
                                                                          QString tenantUid) const
 {
-    return guarded<ServiceEvent>(
-        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceEvent> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->submitServiceOrderChecklist(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceEvent::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceEvent>(
+        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->submitServiceOrderChecklist(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
@@ -124,12 +114,9 @@ QCoro::Task<ServiceOrder>
 ServiceRepository::updateServiceOrderChecklistAnswer(ServiceOrderChecklistAnswerRequest request,
                                                      QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
-        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->updateServiceOrderChecklistAnswer(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrder>(
+        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->updateServiceOrderChecklistAnswer(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
@@ -137,12 +124,9 @@ QCoro::Task<ServiceOrder> ServiceRepository::sendServiceOrderQuote(ServiceOrderQ
                                                                    QString serviceOrderUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
-        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->sendServiceOrderQuote(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrder>(
+        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->sendServiceOrderQuote(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
@@ -150,36 +134,27 @@ QCoro::Task<ServiceOrder> ServiceRepository::recordServiceOrderQuoteDecision(Ser
                                                                              QString serviceOrderUid, QString storeUid,
                                                                              QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
-        [coreApi = m_api, request, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->recordServiceOrderQuoteDecision(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrder::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrder>(
+        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->recordServiceOrderQuoteDecision(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::withdrawServiceOrderQuote(QString serviceOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
-        [coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
-            auto call = coreApi->withdrawServiceOrderQuote(tenantUid, storeUid, serviceOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrder::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceOrder>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid] {
+        return coreApi->withdrawServiceOrderQuote(tenantUid, storeUid, serviceOrderUid);
+    });
 }
 
 QCoro::Task<ServiceTermsAcceptanceListResponse>
 ServiceRepository::listServiceOrderTermsAcceptances(qint64 pageNumber, QString serviceOrderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return guarded<ServiceTermsAcceptanceListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid,
-         tenantUid]() -> QCoro::Task<ServiceTermsAcceptanceListResponse> {
-            auto call = coreApi->listServiceOrderTermsAcceptances(tenantUid, storeUid, serviceOrderUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceTermsAcceptanceListResponse::fromTallyraCore(wire);
+    return guardedConverted<ServiceTermsAcceptanceListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
+            return coreApi->listServiceOrderTermsAcceptances(tenantUid, storeUid, serviceOrderUid, pageNumber);
         });
 }
 
@@ -199,12 +174,9 @@ QCoro::Task<ServiceTermsAcceptance>
 ServiceRepository::createServiceOrderTermsAcceptance(ServiceTermsAcceptanceCreate create, QString serviceOrderUid,
                                                      QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceTermsAcceptance>(
-        [coreApi = m_api, create, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceTermsAcceptance> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceTermsAcceptance::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceTermsAcceptance>(
+        create, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
@@ -225,12 +197,9 @@ QCoro::Task<ServiceOrder> ServiceRepository::voidServiceOrderTermsAcceptance(QSt
 QCoro::Task<ServiceOrderSigningSession>
 ServiceRepository::createServiceOrderSigningSession(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceOrderSigningSession>(
-        [coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrderSigningSession> {
-            auto call = coreApi->createServiceOrderSigningSession(tenantUid, storeUid, serviceOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrderSigningSession::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceOrderSigningSession>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid] {
+        return coreApi->createServiceOrderSigningSession(tenantUid, storeUid, serviceOrderUid);
+    });
 }
 
 QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderSecrets(qint64 pageNumber,
@@ -238,12 +207,10 @@ QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderS
                                                                                        QString storeUid,
                                                                                        QString tenantUid) const
 {
-    return guarded<ServiceOrderSecretListResponse>([coreApi = m_api, pageNumber, serviceOrderUid, storeUid,
-                                                    tenantUid]() -> QCoro::Task<ServiceOrderSecretListResponse> {
-        auto call = coreApi->listServiceOrderSecrets(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrderSecretListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<ServiceOrderSecretListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
+            return coreApi->listServiceOrderSecrets(tenantUid, storeUid, serviceOrderUid, pageNumber);
+        });
 }
 
 QCoro::Task<QList<ServiceOrderSecret>>
@@ -260,12 +227,9 @@ QCoro::Task<ServiceOrderSecret> ServiceRepository::createServiceOrderSecret(Serv
                                                                             QString serviceOrderUid, QString storeUid,
                                                                             QString tenantUid) const
 {
-    return guarded<ServiceOrderSecret>(
-        [coreApi = m_api, create, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrderSecret> {
-            const auto body = create.toTallyraCore();
-            auto call = coreApi->createServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceOrderSecret::fromTallyraCore(wire);
+    return guardedConvertedBody<ServiceOrderSecret>(
+        create, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
+            return coreApi->createServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, body);
         });
 }
 
@@ -286,9 +250,8 @@ ServiceRepository::revealServiceOrderSecret(std::optional<QString> pin, QString 
 QCoro::Task<void> ServiceRepository::deleteServiceOrderSecret(QString secretUid, QString serviceOrderUid,
                                                               QString storeUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, secretUid, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, secretUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, secretUid, serviceOrderUid, storeUid, tenantUid] {
+        return coreApi->deleteServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, secretUid);
     });
 }
 

@@ -74,12 +74,9 @@ QCoro::Task<QList<ServiceShipment>> ServiceRepository::listAllServiceShipments(
 QCoro::Task<ServiceShipment> ServiceRepository::getServiceShipment(QString serviceShipmentUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guarded<ServiceShipment>(
-        [coreApi = m_api, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
-            auto call = coreApi->getServiceShipment(tenantUid, storeUid, serviceShipmentUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceShipment::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceShipment>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid] {
+        return coreApi->getServiceShipment(tenantUid, storeUid, serviceShipmentUid);
+    });
 }
 
 QCoro::Task<ServiceShipment>
@@ -125,9 +122,8 @@ ServiceRepository::updateServiceShipment(QString serviceShipmentUid, QString sto
 QCoro::Task<void> ServiceRepository::deleteServiceShipment(QString serviceShipmentUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteServiceShipment(tenantUid, storeUid, serviceShipmentUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid] {
+        return coreApi->deleteServiceShipment(tenantUid, storeUid, serviceShipmentUid);
     });
 }
 
@@ -149,11 +145,9 @@ QCoro::Task<ServiceShipment> ServiceRepository::removeServiceShipmentItem(QStrin
                                                                           QString serviceShipmentUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return guarded<ServiceShipment>(
-        [coreApi = m_api, serviceOrderUid, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
-            auto call = coreApi->removeServiceShipmentItem(tenantUid, storeUid, serviceShipmentUid, serviceOrderUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceShipment::fromTallyraCore(wire);
+    return guardedConverted<ServiceShipment>(
+        [coreApi = m_api, serviceOrderUid, serviceShipmentUid, storeUid, tenantUid] {
+            return coreApi->removeServiceShipmentItem(tenantUid, storeUid, serviceShipmentUid, serviceOrderUid);
         });
 }
 
@@ -207,12 +201,9 @@ QCoro::Task<Base64EncodedFile> ServiceRepository::getServiceShipmentPackingListA
                                                                                      QString storeUid,
                                                                                      QString tenantUid) const
 {
-    return guarded<Base64EncodedFile>(
-        [coreApi = m_api, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<Base64EncodedFile> {
-            auto call = coreApi->getServiceShipmentPackingListAsPdf(tenantUid, storeUid, serviceShipmentUid);
-            const auto wire = co_await std::move(call);
-            co_return Base64EncodedFile::fromTallyraCore(wire);
-        });
+    return guardedConverted<Base64EncodedFile>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid] {
+        return coreApi->getServiceShipmentPackingListAsPdf(tenantUid, storeUid, serviceShipmentUid);
+    });
 }
 
 QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrderShipments(qint64 pageNumber,
@@ -220,12 +211,10 @@ QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrde
                                                                                            QString storeUid,
                                                                                            QString tenantUid) const
 {
-    return guarded<ServiceOrderShipmentListResponse>([coreApi = m_api, pageNumber, serviceOrderUid, storeUid,
-                                                      tenantUid]() -> QCoro::Task<ServiceOrderShipmentListResponse> {
-        auto call = coreApi->listServiceOrderShipments(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrderShipmentListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<ServiceOrderShipmentListResponse>(
+        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
+            return coreApi->listServiceOrderShipments(tenantUid, storeUid, serviceOrderUid, pageNumber);
+        });
 }
 
 QCoro::Task<QList<ServiceOrderShipment>>
@@ -242,12 +231,9 @@ ServiceRepository::listAllServiceOrderShipments(QString serviceOrderUid, QString
 QCoro::Task<ServiceUserNotificationListResponse>
 ServiceRepository::listServiceUserNotifications(qint64 pageNumber, QString tenantUid) const
 {
-    return guarded<ServiceUserNotificationListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid]() -> QCoro::Task<ServiceUserNotificationListResponse> {
-            auto call = coreApi->listServiceUserNotifications(tenantUid, pageNumber);
-            const auto wire = co_await std::move(call);
-            co_return ServiceUserNotificationListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceUserNotificationListResponse>([coreApi = m_api, pageNumber, tenantUid] {
+        return coreApi->listServiceUserNotifications(tenantUid, pageNumber);
+    });
 }
 
 QCoro::Task<qint64> ServiceRepository::getServiceUserNotificationUnreadCount(QString tenantUid) const
@@ -262,31 +248,23 @@ QCoro::Task<qint64> ServiceRepository::getServiceUserNotificationUnreadCount(QSt
 QCoro::Task<ServiceUserNotification>
 ServiceRepository::markServiceUserNotificationRead(QString serviceUserNotificationUid, QString tenantUid) const
 {
-    return guarded<ServiceUserNotification>(
-        [coreApi = m_api, serviceUserNotificationUid, tenantUid]() -> QCoro::Task<ServiceUserNotification> {
-            auto call = coreApi->markServiceUserNotificationRead(tenantUid, serviceUserNotificationUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceUserNotification::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceUserNotification>([coreApi = m_api, serviceUserNotificationUid, tenantUid] {
+        return coreApi->markServiceUserNotificationRead(tenantUid, serviceUserNotificationUid);
+    });
 }
 
 QCoro::Task<ServiceUserNotification>
 ServiceRepository::markServiceUserNotificationUnread(QString serviceUserNotificationUid, QString tenantUid) const
 {
-    return guarded<ServiceUserNotification>(
-        [coreApi = m_api, serviceUserNotificationUid, tenantUid]() -> QCoro::Task<ServiceUserNotification> {
-            auto call = coreApi->markServiceUserNotificationUnread(tenantUid, serviceUserNotificationUid);
-            const auto wire = co_await std::move(call);
-            co_return ServiceUserNotification::fromTallyraCore(wire);
-        });
+    return guardedConverted<ServiceUserNotification>([coreApi = m_api, serviceUserNotificationUid, tenantUid] {
+        return coreApi->markServiceUserNotificationUnread(tenantUid, serviceUserNotificationUid);
+    });
 }
 
 QCoro::Task<void> ServiceRepository::markAllServiceUserNotificationsRead(QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->markAllServiceUserNotificationsRead(tenantUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, tenantUid] { return coreApi->markAllServiceUserNotificationsRead(tenantUid); });
 }
 
 } // namespace tallyra

@@ -65,12 +65,9 @@ QCoro::Task<ProductSearchStockListResponse>
 StockRepository::getStockListForProductsAndLocations(ProductSearchStockRequest request, QString tenantUid,
                                                      std::optional<qint64> pageSize) const
 {
-    return guarded<ProductSearchStockListResponse>(
-        [coreApi = m_api, request, tenantUid, pageSize]() -> QCoro::Task<ProductSearchStockListResponse> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->getStockListForProductsAndLocations(tenantUid, body, pageSize);
-            const auto wire = co_await std::move(call);
-            co_return ProductSearchStockListResponse::fromTallyraCore(wire);
+    return guardedConvertedBody<ProductSearchStockListResponse>(
+        request, [coreApi = m_api, tenantUid, pageSize](const auto& body) {
+            return coreApi->getStockListForProductsAndLocations(tenantUid, body, pageSize);
         });
 }
 
@@ -162,21 +159,16 @@ QList<WarehouseStockDetails> StockRepository::sortWarehouseStockDetails(QList<Wa
 QCoro::Task<StockListResponse> StockRepository::listAvailableStockForStore(QString productUid, QString storeUid,
                                                                            QString tenantUid) const
 {
-    return guarded<StockListResponse>(
-        [coreApi = m_api, productUid, storeUid, tenantUid]() -> QCoro::Task<StockListResponse> {
-            auto call = coreApi->listStockForStore(tenantUid, storeUid, productUid);
-            const auto wire = co_await std::move(call);
-            co_return StockListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<StockListResponse>([coreApi = m_api, productUid, storeUid, tenantUid] {
+        return coreApi->listStockForStore(tenantUid, storeUid, productUid);
+    });
 }
 
 QCoro::Task<Stock> StockRepository::getStockForProductInWarehouse(QString productUid, QString storeUid,
                                                                   QString tenantUid, QString warehouseUid) const
 {
-    return guarded<Stock>([coreApi = m_api, productUid, storeUid, tenantUid, warehouseUid]() -> QCoro::Task<Stock> {
-        auto call = coreApi->getStockForProductInWarehouse(tenantUid, storeUid, warehouseUid, productUid);
-        const auto wire = co_await std::move(call);
-        co_return Stock::fromTallyraCore(wire);
+    return guardedConverted<Stock>([coreApi = m_api, productUid, storeUid, tenantUid, warehouseUid] {
+        return coreApi->getStockForProductInWarehouse(tenantUid, storeUid, warehouseUid, productUid);
     });
 }
 
@@ -197,12 +189,9 @@ QCoro::Task<Stock> StockRepository::moveProductWarehouseStock(MoveStockRequest r
                                                               QString storeUid, QString tenantUid,
                                                               QString warehouseUid) const
 {
-    return guarded<Stock>(
-        [coreApi = m_api, request, productUid, storeUid, tenantUid, warehouseUid]() -> QCoro::Task<Stock> {
-            const auto body = request.toTallyraCore();
-            auto call = coreApi->moveProductWarehouseStock(tenantUid, storeUid, warehouseUid, productUid, body);
-            const auto wire = co_await std::move(call);
-            co_return Stock::fromTallyraCore(wire);
+    return guardedConvertedBody<Stock>(
+        request, [coreApi = m_api, productUid, storeUid, tenantUid, warehouseUid](const auto& body) {
+            return coreApi->moveProductWarehouseStock(tenantUid, storeUid, warehouseUid, productUid, body);
         });
 }
 

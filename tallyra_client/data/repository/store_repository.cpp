@@ -13,21 +13,14 @@ StoreRepository::StoreRepository(std::shared_ptr<const api::CoreApi> api) : m_ap
 
 QCoro::Task<Store> StoreRepository::getStoreDetails(QString storeUid, QString tenantUid) const
 {
-    return guarded<Store>([coreApi = m_api, storeUid, tenantUid]() -> QCoro::Task<Store> {
-        auto call = coreApi->getStore(tenantUid, storeUid);
-        const auto wire = co_await std::move(call);
-        co_return Store::fromTallyraCore(wire);
-    });
+    return guardedConverted<Store>(
+        [coreApi = m_api, storeUid, tenantUid] { return coreApi->getStore(tenantUid, storeUid); });
 }
 
 QCoro::Task<StoreAddressListResponse> StoreRepository::listStoreAddresses(QString storeUid, QString tenantUid) const
 {
-    return guarded<StoreAddressListResponse>(
-        [coreApi = m_api, storeUid, tenantUid]() -> QCoro::Task<StoreAddressListResponse> {
-            auto call = coreApi->listStoreAddresses(tenantUid, storeUid);
-            const auto wire = co_await std::move(call);
-            co_return StoreAddressListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<StoreAddressListResponse>(
+        [coreApi = m_api, storeUid, tenantUid] { return coreApi->listStoreAddresses(tenantUid, storeUid); });
 }
 
 QCoro::Task<StoreListResponse> StoreRepository::listStores(QString tenantUid, StoreListOptions options) const

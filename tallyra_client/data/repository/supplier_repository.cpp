@@ -28,62 +28,44 @@ QCoro::Task<SupplierListResponse> SupplierRepository::listSuppliers(QString tena
 
 QCoro::Task<Supplier> SupplierRepository::getSupplier(QString supplierUid, QString tenantUid) const
 {
-    return guarded<Supplier>([coreApi = m_api, supplierUid, tenantUid]() -> QCoro::Task<Supplier> {
-        auto call = coreApi->getSupplier(tenantUid, supplierUid);
-        const auto wire = co_await std::move(call);
-        co_return Supplier::fromTallyraCore(wire);
-    });
+    return guardedConverted<Supplier>(
+        [coreApi = m_api, supplierUid, tenantUid] { return coreApi->getSupplier(tenantUid, supplierUid); });
 }
 
 QCoro::Task<Supplier> SupplierRepository::createSupplier(SupplierCreate create, QString tenantUid) const
 {
-    return guarded<Supplier>([coreApi = m_api, create, tenantUid]() -> QCoro::Task<Supplier> {
-        const auto body = create.toTallyraCore();
-        auto call = coreApi->createSupplier(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Supplier::fromTallyraCore(wire);
-    });
+    return guardedConvertedBody<Supplier>(
+        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createSupplier(tenantUid, body); });
 }
 
 QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString supplierUid, SupplierUpdate update,
                                                          QString tenantUid) const
 {
-    return guarded<Supplier>([coreApi = m_api, supplierUid, update, tenantUid]() -> QCoro::Task<Supplier> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateSupplier(tenantUid, supplierUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Supplier::fromTallyraCore(wire);
+    return guardedConvertedBody<Supplier>(update, [coreApi = m_api, supplierUid, tenantUid](const auto& body) {
+        return coreApi->updateSupplier(tenantUid, supplierUid, body);
     });
 }
 
 QCoro::Task<void> SupplierRepository::deleteSupplier(QString supplierUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, supplierUid, tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteSupplier(tenantUid, supplierUid);
-        co_await std::move(call);
-    });
+    return guardedConverted<void>(
+        [coreApi = m_api, supplierUid, tenantUid] { return coreApi->deleteSupplier(tenantUid, supplierUid); });
 }
 
 QCoro::Task<SupplierProductListResponse> SupplierRepository::listSupplierProductsForProduct(QString productUid,
                                                                                             QString tenantUid) const
 {
-    return guarded<SupplierProductListResponse>(
-        [coreApi = m_api, productUid, tenantUid]() -> QCoro::Task<SupplierProductListResponse> {
-            auto call = coreApi->listSupplierProductsForProduct(tenantUid, productUid);
-            const auto wire = co_await std::move(call);
-            co_return SupplierProductListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<SupplierProductListResponse>([coreApi = m_api, productUid, tenantUid] {
+        return coreApi->listSupplierProductsForProduct(tenantUid, productUid);
+    });
 }
 
 QCoro::Task<SupplierProduct> SupplierRepository::updateSupplierProduct(QString productUid, SupplierProductUpdate update,
                                                                        QString supplierUid, QString tenantUid) const
 {
-    return guarded<SupplierProduct>(
-        [coreApi = m_api, productUid, update, supplierUid, tenantUid]() -> QCoro::Task<SupplierProduct> {
-            const auto body = update.toTallyraCore();
-            auto call = coreApi->updateSupplierProduct(tenantUid, supplierUid, productUid, body);
-            const auto wire = co_await std::move(call);
-            co_return SupplierProduct::fromTallyraCore(wire);
+    return guardedConvertedBody<SupplierProduct>(
+        update, [coreApi = m_api, productUid, supplierUid, tenantUid](const auto& body) {
+            return coreApi->updateSupplierProduct(tenantUid, supplierUid, productUid, body);
         });
 }
 

@@ -39,12 +39,8 @@ TemplateRepository::listAllTransactionTemplates(QString tenantUid, TransactionTe
 QCoro::Task<TransactionTemplateResponse> TemplateRepository::getTransactionTemplate(QString templateUid,
                                                                                     QString tenantUid) const
 {
-    return guarded<TransactionTemplateResponse>(
-        [coreApi = m_api, templateUid, tenantUid]() -> QCoro::Task<TransactionTemplateResponse> {
-            auto call = coreApi->getTransactionTemplate(tenantUid, templateUid);
-            const auto wire = co_await std::move(call);
-            co_return TransactionTemplateResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<TransactionTemplateResponse>(
+        [coreApi = m_api, templateUid, tenantUid] { return coreApi->getTransactionTemplate(tenantUid, templateUid); });
 }
 
 } // namespace tallyra

@@ -17,21 +17,15 @@ TenantRepository::TenantRepository(std::shared_ptr<const api::CoreApi> api) : m_
 
 QCoro::Task<TenantUser> TenantRepository::updateTenantAccountInfo(TenantUserUpdate update, QString tenantUid) const
 {
-    return guarded<TenantUser>([coreApi = m_api, update, tenantUid]() -> QCoro::Task<TenantUser> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateTenantAccountInfo(tenantUid, body);
-        const auto wire = co_await std::move(call);
-        co_return TenantUser::fromTallyraCore(wire);
+    return guardedConvertedBody<TenantUser>(update, [coreApi = m_api, tenantUid](const auto& body) {
+        return coreApi->updateTenantAccountInfo(tenantUid, body);
     });
 }
 
 QCoro::Task<TenantUserPinLock> TenantRepository::getTenantAccountPinLock(QString tenantUid) const
 {
-    return guarded<TenantUserPinLock>([coreApi = m_api, tenantUid]() -> QCoro::Task<TenantUserPinLock> {
-        auto call = coreApi->getTenantAccountInfo(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return TenantUserPinLock::fromTallyraCore(wire);
-    });
+    return guardedConverted<TenantUserPinLock>(
+        [coreApi = m_api, tenantUid] { return coreApi->getTenantAccountInfo(tenantUid); });
 }
 
 QCoro::Task<QList<OrganizationRef>> TenantRepository::listAllOrganizations(QString tenantUid) const
@@ -50,11 +44,8 @@ QCoro::Task<QList<OrganizationRef>> TenantRepository::listAllOrganizations(QStri
 
 QCoro::Task<TenantUserListResponse> TenantRepository::listUsers(QString tenantUid) const
 {
-    return guarded<TenantUserListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<TenantUserListResponse> {
-        auto call = coreApi->listUsers(tenantUid);
-        const auto wire = co_await std::move(call);
-        co_return TenantUserListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<TenantUserListResponse>(
+        [coreApi = m_api, tenantUid] { return coreApi->listUsers(tenantUid); });
 }
 
 } // namespace tallyra

@@ -20,38 +20,27 @@ TillRepository::TillRepository(std::shared_ptr<const api::CoreApi> api) : m_api(
 
 QCoro::Task<Till> TillRepository::getTill(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return guarded<Till>([coreApi = m_api, storeUid, tenantUid, tillUid]() -> QCoro::Task<Till> {
-        auto call = coreApi->getTill(tenantUid, storeUid, tillUid);
-        const auto wire = co_await std::move(call);
-        co_return Till::fromTallyraCore(wire);
-    });
+    return guardedConverted<Till>(
+        [coreApi = m_api, storeUid, tenantUid, tillUid] { return coreApi->getTill(tenantUid, storeUid, tillUid); });
 }
 
 QCoro::Task<TillListResponse> TillRepository::listTills(QString storeUid, QString tenantUid) const
 {
-    return guarded<TillListResponse>([coreApi = m_api, storeUid, tenantUid]() -> QCoro::Task<TillListResponse> {
-        auto call = coreApi->listTills(tenantUid, storeUid);
-        const auto wire = co_await std::move(call);
-        co_return TillListResponse::fromTallyraCore(wire);
-    });
+    return guardedConverted<TillListResponse>(
+        [coreApi = m_api, storeUid, tenantUid] { return coreApi->listTills(tenantUid, storeUid); });
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillStatus(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return guarded<TillCashReport>([coreApi = m_api, storeUid, tenantUid, tillUid]() -> QCoro::Task<TillCashReport> {
-        auto call = coreApi->getTillStatus(tenantUid, storeUid, tillUid);
-        const auto wire = co_await std::move(call);
-        co_return TillCashReport::fromTallyraCore(wire);
+    return guardedConverted<TillCashReport>([coreApi = m_api, storeUid, tenantUid, tillUid] {
+        return coreApi->getTillStatus(tenantUid, storeUid, tillUid);
     });
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillCashReportByDeviceInToken(QString storeUid, QString tenantUid) const
 {
-    return guarded<TillCashReport>([coreApi = m_api, storeUid, tenantUid]() -> QCoro::Task<TillCashReport> {
-        auto call = coreApi->getTillStatusByDeviceInToken(tenantUid, storeUid);
-        const auto wire = co_await std::move(call);
-        co_return TillCashReport::fromTallyraCore(wire);
-    });
+    return guardedConverted<TillCashReport>(
+        [coreApi = m_api, storeUid, tenantUid] { return coreApi->getTillStatusByDeviceInToken(tenantUid, storeUid); });
 }
 
 QCoro::Task<TillCashReport> TillRepository::setTillStatus(std::optional<qint64> bankdepositAmount,
@@ -71,22 +60,17 @@ QCoro::Task<TillCashReport> TillRepository::setTillStatus(std::optional<qint64> 
             details.append(d.toTallyraCore());
         request.cashDetails = details;
     }
-    return guarded<TillCashReport>([coreApi = m_api, request, storeUid, tenantUid]() -> QCoro::Task<TillCashReport> {
-        auto call = coreApi->setTillStatusByDeviceInToken(tenantUid, storeUid, request);
-        const auto wire = co_await std::move(call);
-        co_return TillCashReport::fromTallyraCore(wire);
+    return guardedConverted<TillCashReport>([coreApi = m_api, request, storeUid, tenantUid] {
+        return coreApi->setTillStatusByDeviceInToken(tenantUid, storeUid, request);
     });
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillCashReport(QString cashreportUid, QString storeUid,
                                                               QString tenantUid, QString tillUid) const
 {
-    return guarded<TillCashReport>(
-        [coreApi = m_api, cashreportUid, storeUid, tenantUid, tillUid]() -> QCoro::Task<TillCashReport> {
-            auto call = coreApi->getTillCashreport(tenantUid, storeUid, tillUid, cashreportUid);
-            const auto wire = co_await std::move(call);
-            co_return TillCashReport::fromTallyraCore(wire);
-        });
+    return guardedConverted<TillCashReport>([coreApi = m_api, cashreportUid, storeUid, tenantUid, tillUid] {
+        return coreApi->getTillCashreport(tenantUid, storeUid, tillUid, cashreportUid);
+    });
 }
 
 QCoro::Task<TillCashReport> TillRepository::updateTillCashReport(CashReportUpdate update, QString cashreportUid,
@@ -106,19 +90,16 @@ QCoro::Task<void> TillRepository::withdrawCashFromCashDrawer(CashReportWithdrawa
                                                              QString cashreportUid, QString storeUid, QString tenantUid,
                                                              QString tillUid) const
 {
-    return guarded<void>(
-        [coreApi = m_api, withdrawal, cashreportUid, storeUid, tenantUid, tillUid]() -> QCoro::Task<void> {
-            const auto request = withdrawal.toTallyraCore();
-            auto call = coreApi->createTillCashWithdrawal(tenantUid, storeUid, tillUid, cashreportUid, request);
-            co_await std::move(call);
+    return guardedConvertedBody<void>(
+        withdrawal, [coreApi = m_api, cashreportUid, storeUid, tenantUid, tillUid](const auto& request) {
+            return coreApi->createTillCashWithdrawal(tenantUid, storeUid, tillUid, cashreportUid, request);
         });
 }
 
 QCoro::Task<void> TillRepository::openCashdrawer(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return guarded<void>([coreApi = m_api, storeUid, tenantUid, tillUid]() -> QCoro::Task<void> {
-        auto call = coreApi->openCashdrawer(tenantUid, storeUid, tillUid);
-        co_await std::move(call);
+    return guardedConverted<void>([coreApi = m_api, storeUid, tenantUid, tillUid] {
+        return coreApi->openCashdrawer(tenantUid, storeUid, tillUid);
     });
 }
 

@@ -13,12 +13,9 @@ TimeslotRepository::TimeslotRepository(std::shared_ptr<const api::CoreApi> api) 
 QCoro::Task<DeliveryProviderMethodTimeslotListResponse>
 TimeslotRepository::listDeliveryProviderMethodTimeslots(QString methodUid, QString providerUid, QString tenantUid) const
 {
-    return guarded<DeliveryProviderMethodTimeslotListResponse>(
-        [coreApi = m_api, methodUid, providerUid,
-         tenantUid]() -> QCoro::Task<DeliveryProviderMethodTimeslotListResponse> {
-            auto call = coreApi->listDeliveryProviderMethodTimeslots(tenantUid, providerUid, methodUid);
-            const auto wire = co_await std::move(call);
-            co_return DeliveryProviderMethodTimeslotListResponse::fromTallyraCore(wire);
+    return guardedConverted<DeliveryProviderMethodTimeslotListResponse>(
+        [coreApi = m_api, methodUid, providerUid, tenantUid] {
+            return coreApi->listDeliveryProviderMethodTimeslots(tenantUid, providerUid, methodUid);
         });
 }
 

@@ -68,21 +68,16 @@ QCoro::Task<WarehouseListResponse> WarehouseRepository::listWarehouses(QString s
                                                                        std::optional<qint64> pageNumber,
                                                                        std::optional<qint64> pageSize) const
 {
-    return guarded<WarehouseListResponse>(
-        [coreApi = m_api, storeUid, tenantUid, pageNumber, pageSize]() -> QCoro::Task<WarehouseListResponse> {
-            auto call = coreApi->listWarehouses(tenantUid, storeUid, pageNumber, pageSize);
-            const auto wire = co_await std::move(call);
-            co_return WarehouseListResponse::fromTallyraCore(wire);
-        });
+    return guardedConverted<WarehouseListResponse>([coreApi = m_api, storeUid, tenantUid, pageNumber, pageSize] {
+        return coreApi->listWarehouses(tenantUid, storeUid, pageNumber, pageSize);
+    });
 }
 
 QCoro::Task<Warehouse> WarehouseRepository::getWarehouse(QString storeUid, QString tenantUid,
                                                          QString warehouseUid) const
 {
-    return guarded<Warehouse>([coreApi = m_api, storeUid, tenantUid, warehouseUid]() -> QCoro::Task<Warehouse> {
-        auto call = coreApi->getWarehouse(tenantUid, storeUid, warehouseUid);
-        const auto wire = co_await std::move(call);
-        co_return Warehouse::fromTallyraCore(wire);
+    return guardedConverted<Warehouse>([coreApi = m_api, storeUid, tenantUid, warehouseUid] {
+        return coreApi->getWarehouse(tenantUid, storeUid, warehouseUid);
     });
 }
 

@@ -27,6 +27,7 @@
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/sections/order_deviations_section.h"
 #include "features/orders/sections/order_section_parts.h"
+#include "features/orders/widgets/order_notes_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "widgets/banner.h"
@@ -858,24 +859,12 @@ private:
     QCoro::Task<void> editNotes()
     {
         QPointer<DeliveryDialogController> self(this);
-        const AppLocalizations& l = AppLocalizations::current();
-        const Order order = state().order();
-        QList<TextareaMultipleDialogTab> tabs{{l.visible(), order.note, false},
-                                              {l.internalNeuter(), order.internalNote, true}};
-        auto asking = GlobalTextareaMultipleDialog::open(at(), l.note(), tabs, order.orderNumber);
-        const std::optional<QList<TextareaMultipleDialogResult>> texts = co_await std::move(asking);
-        if (!texts || texts->size() < 2 || !self || !self->isShown())
-            co_return;
-        std::optional<QString> note;
-        std::optional<QString> internalNote;
-        if (texts->at(0).changed)
-            note = texts->at(0).text;
-        if (texts->at(1).changed)
-            internalNote = texts->at(1).text;
-        if (!note && !internalNote)
+        auto asking = askOrderNotes(at(), state().order());
+        const std::optional<OrderNotesChange> change = co_await std::move(asking);
+        if (!change || !self || !self->isShown())
             co_return;
         auto cubit = self->m_cubit;
-        auto saving = cubit->onOrderNoteUpdated(internalNote, note);
+        auto saving = cubit->onOrderNoteUpdated(change->internalNote, change->note);
         co_await std::move(saving);
     }
 

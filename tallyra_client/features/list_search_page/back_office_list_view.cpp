@@ -2,10 +2,38 @@
 
 #include <QHBoxLayout>
 
+#include "core/state/cubit.h"
 #include "core/theme/app_theme.h"
+#include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
 
 namespace tallyra {
+
+SortableColumnTitle::SortableColumnTitle(std::shared_ptr<CubitBase> list, QString title,
+                                         std::function<HeaderSortStateENUM()> state, std::function<void()> onSort,
+                                         QWidget* parent)
+    : QWidget(parent), m_list(std::move(list)), m_state(std::move(state))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    // One widget per arrow, made together so that all take the header's look; the one of the
+    // list's sort shows.
+    for (const HeaderSortStateENUM shown :
+         {HeaderSortStateENUM::none, HeaderSortStateENUM::ascending, HeaderSortStateENUM::descending}) {
+        auto* sort = new GlobalHeaderSortWidget(title, onSort, shown);
+        row->addWidget(sort);
+        m_sorts.append(sort);
+    }
+    render();
+    connect(m_list.get(), &CubitBase::changed, this, [this] { render(); });
+}
+
+void SortableColumnTitle::render()
+{
+    m_shown = m_state();
+    for (int i = 0; i < m_sorts.size(); ++i)
+        m_sorts[i]->setVisible(i == int(m_shown));
+}
 
 QWidget* listRowBody(const ListRowCells& cells)
 {

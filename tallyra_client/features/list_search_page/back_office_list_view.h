@@ -13,10 +13,34 @@
 
 #include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
+#include "core/lists/sort_direction.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "widgets/list/list_item.h"
 
+class QHBoxLayout;
+
 namespace tallyra {
+
+class CubitBase;
+class GlobalHeaderSortWidget;
+
+// A column title whose arrow follows a list's sort (state, read again whenever the list changes);
+// a click runs onSort.
+class SortableColumnTitle : public QWidget {
+public:
+    SortableColumnTitle(std::shared_ptr<CubitBase> list, QString title, std::function<HeaderSortStateENUM()> state,
+                        std::function<void()> onSort, QWidget* parent = nullptr);
+
+    HeaderSortStateENUM shownState() const { return m_shown; }
+
+private:
+    void render();
+
+    std::shared_ptr<CubitBase> m_list;
+    std::function<HeaderSortStateENUM()> m_state;
+    QList<GlobalHeaderSortWidget*> m_sorts;
+    HeaderSortStateENUM m_shown = HeaderSortStateENUM::none;
+};
 
 // The types a paged list is made of.
 template <class List>

@@ -17,6 +17,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "features/list_search_page/back_office_list_view.h"
 #include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -77,62 +78,26 @@ QLabel* serviceOrdersHeaderTitle(const QString& text)
 }
 
 // A header whose arrow follows the list's sort; a click sorts by its key.
-class ServiceOrdersSortableHeaderCell : public QWidget {
-public:
-    ServiceOrdersSortableHeaderCell(std::shared_ptr<ServiceOrdersCubit> list, ServiceOrderSortByENUM key, QString title)
-        : m_list(std::move(list)), m_key(key), m_title(std::move(title))
-    {
-        setObjectName(QStringLiteral("serviceOrdersSort_") + memberName(key));
-        m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(0, 0, 0, 0);
-        render();
-        connect(m_list.get(), &CubitBase::changed, this, [this] { render(); });
-    }
-
-    HeaderSortStateENUM shownState() const { return m_shown; }
-
-private:
-    HeaderSortStateENUM stateNow() const
-    {
-        const ServiceOrdersFilter& f = m_list->state().filter;
-        if (f.sortBy != m_key)
-            return HeaderSortStateENUM::none;
-        return f.sortDirection == SortDirectionENUM::asc ? HeaderSortStateENUM::ascending
-                                                         : HeaderSortStateENUM::descending;
-    }
-
-    // One widget per arrow, made together so that all take the header's look; the one of the
-    // list's sort shows.
-    void render()
-    {
-        if (m_sorts.isEmpty()) {
-            std::weak_ptr<ServiceOrdersCubit> weak = m_list;
-            const ServiceOrderSortByENUM key = m_key;
-            for (const HeaderSortStateENUM state :
-                 {HeaderSortStateENUM::none, HeaderSortStateENUM::ascending, HeaderSortStateENUM::descending}) {
-                auto* sort = new GlobalHeaderSortWidget(
-                    m_title,
-                    [weak, key] {
-                        if (auto list = weak.lock())
-                            list->onSortChanged(key);
-                    },
-                    state);
-                m_row->addWidget(sort);
-                m_sorts.append(sort);
-            }
-        }
-        m_shown = stateNow();
-        for (int i = 0; i < m_sorts.size(); ++i)
-            m_sorts[i]->setVisible(i == int(m_shown));
-    }
-
-    std::shared_ptr<ServiceOrdersCubit> m_list;
-    ServiceOrderSortByENUM m_key;
-    QString m_title;
-    QHBoxLayout* m_row = nullptr;
-    QList<GlobalHeaderSortWidget*> m_sorts;
-    HeaderSortStateENUM m_shown = HeaderSortStateENUM::none;
-};
+QWidget* serviceOrdersSortableTitle(const std::shared_ptr<ServiceOrdersCubit>& list, ServiceOrderSortByENUM key,
+                                    const QString& title)
+{
+    std::weak_ptr<ServiceOrdersCubit> weak = list;
+    auto* cell = new SortableColumnTitle(
+        list, title,
+        [weak, key] {
+            auto l = weak.lock();
+            if (!l || l->state().filter.sortBy != key)
+                return HeaderSortStateENUM::none;
+            return l->state().filter.sortDirection == SortDirectionENUM::asc ? HeaderSortStateENUM::ascending
+                                                                             : HeaderSortStateENUM::descending;
+        },
+        [weak, key] {
+            if (auto l = weak.lock())
+                l->onSortChanged(key);
+        });
+    cell->setObjectName(QStringLiteral("serviceOrdersSort_") + memberName(key));
+    return cell;
+}
 
 GlobalTableCell serviceOrdersSized(std::optional<int> width, int flex, QWidget* child)
 {
@@ -147,7 +112,7 @@ GlobalTableHeaderWidget* serviceOrdersTableHeader(const std::shared_ptr<ServiceO
     };
     const auto sortable = [&list](ServiceOrderSortByENUM key, const QString& text) {
         return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false,
-                                               new ServiceOrdersSortableHeaderCell(list, key, text));
+                                               serviceOrdersSortableTitle(list, key, text));
     };
     auto* header = new GlobalTableHeaderWidget({
         serviceOrdersSized(90, 0, sortable(ServiceOrderSortByENUM::serviceNumber, l.serviceOrdersTableNumber())),

@@ -2,8 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -22,6 +20,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/info_views.h"
 #include "widgets/notes.h"
+#include "widgets/pin_eye_button.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -36,38 +35,6 @@ std::optional<QString> loginRequired(const QString& text)
     return std::nullopt;
 }
 
-// The eye at the end of the PIN field: open while the PIN is hidden, crossed out while it shows.
-class LoginPinEye final : public QToolButton {
-public:
-    LoginPinEye()
-    {
-        setObjectName(QStringLiteral("loginPinEye"));
-        setFocusPolicy(Qt::NoFocus);
-        setCheckable(true);
-        setFixedSize(28, 28);
-        setAutoRaise(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = ThemeManager::instance().palette().textMedium;
-        p.setPen(QPen(c, 1.6));
-        const QRectF eye = QRectF(rect()).adjusted(4, 8, -4, -8);
-        QPainterPath outline;
-        outline.moveTo(eye.left(), eye.center().y());
-        outline.quadTo(eye.center().x(), eye.top() - 5, eye.right(), eye.center().y());
-        outline.quadTo(eye.center().x(), eye.bottom() + 5, eye.left(), eye.center().y());
-        p.drawPath(outline);
-        p.setBrush(c);
-        p.drawEllipse(eye.center(), 2.6, 2.6);
-        if (isChecked())
-            p.drawLine(QPointF(5, 5), QPointF(width() - 5, height() - 5));
-    }
-};
 } // namespace
 
 UsercodeFormFieldWidget::UsercodeFormFieldWidget(const QString& initialText, std::function<void()> onSubmitted,
@@ -102,7 +69,7 @@ PincodeFormFieldWidget::PincodeFormFieldWidget(Options options, QWidget* parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* eye = new LoginPinEye;
+    auto* eye = new PinEyeButton(QStringLiteral("loginPinEye"));
     m_eye = eye;
     GlobalTextFieldOptions o;
     o.label = options.label.isEmpty() ? AppLocalizations::current().pin() : options.label;

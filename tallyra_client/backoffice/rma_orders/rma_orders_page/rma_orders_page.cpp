@@ -56,48 +56,23 @@ QLabel* rmaOrdersCell(const QString& text, const char* name, Qt::Alignment align
 }
 
 // A column title whose arrow follows the list's sort; a click sorts by its column.
-class RMAOrdersSortableColumnTitle : public QWidget {
-public:
-    RMAOrdersSortableColumnTitle(std::shared_ptr<RMAOrdersCubit> list, RMAOrderSortByENUM key, QString title)
-        : m_list(std::move(list)), m_key(key), m_title(std::move(title))
-    {
-        setObjectName(QStringLiteral("rmaOrdersSort_") + rmaOrderSortKey(key));
-        m_row = new QHBoxLayout(this);
-        m_row->setContentsMargins(0, 0, 0, 0);
-        render();
-        connect(m_list.get(), &CubitBase::changed, this, [this] { render(); });
-    }
-
-private:
-    void render()
-    {
-        if (m_sorts.isEmpty()) {
-            std::weak_ptr<RMAOrdersCubit> weak = m_list;
-            const RMAOrderSortByENUM key = m_key;
-            for (const HeaderSortStateENUM state :
-                 {HeaderSortStateENUM::none, HeaderSortStateENUM::ascending, HeaderSortStateENUM::descending}) {
-                auto* sort = new GlobalHeaderSortWidget(
-                    m_title,
-                    [weak, key] {
-                        if (auto list = weak.lock())
-                            list->onSortChanged(key);
-                    },
-                    state);
-                m_row->addWidget(sort);
-                m_sorts.append(sort);
-            }
-        }
-        const HeaderSortStateENUM shown = m_list->state().getSortStateForField(rmaOrderSortKey(m_key));
-        for (int i = 0; i < m_sorts.size(); ++i)
-            m_sorts[i]->setVisible(i == int(shown));
-    }
-
-    std::shared_ptr<RMAOrdersCubit> m_list;
-    RMAOrderSortByENUM m_key;
-    QString m_title;
-    QHBoxLayout* m_row = nullptr;
-    QList<GlobalHeaderSortWidget*> m_sorts;
-};
+QWidget* rmaOrdersSortableTitle(const std::shared_ptr<RMAOrdersCubit>& list, RMAOrderSortByENUM key,
+                                const QString& title)
+{
+    std::weak_ptr<RMAOrdersCubit> weak = list;
+    auto* cell = new SortableColumnTitle(
+        list, title,
+        [weak, key] {
+            auto l = weak.lock();
+            return l ? l->state().getSortStateForField(rmaOrderSortKey(key)) : HeaderSortStateENUM::none;
+        },
+        [weak, key] {
+            if (auto l = weak.lock())
+                l->onSortChanged(key);
+        });
+    cell->setObjectName(QStringLiteral("rmaOrdersSort_") + rmaOrderSortKey(key));
+    return cell;
+}
 
 BackOfficeListPage::Options rmaOrdersPageOptions(const CreateRMAOrderDialogRepositories& repositories)
 {
@@ -193,15 +168,13 @@ QWidget* RMAOrdersPage::makeHeader()
     if (auto* label = qobject_cast<QLabel*>(total))
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return listHeaderRow(
-        {{kRmaNumberColumn, new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::rmaNumber, l.rmaNumber())},
+        {{kRmaNumberColumn, rmaOrdersSortableTitle(m_cubit, RMAOrderSortByENUM::rmaNumber, l.rmaNumber())},
          {kRmaStatusColumn, title(l.status())},
-         {kRmaSupplierColumn,
-          new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::supplierName, l.supplier())},
+         {kRmaSupplierColumn, rmaOrdersSortableTitle(m_cubit, RMAOrderSortByENUM::supplierName, l.supplier())},
          {kRmaCustomerColumn, title(l.customer())},
          {kRmaReasonColumn, title(l.reason())},
          {kRmaCreatedByColumn, title(l.createdBy())},
-         {kRmaCreatedAtColumn,
-          new RMAOrdersSortableColumnTitle(m_cubit, RMAOrderSortByENUM::createdAt, l.dateCreated())},
+         {kRmaCreatedAtColumn, rmaOrdersSortableTitle(m_cubit, RMAOrderSortByENUM::createdAt, l.dateCreated())},
          {kRmaTotalColumn, total}},
         QStringLiteral("rmaOrdersListHeader"));
 }

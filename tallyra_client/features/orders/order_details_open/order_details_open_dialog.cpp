@@ -52,6 +52,7 @@
 #include "features/orders/sections/order_notes_section.h"
 #include "features/orders/sections/order_receipts_section.h"
 #include "features/orders/sections/order_totals.h"
+#include "features/orders/widgets/order_notes_dialog.h"
 #include "features/orders/widgets/order_widgets.h"
 #include "features/printer/global_print_action_button.h"
 #include "l10n/app_localizations.h"
@@ -968,24 +969,12 @@ private:
     QCoro::Task<void> editNotes(int tab)
     {
         QPointer<OrderDetailsDialogController> self(this);
-        const AppLocalizations& l = AppLocalizations::current();
-        const Order current = order();
-        QList<TextareaMultipleDialogTab> tabs{{l.visible(), current.note, false},
-                                              {l.internalNeuter(), current.internalNote, true}};
-        auto asking = GlobalTextareaMultipleDialog::open(at(), l.note(), tabs, current.orderNumber, tab);
-        const std::optional<QList<TextareaMultipleDialogResult>> texts = co_await std::move(asking);
-        if (!texts || texts->size() < 2 || !self || !self->isShown())
-            co_return;
-        std::optional<QString> note;
-        std::optional<QString> internalNote;
-        if (texts->at(0).changed)
-            note = texts->at(0).text;
-        if (texts->at(1).changed)
-            internalNote = texts->at(1).text;
-        if (!note && !internalNote)
+        auto asking = askOrderNotes(at(), order(), tab);
+        const std::optional<OrderNotesChange> change = co_await std::move(asking);
+        if (!change || !self || !self->isShown())
             co_return;
         auto cubit = self->m_cubit;
-        auto saving = cubit->onOrderNoteUpdated(note, internalNote);
+        auto saving = cubit->onOrderNoteUpdated(change->note, change->internalNote);
         co_await std::move(saving);
     }
 

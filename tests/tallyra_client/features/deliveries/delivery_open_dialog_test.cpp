@@ -15,6 +15,7 @@
 #include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -552,6 +553,38 @@ TEST_F(DeliveryDialogTest, TheTrackingNumberIsTypedAndSentByKeys)
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
     EXPECT_EQ(sentCount("PUT", deliveryPath), 1);
+    EXPECT_NE(dialog(), nullptr);
+}
+
+TEST_F(DeliveryDialogTest, TheOrderNoteIsWrittenAsTheVisibleNoteAndTheInternalOneIsLeftAlone)
+{
+    open(deliveryDialogDelivery(), deliveryDialogOrder());
+    ASSERT_NE(dialog(), nullptr);
+    openOptions();
+    const AppLocalizations& l = AppLocalizations::current();
+    GlobalButton* entry = menuEntry(l.order() + QLatin1Char('-') + nounInText(l.note()));
+    ASSERT_NE(entry, nullptr);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    const auto field = [&]() -> GlobalTextFieldWidget* {
+        DialogLayer* top = DialogHost::of(&window)->top();
+        return top ? top->findChild<GlobalTextFieldWidget*>(QStringLiteral("textareaMultipleField0")) : nullptr;
+    };
+    // The visible note has text, so its tab shows first.
+    ASSERT_TRUE(pumpUntil([&] { return field() && field()->editor()->hasFocus(); }, 2000));
+    const int before = int(ctx.pathsOf("PUT").size());
+    ctx.client->script(
+        "PUT", OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1"), 200,
+        deliveryDialogText(deliveryDialogOrder("COMPLETE", [](api::Json& o) { o["note"] = "Ring først"; })));
+    tap(Qt::Key_X, Qt::ControlModifier);
+    typeText(QStringLiteral("Ring først"));
+    QTest::mouseClick(
+        DialogHost::of(&window)->top()->findChild<GlobalButton*>(QStringLiteral("textareaMultipleSubmit0")),
+        Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return int(ctx.pathsOf("PUT").size()) == before + 1; }, 2000));
+    const QJsonObject sent = ctx.lastBody();
+    EXPECT_EQ(sent.value("note").toString(), QStringLiteral("Ring først"));
+    EXPECT_FALSE(sent.contains("internalNote")) << "the internal tab was not changed";
+    ASSERT_TRUE(pumpUntil([&] { return field() == nullptr; }, 2000));
     EXPECT_NE(dialog(), nullptr);
 }
 
