@@ -6,8 +6,7 @@
 
 namespace tallyra {
 
-QCoro::Task<std::optional<OrderNotesChange>> askOrderNotes(const QWidget* context, Order order,
-                                                           std::optional<int> tab)
+QCoro::Task<std::optional<OrderNotesChange>> askOrderNotes(const QWidget* context, Order order, std::optional<int> tab)
 {
     const AppLocalizations& l = AppLocalizations::current();
     QList<TextareaMultipleDialogTab> tabs{{l.visible(), order.note, false},
