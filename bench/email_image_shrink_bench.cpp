@@ -17,7 +17,7 @@
 #include "bench_smoke.h"
 #include "bench_targets.h"
 #include "core/state/spawn.h"
-#include "features/notifications/email/email_image_shrinker.h"
+#include "features/email/email_image_shrinker.h"
 
 using namespace tallyra;
 

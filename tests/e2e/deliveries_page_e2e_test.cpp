@@ -459,6 +459,9 @@ TEST_F(DeliveriesPageEndToEnd, TimesWhoseAnswerIsLostAreReadBackFromTheOrder)
     ASSERT_TRUE(row);
     row->rowButton()->setFocus(Qt::OtherFocusReason);
     test::pumpEvents(10);
+    // Space marks the row; Ctrl+T asks for its times.
+    test::tap(Qt::Key_Space);
+    test::pumpEvents(30);
     test::tap(Qt::Key_T, Qt::ControlModifier);
     ChangeDeliveryDateDialog* dates = nullptr;
     ASSERT_TRUE(test::pumpUntil(

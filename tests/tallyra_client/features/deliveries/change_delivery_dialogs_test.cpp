@@ -666,7 +666,7 @@ TEST_F(ChangeDeliveryWritesTest, EachRefusesToCloseWhileItsWriteRuns)
         ctx.client->release("PUT", changeDeliveryPath("d1"));
         ASSERT_TRUE(pumpUntil([&] { return ended(c); }));
         EXPECT_TRUE(endedWithChange(c));
-        EXPECT_EQ(frameNamed(c.frame), nullptr);
+        EXPECT_TRUE(pumpUntil([&] { return frameNamed(c.frame) == nullptr; })) << "closed once written";
         EXPECT_EQ(bannerText(), QString::fromLatin1(c.success));
         EXPECT_EQ(GlobalLoadingOverlayWidget::of(&window)->holdCount(), 0);
     }
