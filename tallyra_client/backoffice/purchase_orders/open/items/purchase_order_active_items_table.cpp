@@ -231,7 +231,7 @@ QString poDiscountText(qint64 rate) { return api::intFromApiDecimalValueToString
 
 QString poDateText(const std::optional<api::DateTime>& date)
 {
-    return date ? formatDate(date->toQDateTime().toLocalTime()) : QString();
+    return date ? formatDate(date->toQDateTime()) : QString();
 }
 
 GlobalCellTextWidget* poCellText(const QString& text, int maxLines = 2, std::optional<TextStyle> style = std::nullopt)
