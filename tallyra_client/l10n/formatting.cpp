@@ -10,6 +10,7 @@
 #include <unicode/timezone.h>
 
 #include "l10n/app_localizations.h"
+#include "l10n/display_time_zone.h"
 #include "l10n/localization_scope.h"
 
 namespace tallyra {
@@ -93,13 +94,27 @@ icu::SimpleDateFormat* formatter(const QString& pattern, const QString& locale)
     return f.get();
 }
 
-// A moment with a zone of its own is read on that zone's clock, any other in local time.
+QTimeZone& storedDisplayZone()
+{
+    static QTimeZone zone;
+    return zone;
+}
+
+// A moment with a zone of its own is read on that zone's clock and a local one as it reads; an
+// instant (UTC or an offset) on the display zone's clock, else on the PC's.
 QDateTime wallClockOf(const QDateTime& moment)
 {
-    return moment.timeSpec() == Qt::TimeZone ? moment : moment.toLocalTime();
+    if (moment.timeSpec() == Qt::TimeZone || moment.timeSpec() == Qt::LocalTime)
+        return moment;
+    const QTimeZone& zone = storedDisplayZone();
+    return zone.isValid() ? moment.toTimeZone(zone) : moment.toLocalTime();
 }
 
 } // namespace
+
+QTimeZone displayTimeZone() { return storedDisplayZone(); }
+
+void setDisplayTimeZone(const QTimeZone& zone) { storedDisplayZone() = zone; }
 
 QString formatDatePattern(const QDateTime& moment, const QString& pattern, const QString& locale)
 {

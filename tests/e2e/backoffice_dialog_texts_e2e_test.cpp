@@ -17,13 +17,26 @@
 #include "app/main/tallyra_sales_app.h"
 #include "app/onboarding/onboarding_page.h"
 #include "backoffice/campaigns/campaign_openers.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_actions.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_small_dialogs.h"
+#include "backoffice/pricelists/open/pricelist_open_dialog.h"
+#include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
+#include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
+#include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
+#include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
+#include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_dialog.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_history_dialog.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
+#include "backoffice/purchase_orders/send_to_email/purchase_order_send_to_email_dialog.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "data/repository/repository_holder.h"
 #include "features/list_search_page/back_office_list_page.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
@@ -39,6 +52,7 @@
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 #include "widgets/stepper.h"
 
 using namespace tallyra;
@@ -226,6 +240,155 @@ std::function<void(QWidget*)> fromButtonOf(std::function<void(QWidget*)> openPar
     };
 }
 
+// The repositories of the program under test, for the dialogs opened with a call of their own.
+RepositoryHolder* g_repositories = nullptr;
+
+// A purchase order opened from its list, once its dialog shows the order.
+PurchaseOrderDialog* loadedPurchaseOrder(QWidget* window, const char* uid)
+{
+    openPurchaseOrder(uid)(window);
+    PurchaseOrderDialog* dialog = nullptr;
+    test::pumpUntil(
+        [&] {
+            for (PurchaseOrderDialog* d : window->findChildren<PurchaseOrderDialog*>())
+                if (d->isVisible() && d->cubit() && d->cubit()->state().purchaseOrder.data
+                    && d->cubit()->state().purchaseOrder.data->purchaseOrderUid == QLatin1String(uid)
+                    && d->cubit()->state().supplier.data)
+                    dialog = d;
+            return dialog != nullptr;
+        },
+        8000);
+    test::pumpEvents(300);
+    return dialog;
+}
+
+// What was to open over another did not: nothing is left open, so the check says so.
+void noDialogOver(QWidget* window)
+{
+    DialogHost::of(window)->closeAll();
+    test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000);
+}
+
+// A dialog the purchase order dialog opens, called over the loaded order.
+std::function<void(QWidget*)> overPurchaseOrder(const char* uid, std::function<void(PurchaseOrderDialog*)> open)
+{
+    return [uid, open](QWidget* window) {
+        PurchaseOrderDialog* dialog = loadedPurchaseOrder(window, uid);
+        if (!dialog) {
+            noDialogOver(window);
+            return;
+        }
+        const int layers = int(DialogHost::of(window)->layers().size());
+        open(dialog);
+        if (!test::pumpUntil([&] { return int(DialogHost::of(window)->layers().size()) > layers; }, 8000))
+            noDialogOver(window);
+    };
+}
+
+// A dialog over a loaded purchase order that is given the order's receipts, as the stand-in holds them.
+std::function<void(QWidget*)> overReceipts(const char* uid,
+                                           std::function<void(PurchaseOrderDialog*, QList<Receivement>)> open)
+{
+    return [uid, open](QWidget* window) {
+        PurchaseOrderDialog* dialog = loadedPurchaseOrder(window, uid);
+        if (!dialog) {
+            noDialogOver(window);
+            return;
+        }
+        std::optional<QList<Receivement>> receipts;
+        spawn(
+            [](QPointer<PurchaseOrderDialog> at, std::optional<QList<Receivement>>* out) -> QCoro::Task<void> {
+                const PurchaseOrder order = *at->cubit()->state().purchaseOrder.data;
+                auto listing = at->repositories().open.receivements.listReceivements(
+                    order.purchaseOrderUid, {}, order.storeUid, QStringLiteral("tenant-demo"));
+                const ReceivementListResponse answer = co_await std::move(listing);
+                *out = answer.items;
+            }(dialog, &receipts),
+            QStringLiteral("test"));
+        if (!test::pumpUntil([&] { return receipts.has_value(); }, 8000) || receipts->isEmpty()) {
+            noDialogOver(window);
+            return;
+        }
+        const int layers = int(DialogHost::of(window)->layers().size());
+        open(dialog, *receipts);
+        if (!test::pumpUntil([&] { return int(DialogHost::of(window)->layers().size()) > layers; }, 8000))
+            noDialogOver(window);
+    };
+}
+
+template <class Task>
+void spawnDialog(Task task)
+{
+    spawn([](Task t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(task)), QStringLiteral("test"));
+}
+
+// The form of an order's first line, as editing the line opens it.
+void openLineForm(PurchaseOrderDialog* dialog)
+{
+    spawn(
+        [](QPointer<PurchaseOrderDialog> at) -> QCoro::Task<void> {
+            RepositoryHolder& r = *g_repositories;
+            const PurchaseOrder order = *at->cubit()->state().purchaseOrder.data;
+            const PurchaseOrderItem line = order.items.first();
+            auto reading = r.productRepository().getProductForStore(line.productUid, order.storeUid,
+                                                                    QStringLiteral("tenant-demo"));
+            StoreProduct product = co_await std::move(reading);
+            if (!at)
+                co_return;
+            AddProductFormDialogArgs args{
+                at->cubit(),
+                {r.supplierRepository(), r.stockRepository(), r.warehouseRepository(), r.purchaseRepository()},
+                std::move(product),
+                line};
+            auto opening = AddProductFormDialog::open(at, std::move(args));
+            co_await std::move(opening);
+        }(dialog),
+        QStringLiteral("test"));
+}
+
+// The first price row of the open pricelist ticked, and one of the selection's buttons pressed.
+std::function<void(QWidget*)> onFirstTickedPrice(const char* button)
+{
+    return [button](QWidget* window) {
+        openOnListPage("pricelist-summer")(window);
+        GlobalListItem* row = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    DialogLayer* top = DialogHost::of(window)->top();
+                    row = top ? top->findChild<GlobalListItem*>(QStringLiteral("pricelistPriceRow")) : nullptr;
+                    return row && row->isVisible();
+                },
+                8000)) {
+            noDialogOver(window);
+            return;
+        }
+        test::pumpEvents(300);
+        QTest::mouseClick(row->rowButton(), Qt::LeftButton, {}, row->checkboxRect().center());
+        GlobalButton* pressed = nullptr;
+        if (!test::pumpUntil(
+                [&] {
+                    pressed = DialogHost::of(window)->top()->findChild<GlobalButton*>(QLatin1String(button));
+                    return pressed && pressed->isVisible();
+                },
+                5000)) {
+            noDialogOver(window);
+            return;
+        }
+        const int layers = int(DialogHost::of(window)->layers().size());
+        QTest::mouseClick(pressed, Qt::LeftButton, {}, pressed->rect().center());
+        if (!test::pumpUntil([&] { return int(DialogHost::of(window)->layers().size()) > layers; }, 8000))
+            noDialogOver(window);
+    };
+}
+
+Store storgata()
+{
+    Store store;
+    store.storeUid = QStringLiteral("store-demo-1");
+    store.name = QStringLiteral("Storgata");
+    return store;
+}
+
 class BackofficeDialogTextsEndToEnd : public test::StandinClientTest {
 protected:
     LoginFormUserWidget* form(test::ProgramRun& run)
@@ -324,6 +487,143 @@ const QList<DialogEntry>& backofficeDialogs()
          fromButtonOf(openOnListPage("pricelist-summer"), "pricelistEditName")},
         {"internal_purchase_orders_filter", AppPageENUM::purchaseAndReceivementInternalPurchase,
          [](QWidget*) { test::tap(Qt::Key_F, Qt::ControlModifier); }},
+        {"purchase_order_line_form", std::nullopt, overPurchaseOrder("po-demo-07", openLineForm)},
+        {"purchase_order_address", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) {
+                               spawnDialog(PurchaseOrderAddressDialog::open(
+                                   d, d->cubit(), d->repositories().open.stores, d->repositories().open.purchases));
+                           })},
+        {"purchase_order_email", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) {
+                               spawnDialog(PurchaseOrderSendToEmailDialog::open(d, QStringLiteral("orders@example.com"),
+                                                                                *d->cubit()->state().purchaseOrder.data,
+                                                                                d->repositories().open.purchases));
+                           })},
+        {"purchase_order_send_to_supplier", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) {
+                               spawnDialog(SendToSupplierDialog::open(d, *d->cubit()->state().purchaseOrder.data,
+                                                                      *d->cubit()->state().supplier.data));
+                           })},
+        {"purchase_order_supplier_price", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) {
+                               spawnDialog(openUpdateSupplierProductPurchasePriceDialog(
+                                   d, QStringLiteral("NOK"), 161964, 149900, *d->cubit()->state().supplier.data));
+                           })},
+        {"purchase_order_delivery_date", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) {
+                               spawnDialog(ChangeExpectedDeliveryDateDialog::open(
+                                   d, d->cubit()->state().purchaseOrder.data->items.first().expectedDeliveryDate));
+                           })},
+        {"purchase_order_reserve_after", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) {
+                               spawnDialog(ChangeReserveAfterDateDialog::open(
+                                   d, d->cubit()->state().purchaseOrder.data->reserveAfter));
+                           })},
+        {"purchase_order_discount", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) { spawnDialog(DiscountDialog::open(d, d->cubit())); })},
+        {"purchase_order_recalculate_freight", std::nullopt,
+         overPurchaseOrder("po-demo-07",
+                           [](PurchaseOrderDialog* d) { spawnDialog(RecalculateFreightDialog::open(d, d->cubit())); })},
+        {"receipt_list", std::nullopt,
+         overReceipts("po-demo-03",
+                      [](PurchaseOrderDialog* d, QList<Receivement> receipts) {
+                          spawnDialog(
+                              PurchaseOrderReceivementListDialog::open(d, receipts, ReceivementModeENUM::confirm));
+                      })},
+        {"receipt_history", std::nullopt,
+         overPurchaseOrder("po-demo-03",
+                           [](PurchaseOrderDialog* d) {
+                               const PurchaseOrder& order = *d->cubit()->state().purchaseOrder.data;
+                               spawnDialog(PurchaseOrderReceivementHistoryDialog::open(
+                                   d, order, order.items.first(),
+                                   {d->repositories().open.receivements, d->repositories().receiving.warehouses}));
+                           })},
+        {"receipt_notify_customers", std::nullopt,
+         overReceipts("po-demo-03",
+                      [](PurchaseOrderDialog* d, QList<Receivement> receipts) {
+                          spawnDialog(PurchaseOrderReceivementNotifyCustomersDialog::open(
+                              d, d->repositories().notify, *d->cubit()->state().purchaseOrder.data, receipts.first()));
+                      })},
+        {"receipt_email", std::nullopt,
+         overReceipts("po-demo-03",
+                      [](PurchaseOrderDialog* d, QList<Receivement> receipts) {
+                          spawnDialog(SendReceivementToEmailDialog::open(
+                              d, receipts.first(), QStringLiteral("store-demo-1"), QStringLiteral("orders@example.com"),
+                              d->repositories().open.receivements));
+                      })},
+        {"internal_purchase_order_note", std::nullopt,
+         [](QWidget* window) {
+             spawnDialog(InternalPurchaseOrderOpenNoteDialog::open(window, QStringLiteral("Hentes fredag")));
+         }},
+        {"internal_purchase_order_receive_warehouse", std::nullopt,
+         [](QWidget* window) {
+             spawnDialog(InternalPurchaseOrderOpenSelectReceiveWarehouseDialog::open(
+                 window, storgata(), &g_repositories->warehouseRepository()));
+         }},
+        {"internal_purchase_order_actions", std::nullopt,
+         [](QWidget* window) {
+             QList<InternalPurchaseOrderActionRow> rows;
+             for (InternalPurchaseOrderOpenActionENUM action :
+                  {InternalPurchaseOrderOpenActionENUM::saveAndClose,
+                   InternalPurchaseOrderOpenActionENUM::readyForConfirmation,
+                   InternalPurchaseOrderOpenActionENUM::confirmFromStore,
+                   InternalPurchaseOrderOpenActionENUM::readyToSend,
+                   InternalPurchaseOrderOpenActionENUM::confirmArrivalAtStore,
+                   InternalPurchaseOrderOpenActionENUM::receiveItemsToWarehouse,
+                   InternalPurchaseOrderOpenActionENUM::editNote, InternalPurchaseOrderOpenActionENUM::downloadPdf,
+                   InternalPurchaseOrderOpenActionENUM::printPdf, InternalPurchaseOrderOpenActionENUM::printLabels,
+                   InternalPurchaseOrderOpenActionENUM::cancel, InternalPurchaseOrderOpenActionENUM::delete_})
+                 rows << InternalPurchaseOrderActionRow{action};
+             spawnDialog(InternalPurchaseOrderOpenExitDialog::open(window, rows));
+         }},
+        {"internal_purchase_order_ready_for_confirmation", std::nullopt,
+         [](QWidget* window) {
+             Store bryggen = storgata();
+             bryggen.storeUid = QStringLiteral("store-demo-2");
+             bryggen.name = QStringLiteral("Bryggen");
+             InternalPurchaseOrder order;
+             order.internalPurchaseOrderUid = QStringLiteral("ipo-check");
+             spawnDialog(
+                 InternalPurchaseOrderOpenConfirmReadyForConfirmationDialog::open(window, storgata(), order, bryggen));
+         }},
+        {"internal_purchase_order_in_transit", std::nullopt,
+         [](QWidget* window) {
+             InternalPurchaseOrderItem line;
+             line.product.productName = QStringLiteral("Sykkelhjelm Pro");
+             line.product.productSku = QStringLiteral("HELM-100");
+             line.quantityOrdered = 200;
+             line.quantitySent = 200;
+             Warehouse warehouse;
+             warehouse.name = QStringLiteral("Storgata Lager");
+             warehouse.warehouseUid = QStringLiteral("warehouse-demo-1");
+             spawnDialog(InternalPurchaseOrderConfirmSetInTransitDialog::open(window, {{line, warehouse}}));
+         }},
+        {"pricelist_set_price", AppPageENUM::productsPricelists, onFirstTickedPrice("pricelistSetPriceSelected")},
+        {"pricelist_set_from_date", AppPageENUM::productsPricelists,
+         onFirstTickedPrice("pricelistSetFromDateSelected")},
+        {"pricelist_add_product", AppPageENUM::productsPricelists,
+         [](QWidget* window) {
+             openOnListPage("pricelist-summer")(window);
+             PricelistOpenDialog* dialog = nullptr;
+             if (!test::pumpUntil([&] { return (dialog = window->findChild<PricelistOpenDialog*>()) != nullptr; },
+                                  8000))
+                 return;
+             test::pumpEvents(600);
+             Product product;
+             product.productUid = QStringLiteral("product-demo-1");
+             product.name = QStringLiteral("Sykkelhjelm Pro");
+             product.sku = QStringLiteral("HELM-100");
+             const int layers = int(DialogHost::of(window)->layers().size());
+             spawnDialog(PricelistOpenAddProductDialog::open(dialog, dialog->cubit(), product));
+             test::pumpUntil([&] { return int(DialogHost::of(window)->layers().size()) > layers; }, 8000);
+         }},
     };
     return entries;
 }
@@ -341,6 +641,7 @@ TEST_P(BackofficeDialogTextsInLanguage, EveryDialogShowsItsTextsWhole)
     QWidget* window = &run.window();
     ASSERT_EQ(window->size(), QSize(1280, 720));
     AppPageCubit& pages = run.root().lookup<AppPageCubit>();
+    g_repositories = &run.root().repositories();
     QStringList faults;
     int checked = 0;
     // TALLYRA_DIALOG_TEXTS_ONLY=<part of a name> checks only those dialogs, while mending one.

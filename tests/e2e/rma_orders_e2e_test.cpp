@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -409,6 +410,48 @@ TEST_F(RmaOrdersEndToEnd, ACaseOfASerialReceivedTwiceGoesBackToTheSupplierOfTheR
 // As staff do it: "Create from purchase order" on the list, the order found by its number in the
 // purchase order search, its received products chosen; leaving the choice makes nothing, the next
 // run makes one return of two lines and opens it.
+// Kari may also see Bryggen, but a return made at Storgata is chosen from Storgata's own received
+// orders: the search asks for the device's store and lists what the stand-in holds for it.
+TEST_F(RmaOrdersEndToEnd, TheOrdersOfferedForAReturnAreTheDeviceStoresOwn)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QWidget* window = &run.window();
+    QMap<std::string, int> returnable;
+    for (const auto& [uid, row] : standin.store().table(QStringLiteral("purchaseOrders")).rows()) {
+        const std::string status = row.value("status", std::string());
+        if (status == "PARTIALLY_RECEIVED" || status == "RECEIVED" || status == "CLOSED")
+            ++returnable[row.value("storeUid", std::string())];
+    }
+    ASSERT_GT(returnable.value("store-demo-1"), 0);
+    ASSERT_GT(returnable.value("store-demo-2"), 0) << "Bryggen has received orders too";
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::purchaseAndReceivementRmaOrders);
+    RMAOrdersPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] { return (page = window->findChild<RMAOrdersPage*>()) != nullptr; }, 10000));
+    QWidget* from = page->findChild<QWidget*>(QStringLiteral("rmaOrdersCreateFromPurchaseOrder"));
+    ASSERT_TRUE(from);
+    QTest::mouseClick(from, Qt::LeftButton, {}, from->rect().center());
+    PurchaseOrderSearchView* search = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            DialogLayer* top = DialogHost::of(window)->top();
+            search = top ? top->findChild<PurchaseOrderSearchView*>() : nullptr;
+            return search && search->cubit()->state().status == PaginatedSearchStatus::success;
+        },
+        10000));
+    const auto& result = search->cubit()->state().result;
+    EXPECT_EQ(result.totalCount, returnable.value("store-demo-1"));
+    QStringList stores;
+    for (const PurchaseOrder& order : result.allItems)
+        if (!stores.contains(order.storeUid))
+            stores << order.storeUid;
+    EXPECT_EQ(stores, QStringList{QStringLiteral("store-demo-1")});
+    test::pumpEvents(200);
+    test::screenshot(window, QStringLiteral("e2e_rma_purchase_orders_of_the_store"));
+    DialogHost::of(window)->closeAll();
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000));
+}
+
 TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftChoiceMakesNothing)
 {
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));

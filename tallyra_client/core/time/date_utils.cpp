@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/time/clock.h"
+#include "l10n/display_time_zone.h"
 
 namespace tallyra {
 
@@ -92,7 +93,12 @@ QTimeZone localTimeZone()
     return z.isValid() ? z : QTimeZone::systemTimeZone();
 }
 
-void setLocalTimeZone(const QTimeZone& zone) { storedLocalZone() = zone; }
+// The shown dates and times follow the same zone.
+void setLocalTimeZone(const QTimeZone& zone)
+{
+    storedLocalZone() = zone;
+    setDisplayTimeZone(zone);
+}
 
 ScopedLocalTimeZone::ScopedLocalTimeZone(const QTimeZone& zone) : m_previous(storedLocalZone())
 {

@@ -5,8 +5,10 @@
 
 #include <QTimeZone>
 
+#include "l10n/display_time_zone.h"
 #include "l10n/l10n.h"
 #include "l10n/localization_scope.h"
+#include "support/qstring_printer.h"
 
 using namespace tallyra;
 
@@ -63,6 +65,38 @@ TEST_F(Formatting, DatesAreShownInLocalTime)
     EXPECT_EQ(formatFullDate(lateNewYearsEve), QStringLiteral("onsdag 31. desember"));
     language("de");
     EXPECT_EQ(formatFullDate(lateNewYearsEve), QStringLiteral("Mittwoch 31. Dezember"));
+}
+
+// The PC runs an hour ahead of UTC while the store keeps its own zone: an instant from the backend
+// reads on the store's clock, a local reading and a moment with its own zone as they are.
+TEST_F(Formatting, InstantsReadOnTheStoresClockWhenItHasAZone)
+{
+    struct Case {
+        const char* name;
+        const char* storeZone;
+        QDateTime moment;
+        const char* date;
+        const char* dateTime;
+    };
+    const QDateTime lateEvening = utc(2025, 12, 31, 23, 30);
+    const Case cases[] = {
+        {"UTC in Bogotá", "America/Bogota", lateEvening, "31.12.2025", "31.12.2025, 18:30"},
+        {"UTC in Tokyo", "Asia/Tokyo", utc(2026, 6, 9, 20, 15), "10.06.2026", "10.06.2026, 05:15"},
+        {"UTC in Oslo in summer", "Europe/Oslo", utc(2026, 7, 1, 22, 5), "02.07.2026", "02.07.2026, 00:05"},
+        {"an offset in Bogotá", "America/Bogota", QDateTime(QDate(2026, 1, 1), QTime(3, 0), Qt::OffsetFromUTC, 7200),
+         "31.12.2025", "31.12.2025, 20:00"},
+        {"a local reading as it reads", "America/Bogota", local(2026, 3, 9, 7), "09.03.2026", "09.03.2026, 07:00"},
+        {"its own zone as it reads", "Asia/Tokyo", lateEvening.toTimeZone(QTimeZone("America/New_York")), "31.12.2025",
+         "31.12.2025, 18:30"},
+        {"no store zone: the PC's", nullptr, lateEvening, "01.01.2026", "01.01.2026, 00:30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDisplayTimeZone(c.storeZone ? QTimeZone(c.storeZone) : QTimeZone());
+        EXPECT_EQ(formatDate(c.moment), QString::fromUtf8(c.date));
+        EXPECT_EQ(formatDateTime(nullptr, c.moment), QString::fromUtf8(c.dateTime));
+    }
+    setDisplayTimeZone(QTimeZone());
 }
 
 TEST_F(Formatting, LongDateWithoutAbbreviationDots)

@@ -387,7 +387,8 @@ QCoro::Task<void> PricelistOpenSetFromDateOfSelectedDialog::open(QWidget* contex
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.pricelistSelectionSetFromDateLabel();
-    frame.width = 300;
+    // Room for the button's text with its key cap in every language ("Aseta voimassa alkaen").
+    frame.width = 340;
     auto* dialog = new GlobalDialog(frame, form);
     dialog->setObjectName(QStringLiteral("pricelistSetFromDateDialog"));
     *dialogRef = dialog;

@@ -272,7 +272,7 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
     if (order.reserveAfter)
         facts << poBoldKeyValue(
             l.purchaseOrderReservationsAllowedAfterLabel(),
-            poValueLabel(formatDate(order.reserveAfter->toQDateTime().toLocalTime()), "purchaseOrderInfoReserveAfter"));
+            poValueLabel(formatDate(order.reserveAfter->toQDateTime()), "purchaseOrderInfoReserveAfter"));
     auto* factsView = new GlobalIntrinsicKeyValuesWidget({}, std::move(facts));
     factsView->setObjectName(QStringLiteral("purchaseOrderInfoFacts"));
 

@@ -359,7 +359,8 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
                                     }));
     GlobalDialogOptions frame;
     frame.dialogTitle = l.setEstimatedDeliveryDate();
-    frame.width = 420;
+    // Room for the title on one line in every language ("Voraussichtlichen Liefertermin festlegen").
+    frame.width = 440;
     auto* dialog = new GlobalDialog(frame, content);
     dialog->setObjectName(QStringLiteral("expectedDeliveryDateDialog"));
     parts->dialog = dialog;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_cubit.h"
 #include "core/enums/product_enums_x.h"
@@ -197,10 +198,17 @@ QCoro::Task<void> RMAOrdersPage::createFromPurchaseOrderSequence(QPointer<RMAOrd
         filter.supplierRepository = &repositories.orders.suppliers;
         spawn(PurchaseOrderSearchFilterDialog::open(context, std::move(filter)), kRmaOrdersPageLogName);
     };
+    // A return belongs to the store of its purchase order, and this page lists only the device
+    // store's returns: the search starts at the device's store (its filter widens it).
+    const DeviceManager& device = DeviceManager::instance();
+    const QString storeUid = device.hasDeviceInfo() ? device.deviceInfo().storeUid() : QString();
+    PurchaseOrderSearchFilter preset = PurchaseOrderSearchFilter::rma();
+    if (!storeUid.isEmpty())
+        preset = preset.copyWith({.storeUids = QList<QString>{storeUid}});
     auto searching = openPurchaseOrderSearchDialog(
         self, repositories.orders.purchases, AppLocalizations::current().purchaseOrdersSearchHintText(),
-        PurchaseOrderSearchFilter::rma(),
-        [](QWidget* at, const PurchaseOrder& order) { closePurchaseOrderSearchDialog(at, order); }, {}, filterPressed);
+        std::move(preset), [](QWidget* at, const PurchaseOrder& order) { closePurchaseOrderSearchDialog(at, order); },
+        {}, filterPressed);
     const std::optional<PurchaseOrder> purchaseOrder = co_await std::move(searching);
     if (!self)
         co_return;

@@ -21,6 +21,7 @@
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -654,6 +655,62 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEverySkuReadsWholeAndTheNameGi
         DialogHost::of(&window)->closeAll();
         pumpEvents(50);
     }
+}
+
+// With the detailed amounts at 1280 wide, in every language, each column title reads whole: broken
+// between words or drawn a little smaller where it must, never cut, and nothing to scroll sideways.
+TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryColumnTitleReadsWholeInEachLanguage)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    QStringList cut;
+    for (const char* language : {"nb", "nn", "sv", "da", "fi", "de", "en"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        for (const char* status : {"NEW", "SENT_TO_SUPPLIER", "RECEIVED"}) {
+            api::Json o = linesOrderJson();
+            o["status"] = status;
+            o["items"][0]["unitPrice"] = 1299800;
+            o["items"][0]["totalLinePrice"] = 6561725;
+            ASSERT_NO_FATAL_FAILURE(open(o));
+            cubit->onSetShowDetailedAmounts(true);
+            pumpEvents(150);
+            QWidget* lines = QLatin1String(status) == QLatin1String("RECEIVED") ? static_cast<QWidget*>(finished())
+                                                                                : static_cast<QWidget*>(table());
+            ASSERT_TRUE(lines);
+            int titles = 0;
+            for (GlobalTableHeaderCellWidget* title : lines->findChildren<GlobalTableHeaderCellWidget*>()) {
+                if (!title->isVisibleTo(&window))
+                    continue;
+                const auto check = [&](auto* text) {
+                    ++titles;
+                    if (text->isCut())
+                        cut << QStringLiteral("%1/%2: \"%3\" in %4")
+                                   .arg(QLatin1String(language), QLatin1String(status), text->text())
+                                   .arg(text->width());
+                };
+                for (GlobalCellTextWidget* text : title->findChildren<GlobalCellTextWidget*>())
+                    check(text);
+                for (PurchaseOrderColumnTitle* text : title->findChildren<PurchaseOrderColumnTitle*>()) {
+                    check(text);
+                    EXPECT_GE(text->shownScale(), PurchaseOrderColumnTitle::kMinScale) << text->text().toStdString();
+                }
+            }
+            EXPECT_GE(titles, 10) << language << "/" << status;
+            // Every column within the width: nothing to scroll sideways.
+            for (QWidget* up = lines; up; up = up->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(up); area && area->horizontalScrollBar()->isVisible())
+                    cut << QStringLiteral("%1/%2: the lines are %3 wide in %4")
+                               .arg(QLatin1String(language), QLatin1String(status))
+                               .arg(area->widget() ? area->widget()->width() : 0)
+                               .arg(area->viewport()->width());
+            if (QLatin1String(language) == QLatin1String("de")
+                && QLatin1String(status) == QLatin1String("SENT_TO_SUPPLIER"))
+                shoot(QStringLiteral("purchase_order_lines_detailed_titles_whole_de"));
+            DialogHost::of(&window)->closeAll();
+            pumpEvents(50);
+        }
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 // In the finished table only the history cells of lines with received goods take the focus.

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -447,6 +448,32 @@ TEST_F(RmaOrderDialogView, AFocusedNoteFadesUnderThePencilAndTheWarehouseFieldIs
     pumpEvents(20);
     EXPECT_FALSE(pencil->isVisible());
     EXPECT_DOUBLE_EQ(faded(), 1.0);
+}
+
+// A unit returned by its serial number shows it under the name; a plain line shows none.
+TEST_F(RmaOrderDialogView, ALineOfASerialNumberedUnitShowsItsSerialNumber)
+{
+    openDialog(viewOrder("SENT_TO_SUPPLIER"));
+    QMap<QString, QString> serials;
+    for (int i = 0; row(i); ++i) {
+        auto* name = row(i)->findChild<QWidget*>(QStringLiteral("rmaOrderItemName"));
+        ASSERT_TRUE(name);
+        QString names;
+        for (auto* text : name->findChildren<GlobalCellTextWidget*>())
+            if (text->objectName() != QStringLiteral("rmaOrderItemSerial"))
+                names += text->text();
+        auto* serial = name->findChild<GlobalCellTextWidget*>(QStringLiteral("rmaOrderItemSerial"));
+        serials.insert(names, serial && serial->isVisible() ? serial->text() : QString());
+        if (serial) {
+            EXPECT_TRUE(name->rect().contains(QRect(serial->mapTo(name, QPoint(0, 0)), serial->size())))
+                << "the serial number lies inside its cell";
+        }
+    }
+    const QMap<QString, QString> expected{
+        {QStringLiteral("Battery 500 Wh"), AppLocalizations::current().serialNumber() + QStringLiteral(": SN-0001")},
+        {QStringLiteral("Helmet Pro"), QString()}};
+    EXPECT_EQ(serials, expected);
+    shoot(QStringLiteral("rma_order_lines_serial_number"));
 }
 
 TEST_F(RmaOrderDialogView, AfterNewOnlyTheWarehouseOfALineChanges)

@@ -4,6 +4,8 @@
 
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "l10n/l10n.h"
+#include "support/qstring_printer.h"
 
 using namespace tallyra;
 
@@ -327,4 +329,17 @@ TEST(TimeZoneLookup, ByIanaName)
     EXPECT_EQ(timeZoneByName(QStringLiteral(" Europe/Stockholm ")).id(), QByteArray("Europe/Stockholm"));
     for (const char* unknown : {"", "Mars/Olympus", "Europe/../etc", "../../etc/passwd", "/etc/localtime"})
         EXPECT_FALSE(timeZoneByName(QString::fromLatin1(unknown)).isValid()) << unknown;
+}
+
+// The store's zone, once set, is also the clock the shown dates read an instant on; leaving it
+// goes back to the zone before.
+TEST_F(DateUtilsTest, TheStoresZoneIsTheClockOfTheShownDates)
+{
+    const QDateTime lateEvening = utcAt(2025, 12, 31, 23, 30);
+    {
+        ScopedLocalTimeZone bogota(QTimeZone("America/Bogota"));
+        EXPECT_EQ(formatDateTime(nullptr, lateEvening), QStringLiteral("31.12.2025, 18:30"));
+        EXPECT_EQ(formatDate(lateEvening), QStringLiteral("31.12.2025"));
+    }
+    EXPECT_EQ(formatDateTime(nullptr, lateEvening), QStringLiteral("01.01.2026, 00:30")) << "Oslo again";
 }

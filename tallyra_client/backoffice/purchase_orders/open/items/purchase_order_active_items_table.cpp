@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -130,38 +131,80 @@ struct PoColumnRooms {
     int sku = 0;
     int supplierSku = 0;
     int name = 0;
+    // The room each column's title needs to read whole.
+    QMap<PoActiveColumn, int> titles;
     bool operator==(const PoColumnRooms&) const = default;
 };
+
+QString poActiveTitle(PoActiveColumn column, const PurchaseOrderOpenState& s)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (column) {
+    case PoActiveColumn::handle:
+    case PoActiveColumn::remove:
+        return {};
+    case PoActiveColumn::ordered:
+        return l.ordered();
+    case PoActiveColumn::name:
+        return l.name();
+    case PoActiveColumn::ourSku:
+        return l.ourSku();
+    case PoActiveColumn::supplierSku:
+        return l.suppliersSku();
+    case PoActiveColumn::price:
+        return s.isCurrencyDefault() ? l.purchasePrice()
+                                     : l.purchasePrice() + QStringLiteral(" (") + s.currencyCode() + u')';
+    case PoActiveColumn::beforeFreight:
+    case PoActiveColumn::total:
+        return l.total();
+    case PoActiveColumn::discount:
+        return l.discount();
+    case PoActiveColumn::freight:
+        return l.freightCost();
+    case PoActiveColumn::note:
+        return l.note();
+    case PoActiveColumn::date:
+        return l.estimatedDeliveryDate();
+    case PoActiveColumn::received:
+        return l.received();
+    case PoActiveColumn::history:
+        return l.history();
+    }
+    return {};
+}
 
 PoColumnRooms poColumnRooms(const PurchaseOrderOpenState& s)
 {
     const bool detailed = s.showDetailedAmounts;
-    return {poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.unitPrice); }),
-            detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalCostBeforeFreightAndDiscount(); })
-                     : 0,
-            detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalFreightAmount(); }) : 0,
-            poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.totalLinePrice); }),
-            poSkuRoom(s, &PurchaseOrderItem::productSku),
-            poSkuRoom(s, &PurchaseOrderItem::supplierSku),
-            poNameRoom(s)};
+    PoColumnRooms rooms{
+        poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.unitPrice); }),
+        detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalCostBeforeFreightAndDiscount(); })
+                 : 0,
+        detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalFreightAmount(); }) : 0,
+        poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.totalLinePrice); }),
+        poSkuRoom(s, &PurchaseOrderItem::productSku),
+        poSkuRoom(s, &PurchaseOrderItem::supplierSku),
+        poNameRoom(s),
+        {}};
+    const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
+    for (PoActiveColumn column : poActiveColumns(detailed, notNew))
+        rooms.titles.insert(column, purchaseOrderTitleRoom(poActiveTitle(column, s), column != PoActiveColumn::name));
+    return rooms;
 }
 
-// An amount or SKU column is at least as wide as the order's widest amount or SKU; the other flex
-// columns, the name first, share what is left.
-GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, PoColumnRooms rooms)
+// An amount or SKU column is at least as wide as the order's widest amount or SKU, and every column
+// as wide as its title needs; the other flex columns, the name first, share what is left.
+GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColumnRooms& rooms)
 {
     const double w = AppSizesScaler::instance().factor();
+    const int title = rooms.titles.value(column, 0);
     const int amountRoom = column == PoActiveColumn::price ? rooms.price
         : column == PoActiveColumn::beforeFreight          ? rooms.beforeFreight
         : column == PoActiveColumn::freight                ? rooms.freight
         : column == PoActiveColumn::total                  ? rooms.total
+        : column == PoActiveColumn::ourSku                 ? rooms.sku
+        : column == PoActiveColumn::supplierSku            ? rooms.supplierSku
                                                            : 0;
-    if (amountRoom > 0)
-        return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
-    if (column == PoActiveColumn::ourSku && rooms.sku > 0)
-        return GlobalTableCell::ofFlex(2, child).atLeast(rooms.sku);
-    if (column == PoActiveColumn::supplierSku && rooms.supplierSku > 0)
-        return GlobalTableCell::ofFlex(2, child).atLeast(rooms.supplierSku);
     switch (column) {
     case PoActiveColumn::handle:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
@@ -170,16 +213,15 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, PoColumnRoom
     case PoActiveColumn::note:
     case PoActiveColumn::received:
     case PoActiveColumn::history:
-        return GlobalTableCell::ofWidth(int(70 * w), child);
+        return GlobalTableCell::ofWidth(std::max(int(70 * w), title), child);
     case PoActiveColumn::name:
-        return rooms.name > 0 ? GlobalTableCell::ofFlex(7, child).atLeast(rooms.name)
-                              : GlobalTableCell::ofFlex(7, child);
+        return GlobalTableCell::ofFlex(7, child).atLeast(std::max(rooms.name, title));
     case PoActiveColumn::discount:
-        return GlobalTableCell::ofWidth(70, child);
+        return GlobalTableCell::ofWidth(std::max(70, title), child);
     case PoActiveColumn::date:
-        return GlobalTableCell::ofWidth(120, child);
+        return GlobalTableCell::ofWidth(std::max(120, title), child);
     default:
-        return GlobalTableCell::ofFlex(2, child);
+        return GlobalTableCell::ofFlex(2, child).atLeast(std::max(amountRoom, title));
     }
 }
 
@@ -189,7 +231,7 @@ QString poDiscountText(qint64 rate) { return api::intFromApiDecimalValueToString
 
 QString poDateText(const std::optional<api::DateTime>& date)
 {
-    return date ? formatDate(date->toQDateTime().toLocalTime()) : QString();
+    return date ? formatDate(date->toQDateTime()) : QString();
 }
 
 GlobalCellTextWidget* poCellText(const QString& text, int maxLines = 2, std::optional<TextStyle> style = std::nullopt)
@@ -1101,9 +1143,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     const PurchaseOrderOpenState& s = m_cubit->state();
     const bool detailed = s.showDetailedAmounts;
     const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
-    QString priceTitle = l.purchasePrice();
-    if (!s.isCurrencyDefault())
-        priceTitle += QStringLiteral(" (") + s.currencyCode() + u')';
+    const QString priceTitle = poActiveTitle(PoActiveColumn::price, s);
     const PoColumnRooms rooms = poColumnRooms(s);
     const QString key = QStringList{QString::number(detailed),
                                     QString::number(notNew),
@@ -1121,7 +1161,7 @@ void PurchaseOrderActiveItemsTableWidget::renderHeader()
     m_headerKey = key;
     delete m_header;
     const auto title = [](const QString& text, Qt::Alignment alignment = Qt::AlignCenter, bool option = true) {
-        return new GlobalTableHeaderCellWidget(alignment, option, new GlobalCellTextWidget(text, 2));
+        return new GlobalTableHeaderCellWidget(alignment, option, new PurchaseOrderColumnTitle(text));
     };
     QList<GlobalTableCell> cells;
     for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {

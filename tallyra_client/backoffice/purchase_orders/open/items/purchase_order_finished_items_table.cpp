@@ -86,30 +86,66 @@ int poFinishedSkuRoom(const PurchaseOrderOpenState& s)
     return std::min(int(std::ceil(widest)) + 2 + 12 + 2 + 2, int(150 * AppSizesScaler::instance().factor()));
 }
 
-// An amount or SKU column is at least as wide as the order's widest amount or SKU; the name gives
-// up the room.
-GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amountRoom, int skuRoom)
+QString poFinishedTitle(PoFinishedColumn column, const PurchaseOrderOpenState& s)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    switch (column) {
+    case PoFinishedColumn::leading:
+        return {};
+    case PoFinishedColumn::sku:
+        return l.sku();
+    case PoFinishedColumn::name:
+        return l.name();
+    case PoFinishedColumn::price:
+        return l.purchasePrice();
+    case PoFinishedColumn::discount:
+        return l.discount();
+    case PoFinishedColumn::freight:
+        return l.freightCost();
+    case PoFinishedColumn::cost:
+        return s.isCurrencyDefault() ? l.costPrice() : l.costPrice() + QStringLiteral(" (") + s.currencyCode() + u')';
+    case PoFinishedColumn::supplierSku:
+        return l.suppliersSku();
+    case PoFinishedColumn::ordered:
+        return l.ordered();
+    case PoFinishedColumn::received:
+        return l.received();
+    case PoFinishedColumn::history:
+        return l.history();
+    }
+    return {};
+}
+
+// The titles left aligned keep their inset on one side only.
+bool poFinishedTitleCentred(PoFinishedColumn column)
+{
+    return column != PoFinishedColumn::sku && column != PoFinishedColumn::name
+        && column != PoFinishedColumn::supplierSku;
+}
+
+// An amount or SKU column is at least as wide as the order's widest amount or SKU, and every column
+// as wide as its title needs; the name gives up the room.
+GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amountRoom, int skuRoom,
+                               const PurchaseOrderOpenState& s)
 {
     const double w = AppSizesScaler::instance().factor();
+    const int title = purchaseOrderTitleRoom(poFinishedTitle(column, s), poFinishedTitleCentred(column));
     const bool amount =
         column == PoFinishedColumn::price || column == PoFinishedColumn::freight || column == PoFinishedColumn::cost;
-    if (amount && amountRoom > 0)
-        return GlobalTableCell::ofFlex(2, child).atLeast(amountRoom);
-    if ((column == PoFinishedColumn::sku || column == PoFinishedColumn::supplierSku) && skuRoom > 0)
-        return GlobalTableCell::ofFlex(2, child).atLeast(skuRoom);
+    const bool sku = column == PoFinishedColumn::sku || column == PoFinishedColumn::supplierSku;
     switch (column) {
     case PoFinishedColumn::leading:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeading()), child);
     case PoFinishedColumn::name:
-        return GlobalTableCell::ofFlex(5, child);
+        return GlobalTableCell::ofFlex(5, child).atLeast(title);
     case PoFinishedColumn::discount:
-        return GlobalTableCell::ofWidth(70, child);
+        return GlobalTableCell::ofWidth(std::max(70, title), child);
     case PoFinishedColumn::ordered:
     case PoFinishedColumn::received:
     case PoFinishedColumn::history:
-        return GlobalTableCell::ofWidth(int(70 * w), child);
+        return GlobalTableCell::ofWidth(std::max(int(70 * w), title), child);
     default:
-        return GlobalTableCell::ofFlex(2, child);
+        return GlobalTableCell::ofFlex(2, child).atLeast(std::max({amount ? amountRoom : 0, sku ? skuRoom : 0, title}));
     }
 }
 
@@ -210,7 +246,7 @@ void PurchaseOrderFinishedItemTableRowWidget::build()
             break;
         }
         cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poFinishedCell(column, cell, amountRoom, skuRoom);
+        cells << poFinishedCell(column, cell, amountRoom, skuRoom, s);
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
@@ -335,9 +371,7 @@ void PurchaseOrderFinishedItemsTableWidget::render()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const PurchaseOrderOpenState& s = m_cubit->state();
-    QString costTitle = l.costPrice();
-    if (!s.isCurrencyDefault())
-        costTitle += QStringLiteral(" (") + s.currencyCode() + u')';
+    const QString costTitle = poFinishedTitle(PoFinishedColumn::cost, s);
     const int amountRoom = poFinishedAmountRoom(s);
     const int skuRoom = poFinishedSkuRoom(s);
     QString key = QStringLiteral("%1|%2|%3|%4|%5")
@@ -362,7 +396,7 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     delete m_rowsBox;
     m_rows.clear();
     const auto title = [](const QString& text, Qt::Alignment alignment = Qt::AlignCenter, bool option = true) {
-        return new GlobalTableHeaderCellWidget(alignment, option, new GlobalCellTextWidget(text, 2));
+        return new GlobalTableHeaderCellWidget(alignment, option, new PurchaseOrderColumnTitle(text));
     };
     QList<GlobalTableCell> cells;
     for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
@@ -402,7 +436,7 @@ void PurchaseOrderFinishedItemsTableWidget::render()
             cell = title(l.history());
             break;
         }
-        cells << poFinishedCell(column, cell, amountRoom, skuRoom);
+        cells << poFinishedCell(column, cell, amountRoom, skuRoom, s);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderFinishedItemsHeader"));

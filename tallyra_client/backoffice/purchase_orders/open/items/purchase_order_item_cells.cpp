@@ -1,7 +1,11 @@
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
 
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_history_dialog.h"
@@ -10,7 +14,9 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "data/models/purchasing/purchase_order_item.h"
+#include "widgets/styled_text.h"
 #include "widgets/table/table_cells.h"
+#include "widgets/text_lines.h"
 
 namespace tallyra {
 
@@ -80,6 +86,124 @@ QWidget* purchaseOrderHistoryCell(QWidget* context, const PurchaseOrderItem& lin
         icon);
     cell->setObjectName(QStringLiteral("purchaseOrderItemHistory"));
     return cell;
+}
+
+namespace {
+
+TextStyle poTitleStyle(const QWidget* widget)
+{
+    if (widget)
+        return DefaultTextStyleScope::of(widget);
+    const ThemeManager& theme = ThemeManager::instance();
+    return theme.theme().textTheme.tableHeader(theme.palette());
+}
+
+QFont poTitleFont(TextStyle style, double scale)
+{
+    style.fontSize *= scale;
+    return style.toFont();
+}
+
+} // namespace
+
+PurchaseOrderColumnTitle::PurchaseOrderColumnTitle(QString text, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int PurchaseOrderColumnTitle::heightForWidth(int width) const
+{
+    const QFontMetricsF fm(fontAt(1));
+    const int lines = fm.horizontalAdvance(m_text) + 1 <= width ? 1 : 2;
+    return int(std::ceil(fm.lineSpacing())) * lines;
+}
+
+QFont PurchaseOrderColumnTitle::fontAt(double scale) const { return poTitleFont(poTitleStyle(this), scale); }
+
+QStringList PurchaseOrderColumnTitle::wholeLines(const QFont& font) const
+{
+    const QFontMetricsF fm(font);
+    const QStringList lines = fm.horizontalAdvance(m_text) + 1 <= width()
+        ? QStringList{m_text}
+        : wrappedTextLines(m_text, font, width(), 2, false);
+    if (lines.size() * std::ceil(fm.lineSpacing()) > height() + 0.5)
+        return {};
+    for (const QString& line : lines)
+        if (fm.horizontalAdvance(line) > width())
+            return {};
+    return lines.join(u' ').simplified() == m_text.simplified() ? lines : QStringList{};
+}
+
+double PurchaseOrderColumnTitle::shownScale() const
+{
+    for (double scale = 1; scale > kMinScale + 1e-6; scale -= 0.05)
+        if (!wholeLines(fontAt(scale)).isEmpty())
+            return scale;
+    return kMinScale;
+}
+
+QStringList PurchaseOrderColumnTitle::shownLines() const
+{
+    const QFont font = fontAt(shownScale());
+    QStringList lines = wholeLines(font);
+    if (!lines.isEmpty())
+        return lines;
+    // Cut as little as may be: two lines, the last with an ellipsis.
+    const QFontMetrics fm(font);
+    lines = wrappedTextLines(m_text, font, width(), std::max(1, height() / std::max(1, fm.lineSpacing())), false);
+    for (QString& line : lines)
+        line = fm.elidedText(line, Qt::ElideRight, width());
+    return lines;
+}
+
+bool PurchaseOrderColumnTitle::isCut() const { return shownLines().join(u' ').simplified() != m_text.simplified(); }
+
+QSize PurchaseOrderColumnTitle::sizeHint() const
+{
+    const QFontMetricsF fm(fontAt(1));
+    return {int(std::ceil(fm.horizontalAdvance(m_text))) + 2, int(std::ceil(fm.height()))};
+}
+
+QSize PurchaseOrderColumnTitle::minimumSizeHint() const
+{
+    const QFontMetricsF fm(fontAt(kMinScale));
+    return {int(std::ceil(fm.horizontalAdvance(QStringLiteral("…")))) + 1, int(std::ceil(fm.height()))};
+}
+
+void PurchaseOrderColumnTitle::paintEvent(QPaintEvent*)
+{
+    const TextStyle style = poTitleStyle(this);
+    const QFont font = fontAt(shownScale());
+    const QFontMetrics fm(font);
+    QPainter p(this);
+    p.setFont(font);
+    p.setPen(style.color.isValid() ? style.color : palette().color(QPalette::WindowText));
+    const QStringList lines = shownLines();
+    int y = std::max(0, (height() - int(lines.size()) * fm.lineSpacing()) / 2);
+    for (const QString& line : lines) {
+        p.drawText(QRect(0, y, width(), fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += fm.lineSpacing();
+    }
+}
+
+int purchaseOrderTitleRoom(const QString& title, bool centred)
+{
+    const QFontMetricsF metrics(poTitleFont(poTitleStyle(nullptr), PurchaseOrderColumnTitle::kMinScale));
+    const QStringList words = title.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return 0;
+    double narrowest = metrics.horizontalAdvance(words.join(u' '));
+    for (int split = 1; split < words.size(); ++split)
+        narrowest = std::min(narrowest,
+                             std::max(metrics.horizontalAdvance(words.mid(0, split).join(u' ')),
+                                      metrics.horizontalAdvance(words.mid(split).join(u' '))));
+    // The inset, and a pixel for rounding.
+    return int(std::ceil(narrowest)) + (centred ? 16 : 8) + 1;
 }
 
 } // namespace tallyra

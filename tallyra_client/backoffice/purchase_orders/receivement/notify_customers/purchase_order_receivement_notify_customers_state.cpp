@@ -106,7 +106,7 @@ QString expectedArrivalText(const Receivement& receivement)
 {
     if (!receivement.expectedArrival)
         return {};
-    return receivement.expectedArrival->toQDateTime().toLocalTime().toString(QStringLiteral("dd.MM.yyyy"));
+    return formatDate(receivement.expectedArrival->toQDateTime());
 }
 
 } // namespace notify_template

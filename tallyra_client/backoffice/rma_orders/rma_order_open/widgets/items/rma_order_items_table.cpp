@@ -276,7 +276,23 @@ RMAOrderItemTableRowWidget::RMAOrderItemTableRowWidget(std::shared_ptr<RMAOrderO
 
     QWidget* total = rmaCellText(m_item.totalPrice().displayable(), Qt::AlignCenter, 1);
     total->setObjectName(QStringLiteral("rmaOrderItemTotal"));
-    QWidget* name = rmaCellText(m_item.name, Qt::AlignLeft | Qt::AlignVCenter);
+    QWidget* name = nullptr;
+    if (m_item.serialNumber.isEmpty()) {
+        name = rmaCellText(m_item.name, Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+        // Lines of one product tell their units apart by the serial number under the name.
+        auto* texts = new QWidget;
+        auto* lines = new QVBoxLayout(texts);
+        lines->setContentsMargins(0, 4, 0, 4);
+        lines->setSpacing(2);
+        lines->addWidget(new GlobalCellTextWidget(m_item.name, 2));
+        auto* serial = new GlobalCellTextWidget(
+            AppLocalizations::current().serialNumber() + QStringLiteral(": ") + m_item.serialNumber, 1);
+        serial->setObjectName(QStringLiteral("rmaOrderItemSerial"));
+        lines->addWidget(serial);
+        name = new GlobalTableCellWidget(
+            {.alignment = Qt::AlignLeft | Qt::AlignVCenter, .padding = QMargins(8, 0, 8, 0)}, texts);
+    }
     name->setObjectName(QStringLiteral("rmaOrderItemName"));
 
     setMinimumHeight(48);
