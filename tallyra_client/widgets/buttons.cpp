@@ -260,6 +260,10 @@ QSize GlobalButton::minimumSizeHint() const
 
 void GlobalButton::setWorking(bool working)
 {
+    // The face paints its own label only while not working: all of it changes, not only the
+    // spinner's square and the hint.
+    if (working != m_options.working)
+        update();
     m_options.working = working;
     if (working && !m_spinner) {
         m_spinner = new GlobalWorkingIndicatorWidget(20, std::nullopt, this);

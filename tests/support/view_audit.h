@@ -109,7 +109,8 @@ inline QColor inkOf(const QWidget* w, const QImage& image, const QRect& rect, QR
 }
 
 // Labels and buttons under root whose text reads below 4.5:1 on the fill it is drawn on, measured
-// on image (root grabbed as shown). Texts shown disabled are left out, as the guidelines do.
+// on image (root grabbed as shown), one that leaves no ink on it by the colour its palette names.
+// Texts shown disabled are left out, as the guidelines do.
 inline QStringList unreadableTexts(QWidget* root, const QImage& image)
 {
     QStringList unreadable;
@@ -122,9 +123,23 @@ inline QStringList unreadableTexts(QWidget* root, const QImage& image)
             return;
         const QRect pixels(QPoint(qRound(shown.left() * scale), qRound(shown.top() * scale)),
                            QSize(qRound(shown.width() * scale), qRound(shown.height() * scale)));
-        if (inkPixels(image, pixels) < 3)
-            return;
         const QRgb fill = fillUnder(image, pixels);
+        // A text that leaves no ink is either not drawn or drawn in (nearly) the colour of its
+        // fill, white on white: its palette's colour tells which.
+        if (inkPixels(image, pixels) < 3) {
+            const QColor said = w->palette().color(w->foregroundRole());
+            const QColor seen =
+                QColor::fromRgbF(float(said.redF() * said.alphaF() + qRed(fill) / 255.0 * (1 - said.alphaF())),
+                                 float(said.greenF() * said.alphaF() + qGreen(fill) / 255.0 * (1 - said.alphaF())),
+                                 float(said.blueF() * said.alphaF() + qBlue(fill) / 255.0 * (1 - said.alphaF())));
+            const bool likeItsFill = qAbs(qGray(seen.rgb()) - qGray(fill)) <= 48;
+            const double ratio = contrastRatio(said, QColor::fromRgb(fill));
+            if (likeItsFill && ratio < kReadableContrast)
+                unreadable << QStringLiteral("\"%1\" (%2): %3 on %4 is %5:1, it leaves no ink")
+                                  .arg(text, w->objectName(), said.name(), QColor::fromRgb(fill).name())
+                                  .arg(ratio, 0, 'f', 2);
+            return;
+        }
         const QColor ink = inkOf(w, image, pixels, fill);
         const double ratio = contrastRatio(ink, QColor::fromRgb(fill));
         if (ratio < kReadableContrast)

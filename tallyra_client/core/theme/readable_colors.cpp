@@ -1,5 +1,6 @@
 #include "core/theme/readable_colors.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/color_theme.h"
@@ -32,6 +33,25 @@ double contrastRatio(const QColor& text, const QColor& fill)
     const double a = readableLuminance(readableOver(text, below));
     const double b = readableLuminance(below);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+bool readsOnEvery(const QColor& text, const QList<QColor>& fills)
+{
+    return std::all_of(fills.begin(), fills.end(),
+                       [&](const QColor& fill) { return contrastRatio(text, fill) >= kReadableContrast; });
+}
+
+QColor readableShade(const QColor& color, const QList<QColor>& fills)
+{
+    if (fills.isEmpty())
+        return color;
+    const float towards = readableLuminance(readableOver(fills.first(), Qt::white)) < 0.18 ? 1.0f : 0.0f;
+    QColor shown = color;
+    for (int i = 0; i < 16 && !readsOnEvery(shown, fills); ++i) {
+        const auto step = [towards](float c) { return c + (towards - c) * 0.15f; };
+        shown = QColor::fromRgbF(step(shown.redF()), step(shown.greenF()), step(shown.blueF()), shown.alphaF());
+    }
+    return shown;
 }
 
 namespace ReadableColors {

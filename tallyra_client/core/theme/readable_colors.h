@@ -4,6 +4,7 @@
 // state chips and marks, each in both themes at 4.5:1 or more.
 
 #include <QColor>
+#include <QList>
 
 namespace tallyra {
 
@@ -23,6 +24,12 @@ inline constexpr double kReadableContrast = 4.5;
 // The contrast ratio of two colours by their relative luminance, 1 to 21; a translucent colour is
 // seen over the opaque one below it (the second), and a translucent second colour over white.
 double contrastRatio(const QColor& text, const QColor& fill);
+
+// Whether text reads at 4.5:1 on every one of fills.
+bool readsOnEvery(const QColor& text, const QList<QColor>& fills);
+// The colour taken step by step towards black (on light fills) or white (on dark ones) until it
+// reads on every one of fills; the last step when none does.
+QColor readableShade(const QColor& color, const QList<QColor>& fills);
 
 namespace ReadableColors {
 // Something done or agreed: paid, accepted, approved, received, a passed check.

@@ -9,7 +9,8 @@ TextOnFill stateChipColors(StateTone tone, const ColorTheme& theme)
 {
     switch (tone) {
     case StateTone::green:
-        return {orderPositiveText(), theme.isChain() ? orderPaidGreen() : orderPositiveFill()};
+        // The chain's chips keep its green fill, with a text dark enough to read on it.
+        return theme.isChain() ? ReadableColors::done(theme) : TextOnFill{orderPositiveText(), orderPositiveFill()};
     case StateTone::amber:
         return {orderAmberText(), orderAmberFill()};
     case StateTone::red:
@@ -42,6 +43,27 @@ TextOnFill stateChipColors(StateTone tone)
     if (tone == StateTone::green || tone == StateTone::neutral)
         return stateChipColors(tone, ThemeManager::instance().palette());
     return stateChipColors(tone, ColorTheme::of(RetailThemeSetting::tallyraDefault));
+}
+
+TextOnFill rowToneColors(StateTone tone, const ColorTheme& theme)
+{
+    QColor base = stateChipColors(tone, theme).text;
+    if (tone == StateTone::red)
+        base = warningRed();
+    else if (tone == StateTone::amber)
+        base = cautionBrown();
+    // The row and the strongest tint a focused row takes over it.
+    QColor focusTint = theme.primary;
+    focusTint.setAlphaF(0.2f);
+    const QList<QColor> fills{theme.tableRowBackground,
+                              ColorUtils::applyOverlayColor(theme.tableRowBackground, focusTint)};
+    const QColor shade = readableShade(base, fills);
+    if (readsOnEvery(shade, fills))
+        return {shade, QColor()};
+    // The chip's text a shade darker where it would not read on its fill (an amber on sand).
+    TextOnFill chip = stateChipColors(tone, theme);
+    chip.text = readableShade(chip.text, {chip.fill});
+    return chip;
 }
 
 QColor warningRed() { return destructiveRed(); }

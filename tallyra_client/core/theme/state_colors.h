@@ -23,6 +23,13 @@ TextOnFill stateChipColors(StateTone tone, const ColorTheme& theme);
 // The same in the theme in use.
 TextOnFill stateChipColors(StateTone tone);
 
+// A tone's text on a table row (a late day, a high priority): red the warning red, amber the
+// caution brown, each a shade darker where it would not read on the row or on the row focused
+// (its strongest tint). On the chain's strong rows, where no shade of a tone reads, the tone's chip
+// pair instead, its text a shade darker where it would not read on the chip; the fill is invalid
+// when the text stands on the row itself.
+TextOnFill rowToneColors(StateTone tone, const ColorTheme& theme);
+
 // A line that warns and a mark of something overdue or failed: the theme's red.
 QColor warningRed();
 // A caution: a date close by, something missing that does not stop the work.

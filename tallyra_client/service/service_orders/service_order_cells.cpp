@@ -402,6 +402,45 @@ ListCellPart glyph(const QString& name, char32_t code, int size, const QColor& c
     return part;
 }
 
+// The tone a ready time's urgency reads in on a row, none for the muted grey.
+std::optional<StateTone> urgencyTone(ServiceReadyUrgencyENUM urgency)
+{
+    switch (urgency) {
+    case ServiceReadyUrgencyENUM::overdue:
+        return StateTone::red;
+    case ServiceReadyUrgencyENUM::soon:
+        return StateTone::amber;
+    case ServiceReadyUrgencyENUM::none:
+        break;
+    }
+    return std::nullopt;
+}
+
+// A text of a row in a tone: in the tone's shade that reads on the row, or as the tone's chip on a
+// row no shade of it reads on; in the muted grey without a tone.
+ListCellPart tonedPart(const QString& name, const QString& text, std::optional<StateTone> tone, bool small)
+{
+    if (!tone)
+        return ListCellPart::textPart(name, text, cellStyle(muted(), small));
+    const TextOnFill look = rowToneColors(*tone, colors());
+    if (!look.fill.isValid())
+        return ListCellPart::textPart(name, text, cellStyle(look.text, small));
+    // A chip wider than a narrow column takes a second line.
+    ListCellPart chip = ListCellPart::chipPart(name, text, cellStyle(look.text, true), look.fill, look.fill, true);
+    chip.maxLines = 2;
+    chip.breakInsideWords = false;
+    return chip;
+}
+
+// The colour of a mark beside a toned text: the text's shade, the row's own colour beside a chip.
+QColor tonedMarkColor(std::optional<StateTone> tone)
+{
+    if (!tone)
+        return muted();
+    const TextOnFill look = rowToneColors(*tone, colors());
+    return look.fill.isValid() ? cellStyle().color : look.text;
+}
+
 // One store of the stores cell, and the tool tips of its marks.
 ListCellLine storePaintedLine(char32_t storeGlyph, const std::optional<ServiceStore>& store, const QString& tenantName,
                               const TextStyle& style, bool caseIsHere, bool inTransit,
@@ -458,9 +497,15 @@ GlobalPaintedTableCell number(const Place& place, const QString& serviceNumber, 
 {
     QList<ListCellLine> lines{
         lineOf({ListCellPart::textPart(QStringLiteral("serviceNumber"), serviceNumber, cellStyle())})};
-    if (const auto color = ServiceOrderNumberCellWidget::priorityColor(priority))
-        lines << lineOf(
-            {ListCellPart::textPart(QStringLiteral("priority"), tallyra::label(priority), cellStyle(*color, true))}, 2);
+    // The priorities the number cell names, in the tones of its colours (the unknown one muted).
+    if (ServiceOrderNumberCellWidget::priorityColor(priority)) {
+        std::optional<StateTone> tone;
+        if (priority == PriorityENUM::highest)
+            tone = StateTone::red;
+        else if (priority == PriorityENUM::high)
+            tone = StateTone::amber;
+        lines << lineOf({tonedPart(QStringLiteral("priority"), tallyra::label(priority), tone, true)}, 2);
+    }
     return cellOf(place, std::move(lines));
 }
 
@@ -564,21 +609,19 @@ GlobalPaintedTableCell readyDate(const Place& place, const ServiceOrder& service
         return cellOf(place, {lineOf({emptyPart()})});
     const AppLocalizations& l = AppLocalizations::current();
     const QDateTime estimate = estimateOf(serviceOrder);
-    const QColor dayColor = serviceUrgencyColor(serviceReadyDayUrgency(serviceOrder, now, zone));
+    const std::optional<StateTone> dayTone = urgencyTone(serviceReadyDayUrgency(serviceOrder, now, zone));
     const ServiceReadyUrgencyENUM urgency = serviceReadyTimeUrgency(serviceOrder, now);
-    const QColor timeColor = serviceUrgencyColor(urgency);
-    ListCellPart time =
-        ListCellPart::textPart(QStringLiteral("readyTime"), formatServiceReadyTime(estimate, l.localeName(), l, zone),
-                               cellStyle(timeColor, true));
+    const std::optional<StateTone> timeTone = urgencyTone(urgency);
+    ListCellPart time = tonedPart(QStringLiteral("readyTime"),
+                                  formatServiceReadyTime(estimate, l.localeName(), l, zone), timeTone, true);
     time.gapBefore = 4;
     return cellOf(
         place,
-        {lineOf({ListCellPart::textPart(QStringLiteral("readyDay"),
-                                        formatServiceReadyDay(estimate, l.localeName(), l, now, zone),
-                                        cellStyle(dayColor))}),
+        {lineOf({tonedPart(QStringLiteral("readyDay"), formatServiceReadyDay(estimate, l.localeName(), l, now, zone),
+                           dayTone, false)}),
          lineOf({glyph(QStringLiteral("readyClock"),
                        urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning : ServiceGlyph::clock, 16,
-                       timeColor, 0),
+                       tonedMarkColor(timeTone), 0),
                  std::move(time)},
                 2)});
 }

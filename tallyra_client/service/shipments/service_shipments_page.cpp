@@ -69,7 +69,9 @@ QList<QPointer<ServiceShipmentsPage>>& shownShipmentsPages()
 
 QWidget* shipmentsHeaderText(const QString& text)
 {
-    QLabel* label = shipmentLabel(text, 600, ThemeManager::instance().palette().textMedium);
+    // A plain label: the header gives it its own text style, which reads on its fill.
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
     return new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, label);
 }
 

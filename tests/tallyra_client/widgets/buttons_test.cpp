@@ -177,6 +177,39 @@ TEST_F(ButtonsTest, AWorkingButtonKeepsItsSizeShowsOnlyTheSpinnerAndIgnoresPress
     EXPECT_EQ(presses, 1) << "the idle one presses";
 }
 
+// A button that stops working paints its label again over its whole face, not only where the
+// spinner was (which left the middle of the label, "gist" of "Registrer", on a wide button).
+TEST_F(ButtonsTest, AButtonThatStopsOrStartsWorkingRepaintsItsWholeFace)
+{
+    class PaintedRegion : public QObject {
+    public:
+        explicit PaintedRegion(QWidget* w) { w->installEventFilter(this); }
+        QRegion region;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    };
+    ButtonOptions options{.fixedWidth = 280, .shortcut = ShortcutConfig(Qt::Key_Return, true)};
+    auto* button = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Registrer"), {}, options);
+    column->addWidget(button);
+    show();
+    tallyra::test::settle();
+    for (const bool working : {true, false}) {
+        SCOPED_TRACE(working ? "starts" : "stops");
+        PaintedRegion painted(button);
+        button->setWorking(working);
+        for (int i = 0; i < 3; ++i)
+            tallyra::test::settle();
+        EXPECT_TRUE((QRegion(button->rect()) - painted.region).isEmpty())
+            << "painted: " << painted.region.boundingRect().width() << " of " << button->width() << " px";
+    }
+}
+
 TEST_F(ButtonsTest, ADisabledButPressableSecondaryCallsOnlyItsOwnCallback)
 {
     int pressed = 0, whileDisabled = 0;

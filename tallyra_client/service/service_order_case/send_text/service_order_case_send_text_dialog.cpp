@@ -20,6 +20,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "data/models/customer/customer.h"
 #include "data/models/service/service_order.h"
@@ -428,8 +429,9 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
             GlobalChipOptions chip;
             chip.dense = true;
             chip.backgroundColor = ThemeManager::instance().palette().tileBackground;
-            chip.textColor = cautionAmber();
-            chip.borderColor = cautionAmber();
+            // On the chain's strong blue tile the amber takes a lighter shade of itself that reads.
+            chip.textColor = readableShade(cautionAmber(), {chip.backgroundColor});
+            chip.borderColor = chip.textColor;
             auto* needs = new GlobalChipWidget(chip, reason);
             needs->setObjectName(QStringLiteral("ServiceOrderCaseSendTextNeedsLanguageChip"));
             titleRow->addWidget(needs, 0, Qt::AlignVCenter);

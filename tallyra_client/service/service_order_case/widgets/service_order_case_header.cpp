@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
@@ -215,8 +216,10 @@ QString ServiceOrderCaseHeaderWidget::priorityText() const
 
 QColor ServiceOrderCaseHeaderWidget::priorityColor() const
 {
-    return ServiceOrderNumberCellWidget::priorityColor(m_inputs.serviceOrder.priority)
-        .value_or(ThemeManager::instance().palette().textMedium);
+    // On the header's light fill the orange and the red take a darker shade where they would not read.
+    return readableShade(ServiceOrderNumberCellWidget::priorityColor(m_inputs.serviceOrder.priority)
+                             .value_or(ThemeManager::instance().palette().textMedium),
+                         {dialogHeaderBackground()});
 }
 
 QString ServiceOrderCaseHeaderWidget::assigneeText() const

@@ -2,6 +2,7 @@
 
 #include "core/theme/color_theme.h"
 #include "core/theme/readable_colors.h"
+#include "core/theme/state_colors.h"
 
 using namespace tallyra;
 
@@ -33,4 +34,59 @@ TEST(ReadableColors, EveryStatePairReadsInBothThemes)
                 << role.name << " in " << toString(setting).toStdString() << ": " << pair.text.name().toStdString()
                 << " on " << pair.fill.name().toStdString();
         }
+}
+
+// The chain's green chip reads on its green; a tone's text on a table row reads on the row and on
+// the row focused (its strongest tint), or, where no shade of it does, as its chip, in both themes.
+TEST(ReadableColors, TheGreenChipAndEveryToneOnARowReadInBothThemes)
+{
+    const StateTone tones[] = {StateTone::green,  StateTone::amber,   StateTone::red,  StateTone::blue,
+                               StateTone::orange, StateTone::neutral, StateTone::note, StateTone::violet,
+                               StateTone::grey,   StateTone::navy,    StateTone::teal, StateTone::mint};
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ColorTheme& theme = ColorTheme::of(setting);
+        const TextOnFill green = stateChipColors(StateTone::green, theme);
+        EXPECT_GE(contrastRatio(green.text, green.fill), kReadableContrast)
+            << green.text.name().toStdString() << " on " << green.fill.name().toStdString();
+        QColor tint = theme.primary;
+        tint.setAlphaF(0.2f);
+        const QColor focused = ColorUtils::applyOverlayColor(theme.tableRowBackground, tint);
+        for (const StateTone tone : tones) {
+            SCOPED_TRACE(std::to_string(int(tone)) + " in " + toString(setting).toStdString());
+            const TextOnFill row = rowToneColors(tone, theme);
+            if (row.fill.isValid()) {
+                EXPECT_EQ(row.fill, stateChipColors(tone, theme).fill) << "a tone no shade of reads is its chip";
+                EXPECT_GE(contrastRatio(row.text, row.fill), kReadableContrast)
+                    << row.text.name().toStdString() << " on " << row.fill.name().toStdString();
+                continue;
+            }
+            EXPECT_GE(contrastRatio(row.text, theme.tableRowBackground), kReadableContrast)
+                << row.text.name().toStdString();
+            EXPECT_GE(contrastRatio(row.text, focused), kReadableContrast) << row.text.name().toStdString();
+        }
+    }
+    // The row's amber a darker shade of the caution brown; on the chain's rows the red is a chip.
+    EXPECT_LT(rowToneColors(StateTone::amber, ColorTheme::of(RetailThemeSetting::tallyraDefault)).text.lightness(),
+              cautionBrown().lightness());
+    EXPECT_TRUE(rowToneColors(StateTone::red, ColorTheme::of(RetailThemeSetting::vikmoClassic)).fill.isValid());
+}
+
+TEST(ReadableColors, AShadeReadsOnEveryFillItIsAskedFor)
+{
+    struct Case {
+        const char* name;
+        QColor color;
+        QList<QColor> fills;
+        bool changes;
+    } const cases[] = {
+        {"already readable", QColor(0x1D1D1D), {Qt::white}, false},
+        {"darker on light fills", QColor(0xB06612), {QColor(0xF6F9FC), QColor(0xCADEF8)}, true},
+        {"lighter on a dark fill", QColor(0xB06612), {QColor(0x000088)}, true},
+        {"no fills", QColor(0xB06612), {}, false},
+    };
+    for (const Case& c : cases) {
+        const QColor shade = readableShade(c.color, c.fills);
+        EXPECT_EQ(shade != c.color, c.changes) << c.name;
+        EXPECT_TRUE(readsOnEvery(shade, c.fills)) << c.name << ": " << shade.name().toStdString();
+    }
 }

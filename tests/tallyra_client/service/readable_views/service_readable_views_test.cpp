@@ -154,7 +154,8 @@ TEST_F(ServiceReadableViewsTest, TheCaseDialogsReadInEveryLanguageAndBothThemes)
     }
 }
 
-// The workspace page at 1280 x 720 with its options and two cases read, as its list and its week.
+// The workspace page at 1280 x 720 with its options and two cases read, as its list and its week:
+// one due in two days at the highest priority, one late at a high one.
 class ServiceReadablePagesTest : public ::testing::Test {
 protected:
     void TearDown() override
@@ -177,6 +178,11 @@ protected:
             c["serviceOrderUid"] = "so-" + std::to_string(i + 1);
             c["serviceNumber"] = "S-" + std::to_string(4100 + i);
             c["readyAtEstimate"] = "2026-01-07T12:00:00.000Z";
+            // The second one late, at a high priority: each tone of the rows shows.
+            if (i % 2 == 1) {
+                c["readyAtEstimate"] = "2026-01-02T12:00:00.000Z";
+                c["priority"] = "HIGH";
+            }
             cases["items"].push_back(c);
         }
         cases["paging"] = {{"pageNumber", 1}, {"pageSize", 50}, {"totalCount", count}};
@@ -217,9 +223,7 @@ protected:
     void check(const char* scene, const Look& look)
     {
         QStringList found = unreadableOnScreen(page);
-        // The rows' own texts whole; their tone colours (a late ready day, the highest priority)
-        // are not held to the ratio on the rows here.
-        found += unreadablePaintedCells(page, page->grab().toImage(), false);
+        found += unreadablePaintedCells(page, page->grab().toImage());
         EXPECT_TRUE(found.isEmpty()) << scene << " " << look.name().toStdString() << "\n"
                                      << found.join(QLatin1Char('\n')).toStdString();
         if (look.language == QLatin1String("nb") || !found.isEmpty())

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_settings.h"
 #include "service/service_orders/service_order_cells.h"
@@ -20,8 +21,10 @@ namespace P = ServiceOrderPaintedCells;
 const QTimeZone kPaintedOslo("Europe/Oslo");
 // 10:00 on Wednesday 11 March 2026 in Oslo.
 const QDateTime kPaintedNow(QDate(2026, 3, 11), QTime(9, 0), Qt::UTC);
-const QColor kRed = QColor::fromRgba(0xFFD5110F);
-const QColor kAmber = QColor::fromRgba(0xFFB06612);
+// The late and the soon tones as a row shows them: shades of the warning red and the caution brown
+// that read on the row and on the row focused.
+const QColor kRed = rowToneColors(StateTone::red, ColorTheme::of(RetailThemeSetting::tallyraDefault)).text;
+const QColor kAmber = rowToneColors(StateTone::amber, ColorTheme::of(RetailThemeSetting::tallyraDefault)).text;
 
 QColor mutedText() { return ThemeManager::instance().palette().textMedium; }
 TextStyle rowStyle(bool focused = false)

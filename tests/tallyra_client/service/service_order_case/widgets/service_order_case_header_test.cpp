@@ -11,6 +11,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
+#include "core/theme/readable_colors.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
@@ -86,7 +87,7 @@ protected:
     QVBoxLayout* column = nullptr;
 };
 
-TEST_F(ServiceOrderCaseHeaderTest, PriorityShowsFromHighWithItsColour)
+TEST_F(ServiceOrderCaseHeaderTest, PriorityShowsFromHighInItsColourReadableOnTheHeader)
 {
     struct Case {
         PriorityENUM priority;
@@ -102,7 +103,11 @@ TEST_F(ServiceOrderCaseHeaderTest, PriorityShowsFromHighWithItsColour)
         EXPECT_EQ(!header.priorityText().isEmpty(), c.shown) << int(c.priority);
         EXPECT_EQ(header.findChild<QWidget*>("ServiceOrderCasePriority") != nullptr, c.shown);
         if (c.shown) {
-            EXPECT_EQ(header.priorityColor().rgba(), c.color);
+            // The priority's colour, a shade darker where it would not read on the header's fill.
+            const QColor shown = header.priorityColor();
+            EXPECT_GE(contrastRatio(shown, dialogHeaderBackground()), kReadableContrast) << shown.name().toStdString();
+            EXPECT_LE(shown.lightness(), QColor::fromRgba(c.color).lightness());
+            EXPECT_NEAR(shown.hue(), QColor::fromRgba(c.color).hue(), 2);
         }
     }
 }
