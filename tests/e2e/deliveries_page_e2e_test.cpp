@@ -461,17 +461,27 @@ TEST_F(DeliveriesPageEndToEnd, TimesWhoseAnswerIsLostAreReadBackFromTheOrder)
     test::pumpEvents(10);
     // Space marks the row; Ctrl+T asks for its times.
     test::tap(Qt::Key_Space);
-    test::pumpEvents(30);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return mapSelectedItemsToDeliveryUids(page->searchView()->cubit()->state()).size() == 1; }, 5000));
     test::tap(Qt::Key_T, Qt::ControlModifier);
     ChangeDeliveryDateDialog* dates = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] { return (dates = run.window().findChild<ChangeDeliveryDateDialog*>()) != nullptr; }, 5000));
     test::pumpEvents(100);
     const QDate agreed = QDate::currentDate().addDays(10);
-    dates->agreedField()->dayPart()->editor()->setFocus(Qt::OtherFocusReason);
-    test::pumpEvents(10);
+    // The day part holds the focus before the digits go (the dialog's own first focus may come late).
+    QWidget* day = dates->agreedField()->dayPart()->editor();
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            if (QApplication::focusWidget() != day)
+                day->setFocus(Qt::OtherFocusReason);
+            return QApplication::focusWidget() == day;
+        },
+        5000));
     typeDeliveryPageKeys(agreed.toString(QStringLiteral("ddMMyyyy")));
-    test::pumpEvents(20);
+    const QString agreedText = agreed.toString(QStringLiteral("dd.MM.yyyy"));
+    ASSERT_TRUE(test::pumpUntil([&] { return dates->agreedField()->valueText() == agreedText; }, 5000))
+        << dates->agreedField()->valueText().toStdString();
     standin.faultRoute(QStringLiteral("updateOrderDelivery"), {standin::RouteFault::Kind::Lost});
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<ChangeDeliveryDateDialog*>() == nullptr; }, 10000))
