@@ -31,6 +31,33 @@ GlobalTableCell benchTextCell(const QString& text, std::optional<int> flex, std:
             new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)}, new GlobalCellTextWidget(text, 1))};
 }
 
+GlobalTableHeaderWidget* benchHeader()
+{
+    return new GlobalTableHeaderWidget({
+        GlobalTableCell::ofWidth(110, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofFlex(1, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(160, GlobalTableHeaderCellWidget::empty()),
+        GlobalTableCell::ofWidth(140, GlobalTableHeaderCellWidget::empty(true)),
+        GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty(true)),
+    });
+}
+
+GlobalEditableAmountTableCellWidget* benchAmount(int i)
+{
+    return new GlobalEditableAmountTableCellWidget({.value = 12900 + i, .allowPercentage = true});
+}
+
+// Row i of the bench table, with its amount cell.
+QWidget* benchRow(int i, GlobalEditableAmountTableCellWidget* amount)
+{
+    return new GlobalTableRowWidget(
+        {.onTap = [] {},
+         .cells = {benchTextCell(QStringLiteral("100-%1").arg(i), std::nullopt, 110),
+                   benchTextCell(QStringLiteral("Product number %1 with a longer name").arg(i), 1),
+                   benchTextCell(QStringLiteral("Storgata"), std::nullopt, 160), GlobalTableCell::ofWidth(140, amount),
+                   GlobalTableCell::ofWidth(48, new GlobalDeleteButtonCellWidget(false, 1, [] {}))}});
+}
+
 struct BenchTable {
     std::unique_ptr<QWidget> window;
     GlobalTableWidget* table = nullptr;
@@ -43,25 +70,13 @@ BenchTable buildTable()
     b.window = std::make_unique<QWidget>();
     b.window->resize(1280, 720);
     auto* column = new QVBoxLayout(b.window.get());
-    auto* header = new GlobalTableHeaderWidget({
-        GlobalTableCell::ofWidth(110, GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofFlex(1, GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofWidth(160, GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofWidth(140, GlobalTableHeaderCellWidget::empty(true)),
-        GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty(true)),
-    });
+    auto* header = benchHeader();
     QList<QWidget*> rows;
     rows.reserve(kRows);
     for (int i = 0; i < kRows; ++i) {
-        auto* amount = new GlobalEditableAmountTableCellWidget({.value = 12900 + i, .allowPercentage = true});
+        auto* amount = benchAmount(i);
         b.amounts.append(amount);
-        rows.append(new GlobalTableRowWidget(
-            {.onTap = [] {},
-             .cells = {benchTextCell(QStringLiteral("100-%1").arg(i), std::nullopt, 110),
-                       benchTextCell(QStringLiteral("Product number %1 with a longer name").arg(i), 1),
-                       benchTextCell(QStringLiteral("Storgata"), std::nullopt, 160),
-                       GlobalTableCell::ofWidth(140, amount),
-                       GlobalTableCell::ofWidth(48, new GlobalDeleteButtonCellWidget(false, 1, [] {}))}}));
+        rows.append(benchRow(i, amount));
     }
     // Built in its place, as a screen builds its table: nothing is moved into the window after.
     b.table = new GlobalTableWidget(header, rows, nullptr, b.window.get());
@@ -76,24 +91,9 @@ BenchTable buildSourceTable()
     b.window = std::make_unique<QWidget>();
     b.window->resize(1280, 720);
     auto* column = new QVBoxLayout(b.window.get());
-    auto* header = new GlobalTableHeaderWidget({
-        GlobalTableCell::ofWidth(110, GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofFlex(1, GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofWidth(160, GlobalTableHeaderCellWidget::empty()),
-        GlobalTableCell::ofWidth(140, GlobalTableHeaderCellWidget::empty(true)),
-        GlobalTableCell::ofWidth(48, GlobalTableHeaderCellWidget::empty(true)),
-    });
+    auto* header = benchHeader();
     b.table = new GlobalTableWidget(header, {}, nullptr, b.window.get());
-    b.table->setRowSource(kRows, [](int i) -> QWidget* {
-        auto* amount = new GlobalEditableAmountTableCellWidget({.value = 12900 + i, .allowPercentage = true});
-        return new GlobalTableRowWidget(
-            {.onTap = [] {},
-             .cells = {benchTextCell(QStringLiteral("100-%1").arg(i), std::nullopt, 110),
-                       benchTextCell(QStringLiteral("Product number %1 with a longer name").arg(i), 1),
-                       benchTextCell(QStringLiteral("Storgata"), std::nullopt, 160),
-                       GlobalTableCell::ofWidth(140, amount),
-                       GlobalTableCell::ofWidth(48, new GlobalDeleteButtonCellWidget(false, 1, [] {}))}});
-    });
+    b.table->setRowSource(kRows, [](int i) -> QWidget* { return benchRow(i, benchAmount(i)); });
     column->addWidget(b.table);
     return b;
 }
@@ -143,9 +143,9 @@ void BM_BuildTableOf200RowsAsData(benchmark::State& state)
 BENCHMARK(BM_BuildTableOf200RowsAsData)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A scroll step through the table of rows as data, the rows coming into sight made as they come.
-void BM_ScrollStepRepaintAsData(benchmark::State& state)
+// One row's height down per step, back to the top at the end, repainted each time.
+void scrollStepsRepainting(benchmark::State& state, const BenchTable& b)
 {
-    BenchTable b = buildSourceTable();
     showAndLayOut(b.window.get());
     QScrollBar* bar = scrollAreaOf(b)->verticalScrollBar();
     const int step = qRound(GlobalTableRowWidget::defaultHeight());
@@ -155,20 +155,11 @@ void BM_ScrollStepRepaintAsData(benchmark::State& state)
         b.window->repaint();
     }
 }
+
+void BM_ScrollStepRepaintAsData(benchmark::State& state) { scrollStepsRepainting(state, buildSourceTable()); }
 BENCHMARK(BM_ScrollStepRepaintAsData)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollStepRepaint(benchmark::State& state)
-{
-    BenchTable b = buildTable();
-    showAndLayOut(b.window.get());
-    QScrollBar* bar = scrollAreaOf(b)->verticalScrollBar();
-    const int step = qRound(GlobalTableRowWidget::defaultHeight());
-    for (auto _ : state) {
-        const int next = bar->value() + step > bar->maximum() ? 0 : bar->value() + step;
-        bar->setValue(next);
-        b.window->repaint();
-    }
-}
+void BM_ScrollStepRepaint(benchmark::State& state) { scrollStepsRepainting(state, buildTable()); }
 BENCHMARK(BM_ScrollStepRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_CellEntersEditMode(benchmark::State& state)
