@@ -364,7 +364,7 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
         m_search->setText(QString());
         onSearchChanged(QString());
     };
-    // Enter on a search with a single hit takes that hit; on an empty search, the row shown
+    // Enter on a search takes its first hit, the best match; on an empty search, the row shown
     // highlighted (the page shown now).
     so.onSubmitted = [this](const QString&) {
         const AppMenuState& s = m_cubit->state();
@@ -376,7 +376,7 @@ AppMainMenuNavigator::AppMainMenuNavigator(AppNavigation& navigation, std::share
                 }
             return;
         }
-        if (s.query.isEmpty() || s.results.size() != 1)
+        if (s.query.isEmpty() || s.results.isEmpty())
             return;
         const AppMenuItem item = s.results.first().item;
         if (item.type == AppMenuItemType::page || item.type == AppMenuItemType::button)

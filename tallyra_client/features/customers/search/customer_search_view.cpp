@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -494,7 +495,7 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
     };
     auto anchor = std::make_shared<QPointer<QWidget>>();
     // Where rows are picked to add, Enter or a tap on a row adds it as its add button does.
-    if (m_options.onAddActionPressed && !m_options.selectable && !m_options.itemActionsBuilder) {
+    if (picksToAdd()) {
         item.onTap = [self = QPointer<CustomerSearchView>(this), anchor, customer = data.item] {
             if (self)
                 spawn(addCustomer(self, *anchor, customer), kCustomerSearchLogName);
@@ -551,6 +552,8 @@ void CustomerSearchView::buildList()
     search.focusNode = m_options.searchFocusNode;
     search.onArrowLeft = m_options.onSearchArrowLeft;
     search.requiresSearchText = !m_external;
+    if (picksToAdd())
+        search.onSubmitted = [this](QWidget*, const QString& text) { onSearchSubmitted(text); };
     const bool searchOnInit = m_options.searchOnOpen.value_or(!m_searchText.trimmed().isEmpty());
     const QString noResults = m_options.emptyResultsText.value_or(l.noneFound());
     std::function<ShortcutBindings(QWidget*)> shortcuts;
@@ -610,7 +613,33 @@ void CustomerSearchView::buildList()
                 };
             options.itemSelectionData = selection;
         }
-        return new List(std::move(options));
+        auto* list = new List(std::move(options));
+        if (picksToAdd()) {
+            m_searchNow = [weak](const QString& text) {
+                if (auto c = weak.lock())
+                    c->onQueryChanged(text);
+            };
+            // After the list has shown the answer to the text sent by Enter.
+            connect(cubit.get(), &CubitBase::changed, this, [this, weak, rowData] {
+                auto c = weak.lock();
+                if (!c || m_submitted.isEmpty() || c->state().searchText != m_submitted)
+                    return;
+                const auto& s = c->state();
+                if (s.status == PaginatedSearchStatus::firstPageSearching)
+                    return;
+                m_submitted.clear();
+                if (s.status != PaginatedSearchStatus::success)
+                    return;
+                QList<Customer> hits;
+                InfinitePaginationItemBuilderData<Item> d;
+                for (const Item& item : s.result.allItems) {
+                    d.item = item;
+                    hits.append(rowData(d).item);
+                }
+                takeSubmittedHits(hits);
+            });
+        }
+        return list;
     };
 
     if (!m_external) {
@@ -631,6 +660,40 @@ void CustomerSearchView::buildList()
     }
     m_list->setObjectName(m_external ? QStringLiteral("customerExternalList") : QStringLiteral("customerList"));
     m_column->addWidget(m_list);
+}
+
+bool CustomerSearchView::picksToAdd() const
+{
+    return m_options.onAddActionPressed && !m_options.selectable && !m_options.itemActionsBuilder;
+}
+
+// Enter searches the text at once: a lone hit is added, of several the first row takes the focus
+// so that a second Enter adds it.
+void CustomerSearchView::onSearchSubmitted(const QString& text)
+{
+    const QString cleaned = cleanInfinitePaginationSearchInput(text);
+    if (cleaned.size() < 2 || !m_searchNow)
+        return;
+    m_submitted = cleaned;
+    m_searchNow(cleaned);
+}
+
+void CustomerSearchView::takeSubmittedHits(const QList<Customer>& hits)
+{
+    if (hits.isEmpty() || !m_list)
+        return;
+    if (hits.size() == 1) {
+        spawn(addCustomer(this, this, hits.first()), kCustomerSearchLogName);
+        return;
+    }
+    const QList<QWidget*> rows = m_list->rowWidgets();
+    if (rows.isEmpty())
+        return;
+    auto* row = qobject_cast<GlobalListItem*>(rows.first());
+    if (!row)
+        row = rows.first()->findChild<GlobalListItem*>(QStringLiteral("customerRow"));
+    if (row && row->rowButton())
+        FocusNodeX::requestFocus(row->rowButton(), Qt::TabFocusReason);
 }
 
 void CustomerSearchView::onCreateNewCustomer() { spawn(createNew(this), kCustomerSearchLogName); }

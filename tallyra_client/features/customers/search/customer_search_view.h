@@ -156,6 +156,10 @@ private:
     static QCoro::Task<void> createNew(QPointer<CustomerSearchView> self);
     static QCoro::Task<void> addCustomer(QPointer<CustomerSearchView> self, QPointer<QWidget> row, Customer customer);
     static QCoro::Task<void> showCustomer(QPointer<CustomerSearchView> self, Customer customer);
+    // Rows picked one at a time to add: Enter in the search field.
+    bool picksToAdd() const;
+    void onSearchSubmitted(const QString& text);
+    void takeSubmittedHits(const QList<Customer>& hits);
 
     CustomerFeatureContext m_context;
     Options m_options;
@@ -169,6 +173,9 @@ private:
     // The list actions made last, and for which list (internal or external).
     QList<QPointer<QWidget>> m_actions;
     bool m_actionsExternal = false;
+    // The text sent by Enter, until its answer is shown.
+    QString m_submitted;
+    std::function<void(const QString&)> m_searchNow;
 };
 
 } // namespace tallyra

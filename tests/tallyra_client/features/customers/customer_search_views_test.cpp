@@ -29,6 +29,8 @@ struct SearchViewCustomers {
     QStringList queries;
     // In place of the third customer's name.
     QString thirdName;
+    // Only the customers whose name holds the query, as the backend finds them by name.
+    bool byName = false;
 
     CustomerSearchBackend backend()
     {
@@ -45,7 +47,8 @@ struct SearchViewCustomers {
                                           i == 1 ? QString() : QStringLiteral("+479123456%1").arg(i),
                                           QStringLiteral("kunde%1@epost.example").arg(i + 1));
                 c.displayName = i == 2 && !thirdName.isEmpty() ? thirdName : names.at(i);
-                r.items << c;
+                if (!byName || c.displayName.contains(query, Qt::CaseInsensitive))
+                    r.items << c;
             }
             r.paging.totalCount = r.items.size();
             r.paging.pageSize = 30;
@@ -129,6 +132,12 @@ protected:
             keys << a->button()->objectName() + (a->button()->isEnabled() ? QString() : QStringLiteral(" off"));
         return keys;
     }
+    bool rowHasFocus() const
+    {
+        const QList<GlobalListItem*> shown = rows();
+        QWidget* f = QApplication::focusWidget();
+        return !shown.isEmpty() && f && (f == shown.first() || shown.first()->isAncestorOf(f));
+    }
     void searchFor(const QString& text)
     {
         typeText(text);
@@ -183,6 +192,67 @@ TEST_F(CustomerSearchViews, EnterOnARowOfThePickingDialogAddsThatCustomer)
     ASSERT_TRUE(added.has_value()) << "Enter on the row adds it";
     EXPECT_EQ(added->displayName, QStringLiteral("Ingrid Solberg"));
     EXPECT_EQ(layerCount(), 0);
+}
+
+TEST_F(CustomerSearchViews, EnterInTheSearchFieldAddsALoneHitAndMarksTheFirstOfSeveral)
+{
+    customers.byName = true;
+    struct Case {
+        QString typed;
+        // The customer Enter adds at once; none: the first row takes the focus.
+        std::optional<QString> added;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("Aisha"), QStringLiteral("Aisha Rahman")},
+        // Several hits: Enter marks the first, a second Enter adds it.
+        {QStringLiteral("er"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        std::optional<Customer> added;
+        spawn(openCustomerSearchDialog(
+            &window, feature(),
+            {.title = QStringLiteral("Legg til kunde"), .onAddActionPressed = [&](const Customer& x) { added = x; }}));
+        pumpEvents(40);
+        // Enter comes before the pause that would start the search by itself.
+        typeText(c.typed);
+        tap(Qt::Key_Return);
+        clock->advance(250);
+        pumpUntil([&] { return added.has_value() || layerCount() == 0 || rowHasFocus(); });
+        pumpEvents(20);
+        if (c.added) {
+            ASSERT_TRUE(added.has_value()) << "Enter adds the one customer found";
+            EXPECT_EQ(added->displayName, *c.added);
+            EXPECT_EQ(layerCount(), 0) << "adding closes the dialog";
+            continue;
+        }
+        EXPECT_FALSE(added.has_value()) << "with several hits Enter adds none by itself";
+        ASSERT_EQ(rows().size(), 3);
+        ASSERT_TRUE(rowHasFocus()) << "the first hit is marked";
+        tap(Qt::Key_Return);
+        pumpEvents(20);
+        ASSERT_TRUE(added.has_value());
+        EXPECT_EQ(added->displayName, QStringLiteral("Ingrid Solberg"));
+        EXPECT_EQ(layerCount(), 0);
+    }
+}
+
+TEST_F(CustomerSearchViews, EnterInTheCustomersPageSearchAddsNothing)
+{
+    customers.byName = true;
+    auto* page = new CustomersPage(feature(), &window);
+    page->resize(window.size());
+    page->show();
+    pumpEvents(40);
+    typeText(QStringLiteral("Aisha"));
+    tap(Qt::Key_Return);
+    clock->advance(250);
+    pumpUntil([&] { return rows().size() == 1; });
+    pumpEvents(20);
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_FALSE(rowHasFocus()) << "the page has no add action: the focus stays in the search field";
+    EXPECT_EQ(layerCount(), 0);
+    delete page;
 }
 
 TEST_F(CustomerSearchViews, TheListHeaderTitlesAreReadableOnTheHeader)

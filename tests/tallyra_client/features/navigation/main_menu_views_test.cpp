@@ -268,27 +268,44 @@ TEST_F(MainMenuViewsTest, SearchResultsPagesCloseButtonsStayAndClearingRefocuses
     EXPECT_FALSE(AppMainMenuDialog::current());
 }
 
-TEST_F(MainMenuViewsTest, EnterOnASearchWithOneHitTakesIt)
+TEST_F(MainMenuViewsTest, EnterOnASearchTakesItsFirstHit)
 {
-    openMenu();
-    typeText(QStringLiteral("service orders"));
-    settle();
-    ASSERT_EQ(nav()->currentLevel()->rows().size(), 1);
-    ASSERT_TRUE(searchHasFocus());
-    press(Qt::Key_Return);
-    pumpEvents(10);
-    EXPECT_EQ(pages->activePageValue(), AppPageENUM::service) << "the one hit is taken from the search field";
-    EXPECT_FALSE(AppMainMenuDialog::current());
+    struct Case {
+        QString typed;
+        // At least this many hits.
+        qsizetype hits;
+        AppPageENUM taken;
+    };
+    // "sale" finds Sale before Quick totals - Sales; "Purchase" finds Purchase before Purchase requests.
+    const QList<Case> cases{
+        {QStringLiteral("service orders"), 1, AppPageENUM::service},
+        {QStringLiteral("sale"), 2, AppPageENUM::sale},
+        {QStringLiteral("Purchase"), 2, AppPageENUM::purchaseAndReceivementPurchases},
+        {QStringLiteral("sale"), 2, AppPageENUM::sale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        pages->onSetActivePage(AppPageENUM::customersCustomers);
+        openMenu();
+        typeText(c.typed);
+        settle();
+        ASSERT_GE(nav()->currentLevel()->rows().size(), c.hits);
+        ASSERT_TRUE(searchHasFocus());
+        press(Qt::Key_Return);
+        pumpEvents(10);
+        EXPECT_EQ(pages->activePageValue(), c.taken) << "the first hit is taken from the search field";
+        EXPECT_FALSE(AppMainMenuDialog::current());
+    }
 
-    // With several hits Enter in the field takes none of them.
+    // A search that finds nothing takes nothing.
     openMenu();
-    typeText(QStringLiteral("order"));
+    typeText(QStringLiteral("zzzq"));
     settle();
-    ASSERT_GT(nav()->currentLevel()->rows().size(), 1);
+    ASSERT_TRUE(nav()->currentLevel()->rows().isEmpty());
     press(Qt::Key_Return);
     pumpEvents(10);
     EXPECT_TRUE(AppMainMenuDialog::current());
-    EXPECT_EQ(pages->activePageValue(), AppPageENUM::service);
+    EXPECT_EQ(pages->activePageValue(), AppPageENUM::sale);
 }
 
 TEST_F(MainMenuViewsTest, EnterOnTheEmptySearchTakesTheHighlightedRow)
