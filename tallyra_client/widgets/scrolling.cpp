@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
@@ -291,7 +292,11 @@ QWidget* pagerPart(bool previous, qint64 page, QString* text, const std::functio
                                      ThemeManager::instance().palette().textHigh);
     QLabel* caption =
         styledLabel(QStringLiteral("[") + (previous ? l.arrowLeft() : l.arrowRight()) + QStringLiteral("]"),
-                    [](const TextTheme& t, const ColorTheme&) { return t.shortcutLabel(); });
+                    [](const TextTheme& t, const ColorTheme& c) {
+                        // The caption's amber a lighter shade on the chain's blue page.
+                        const TextStyle caption = t.shortcutLabel();
+                        return caption.withColor(readableShade(caption.color, {c.background, c.surface}));
+                    });
     *text = l.page() + QStringLiteral(" ") + QString::number(page);
     QLabel* label =
         styledLabel(*text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
@@ -379,8 +384,8 @@ GlobalSearchResultsPagerWidget::GlobalSearchResultsPagerWidget(qint64 currentPag
     }
     column->addLayout(line);
     m_tip = nextPage ? l.listFetchMoreTip() : l.listNoMoreResultsTip();
-    QLabel* tip =
-        styledLabel(m_tip, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.textHint); });
+    QLabel* tip = styledLabel(
+        m_tip, [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(ReadableColors::hint(c)); });
     tip->setObjectName(QStringLiteral("pagerTip"));
     tip->setAlignment(Qt::AlignCenter);
     column->addWidget(tip);

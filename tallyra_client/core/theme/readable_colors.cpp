@@ -66,6 +66,8 @@ TextOnFill done(const ColorTheme& theme)
 
 TextOnFill waiting(const ColorTheme& theme) { return {QColor::fromRgba(0xFF7A5700), theme.warningBackground}; }
 
+QColor hint(const ColorTheme& theme) { return theme.isChain() ? theme.textHint : theme.textMedium; }
+
 } // namespace ReadableColors
 
 } // namespace tallyra

@@ -36,6 +36,9 @@ namespace ReadableColors {
 TextOnFill done(const ColorTheme& theme);
 // Something still waiting on the customer or the shop: unpaid, not accepted yet.
 TextOnFill waiting(const ColorTheme& theme);
+// A faint text that must still be read, as a list's tip under its pager, on the page or a
+// surface: the chain's hint white, the medium grey in the default theme (its hint reads at 2.1:1).
+QColor hint(const ColorTheme& theme);
 } // namespace ReadableColors
 
 } // namespace tallyra

@@ -14,6 +14,7 @@
 #include "support/pump.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "widgets/scrolling.h"
 #include "widgets/symbol_icon_view.h"
 
@@ -208,6 +209,34 @@ TEST(GlobalSearchResultsPagerWidget, ThePartsShowThePagesAroundAndTheTipTellsWhe
                       pagers.at(1)->previousPart()->mapTo(&window, pagers.at(1)->previousPart()->rect().center()));
     EXPECT_EQ(next, 1);
     EXPECT_EQ(previous, 1);
+}
+
+TEST(GlobalSearchResultsPagerWidget, TheTipReadsOnThePageAndOnASurfaceInBothThemes)
+{
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        SCOPED_TRACE(toString(setting).toStdString());
+        test::ScopedTheme theme(setting);
+        const ColorTheme& c = ThemeManager::instance().palette();
+        for (const QColor& fill : {c.background, c.surface}) {
+            QWidget window;
+            window.setAutoFillBackground(true);
+            QPalette p = window.palette();
+            p.setColor(QPalette::Window, fill);
+            window.setPalette(p);
+            auto* column = new QVBoxLayout(&window);
+            const PagerPages first = PagerPages::of(1, 10, 25);
+            column->addWidget(new GlobalSearchResultsPagerWidget(
+                first.currentPage, first.pageCount, first.previousPage, first.nextPage, [] {}, [] {}));
+            window.resize(700, 90);
+            test::showActive(&window);
+            test::screenshot(
+                &window,
+                QStringLiteral("pager_tip_%1_%2")
+                    .arg(c.isChain() ? QStringLiteral("chain") : QStringLiteral("default"), fill.name().mid(1)));
+            const QImage shot = window.grab().toImage();
+            EXPECT_EQ(test::unreadableTexts(&window, shot), QStringList{}) << "on " << fill.name().toStdString();
+        }
+    }
 }
 
 struct SortCase {
