@@ -1,5 +1,6 @@
 #include "data/models/consent/consent.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ConsentListResponse.h"
 #include "tallyra_api/gen/CustomerConsentChangeSchema.h"
@@ -7,17 +8,8 @@
 
 namespace tallyra {
 
-ConsentSchema ConsentSchema::fromTallyraCore(const api::ConsentSchema& wire)
-{
-    return {wire.consentUid, wire.externalId, wire.name,           wire.description,   wire.active,
-            wire.createdAt,  wire.createdBy,  wire.lastModifiedAt, wire.lastModifiedBy};
-}
-
-std::size_t ConsentSchema::hash() const
-{
-    return model_hash::fields("ConsentSchema", consentUid, externalId, name, description, active, createdAt, createdBy,
-                              lastModifiedAt, lastModifiedBy);
-}
+TALLYRA_MODEL_FROM_WIRE(ConsentSchema, api::ConsentSchema, consentUid, externalId, name, description, active, createdAt,
+                        createdBy, lastModifiedAt, lastModifiedBy)
 
 ConsentListResponse ConsentListResponse::fromTallyraCore(const api::ConsentListResponse& wire)
 {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/CustomerContactListResponse.h"
 #include "tallyra_api/gen/CustomerContactsListResponse.h"
@@ -11,20 +12,10 @@ namespace tallyra {
 
 CustomerContact CustomerContact::fromTallyraCore(const api::CustomerContactResponseSchema& wire)
 {
-    CustomerContact c;
-    c.firstname = wire.firstname;
-    c.lastname = wire.lastname;
-    c.email = wire.email;
-    c.mobile = wire.mobile;
-    c.address = wire.address;
-    c.postalCode = wire.postalCode;
-    c.city = wire.city;
-    c.createdAt = wire.createdAt;
-    c.lastModifiedAt = wire.lastModifiedAt;
-    c.customerContactUid = wire.customerContactUid;
-    c.displayName = wire.displayName;
-    c.extensions = listFromTallyraCore<CustomerContactExtension>(wire.extensions);
-    return c;
+    CustomerContact model;
+    TALLYRA_FIELDS_FROM_WIRE(firstname, lastname, email, mobile, address, postalCode, city, createdAt, lastModifiedAt,
+                             customerContactUid, displayName, extensions);
+    return model;
 }
 
 bool CustomerContact::hasExtension() const

@@ -1,5 +1,6 @@
 #include "data/models/payment/settlement_requests.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/OrderSettlementCreateSchema.h"
 #include "tallyra_api/gen/OrderSettlementUpdateSchema.h"
 #include "tallyra_api/gen/PaymentCreateRequest.h"
@@ -105,14 +106,7 @@ api::ReceiptCaptureCreateRequestSchema ReceiptCaptureCreateRequest::toTallyraCor
     return wire;
 }
 
-api::TenantOrderReceiptSearchSchema ReceiptTenantSearchRequest::toTallyraCore() const
-{
-    api::TenantOrderReceiptSearchSchema wire;
-    wire.storeUids = storeUids;
-    wire.orderNumber = orderNumber;
-    wire.voucherNumbers = voucherNumbers;
-    wire.productUids = productUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ReceiptTenantSearchRequest, api::TenantOrderReceiptSearchSchema, storeUids, orderNumber,
+                      voucherNumbers, productUids)
 
 } // namespace tallyra

@@ -2,6 +2,7 @@
 
 #include "core/time/date_utils.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_item.h"
 #include "tallyra_api/gen/InterStorePurchaseLineReservationSchema.h"
@@ -143,15 +144,8 @@ bool PurchaseOrderItemWithOrderInfo::isReserveAfterTodayOrLater() const
     return reserveAfter && !isBeforeStartOfToday(*reserveAfter);
 }
 
-api::InterStoreReservationCreateSchema InterStoreReservationCreate::toTallyraCore() const
-{
-    api::InterStoreReservationCreateSchema wire;
-    wire.sellerStoreUid = sellerStoreUid;
-    wire.sellerPurchaseOrderUid = sellerPurchaseOrderUid;
-    wire.sellerPurchaseOrderItemUid = sellerPurchaseOrderItemUid;
-    wire.quantity = quantity;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InterStoreReservationCreate, api::InterStoreReservationCreateSchema, sellerStoreUid,
+                      sellerPurchaseOrderUid, sellerPurchaseOrderItemUid, quantity)
 
 api::InterStorePurchaseLineReservationSchema InterStorePurchaseItemReservation::toTallyraCore() const
 {

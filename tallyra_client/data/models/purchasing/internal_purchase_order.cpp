@@ -2,7 +2,7 @@
 
 #include "core/money/price.h"
 #include "data/models/enum_list_from_tallyra_core.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/InternalPurchaseOrderCreateSchema.h"
 #include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
 #include "tallyra_api/gen/InternalPurchaseOrderItemReceiveSchema.h"
@@ -48,25 +48,13 @@ Price InternalPurchaseOrderItem::totalCostPrice() const
 
 InternalPurchaseOrder InternalPurchaseOrder::fromTallyraCore(const api::InternalPurchaseOrderResponseSchema& wire)
 {
-    InternalPurchaseOrder o;
-    o.createdAt = wire.createdAt;
-    o.createdBy = wire.createdBy;
-    o.lastModifiedAt = wire.lastModifiedAt;
-    o.lastModifiedBy = wire.lastModifiedBy;
-    o.shippedAt = wire.shippedAt;
-    o.shippedBy = wire.shippedBy;
-    o.receivedAt = wire.receivedAt;
-    o.receivedBy = wire.receivedBy;
-    o.receivingStoreUid = wire.receivingStoreUid;
-    o.sendingStoreUid = wire.sendingStoreUid;
-    o.note = wire.note;
-    o.status = toClientEnum(wire.status);
-    o.trackingNumber = wire.trackingNumber;
-    o.items = listFromTallyraCore<InternalPurchaseOrderItem>(wire.items);
-    o.internalPurchaseOrderUid = wire.internalPurchaseOrderUid;
-    o.allowedStatuses = enumListFromTallyraCore<InternalPurchaseOrderStatusENUM>(wire.allowedStatuses, &toClientEnum);
-    o.internalPurchaseOrderNumber = wire.internalPurchaseOrderNumber;
-    return o;
+    InternalPurchaseOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, lastModifiedAt, lastModifiedBy, shippedAt, shippedBy, receivedAt,
+                             receivedBy, receivingStoreUid, sendingStoreUid, note, status, trackingNumber, items,
+                             internalPurchaseOrderUid, internalPurchaseOrderNumber);
+    model.allowedStatuses =
+        enumListFromTallyraCore<InternalPurchaseOrderStatusENUM>(wire.allowedStatuses, &toClientEnum);
+    return model;
 }
 
 Price InternalPurchaseOrder::totalCost() const
@@ -83,16 +71,8 @@ InternalPurchaseOrderListResponse::fromTallyraCore(const api::InternalPurchaseOr
     return {BaseListResponse::fromTallyraCore(wire, &InternalPurchaseOrder::fromTallyraCore)};
 }
 
-api::InternalPurchaseOrderCreateSchema InternalPurchaseOrderCreate::toTallyraCore() const
-{
-    api::InternalPurchaseOrderCreateSchema wire;
-    wire.receivingStoreUid = receivingStoreUid;
-    wire.sendingStoreUid = sendingStoreUid;
-    wire.creatingStoreUid = creatingStoreUid;
-    if (internalPurchaseOrderUid)
-        wire.internalPurchaseOrderUid = *internalPurchaseOrderUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderCreate, api::InternalPurchaseOrderCreateSchema, receivingStoreUid,
+                      sendingStoreUid, creatingStoreUid, internalPurchaseOrderUid)
 
 api::InternalPurchaseOrderItemCreateSchema InternalPurchaseOrderItemCreate::toTallyraCore() const
 {
