@@ -51,34 +51,12 @@ api::CampaignUpdateRequestSchema CampaignUpdate::toTallyraCore() const
     return wire;
 }
 
-api::CampaignProductSelectionSchema CampaignProductSelectionRequest::toTallyraCore() const
-{
-    api::CampaignProductSelectionSchema wire;
-    wire.productGroupUids = productGroupUids;
-    wire.brandUids = brandUids;
-    wire.productUids = productUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignProductSelectionRequest, api::CampaignProductSelectionSchema, productGroupUids, brandUids,
+                      productUids)
 
-api::CampaignProductSelectionRequestSchema CampaignSelectionRequest::toTallyraCore() const
-{
-    api::CampaignProductSelectionRequestSchema wire;
-    if (include)
-        wire.include = include->toTallyraCore();
-    if (exclude)
-        wire.exclude = exclude->toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignSelectionRequest, api::CampaignProductSelectionRequestSchema, include, exclude)
 
-api::CampaignSelectionRequestSchema CampaignSetSelectionRequest::toTallyraCore() const
-{
-    api::CampaignSelectionRequestSchema wire;
-    if (create)
-        wire.create = create->toTallyraCore();
-    if (delete_)
-        wire.delete_ = delete_->toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignSetSelectionRequest, api::CampaignSelectionRequestSchema, create, delete_)
 
 CampaignCreateFormData CampaignCreateFormData::copyWith(const Changes& changes) const
 {

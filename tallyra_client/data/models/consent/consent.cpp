@@ -16,27 +16,14 @@ ConsentListResponse ConsentListResponse::fromTallyraCore(const api::ConsentListR
     return {BaseListResponse::fromTallyraCore(wire, &ConsentSchema::fromTallyraCore)};
 }
 
-api::CustomerCreateConsentSchema CustomerCreateConsentSchema::toTallyraCore() const
-{
-    api::CustomerCreateConsentSchema wire;
-    wire.consentUid = consentUid;
-    wire.source = source;
-    wire.status = status;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerCreateConsentSchema, api::CustomerCreateConsentSchema, consentUid, source, status)
 
 std::size_t CustomerCreateConsentSchema::hash() const
 {
     return model_hash::fields("CustomerCreateConsentSchema", consentUid, source, status);
 }
 
-api::CustomerConsentChangeSchema CustomerConsentChangeSchema::toTallyraCore() const
-{
-    api::CustomerConsentChangeSchema wire;
-    wire.source = source;
-    wire.status = status;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerConsentChangeSchema, api::CustomerConsentChangeSchema, source, status)
 
 std::size_t CustomerConsentChangeSchema::hash() const
 {

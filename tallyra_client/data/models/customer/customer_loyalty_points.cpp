@@ -9,12 +9,6 @@ namespace tallyra {
 TALLYRA_MODEL_FROM_WIRE(CustomerLoyaltyPoints, api::CustomerLoyaltyPointResponseSchema, customerUid, balance, currency,
                         expiringBalance, expirationDate)
 
-api::CompanyRegistryLookupSchema CompanyRegistryLookup::toTallyraCore() const
-{
-    api::CompanyRegistryLookupSchema wire;
-    wire.identifier = identifier;
-    wire.countryCode = countryCode;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CompanyRegistryLookup, api::CompanyRegistryLookupSchema, identifier, countryCode)
 
 } // namespace tallyra

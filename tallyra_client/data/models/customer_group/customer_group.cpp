@@ -30,12 +30,7 @@ api::CustomerGroupUpdateRequest CustomerGroupUpdate::toTallyraCore() const
     return wire;
 }
 
-api::CustomerGroupCustomersUpdateRequest CustomerGroupCustomersUpdate::toTallyraCore() const
-{
-    api::CustomerGroupCustomersUpdateRequest wire;
-    wire.addCustomerUids = addCustomerUids;
-    wire.removeCustomerUids = removeCustomerUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerGroupCustomersUpdate, api::CustomerGroupCustomersUpdateRequest, addCustomerUids,
+                      removeCustomerUids)
 
 } // namespace tallyra

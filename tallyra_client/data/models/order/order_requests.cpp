@@ -97,13 +97,7 @@ api::OrderStatusChangeSchema OrderStatusChange::toTallyraCore() const
     return wire;
 }
 
-api::OrderItemLinkSchema OrderItemLink::toTallyraCore() const
-{
-    api::OrderItemLinkSchema wire;
-    wire.linkType = toTallyraCoreEnum(linkType);
-    wire.orderItemUid = orderItemUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderItemLink, api::OrderItemLinkSchema, linkType, orderItemUid)
 
 api::OrderItemCreateSchema OrderItemCreate::toTallyraCore() const
 {
@@ -135,19 +129,13 @@ TALLYRA_MODEL_TO_WIRE(OrderDiscountCreate, api::OrderDiscountCreateRequest, disc
 TALLYRA_MODEL_TO_WIRE(OrderDiscountUpdate, api::OrderDiscountUpdateRequest, type, amount, origin, orderItemUid,
                       discountReasonCode, discountReference)
 
-api::OrderItemUpdateReservationSchema OrderItemReservationUpdate::toTallyraCore() const
-{
-    api::OrderItemUpdateReservationSchema wire;
-    wire.orderUid = orderUid;
-    wire.orderItemUid = orderItemUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderItemReservationUpdate, api::OrderItemUpdateReservationSchema, orderUid, orderItemUid)
 
 api::OrderItemsReservationUpdateSchema OrderItemsReservationUpdate::toTallyraCore() const
 {
+    const OrderItemsReservationUpdate& model = *this;
     api::OrderItemsReservationUpdateSchema wire;
-    wire.uid = uid;
-    wire.reservationType = toTallyraCoreEnum(reservationType);
+    TALLYRA_FIELDS_TO_WIRE(uid, reservationType);
     wire.orders.reserve(orders.size());
     for (const auto& line : orders)
         wire.orders.append(line.toTallyraCore());
@@ -164,13 +152,7 @@ api::OrderConsentRequestSchema OrderConsentRequest::toTallyraCore() const
 TALLYRA_MODEL_TO_WIRE(OrderPrintRequest, api::OrderPrintSchema, type, orderItemUids, exchangenoteValidUntil, printerUid,
                       orderHandlingUid)
 
-api::OrderEmailSchema OrderEmail::toTallyraCore() const
-{
-    api::OrderEmailSchema wire;
-    wire.type = toTallyraCoreEnum(type);
-    wire.email = email;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderEmail, api::OrderEmailSchema, type, email)
 
 api::OrderPDFSchema OrderPdfCreate::toTallyraCore() const
 {

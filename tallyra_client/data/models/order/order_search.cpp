@@ -48,22 +48,9 @@ api::TenantOrderSearchSchema OrderTenantSearch::toTallyraCore() const
     return wire;
 }
 
-api::ExternalOrderSearchSchema ExternalOrderSearch::toTallyraCore() const
-{
-    api::ExternalOrderSearchSchema wire;
-    wire.query = query;
-    wire.storeUids = storeUids;
-    wire.customerUids = customerUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ExternalOrderSearch, api::ExternalOrderSearchSchema, query, storeUids, customerUids)
 
-api::OrderCountRequestSchema OrderCountRequest::toTallyraCore() const
-{
-    api::OrderCountRequestSchema wire;
-    wire.queryKey = queryKey;
-    wire.query = query.toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderCountRequest, api::OrderCountRequestSchema, queryKey, query)
 
 bool OrderCountRequest::operator==(const OrderCountRequest& other) const
 {

@@ -107,14 +107,8 @@ OrderDeliveryOptions OrderDeliveryOptions::fromTallyraCore(const api::DeliveryOp
     return o;
 }
 
-api::DeliveryServiceRequestSchema OrderDeliveryServiceRequest::toTallyraCore() const
-{
-    api::DeliveryServiceRequestSchema wire;
-    wire.postalCode = postalCode;
-    wire.productUids = productUids;
-    wire.warehouseUid = warehouseUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryServiceRequest, api::DeliveryServiceRequestSchema, postalCode, productUids,
+                      warehouseUid)
 
 OrderDeliveryServiceProduct OrderDeliveryServiceProduct::fromTallyraCore(const api::DeliveryServiceResponseSchema& w)
 {

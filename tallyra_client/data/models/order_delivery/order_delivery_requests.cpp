@@ -56,13 +56,7 @@ OrderDeliveryTimeslotRequest::fromTimeOfDay(const std::optional<TimeOfDay>& from
     return OrderDeliveryTimeslotRequest{TimeOfDayX::toTimeString(*from), TimeOfDayX::toTimeString(*to)};
 }
 
-api::OrderDeliveryTimeslotRequestSchema OrderDeliveryTimeslotRequest::toTallyraCore() const
-{
-    api::OrderDeliveryTimeslotRequestSchema wire;
-    wire.fromTime = fromTime;
-    wire.toTime = toTime;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryTimeslotRequest, api::OrderDeliveryTimeslotRequestSchema, fromTime, toTime)
 
 OrderDeliveryShippingRequest OrderDeliveryShippingRequest::empty(const std::optional<api::DateTime>& agreed)
 {
@@ -83,16 +77,8 @@ api::OrderDeliveryStorePickupRequestSchema OrderDeliveryStorePickupRequest::toTa
     return wire;
 }
 
-api::OrderDeliveryCreateRequestSchema OrderDeliveryCreate::toTallyraCore() const
-{
-    api::OrderDeliveryCreateRequestSchema wire;
-    wire.externalDeliveryReference = externalDeliveryReference;
-    if (shipping)
-        wire.shipping = shipping->toTallyraCore();
-    if (storePickup)
-        wire.storePickup = storePickup->toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryCreate, api::OrderDeliveryCreateRequestSchema, externalDeliveryReference, shipping,
+                      storePickup)
 
 TALLYRA_MODEL_TO_WIRE(OrderDeliveryShippingChange, api::OrderDeliveryShippingRequestSchema, deliveryAddress,
                       trackingNumber, deliveryProviderUid, deliveryProviderMethodUid, deliveryProviderMethodTimeslotUid,
@@ -116,13 +102,7 @@ api::OrderDeliveryUpdateRequestSchema OrderDeliveryUpdate::toTallyraCore() const
 TALLYRA_MODEL_TO_WIRE(OrderItemDeliverRequest, api::OrderItemDeliverRequestSchema, deliveryUid, quantityDelivered,
                       serialnumber, sku, warehouseUid)
 
-api::DeliveryProviderSearchSchema DeliveryProviderSearchRequest::toTallyraCore() const
-{
-    api::DeliveryProviderSearchSchema wire;
-    wire.uid = uid;
-    wire.deliveryProviderMethodUids = deliveryProviderMethodUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(DeliveryProviderSearchRequest, api::DeliveryProviderSearchSchema, uid, deliveryProviderMethodUids)
 
 std::optional<api::DateRangeSchema> deliverySearchRange(const std::optional<DateRange>& range)
 {

@@ -98,21 +98,14 @@ api::PriceSearchRequest PricelistPriceSearch::toTallyraCore() const
 
 api::PriceCreateSchema PricelistPriceCreate::toTallyraCore() const
 {
+    const PricelistPriceCreate& model = *this;
     api::PriceCreateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(price, productUid);
     wire.fromDate = localWallClockToUtc(fromDate);
-    wire.price = price;
-    wire.productUid = productUid;
     return wire;
 }
 
-api::PriceUpdateBatchSchema PriceUpdateBatch::toTallyraCore() const
-{
-    api::PriceUpdateBatchSchema wire;
-    wire.priceUid = priceUid;
-    wire.fromDate = fromDate;
-    wire.price = price;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(PriceUpdateBatch, api::PriceUpdateBatchSchema, priceUid, fromDate, price)
 
 api::PriceDeleteBatchSchema PriceDeleteBatch::toTallyraCore() const
 {

@@ -6,29 +6,9 @@
 
 namespace tallyra {
 
-StoreProductWarehouseStockDetailsSchema
-StoreProductWarehouseStockDetailsSchema::fromTallyraCore(const api::StoreProductWarehouseStockDetailsSchema& wire)
-{
-    StoreProductWarehouseStockDetailsSchema d;
-    d.grossProfitAmount = wire.grossProfitAmount;
-    d.grossProfitPercentage = wire.grossProfitPercentage;
-    d.costPrice = wire.costPrice;
-    d.quantityReserved = wire.quantityReserved;
-    d.quantityStock = wire.quantityStock;
-    d.storeUid = wire.storeUid;
-    d.storeName = wire.storeName;
-    d.warehouseUid = wire.warehouseUid;
-    d.warehouseName = wire.warehouseName;
-    d.locationLabel = wire.locationLabel;
-    return d;
-}
-
-std::size_t StoreProductWarehouseStockDetailsSchema::hash() const
-{
-    return model_hash::fields("StoreProductWarehouseStockDetailsSchema", grossProfitAmount, grossProfitPercentage,
-                              costPrice, quantityReserved, quantityStock, storeUid, storeName, warehouseUid,
-                              warehouseName, locationLabel);
-}
+TALLYRA_MODEL_FROM_WIRE(StoreProductWarehouseStockDetailsSchema, api::StoreProductWarehouseStockDetailsSchema,
+                        grossProfitAmount, grossProfitPercentage, costPrice, quantityReserved, quantityStock, storeUid,
+                        storeName, warehouseUid, warehouseName, locationLabel)
 
 StoreProductSOADetailsSchema
 StoreProductSOADetailsSchema::fromTallyraCore(const api::StoreProductSOADetailsSchema& wire)

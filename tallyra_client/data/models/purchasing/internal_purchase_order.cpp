@@ -23,21 +23,11 @@ InternalPurchaseOrderItemProduct::fromTallyraCore(const api::InternalPurchaseOrd
 InternalPurchaseOrderItem
 InternalPurchaseOrderItem::fromTallyraCore(const api::InternalPurchaseOrderItemResponseSchema& wire)
 {
-    InternalPurchaseOrderItem i;
-    i.createdAt = wire.createdAt;
-    i.createdBy = wire.createdBy;
-    i.lastModifiedAt = wire.lastModifiedAt;
-    i.lastModifiedBy = wire.lastModifiedBy;
-    i.product = InternalPurchaseOrderItemProduct::fromTallyraCore(wire.product);
-    i.serialnumbers = wire.serialnumbers;
-    i.quantityOrdered = wire.quantityOrdered;
-    i.shipFromWarehouseUid = wire.shipFromWarehouseUid;
-    i.quantitySent = wire.quantitySent;
-    i.quantityReceived = wire.quantityReceived;
-    i.receiveToWarehouseUid = wire.receiveToWarehouseUid;
-    i.costPrice = wire.costPrice;
-    i.internalPurchaseOrderItemUid = wire.internalPurchaseOrderItemUid;
-    return i;
+    InternalPurchaseOrderItem model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, lastModifiedAt, lastModifiedBy, product, serialnumbers,
+                             quantityOrdered, shipFromWarehouseUid, quantitySent, quantityReceived,
+                             receiveToWarehouseUid, costPrice, internalPurchaseOrderItemUid);
+    return model;
 }
 
 Price InternalPurchaseOrderItem::totalCostPrice() const
@@ -74,24 +64,10 @@ InternalPurchaseOrderListResponse::fromTallyraCore(const api::InternalPurchaseOr
 TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderCreate, api::InternalPurchaseOrderCreateSchema, receivingStoreUid,
                       sendingStoreUid, creatingStoreUid, internalPurchaseOrderUid)
 
-api::InternalPurchaseOrderItemCreateSchema InternalPurchaseOrderItemCreate::toTallyraCore() const
-{
-    api::InternalPurchaseOrderItemCreateSchema wire;
-    wire.productUid = productUid;
-    wire.quantityOrdered = quantityOrdered;
-    wire.costPrice = costPrice;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderItemCreate, api::InternalPurchaseOrderItemCreateSchema, productUid,
+                      quantityOrdered, costPrice)
 
-api::InternalPurchaseOrderUpdateSchema InternalPurchaseOrderUpdate::toTallyraCore() const
-{
-    api::InternalPurchaseOrderUpdateSchema wire;
-    wire.note = note;
-    if (status)
-        wire.status = toTallyraCoreEnum(*status);
-    wire.trackingNumber = trackingNumber;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderUpdate, api::InternalPurchaseOrderUpdateSchema, note, status, trackingNumber)
 
 api::InternalPurchaseOrderItemUpdateSchema InternalPurchaseOrderItemUpdate::toTallyraCore() const
 {
@@ -109,12 +85,7 @@ api::InternalPurchaseOrderItemSendSchema InternalPurchaseOrderItemSend::toTallyr
     return wire;
 }
 
-api::InternalPurchaseOrderItemReceiveSchema InternalPurchaseOrderItemReceive::toTallyraCore() const
-{
-    api::InternalPurchaseOrderItemReceiveSchema wire;
-    wire.quantityReceived = quantityReceived;
-    wire.receiveToWarehouseUid = receiveToWarehouseUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderItemReceive, api::InternalPurchaseOrderItemReceiveSchema, quantityReceived,
+                      receiveToWarehouseUid)
 
 } // namespace tallyra

@@ -50,9 +50,9 @@ api::PurchaseOrderItemUpdateSchema PurchaseOrderItemUpdate::toTallyraCore() cons
 
 api::PurchaseOrderCreateSchema_AutoOrderProposal PurchaseOrderCreateAutoOrderProposal::toTallyraCore() const
 {
+    const PurchaseOrderCreateAutoOrderProposal& model = *this;
     api::PurchaseOrderCreateSchema_AutoOrderProposal wire;
-    wire.warehouseUid = warehouseUid;
-    wire.countReservedItems = countReservedItems;
+    TALLYRA_FIELDS_TO_WIRE(warehouseUid, countReservedItems);
     wire.honorTradeUnits = true;
     return wire;
 }

@@ -1,6 +1,5 @@
 #include "data/models/purchasing/purchase_request.h"
 
-#include "data/models/list_from_tallyra_core.h"
 #include "data/models/model_fields.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 #include "tallyra_api/gen/PurchaseOrderItemCreateSchema.h"
@@ -87,16 +86,9 @@ QList<PurchaseOrderItemCreate> PurchaseRequestProduct::toPurchaseOrderItemCreate
 PurchaseRequestOrderItemGroupByOrder
 PurchaseRequestOrderItemGroupByOrder::fromTallyraCore(const api::PurchaseRequestOrderItemGroupByOrderSchema& wire)
 {
-    PurchaseRequestOrderItemGroupByOrder i;
-    i.orderItemUid = wire.orderItemUid;
-    i.sortOrder = wire.sortOrder;
-    i.quantityOrdered = wire.quantityOrdered;
-    i.note = wire.note;
-    i.sku = wire.sku;
-    i.productName = wire.productName;
-    i.productUid = wire.productUid;
-    i.suppliers = listFromTallyraCore<PurchaseRequestSupplier>(wire.suppliers);
-    return i;
+    PurchaseRequestOrderItemGroupByOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(orderItemUid, sortOrder, quantityOrdered, note, sku, productName, productUid, suppliers);
+    return model;
 }
 
 PurchaseRequestOrderGroup PurchaseRequestOrderGroup::fromTallyraCore(const api::PurchaseRequestOrderGroupSchema& wire)

@@ -27,13 +27,7 @@ ServiceEventChecklistResult::fromTallyraCore(const api::ServiceEventChecklistRes
     return {wire.item, wire.checked};
 }
 
-api::ServiceEventChecklistResultSchema ServiceEventChecklistResult::toTallyraCore() const
-{
-    api::ServiceEventChecklistResultSchema wire;
-    wire.item = item;
-    wire.checked = checked;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceEventChecklistResult, api::ServiceEventChecklistResultSchema, item, checked)
 
 std::size_t ServiceEventChecklistResult::hash() const
 {
@@ -104,13 +98,7 @@ ServiceEventCreateResponse::fromTallyraCore(const std::optional<api::ServiceEven
     return r;
 }
 
-api::ServiceEventUpdateRequestSchema ServiceEventUpdate::toTallyraCore() const
-{
-    api::ServiceEventUpdateRequestSchema wire;
-    wire.note = note;
-    wire.visibility = toTallyraCoreEnum(visibility);
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceEventUpdate, api::ServiceEventUpdateRequestSchema, note, visibility)
 
 std::size_t ServiceEventUpdate::hash() const { return model_hash::fields("ServiceEventUpdate", note, visibility); }
 

@@ -118,14 +118,8 @@ std::size_t ServiceOrderFormValueFilter::hash() const
     return model_hash::fields("ServiceOrderFormValueFilter", fieldKey, value);
 }
 
-api::ServiceOrderFormValueSchema ServiceOrderFormValueRequest::toTallyraCore() const
-{
-    api::ServiceOrderFormValueSchema wire;
-    wire.serviceFormFieldUid = serviceFormFieldUid;
-    wire.value = value;
-    wire.values = values;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderFormValueRequest, api::ServiceOrderFormValueSchema, serviceFormFieldUid, value,
+                      values)
 
 std::size_t ServiceOrderFormValueRequest::hash() const
 {

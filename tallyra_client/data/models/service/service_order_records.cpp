@@ -69,14 +69,8 @@ std::size_t ServiceOrderSigningSession::hash() const
     return model_hash::fields("ServiceOrderSigningSession", signingUrl, expiresAt);
 }
 
-api::ServiceOrderChecklistAnswerRequestSchema ServiceOrderChecklistAnswerRequest::toTallyraCore() const
-{
-    api::ServiceOrderChecklistAnswerRequestSchema wire;
-    wire.serviceJobTypeUid = serviceJobTypeUid;
-    wire.item = item;
-    wire.checked = checked;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderChecklistAnswerRequest, api::ServiceOrderChecklistAnswerRequestSchema,
+                      serviceJobTypeUid, item, checked)
 
 std::size_t ServiceOrderChecklistAnswerRequest::hash() const
 {
@@ -101,13 +95,7 @@ std::size_t ServiceOrderQuoteRequest::hash() const
     return model_hash::fields("ServiceOrderQuoteRequest", quotedPrice, notifications);
 }
 
-api::ServiceOrderQuoteDecisionRequestSchema ServiceOrderQuoteDecisionRequest::toTallyraCore() const
-{
-    api::ServiceOrderQuoteDecisionRequestSchema wire;
-    wire.decision = toTallyraCoreEnum(decision);
-    wire.via = toTallyraCoreEnum(via);
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderQuoteDecisionRequest, api::ServiceOrderQuoteDecisionRequestSchema, decision, via)
 
 std::size_t ServiceOrderQuoteDecisionRequest::hash() const
 {
@@ -116,14 +104,13 @@ std::size_t ServiceOrderQuoteDecisionRequest::hash() const
 
 api::ServiceOrderSecretCreateRequestSchema ServiceOrderSecretCreate::toTallyraCore() const
 {
+    const ServiceOrderSecretCreate& model = *this;
     api::ServiceOrderSecretCreateRequestSchema wire;
-    wire.secretUid = secretUid;
+    TALLYRA_FIELDS_TO_WIRE(secretUid, value, serviceFormFieldUid);
     if (!label.isEmpty())
         wire.label = label;
     if (!username.isEmpty())
         wire.username = username;
-    wire.value = value;
-    wire.serviceFormFieldUid = serviceFormFieldUid;
     return wire;
 }
 
@@ -134,8 +121,9 @@ std::size_t ServiceOrderSecretCreate::hash() const
 
 api::ServiceTermsAcceptanceCreateRequestSchema ServiceTermsAcceptanceCreate::toTallyraCore() const
 {
+    const ServiceTermsAcceptanceCreate& model = *this;
     api::ServiceTermsAcceptanceCreateRequestSchema wire;
-    wire.acceptanceUid = acceptanceUid;
+    TALLYRA_FIELDS_TO_WIRE(acceptanceUid, signature);
     switch (method) {
     case ServiceTermsAcceptanceMethodENUM::counterDevice:
         wire.method = api::ServiceTermsRecordedViaENUM::counterDevice;
@@ -148,7 +136,6 @@ api::ServiceTermsAcceptanceCreateRequestSchema ServiceTermsAcceptanceCreate::toT
         wire.method = api::ServiceTermsRecordedViaENUM::swaggerGeneratedUnknown;
         break;
     }
-    wire.signature = signature;
     return wire;
 }
 

@@ -63,13 +63,7 @@ SupplierProductListResponse SupplierProductListResponse::fromTallyraCore(const a
     return {BaseListResponse::fromTallyraCore(wire, &SupplierProduct::fromTallyraCore)};
 }
 
-api::SupplierProductUpdateRequestSchema SupplierProductUpdate::toTallyraCore() const
-{
-    api::SupplierProductUpdateRequestSchema wire;
-    wire.purchasePrice = purchasePrice;
-    wire.supplierSku = supplierSku;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(SupplierProductUpdate, api::SupplierProductUpdateRequestSchema, purchasePrice, supplierSku)
 
 SupplierRef SupplierRef::fromTallyraCore(const api::SupplierNameResponseSchema& wire)
 {
