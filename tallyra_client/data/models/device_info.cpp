@@ -1,6 +1,7 @@
 #include "data/models/device_info.h"
 #include "data/models/customer/customer.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 
 #include <stdexcept>
 
@@ -45,7 +46,9 @@ BasicPrinter BasicPrinter::fromTallyraCore(const api::BasicPrinterResponseSchema
 
 CurrencyDenomination CurrencyDenomination::fromTallyraCore(const api::DeviceCurrencyDenominationSchema& wire)
 {
-    return {wire.currencyCode, wire.denomination, toClientEnum(wire.material)};
+    CurrencyDenomination model;
+    TALLYRA_FIELDS_FROM_WIRE(currencyCode, denomination, material);
+    return model;
 }
 
 DeviceReason DeviceReason::fromTallyraCore(const api::AvailableReasonResponseSchema& wire)

@@ -1,5 +1,6 @@
 #include "data/models/store.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/StoreListResponse.h"
 
 namespace tallyra {
@@ -36,7 +37,9 @@ StoreAppSettings StoreAppSettings::fromTallyraCore(const api::StoreAppSettingRes
 
 BankInfo BankInfo::fromTallyraCore(const api::BankInfoResponseSchema& wire)
 {
-    return {wire.accountNumber, wire.bankName, wire.iban, wire.swift};
+    BankInfo model;
+    TALLYRA_FIELDS_FROM_WIRE(accountNumber, bankName, iban, swift);
+    return model;
 }
 
 Store Store::fromTallyraCore(const api::StoreResponseSchema& wire)

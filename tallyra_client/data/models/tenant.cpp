@@ -1,5 +1,5 @@
 #include "data/models/tenant.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 
 namespace tallyra {
@@ -160,10 +160,11 @@ CustomerRequiredFields TenantSettings::requiredFieldsForCustomer(CustomerTypeENU
 
 TenantAppSettings TenantAppSettings::fromTallyraCore(const api::TenantAppSettingsResponseSchema& wire)
 {
-    return {wire.showOutOfStockWarning,   wire.defaultParkedOrderLifespanDays,
-            wire.requirePinCodeForSale,   wire.requirePinCodeForCredit,
-            wire.autoSendWelcomeSms,      wire.autoSendWelcomeMail,
-            wire.defaultCustomerGroupUid, wire.helpUrl};
+    TenantAppSettings model;
+    TALLYRA_FIELDS_FROM_WIRE(showOutOfStockWarning, defaultParkedOrderLifespanDays, requirePinCodeForSale,
+                             requirePinCodeForCredit, autoSendWelcomeSms, autoSendWelcomeMail, defaultCustomerGroupUid,
+                             helpUrl);
+    return model;
 }
 
 TenantExtension TenantExtension::fromTallyraCore(const api::TenantExtensionSchema& wire)
@@ -179,17 +180,11 @@ AvailableExtensionParameter::fromTallyraCore(const api::AvailableExtensionParame
 
 TenantExtensionResponse TenantExtensionResponse::fromTallyraCore(const api::TenantExtensionResponseSchema& wire)
 {
-    TenantExtensionResponse r;
-    r.tenantExtensionUid = wire.tenantExtensionUid;
-    r.name = wire.name;
-    r.active = wire.active;
-    r.extensionCode = extensionCodeFromTallyraCore(wire.extensionCode);
-    r.hasStoreExtensionSettings = wire.hasStoreExtensionSettings;
-    r.tenantParameters = listFromTallyraCore<GeneralParameterResponse>(wire.tenantParameters);
-    r.statusMessages = wire.statusMessages;
-    r.availableTenantParameters = listFromTallyraCore<AvailableExtensionParameter>(wire.availableTenantParameters);
-    r.availableStoreParameters = listFromTallyraCore<GeneralParameterResponse>(wire.availableStoreParameters);
-    return r;
+    TenantExtensionResponse model;
+    TALLYRA_FIELDS_FROM_WIRE(tenantExtensionUid, name, active, hasStoreExtensionSettings, tenantParameters,
+                             statusMessages, availableTenantParameters, availableStoreParameters);
+    model.extensionCode = extensionCodeFromTallyraCore(wire.extensionCode);
+    return model;
 }
 
 AvailableExtension AvailableExtension::fromTallyraCore(const api::AvailableExtensionSchema& wire)
@@ -199,20 +194,12 @@ AvailableExtension AvailableExtension::fromTallyraCore(const api::AvailableExten
 
 Tenant Tenant::fromTallyraCore(const api::TenantResponseSchema& wire)
 {
-    Tenant t;
-    t.tenantUid = wire.tenantUid;
-    t.name = wire.name;
-    t.pricelistUid = wire.pricelistUid;
-    t.countryCode = wire.countryCode;
-    t.languageCode = wire.languageCode;
-    t.extensions = listFromTallyraCore<TenantExtension>(wire.extensions);
-    t.autoLogout = wire.settings.autoLogout;
-    t.assets = TenantAsset::fromTallyraCore(wire.assets);
-    t.settings = TenantSettings::fromTallyraCore(wire.settings);
-    t.appSettings = TenantAppSettings::fromTallyraCore(wire.appSettings);
-    t.timezone = wire.timezone;
-    t.currency = wire.currency.code;
-    return t;
+    Tenant model;
+    TALLYRA_FIELDS_FROM_WIRE(tenantUid, name, pricelistUid, countryCode, languageCode, extensions, assets, settings,
+                             appSettings, timezone);
+    model.autoLogout = wire.settings.autoLogout;
+    model.currency = wire.currency.code;
+    return model;
 }
 
 bool Tenant::hasActiveExtension(ExtensionCodeENUM code) const

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/TenantUserListResponse.h"
 
 namespace tallyra {
 
-BasicStore BasicStore::fromTallyraCore(const api::BasicStoreResponseSchema& wire)
-{
-    return {wire.name, wire.storeUid, wire.organizationUid, wire.organizationName};
-}
+TALLYRA_MODEL_FROM_WIRE(BasicStore, api::BasicStoreResponseSchema, name, storeUid, organizationUid, organizationName)
 
 BasicOrganization BasicOrganization::fromTallyraCore(const api::BasicOrganizationResponseSchema& wire)
 {
@@ -28,11 +25,7 @@ OrganizationPermission OrganizationPermission::fromTallyraCore(const api::Organi
     return {BasicOrganization::fromTallyraCore(wire.organization), wire.permissions};
 }
 
-TenantUserPermission TenantUserPermission::fromTallyraCore(const api::TenantUserPermissionResponseSchema& wire)
-{
-    return {wire.tenant, listFromTallyraCore<StorePermission>(wire.stores),
-            listFromTallyraCore<OrganizationPermission>(wire.organizations)};
-}
+TALLYRA_MODEL_FROM_WIRE(TenantUserPermission, api::TenantUserPermissionResponseSchema, tenant, stores, organizations)
 
 bool TenantUserPermission::hasPermission(const QString& code, const DeviceStoreScope& device,
                                          const std::optional<QString>& storeUid,
@@ -83,35 +76,12 @@ bool TenantUserPermission::hasAnyPermissions() const
                        [](const OrganizationPermission& o) { return !o.permissions.isEmpty(); });
 }
 
-TenantUserStoreAccess TenantUserStoreAccess::fromTallyraCore(const api::UserStoreAccessResponseSchema& wire)
-{
-    return {wire.createdAt, wire.lastModifiedAt, wire.storeAccessUid, wire.storeUid, toClientEnum(wire.storeRole)};
-}
+TALLYRA_MODEL_FROM_WIRE(TenantUserStoreAccess, api::UserStoreAccessResponseSchema, createdAt, lastModifiedAt,
+                        storeAccessUid, storeUid, storeRole)
 
-TenantUser TenantUser::fromTallyraCore(const api::TenantUserResponseSchema& wire)
-{
-    TenantUser u;
-    u.createdAt = wire.createdAt;
-    u.defaultStoreUid = wire.defaultStoreUid;
-    u.displayName = wire.displayName;
-    u.email = wire.email;
-    u.externalId = wire.externalId;
-    u.firstname = wire.firstname;
-    u.lastAccessed = wire.lastAccessed;
-    u.lastModifiedAt = wire.lastModifiedAt;
-    u.lastname = wire.lastname;
-    u.mobile = wire.mobile;
-    u.tenantUid = wire.tenantUid;
-    u.tenantUserUid = wire.tenantUserUid;
-    u.userCode = wire.userCode;
-    u.languageCode = wire.languageCode;
-    u.tenantRole = toClientEnum(wire.tenantRole);
-    u.status = toClientEnum(wire.status);
-    u.accountType = toClientEnum(wire.accountType);
-    u.storeAccess = listFromTallyraCore<TenantUserStoreAccess>(wire.storeAccess);
-    u.permissions = TenantUserPermission::fromTallyraCore(wire.permissions);
-    return u;
-}
+TALLYRA_MODEL_FROM_WIRE(TenantUser, api::TenantUserResponseSchema, createdAt, defaultStoreUid, displayName, email,
+                        externalId, firstname, lastAccessed, lastModifiedAt, lastname, mobile, tenantUid, tenantUserUid,
+                        userCode, languageCode, tenantRole, status, accountType, storeAccess, permissions)
 
 QString TenantUser::nameDisplayable() const
 {
@@ -128,11 +98,6 @@ TenantUserListResponse TenantUserListResponse::fromTallyraCore(const api::Tenant
     return {BaseListResponse::fromTallyraCore(wire, &TenantUser::fromTallyraCore)};
 }
 
-std::size_t BasicStore::hash() const
-{
-    return model_hash::fields("BasicStore", name, storeUid, organizationUid, organizationName);
-}
-
 std::size_t BasicOrganization::hash() const { return model_hash::fields("BasicOrganization", name, organizationUid); }
 
 std::size_t StorePermission::hash() const { return model_hash::fields("StorePermission", store, permissions); }
@@ -140,23 +105,6 @@ std::size_t StorePermission::hash() const { return model_hash::fields("StorePerm
 std::size_t OrganizationPermission::hash() const
 {
     return model_hash::fields("OrganizationPermission", organization, permissions);
-}
-
-std::size_t TenantUserPermission::hash() const
-{
-    return model_hash::fields("TenantUserPermission", tenant, stores, organizations);
-}
-
-std::size_t TenantUserStoreAccess::hash() const
-{
-    return model_hash::fields("TenantUserStoreAccess", createdAt, lastModifiedAt, storeAccessUid, storeUid, storeRole);
-}
-
-std::size_t TenantUser::hash() const
-{
-    return model_hash::fields("TenantUser", createdAt, defaultStoreUid, displayName, email, externalId, firstname,
-                              lastAccessed, lastModifiedAt, lastname, mobile, tenantUid, tenantUserUid, userCode,
-                              languageCode, tenantRole, status, accountType, storeAccess, permissions);
 }
 
 } // namespace tallyra

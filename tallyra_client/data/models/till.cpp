@@ -1,5 +1,5 @@
 #include "data/models/till.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/TillListResponse.h"
 
 namespace tallyra {
@@ -45,18 +45,12 @@ TillSetting TillSetting::fromTallyraCore(const api::TillSettingSchema& wire)
 
 Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
 {
-    Till t;
-    t.cashDrawer = wire.cashDrawer;
-    t.createdAt = wire.createdAt;
-    t.settings = listFromTallyraCore<TillSetting>(wire.settings);
-    t.lastModifiedAt = wire.lastModifiedAt;
-    t.lastOrderUid = wire.lastOrderUid;
-    t.lastOrderNumber = wire.lastOrderNumber;
-    t.name = wire.name;
-    t.paymentTerminal = terminal(wire.paymentTerminal);
-    t.tillUid = wire.tillUid;
-    t.tlllNumber = wire.tillNumber;
-    return t;
+    Till model;
+    TALLYRA_FIELDS_FROM_WIRE(cashDrawer, createdAt, settings, lastModifiedAt, lastOrderUid, lastOrderNumber, name,
+                             tillUid);
+    model.paymentTerminal = terminal(wire.paymentTerminal);
+    model.tlllNumber = wire.tillNumber;
+    return model;
 }
 
 TillListResponse TillListResponse::fromTallyraCore(const api::TillListResponse& wire)

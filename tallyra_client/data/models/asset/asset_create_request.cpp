@@ -1,19 +1,12 @@
 #include "data/models/asset/asset_create_request.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/AssetCreateRequestSchema.h"
 
 namespace tallyra {
 
-api::AssetCreateRequestSchema AssetCreateRequest::toTallyraCore() const
-{
-    api::AssetCreateRequestSchema wire;
-    wire.name = name;
-    wire.category = toTallyraCoreEnum(category);
-    wire.assetUid = assetUid;
-    wire.serviceOrderUids = serviceOrderUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(AssetCreateRequest, api::AssetCreateRequestSchema, name, category, assetUid, serviceOrderUids)
 
 std::size_t AssetCreateRequest::hash() const
 {

@@ -1,17 +1,12 @@
 #include "data/models/asset/asset_update_request.h"
+#include "data/models/model_fields.h"
 
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/AssetUpdateRequestSchema.h"
 
 namespace tallyra {
 
-api::AssetUpdateRequestSchema AssetUpdateRequest::toTallyraCore() const
-{
-    api::AssetUpdateRequestSchema wire;
-    wire.name = name;
-    wire.customerVisible = customerVisible;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(AssetUpdateRequest, api::AssetUpdateRequestSchema, name, customerVisible)
 
 std::size_t AssetUpdateRequest::hash() const
 {

@@ -1,17 +1,12 @@
 #include "data/models/auth/tenant_user_update.h"
+#include "data/models/model_fields.h"
 
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/TenantUserUpdateRequestSchema.h"
 
 namespace tallyra {
 
-api::TenantUserUpdateRequestSchema TenantUserUpdate::toTallyraCore() const
-{
-    api::TenantUserUpdateRequestSchema wire;
-    wire.password = password;
-    wire.languageCode = languageCode;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(TenantUserUpdate, api::TenantUserUpdateRequestSchema, password, languageCode)
 
 std::size_t TenantUserUpdate::hash() const { return model_hash::fields("TenantUserUpdate", password, languageCode); }
 

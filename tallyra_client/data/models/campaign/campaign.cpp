@@ -2,6 +2,7 @@
 
 #include "core/time/date_utils.h"
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/CampaignListResponse.h"
 
@@ -31,12 +32,7 @@ CampaignCategory CampaignCategory::fromTallyraCore(const api::CampaignCategorySc
 
 std::size_t CampaignCategory::hash() const { return model_hash::fields("CampaignCategory", categoryUid, name); }
 
-CampaignProduct CampaignProduct::fromTallyraCore(const api::CampaignProductSchema& wire)
-{
-    return {wire.productUid, wire.name, wire.sku};
-}
-
-std::size_t CampaignProduct::hash() const { return model_hash::fields("CampaignProduct", productUid, name, sku); }
+TALLYRA_MODEL_FROM_WIRE(CampaignProduct, api::CampaignProductSchema, productUid, name, sku)
 
 CampaignProductSelection
 CampaignProductSelection::fromTallyraCore(const api::CampaignProductSelectionResponseSchema& wire)
@@ -75,29 +71,15 @@ std::size_t CampaignPriceList::hash() const { return model_hash::fields("Campaig
 
 Campaign Campaign::fromTallyraCore(const api::CampaignResponseSchema& wire)
 {
-    Campaign c;
-    c.name = wire.name;
-    c.status = toClientEnum(wire.status);
-    c.displayName = wire.displayName;
-    c.validFrom = toLocalWallClock(wire.validFrom);
-    c.validTo = toLocalWallClock(wire.validTo);
-    c.type = toClientEnum(wire.type);
-    c.discountType = toClientEnum(wire.discountType);
-    c.selection = CampaignSelection::fromTallyraCore(wire.selection);
-    c.quantityThreshold = wire.quantityThreshold;
-    c.amountThreshold = wire.amountThreshold;
-    c.discountAmount = wire.discountAmount;
-    c.discountPercent = wire.discountPercent;
-    c.maxUsage = wire.maxUsage;
-    c.priority = wire.priority;
-    c.pricelist = CampaignPriceList::fromTallyraCore(wire.pricelist);
-    c.stores = listFromTallyraCore<CampaignStore>(wire.stores);
-    c.campaignUid = wire.campaignUid;
-    c.campaignCode = wire.campaignCode;
+    Campaign model;
+    TALLYRA_FIELDS_FROM_WIRE(name, status, displayName, type, discountType, selection, quantityThreshold,
+                             amountThreshold, discountAmount, discountPercent, maxUsage, priority, pricelist, stores,
+                             campaignUid, campaignCode, preventCombinations);
+    model.validFrom = toLocalWallClock(wire.validFrom);
+    model.validTo = toLocalWallClock(wire.validTo);
     if (wire.customerGroup)
-        c.customerGroupUid = wire.customerGroup->customerGroupUid;
-    c.preventCombinations = wire.preventCombinations;
-    return c;
+        model.customerGroupUid = wire.customerGroup->customerGroupUid;
+    return model;
 }
 
 std::size_t Campaign::hash() const

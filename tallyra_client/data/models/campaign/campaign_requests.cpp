@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "data/models/enum_list_to_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CampaignCreateRequestSchema.h"
 #include "tallyra_api/gen/CampaignSearchRequestSchema.h"
 #include "tallyra_api/gen/CampaignSelectionRequestSchema.h"
@@ -27,84 +27,36 @@ api::DateTime campaignWallClockAsUtc(const api::DateTime& t) { return api::DateT
 
 api::CampaignSearchRequestSchema CampaignSearch::toTallyraCore() const
 {
+    const CampaignSearch& model = *this;
     api::CampaignSearchRequestSchema wire;
-    wire.query = query;
+    TALLYRA_FIELDS_TO_WIRE(query, validFrom, validTo, statuses);
     wire.discountType = campaignWireEnum(discountType);
     wire.type = campaignWireEnum(type);
-    wire.validFrom = validFrom;
-    wire.validTo = validTo;
-    wire.statuses = enumListToTallyraCore(statuses);
     return wire;
 }
 
-api::CampaignCreateRequestSchema CampaignCreate::toTallyraCore() const
-{
-    api::CampaignCreateRequestSchema wire;
-    wire.name = name;
-    wire.displayName = displayName;
-    wire.validFrom = validFrom;
-    wire.validTo = validTo;
-    wire.type = toTallyraCoreEnum(type);
-    wire.discountType = toTallyraCoreEnum(discountType);
-    wire.storeUids = storeUids;
-    wire.quantityThreshold = quantityThreshold;
-    wire.amountThreshold = amountThreshold;
-    wire.pricelistUid = pricelistUid;
-    wire.campaignCode = campaignCode;
-    wire.customerGroupUid = customerGroupUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignCreate, api::CampaignCreateRequestSchema, name, displayName, validFrom, validTo, type,
+                      discountType, storeUids, quantityThreshold, amountThreshold, pricelistUid, campaignCode,
+                      customerGroupUid)
 
 api::CampaignUpdateRequestSchema CampaignUpdate::toTallyraCore() const
 {
+    const CampaignUpdate& model = *this;
     api::CampaignUpdateRequestSchema wire;
-    wire.name = name;
-    wire.displayName = displayName;
+    TALLYRA_FIELDS_TO_WIRE(name, displayName, validFrom, validTo, storeUids, quantityThreshold, amountThreshold,
+                           discountAmount, discountPercent, maxUsage, priority, campaignCode, customerGroupUid,
+                           preventCombinations);
     wire.status = campaignWireEnum(status);
-    wire.validFrom = validFrom;
-    wire.validTo = validTo;
-    wire.storeUids = storeUids;
-    wire.quantityThreshold = quantityThreshold;
-    wire.amountThreshold = amountThreshold;
-    wire.discountAmount = discountAmount;
-    wire.discountPercent = discountPercent;
-    wire.maxUsage = maxUsage;
-    wire.priority = priority;
-    wire.campaignCode = campaignCode;
-    wire.customerGroupUid = customerGroupUid;
     wire.discountType = campaignWireEnum(discountType);
-    wire.preventCombinations = preventCombinations;
     return wire;
 }
 
-api::CampaignProductSelectionSchema CampaignProductSelectionRequest::toTallyraCore() const
-{
-    api::CampaignProductSelectionSchema wire;
-    wire.productGroupUids = productGroupUids;
-    wire.brandUids = brandUids;
-    wire.productUids = productUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignProductSelectionRequest, api::CampaignProductSelectionSchema, productGroupUids, brandUids,
+                      productUids)
 
-api::CampaignProductSelectionRequestSchema CampaignSelectionRequest::toTallyraCore() const
-{
-    api::CampaignProductSelectionRequestSchema wire;
-    if (include)
-        wire.include = include->toTallyraCore();
-    if (exclude)
-        wire.exclude = exclude->toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignSelectionRequest, api::CampaignProductSelectionRequestSchema, include, exclude)
 
-api::CampaignSelectionRequestSchema CampaignSetSelectionRequest::toTallyraCore() const
-{
-    api::CampaignSelectionRequestSchema wire;
-    if (create)
-        wire.create = create->toTallyraCore();
-    if (delete_)
-        wire.delete_ = delete_->toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CampaignSetSelectionRequest, api::CampaignSelectionRequestSchema, create, delete_)
 
 CampaignCreateFormData CampaignCreateFormData::copyWith(const Changes& changes) const
 {

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "data/models/list_from_tallyra_core.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CategoryResponseSchema.h"
 
 namespace tallyra {
@@ -19,29 +18,11 @@ void sortByName(QList<T>& list)
 
 } // namespace
 
-ChildCategory ChildCategory::fromTallyraCore(const api::ChildCategoryResponseSchema& wire)
-{
-    return {wire.categoryUid, wire.createdAt, wire.externalId, wire.lastModifiedAt, wire.name};
-}
+TALLYRA_MODEL_FROM_WIRE(ChildCategory, api::ChildCategoryResponseSchema, categoryUid, createdAt, externalId,
+                        lastModifiedAt, name)
 
-std::size_t ChildCategory::hash() const
-{
-    return model_hash::fields("ChildCategory", categoryUid, createdAt, externalId, lastModifiedAt, name);
-}
-
-Category Category::fromTallyraCore(const api::CategoryResponseSchema& wire)
-{
-    Category c;
-    c.categories = listFromTallyraCore<ChildCategory>(wire.categories);
-    c.categoryUid = wire.categoryUid;
-    c.createdAt = wire.createdAt;
-    c.externalId = wire.externalId;
-    c.lastModifiedAt = wire.lastModifiedAt;
-    c.name = wire.name;
-    c.parentUid = wire.parentUid;
-    c.products = listFromTallyraCore<StoreProduct>(wire.products);
-    return c;
-}
+TALLYRA_MODEL_FROM_WIRE(Category, api::CategoryResponseSchema, categories, categoryUid, createdAt, externalId,
+                        lastModifiedAt, name, parentUid, products)
 
 Category Category::sortedByName(const Category& category)
 {
@@ -49,12 +30,6 @@ Category Category::sortedByName(const Category& category)
     sortByName(sorted.categories);
     sortByName(sorted.products);
     return sorted;
-}
-
-std::size_t Category::hash() const
-{
-    return model_hash::fields("Category", categories, categoryUid, createdAt, externalId, lastModifiedAt, name,
-                              parentUid, products);
 }
 
 } // namespace tallyra

@@ -1,5 +1,6 @@
 #include "data/models/consent/consent.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ConsentListResponse.h"
 #include "tallyra_api/gen/CustomerConsentChangeSchema.h"
@@ -7,44 +8,22 @@
 
 namespace tallyra {
 
-ConsentSchema ConsentSchema::fromTallyraCore(const api::ConsentSchema& wire)
-{
-    return {wire.consentUid, wire.externalId, wire.name,           wire.description,   wire.active,
-            wire.createdAt,  wire.createdBy,  wire.lastModifiedAt, wire.lastModifiedBy};
-}
-
-std::size_t ConsentSchema::hash() const
-{
-    return model_hash::fields("ConsentSchema", consentUid, externalId, name, description, active, createdAt, createdBy,
-                              lastModifiedAt, lastModifiedBy);
-}
+TALLYRA_MODEL_FROM_WIRE(ConsentSchema, api::ConsentSchema, consentUid, externalId, name, description, active, createdAt,
+                        createdBy, lastModifiedAt, lastModifiedBy)
 
 ConsentListResponse ConsentListResponse::fromTallyraCore(const api::ConsentListResponse& wire)
 {
     return {BaseListResponse::fromTallyraCore(wire, &ConsentSchema::fromTallyraCore)};
 }
 
-api::CustomerCreateConsentSchema CustomerCreateConsentSchema::toTallyraCore() const
-{
-    api::CustomerCreateConsentSchema wire;
-    wire.consentUid = consentUid;
-    wire.source = source;
-    wire.status = status;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerCreateConsentSchema, api::CustomerCreateConsentSchema, consentUid, source, status)
 
 std::size_t CustomerCreateConsentSchema::hash() const
 {
     return model_hash::fields("CustomerCreateConsentSchema", consentUid, source, status);
 }
 
-api::CustomerConsentChangeSchema CustomerConsentChangeSchema::toTallyraCore() const
-{
-    api::CustomerConsentChangeSchema wire;
-    wire.source = source;
-    wire.status = status;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerConsentChangeSchema, api::CustomerConsentChangeSchema, source, status)
 
 std::size_t CustomerConsentChangeSchema::hash() const
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/models/customer/customer_external.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "data/models/order/order_requests.h"
 #include "l10n/l10n.h"
@@ -18,15 +18,7 @@ CustomerStore CustomerStore::fromTallyraCore(const api::CustomerStoreResponseSch
 
 std::size_t CustomerStore::hash() const { return model_hash::fields("CustomerStore", name, storeUid); }
 
-CustomerAccountManager CustomerAccountManager::fromTallyraCore(const api::AccountManagerResponseSchema& wire)
-{
-    return {wire.tenantUserUid, wire.displayName, wire.userCode};
-}
-
-std::size_t CustomerAccountManager::hash() const
-{
-    return model_hash::fields("CustomerAccountManager", tenantUserUid, displayName, userCode);
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerAccountManager, api::AccountManagerResponseSchema, tenantUserUid, displayName, userCode)
 
 CustomerCredit CustomerCredit::fromTallyraCore(const api::CustomerCreditResponseSchema& wire)
 {
@@ -35,55 +27,14 @@ CustomerCredit CustomerCredit::fromTallyraCore(const api::CustomerCreditResponse
 
 std::size_t CustomerCredit::hash() const { return model_hash::fields("CustomerCredit", limit, balance); }
 
-CustomerConsentStatus CustomerConsentStatus::fromTallyraCore(const api::CustomerConsentStatusSchema& wire)
-{
-    return {wire.consentUid, wire.name, wire.status, wire.source, wire.createdAt};
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerConsentStatus, api::CustomerConsentStatusSchema, consentUid, name, status, source,
+                        createdAt)
 
-std::size_t CustomerConsentStatus::hash() const
-{
-    return model_hash::fields("CustomerConsentStatus", consentUid, name, status, source, createdAt);
-}
-
-Customer Customer::fromTallyraCore(const api::CustomerResponseSchema& wire)
-{
-    Customer c;
-    c.address = wire.address;
-    c.city = wire.city;
-    c.companyName = wire.companyName;
-    c.countryCode = wire.countryCode;
-    c.createdAt = wire.createdAt;
-    c.customerUid = wire.customerUid;
-    c.customerNumber = wire.customerNumber;
-    c.customerType = toClientEnum(wire.customerType);
-    c.email = wire.email;
-    c.externalId = wire.externalId;
-    c.firstname = wire.firstname;
-    c.lastModifiedAt = wire.lastModifiedAt;
-    c.lastname = wire.lastname;
-    c.mobile = wire.mobile;
-    c.postalCode = wire.postalCode;
-    c.pricelistUid = wire.pricelistUid;
-    c.vatNumber = wire.vatNumber;
-    c.origin = wire.origin;
-    c.displayName = wire.displayName;
-    c.credit = CustomerCredit::fromTallyraCore(wire.credit);
-    c.paymentTerms = wire.paymentTerms;
-    c.internalNote = wire.internalNote;
-    c.accountManager = CustomerAccountManager::fromTallyraCore(wire.accountManager);
-    c.ehf = CustomerEHF::fromTallyraCore(wire.ehf);
-    c.addresses = listFromTallyraCore<CustomerAddress>(wire.addresses);
-    c.contacts = listFromTallyraCore<CustomerContact>(wire.contacts);
-    c.extensions = listFromTallyraCore<CustomerExtension>(wire.extensions);
-    c.customerGroupUids = wire.customerGroupUids;
-    c.consents = listFromTallyraCore<CustomerConsentStatus>(wire.consents);
-    c.loyaltyId = wire.loyaltyId;
-    c.customerParentUid = wire.customerParentUid;
-    c.preferredLanguage = wire.preferredLanguage;
-    if (wire.representedStore)
-        c.representedStore = CustomerStore::fromTallyraCore(*wire.representedStore);
-    return c;
-}
+TALLYRA_MODEL_FROM_WIRE(Customer, api::CustomerResponseSchema, address, city, companyName, countryCode, createdAt,
+                        customerUid, customerNumber, customerType, email, externalId, firstname, lastModifiedAt,
+                        lastname, mobile, postalCode, pricelistUid, vatNumber, origin, displayName, credit,
+                        paymentTerms, internalNote, accountManager, ehf, addresses, contacts, extensions,
+                        customerGroupUids, consents, loyaltyId, customerParentUid, preferredLanguage, representedStore)
 
 Customer Customer::fromCustomerExternal(const CustomerExternal& external)
 {
@@ -141,15 +92,6 @@ QList<CustomerAddress> Customer::deliveryAddresses() const
 QList<CustomerAddress> Customer::invoiceAddresses() const
 {
     return customerAddressesOfType(addresses, CustomerAddressTypeENUM::invoiceAddress);
-}
-
-std::size_t Customer::hash() const
-{
-    return model_hash::fields("Customer", address, city, companyName, countryCode, createdAt, customerUid,
-                              customerNumber, customerType, email, externalId, firstname, lastModifiedAt, lastname,
-                              mobile, postalCode, pricelistUid, vatNumber, origin, displayName, credit, paymentTerms,
-                              internalNote, accountManager, ehf, addresses, contacts, extensions, customerGroupUids,
-                              consents, loyaltyId, customerParentUid, preferredLanguage, representedStore);
 }
 
 CustomerListResponse CustomerListResponse::fromTallyraCore(const api::CustomerListResponse& wire)

@@ -1,18 +1,14 @@
 #include "data/models/customer/customer_address.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "data/models/order/order_requests.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/gen/CustomerAddressResponseSchema.h"
 
 namespace tallyra {
 
-CustomerAddress CustomerAddress::fromTallyraCore(const api::CustomerAddressResponseSchema& wire)
-{
-    return {
-        wire.address, wire.city,  wire.companyName, wire.firstname,          wire.lastname,           wire.countryCode,
-        wire.email,   wire.phone, wire.postalCode,  toClientEnum(wire.type), wire.customerAddressUid, wire.displayName};
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerAddress, api::CustomerAddressResponseSchema, address, city, companyName, firstname,
+                        lastname, countryCode, email, phone, postalCode, type, customerAddressUid, displayName)
 
 QString CustomerAddress::displayAddress() const { return formatAddress(address, city, postalCode); }
 
@@ -23,12 +19,6 @@ QString CustomerAddress::displayTitle() const
     if (!companyName.isEmpty())
         return companyName;
     return (firstname + u' ' + lastname).trimmed();
-}
-
-std::size_t CustomerAddress::hash() const
-{
-    return model_hash::fields("CustomerAddress", address, city, companyName, firstname, lastname, countryCode, email,
-                              phone, postalCode, type, customerAddressUid, displayName);
 }
 
 OrderAddressCreate CustomerAddress::toOrderAddressCreate() const

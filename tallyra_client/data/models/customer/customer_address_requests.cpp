@@ -1,5 +1,6 @@
 #include "data/models/customer/customer_address_requests.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CustomerAddressCreateRequestSchema.h"
 #include "tallyra_api/gen/CustomerAddressUpdateRequestSchema.h"
 
@@ -9,16 +10,9 @@ namespace {
 template <class Wire, class Request>
 Wire addressFieldsToTallyraCore(const Request& r)
 {
+    const Request& model = r;
     Wire wire;
-    wire.address = r.address;
-    wire.city = r.city;
-    wire.companyName = r.companyName;
-    wire.firstname = r.firstname;
-    wire.lastname = r.lastname;
-    wire.countryCode = r.countryCode;
-    wire.email = r.email;
-    wire.phone = r.phone;
-    wire.postalCode = r.postalCode;
+    TALLYRA_FIELDS_TO_WIRE(address, city, companyName, firstname, lastname, countryCode, email, phone, postalCode);
     return wire;
 }
 } // namespace

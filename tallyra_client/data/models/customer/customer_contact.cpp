@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/CustomerContactListResponse.h"
 #include "tallyra_api/gen/CustomerContactsListResponse.h"
@@ -11,20 +12,10 @@ namespace tallyra {
 
 CustomerContact CustomerContact::fromTallyraCore(const api::CustomerContactResponseSchema& wire)
 {
-    CustomerContact c;
-    c.firstname = wire.firstname;
-    c.lastname = wire.lastname;
-    c.email = wire.email;
-    c.mobile = wire.mobile;
-    c.address = wire.address;
-    c.postalCode = wire.postalCode;
-    c.city = wire.city;
-    c.createdAt = wire.createdAt;
-    c.lastModifiedAt = wire.lastModifiedAt;
-    c.customerContactUid = wire.customerContactUid;
-    c.displayName = wire.displayName;
-    c.extensions = listFromTallyraCore<CustomerContactExtension>(wire.extensions);
-    return c;
+    CustomerContact model;
+    TALLYRA_FIELDS_FROM_WIRE(firstname, lastname, email, mobile, address, postalCode, city, createdAt, lastModifiedAt,
+                             customerContactUid, displayName, extensions);
+    return model;
 }
 
 bool CustomerContact::hasExtension() const
@@ -59,24 +50,9 @@ std::size_t CustomerContactCustomerLink::hash() const
     return model_hash::fields("CustomerContactCustomerLink", customerUid, displayName, extensions);
 }
 
-CustomerContactWithCustomers
-CustomerContactWithCustomers::fromTallyraCore(const api::CustomerContactsWithCustomersResponseSchema& wire)
-{
-    CustomerContactWithCustomers c;
-    c.firstname = wire.firstname;
-    c.lastname = wire.lastname;
-    c.email = wire.email;
-    c.mobile = wire.mobile;
-    c.address = wire.address;
-    c.postalCode = wire.postalCode;
-    c.city = wire.city;
-    c.createdAt = wire.createdAt;
-    c.lastModifiedAt = wire.lastModifiedAt;
-    c.customerContactUid = wire.customerContactUid;
-    c.displayName = wire.displayName;
-    c.customers = listFromTallyraCore<CustomerContactCustomerLink>(wire.customers);
-    return c;
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerContactWithCustomers, api::CustomerContactsWithCustomersResponseSchema, firstname,
+                        lastname, email, mobile, address, postalCode, city, createdAt, lastModifiedAt,
+                        customerContactUid, displayName, customers)
 
 bool CustomerContactWithCustomers::isLinkedToCustomer(const std::optional<QString>& customerUid) const
 {
@@ -84,12 +60,6 @@ bool CustomerContactWithCustomers::isLinkedToCustomer(const std::optional<QStrin
         return false;
     return std::any_of(customers.begin(), customers.end(),
                        [&](const CustomerContactCustomerLink& link) { return link.customerUid == *customerUid; });
-}
-
-std::size_t CustomerContactWithCustomers::hash() const
-{
-    return model_hash::fields("CustomerContactWithCustomers", firstname, lastname, email, mobile, address, postalCode,
-                              city, createdAt, lastModifiedAt, customerContactUid, displayName, customers);
 }
 
 CustomerContactListResponse CustomerContactListResponse::fromTallyraCore(const api::CustomerContactListResponse& wire)

@@ -1,5 +1,6 @@
 #include "data/models/customer/customer_contact_requests.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CustomerContactCreateRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactExtensionRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactUpdateRequestSchema.h"
@@ -12,14 +13,9 @@ namespace {
 template <class Wire>
 Wire contactFieldsToTallyraCore(const CustomerContactFields& f)
 {
+    const CustomerContactFields& model = f;
     Wire wire;
-    wire.firstname = f.firstname;
-    wire.lastname = f.lastname;
-    wire.email = f.email;
-    wire.mobile = f.mobile;
-    wire.address = f.address;
-    wire.postalCode = f.postalCode;
-    wire.city = f.city;
+    TALLYRA_FIELDS_TO_WIRE(firstname, lastname, email, mobile, address, postalCode, city);
     return wire;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "data/models/customer/customer_ehf.h"
+#include "data/models/model_fields.h"
 
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/CustomerEhfResponseSchema.h"
@@ -11,13 +12,7 @@ CustomerEHF CustomerEHF::fromTallyraCore(const api::CustomerEhfResponseSchema& w
     return {wire.enabled, wire.address};
 }
 
-api::CustomerEhfSchema CustomerEHF::toTallyraCore() const
-{
-    api::CustomerEhfSchema wire;
-    wire.enabled = enabled;
-    wire.address = address;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerEHF, api::CustomerEhfSchema, enabled, address)
 
 CustomerEHF CustomerEHF::copyWith(std::optional<QString> newAddress, std::optional<bool> newEnabled) const
 {

@@ -1,33 +1,14 @@
 #include "data/models/customer/customer_external.h"
 
 #include "data/models/customer/customer.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CustomerExternalListResponse.h"
 
 namespace tallyra {
 
-CustomerExternal CustomerExternal::fromTallyraCore(const api::CustomerExternalResponseSchema& wire)
-{
-    CustomerExternal e;
-    e.address = wire.address;
-    e.city = wire.city;
-    e.companyName = wire.companyName;
-    e.countryCode = wire.countryCode;
-    e.createdAt = wire.createdAt;
-    e.customerUid = wire.customerUid;
-    e.customerType = toClientEnum(wire.customerType);
-    e.email = wire.email;
-    e.externalId = wire.externalId;
-    e.firstname = wire.firstname;
-    e.lastModifiedAt = wire.lastModifiedAt;
-    e.lastname = wire.lastname;
-    e.mobile = wire.mobile;
-    e.postalCode = wire.postalCode;
-    e.pricelistUid = wire.pricelistUid;
-    e.vatNumber = wire.vatNumber;
-    e.origin = wire.origin;
-    return e;
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerExternal, api::CustomerExternalResponseSchema, address, city, companyName, countryCode,
+                        createdAt, customerUid, customerType, email, externalId, firstname, lastModifiedAt, lastname,
+                        mobile, postalCode, pricelistUid, vatNumber, origin)
 
 CustomerExternal CustomerExternal::fromCustomer(const Customer& c)
 {
@@ -47,13 +28,6 @@ QString CustomerExternal::displayName() const
     if (!lastname.isEmpty())
         return lastname;
     return companyName;
-}
-
-std::size_t CustomerExternal::hash() const
-{
-    return model_hash::fields("CustomerExternal", address, city, companyName, countryCode, createdAt, customerUid,
-                              customerType, email, externalId, firstname, lastModifiedAt, lastname, mobile, postalCode,
-                              pricelistUid, vatNumber, origin);
 }
 
 CustomerExternalListResponse

@@ -1,27 +1,14 @@
 #include "data/models/customer/customer_loyalty_points.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CompanyRegistryLookupSchema.h"
 #include "tallyra_api/gen/CustomerLoyaltyPointResponseSchema.h"
 
 namespace tallyra {
 
-CustomerLoyaltyPoints CustomerLoyaltyPoints::fromTallyraCore(const api::CustomerLoyaltyPointResponseSchema& wire)
-{
-    return {wire.customerUid, wire.balance, wire.currency, wire.expiringBalance, wire.expirationDate};
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerLoyaltyPoints, api::CustomerLoyaltyPointResponseSchema, customerUid, balance, currency,
+                        expiringBalance, expirationDate)
 
-std::size_t CustomerLoyaltyPoints::hash() const
-{
-    return model_hash::fields("CustomerLoyaltyPoints", customerUid, balance, currency, expiringBalance, expirationDate);
-}
-
-api::CompanyRegistryLookupSchema CompanyRegistryLookup::toTallyraCore() const
-{
-    api::CompanyRegistryLookupSchema wire;
-    wire.identifier = identifier;
-    wire.countryCode = countryCode;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CompanyRegistryLookup, api::CompanyRegistryLookupSchema, identifier, countryCode)
 
 } // namespace tallyra

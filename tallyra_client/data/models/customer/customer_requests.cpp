@@ -1,4 +1,5 @@
 #include "data/models/customer/customer_requests.h"
+#include "data/models/model_fields.h"
 
 #include "tallyra_api/gen/CustomerCreateSchema.h"
 #include "tallyra_api/gen/CustomerUpdateSchema.h"
@@ -33,11 +34,10 @@ void copyCustomerFields(Wire& wire, const Request& r)
 
 api::CustomerCreateSchema CustomerCreate::toTallyraCore() const
 {
+    const CustomerCreate& model = *this;
     api::CustomerCreateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(customerType, paymentTerms, internalNote);
     copyCustomerFields(wire, *this);
-    wire.customerType = toTallyraCoreEnum(customerType);
-    wire.paymentTerms = paymentTerms;
-    wire.internalNote = internalNote;
     if (consents) {
         QList<api::CustomerCreateConsentSchema> out;
         for (const auto& c : *consents)
@@ -49,12 +49,10 @@ api::CustomerCreateSchema CustomerCreate::toTallyraCore() const
 
 api::CustomerUpdateSchema CustomerUpdate::toTallyraCore() const
 {
+    const CustomerUpdate& model = *this;
     api::CustomerUpdateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(customerType, paymentTerms, internalNote);
     copyCustomerFields(wire, *this);
-    if (customerType)
-        wire.customerType = toTallyraCoreEnum(*customerType);
-    wire.paymentTerms = paymentTerms;
-    wire.internalNote = internalNote;
     return wire;
 }
 

@@ -1,6 +1,6 @@
 #include "data/models/customer_group/customer_group.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CustomerGroupCreateRequest.h"
 #include "tallyra_api/gen/CustomerGroupCustomersUpdateRequest.h"
 #include "tallyra_api/gen/CustomerGroupListResponse.h"
@@ -8,16 +8,8 @@
 
 namespace tallyra {
 
-CustomerGroup CustomerGroup::fromTallyraCore(const api::CustomerGroupResponseSchema& wire)
-{
-    return {wire.customerGroupUid, wire.name, wire.createdBy, wire.createdAt, wire.lastModifiedBy, wire.lastModifiedAt};
-}
-
-std::size_t CustomerGroup::hash() const
-{
-    return model_hash::fields("CustomerGroup", customerGroupUid, name, createdBy, createdAt, lastModifiedBy,
-                              lastModifiedAt);
-}
+TALLYRA_MODEL_FROM_WIRE(CustomerGroup, api::CustomerGroupResponseSchema, customerGroupUid, name, createdBy, createdAt,
+                        lastModifiedBy, lastModifiedAt)
 
 CustomerGroupListResponse CustomerGroupListResponse::fromTallyraCore(const api::CustomerGroupListResponse& wire)
 {
@@ -38,12 +30,7 @@ api::CustomerGroupUpdateRequest CustomerGroupUpdate::toTallyraCore() const
     return wire;
 }
 
-api::CustomerGroupCustomersUpdateRequest CustomerGroupCustomersUpdate::toTallyraCore() const
-{
-    api::CustomerGroupCustomersUpdateRequest wire;
-    wire.addCustomerUids = addCustomerUids;
-    wire.removeCustomerUids = removeCustomerUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(CustomerGroupCustomersUpdate, api::CustomerGroupCustomersUpdateRequest, addCustomerUids,
+                      removeCustomerUids)
 
 } // namespace tallyra

@@ -1,19 +1,12 @@
 #include "data/models/device/device_link_request.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/DeviceLinkRequestSchema.h"
 
 namespace tallyra {
 
-api::DeviceLinkRequestSchema DeviceLinkRequest::toTallyraCore() const
-{
-    api::DeviceLinkRequestSchema wire;
-    wire.appId = appId;
-    wire.userCode = userCode;
-    wire.password = password;
-    wire.systemInformation = systemInformation;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(DeviceLinkRequest, api::DeviceLinkRequestSchema, appId, userCode, password, systemInformation)
 
 std::size_t DeviceLinkRequest::hash() const
 {

@@ -1,18 +1,10 @@
 #include "data/models/device/device_link_response.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/DeviceLinkResponseSchema.h"
 
 namespace tallyra {
 
-DeviceLinkResponse DeviceLinkResponse::fromTallyraCore(const api::DeviceLinkResponseSchema& wire)
-{
-    return {wire.expires, wire.token, wire.refreshToken};
-}
-
-std::size_t DeviceLinkResponse::hash() const
-{
-    return model_hash::fields("DeviceLinkResponse", expires, token, refreshToken);
-}
+TALLYRA_MODEL_FROM_WIRE(DeviceLinkResponse, api::DeviceLinkResponseSchema, expires, token, refreshToken)
 
 } // namespace tallyra

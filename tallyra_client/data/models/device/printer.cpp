@@ -1,7 +1,7 @@
 #include "data/models/device/printer.h"
+#include "data/models/model_fields.h"
 
 #include "data/models/device_info.h"
-#include "data/models/list_from_tallyra_core.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/PrinterResponseSchema.h"
 
@@ -9,14 +9,12 @@ namespace tallyra {
 
 Printer Printer::fromTallyraCore(const api::PrinterResponseSchema& wire)
 {
-    Printer p;
-    p.printerUid = wire.printerUid;
-    p.name = wire.name;
-    p.type = printerTypeFromTallyraCore(wire.type);
-    p.settings = listFromTallyraCore<GeneralParameterResponse>(wire.settings);
+    Printer model;
+    TALLYRA_FIELDS_FROM_WIRE(printerUid, name, settings);
+    model.type = printerTypeFromTallyraCore(wire.type);
     for (const auto action : wire.availablePrintActions)
-        p.availablePrintActions.append(toClientEnum(action));
-    return p;
+        model.availablePrintActions.append(toClientEnum(action));
+    return model;
 }
 
 BasicPrinter Printer::toBasicPrinter() const { return {printerUid, name, type, availablePrintActions}; }

@@ -1,20 +1,11 @@
 #include "data/models/ehf/ehf_invoice_response.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/EhfInvoiceResponseSchema.h"
 
 namespace tallyra {
 
-EhfInvoiceResponse EhfInvoiceResponse::fromTallyraCore(const api::EhfInvoiceResponseSchema& wire)
-{
-    return {wire.voucherNumber, wire.orderUid, wire.orderNumber,  wire.orderSettlementUid,
-            wire.statusOk,      wire.statusAt, wire.statusMessage};
-}
-
-std::size_t EhfInvoiceResponse::hash() const
-{
-    return model_hash::fields("EhfInvoiceResponse", voucherNumber, orderUid, orderNumber, orderSettlementUid, statusOk,
-                              statusAt, statusMessage);
-}
+TALLYRA_MODEL_FROM_WIRE(EhfInvoiceResponse, api::EhfInvoiceResponseSchema, voucherNumber, orderUid, orderNumber,
+                        orderSettlementUid, statusOk, statusAt, statusMessage)
 
 } // namespace tallyra

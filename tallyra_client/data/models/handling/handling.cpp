@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/HandlingListResponse.h"
 
@@ -15,32 +15,15 @@ HandlingTrigger HandlingTrigger::fromTallyraCore(const api::HandlingTriggerRespo
 
 std::size_t HandlingTrigger::hash() const { return model_hash::fields("HandlingTrigger", active, trigger); }
 
-Handling Handling::fromTallyraCore(const api::HandlingResponseSchema& wire)
-{
-    return {wire.active,
-            wire.createdAt,
-            wire.createdBy,
-            wire.description,
-            wire.handlingUid,
-            wire.lastModifiedAt,
-            wire.lastModifiedBy,
-            wire.name,
-            listFromTallyraCore<HandlingTrigger>(wire.triggers),
-            wire.requireSerialnumberForComplete,
-            wire.templateUidForComplete};
-}
+TALLYRA_MODEL_FROM_WIRE(Handling, api::HandlingResponseSchema, active, createdAt, createdBy, description, handlingUid,
+                        lastModifiedAt, lastModifiedBy, name, triggers, requireSerialnumberForComplete,
+                        templateUidForComplete)
 
 bool Handling::hasTriggerAutoPrintPickupLabels() const
 {
     return std::any_of(triggers.begin(), triggers.end(), [](const HandlingTrigger& t) {
         return t.active && t.trigger == HandlingTriggerENUM::autoPrintPickupLabels;
     });
-}
-
-std::size_t Handling::hash() const
-{
-    return model_hash::fields("Handling", active, createdAt, createdBy, description, handlingUid, lastModifiedAt,
-                              lastModifiedBy, name, triggers, requireSerialnumberForComplete, templateUidForComplete);
 }
 
 HandlingListResponse HandlingListResponse::fromTallyraCore(const api::HandlingListResponse& wire)

@@ -1,23 +1,16 @@
 #include "data/models/notification/notification.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/NotificationListResponse.h"
 
 namespace tallyra {
 
 Notification Notification::fromTallyraCore(const api::NotificationResponseSchema& wire)
 {
-    Notification n;
-    n.messageType = toClientEnum(wire.messageType);
-    n.recipient = wire.recipient;
-    n.message = wire.message;
-    n.subject = wire.subject;
-    n.state = toClientEnum(wire.state);
-    n.errorText = wire.errorText;
-    n.notificationUid = wire.notificationUid;
-    n.serviceEventUid = wire.serviceEventUid;
-    n.tenantUserUid = wire.tenantUserUid;
-    n.createdAt = wire.createdAt;
-    return n;
+    Notification model;
+    TALLYRA_FIELDS_FROM_WIRE(messageType, recipient, message, subject, state, errorText, notificationUid,
+                             serviceEventUid, tenantUserUid, createdAt);
+    return model;
 }
 
 NotificationListResponse NotificationListResponse::fromTallyraCore(const api::NotificationListResponse& wire)

@@ -1,5 +1,6 @@
 #include "data/models/notification/notification_create_request.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/GeneralNotificationRequestSchema.h"
 
 namespace tallyra {
@@ -13,12 +14,9 @@ std::optional<QString> tiedUidOrNone(const std::optional<QString>& uid)
 
 api::GeneralNotificationRequestSchema NotificationCreateRequest::toTallyraCore() const
 {
+    const NotificationCreateRequest& model = *this;
     api::GeneralNotificationRequestSchema wire;
-    wire.messageType = toTallyraCoreEnum(messageType);
-    wire.recipient = recipient;
-    wire.subject = subject;
-    wire.message = message;
-    wire.templateType = templateType;
+    TALLYRA_FIELDS_TO_WIRE(messageType, recipient, subject, message, templateType);
     wire.customerUid = tiedUidOrNone(customerUid);
     wire.orderUid = tiedUidOrNone(orderUid);
     wire.purchaseOrderUid = tiedUidOrNone(purchaseOrderUid);

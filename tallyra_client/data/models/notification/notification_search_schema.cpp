@@ -1,22 +1,17 @@
 #include "data/models/notification/notification_search_schema.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/NotificationSearchSchema.h"
 
 namespace tallyra {
 
 api::NotificationSearchSchema NotificationSearchSchema::toTallyraCore() const
 {
+    const NotificationSearchSchema& model = *this;
     api::NotificationSearchSchema wire;
-    if (messageType)
-        wire.messageType = toTallyraCoreEnum(*messageType);
+    TALLYRA_FIELDS_TO_WIRE(messageType, storeUid, customerUid, orderUid, purchaseOrderUid, fromDateTime, toDateTime,
+                           query);
     wire.organizationUid = organizationUid.value_or(QString());
-    wire.storeUid = storeUid;
-    wire.customerUid = customerUid;
-    wire.orderUid = orderUid;
-    wire.purchaseOrderUid = purchaseOrderUid;
-    wire.fromDateTime = fromDateTime;
-    wire.toDateTime = toDateTime;
-    wire.query = query;
     return wire;
 }
 

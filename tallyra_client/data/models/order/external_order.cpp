@@ -1,29 +1,14 @@
 #include "data/models/order/external_order.h"
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ExternalOrderListResponse.h"
 
 namespace tallyra {
 
-ExternalOrderItem ExternalOrderItem::fromTallyraCore(const api::ExternalOrderItemSchema& wire)
-{
-    return {wire.orderItemUid,
-            wire.productUid,
-            wire.name,
-            wire.sku,
-            wire.serialnumber,
-            wire.quantityOrdered,
-            wire.quantityCredited,
-            wire.quantityDelivered,
-            optionalFromTallyraCore<ProductCoverImage>(wire.coverImage)};
-}
-
-std::size_t ExternalOrderItem::hash() const
-{
-    return model_hash::fields("ExternalOrderItem", orderItemUid, productUid, name, sku, serialnumber, quantityOrdered,
-                              quantityCredited, quantityDelivered, coverImage);
-}
+TALLYRA_MODEL_FROM_WIRE(ExternalOrderItem, api::ExternalOrderItemSchema, orderItemUid, productUid, name, sku,
+                        serialnumber, quantityOrdered, quantityCredited, quantityDelivered, coverImage)
 
 ExternalOrder ExternalOrder::fromTallyraCore(const api::ExternalOrderResponseSchema& wire)
 {

@@ -1,16 +1,13 @@
 #include "data/models/order/order_address.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/gen/OrderAddressResponseSchema.h"
 
 namespace tallyra {
 
-OrderAddress OrderAddress::fromTallyraCore(const api::OrderAddressResponseSchema& wire)
-{
-    return {wire.firstname, wire.lastname, wire.companyName, wire.address,     wire.postalCode, wire.city,
-            wire.mobile,    wire.email,    wire.vatNumber,   wire.countryCode, wire.displayName};
-}
+TALLYRA_MODEL_FROM_WIRE(OrderAddress, api::OrderAddressResponseSchema, firstname, lastname, companyName, address,
+                        postalCode, city, mobile, email, countryCode, vatNumber, displayName)
 
 bool OrderAddress::isEmpty() const
 {
@@ -42,12 +39,6 @@ OrderAddress OrderAddress::copyWith(const Changes& changes) const
     if (changes.email)
         copy.email = changes.email;
     return copy;
-}
-
-std::size_t OrderAddress::hash() const
-{
-    return model_hash::fields("OrderAddress", firstname, lastname, companyName, address, postalCode, city, mobile,
-                              email, countryCode, vatNumber, displayName);
 }
 
 } // namespace tallyra

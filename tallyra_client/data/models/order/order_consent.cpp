@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/OrderConsentListResponse.h"
 
 namespace tallyra {
 
-OrderConsent OrderConsent::fromTallyraCore(const api::OrderConsentResponseSchema& wire)
-{
-    return {wire.orderItemUid, wire.sku, toClientEnum(wire.type), toClientEnum(wire.status)};
-}
-
-std::size_t OrderConsent::hash() const { return model_hash::fields("OrderConsent", orderItemUid, sku, type, status); }
+TALLYRA_MODEL_FROM_WIRE(OrderConsent, api::OrderConsentResponseSchema, orderItemUid, sku, type, status)
 
 OrderConsentListResponse OrderConsentListResponse::fromTallyraCore(const api::OrderConsentListResponse& wire)
 {

@@ -3,20 +3,14 @@
 #include <algorithm>
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/OrderHistoryListResponse.h"
 
 namespace tallyra {
 
-OrderHistoryEntry OrderHistoryEntry::fromTallyraCore(const api::OrderHistoryEntryResponseSchema& wire)
-{
-    return {wire.occurredAt, wire.tenantUserDisplayName, wire.text};
-}
-
-std::size_t OrderHistoryEntry::hash() const
-{
-    return model_hash::fields("OrderHistoryEntry", occurredAt, tenantUserDisplayName, text);
-}
+TALLYRA_MODEL_FROM_WIRE(OrderHistoryEntry, api::OrderHistoryEntryResponseSchema, occurredAt, tenantUserDisplayName,
+                        text)
 
 OrderHistoryListResponse OrderHistoryListResponse::fromTallyraCore(const api::OrderHistoryListResponse& wire)
 {

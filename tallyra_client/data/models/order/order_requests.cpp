@@ -1,6 +1,7 @@
 #include "data/models/order/order_requests.h"
 
 #include "data/models/customer/customer.h"
+#include "data/models/model_fields.h"
 #include "data/models/order/order_address.h"
 #include "tallyra_api/gen/OrderConsentRequestSchema.h"
 #include "tallyra_api/gen/OrderCreateRequestSchema.h"
@@ -70,35 +71,22 @@ OrderAddressCreate OrderAddressCreate::fromOrderAddress(const OrderAddress& a)
 
 api::OrderAddressSchema OrderAddressCreate::toTallyraCore() const
 {
+    const OrderAddressCreate& model = *this;
     api::OrderAddressSchema wire;
-    wire.address = address;
-    wire.city = city;
-    wire.companyName = companyName;
-    wire.countryCode = countryCode;
+    TALLYRA_FIELDS_TO_WIRE(address, city, companyName, countryCode, firstname, lastname, mobile, postalCode, vatNumber);
     // The backend's address always has an e-mail; an absent one goes empty.
     wire.email = email.value_or(QString(""));
-    wire.firstname = firstname;
-    wire.lastname = lastname;
-    wire.mobile = mobile;
-    wire.postalCode = postalCode;
-    wire.vatNumber = vatNumber;
     return wire;
 }
 
 api::OrderCreateRequestSchema OrderCreate::toTallyraCore() const
 {
+    const OrderCreate& model = *this;
     api::OrderCreateRequestSchema wire;
-    wire.customerUid = customerUid;
-    wire.customerContactUid = customerContactUid;
+    TALLYRA_FIELDS_TO_WIRE(customerUid, customerContactUid, deviceIdentifier, note, internalNote, type, vatFree);
     wire.customerAddress = orderAddressOnWire(customerAddress);
     wire.invoiceAddress = orderAddressOnWire(invoiceAddress);
-    wire.deviceIdentifier = deviceIdentifier;
-    wire.note = note;
-    wire.internalNote = internalNote;
-    if (type)
-        wire.type = toTallyraCoreEnum(*type);
     wire.validUntil = overrideValidUntil;
-    wire.vatFree = vatFree;
     return wire;
 }
 
@@ -109,94 +97,45 @@ api::OrderStatusChangeSchema OrderStatusChange::toTallyraCore() const
     return wire;
 }
 
-api::OrderItemLinkSchema OrderItemLink::toTallyraCore() const
-{
-    api::OrderItemLinkSchema wire;
-    wire.linkType = toTallyraCoreEnum(linkType);
-    wire.orderItemUid = orderItemUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderItemLink, api::OrderItemLinkSchema, linkType, orderItemUid)
 
 api::OrderItemCreateSchema OrderItemCreate::toTallyraCore() const
 {
+    const OrderItemCreate& model = *this;
     api::OrderItemCreateSchema wire;
-    wire.productUid = productUid;
-    wire.discountReasonCode = discountReasonCode;
-    wire.itemDiscountAmount = itemDiscountAmount;
-    wire.itemDiscountPercentage = itemDiscountPercentage;
-    wire.itemPrice = itemPrice;
-    if (orderItemLink)
-        wire.orderItemLink = orderItemLink->toTallyraCore();
+    TALLYRA_FIELDS_TO_WIRE(productUid, discountReasonCode, itemDiscountAmount, itemDiscountPercentage, itemPrice,
+                           orderItemLink, quantityOrdered, returnReasonCode, returnReference, serialnumber,
+                           warehouseUid, deliveryUid);
     wire.properties = orderPropertiesOnWire(properties);
-    wire.quantityOrdered = quantityOrdered;
-    wire.returnReasonCode = returnReasonCode;
-    wire.returnReference = returnReference;
-    wire.serialnumber = serialnumber;
-    wire.warehouseUid = warehouseUid;
     wire.reservationType = reservationTypeOnWire(reservationType);
-    wire.deliveryUid = deliveryUid;
     return wire;
 }
 
 api::OrderItemUpdateSchema OrderItemUpdate::toTallyraCore() const
 {
+    const OrderItemUpdate& model = *this;
     api::OrderItemUpdateSchema wire;
-    wire.itemPrice = itemPrice;
-    wire.note = note;
+    TALLYRA_FIELDS_TO_WIRE(itemPrice, note, quantityOrdered, serialnumber, warehouseUid, deliveryUid,
+                           purchaseOrderItemUid, sortOrder, itemCostPrice, productName, priceReductionReasonCode);
     wire.properties = orderPropertiesOnWire(properties);
-    wire.quantityOrdered = quantityOrdered;
-    wire.serialnumber = serialnumber;
-    wire.warehouseUid = warehouseUid;
-    wire.deliveryUid = deliveryUid;
     wire.reservationType = reservationTypeOnWire(reservationType);
-    wire.purchaseOrderItemUid = purchaseOrderItemUid;
-    wire.sortOrder = sortOrder;
-    wire.itemCostPrice = itemCostPrice;
-    wire.productName = productName;
-    wire.priceReductionReasonCode = priceReductionReasonCode;
     wire.priceReductionReference = discountReference;
     return wire;
 }
 
-api::OrderDiscountCreateRequest OrderDiscountCreate::toTallyraCore() const
-{
-    api::OrderDiscountCreateRequest wire;
-    wire.discountCode = discountCode;
-    if (type)
-        wire.type = toTallyraCoreEnum(*type);
-    wire.amount = amount;
-    wire.origin = toTallyraCoreEnum(origin);
-    wire.orderItemUid = orderItemUid;
-    wire.discountReasonCode = discountReasonCode;
-    wire.discountReference = discountReference;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDiscountCreate, api::OrderDiscountCreateRequest, discountCode, type, amount, origin,
+                      orderItemUid, discountReasonCode, discountReference)
 
-api::OrderDiscountUpdateRequest OrderDiscountUpdate::toTallyraCore() const
-{
-    api::OrderDiscountUpdateRequest wire;
-    wire.type = toTallyraCoreEnum(type);
-    wire.amount = amount;
-    wire.origin = toTallyraCoreEnum(origin);
-    wire.orderItemUid = orderItemUid;
-    wire.discountReasonCode = discountReasonCode;
-    wire.discountReference = discountReference;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDiscountUpdate, api::OrderDiscountUpdateRequest, type, amount, origin, orderItemUid,
+                      discountReasonCode, discountReference)
 
-api::OrderItemUpdateReservationSchema OrderItemReservationUpdate::toTallyraCore() const
-{
-    api::OrderItemUpdateReservationSchema wire;
-    wire.orderUid = orderUid;
-    wire.orderItemUid = orderItemUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderItemReservationUpdate, api::OrderItemUpdateReservationSchema, orderUid, orderItemUid)
 
 api::OrderItemsReservationUpdateSchema OrderItemsReservationUpdate::toTallyraCore() const
 {
+    const OrderItemsReservationUpdate& model = *this;
     api::OrderItemsReservationUpdateSchema wire;
-    wire.uid = uid;
-    wire.reservationType = toTallyraCoreEnum(reservationType);
+    TALLYRA_FIELDS_TO_WIRE(uid, reservationType);
     wire.orders.reserve(orders.size());
     for (const auto& line : orders)
         wire.orders.append(line.toTallyraCore());
@@ -210,24 +149,10 @@ api::OrderConsentRequestSchema OrderConsentRequest::toTallyraCore() const
     return wire;
 }
 
-api::OrderPrintSchema OrderPrintRequest::toTallyraCore() const
-{
-    api::OrderPrintSchema wire;
-    wire.type = toTallyraCoreEnum(type);
-    wire.orderItemUids = orderItemUids;
-    wire.exchangenoteValidUntil = exchangenoteValidUntil;
-    wire.printerUid = printerUid;
-    wire.orderHandlingUid = orderHandlingUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderPrintRequest, api::OrderPrintSchema, type, orderItemUids, exchangenoteValidUntil, printerUid,
+                      orderHandlingUid)
 
-api::OrderEmailSchema OrderEmail::toTallyraCore() const
-{
-    api::OrderEmailSchema wire;
-    wire.type = toTallyraCoreEnum(type);
-    wire.email = email;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderEmail, api::OrderEmailSchema, type, email)
 
 api::OrderPDFSchema OrderPdfCreate::toTallyraCore() const
 {

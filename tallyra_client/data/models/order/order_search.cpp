@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "data/models/enum_list_to_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ExternalOrderSearchSchema.h"
 #include "tallyra_api/gen/OrderCountRequestListSchema.h"
 #include "tallyra_api/gen/OrderCountResponseListSchema.h"
@@ -29,55 +30,27 @@ auto knownSearchMembersOnWire(const std::optional<QList<Client>>& list) -> declt
 
 api::TenantOrderSearchSchema OrderTenantSearch::toTallyraCore() const
 {
+    const OrderTenantSearch& model = *this;
     api::TenantOrderSearchSchema wire;
-    wire.customerUid = customerUid;
-    wire.storeUids = storeUids;
-    wire.organizationUids = organizationUids;
-    wire.orderNumber = orderNumber;
-    wire.serviceNumber = serviceNumber;
-    wire.serialnumber = serialnumber;
-    wire.createdAtFrom = createdAtFrom;
-    wire.createdAtTo = createdAtTo;
-    wire.settledAtFrom = settledAtFrom;
-    wire.settledAtTo = settledAtTo;
-    wire.tenantUserUids = tenantUserUids;
+    TALLYRA_FIELDS_TO_WIRE(customerUid, storeUids, organizationUids, orderNumber, serviceNumber, serialnumber,
+                           createdAtFrom, createdAtTo, settledAtFrom, settledAtTo, tenantUserUids, orderHandlingUids,
+                           deliverFromStoreUids, query, productUids, productGroupUids, isCustomerOrder,
+                           hasReservedLines, hasDeviations, includeStockInfo);
     wire.orderStates = knownSearchMembersOnWire(orderStates);
     wire.settleStates = knownSearchMembersOnWire(settleStates);
     wire.deliveryStates = knownSearchMembersOnWire(deliveryStates);
     wire.orderStatuses = knownSearchMembersOnWire(orderStatuses);
     wire.orderTypes = knownSearchMembersOnWire(orderTypes);
     wire.orderHandlingStates = knownSearchMembersOnWire(orderHandlingStates);
-    wire.orderHandlingUids = orderHandlingUids;
-    wire.deliverFromStoreUids = deliverFromStoreUids;
-    wire.query = query;
     wire.reservationTypes = knownSearchMembersOnWire(reservationTypes);
-    wire.productUids = productUids;
-    wire.productGroupUids = productGroupUids;
-    wire.isCustomerOrder = isCustomerOrder;
-    wire.hasReservedLines = hasReservedLines;
-    wire.hasDeviations = hasDeviations;
     wire.deviationTypes = knownSearchMembersOnWire(deviationTypes);
     wire.stockStatuses = knownSearchMembersOnWire(stockStatuses);
-    wire.includeStockInfo = includeStockInfo;
     return wire;
 }
 
-api::ExternalOrderSearchSchema ExternalOrderSearch::toTallyraCore() const
-{
-    api::ExternalOrderSearchSchema wire;
-    wire.query = query;
-    wire.storeUids = storeUids;
-    wire.customerUids = customerUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ExternalOrderSearch, api::ExternalOrderSearchSchema, query, storeUids, customerUids)
 
-api::OrderCountRequestSchema OrderCountRequest::toTallyraCore() const
-{
-    api::OrderCountRequestSchema wire;
-    wire.queryKey = queryKey;
-    wire.query = query.toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderCountRequest, api::OrderCountRequestSchema, queryKey, query)
 
 bool OrderCountRequest::operator==(const OrderCountRequest& other) const
 {

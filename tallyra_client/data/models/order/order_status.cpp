@@ -1,30 +1,15 @@
 #include "data/models/order/order_status.h"
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/OrderStatusResponseSchema.h"
 
 namespace tallyra {
 
-OrderItemStatus OrderItemStatus::fromTallyraCore(const api::OrderItemStatusSchema& wire)
-{
-    return {toClientEnum(wire.severity), wire.message, wire.orderItemUid};
-}
+TALLYRA_MODEL_FROM_WIRE(OrderItemStatus, api::OrderItemStatusSchema, severity, message, orderItemUid)
 
-std::size_t OrderItemStatus::hash() const
-{
-    return model_hash::fields("OrderItemStatus", severity, message, orderItemUid);
-}
-
-OrderDeliveryStatus OrderDeliveryStatus::fromTallyraCore(const api::OrderDeliveryStatusSchema& wire)
-{
-    return {toClientEnum(wire.severity), wire.message, wire.orderDeliveryUid};
-}
-
-std::size_t OrderDeliveryStatus::hash() const
-{
-    return model_hash::fields("OrderDeliveryStatus", severity, message, orderDeliveryUid);
-}
+TALLYRA_MODEL_FROM_WIRE(OrderDeliveryStatus, api::OrderDeliveryStatusSchema, severity, message, orderDeliveryUid)
 
 OrderStatus OrderStatus::fromTallyraCore(const api::OrderStatusResponseSchema& wire)
 {

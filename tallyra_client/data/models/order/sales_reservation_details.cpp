@@ -1,7 +1,7 @@
 #include "data/models/order/sales_reservation_details.h"
 
 #include "core/time/date_utils.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/SalesReservationDetailsSchema.h"
 
@@ -60,19 +60,7 @@ std::size_t SalesReservationInterStorePurchaseOrder::hash() const
                               purchaseOrderNumber, purchaseOrderItemUid);
 }
 
-SalesReservationDetails SalesReservationDetails::fromTallyraCore(const api::SalesReservationDetailsSchema& wire)
-{
-    return {optionalFromTallyraCore<SalesReservationWarehouse>(wire.warehouse),
-            optionalFromTallyraCore<SalesReservationPurchaseOrder>(wire.purchaseOrder),
-            optionalFromTallyraCore<SalesReservationReceivement>(wire.receivement),
-            optionalFromTallyraCore<SalesReservationInterStorePurchaseOrder>(wire.interStorePurchaseOrder),
-            optionalFromTallyraCore<SalesReservationReceivement>(wire.interStorePurchaseOrderReceivement)};
-}
-
-std::size_t SalesReservationDetails::hash() const
-{
-    return model_hash::fields("SalesReservationDetails", warehouse, purchaseOrder, receivement, interStorePurchaseOrder,
-                              interStorePurchaseOrderReceivement);
-}
+TALLYRA_MODEL_FROM_WIRE(SalesReservationDetails, api::SalesReservationDetailsSchema, warehouse, purchaseOrder,
+                        receivement, interStorePurchaseOrder, interStorePurchaseOrderReceivement)
 
 } // namespace tallyra

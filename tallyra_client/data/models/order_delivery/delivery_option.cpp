@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/models/model_fields.h"
 #include "data/models/order_delivery/service_product.h"
 #include "tallyra_api/gen/DeliveryOptionAddressSchema.h"
 #include "tallyra_api/gen/DeliveryOptionParcelSchema.h"
@@ -38,25 +39,16 @@ bool offersServiceProduct(const QList<StoreProduct>& products, const QString& pr
 
 } // namespace
 
-api::DeliveryOptionProductSchema OrderDeliveryOptionProduct::toTallyraCore() const
-{
-    api::DeliveryOptionProductSchema wire;
-    wire.productUid = productUid;
-    wire.quantity = quantity;
-    wire.freightServiceProductUids = freightServiceProductUids;
-    wire.serviceProductUids = serviceProductUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryOptionProduct, api::DeliveryOptionProductSchema, productUid, quantity,
+                      freightServiceProductUids, serviceProductUids)
 
 api::DeliveryOptionRequestSchema OrderDeliveryOptionsRequest::toTallyraCore() const
 {
+    const OrderDeliveryOptionsRequest& model = *this;
     api::DeliveryOptionRequestSchema wire;
-    wire.startDate = startDate;
-    wire.endDate = endDate;
-    wire.postalCode = postalCode;
+    TALLYRA_FIELDS_TO_WIRE(startDate, endDate, postalCode, warehouseUid);
     for (const OrderDeliveryOptionProduct& p : products)
         wire.products.append(p.toTallyraCore());
-    wire.warehouseUid = warehouseUid;
     return wire;
 }
 
@@ -115,14 +107,8 @@ OrderDeliveryOptions OrderDeliveryOptions::fromTallyraCore(const api::DeliveryOp
     return o;
 }
 
-api::DeliveryServiceRequestSchema OrderDeliveryServiceRequest::toTallyraCore() const
-{
-    api::DeliveryServiceRequestSchema wire;
-    wire.postalCode = postalCode;
-    wire.productUids = productUids;
-    wire.warehouseUid = warehouseUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryServiceRequest, api::DeliveryServiceRequestSchema, postalCode, productUids,
+                      warehouseUid)
 
 OrderDeliveryServiceProduct OrderDeliveryServiceProduct::fromTallyraCore(const api::DeliveryServiceResponseSchema& w)
 {

@@ -9,6 +9,7 @@
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address.h"
 #include "data/models/enum_list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "data/models/order/order_address.h"
 #include "data/models/order/order_deviation.h"
@@ -71,11 +72,8 @@ std::size_t OrderItemDeliver::hash() const
 
 // --- OrderDeliveryAddress
 
-OrderDeliveryAddress OrderDeliveryAddress::fromTallyraCore(const api::DeliveryAddressResponseSchema& wire)
-{
-    return {wire.address, wire.city,      wire.companyName, wire.countryCode, wire.email,
-            wire.mobile,  wire.firstname, wire.lastname,    wire.postalCode,  wire.displayName};
-}
+TALLYRA_MODEL_FROM_WIRE(OrderDeliveryAddress, api::DeliveryAddressResponseSchema, address, city, companyName,
+                        countryCode, email, mobile, firstname, lastname, postalCode, displayName)
 
 OrderDeliveryAddress OrderDeliveryAddress::fromCustomer(const Customer& c)
 {
@@ -95,20 +93,8 @@ OrderDeliveryAddress OrderDeliveryAddress::fromOrderAddress(const OrderAddress& 
             a.mobile,  a.firstname, a.lastname,    a.postalCode,  QString()};
 }
 
-api::DeliveryAddressRequestSchema OrderDeliveryAddress::toTallyraCore() const
-{
-    api::DeliveryAddressRequestSchema wire;
-    wire.address = address;
-    wire.city = city;
-    wire.companyName = companyName;
-    wire.countryCode = countryCode;
-    wire.email = email;
-    wire.mobile = mobile;
-    wire.firstname = firstname;
-    wire.lastname = lastname;
-    wire.postalCode = postalCode;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryAddress, api::DeliveryAddressRequestSchema, address, city, companyName, countryCode,
+                      email, mobile, firstname, lastname, postalCode)
 
 bool OrderDeliveryAddress::isEmpty() const
 {
@@ -152,12 +138,6 @@ QString OrderDeliveryAddress::displayInfo() const
         if (!part.isEmpty())
             parts.append(part);
     return parts.join(QStringLiteral(", "));
-}
-
-std::size_t OrderDeliveryAddress::hash() const
-{
-    return model_hash::fields("OrderDeliveryAddress", address, city, companyName, countryCode, email, mobile, firstname,
-                              lastname, postalCode, displayName);
 }
 
 // --- OrderDeliveryPickupPoint

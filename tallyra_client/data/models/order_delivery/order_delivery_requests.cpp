@@ -4,7 +4,7 @@
 
 #include "core/extensions/date_time_extensions.h"
 #include "data/models/enum_list_from_tallyra_core.h"
-#include "data/models/enum_list_to_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/DateRangeSchema.h"
 #include "tallyra_api/gen/DeliveryAddressRequestSchema.h"
 #include "tallyra_api/gen/DeliveryProviderSearchSchema.h"
@@ -45,18 +45,8 @@ OrderDeliveryPickupPointRequest::fromOrderDeliveryPickupPoint(const std::optiona
     return {p->pickupPointId, p->pickupPointType, p->name, p->address, p->postalCode, p->city, p->countryCode};
 }
 
-api::OrderDeliveryPickupPointRequestSchema OrderDeliveryPickupPointRequest::toTallyraCore() const
-{
-    api::OrderDeliveryPickupPointRequestSchema wire;
-    wire.pickupPointId = pickupPointId;
-    wire.pickupPointType = pickupPointType;
-    wire.name = name;
-    wire.address = address;
-    wire.postalCode = postalCode;
-    wire.city = city;
-    wire.countryCode = countryCode;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryPickupPointRequest, api::OrderDeliveryPickupPointRequestSchema, pickupPointId,
+                      pickupPointType, name, address, postalCode, city, countryCode)
 
 std::optional<OrderDeliveryTimeslotRequest>
 OrderDeliveryTimeslotRequest::fromTimeOfDay(const std::optional<TimeOfDay>& from, const std::optional<TimeOfDay>& to)
@@ -66,13 +56,7 @@ OrderDeliveryTimeslotRequest::fromTimeOfDay(const std::optional<TimeOfDay>& from
     return OrderDeliveryTimeslotRequest{TimeOfDayX::toTimeString(*from), TimeOfDayX::toTimeString(*to)};
 }
 
-api::OrderDeliveryTimeslotRequestSchema OrderDeliveryTimeslotRequest::toTallyraCore() const
-{
-    api::OrderDeliveryTimeslotRequestSchema wire;
-    wire.fromTime = fromTime;
-    wire.toTime = toTime;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryTimeslotRequest, api::OrderDeliveryTimeslotRequestSchema, fromTime, toTime)
 
 OrderDeliveryShippingRequest OrderDeliveryShippingRequest::empty(const std::optional<api::DateTime>& agreed)
 {
@@ -81,25 +65,10 @@ OrderDeliveryShippingRequest OrderDeliveryShippingRequest::empty(const std::opti
     return r;
 }
 
-api::OrderDeliveryShippingRequestSchema OrderDeliveryShippingRequest::toTallyraCore() const
-{
-    api::OrderDeliveryShippingRequestSchema wire;
-    wire.deliveryCustomerAddressUid = deliveryCustomerAddressUid;
-    wire.deliveryAddress = deliveryAddress.toTallyraCore();
-    wire.pickupPoint = pickupPoint.toTallyraCore();
-    wire.trackingNumber = trackingNumber;
-    wire.deliveryProviderUid = deliveryProviderUid;
-    wire.deliveryProviderMethodUid = deliveryProviderMethodUid;
-    wire.deliveryProviderMethodTimeslotUid = deliveryProviderMethodTimeslotUid;
-    if (timeslot)
-        wire.timeslot = timeslot->toTallyraCore();
-    wire.deliveryProviderProcessIndicator = deliveryProviderProcessIndicator;
-    wire.freightProductUid = freightProductUid;
-    wire.freightPrice = freightPrice;
-    wire.expectedDeliveryDate = expectedDeliveryDate;
-    wire.agreedDeliveryDate = agreedDeliveryDate;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryShippingRequest, api::OrderDeliveryShippingRequestSchema, deliveryCustomerAddressUid,
+                      deliveryAddress, pickupPoint, trackingNumber, deliveryProviderUid, deliveryProviderMethodUid,
+                      deliveryProviderMethodTimeslotUid, timeslot, deliveryProviderProcessIndicator, freightProductUid,
+                      freightPrice, expectedDeliveryDate, agreedDeliveryDate)
 
 api::OrderDeliveryStorePickupRequestSchema OrderDeliveryStorePickupRequest::toTallyraCore() const
 {
@@ -108,30 +77,12 @@ api::OrderDeliveryStorePickupRequestSchema OrderDeliveryStorePickupRequest::toTa
     return wire;
 }
 
-api::OrderDeliveryCreateRequestSchema OrderDeliveryCreate::toTallyraCore() const
-{
-    api::OrderDeliveryCreateRequestSchema wire;
-    wire.externalDeliveryReference = externalDeliveryReference;
-    if (shipping)
-        wire.shipping = shipping->toTallyraCore();
-    if (storePickup)
-        wire.storePickup = storePickup->toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryCreate, api::OrderDeliveryCreateRequestSchema, externalDeliveryReference, shipping,
+                      storePickup)
 
-api::OrderDeliveryShippingRequestSchema OrderDeliveryShippingChange::toTallyraCore() const
-{
-    api::OrderDeliveryShippingRequestSchema wire;
-    if (deliveryAddress)
-        wire.deliveryAddress = deliveryAddress->toTallyraCore();
-    wire.trackingNumber = trackingNumber;
-    wire.deliveryProviderUid = deliveryProviderUid;
-    wire.deliveryProviderMethodUid = deliveryProviderMethodUid;
-    wire.deliveryProviderMethodTimeslotUid = deliveryProviderMethodTimeslotUid;
-    wire.expectedDeliveryDate = expectedDeliveryDate;
-    wire.agreedDeliveryDate = agreedDeliveryDate;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryShippingChange, api::OrderDeliveryShippingRequestSchema, deliveryAddress,
+                      trackingNumber, deliveryProviderUid, deliveryProviderMethodUid, deliveryProviderMethodTimeslotUid,
+                      expectedDeliveryDate, agreedDeliveryDate)
 
 api::OrderDeliveryUpdateRequestSchema OrderDeliveryUpdate::toTallyraCore() const
 {
@@ -148,24 +99,10 @@ api::OrderDeliveryUpdateRequestSchema OrderDeliveryUpdate::toTallyraCore() const
     return wire;
 }
 
-api::OrderItemDeliverRequestSchema OrderItemDeliverRequest::toTallyraCore() const
-{
-    api::OrderItemDeliverRequestSchema wire;
-    wire.deliveryUid = deliveryUid;
-    wire.quantityDelivered = quantityDelivered;
-    wire.serialnumber = serialnumber;
-    wire.sku = sku;
-    wire.warehouseUid = warehouseUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(OrderItemDeliverRequest, api::OrderItemDeliverRequestSchema, deliveryUid, quantityDelivered,
+                      serialnumber, sku, warehouseUid)
 
-api::DeliveryProviderSearchSchema DeliveryProviderSearchRequest::toTallyraCore() const
-{
-    api::DeliveryProviderSearchSchema wire;
-    wire.uid = uid;
-    wire.deliveryProviderMethodUids = deliveryProviderMethodUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(DeliveryProviderSearchRequest, api::DeliveryProviderSearchSchema, uid, deliveryProviderMethodUids)
 
 std::optional<api::DateRangeSchema> deliverySearchRange(const std::optional<DateRange>& range)
 {
@@ -199,22 +136,16 @@ api::DeliverySearchStorePickupRequestSchema DeliverySearchStorePickupRequest::to
 
 api::DeliverySearchRequestSchema OrderDeliverySearchRequest::toTallyraCore() const
 {
+    const OrderDeliverySearchRequest& model = *this;
     api::DeliverySearchRequestSchema wire;
-    wire.deliveryStates = enumListToTallyraCore(deliveryStates);
-    wire.storeUids = storeUids;
+    TALLYRA_FIELDS_TO_WIRE(deliveryStates, storeUids, query, orderOrderStates, orderSettleStates, shipping,
+                           storePickup);
     if (deliveryProviders) {
         QList<api::DeliveryProviderSearchSchema> providers;
         for (const DeliveryProviderSearchRequest& p : *deliveryProviders)
             providers.append(p.toTallyraCore());
         wire.deliveryProviders = providers;
     }
-    wire.query = query;
-    wire.orderOrderStates = enumListToTallyraCore(orderOrderStates);
-    wire.orderSettleStates = enumListToTallyraCore(orderSettleStates);
-    if (shipping)
-        wire.shipping = shipping->toTallyraCore();
-    if (storePickup)
-        wire.storePickup = storePickup->toTallyraCore();
     return wire;
 }
 

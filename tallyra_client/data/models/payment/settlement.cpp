@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/enums/payment_enums_x.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/SettlementResponseSchema.h"
 
@@ -11,38 +11,18 @@ namespace tallyra {
 
 Settlement Settlement::fromTallyraCore(const api::SettlementResponseSchema& wire)
 {
-    Settlement s;
-    s.amount = wire.amount;
-    s.paymentCount = wire.paymentCount;
-    s.paymentAmount = wire.paymentAmount;
-    s.creditAmount = wire.creditAmount;
-    s.createdAt = wire.createdAt;
-    s.displayMessages = listFromTallyraCore<PaymentMessage>(wire.displayMessages);
-    s.externalId = wire.externalId;
-    s.lastModifiedAt = wire.lastModifiedAt;
-    s.ledgerNumber = wire.ledgerNumber;
-    if (wire.ledgerType)
-        s.ledgerType = toClientEnum(*wire.ledgerType);
-    s.parameters = listFromTallyraCore<SettlementParameterResponse>(wire.parameters);
-    s.settledAt = wire.settledAt;
-    s.settlementCode = settlementCodeToEnum(wire.settlementCode);
-    s.settlementName = wire.settlementName;
+    Settlement model;
+    TALLYRA_FIELDS_FROM_WIRE(amount, paymentCount, paymentAmount, creditAmount, createdAt, displayMessages, externalId,
+                             lastModifiedAt, ledgerNumber, ledgerType, parameters, settledAt, settlementName,
+                             settlementUid, state, status, tenantUserDisplayName, tenantUserUid, idMethod, currency,
+                             additionalDetails, orderReceiptUid, transactions);
+    model.settlementCode = settlementCodeToEnum(wire.settlementCode);
     const QString issuer = wire.storeSettlementIssuer.name.trimmed();
     if (!issuer.isEmpty())
-        s.storeSettlementIssuer = issuer;
-    s.settlementUid = wire.settlementUid;
-    s.state = toClientEnum(wire.state);
-    s.status = toClientEnum(wire.status);
-    s.tenantUserDisplayName = wire.tenantUserDisplayName;
-    s.tenantUserUid = wire.tenantUserUid;
-    s.idMethod = toClientEnum(wire.idMethod);
-    s.currency = SettlementCurrency::fromTallyraCore(wire.currency);
-    s.additionalDetails = listFromTallyraCore<SettlementAdditionalDetails>(wire.additionalDetails);
-    s.orderReceiptUid = wire.orderReceiptUid;
-    s.authorizedAmount = wire.authorizedAmount.value_or(0);
-    s.capturedAmount = wire.capturedAmount.value_or(0);
-    s.transactions = listFromTallyraCore<SettlementTransaction>(wire.transactions);
-    return s;
+        model.storeSettlementIssuer = issuer;
+    model.authorizedAmount = wire.authorizedAmount.value_or(0);
+    model.capturedAmount = wire.capturedAmount.value_or(0);
+    return model;
 }
 
 QString Settlement::methodName() const

@@ -1,5 +1,6 @@
 #include "data/models/payment/settlement_records.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/SettlementAdditionalDetailsSchema.h"
 #include "tallyra_api/gen/SettlementCurrencySchema.h"
@@ -27,15 +28,8 @@ std::size_t SettlementParameterResponse::hash() const
     return model_hash::fields("SettlementParameterResponse", key, value, name, type);
 }
 
-SettlementTransaction SettlementTransaction::fromTallyraCore(const api::SettlementTransactionSchema& wire)
-{
-    return {wire.transactionType, wire.transactionAmount, wire.orderReceiptUid};
-}
-
-std::size_t SettlementTransaction::hash() const
-{
-    return model_hash::fields("SettlementTransaction", transactionType, transactionAmount, orderReceiptUid);
-}
+TALLYRA_MODEL_FROM_WIRE(SettlementTransaction, api::SettlementTransactionSchema, transactionType, transactionAmount,
+                        orderReceiptUid)
 
 SettlementAdditionalDetails
 SettlementAdditionalDetails::fromTallyraCore(const api::SettlementAdditionalDetailsSchema& wire)
@@ -48,14 +42,6 @@ std::size_t SettlementAdditionalDetails::hash() const
     return model_hash::fields("SettlementAdditionalDetails", key, value);
 }
 
-SettlementCurrency SettlementCurrency::fromTallyraCore(const api::SettlementCurrencySchema& wire)
-{
-    return {wire.amount, wire.code, wire.exchangeRate};
-}
-
-std::size_t SettlementCurrency::hash() const
-{
-    return model_hash::fields("SettlementCurrency", amount, code, exchangeRate);
-}
+TALLYRA_MODEL_FROM_WIRE(SettlementCurrency, api::SettlementCurrencySchema, amount, code, exchangeRate)
 
 } // namespace tallyra

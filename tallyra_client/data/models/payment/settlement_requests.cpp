@@ -1,5 +1,6 @@
 #include "data/models/payment/settlement_requests.h"
 
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/OrderSettlementCreateSchema.h"
 #include "tallyra_api/gen/OrderSettlementUpdateSchema.h"
 #include "tallyra_api/gen/PaymentCreateRequest.h"
@@ -32,44 +33,36 @@ settlementParametersOnWire(const std::optional<QList<SettlementParameterRequest>
 
 } // namespace
 
-api::SettlementParameterRequestSchema SettlementParameterRequest::toTallyraCore() const
-{
-    api::SettlementParameterRequestSchema wire;
-    wire.key = key;
-    wire.value = value;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(SettlementParameterRequest, api::SettlementParameterRequestSchema, key, value)
 
 api::OrderSettlementCreateSchema OrderSettlementCreate::toTallyraCore() const
 {
+    const OrderSettlementCreate& model = *this;
     api::OrderSettlementCreateSchema wire;
-    wire.amount = amount;
+    TALLYRA_FIELDS_TO_WIRE(amount, tenantPaymentMethodAgreementUid, settlementUid);
     wire.parameters = settlementParametersOnWire(parameters);
     wire.storePaymentMethodUid = storePaymentMethodUid.value_or(QString());
-    wire.tenantPaymentMethodAgreementUid = tenantPaymentMethodAgreementUid;
-    wire.settlementUid = settlementUid;
     return wire;
 }
 
 api::SettlementCreateRequestSchema SettlementCreate::toTallyraCore() const
 {
+    const SettlementCreate& model = *this;
     api::SettlementCreateRequestSchema wire;
-    wire.amount = amount;
+    TALLYRA_FIELDS_TO_WIRE(amount, tenantPaymentMethodAgreementUid, settlementUid);
     wire.settlementCode = settlementCode.value_or(QString());
     wire.parameters = settlementParametersOnWire(parameters);
-    wire.tenantPaymentMethodAgreementUid = tenantPaymentMethodAgreementUid;
-    wire.settlementUid = settlementUid;
     return wire;
 }
 
 api::SettlementRefundCreateRequestSchema SettlementRefundCreate::toTallyraCore() const
 {
+    const SettlementRefundCreate& model = *this;
     api::SettlementRefundCreateRequestSchema wire;
-    wire.amount = amount;
+    TALLYRA_FIELDS_TO_WIRE(amount, settlementUid);
     wire.settlementCode = settlementCode.value_or(QString());
     wire.parameters = settlementParametersOnWire(parameters);
     wire.referencingSettlementUid = referencingSettlementUid.value_or(QString());
-    wire.settlementUid = settlementUid;
     return wire;
 }
 
@@ -80,14 +73,7 @@ api::OrderSettlementUpdateSchema SettlementUpdate::toTallyraCore() const
     return wire;
 }
 
-api::PaymentCreateRequest SettlementPaymentCreate::toTallyraCore() const
-{
-    api::PaymentCreateRequest wire;
-    wire.amount = amount;
-    wire.paidAt = paidAt;
-    wire.externalReference = externalReference;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(SettlementPaymentCreate, api::PaymentCreateRequest, amount, paidAt, externalReference)
 
 api::ReceiptCreateRequestSchema ReceiptCreateRequest::toTallyraCore() const
 {
@@ -96,23 +82,10 @@ api::ReceiptCreateRequestSchema ReceiptCreateRequest::toTallyraCore() const
     return wire;
 }
 
-api::ReceiptCaptureCreateRequestSchema ReceiptCaptureCreateRequest::toTallyraCore() const
-{
-    api::ReceiptCaptureCreateRequestSchema wire;
-    wire.captureUid = captureUid;
-    wire.settlementUid = settlementUid;
-    wire.amount = amount;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ReceiptCaptureCreateRequest, api::ReceiptCaptureCreateRequestSchema, captureUid, settlementUid,
+                      amount)
 
-api::TenantOrderReceiptSearchSchema ReceiptTenantSearchRequest::toTallyraCore() const
-{
-    api::TenantOrderReceiptSearchSchema wire;
-    wire.storeUids = storeUids;
-    wire.orderNumber = orderNumber;
-    wire.voucherNumbers = voucherNumbers;
-    wire.productUids = productUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ReceiptTenantSearchRequest, api::TenantOrderReceiptSearchSchema, storeUids, orderNumber,
+                      voucherNumbers, productUids)
 
 } // namespace tallyra

@@ -1,21 +1,14 @@
 #include "data/models/price/pricelist.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/PricelistCreateRequestSchema.h"
 #include "tallyra_api/gen/PricelistListResponse.h"
 #include "tallyra_api/gen/PricelistUpdateRequestSchema.h"
 
 namespace tallyra {
 
-Pricelist Pricelist::fromTallyraCore(const api::PricelistResponseSchema& wire)
-{
-    return {wire.createdAt, wire.externalId, wire.lastModifiedAt, wire.name, wire.pricelistUid};
-}
-
-std::size_t Pricelist::hash() const
-{
-    return model_hash::fields("Pricelist", createdAt, externalId, lastModifiedAt, name, pricelistUid);
-}
+TALLYRA_MODEL_FROM_WIRE(Pricelist, api::PricelistResponseSchema, createdAt, externalId, lastModifiedAt, name,
+                        pricelistUid)
 
 PricelistListResponse PricelistListResponse::fromTallyraCore(const api::PricelistListResponse& wire)
 {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "core/time/date_utils.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/PriceBatchRequestSchema.h"
 #include "tallyra_api/gen/PriceBatchResponseSchema.h"
@@ -38,10 +38,7 @@ PriceBrand PriceBrand::fromTallyraCore(const api::PriceBrandResponseSchema& wire
 
 std::size_t PriceBrand::hash() const { return model_hash::fields("PriceBrand", brandUid, name); }
 
-PriceProductGroup PriceProductGroup::fromTallyraCore(const api::PriceProductGroupResponseSchema& wire)
-{
-    return {wire.productGroupUid, wire.name, listFromTallyraCore<ProductGroupPath>(wire.path)};
-}
+TALLYRA_MODEL_FROM_WIRE(PriceProductGroup, api::PriceProductGroupResponseSchema, productGroupUid, name, path)
 
 QString PriceProductGroup::pathString() const
 {
@@ -65,30 +62,17 @@ QString PriceProductGroup::pathString() const
     return names.join(QStringLiteral(" / "));
 }
 
-std::size_t PriceProductGroup::hash() const
-{
-    return model_hash::fields("PriceProductGroup", productGroupUid, name, path);
-}
-
 PricelistPrice PricelistPrice::fromTallyraCore(const api::PriceResponseSchema& wire)
 {
-    PricelistPrice p;
-    p.createdAt = toLocalWallClock(wire.createdAt);
-    p.fromDate = toLocalWallClock(wire.fromDate);
+    PricelistPrice model;
+    TALLYRA_FIELDS_FROM_WIRE(price, priceUid, pricelistUid, productExternalId, productUid, productName,
+                             productRecommendedRetailPrice, productSku, brand, productGroup);
+    model.createdAt = toLocalWallClock(wire.createdAt);
+    model.fromDate = toLocalWallClock(wire.fromDate);
     if (const auto end = nullIfApiMinDateTime(wire.toDate))
-        p.toDate = toLocalWallClock(*end);
-    p.lastModifiedAt = toLocalWallClock(wire.lastModifiedAt);
-    p.price = wire.price;
-    p.priceUid = wire.priceUid;
-    p.pricelistUid = wire.pricelistUid;
-    p.productExternalId = wire.productExternalId;
-    p.productUid = wire.productUid;
-    p.productName = wire.productName;
-    p.productRecommendedRetailPrice = wire.productRecommendedRetailPrice;
-    p.productSku = wire.productSku;
-    p.brand = PriceBrand::fromTallyraCore(wire.brand);
-    p.productGroup = PriceProductGroup::fromTallyraCore(wire.productGroup);
-    return p;
+        model.toDate = toLocalWallClock(*end);
+    model.lastModifiedAt = toLocalWallClock(wire.lastModifiedAt);
+    return model;
 }
 
 std::size_t PricelistPrice::hash() const
@@ -114,21 +98,14 @@ api::PriceSearchRequest PricelistPriceSearch::toTallyraCore() const
 
 api::PriceCreateSchema PricelistPriceCreate::toTallyraCore() const
 {
+    const PricelistPriceCreate& model = *this;
     api::PriceCreateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(price, productUid);
     wire.fromDate = localWallClockToUtc(fromDate);
-    wire.price = price;
-    wire.productUid = productUid;
     return wire;
 }
 
-api::PriceUpdateBatchSchema PriceUpdateBatch::toTallyraCore() const
-{
-    api::PriceUpdateBatchSchema wire;
-    wire.priceUid = priceUid;
-    wire.fromDate = fromDate;
-    wire.price = price;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(PriceUpdateBatch, api::PriceUpdateBatchSchema, priceUid, fromDate, price)
 
 api::PriceDeleteBatchSchema PriceDeleteBatch::toTallyraCore() const
 {

@@ -1,18 +1,10 @@
 #include "data/models/product/product_cover_image.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/CoverImageSchema.h"
 
 namespace tallyra {
 
-ProductCoverImage ProductCoverImage::fromTallyraCore(const api::CoverImageSchema& wire)
-{
-    return {wire.productMediaUid, wire.mainUrl, wire.thumbnailUrl};
-}
-
-std::size_t ProductCoverImage::hash() const
-{
-    return model_hash::fields("ProductCoverImage", productMediaUid, mainUrl, thumbnailUrl);
-}
+TALLYRA_MODEL_FROM_WIRE(ProductCoverImage, api::CoverImageSchema, productMediaUid, mainUrl, thumbnailUrl)
 
 } // namespace tallyra

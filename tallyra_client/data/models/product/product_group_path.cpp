@@ -1,18 +1,10 @@
 #include "data/models/product/product_group_path.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ProductGroupPathSchema.h"
 
 namespace tallyra {
 
-ProductGroupPath ProductGroupPath::fromTallyraCore(const api::ProductGroupPathSchema& wire)
-{
-    return {wire.name, wire.parentUid, wire.productGroupUid};
-}
-
-std::size_t ProductGroupPath::hash() const
-{
-    return model_hash::fields("ProductGroupPath", name, parentUid, productGroupUid);
-}
+TALLYRA_MODEL_FROM_WIRE(ProductGroupPath, api::ProductGroupPathSchema, name, parentUid, productGroupUid)
 
 } // namespace tallyra

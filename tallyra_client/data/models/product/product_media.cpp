@@ -1,21 +1,12 @@
 #include "data/models/product/product_media.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ProductMediaListResponse.h"
 
 namespace tallyra {
 
-ProductMedia ProductMedia::fromTallyraCore(const api::ProductMediaSchema& wire)
-{
-    return {wire.productMediaUid, wire.mainUrl,   wire.thumbnailUrl,   wire.position,
-            wire.createdAt,       wire.createdBy, wire.lastModifiedAt, wire.lastModifiedBy};
-}
-
-std::size_t ProductMedia::hash() const
-{
-    return model_hash::fields("ProductMedia", productMediaUid, mainUrl, thumbnailUrl, position, createdAt, createdBy,
-                              lastModifiedAt, lastModifiedBy);
-}
+TALLYRA_MODEL_FROM_WIRE(ProductMedia, api::ProductMediaSchema, productMediaUid, mainUrl, thumbnailUrl, position,
+                        createdAt, createdBy, lastModifiedAt, lastModifiedBy)
 
 ProductMediaListResponse ProductMediaListResponse::fromTallyraCore(const api::ProductMediaListResponse& wire)
 {

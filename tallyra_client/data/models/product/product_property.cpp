@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ProductPropertyResponseSchema.h"
 
@@ -9,16 +10,11 @@ namespace tallyra {
 
 ProductProperty ProductProperty::fromTallyraCore(const api::ProductPropertyResponseSchema& wire)
 {
-    ProductProperty p;
-    p.propertyName = wire.propertyName;
-    p.propertyUid = wire.propertyUid;
-    p.propertyType = toClientEnum(wire.propertyType);
-    p.propertyText = wire.propertyText.value_or(QString());
-    p.propertyOptionName = wire.propertyOptionName;
-    p.productPropertyUid = wire.productPropertyUid;
-    p.propertyOptionUid = wire.propertyOptionUid;
-    p.required = wire.required;
-    return p;
+    ProductProperty model;
+    TALLYRA_FIELDS_FROM_WIRE(propertyName, propertyUid, propertyType, propertyOptionName, productPropertyUid,
+                             propertyOptionUid, required);
+    model.propertyText = wire.propertyText.value_or(QString());
+    return model;
 }
 
 bool ProductProperty::operator==(const ProductProperty& other) const

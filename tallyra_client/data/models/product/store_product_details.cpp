@@ -1,34 +1,14 @@
 #include "data/models/product/store_product_details.h"
 
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/StoreProductDetailsSchema.h"
 
 namespace tallyra {
 
-StoreProductWarehouseStockDetailsSchema
-StoreProductWarehouseStockDetailsSchema::fromTallyraCore(const api::StoreProductWarehouseStockDetailsSchema& wire)
-{
-    StoreProductWarehouseStockDetailsSchema d;
-    d.grossProfitAmount = wire.grossProfitAmount;
-    d.grossProfitPercentage = wire.grossProfitPercentage;
-    d.costPrice = wire.costPrice;
-    d.quantityReserved = wire.quantityReserved;
-    d.quantityStock = wire.quantityStock;
-    d.storeUid = wire.storeUid;
-    d.storeName = wire.storeName;
-    d.warehouseUid = wire.warehouseUid;
-    d.warehouseName = wire.warehouseName;
-    d.locationLabel = wire.locationLabel;
-    return d;
-}
-
-std::size_t StoreProductWarehouseStockDetailsSchema::hash() const
-{
-    return model_hash::fields("StoreProductWarehouseStockDetailsSchema", grossProfitAmount, grossProfitPercentage,
-                              costPrice, quantityReserved, quantityStock, storeUid, storeName, warehouseUid,
-                              warehouseName, locationLabel);
-}
+TALLYRA_MODEL_FROM_WIRE(StoreProductWarehouseStockDetailsSchema, api::StoreProductWarehouseStockDetailsSchema,
+                        grossProfitAmount, grossProfitPercentage, costPrice, quantityReserved, quantityStock, storeUid,
+                        storeName, warehouseUid, warehouseName, locationLabel)
 
 StoreProductSOADetailsSchema
 StoreProductSOADetailsSchema::fromTallyraCore(const api::StoreProductSOADetailsSchema& wire)
@@ -42,28 +22,8 @@ std::size_t StoreProductSOADetailsSchema::hash() const
                               soaAmountUid);
 }
 
-StoreProductDetails StoreProductDetails::fromTallyraCore(const api::StoreProductDetailsSchema& wire)
-{
-    StoreProductDetails d;
-    d.grossProfitAmount = wire.grossProfitAmount;
-    d.grossProfitPercentage = wire.grossProfitPercentage;
-    d.costPrice = wire.costPrice;
-    d.price = wire.price;
-    d.quantityReserved = wire.quantityReserved;
-    d.quantityStock = wire.quantityStock;
-    d.quantityOrdered = wire.quantityOrdered;
-    d.campaignPrice = wire.campaignPrice;
-    d.campaignName = wire.campaignName;
-    d.warehouseStockDetails = listFromTallyraCore<StoreProductWarehouseStockDetailsSchema>(wire.warehouseStockDetails);
-    d.soaAmounts = listFromTallyraCore<StoreProductSOADetailsSchema>(wire.soaAmounts);
-    return d;
-}
-
-std::size_t StoreProductDetails::hash() const
-{
-    return model_hash::fields("StoreProductDetails", grossProfitAmount, grossProfitPercentage, costPrice, price,
-                              quantityReserved, quantityStock, quantityOrdered, campaignPrice, campaignName,
-                              warehouseStockDetails, soaAmounts);
-}
+TALLYRA_MODEL_FROM_WIRE(StoreProductDetails, api::StoreProductDetailsSchema, grossProfitAmount, grossProfitPercentage,
+                        costPrice, price, quantityReserved, quantityStock, quantityOrdered, campaignPrice, campaignName,
+                        warehouseStockDetails, soaAmounts)
 
 } // namespace tallyra

@@ -1,7 +1,7 @@
 #include "data/models/purchasing/inter_store_purchase.h"
 
 #include "core/time/date_utils.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_order_item.h"
 #include "tallyra_api/gen/InterStorePurchaseLineReservationSchema.h"
@@ -43,25 +43,12 @@ InterStorePurchaseReceivement::fromTallyraCore(const api::InterStorePurchaseRece
 InterStorePurchaseAvailability
 InterStorePurchaseAvailability::fromTallyraCore(const api::InterStorePurchaseResponseSchema& wire)
 {
-    InterStorePurchaseAvailability a;
-    a.sellerStoreUid = wire.sellerStoreUid;
-    a.sellerStoreName = wire.sellerStoreName;
-    a.sellerPurchaseOrderUid = wire.sellerPurchaseOrderUid;
-    a.sellerPurchaseOrderNumber = wire.sellerPurchaseOrderNumber;
-    a.sellerPurchaseOrderItemUid = wire.sellerPurchaseOrderItemUid;
-    a.status = toClientEnum(wire.status);
-    a.productUid = wire.productUid;
-    a.productName = wire.productName;
-    a.sku = wire.sku;
-    a.quantityOrdered = wire.quantityOrdered;
-    a.quantityReceived = wire.quantityReceived;
-    a.quantityReserved = wire.quantityReserved;
-    a.quantityAvailable = wire.quantityAvailable;
-    a.unitPrice = wire.unitPrice;
-    a.note = wire.note;
-    a.expectedDelivery = nullIfApiMinDateTime(wire.expectedDelivery);
-    a.receivements = listFromTallyraCore<InterStorePurchaseReceivement>(wire.receivements);
-    return a;
+    InterStorePurchaseAvailability model;
+    TALLYRA_FIELDS_FROM_WIRE(sellerStoreUid, sellerStoreName, sellerPurchaseOrderUid, sellerPurchaseOrderNumber,
+                             sellerPurchaseOrderItemUid, status, productUid, productName, sku, quantityOrdered,
+                             quantityReceived, quantityReserved, quantityAvailable, unitPrice, note, receivements);
+    model.expectedDelivery = nullIfApiMinDateTime(wire.expectedDelivery);
+    return model;
 }
 
 qint64 InterStorePurchaseAvailability::quantityConfirmed() const
@@ -74,14 +61,7 @@ qint64 InterStorePurchaseAvailability::quantityConfirmed() const
     return sum;
 }
 
-api::InterStorePurchaseSearchSchema InterStorePurchaseSearch::toTallyraCore() const
-{
-    api::InterStorePurchaseSearchSchema wire;
-    wire.productUid = productUid;
-    wire.storeUid = storeUid;
-    wire.supplierUids = supplierUids;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InterStorePurchaseSearch, api::InterStorePurchaseSearchSchema, productUid, storeUid, supplierUids)
 
 PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromPurchaseOrder(const PurchaseOrderItem& item,
                                                                                  const PurchaseOrder& order)
@@ -143,23 +123,10 @@ bool PurchaseOrderItemWithOrderInfo::isReserveAfterTodayOrLater() const
     return reserveAfter && !isBeforeStartOfToday(*reserveAfter);
 }
 
-api::InterStoreReservationCreateSchema InterStoreReservationCreate::toTallyraCore() const
-{
-    api::InterStoreReservationCreateSchema wire;
-    wire.sellerStoreUid = sellerStoreUid;
-    wire.sellerPurchaseOrderUid = sellerPurchaseOrderUid;
-    wire.sellerPurchaseOrderItemUid = sellerPurchaseOrderItemUid;
-    wire.quantity = quantity;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InterStoreReservationCreate, api::InterStoreReservationCreateSchema, sellerStoreUid,
+                      sellerPurchaseOrderUid, sellerPurchaseOrderItemUid, quantity)
 
-api::InterStorePurchaseLineReservationSchema InterStorePurchaseItemReservation::toTallyraCore() const
-{
-    api::InterStorePurchaseLineReservationSchema wire;
-    wire.sellerStoreUid = sellerStoreUid;
-    wire.sellerPurchaseOrderUid = sellerPurchaseOrderUid;
-    wire.sellerPurchaseOrderItemUid = sellerPurchaseOrderItemUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InterStorePurchaseItemReservation, api::InterStorePurchaseLineReservationSchema, sellerStoreUid,
+                      sellerPurchaseOrderUid, sellerPurchaseOrderItemUid)
 
 } // namespace tallyra

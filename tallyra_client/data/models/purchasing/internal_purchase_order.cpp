@@ -2,7 +2,7 @@
 
 #include "core/money/price.h"
 #include "data/models/enum_list_from_tallyra_core.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/InternalPurchaseOrderCreateSchema.h"
 #include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
 #include "tallyra_api/gen/InternalPurchaseOrderItemReceiveSchema.h"
@@ -23,21 +23,11 @@ InternalPurchaseOrderItemProduct::fromTallyraCore(const api::InternalPurchaseOrd
 InternalPurchaseOrderItem
 InternalPurchaseOrderItem::fromTallyraCore(const api::InternalPurchaseOrderItemResponseSchema& wire)
 {
-    InternalPurchaseOrderItem i;
-    i.createdAt = wire.createdAt;
-    i.createdBy = wire.createdBy;
-    i.lastModifiedAt = wire.lastModifiedAt;
-    i.lastModifiedBy = wire.lastModifiedBy;
-    i.product = InternalPurchaseOrderItemProduct::fromTallyraCore(wire.product);
-    i.serialnumbers = wire.serialnumbers;
-    i.quantityOrdered = wire.quantityOrdered;
-    i.shipFromWarehouseUid = wire.shipFromWarehouseUid;
-    i.quantitySent = wire.quantitySent;
-    i.quantityReceived = wire.quantityReceived;
-    i.receiveToWarehouseUid = wire.receiveToWarehouseUid;
-    i.costPrice = wire.costPrice;
-    i.internalPurchaseOrderItemUid = wire.internalPurchaseOrderItemUid;
-    return i;
+    InternalPurchaseOrderItem model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, lastModifiedAt, lastModifiedBy, product, serialnumbers,
+                             quantityOrdered, shipFromWarehouseUid, quantitySent, quantityReceived,
+                             receiveToWarehouseUid, costPrice, internalPurchaseOrderItemUid);
+    return model;
 }
 
 Price InternalPurchaseOrderItem::totalCostPrice() const
@@ -48,25 +38,13 @@ Price InternalPurchaseOrderItem::totalCostPrice() const
 
 InternalPurchaseOrder InternalPurchaseOrder::fromTallyraCore(const api::InternalPurchaseOrderResponseSchema& wire)
 {
-    InternalPurchaseOrder o;
-    o.createdAt = wire.createdAt;
-    o.createdBy = wire.createdBy;
-    o.lastModifiedAt = wire.lastModifiedAt;
-    o.lastModifiedBy = wire.lastModifiedBy;
-    o.shippedAt = wire.shippedAt;
-    o.shippedBy = wire.shippedBy;
-    o.receivedAt = wire.receivedAt;
-    o.receivedBy = wire.receivedBy;
-    o.receivingStoreUid = wire.receivingStoreUid;
-    o.sendingStoreUid = wire.sendingStoreUid;
-    o.note = wire.note;
-    o.status = toClientEnum(wire.status);
-    o.trackingNumber = wire.trackingNumber;
-    o.items = listFromTallyraCore<InternalPurchaseOrderItem>(wire.items);
-    o.internalPurchaseOrderUid = wire.internalPurchaseOrderUid;
-    o.allowedStatuses = enumListFromTallyraCore<InternalPurchaseOrderStatusENUM>(wire.allowedStatuses, &toClientEnum);
-    o.internalPurchaseOrderNumber = wire.internalPurchaseOrderNumber;
-    return o;
+    InternalPurchaseOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, lastModifiedAt, lastModifiedBy, shippedAt, shippedBy, receivedAt,
+                             receivedBy, receivingStoreUid, sendingStoreUid, note, status, trackingNumber, items,
+                             internalPurchaseOrderUid, internalPurchaseOrderNumber);
+    model.allowedStatuses =
+        enumListFromTallyraCore<InternalPurchaseOrderStatusENUM>(wire.allowedStatuses, &toClientEnum);
+    return model;
 }
 
 Price InternalPurchaseOrder::totalCost() const
@@ -83,35 +61,13 @@ InternalPurchaseOrderListResponse::fromTallyraCore(const api::InternalPurchaseOr
     return {BaseListResponse::fromTallyraCore(wire, &InternalPurchaseOrder::fromTallyraCore)};
 }
 
-api::InternalPurchaseOrderCreateSchema InternalPurchaseOrderCreate::toTallyraCore() const
-{
-    api::InternalPurchaseOrderCreateSchema wire;
-    wire.receivingStoreUid = receivingStoreUid;
-    wire.sendingStoreUid = sendingStoreUid;
-    wire.creatingStoreUid = creatingStoreUid;
-    if (internalPurchaseOrderUid)
-        wire.internalPurchaseOrderUid = *internalPurchaseOrderUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderCreate, api::InternalPurchaseOrderCreateSchema, receivingStoreUid,
+                      sendingStoreUid, creatingStoreUid, internalPurchaseOrderUid)
 
-api::InternalPurchaseOrderItemCreateSchema InternalPurchaseOrderItemCreate::toTallyraCore() const
-{
-    api::InternalPurchaseOrderItemCreateSchema wire;
-    wire.productUid = productUid;
-    wire.quantityOrdered = quantityOrdered;
-    wire.costPrice = costPrice;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderItemCreate, api::InternalPurchaseOrderItemCreateSchema, productUid,
+                      quantityOrdered, costPrice)
 
-api::InternalPurchaseOrderUpdateSchema InternalPurchaseOrderUpdate::toTallyraCore() const
-{
-    api::InternalPurchaseOrderUpdateSchema wire;
-    wire.note = note;
-    if (status)
-        wire.status = toTallyraCoreEnum(*status);
-    wire.trackingNumber = trackingNumber;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderUpdate, api::InternalPurchaseOrderUpdateSchema, note, status, trackingNumber)
 
 api::InternalPurchaseOrderItemUpdateSchema InternalPurchaseOrderItemUpdate::toTallyraCore() const
 {
@@ -129,12 +85,7 @@ api::InternalPurchaseOrderItemSendSchema InternalPurchaseOrderItemSend::toTallyr
     return wire;
 }
 
-api::InternalPurchaseOrderItemReceiveSchema InternalPurchaseOrderItemReceive::toTallyraCore() const
-{
-    api::InternalPurchaseOrderItemReceiveSchema wire;
-    wire.quantityReceived = quantityReceived;
-    wire.receiveToWarehouseUid = receiveToWarehouseUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderItemReceive, api::InternalPurchaseOrderItemReceiveSchema, quantityReceived,
+                      receiveToWarehouseUid)
 
 } // namespace tallyra

@@ -5,7 +5,7 @@
 #include "app/device/device_manager.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/store/store_address.h"
 #include "tallyra_api/gen/PurchaseOrderListResponse.h"
 #include "tallyra_api/gen/PurchaseOrderRefResponseSchema.h"
@@ -19,7 +19,9 @@ PurchaseOrderCurrency PurchaseOrderCurrency::fromTallyraCore(const api::Purchase
 
 PurchaseOrderInvoiceAddress PurchaseOrderInvoiceAddress::fromTallyraCore(const api::PurchaseOrderInvoiceAddress& wire)
 {
-    return {wire.companyName, wire.address, wire.postalCode, wire.city, wire.countryCode, wire.vatNumber, wire.email};
+    PurchaseOrderInvoiceAddress model;
+    TALLYRA_FIELDS_FROM_WIRE(companyName, address, postalCode, city, countryCode, vatNumber, email);
+    return model;
 }
 
 PurchaseOrderInvoiceAddress PurchaseOrderInvoiceAddress::fromStoreAddress(const std::optional<StoreAddress>& a)
@@ -31,45 +33,28 @@ PurchaseOrderInvoiceAddress PurchaseOrderInvoiceAddress::fromStoreAddress(const 
 
 PurchaseOrderRef PurchaseOrderRef::fromTallyraCore(const api::PurchaseOrderRefResponseSchema& wire)
 {
-    return {wire.purchaseOrderUid, wire.purchaseNumber, wire.externalId};
+    PurchaseOrderRef model;
+    TALLYRA_FIELDS_FROM_WIRE(purchaseOrderUid, purchaseNumber, externalId);
+    return model;
 }
 
 InterStoreSalesOrder InterStoreSalesOrder::fromTallyraCore(const api::InterStoreSalesOrderResponseSchema& wire)
 {
-    return {wire.orderUid, wire.orderNumber, toClientEnum(wire.orderState), wire.storeUid, wire.storeName};
+    InterStoreSalesOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(orderUid, orderNumber, orderState, storeUid, storeName);
+    return model;
 }
 
 PurchaseOrder PurchaseOrder::fromTallyraCore(const api::PurchaseOrderResponseSchema& wire)
 {
-    PurchaseOrder o;
-    o.createdAt = wire.createdAt;
-    o.createdBy = wire.createdBy;
-    o.deliveryAddress = wire.deliveryAddress;
-    o.deliveryCity = wire.deliveryCity;
-    o.deliveryCountryCode = wire.deliveryCountryCode;
-    o.deliveryName = wire.deliveryName;
-    o.deliveryPostalCode = wire.deliveryPostalCode;
-    o.externalId = wire.externalId;
-    o.items = listFromTallyraCore<PurchaseOrderItem>(wire.items);
-    o.lastModifiedAt = wire.lastModifiedAt;
-    o.lastModifiedBy = wire.lastModifiedBy;
-    o.note = wire.note;
-    o.purchaseNumber = wire.purchaseNumber;
-    o.purchaseOrderUid = wire.purchaseOrderUid;
-    o.status = toClientEnum(wire.status);
-    o.storeUid = wire.storeUid;
-    o.storeName = wire.storeName;
-    o.supplierUid = wire.supplierUid;
-    o.supplierName = wire.supplierName;
-    o.discountRate = wire.discountRate;
-    o.freight = wire.freight;
-    o.currency = PurchaseOrderCurrency::fromTallyraCore(wire.currency);
-    o.supplierReferenceNumber = wire.supplierReferenceNumber;
-    o.invoiceAddress = PurchaseOrderInvoiceAddress::fromTallyraCore(wire.invoiceAddress);
-    o.reserveAfter = nullIfApiMinDateTime(wire.reserveAfter);
-    o.hasConfirmedReceivements = wire.hasConfirmedReceivements;
-    o.interStoreSalesOrder = optionalFromTallyraCore<InterStoreSalesOrder>(wire.interStoreSalesOrder);
-    return o;
+    PurchaseOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, deliveryAddress, deliveryCity, deliveryCountryCode, deliveryName,
+                             deliveryPostalCode, externalId, items, lastModifiedAt, lastModifiedBy, note,
+                             purchaseNumber, purchaseOrderUid, status, storeUid, storeName, supplierUid, supplierName,
+                             discountRate, freight, currency, supplierReferenceNumber, invoiceAddress,
+                             hasConfirmedReceivements, interStoreSalesOrder);
+    model.reserveAfter = nullIfApiMinDateTime(wire.reserveAfter);
+    return model;
 }
 
 PurchaseOrder PurchaseOrder::copyWith(QList<PurchaseOrderItem> newItems) const

@@ -6,7 +6,7 @@
 #include "core/money/decimal.h"
 #include "core/money/price.h"
 #include "core/time/date_utils.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/gen/PurchaseOrderItemResponseSchema.h"
 
@@ -30,7 +30,9 @@ Decimal purchaseQuantityAsNumber(qint64 hundredths)
 
 OrderItemReservation OrderItemReservation::fromTallyraCore(const api::OrderItemReservationSchema& wire)
 {
-    return {wire.orderUid, wire.orderItemUid, wire.orderNumber, wire.quantity, toClientEnum(wire.reservationType)};
+    OrderItemReservation model;
+    TALLYRA_FIELDS_FROM_WIRE(orderUid, orderItemUid, orderNumber, quantity, reservationType);
+    return model;
 }
 
 PurchaseOrderItemLink PurchaseOrderItemLink::fromTallyraCore(const api::PurchaseOrderItemLinkSchema& wire)
@@ -40,26 +42,18 @@ PurchaseOrderItemLink PurchaseOrderItemLink::fromTallyraCore(const api::Purchase
 
 PurchaseOrderItemCurrency PurchaseOrderItemCurrency::fromTallyraCore(const api::PurchaseOrderItemCurrencySchema& wire)
 {
-    return {wire.unitPrice, wire.discountAmount, wire.freightAmount, wire.unitCost, wire.totalLinePrice};
+    PurchaseOrderItemCurrency model;
+    TALLYRA_FIELDS_FROM_WIRE(unitPrice, discountAmount, freightAmount, unitCost, totalLinePrice);
+    return model;
 }
 
 PurchaseReceivementItem PurchaseReceivementItem::fromTallyraCore(const api::PurchaseReceivementItemResponseSchema& wire)
 {
-    return {wire.receivementUid,
-            toClientEnum(wire.receivementStatus),
-            wire.createdAt,
-            wire.createdBy,
-            wire.externalId,
-            wire.lastModifiedAt,
-            wire.lastModifiedBy,
-            wire.purchaseOrderItemUid,
-            wire.quantity,
-            wire.unitCost,
-            wire.receivementItemUid,
-            wire.serialnumber,
-            wire.status,
-            wire.note,
-            listFromTallyraCore<OrderItemReservation>(wire.reservations)};
+    PurchaseReceivementItem model;
+    TALLYRA_FIELDS_FROM_WIRE(receivementUid, receivementStatus, createdAt, createdBy, externalId, lastModifiedAt,
+                             lastModifiedBy, purchaseOrderItemUid, quantity, unitCost, receivementItemUid, serialnumber,
+                             status, note, reservations);
+    return model;
 }
 
 InterStoreSalesOrderItem
@@ -99,34 +93,14 @@ QString InterStoreSalesOrderItem::reservationDetailsText() const
 
 PurchaseOrderItem PurchaseOrderItem::fromTallyraCore(const api::PurchaseOrderItemResponseSchema& wire)
 {
-    PurchaseOrderItem item;
-    item.createdAt = wire.createdAt;
-    item.createdBy = wire.createdBy;
-    item.expectedDeliveryDate = nullIfApiMinDateTime(wire.expectedDeliveryDate);
-    item.externalId = wire.externalId;
-    item.lastModifiedAt = wire.lastModifiedAt;
-    item.lastModifiedBy = wire.lastModifiedBy;
-    item.productUid = wire.productUid;
-    item.productName = wire.productName;
-    item.productSerialNoRequired = toClientEnum(wire.productSerialNoRequired);
-    item.productSku = wire.productSku;
-    item.purchaseOrderItemUid = wire.purchaseOrderItemUid;
-    item.quantityOrdered = wire.quantityOrdered;
-    item.quantityReceived = wire.quantityReceived;
-    item.supplierSku = wire.supplierSku;
-    item.unitPrice = wire.unitPrice;
-    item.unitCost = wire.unitCost;
-    item.totalLinePrice = wire.totalLinePrice;
-    item.receivementItems = listFromTallyraCore<PurchaseReceivementItem>(wire.receivementItems);
-    item.discountAmount = wire.discountAmount;
-    item.freightAmount = wire.freightAmount;
-    item.localCurrency = PurchaseOrderItemCurrency::fromTallyraCore(wire.localCurrency);
-    item.reservations = listFromTallyraCore<OrderItemReservation>(wire.reservations);
-    item.note = wire.note;
-    item.sortOrder = wire.sortOrder;
-    item.purchaseOrderItemLinks = listFromTallyraCore<PurchaseOrderItemLink>(wire.purchaseOrderItemLinks);
-    item.interStoreSalesOrder = optionalFromTallyraCore<InterStoreSalesOrderItem>(wire.interStoreSalesOrder);
-    return item;
+    PurchaseOrderItem model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, externalId, lastModifiedAt, lastModifiedBy, productUid, productName,
+                             productSerialNoRequired, productSku, purchaseOrderItemUid, quantityOrdered,
+                             quantityReceived, supplierSku, unitPrice, unitCost, totalLinePrice, receivementItems,
+                             discountAmount, freightAmount, localCurrency, reservations, note, sortOrder,
+                             purchaseOrderItemLinks, interStoreSalesOrder);
+    model.expectedDeliveryDate = nullIfApiMinDateTime(wire.expectedDeliveryDate);
+    return model;
 }
 
 PurchaseOrderItem PurchaseOrderItem::copyWith(std::optional<qint64> newQuantityReceived,

@@ -1,5 +1,6 @@
 #include "data/models/purchasing/purchase_order_requests.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/store/store_address.h"
 #include "tallyra_api/gen/PurchaseOrderCreateSchema.h"
@@ -21,14 +22,9 @@ std::optional<api::DateTime> purchaseDayOnWire(const std::optional<QDate>& day)
 template <class Wire, class Address>
 Wire purchaseInvoiceAddressOnWire(const Address& a)
 {
+    const Address& model = a;
     Wire wire;
-    wire.companyName = a.companyName;
-    wire.address = a.address;
-    wire.postalCode = a.postalCode;
-    wire.city = a.city;
-    wire.countryCode = a.countryCode;
-    wire.vatNumber = a.vatNumber;
-    wire.email = a.email;
+    TALLYRA_FIELDS_TO_WIRE(companyName, address, postalCode, city, countryCode, vatNumber, email);
     return wire;
 }
 
@@ -36,33 +32,27 @@ Wire purchaseInvoiceAddressOnWire(const Address& a)
 
 api::PurchaseOrderItemCreateSchema PurchaseOrderItemCreate::toTallyraCore() const
 {
+    const PurchaseOrderItemCreate& model = *this;
     api::PurchaseOrderItemCreateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(productUid, quantityOrdered, supplierSku, unitPrice, note);
     wire.expectedDeliveryDate = purchaseDayOnWire(expectedDeliveryDate);
-    wire.productUid = productUid;
-    wire.quantityOrdered = quantityOrdered;
-    wire.supplierSku = supplierSku;
-    wire.unitPrice = unitPrice;
-    wire.note = note;
     return wire;
 }
 
 api::PurchaseOrderItemUpdateSchema PurchaseOrderItemUpdate::toTallyraCore() const
 {
+    const PurchaseOrderItemUpdate& model = *this;
     api::PurchaseOrderItemUpdateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(quantityOrdered, supplierSku, unitPrice, note, sortOrder);
     wire.expectedDeliveryDate = purchaseDayOnWire(expectedDeliveryDate);
-    wire.quantityOrdered = quantityOrdered;
-    wire.supplierSku = supplierSku;
-    wire.unitPrice = unitPrice;
-    wire.note = note;
-    wire.sortOrder = sortOrder;
     return wire;
 }
 
 api::PurchaseOrderCreateSchema_AutoOrderProposal PurchaseOrderCreateAutoOrderProposal::toTallyraCore() const
 {
+    const PurchaseOrderCreateAutoOrderProposal& model = *this;
     api::PurchaseOrderCreateSchema_AutoOrderProposal wire;
-    wire.warehouseUid = warehouseUid;
-    wire.countReservedItems = countReservedItems;
+    TALLYRA_FIELDS_TO_WIRE(warehouseUid, countReservedItems);
     wire.honorTradeUnits = true;
     return wire;
 }
@@ -79,7 +69,10 @@ api::PurchaseOrderInvoiceAddressCreateSchema PurchaseOrderCreateInvoiceAddress::
 
 api::PurchaseOrderCreateSchema PurchaseOrderCreate::toTallyraCore() const
 {
+    const PurchaseOrderCreate& model = *this;
     api::PurchaseOrderCreateSchema wire;
+    TALLYRA_FIELDS_TO_WIRE(deliveryAddress, deliveryCity, deliveryName, deliveryPostalCode, supplierUid, currency,
+                           exchangeRate, autoOrderProposal, invoiceAddress, purchaseOrderUid);
     if (items) {
         QList<api::PurchaseOrderItemCreateSchema> lines;
         lines.reserve(items->size());
@@ -87,19 +80,6 @@ api::PurchaseOrderCreateSchema PurchaseOrderCreate::toTallyraCore() const
             lines.append(item.toTallyraCore());
         wire.items = lines;
     }
-    wire.deliveryAddress = deliveryAddress;
-    wire.deliveryCity = deliveryCity;
-    wire.deliveryName = deliveryName;
-    wire.deliveryPostalCode = deliveryPostalCode;
-    wire.supplierUid = supplierUid;
-    wire.currency = currency;
-    wire.exchangeRate = exchangeRate;
-    if (autoOrderProposal)
-        wire.autoOrderProposal = autoOrderProposal->toTallyraCore();
-    if (invoiceAddress)
-        wire.invoiceAddress = invoiceAddress->toTallyraCore();
-    if (purchaseOrderUid)
-        wire.purchaseOrderUid = *purchaseOrderUid;
     return wire;
 }
 
@@ -123,41 +103,20 @@ PurchaseOrderUpdate PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM ne
     return update;
 }
 
-api::PurchaseOrderUpdateSchema PurchaseOrderUpdate::toTallyraCore() const
-{
-    api::PurchaseOrderUpdateSchema wire;
-    wire.deliveryAddress = deliveryAddress;
-    wire.deliveryCity = deliveryCity;
-    wire.deliveryCountryCode = deliveryCountryCode;
-    wire.deliveryName = deliveryName;
-    wire.deliveryPostalCode = deliveryPostalCode;
-    wire.note = note;
-    if (status)
-        wire.status = toTallyraCoreEnum(*status);
-    wire.discountRate = discountRate;
-    wire.freight = freight;
-    wire.supplierUid = supplierUid;
-    if (invoiceAddress)
-        wire.invoiceAddress = invoiceAddress->toTallyraCore();
-    wire.reserveAfter = reserveAfter;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(PurchaseOrderUpdate, api::PurchaseOrderUpdateSchema, deliveryAddress, deliveryCity,
+                      deliveryCountryCode, deliveryName, deliveryPostalCode, note, status, discountRate, freight,
+                      supplierUid, invoiceAddress, reserveAfter)
 
 api::TenantPurchaseOrderSearchSchema PurchaseOrderTenantSearch::toTallyraCore() const
 {
+    const PurchaseOrderTenantSearch& model = *this;
     api::TenantPurchaseOrderSearchSchema wire;
-    wire.supplierUid = supplierUid;
-    wire.productUids = productUids;
-    wire.fromDateTime = fromDateTime;
-    wire.toDateTime = toDateTime;
-    wire.query = query;
-    wire.storeUids = storeUids;
-    wire.organizationUids = organizationUids;
+    TALLYRA_FIELDS_TO_WIRE(supplierUid, productUids, fromDateTime, toDateTime, query, storeUids, organizationUids,
+                           hasConfirmedReceivements);
     if (orderStatuses) {
         for (PurchaseOrderStatusENUM s : *orderStatuses)
             wire.orderStatuses.append(toTallyraCoreEnum(s));
     }
-    wire.hasConfirmedReceivements = hasConfirmedReceivements;
     return wire;
 }
 

@@ -1,7 +1,6 @@
 #include "data/models/purchasing/purchase_request.h"
 
-#include "data/models/enum_list_to_tallyra_core.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/purchasing/purchase_order_requests.h"
 #include "tallyra_api/gen/PurchaseOrderItemCreateSchema.h"
 #include "tallyra_api/gen/PurchaseRequestListResponse.h"
@@ -17,35 +16,25 @@ PurchaseRequestSupplier PurchaseRequestSupplier::fromTallyraCore(const api::Purc
 
 PurchaseRequestOrderItem PurchaseRequestOrderItem::fromTallyraCore(const api::PurchaseRequestOrderItemSchema& wire)
 {
-    return {wire.orderItemUid, wire.quantityOrdered, wire.note, wire.sortOrder};
+    PurchaseRequestOrderItem model;
+    TALLYRA_FIELDS_FROM_WIRE(orderItemUid, quantityOrdered, note, sortOrder);
+    return model;
 }
 
 PurchaseRequestOrder PurchaseRequestOrder::fromTallyraCore(const api::PurchaseRequestOrderSchema& wire)
 {
-    PurchaseRequestOrder o;
-    o.orderUid = wire.orderUid;
-    o.orderNumber = wire.orderNumber;
-    o.orderState = toClientEnum(wire.orderState);
-    o.settleState = toClientEnum(wire.settleState);
-    o.storeUid = wire.storeUid;
-    o.storeName = wire.storeName;
-    o.items = listFromTallyraCore<PurchaseRequestOrderItem>(wire.items);
-    o.createdAt = wire.createdAt;
-    o.customerDisplayName = wire.customerDisplayName;
-    return o;
+    PurchaseRequestOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(orderUid, orderNumber, orderState, settleState, storeUid, storeName, items, createdAt,
+                             customerDisplayName);
+    return model;
 }
 
 PurchaseRequestProduct PurchaseRequestProduct::fromTallyraCore(const api::PurchaseRequestProductSchema& wire)
 {
-    PurchaseRequestProduct p;
-    p.productUid = wire.productUid;
-    p.sku = wire.sku;
-    p.productName = wire.productName;
-    p.totalQuantityOrdered = wire.totalQuantityOrdered;
-    p.oldestOrderCreatedAt = wire.oldestOrderCreatedAt;
-    p.suppliers = listFromTallyraCore<PurchaseRequestSupplier>(wire.suppliers);
-    p.orders = listFromTallyraCore<PurchaseRequestOrder>(wire.orders);
-    return p;
+    PurchaseRequestProduct model;
+    TALLYRA_FIELDS_FROM_WIRE(productUid, sku, productName, totalQuantityOrdered, oldestOrderCreatedAt, suppliers,
+                             orders);
+    return model;
 }
 
 QList<PurchaseRequestOrderItem> PurchaseRequestProduct::orderItemsWithNote() const
@@ -97,31 +86,17 @@ QList<PurchaseOrderItemCreate> PurchaseRequestProduct::toPurchaseOrderItemCreate
 PurchaseRequestOrderItemGroupByOrder
 PurchaseRequestOrderItemGroupByOrder::fromTallyraCore(const api::PurchaseRequestOrderItemGroupByOrderSchema& wire)
 {
-    PurchaseRequestOrderItemGroupByOrder i;
-    i.orderItemUid = wire.orderItemUid;
-    i.sortOrder = wire.sortOrder;
-    i.quantityOrdered = wire.quantityOrdered;
-    i.note = wire.note;
-    i.sku = wire.sku;
-    i.productName = wire.productName;
-    i.productUid = wire.productUid;
-    i.suppliers = listFromTallyraCore<PurchaseRequestSupplier>(wire.suppliers);
-    return i;
+    PurchaseRequestOrderItemGroupByOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(orderItemUid, sortOrder, quantityOrdered, note, sku, productName, productUid, suppliers);
+    return model;
 }
 
 PurchaseRequestOrderGroup PurchaseRequestOrderGroup::fromTallyraCore(const api::PurchaseRequestOrderGroupSchema& wire)
 {
-    PurchaseRequestOrderGroup g;
-    g.orderUid = wire.orderUid;
-    g.orderNumber = wire.orderNumber;
-    g.orderState = toClientEnum(wire.orderState);
-    g.settleState = toClientEnum(wire.settleState);
-    g.customerDisplayName = wire.customerDisplayName;
-    g.storeUid = wire.storeUid;
-    g.storeName = wire.storeName;
-    g.items = listFromTallyraCore<PurchaseRequestOrderItemGroupByOrder>(wire.items);
-    g.createdAt = wire.createdAt;
-    return g;
+    PurchaseRequestOrderGroup model;
+    TALLYRA_FIELDS_FROM_WIRE(orderUid, orderNumber, orderState, settleState, customerDisplayName, storeUid, storeName,
+                             items, createdAt);
+    return model;
 }
 
 PurchaseRequestListResponse PurchaseRequestListResponse::fromTallyraCore(const api::PurchaseRequestListResponse& wire)
@@ -135,14 +110,7 @@ PurchaseRequestOrdersListResponse::fromTallyraCore(const api::PurchaseRequestOrd
     return {BaseListResponse::fromTallyraCore(wire, &PurchaseRequestOrderGroup::fromTallyraCore)};
 }
 
-api::PurchaseRequestRequest ListPurchaseRequestsBody::toTallyraCore() const
-{
-    api::PurchaseRequestRequest wire;
-    wire.organizationUids = organizationUids;
-    wire.storeUids = storeUids;
-    wire.supplierUids = supplierUids;
-    wire.orderStates = enumListToTallyraCore(orderStates);
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ListPurchaseRequestsBody, api::PurchaseRequestRequest, organizationUids, storeUids, supplierUids,
+                      orderStates)
 
 } // namespace tallyra

@@ -1,7 +1,7 @@
 #include "data/models/purchasing/rma_order.h"
 
 #include "core/money/price.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/RMAOrderCreateRequestSchema.h"
 #include "tallyra_api/gen/RMAOrderItemCreateRequestSchema.h"
 #include "tallyra_api/gen/RMAOrderItemUpdateRequestSchema.h"
@@ -12,52 +12,23 @@ namespace tallyra {
 
 RMAOrderItem RMAOrderItem::fromTallyraCore(const api::RMAOrderItemResponseSchema& wire)
 {
-    RMAOrderItem i;
-    i.requestedQuantity = wire.requestedQuantity;
-    i.productUid = wire.productUid;
-    i.sku = wire.sku;
-    i.name = wire.name;
-    i.supplierSku = wire.supplierSku;
-    i.serialNumber = wire.serialNumber;
-    i.requestedUnitPrice = wire.requestedUnitPrice;
-    i.requestedLinePrice = wire.requestedLinePrice;
-    i.note = wire.note;
-    i.warehouseUid = wire.warehouseUid;
-    i.createdAt = wire.createdAt;
-    i.lastModifiedAt = wire.lastModifiedAt;
-    i.createdBy = wire.createdBy;
-    i.lastModifiedBy = wire.lastModifiedBy;
-    i.rmaOrderItemUid = wire.rmaOrderItemUid;
-    i.serviceOrderUid = wire.serviceOrderUid;
-    i.customerUid = wire.customerUid;
-    i.customerName = wire.customerName;
-    return i;
+    RMAOrderItem model;
+    TALLYRA_FIELDS_FROM_WIRE(requestedQuantity, productUid, sku, name, supplierSku, serialNumber, requestedUnitPrice,
+                             requestedLinePrice, note, warehouseUid, createdAt, lastModifiedAt, createdBy,
+                             lastModifiedBy, rmaOrderItemUid, serviceOrderUid, customerUid, customerName);
+    return model;
 }
 
 Price RMAOrderItem::totalPrice() const { return Price::fromInt(requestedLinePrice); }
 
 RMAOrder RMAOrder::fromTallyraCore(const api::RMAOrderResponseSchema& wire)
 {
-    RMAOrder o;
-    o.note = wire.note;
-    o.storeUid = wire.storeUid;
-    o.storeName = wire.storeName;
-    o.supplierUid = wire.supplierUid;
-    o.supplierName = wire.supplierName;
-    o.supplierReference = wire.supplierReference;
-    o.ourReference = wire.ourReference;
-    o.reason = wire.reason;
-    o.reference = wire.reference;
-    o.status = toClientEnum(wire.status);
-    o.rmaNumber = wire.rmaNumber;
-    o.items = listFromTallyraCore<RMAOrderItem>(wire.items);
-    o.createdAt = wire.createdAt;
-    o.lastModifiedAt = wire.lastModifiedAt;
-    o.createdBy = wire.createdBy;
-    o.lastModifiedBy = wire.lastModifiedBy;
-    o.sentToSupplierAt = wire.sentToSupplierAt.value_or(QString());
-    o.rmaOrderUid = wire.rmaOrderUid;
-    return o;
+    RMAOrder model;
+    TALLYRA_FIELDS_FROM_WIRE(note, storeUid, storeName, supplierUid, supplierName, supplierReference, ourReference,
+                             reason, reference, status, rmaNumber, items, createdAt, lastModifiedAt, createdBy,
+                             lastModifiedBy, rmaOrderUid);
+    model.sentToSupplierAt = wire.sentToSupplierAt.value_or(QString());
+    return model;
 }
 
 std::optional<RMAOrderItem> RMAOrder::getItem(const QString& productUid) const
@@ -113,54 +84,16 @@ RMAOrderListResponse RMAOrderListResponse::fromTallyraCore(const api::RMAOrderLi
     return {BaseListResponse::fromTallyraCore(wire, &RMAOrder::fromTallyraCore)};
 }
 
-api::RMAOrderCreateRequestSchema RMAOrderCreate::toTallyraCore() const
-{
-    api::RMAOrderCreateRequestSchema wire;
-    wire.storeUid = storeUid;
-    wire.supplierUid = supplierUid;
-    wire.supplierReference = supplierReference;
-    wire.ourReference = ourReference;
-    wire.reason = reason;
-    wire.reference = reference;
-    wire.rmaOrderUid = rmaOrderUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(RMAOrderCreate, api::RMAOrderCreateRequestSchema, storeUid, supplierUid, supplierReference,
+                      ourReference, reason, reference, rmaOrderUid)
 
-api::RMAOrderItemCreateRequestSchema RMAOrderItemCreate::toTallyraCore() const
-{
-    api::RMAOrderItemCreateRequestSchema wire;
-    wire.requestedQuantity = requestedQuantity;
-    wire.requestedUnitPrice = requestedUnitPrice;
-    wire.productUid = productUid;
-    wire.serialNumber = serialNumber;
-    wire.note = note;
-    wire.warehouseUid = warehouseUid;
-    wire.rmaOrderItemUid = rmaOrderItemUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(RMAOrderItemCreate, api::RMAOrderItemCreateRequestSchema, requestedQuantity, requestedUnitPrice,
+                      productUid, serialNumber, note, warehouseUid, rmaOrderItemUid)
 
-api::RMAOrderItemUpdateRequestSchema RMAOrderItemUpdate::toTallyraCore() const
-{
-    api::RMAOrderItemUpdateRequestSchema wire;
-    wire.requestedQuantity = requestedQuantity;
-    wire.requestedUnitPrice = requestedUnitPrice;
-    wire.serialNumber = serialNumber;
-    wire.note = note;
-    wire.warehouseUid = warehouseUid;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(RMAOrderItemUpdate, api::RMAOrderItemUpdateRequestSchema, requestedQuantity, requestedUnitPrice,
+                      serialNumber, note, warehouseUid)
 
-api::RMAOrderUpdateRequestSchema RMAOrderUpdate::toTallyraCore() const
-{
-    api::RMAOrderUpdateRequestSchema wire;
-    wire.note = note;
-    wire.supplierReference = supplierReference;
-    wire.ourReference = ourReference;
-    wire.reason = reason;
-    wire.reference = reference;
-    if (status)
-        wire.status = toTallyraCoreEnum(*status);
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(RMAOrderUpdate, api::RMAOrderUpdateRequestSchema, note, supplierReference, ourReference, reason,
+                      reference, status)
 
 } // namespace tallyra

@@ -1,4 +1,5 @@
 #include "data/models/purchasing/supply_forecast_item.h"
+#include "data/models/model_fields.h"
 
 #include "core/time/date_utils.h"
 #include "data/models/list_from_tallyra_core.h"
@@ -15,13 +16,7 @@ SupplyForecastItem SupplyForecastItem::fromTallyraCore(const api::SupplyForecast
     return {wire.productUid, wire.confirmedQuantity, nullIfApiMinDate(date)};
 }
 
-api::SupplyForecastProductSchema SupplyForecastProduct::toTallyraCore() const
-{
-    api::SupplyForecastProductSchema wire;
-    wire.productUid = productUid;
-    wire.quantity = quantity;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(SupplyForecastProduct, api::SupplyForecastProductSchema, productUid, quantity)
 
 SupplyForecastListResponse SupplyForecastListResponse::fromTallyraCore(const api::SupplyForecastListResponse& wire)
 {

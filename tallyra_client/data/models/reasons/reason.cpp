@@ -1,16 +1,11 @@
 #include "data/models/reasons/reason.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ReasonListResponse.h"
 
 namespace tallyra {
 
-Reason Reason::fromTallyraCore(const api::ReasonResponseSchema& wire)
-{
-    return {wire.code, wire.description, wire.requiresReference};
-}
-
-std::size_t Reason::hash() const { return model_hash::fields("Reason", code, description, requiresReference); }
+TALLYRA_MODEL_FROM_WIRE(Reason, api::ReasonResponseSchema, code, description, requiresReference)
 
 ReasonListResponse ReasonListResponse::fromTallyraCore(const api::ReasonListResponse& wire)
 {

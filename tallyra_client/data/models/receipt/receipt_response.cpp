@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ReceiptListResponse.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 
@@ -10,30 +10,12 @@ namespace tallyra {
 
 ReceiptResponse ReceiptResponse::fromTallyraCore(const api::ReceiptResponseSchema& wire)
 {
-    ReceiptResponse r;
-    r.storeUid = wire.storeUid;
-    r.storeName = wire.storeName;
-    r.orderUid = wire.orderUid;
-    r.orderNumber = wire.orderNumber;
-    r.orderReceiptUid = wire.orderReceiptUid;
-    r.settleState = toClientEnum(wire.settleState);
-    r.orderReceiptState = toClientEnum(wire.orderReceiptState);
-    r.voucherNumber = wire.voucherNumber;
-    r.externalIds = listFromTallyraCore<OrderExternalId>(wire.externalIds);
-    r.sellerDisplayName = wire.sellerDisplayName;
-    r.settledAt = wire.settledAt;
-    r.deliveryState = toClientEnum(wire.deliveryState);
-    r.grandTotal = wire.grandTotal;
-    r.totals = OrderTotals::fromTallyraCore(wire.totals);
-    r.settlementTotals = OrderSettlementTotals::fromTallyraCore(wire.settlementTotals);
-    r.settlements = listFromTallyraCore<Settlement>(wire.settlements);
-    r.items = listFromTallyraCore<OrderItem>(wire.items);
-    r.address = OrderAddress::fromTallyraCore(wire.address);
-    r.customerUid = wire.customerUid;
-    r.customerContact = OrderCustomerContact::fromTallyraCore(wire.customerContact);
-    r.note = wire.note;
-    r.tasks = listFromTallyraCore<BasicOrderReceiptTask>(wire.tasks);
-    return r;
+    ReceiptResponse model;
+    TALLYRA_FIELDS_FROM_WIRE(storeUid, storeName, orderUid, orderNumber, orderReceiptUid, settleState,
+                             orderReceiptState, voucherNumber, externalIds, sellerDisplayName, settledAt, deliveryState,
+                             grandTotal, totals, settlementTotals, settlements, items, address, customerUid,
+                             customerContact, note, tasks);
+    return model;
 }
 
 ReceiptResponse ReceiptResponse::updateTasks(const QList<BasicOrderReceiptTask>& newTasks) const

@@ -2,7 +2,7 @@
 
 #include "core/time/clock.h"
 #include "data/models/list_from_tallyra_core.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/StoreTurnoverResponse.h"
 
 namespace tallyra {
@@ -21,34 +21,16 @@ std::optional<api::DateTime> storeReportRowDate(const QList<StoreReportTurnoverD
 
 } // namespace
 
-StoreReportTurnover StoreReportTurnover::fromTallyraCore(const api::StoreReportTurnoverItemSchema& wire)
-{
-    return {wire.costAmount,    wire.count,          wire.discountAmount, wire.name,
-            wire.revenueAmount, wire.revenuePercent, wire.storeUid,       wire.turnoverAmount};
-}
+TALLYRA_MODEL_FROM_WIRE(StoreReportTurnover, api::StoreReportTurnoverItemSchema, costAmount, count, discountAmount,
+                        name, revenueAmount, revenuePercent, storeUid, turnoverAmount)
 
-std::size_t StoreReportTurnover::hash() const
-{
-    return model_hash::fields("StoreReportTurnover", costAmount, count, discountAmount, name, revenueAmount,
-                              revenuePercent, storeUid, turnoverAmount);
-}
-
-StoreReportTurnoverDate StoreReportTurnoverDate::fromTallyraCore(const api::StoreReportTurnoverDateSchema& wire)
-{
-    return {wire.costAmount,    wire.count,          wire.date,          wire.discountAmount,
-            wire.revenueAmount, wire.revenuePercent, wire.turnoverAmount};
-}
+TALLYRA_MODEL_FROM_WIRE(StoreReportTurnoverDate, api::StoreReportTurnoverDateSchema, costAmount, count, date,
+                        discountAmount, revenueAmount, revenuePercent, turnoverAmount)
 
 std::optional<api::DateTime> StoreReportTurnoverDate::dateTime() const
 {
     const std::string text = date.trimmed().toStdString();
     return api::DateTime::parse(text);
-}
-
-std::size_t StoreReportTurnoverDate::hash() const
-{
-    return model_hash::fields("StoreReportTurnoverDate", costAmount, count, date, discountAmount, revenueAmount,
-                              revenuePercent, turnoverAmount);
 }
 
 StoreTurnoverResponse StoreTurnoverResponse::fromTallyraCore(const api::StoreTurnoverResponse& wire,

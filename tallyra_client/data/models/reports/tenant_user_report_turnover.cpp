@@ -1,24 +1,14 @@
 #include "data/models/reports/tenant_user_report_turnover.h"
 
 #include "data/models/list_from_tallyra_core.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/TenantUserReportTurnoverResponse.h"
 
 namespace tallyra {
 
-TenantUserReportTurnover TenantUserReportTurnover::fromTallyraCore(const api::TenantUserReportTurnoverSchema& wire)
-{
-    return {wire.position,      wire.costAmount,     wire.orderCount,     wire.discountAmount,
-            wire.revenueAmount, wire.revenuePercent, wire.turnoverAmount, wire.vatAmount,
-            wire.firstName,     wire.lastName,       wire.displayName,    wire.tenantUserUid};
-}
-
-std::size_t TenantUserReportTurnover::hash() const
-{
-    return model_hash::fields("TenantUserReportTurnover", position, costAmount, orderCount, discountAmount,
-                              revenueAmount, revenuePercent, turnoverAmount, vatAmount, firstName, lastName,
-                              displayName, tenantUserUid);
-}
+TALLYRA_MODEL_FROM_WIRE(TenantUserReportTurnover, api::TenantUserReportTurnoverSchema, position, costAmount, orderCount,
+                        discountAmount, revenueAmount, revenuePercent, turnoverAmount, vatAmount, firstName, lastName,
+                        displayName, tenantUserUid)
 
 TenantUserReportTurnoverResponse
 TenantUserReportTurnoverResponse::fromTallyraCore(const api::TenantUserReportTurnoverResponse& wire)

@@ -1,22 +1,13 @@
 #include "data/models/reports/turnover_response.h"
 
 #include "data/models/list_from_tallyra_core.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/TurnoverResponse.h"
 
 namespace tallyra {
 
-TurnoverResponseItem TurnoverResponseItem::fromTallyraCore(const api::ReportTurnoverItemSchema& wire)
-{
-    return {wire.costAmount,    wire.count,          wire.discountAmount, wire.id,
-            wire.revenueAmount, wire.revenuePercent, wire.text,           wire.turnoverAmount};
-}
-
-std::size_t TurnoverResponseItem::hash() const
-{
-    return model_hash::fields("TurnoverResponseItem", costAmount, count, discountAmount, id, revenueAmount,
-                              revenuePercent, text, turnoverAmount);
-}
+TALLYRA_MODEL_FROM_WIRE(TurnoverResponseItem, api::ReportTurnoverItemSchema, costAmount, count, discountAmount, id,
+                        revenueAmount, revenuePercent, text, turnoverAmount)
 
 TurnoverResponse TurnoverResponse::fromTallyraCore(const api::TurnoverResponse& wire)
 {

@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "core/extensions/string_extensions.h"
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceJobTypeListResponse.h"
 #include "tallyra_api/gen/ServiceJobTypeRefSchema.h"
@@ -48,17 +48,8 @@ std::size_t ServiceType::hash() const
                               showsDiagnosisAndResolution);
 }
 
-ServiceTypeTurnaround ServiceTypeTurnaround::fromTallyraCore(const api::ServiceTypeTurnaroundResponseSchema& wire)
-{
-    return {wire.storeUid, wire.serviceTypeUid, wire.estimatedBusinessDays, wire.readyAtEstimate,
-            toClientEnum(wire.resolution)};
-}
-
-std::size_t ServiceTypeTurnaround::hash() const
-{
-    return model_hash::fields("ServiceTypeTurnaround", storeUid, serviceTypeUid, estimatedBusinessDays, readyAtEstimate,
-                              resolution);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceTypeTurnaround, api::ServiceTypeTurnaroundResponseSchema, storeUid, serviceTypeUid,
+                        estimatedBusinessDays, readyAtEstimate, resolution)
 
 ServiceJobTypeSuggestedProduct
 ServiceJobTypeSuggestedProduct::fromTallyraCore(const api::ServiceJobTypeSuggestedProductResponseSchema& wire)
@@ -71,23 +62,8 @@ std::size_t ServiceJobTypeSuggestedProduct::hash() const
     return model_hash::fields("ServiceJobTypeSuggestedProduct", productUid, note);
 }
 
-ServiceJobType ServiceJobType::fromTallyraCore(const api::ServiceJobTypeResponseSchema& wire)
-{
-    ServiceJobType j;
-    j.serviceJobTypeUid = wire.serviceJobTypeUid;
-    j.serviceTypeUid = wire.serviceTypeUid;
-    j.name = wire.name;
-    j.checklistItems = wire.checklistItems;
-    j.suggestedProducts = listFromTallyraCore<ServiceJobTypeSuggestedProduct>(wire.suggestedProducts);
-    j.deprecated = wire.deprecated;
-    return j;
-}
-
-std::size_t ServiceJobType::hash() const
-{
-    return model_hash::fields("ServiceJobType", serviceJobTypeUid, serviceTypeUid, name, checklistItems,
-                              suggestedProducts, deprecated);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceJobType, api::ServiceJobTypeResponseSchema, serviceJobTypeUid, serviceTypeUid, name,
+                        checklistItems, suggestedProducts, deprecated)
 
 ServiceJobTypeRef ServiceJobTypeRef::fromTallyraCore(const api::ServiceJobTypeRefSchema& wire)
 {
@@ -98,14 +74,10 @@ std::size_t ServiceJobTypeRef::hash() const { return model_hash::fields("Service
 
 ServiceStatus ServiceStatus::fromTallyraCore(const api::ServiceStatusResponseSchema& wire)
 {
-    ServiceStatus s;
-    s.serviceStatusUid = wire.serviceStatusUid;
-    s.name = wire.name;
-    s.serviceState = toClientEnum(wire.state);
-    s.deprecated = wire.deprecated;
-    s.color = wire.color;
-    s.customerVisibleLabel = wire.customerVisibleLabel;
-    return s;
+    ServiceStatus model;
+    TALLYRA_FIELDS_FROM_WIRE(serviceStatusUid, name, deprecated, color, customerVisibleLabel);
+    model.serviceState = toClientEnum(wire.state);
+    return model;
 }
 
 std::optional<QColor> ServiceStatus::displayColor() const { return StringX::tryToColor(color); }
@@ -116,30 +88,9 @@ std::size_t ServiceStatus::hash() const
                               customerVisibleLabel);
 }
 
-ServiceStatusRule ServiceStatusRule::fromTallyraCore(const api::ServiceStatusRuleResponseSchema& wire)
-{
-    ServiceStatusRule r;
-    r.serviceStatusRuleUid = wire.serviceStatusRuleUid;
-    r.tenantUid = wire.tenantUid;
-    r.serviceStatusUid = wire.serviceStatusUid;
-    r.messageType = toClientEnum(wire.messageType);
-    r.templateType = wire.templateType;
-    if (wire.attachDocumentType)
-        r.attachDocumentType = toClientEnum(*wire.attachDocumentType);
-    r.active = wire.active;
-    r.createdAt = wire.createdAt;
-    r.createdBy = wire.createdBy;
-    r.lastModifiedAt = wire.lastModifiedAt;
-    r.lastModifiedBy = wire.lastModifiedBy;
-    return r;
-}
-
-std::size_t ServiceStatusRule::hash() const
-{
-    return model_hash::fields("ServiceStatusRule", serviceStatusRuleUid, tenantUid, serviceStatusUid, messageType,
-                              templateType, attachDocumentType, active, createdAt, createdBy, lastModifiedAt,
-                              lastModifiedBy);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceStatusRule, api::ServiceStatusRuleResponseSchema, serviceStatusRuleUid, tenantUid,
+                        serviceStatusUid, messageType, templateType, attachDocumentType, active, createdAt, createdBy,
+                        lastModifiedAt, lastModifiedBy)
 
 ServiceTypeListResponse ServiceTypeListResponse::fromTallyraCore(const api::ServiceTypeListResponse& wire)
 {

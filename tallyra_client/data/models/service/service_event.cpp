@@ -1,6 +1,6 @@
 #include "data/models/service/service_event.h"
 
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceEventCreateRequestSchema.h"
 #include "tallyra_api/gen/ServiceEventListResponse.h"
@@ -27,59 +27,18 @@ ServiceEventChecklistResult::fromTallyraCore(const api::ServiceEventChecklistRes
     return {wire.item, wire.checked};
 }
 
-api::ServiceEventChecklistResultSchema ServiceEventChecklistResult::toTallyraCore() const
-{
-    api::ServiceEventChecklistResultSchema wire;
-    wire.item = item;
-    wire.checked = checked;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceEventChecklistResult, api::ServiceEventChecklistResultSchema, item, checked)
 
 std::size_t ServiceEventChecklistResult::hash() const
 {
     return model_hash::fields("ServiceEventChecklistResult", item, checked);
 }
 
-ServiceEvent ServiceEvent::fromTallyraCore(const api::ServiceEventResponseSchema& wire)
-{
-    ServiceEvent e;
-    e.serviceEventUid = wire.serviceEventUid;
-    e.serviceOrderUid = wire.serviceOrderUid;
-    e.storeUid = wire.storeUid;
-    e.serviceStatusUid = wire.serviceStatusUid;
-    e.tenantUserUid = wire.tenantUserUid;
-    e.tenantUserDisplayName = wire.tenantUserDisplayName;
-    e.screenAccountTenantUserUid = wire.screenAccountTenantUserUid;
-    e.note = wire.note;
-    e.visibility = toClientEnum(wire.visibility);
-    e.createdAt = wire.createdAt;
-    e.createdBy = wire.createdBy;
-    e.lastModifiedAt = wire.lastModifiedAt;
-    e.lastModifiedBy = wire.lastModifiedBy;
-    e.edited = wire.edited;
-    e.notifications = listFromTallyraCore<ServiceEventNotification>(wire.notifications);
-    e.eventType = toClientEnum(wire.eventType);
-    e.checklistResults = listFromTallyraCore<ServiceEventChecklistResult>(wire.checklistResults);
-    e.quoteAmount = wire.quoteAmount;
-    e.quoteDecisionVia = toClientEnum(wire.quoteDecisionVia);
-    e.paidAmount = wire.paidAmount;
-    e.paidVia = toClientEnum(wire.paidVia);
-    e.serviceJobTypeUid = wire.serviceJobTypeUid;
-    e.movedRole = toClientEnum(wire.movedRole);
-    e.movedFromStoreUid = wire.movedFromStoreUid;
-    e.movedToStoreUid = wire.movedToStoreUid;
-    e.serviceShipmentUid = wire.serviceShipmentUid;
-    return e;
-}
-
-std::size_t ServiceEvent::hash() const
-{
-    return model_hash::fields("ServiceEvent", serviceEventUid, serviceOrderUid, storeUid, serviceStatusUid,
-                              tenantUserUid, tenantUserDisplayName, screenAccountTenantUserUid, note, visibility,
-                              createdAt, createdBy, lastModifiedAt, lastModifiedBy, edited, notifications, eventType,
-                              checklistResults, quoteAmount, quoteDecisionVia, paidAmount, paidVia, serviceJobTypeUid,
-                              movedRole, movedFromStoreUid, movedToStoreUid, serviceShipmentUid);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceEvent, api::ServiceEventResponseSchema, serviceEventUid, serviceOrderUid, storeUid,
+                        serviceStatusUid, tenantUserUid, tenantUserDisplayName, screenAccountTenantUserUid, note,
+                        visibility, createdAt, createdBy, lastModifiedAt, lastModifiedBy, edited, notifications,
+                        eventType, checklistResults, quoteAmount, quoteDecisionVia, paidAmount, paidVia,
+                        serviceJobTypeUid, movedRole, movedFromStoreUid, movedToStoreUid, serviceShipmentUid)
 
 namespace {
 
@@ -105,9 +64,9 @@ api::ServiceEventAuthorableTypeENUM authorableEventType(ServiceEventTypeENUM typ
 
 api::ServiceEventCreateRequestSchema ServiceEventCreate::toTallyraCore() const
 {
+    const ServiceEventCreate& model = *this;
     api::ServiceEventCreateRequestSchema wire;
-    wire.serviceEventUid = serviceEventUid;
-    wire.serviceStatusUid = serviceStatusUid;
+    TALLYRA_FIELDS_TO_WIRE(serviceEventUid, serviceStatusUid, note, visibility);
     wire.eventType = authorableEventType(eventType);
     QList<api::MessageTypeENUM> channels;
     for (MessageTypeENUM channel : notifications) {
@@ -118,8 +77,6 @@ api::ServiceEventCreateRequestSchema ServiceEventCreate::toTallyraCore() const
         wire.notifications = channels;
     if (notifyAssignee)
         wire.notifyAssignee = true;
-    wire.note = note;
-    wire.visibility = toTallyraCoreEnum(visibility);
     return wire;
 }
 
@@ -141,29 +98,21 @@ ServiceEventCreateResponse::fromTallyraCore(const std::optional<api::ServiceEven
     return r;
 }
 
-api::ServiceEventUpdateRequestSchema ServiceEventUpdate::toTallyraCore() const
-{
-    api::ServiceEventUpdateRequestSchema wire;
-    wire.note = note;
-    wire.visibility = toTallyraCoreEnum(visibility);
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceEventUpdate, api::ServiceEventUpdateRequestSchema, note, visibility)
 
 std::size_t ServiceEventUpdate::hash() const { return model_hash::fields("ServiceEventUpdate", note, visibility); }
 
 api::ServiceOrderChecklistSubmitRequestSchema ServiceOrderChecklistSubmitRequest::toTallyraCore() const
 {
+    const ServiceOrderChecklistSubmitRequest& model = *this;
     api::ServiceOrderChecklistSubmitRequestSchema wire;
-    wire.serviceEventUid = serviceEventUid;
-    wire.serviceJobTypeUid = serviceJobTypeUid;
-    wire.outcome = toTallyraCoreEnum(outcome);
+    TALLYRA_FIELDS_TO_WIRE(serviceEventUid, serviceJobTypeUid, outcome, note);
     if (outcome == ServiceChecklistOutcomeENUM::completed) {
         QList<api::ServiceEventChecklistResultSchema> sent;
         for (const ServiceEventChecklistResult& result : results)
             sent.append(result.toTallyraCore());
         wire.results = sent;
     }
-    wire.note = note;
     return wire;
 }
 

@@ -1,6 +1,6 @@
 #include "data/models/service/service_form.h"
 
-#include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceFormFieldListResponse.h"
 #include "tallyra_api/gen/ServiceFormListResponse.h"
@@ -29,21 +29,11 @@ std::size_t ServiceFormPlacementCondition::hash() const
 
 ServiceFormPlacement ServiceFormPlacement::fromTallyraCore(const api::ServiceFormPlacementResponseSchema& wire)
 {
-    ServiceFormPlacement p;
-    p.serviceFormFieldUid = wire.serviceFormFieldUid;
-    p.position = wire.position;
-    p.required = wire.required;
-    p.visibleWhen = optionalFromTallyraCore<ServiceFormPlacementCondition>(wire.visibleWhen);
-    p.defaultAnswers = wire.defaultAnswers;
-    p.fieldKey = wire.fieldKey;
-    p.label = wire.label;
-    p.fieldType = toClientEnum(wire.fieldType);
-    p.systemKind = systemKindFromTallyraCore(wire.systemKind);
-    p.sensitive = wire.sensitive;
-    p.selectOptions = wire.selectOptions;
-    p.validation = wire.validation;
-    p.note = wire.note;
-    return p;
+    ServiceFormPlacement model;
+    TALLYRA_FIELDS_FROM_WIRE(serviceFormFieldUid, position, required, visibleWhen, defaultAnswers, fieldKey, label,
+                             fieldType, sensitive, selectOptions, validation, note);
+    model.systemKind = systemKindFromTallyraCore(wire.systemKind);
+    return model;
 }
 
 std::size_t ServiceFormPlacement::hash() const
@@ -53,45 +43,16 @@ std::size_t ServiceFormPlacement::hash() const
                               validation, note);
 }
 
-ServiceForm ServiceForm::fromTallyraCore(const api::ServiceFormResponseSchema& wire)
-{
-    ServiceForm f;
-    f.serviceFormUid = wire.serviceFormUid;
-    f.storeUid = wire.storeUid;
-    f.serviceTypeUid = wire.serviceTypeUid;
-    f.name = wire.name;
-    f.archived = wire.archived;
-    f.asksTitle = wire.asksTitle;
-    f.asksDescription = wire.asksDescription;
-    f.requiresTitle = wire.requiresTitle;
-    f.requiresDescription = wire.requiresDescription;
-    f.placements = listFromTallyraCore<ServiceFormPlacement>(wire.placements);
-    f.createdAt = wire.createdAt;
-    f.createdBy = wire.createdBy;
-    f.lastModifiedAt = wire.lastModifiedAt;
-    f.lastModifiedBy = wire.lastModifiedBy;
-    return f;
-}
-
-std::size_t ServiceForm::hash() const
-{
-    return model_hash::fields("ServiceForm", serviceFormUid, storeUid, serviceTypeUid, name, archived, asksTitle,
-                              asksDescription, requiresTitle, requiresDescription, placements, createdAt, createdBy,
-                              lastModifiedAt, lastModifiedBy);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceForm, api::ServiceFormResponseSchema, serviceFormUid, storeUid, serviceTypeUid, name,
+                        archived, asksTitle, asksDescription, requiresTitle, requiresDescription, placements, createdAt,
+                        createdBy, lastModifiedAt, lastModifiedBy)
 
 ServiceFormField ServiceFormField::fromTallyraCore(const api::ServiceFormFieldResponseSchema& wire)
 {
-    ServiceFormField f;
-    f.serviceFormFieldUid = wire.serviceFormFieldUid;
-    f.fieldKey = wire.fieldKey;
-    f.label = wire.label;
-    f.fieldType = toClientEnum(wire.fieldType);
-    f.systemKind = systemKindFromTallyraCore(wire.systemKind);
-    f.sensitive = wire.sensitive;
-    f.selectOptions = wire.selectOptions;
-    f.archived = wire.archived;
-    return f;
+    ServiceFormField model;
+    TALLYRA_FIELDS_FROM_WIRE(serviceFormFieldUid, fieldKey, label, fieldType, sensitive, selectOptions, archived);
+    model.systemKind = systemKindFromTallyraCore(wire.systemKind);
+    return model;
 }
 
 bool ServiceFormField::isAnswerFilterable() const
@@ -126,17 +87,10 @@ std::size_t ServiceFormResolved::hash() const { return model_hash::fields("Servi
 
 ServiceOrderFormValue ServiceOrderFormValue::fromTallyraCore(const api::ServiceOrderFormValueResponseSchema& wire)
 {
-    ServiceOrderFormValue v;
-    v.serviceFormFieldUid = wire.serviceFormFieldUid;
-    v.fieldKey = wire.fieldKey;
-    v.label = wire.label;
-    v.fieldType = toClientEnum(wire.fieldType);
-    v.systemKind = systemKindFromTallyraCore(wire.systemKind);
-    v.sensitive = wire.sensitive;
-    v.value = wire.value;
-    v.values = wire.values;
-    v.redacted = wire.redacted;
-    return v;
+    ServiceOrderFormValue model;
+    TALLYRA_FIELDS_FROM_WIRE(serviceFormFieldUid, fieldKey, label, fieldType, sensitive, value, values, redacted);
+    model.systemKind = systemKindFromTallyraCore(wire.systemKind);
+    return model;
 }
 
 std::size_t ServiceOrderFormValue::hash() const
@@ -164,14 +118,8 @@ std::size_t ServiceOrderFormValueFilter::hash() const
     return model_hash::fields("ServiceOrderFormValueFilter", fieldKey, value);
 }
 
-api::ServiceOrderFormValueSchema ServiceOrderFormValueRequest::toTallyraCore() const
-{
-    api::ServiceOrderFormValueSchema wire;
-    wire.serviceFormFieldUid = serviceFormFieldUid;
-    wire.value = value;
-    wire.values = values;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderFormValueRequest, api::ServiceOrderFormValueSchema, serviceFormFieldUid, value,
+                      values)
 
 std::size_t ServiceOrderFormValueRequest::hash() const
 {

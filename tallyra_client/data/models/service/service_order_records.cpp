@@ -1,5 +1,6 @@
 #include "data/models/service/service_order_records.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceOrderAssetResponse.h"
 #include "tallyra_api/gen/ServiceOrderChecklistAnswerRequestSchema.h"
@@ -16,51 +17,13 @@
 
 namespace tallyra {
 
-ServiceOrderLink ServiceOrderLink::fromTallyraCore(const api::ServiceOrderLinkSchema& wire)
-{
-    ServiceOrderLink l;
-    l.serviceOrderUid = wire.serviceOrderUid;
-    l.storeUid = wire.storeUid;
-    l.createdFromStoreUid = wire.createdFromStoreUid;
-    l.serviceNumber = wire.serviceNumber;
-    l.title = wire.title;
-    l.serviceState = toClientEnum(wire.serviceState);
-    l.serviceStatusUid = wire.serviceStatusUid;
-    l.serviceStatusName = wire.serviceStatusName;
-    l.serviceStatusColor = wire.serviceStatusColor;
-    l.relation = toClientEnum(wire.relation);
-    return l;
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceOrderLink, api::ServiceOrderLinkSchema, serviceOrderUid, storeUid, createdFromStoreUid,
+                        serviceNumber, title, serviceState, serviceStatusUid, serviceStatusName, serviceStatusColor,
+                        relation)
 
-std::size_t ServiceOrderLink::hash() const
-{
-    return model_hash::fields("ServiceOrderLink", serviceOrderUid, storeUid, createdFromStoreUid, serviceNumber, title,
-                              serviceState, serviceStatusUid, serviceStatusName, serviceStatusColor, relation);
-}
-
-ServiceOrderAsset ServiceOrderAsset::fromTallyraCore(const api::ServiceOrderAssetResponse& wire)
-{
-    ServiceOrderAsset a;
-    a.assetUid = wire.assetUid;
-    a.name = wire.name;
-    a.description = wire.description;
-    a.isPublic = wire.isPublic;
-    a.customerVisible = wire.customerVisible;
-    a.publicUrl = wire.publicUrl;
-    a.mimeType = wire.mimeType;
-    a.size = wire.size;
-    a.createdAt = wire.createdAt;
-    a.createdBy = wire.createdBy;
-    a.tenantUserUid = wire.tenantUserUid;
-    a.tenantUserDisplayName = wire.tenantUserDisplayName;
-    return a;
-}
-
-std::size_t ServiceOrderAsset::hash() const
-{
-    return model_hash::fields("ServiceOrderAsset", assetUid, name, description, isPublic, customerVisible, publicUrl,
-                              mimeType, size, createdAt, createdBy, tenantUserUid, tenantUserDisplayName);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceOrderAsset, api::ServiceOrderAssetResponse, assetUid, name, description, isPublic,
+                        customerVisible, publicUrl, mimeType, size, createdAt, createdBy, tenantUserUid,
+                        tenantUserDisplayName)
 
 bool serviceOrderAssetIsImage(const ServiceOrderAsset& asset) { return asset.mimeType.startsWith(u"image/"); }
 
@@ -78,17 +41,8 @@ std::size_t ServiceOrderChecklistAnswer::hash() const
                               tenantUserDisplayName, screenAccountTenantUserUid, answeredAt);
 }
 
-ServiceOrderSecret ServiceOrderSecret::fromTallyraCore(const api::ServiceOrderSecretResponseSchema& wire)
-{
-    return {wire.secretUid,           wire.serviceOrderUid, wire.label,    wire.username,
-            wire.serviceFormFieldUid, wire.createdAt,       wire.createdBy};
-}
-
-std::size_t ServiceOrderSecret::hash() const
-{
-    return model_hash::fields("ServiceOrderSecret", secretUid, serviceOrderUid, label, username, serviceFormFieldUid,
-                              createdAt, createdBy);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceOrderSecret, api::ServiceOrderSecretResponseSchema, secretUid, serviceOrderUid, label,
+                        username, serviceFormFieldUid, createdAt, createdBy)
 
 ServiceOrderSecretReveal
 ServiceOrderSecretReveal::fromTallyraCore(const api::ServiceOrderSecretRevealResponseSchema& wire)
@@ -101,25 +55,8 @@ std::size_t ServiceOrderSecretReveal::hash() const
     return model_hash::fields("ServiceOrderSecretReveal", label, value);
 }
 
-ServiceTermsAcceptance ServiceTermsAcceptance::fromTallyraCore(const api::ServiceTermsAcceptanceResponseSchema& wire)
-{
-    ServiceTermsAcceptance t;
-    t.acceptanceUid = wire.acceptanceUid;
-    t.serviceOrderUid = wire.serviceOrderUid;
-    t.method = toClientEnum(wire.method);
-    t.signature = wire.signature;
-    t.termsText = wire.termsText;
-    t.termsUrl = wire.termsUrl;
-    t.acceptedAt = wire.acceptedAt;
-    t.voidReason = wire.voidReason;
-    return t;
-}
-
-std::size_t ServiceTermsAcceptance::hash() const
-{
-    return model_hash::fields("ServiceTermsAcceptance", acceptanceUid, serviceOrderUid, method, signature, termsText,
-                              termsUrl, acceptedAt, voidReason);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceTermsAcceptance, api::ServiceTermsAcceptanceResponseSchema, acceptanceUid,
+                        serviceOrderUid, method, signature, termsText, termsUrl, acceptedAt, voidReason)
 
 ServiceOrderSigningSession
 ServiceOrderSigningSession::fromTallyraCore(const api::ServiceOrderSigningSessionResponseSchema& wire)
@@ -132,14 +69,8 @@ std::size_t ServiceOrderSigningSession::hash() const
     return model_hash::fields("ServiceOrderSigningSession", signingUrl, expiresAt);
 }
 
-api::ServiceOrderChecklistAnswerRequestSchema ServiceOrderChecklistAnswerRequest::toTallyraCore() const
-{
-    api::ServiceOrderChecklistAnswerRequestSchema wire;
-    wire.serviceJobTypeUid = serviceJobTypeUid;
-    wire.item = item;
-    wire.checked = checked;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderChecklistAnswerRequest, api::ServiceOrderChecklistAnswerRequestSchema,
+                      serviceJobTypeUid, item, checked)
 
 std::size_t ServiceOrderChecklistAnswerRequest::hash() const
 {
@@ -164,13 +95,7 @@ std::size_t ServiceOrderQuoteRequest::hash() const
     return model_hash::fields("ServiceOrderQuoteRequest", quotedPrice, notifications);
 }
 
-api::ServiceOrderQuoteDecisionRequestSchema ServiceOrderQuoteDecisionRequest::toTallyraCore() const
-{
-    api::ServiceOrderQuoteDecisionRequestSchema wire;
-    wire.decision = toTallyraCoreEnum(decision);
-    wire.via = toTallyraCoreEnum(via);
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderQuoteDecisionRequest, api::ServiceOrderQuoteDecisionRequestSchema, decision, via)
 
 std::size_t ServiceOrderQuoteDecisionRequest::hash() const
 {
@@ -179,14 +104,13 @@ std::size_t ServiceOrderQuoteDecisionRequest::hash() const
 
 api::ServiceOrderSecretCreateRequestSchema ServiceOrderSecretCreate::toTallyraCore() const
 {
+    const ServiceOrderSecretCreate& model = *this;
     api::ServiceOrderSecretCreateRequestSchema wire;
-    wire.secretUid = secretUid;
+    TALLYRA_FIELDS_TO_WIRE(secretUid, value, serviceFormFieldUid);
     if (!label.isEmpty())
         wire.label = label;
     if (!username.isEmpty())
         wire.username = username;
-    wire.value = value;
-    wire.serviceFormFieldUid = serviceFormFieldUid;
     return wire;
 }
 
@@ -197,8 +121,9 @@ std::size_t ServiceOrderSecretCreate::hash() const
 
 api::ServiceTermsAcceptanceCreateRequestSchema ServiceTermsAcceptanceCreate::toTallyraCore() const
 {
+    const ServiceTermsAcceptanceCreate& model = *this;
     api::ServiceTermsAcceptanceCreateRequestSchema wire;
-    wire.acceptanceUid = acceptanceUid;
+    TALLYRA_FIELDS_TO_WIRE(acceptanceUid, signature);
     switch (method) {
     case ServiceTermsAcceptanceMethodENUM::counterDevice:
         wire.method = api::ServiceTermsRecordedViaENUM::counterDevice;
@@ -211,7 +136,6 @@ api::ServiceTermsAcceptanceCreateRequestSchema ServiceTermsAcceptanceCreate::toT
         wire.method = api::ServiceTermsRecordedViaENUM::swaggerGeneratedUnknown;
         break;
     }
-    wire.signature = signature;
     return wire;
 }
 

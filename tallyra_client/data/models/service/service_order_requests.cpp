@@ -1,5 +1,6 @@
 #include "data/models/service/service_order_requests.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceOrderCreateRequestSchema.h"
 #include "tallyra_api/gen/ServiceOrderItemCreateRequestSchema.h"
@@ -17,14 +18,11 @@ ServiceOrderCreate ServiceOrderCreate::copyWith(const QString& newServiceOrderUi
 
 api::ServiceOrderCreateRequestSchema ServiceOrderCreate::toTallyraCore() const
 {
+    const ServiceOrderCreate& model = *this;
     api::ServiceOrderCreateRequestSchema wire;
-    wire.serviceOrderUid = serviceOrderUid;
-    wire.customerUid = customerUid;
-    wire.serviceTypeUid = serviceTypeUid;
-    wire.orderProductLineUid = orderProductLineUid;
-    wire.externalSalesOrderNumber = externalSalesOrderNumber;
-    wire.title = title;
-    wire.description = description;
+    TALLYRA_FIELDS_TO_WIRE(serviceOrderUid, customerUid, serviceTypeUid, orderProductLineUid, externalSalesOrderNumber,
+                           title, description, coverage, productUid, insuranceCompanyCustomerUid, deductible,
+                           claimNumber, estimatedPrice, maxPrice);
     if (readyAtEstimate)
         wire.readyAtEstimate = readyAtEstimate->toUtc();
     for (const ServiceOrderFormValueRequest& value : formValues)
@@ -33,13 +31,6 @@ api::ServiceOrderCreateRequestSchema ServiceOrderCreate::toTallyraCore() const
         wire.secrets.append(secret.toTallyraCore());
     if (!serviceJobTypeUids.isEmpty())
         wire.serviceJobTypeUids = serviceJobTypeUids;
-    wire.coverage = toTallyraCoreEnum(coverage);
-    wire.productUid = productUid;
-    wire.insuranceCompanyCustomerUid = insuranceCompanyCustomerUid;
-    wire.deductible = deductible;
-    wire.claimNumber = claimNumber;
-    wire.estimatedPrice = estimatedPrice;
-    wire.maxPrice = maxPrice;
     return wire;
 }
 
@@ -53,33 +44,19 @@ std::size_t ServiceOrderCreate::hash() const
 
 api::ServiceOrderUpdateRequestSchema ServiceOrderUpdate::toTallyraCore() const
 {
+    const ServiceOrderUpdate& model = *this;
     api::ServiceOrderUpdateRequestSchema wire;
-    wire.customerUid = customerUid;
-    wire.orderProductLineUid = orderProductLineUid;
-    wire.externalSalesOrderNumber = externalSalesOrderNumber;
-    wire.externalServiceNumber = externalServiceNumber;
-    wire.title = title;
-    wire.description = description;
-    if (priority)
-        wire.priority = toTallyraCoreEnum(*priority);
-    wire.estimatedPrice = estimatedPrice;
-    wire.maxPrice = maxPrice;
+    TALLYRA_FIELDS_TO_WIRE(customerUid, orderProductLineUid, externalSalesOrderNumber, externalServiceNumber, title,
+                           description, priority, estimatedPrice, maxPrice, rmaOrderItemUid, serviceJobTypeUids,
+                           coverage, productUid, insuranceCompanyCustomerUid, deductible, claimNumber);
     if (readyAtEstimate && readyAtEstimate->value)
         wire.readyAtEstimate = readyAtEstimate->value->toUtc();
-    wire.rmaOrderItemUid = rmaOrderItemUid;
     if (formValues) {
         QList<api::ServiceOrderFormValueSchema> values;
         for (const ServiceOrderFormValueRequest& value : *formValues)
             values.append(value.toTallyraCore());
         wire.formValues = values;
     }
-    wire.serviceJobTypeUids = serviceJobTypeUids;
-    if (coverage)
-        wire.coverage = toTallyraCoreEnum(*coverage);
-    wire.productUid = productUid;
-    wire.insuranceCompanyCustomerUid = insuranceCompanyCustomerUid;
-    wire.deductible = deductible;
-    wire.claimNumber = claimNumber;
     return wire;
 }
 
@@ -96,20 +73,12 @@ std::size_t ServiceOrderUpdate::hash() const
 
 api::ServiceOrderItemCreateRequestSchema ServiceOrderItemCreate::toTallyraCore() const
 {
+    const ServiceOrderItemCreate& model = *this;
     api::ServiceOrderItemCreateRequestSchema wire;
-    wire.productUid = productUid;
-    wire.serviceOrderItemUid = serviceOrderItemUid;
-    wire.warehouseUid = warehouseUid;
+    TALLYRA_FIELDS_TO_WIRE(productUid, serviceOrderItemUid, warehouseUid, price, discountReasonCode, discountReference,
+                           quantity, serialNumber, removedSerialNumber, note, orderItemReferenceValue);
     if (fromSupplier)
         wire.fromSupplier = true;
-    wire.price = price;
-    wire.discountReasonCode = discountReasonCode;
-    wire.discountReference = discountReference;
-    wire.quantity = quantity;
-    wire.serialNumber = serialNumber;
-    wire.removedSerialNumber = removedSerialNumber;
-    wire.note = note;
-    wire.orderItemReferenceValue = orderItemReferenceValue;
     return wire;
 }
 
@@ -120,16 +89,8 @@ std::size_t ServiceOrderItemCreate::hash() const
                               discountReasonCode, discountReference, note);
 }
 
-api::ServiceOrderItemUpdateRequestSchema ServiceOrderItemUpdate::toTallyraCore() const
-{
-    api::ServiceOrderItemUpdateRequestSchema wire;
-    wire.quantity = quantity;
-    wire.price = price;
-    wire.discountReasonCode = discountReasonCode;
-    wire.discountReference = discountReference;
-    wire.removedSerialNumber = removedSerialNumber;
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderItemUpdate, api::ServiceOrderItemUpdateRequestSchema, quantity, price,
+                      discountReasonCode, discountReference, removedSerialNumber)
 
 std::size_t ServiceOrderItemUpdate::hash() const
 {

@@ -1,4 +1,5 @@
 #include "data/models/service/service_order_search.h"
+#include "data/models/model_fields.h"
 
 #include <type_traits>
 
@@ -101,13 +102,7 @@ std::size_t ServiceOrderSearch::hash() const
         toFinishedDate, claimNumber, externalSalesOrderNumber, externalServiceNumber, productUids);
 }
 
-api::ServiceOrderCountRequestSchema ServiceOrderCountRequest::toTallyraCore() const
-{
-    api::ServiceOrderCountRequestSchema wire;
-    wire.queryKey = queryKey;
-    wire.query = query.toTallyraCore();
-    return wire;
-}
+TALLYRA_MODEL_TO_WIRE(ServiceOrderCountRequest, api::ServiceOrderCountRequestSchema, queryKey, query)
 
 std::size_t ServiceOrderCountRequest::hash() const
 {

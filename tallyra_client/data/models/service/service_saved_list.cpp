@@ -1,5 +1,6 @@
 #include "data/models/service/service_saved_list.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ServiceSavedListCreateRequestSchema.h"
 #include "tallyra_api/gen/ServiceSavedListListResponse.h"
@@ -8,34 +9,14 @@
 
 namespace tallyra {
 
-ServiceSavedList ServiceSavedList::fromTallyraCore(const api::ServiceSavedListResponseSchema& wire)
-{
-    ServiceSavedList l;
-    l.savedListUid = wire.savedListUid;
-    l.name = wire.name;
-    l.position = wire.position;
-    l.sortBy = wire.sortBy;
-    l.sortDirection = toClientEnum(wire.sortDirection);
-    l.filters = wire.filters;
-    l.showAsCard = wire.showAsCard;
-    return l;
-}
-
-std::size_t ServiceSavedList::hash() const
-{
-    return model_hash::fields("ServiceSavedList", savedListUid, name, position, sortBy, sortDirection, filters,
-                              showAsCard);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceSavedList, api::ServiceSavedListResponseSchema, savedListUid, name, position, sortBy,
+                        sortDirection, filters, showAsCard)
 
 api::ServiceSavedListCreateRequestSchema ServiceSavedListCreate::toTallyraCore() const
 {
+    const ServiceSavedListCreate& model = *this;
     api::ServiceSavedListCreateRequestSchema wire;
-    wire.savedListUid = savedListUid;
-    wire.name = name;
-    wire.filters = filters;
-    wire.sortBy = sortBy;
-    wire.sortDirection = toTallyraCoreEnum(sortDirection);
-    wire.position = position;
+    TALLYRA_FIELDS_TO_WIRE(savedListUid, name, filters, sortBy, sortDirection, position);
     wire.showAsCard = false;
     return wire;
 }
@@ -65,14 +46,11 @@ ServiceSavedListUpdate::copyWith(const std::optional<api::ServiceOrderSearchRequ
 
 api::ServiceSavedListUpdateRequestSchema ServiceSavedListUpdate::toTallyraCore() const
 {
+    const ServiceSavedListUpdate& model = *this;
     api::ServiceSavedListUpdateRequestSchema wire;
-    wire.name = name;
-    wire.filters = filters;
-    wire.sortBy = sortBy;
+    TALLYRA_FIELDS_TO_WIRE(name, filters, sortBy, position, showAsCard);
     if (sortDirection && *sortDirection != SortDirectionENUM::unknown)
         wire.sortDirection = toTallyraCoreEnum(*sortDirection);
-    wire.position = position;
-    wire.showAsCard = showAsCard;
     return wire;
 }
 

@@ -1,6 +1,7 @@
 #include "data/models/service/service_settings.h"
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/ExternalWorkshopResponseSchema.h"
 #include "tallyra_api/gen/InsuranceCompanyListResponse.h"
@@ -15,22 +16,14 @@ namespace tallyra {
 
 ServiceSettings ServiceSettings::fromTallyraCore(const api::ServiceSettingsResponseSchema& wire)
 {
-    ServiceSettings s;
-    s.requirePinCodeForService = wire.requirePinCodeForService;
-    s.servicePortalTokenExpiryDays = wire.servicePortalTokenExpiryDays;
-    s.serviceMessagesPaused = wire.serviceMessagesPaused;
-    s.serviceDefaultStartStatusUid = wire.serviceDefaultStartStatusUid.value_or(QString());
-    s.serviceBannerText = wire.serviceBannerText;
-    s.termsText = wire.termsText;
-    s.termsUrl = wire.termsUrl;
-    s.termsAcceptanceRequired = wire.termsAcceptanceRequired;
-    s.shipmentSentToWorkshopStatusUid = wire.shipmentSentToWorkshopStatusUid;
-    s.shipmentReceivedAtWorkshopStatusUid = wire.shipmentReceivedAtWorkshopStatusUid;
-    s.shipmentSentToStoreStatusUid = wire.shipmentSentToStoreStatusUid;
-    s.shipmentReceivedAtStoreStatusUid = wire.shipmentReceivedAtStoreStatusUid;
-    s.shipmentSentToExternalWorkshopStatusUid = wire.shipmentSentToExternalWorkshopStatusUid;
-    s.shipmentReceivedFromExternalWorkshopStatusUid = wire.shipmentReceivedFromExternalWorkshopStatusUid;
-    return s;
+    ServiceSettings model;
+    TALLYRA_FIELDS_FROM_WIRE(requirePinCodeForService, servicePortalTokenExpiryDays, serviceMessagesPaused,
+                             serviceBannerText, termsText, termsUrl, termsAcceptanceRequired,
+                             shipmentSentToWorkshopStatusUid, shipmentReceivedAtWorkshopStatusUid,
+                             shipmentSentToStoreStatusUid, shipmentReceivedAtStoreStatusUid,
+                             shipmentSentToExternalWorkshopStatusUid, shipmentReceivedFromExternalWorkshopStatusUid);
+    model.serviceDefaultStartStatusUid = wire.serviceDefaultStartStatusUid.value_or(QString());
+    return model;
 }
 
 std::size_t ServiceSettings::hash() const
@@ -55,62 +48,27 @@ std::size_t ServiceStoreSettings::hash() const
                               serviceDefaultWarehouseUid, serviceBannerText);
 }
 
-ServiceStore ServiceStore::fromTallyraCore(const api::ServiceStoreResponseSchema& wire)
-{
-    return {wire.storeUid, wire.name, wire.organizationUid, wire.isActive};
-}
-
-std::size_t ServiceStore::hash() const
-{
-    return model_hash::fields("ServiceStore", storeUid, name, organizationUid, isActive);
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceStore, api::ServiceStoreResponseSchema, storeUid, name, organizationUid, isActive)
 
 ServiceStoreListResponse ServiceStoreListResponse::fromTallyraCore(const api::ServiceStoreListResponse& wire)
 {
     return {listFromTallyraCore<ServiceStore>(wire.items)};
 }
 
-ServiceHoliday ServiceHoliday::fromTallyraCore(const api::ServiceHolidayResponseSchema& wire)
-{
-    return {wire.date, wire.countryCode, wire.active};
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceHoliday, api::ServiceHolidayResponseSchema, date, countryCode, active)
 
-std::size_t ServiceHoliday::hash() const { return model_hash::fields("ServiceHoliday", date, countryCode, active); }
+TALLYRA_MODEL_FROM_WIRE(ServiceTemplateVariable, api::ServiceTemplateVariableSchema, key, description, example)
 
-ServiceTemplateVariable ServiceTemplateVariable::fromTallyraCore(const api::ServiceTemplateVariableSchema& wire)
-{
-    return {wire.key, wire.description, wire.example};
-}
+TALLYRA_MODEL_FROM_WIRE(InsuranceCompany, api::InsuranceCompanyResponseSchema, insuranceCompanyUid, name, customerUid,
+                        customerName, deprecated)
 
-std::size_t ServiceTemplateVariable::hash() const
-{
-    return model_hash::fields("ServiceTemplateVariable", key, description, example);
-}
-
-InsuranceCompany InsuranceCompany::fromTallyraCore(const api::InsuranceCompanyResponseSchema& wire)
-{
-    return {wire.insuranceCompanyUid, wire.name, wire.customerUid, wire.customerName, wire.deprecated};
-}
-
-std::size_t InsuranceCompany::hash() const
-{
-    return model_hash::fields("InsuranceCompany", insuranceCompanyUid, name, customerUid, customerName, deprecated);
-}
-
-ServiceExternalWorkshop ServiceExternalWorkshop::fromTallyraCore(const api::ExternalWorkshopResponseSchema& wire)
-{
-    return {wire.externalWorkshopUid, wire.companyName, wire.active};
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceExternalWorkshop, api::ExternalWorkshopResponseSchema, externalWorkshopUid, companyName,
+                        active)
 
 ServiceExternalWorkshop ServiceExternalWorkshop::inactive(const QString& externalWorkshopUid,
                                                           const QString& companyName)
 {
     return {externalWorkshopUid, companyName, false};
-}
-
-std::size_t ServiceExternalWorkshop::hash() const
-{
-    return model_hash::fields("ServiceExternalWorkshop", externalWorkshopUid, companyName, active);
 }
 
 ServiceAssignee ServiceAssignee::fromTallyraCore(const api::ServiceAssigneeResponseSchema& wire)

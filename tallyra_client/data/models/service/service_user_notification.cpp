@@ -1,24 +1,12 @@
 #include "data/models/service/service_user_notification.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ServiceUserNotificationListResponse.h"
 
 namespace tallyra {
 
-ServiceUserNotification ServiceUserNotification::fromTallyraCore(const api::ServiceUserNotificationResponseSchema& wire)
-{
-    ServiceUserNotification n;
-    n.serviceUserNotificationUid = wire.serviceUserNotificationUid;
-    n.type = toClientEnum(wire.type);
-    n.serviceOrderUid = wire.serviceOrderUid;
-    n.serviceEventUid = wire.serviceEventUid;
-    n.serviceShipmentUid = wire.serviceShipmentUid;
-    n.title = wire.title;
-    n.body = wire.body;
-    n.readAt = wire.readAt;
-    n.createdAt = wire.createdAt;
-    return n;
-}
+TALLYRA_MODEL_FROM_WIRE(ServiceUserNotification, api::ServiceUserNotificationResponseSchema, serviceUserNotificationUid,
+                        type, serviceOrderUid, serviceEventUid, serviceShipmentUid, title, body, readAt, createdAt)
 
 ServiceUserNotification ServiceUserNotification::markedRead(const api::DateTime& at) const
 {
@@ -32,12 +20,6 @@ ServiceUserNotification ServiceUserNotification::markedUnread() const
     ServiceUserNotification n = *this;
     n.readAt.reset();
     return n;
-}
-
-std::size_t ServiceUserNotification::hash() const
-{
-    return model_hash::fields("ServiceUserNotification", serviceUserNotificationUid, type, serviceOrderUid,
-                              serviceEventUid, serviceShipmentUid, title, body, readAt, createdAt);
 }
 
 ServiceUserNotificationListResponse

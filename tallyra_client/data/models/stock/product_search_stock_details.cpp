@@ -1,23 +1,12 @@
 #include "data/models/stock/product_search_stock_details.h"
 
-#include "data/models/list_from_tallyra_core.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/ProductSearchStockResponse.h"
 
 namespace tallyra {
 
-ProductSearchStockDetails ProductSearchStockDetails::fromTallyraCore(const api::ProductSearchStockDetailsSchema& wire)
-{
-    return {wire.productUid,         wire.productName,
-            wire.productSku,         listFromTallyraCore<WarehouseStockDetails>(wire.warehouseStockDetails),
-            wire.totalQuantityStock, wire.totalQuantityReserved};
-}
-
-std::size_t ProductSearchStockDetails::hash() const
-{
-    return model_hash::fields("ProductSearchStockDetails", productUid, productName, productSku, warehouseStockDetails,
-                              totalQuantityStock, totalQuantityReserved);
-}
+TALLYRA_MODEL_FROM_WIRE(ProductSearchStockDetails, api::ProductSearchStockDetailsSchema, productUid, productName,
+                        productSku, warehouseStockDetails, totalQuantityStock, totalQuantityReserved)
 
 ProductSearchStockListResponse
 ProductSearchStockListResponse::fromTallyraCore(const api::ProductSearchStockResponse& wire)

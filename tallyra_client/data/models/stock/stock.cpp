@@ -1,5 +1,6 @@
 #include "data/models/stock/stock.h"
 
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/NullableStockResponseSchema.h"
 #include "tallyra_api/gen/StockListResponse.h"
@@ -12,20 +13,10 @@ namespace {
 template <class Wire>
 Stock copyShared(const Wire& wire)
 {
-    Stock s;
-    s.storeUid = wire.storeUid;
-    s.storeName = wire.storeName;
-    s.averageCost = wire.averageCost;
-    s.locationLabel = wire.locationLabel;
-    s.maxStockLevel = wire.maxStockLevel;
-    s.minStockLevel = wire.minStockLevel;
-    s.productUid = wire.productUid;
-    s.productSku = wire.productSku;
-    s.quantityReserved = wire.quantityReserved;
-    s.quantityStock = wire.quantityStock;
-    s.warehouseUid = wire.warehouseUid;
-    s.warehouseName = wire.warehouseName;
-    return s;
+    Stock model;
+    TALLYRA_FIELDS_FROM_WIRE(storeUid, storeName, averageCost, locationLabel, maxStockLevel, minStockLevel, productUid,
+                             productSku, quantityReserved, quantityStock, warehouseUid, warehouseName);
+    return model;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "data/models/stock/stock_log_reference.h"
 
 #include "data/models/list_from_tallyra_core.h"
+#include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
 #include "tallyra_api/gen/StockLogReferenceSchema.h"
 
@@ -27,15 +28,8 @@ std::size_t StockLogSalesOrderReference::hash() const
     return model_hash::fields("StockLogSalesOrderReference", orderNumber, orderUid, storeUid, orderItemUid);
 }
 
-StockLogRmaOrderReference StockLogRmaOrderReference::fromTallyraCore(const api::StockLogRmaOrderReferenceSchema& wire)
-{
-    return {wire.rmaNumber, wire.storeUid, wire.rmaOrderUid, wire.rmaOrderItemUid};
-}
-
-std::size_t StockLogRmaOrderReference::hash() const
-{
-    return model_hash::fields("StockLogRmaOrderReference", rmaNumber, storeUid, rmaOrderUid, rmaOrderItemUid);
-}
+TALLYRA_MODEL_FROM_WIRE(StockLogRmaOrderReference, api::StockLogRmaOrderReferenceSchema, rmaNumber, storeUid,
+                        rmaOrderUid, rmaOrderItemUid)
 
 StockLogStocktakingReference
 StockLogStocktakingReference::fromTallyraCore(const api::StockLogStocktakingReferenceSchema& wire)
@@ -88,16 +82,11 @@ std::size_t StockLogReceivementReference::hash() const
 
 StockLogReference StockLogReference::fromTallyraCore(const api::StockLogReferenceSchema& wire)
 {
-    StockLogReference r;
-    r.salesOrder = optionalFromTallyraCore<StockLogSalesOrderReference>(wire.salesOrder);
-    r.rmaOrder = optionalFromTallyraCore<StockLogRmaOrderReference>(wire.rmaOrder);
-    r.stocktaking = optionalFromTallyraCore<StockLogStocktakingReference>(wire.stocktaking);
-    r.internalPurchaseOrder =
+    StockLogReference model;
+    TALLYRA_FIELDS_FROM_WIRE(salesOrder, rmaOrder, stocktaking, serviceOrder, receivement, responseType);
+    model.internalPurchaseOrder =
         optionalFromTallyraCore<StockLogInternalPurchaseOrderReference>(wire.internalPurchaseOrder);
-    r.serviceOrder = optionalFromTallyraCore<StockLogServiceOrderReference>(wire.serviceOrder);
-    r.receivement = optionalFromTallyraCore<StockLogReceivementReference>(wire.receivement);
-    r.responseType = toClientEnum(wire.responseType);
-    return r;
+    return model;
 }
 
 bool StockLogReference::hasVisibleReference() const

@@ -1,6 +1,6 @@
 #include "data/models/store/store_address.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/StoreAddressListResponse.h"
 
 namespace tallyra {
@@ -17,33 +17,9 @@ QList<StoreAddress> ofType(const QList<StoreAddress>& all, StoreAddressTypeENUM 
 }
 } // namespace
 
-StoreAddress StoreAddress::fromTallyraCore(const api::StoreAddressResponseSchema& wire)
-{
-    StoreAddress a;
-    a.storeAddressUid = wire.storeAddressUid;
-    a.companyName = wire.companyName;
-    a.vatNumber = wire.vatNumber;
-    a.address = wire.address;
-    a.postalCode = wire.postalCode;
-    a.city = wire.city;
-    a.countryCode = wire.countryCode;
-    a.email = wire.email;
-    a.phone = wire.phone;
-    a.type = toClientEnum(wire.type);
-    a.default_ = wire.default_;
-    a.createdBy = wire.createdBy;
-    a.createdAt = wire.createdAt;
-    a.lastModifiedBy = wire.lastModifiedBy;
-    a.lastModifiedAt = wire.lastModifiedAt;
-    return a;
-}
-
-std::size_t StoreAddress::hash() const
-{
-    return model_hash::fields("StoreAddress", storeAddressUid, companyName, vatNumber, address, postalCode, city,
-                              countryCode, email, phone, type, default_, createdBy, createdAt, lastModifiedBy,
-                              lastModifiedAt);
-}
+TALLYRA_MODEL_FROM_WIRE(StoreAddress, api::StoreAddressResponseSchema, storeAddressUid, companyName, vatNumber, address,
+                        postalCode, city, countryCode, email, phone, type, default_, createdBy, createdAt,
+                        lastModifiedBy, lastModifiedAt)
 
 StoreAddressListResponse StoreAddressListResponse::fromTallyraCore(const api::StoreAddressListResponse& wire)
 {

@@ -1,19 +1,12 @@
 #include "data/models/warehouse/warehouse.h"
 
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/WarehouseListResponse.h"
 
 namespace tallyra {
 
-Warehouse Warehouse::fromTallyraCore(const api::WarehouseResponseSchema& wire)
-{
-    return {wire.createdAt, wire.externalId, wire.lastModifiedAt, wire.name, wire.warehouseUid};
-}
-
-std::size_t Warehouse::hash() const
-{
-    return model_hash::fields("Warehouse", createdAt, externalId, lastModifiedAt, name, warehouseUid);
-}
+TALLYRA_MODEL_FROM_WIRE(Warehouse, api::WarehouseResponseSchema, createdAt, externalId, lastModifiedAt, name,
+                        warehouseUid)
 
 WarehouseListResponse WarehouseListResponse::fromTallyraCore(const api::WarehouseListResponse& wire)
 {

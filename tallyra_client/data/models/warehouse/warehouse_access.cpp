@@ -1,24 +1,15 @@
 #include "data/models/warehouse/warehouse_access.h"
 
 #include "app/device/device_manager.h"
-#include "data/models/model_hash.h"
+#include "data/models/model_fields.h"
 #include "tallyra_api/gen/MyWarehouseAccessListResponse.h"
 
 namespace tallyra {
 
-WarehouseAccess WarehouseAccess::fromTallyraCore(const api::MyWarehouseAccessResponseSchema& wire)
-{
-    return {toClientEnum(wire.role), wire.storeUid,      wire.storeName,
-            wire.warehouseUid,       wire.warehouseName, wire.warehouseAccessUid};
-}
+TALLYRA_MODEL_FROM_WIRE(WarehouseAccess, api::MyWarehouseAccessResponseSchema, role, storeUid, storeName, warehouseUid,
+                        warehouseName, warehouseAccessUid)
 
 bool WarehouseAccess::isLocalWarehouse() const { return storeUid == DeviceManager::instance().storeUid(); }
-
-std::size_t WarehouseAccess::hash() const
-{
-    return model_hash::fields("WarehouseAccess", role, storeUid, storeName, warehouseUid, warehouseName,
-                              warehouseAccessUid);
-}
 
 WarehouseAccessListResponse WarehouseAccessListResponse::fromTallyraCore(const api::MyWarehouseAccessListResponse& wire)
 {
