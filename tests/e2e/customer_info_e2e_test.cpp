@@ -47,7 +47,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;

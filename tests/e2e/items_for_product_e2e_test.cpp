@@ -41,7 +41,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;

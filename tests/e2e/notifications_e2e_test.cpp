@@ -33,7 +33,7 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/notification_list_item_body.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;

@@ -29,7 +29,7 @@
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;

@@ -39,7 +39,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
