@@ -32,7 +32,7 @@
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
-#include "widgets/list/notification_list_item_body.h"
+#include "widgets/notifications/notification_list_item_body.h"
 #include "widgets/tabs.h"
 
 using namespace tallyra;
