@@ -10,6 +10,7 @@
 #include "app/api_clients.h"
 #include "app/device/device_manager.h"
 #include "app/network/network_manager.h"
+#include "core/state/app_root.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_public_api.h"
@@ -26,7 +27,7 @@ inline void linkPcToStandin(const QString& backendUrl)
 {
     NetworkManager network([] { return std::make_unique<AlwaysReachable>(); },
                            [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
-    NetworkManager::setInstance(&network);
+    AppRoot::self().replace<NetworkManager>(&network);
     test::runTask(network.init());
     auto device = std::shared_ptr<DeviceManager>(&DeviceManager::instance(), [](DeviceManager*) {});
     test::runTask(device->init());
@@ -49,7 +50,7 @@ inline void linkPcToStandin(const QString& backendUrl)
     tokens.deviceToken = answer.token;
     tokens.deviceRefreshToken = answer.refreshToken;
     test::runTask(device->saveCurrentOnboardingData(tokens));
-    NetworkManager::setInstance(nullptr);
+    AppRoot::self().replace<NetworkManager>(nullptr);
 }
 
 } // namespace tallyra::bench

@@ -20,6 +20,7 @@
 #endif
 
 #include "bench_smoke.h"
+#include "core/state/app_root.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -307,12 +308,12 @@ int main(int argc, char** argv)
     test::runTask(context.device().setDeviceInfo(info));
     SlowedClock slowed(PAYBENCH_SLOWDOWN);
     if (PAYBENCH_SLOWDOWN > 1)
-        Clock::setInstance(&slowed);
+        AppRoot::self().replace<Clock>(&slowed);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Clock::setInstance(nullptr);
+    AppRoot::self().replace<Clock>(nullptr);
     (void)smoke;
     return 0;
 }

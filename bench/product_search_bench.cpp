@@ -30,6 +30,7 @@
 #include "bench_smoke.h"
 #include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
@@ -111,8 +112,8 @@ struct SearchBench {
 
     SearchBench()
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         harness = std::make_unique<test::ClientHarness>();
         harness->linkDemoDevice();
         DeviceInfo info;
@@ -137,8 +138,8 @@ struct SearchBench {
     {
         window.reset();
         harness.reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     void open(const ProductRepository& through)
     {

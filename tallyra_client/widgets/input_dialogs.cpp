@@ -23,7 +23,7 @@
 #include "widgets/date_field.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {

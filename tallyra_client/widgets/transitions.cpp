@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "core/state/app_root.h"
 #include "core/theme/app_theme.h"
 #include "widgets/styled_text.h"
 #include "widgets/tween.h"
@@ -381,23 +382,15 @@ public:
     }
 };
 
-BottomInsetSource*& installedBottomInset()
-{
-    static BottomInsetSource* installed = nullptr;
-    return installed;
-}
-
 } // namespace
 
-BottomInsetSource& BottomInsetSource::instance()
+BottomInsetSource& BottomInsetSource::instance() { return AppRoot::self().part<BottomInsetSource>(); }
+
+BottomInsetSource& BottomInsetSource::rootDefault()
 {
-    if (BottomInsetSource* installed = installedBottomInset())
-        return *installed;
     static InputMethodBottomInset* system = new InputMethodBottomInset(); // lives until the process ends
     return *system;
 }
-
-void BottomInsetSource::setInstance(BottomInsetSource* source) { installedBottomInset() = source; }
 
 double BottomInsetSource::bottomInset() const
 {

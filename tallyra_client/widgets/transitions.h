@@ -144,10 +144,16 @@ private:
 class BottomInsetSource : public QObject {
     Q_OBJECT
 public:
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<BottomInsetSource>, nullptr gives the process's own back.
     static BottomInsetSource& instance();
-    // Installs a source (nullptr restores the input method's).
-    static void setInstance(BottomInsetSource* source);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static BottomInsetSource& rootDefault();
+
+public:
     virtual double bottomInset() const;
 
 Q_SIGNALS:

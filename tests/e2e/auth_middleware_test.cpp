@@ -3,6 +3,7 @@
 #include "app/api_clients.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -26,8 +27,8 @@ class AuthMiddlewares : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         setUnexpectedErrorHandler([this](std::exception_ptr, const QString& where) { reports.append(where); });
         setNamedLogSink([this](const QString& name, const QString& line) { logs.append(name + u'|' + line); });
     }
@@ -35,8 +36,8 @@ protected:
     {
         setNamedLogSink({});
         setUnexpectedErrorHandler({});
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     int renewals() { return h.standin().count("POST", "/device/token"); }
@@ -265,7 +266,7 @@ TEST_F(AuthMiddlewares, OfflineWatchRefusesEveryClientAtOnce)
             return std::make_unique<Down>();
         },
         [] { return QList<ConnectivityResult>{}; });
-    NetworkManager::setInstance(offline.get());
+    AppRoot::self().replace<NetworkManager>(offline.get());
     runTask(offline->init());
     QObject::connect(offline.get(), &NetworkManager::failedHttpRequest, [&] { ++refusals; });
     const int before = int(h.standin().received().size());
@@ -276,5 +277,5 @@ TEST_F(AuthMiddlewares, OfflineWatchRefusesEveryClientAtOnce)
     tallyra::test::pumpEvents(20);
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(int(h.standin().received().size()), before);
-    NetworkManager::setInstance(&h.network());
+    AppRoot::self().replace<NetworkManager>(&h.network());
 }

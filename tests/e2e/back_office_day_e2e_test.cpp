@@ -20,6 +20,7 @@
 #include "backoffice/rma_orders/create_rma_order/cubit/create_rma_order_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/campaign/campaign_requests.h"
@@ -89,9 +90,9 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        SerialnumberInputService::setInstance(&serials);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
         at(9, 0);
         h.linkDemoDevice();
         TallyraUser kari;
@@ -119,9 +120,9 @@ protected:
         for (auto& c : closers)
             c();
         test::settle();
-        SerialnumberInputService::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     void at(int hour, int minute)

@@ -10,6 +10,7 @@
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_dialog.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/customer_group/customer_group.h"
@@ -46,8 +47,8 @@ class CampaignRulesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -71,8 +72,8 @@ protected:
         GlobalBanner::reset();
         if (campaign)
             campaign->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     template <class T = QWidget>

@@ -13,6 +13,7 @@
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -68,8 +69,8 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice(QStringLiteral("OFFICE01"));
         TallyraUser kari;
         kari.username = "1001";
@@ -86,8 +87,8 @@ protected:
         test::pumpEvents(20);
         if (cubit)
             cubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     nlohmann::ordered_json stored()
     {

@@ -9,6 +9,7 @@
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -48,8 +49,8 @@ class CreatePurchaseOrderEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -72,8 +73,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     // The requested products of the demo's first waiting order: the bottle and the Garmin.

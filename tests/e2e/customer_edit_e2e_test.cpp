@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/accounting/accounting_configs_full_customer_response.h"
@@ -28,8 +29,8 @@ class CustomerEditEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser ola;
         ola.username = "1002";
@@ -43,8 +44,8 @@ protected:
     {
         if (cubit)
             cubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     void readDevice(bool companyRegister)

@@ -6,6 +6,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/ui/focus_node.h"
@@ -46,7 +47,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -62,8 +63,8 @@ protected:
     {
         // The texts are checked in English, whatever an earlier test left.
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -99,8 +100,8 @@ protected:
         openerSet<CustomerServiceOrdersOpeners>().makeTable = workshopTable;
         openerSet<OrderSearchEnvironment>() = {};
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     CustomerFeatureContext feature()

@@ -2,6 +2,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/consent/consent.h"
@@ -25,8 +26,8 @@ class CustomerRepositoriesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         setNamedLogSink([this](const QString& name, const QString& line) { logs.append(name + u'|' + line); });
         h.linkDemoDevice();
         // Ola Hansen of Storgata; the user client signs him in on its first call.
@@ -41,8 +42,8 @@ protected:
     void TearDown() override
     {
         setNamedLogSink({});
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     QStringList namesOf(const CustomerListResponse& page)

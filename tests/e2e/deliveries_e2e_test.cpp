@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
@@ -42,8 +43,8 @@ class DeliveriesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -53,8 +54,8 @@ protected:
     }
     void TearDown() override
     {
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     // An order of the till (complete unless told) with a line (a helmet unless told) on each of
     // the shipments.

@@ -5,6 +5,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -51,7 +52,7 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
 {
     ScopedVirtualClock vc;
     TokenRefreshNotifier notifier;
-    TokenRefreshNotifier::setInstance(&notifier);
+    AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
     ClientHarness h;
     auto& api = h.api();
     EXPECT_TRUE(h.backendUrl().endsWith("/vx"));
@@ -110,7 +111,7 @@ TEST(DeviceEndToEnd, LinkReadContextSignInAndRenewUnnoticed)
         EXPECT_EQ(exceptionMessage(std::current_exception()), "Fel användarkod eller PIN-kod");
     }
     LocalizationScope::instance().setAppLanguageCode("en");
-    TokenRefreshNotifier::setInstance(nullptr);
+    AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
 }
 
 TEST(DeviceEndToEnd, OfflineFailsAtOnceAndTheWatchFollowsTheBackend)

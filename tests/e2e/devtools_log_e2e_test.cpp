@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "devtools/cubit/devtools_cubit.h"
@@ -44,13 +45,13 @@ QStringList everyCopyOf(const HTTPLogEntry& entry)
 struct InstalledDevtoolsLog {
     InstalledDevtoolsLog(HTTPLogExcludeRepository& rules, HTTPLogRepository& log)
     {
-        HTTPLogExcludeRepository::setInstance(&rules);
-        HTTPLogRepository::setInstance(&log);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(&rules);
+        AppRoot::self().replace<HTTPLogRepository>(&log);
     }
     ~InstalledDevtoolsLog()
     {
-        HTTPLogRepository::setInstance(nullptr);
-        HTTPLogExcludeRepository::setInstance(nullptr);
+        AppRoot::self().replace<HTTPLogRepository>(nullptr);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(nullptr);
     }
 };
 
@@ -61,13 +62,13 @@ protected:
         // The address the clients call, as start-up gives it to the log.
         log.setBaseUrl(QStringLiteral("http://localhost:%1").arg(h.port()));
         log.setApiSpecLoader(&loadApiOperationLookup);
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
     }
     void TearDown() override
     {
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     ScopedVirtualClock vc;

@@ -7,6 +7,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -52,8 +53,8 @@ protected:
         // The texts are checked in English, whatever an earlier test left.
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -85,8 +86,8 @@ protected:
         test::pumpEvents(20);
         openerSet<OrderSearchEnvironment>() = {};
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     TokenRefreshNotifier notifier;

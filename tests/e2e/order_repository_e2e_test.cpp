@@ -6,6 +6,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/files/base64_encoded_file.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
@@ -48,8 +49,8 @@ class OrderRepositoryEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         // Kari Nordmann of Storgata; the user client signs her in on its first call.
         TallyraUser kari;
@@ -62,8 +63,8 @@ protected:
     }
     void TearDown() override
     {
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     // What the demo till says is its open order.

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
@@ -66,8 +67,8 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser ola;
         ola.username = "1002";
@@ -87,8 +88,8 @@ protected:
         delete view;
         if (cubit)
             cubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
         KeyRouterTest::TearDown();
     }
 

@@ -8,6 +8,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/ui/focus_node.h"
@@ -28,7 +29,7 @@
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -41,8 +42,8 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
         TallyraUser kari;
@@ -63,8 +64,8 @@ protected:
         test::pumpEvents(20);
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         AppRoot::self().replace<ProductInfoPageBuilders>(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ProductInfoDialogArgs args()
     {

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -48,8 +49,8 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         DeviceInfo info;
         info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
@@ -72,8 +73,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
         KeyRouterTest::TearDown();
     }
 

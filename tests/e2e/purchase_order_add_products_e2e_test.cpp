@@ -13,6 +13,7 @@
 #include "backoffice/purchase_orders/open/magic_paste/magic_paste_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -55,8 +56,8 @@ class PurchaseOrderAddProductsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -88,8 +89,8 @@ protected:
         cubit->close();
         test::settle();
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     PurchaseOrderAddProducts steps()
     {

@@ -8,6 +8,7 @@
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/files/download_file.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -45,8 +46,8 @@ class PurchaseOrderOpenEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -66,8 +67,8 @@ protected:
         if (cubit)
             cubit->close();
         test::settle();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     const api::Json& storedOrder()

@@ -8,6 +8,7 @@
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -50,10 +51,10 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         // The receiving dialog's own serial number prompt answers, typed into by keys.
-        SerialnumberInputService::setInstance(&serials);
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -83,9 +84,9 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::settle();
         GlobalBanner::reset();
-        SerialnumberInputService::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     void open(ReceivementModeENUM mode)

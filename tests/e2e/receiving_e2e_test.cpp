@@ -4,6 +4,7 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
@@ -34,9 +35,9 @@ class ReceivingEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        SerialnumberInputService::setInstance(&serials);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
         serials.registerHandler(&serialHandler);
         QObject::connect(
             &serials, &SerialnumberInputService::inputRequested, &serialHandler, [this](const SerialnumberRequest& r) {
@@ -65,9 +66,9 @@ protected:
             cubit->close();
         test::settle();
         serials.unregisterHandler(&serialHandler);
-        SerialnumberInputService::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     PurchaseOrderReceivementRepositories repositories()

@@ -7,6 +7,7 @@
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_cubit.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
@@ -37,9 +38,9 @@ class ReceivingFollowUpEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        SerialnumberInputService::setInstance(&serials);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -65,9 +66,9 @@ protected:
         if (receiving)
             receiving->close();
         test::settle();
-        SerialnumberInputService::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     // A customer order of Storgata with helmet lines waiting on the purchase order's helmet line.

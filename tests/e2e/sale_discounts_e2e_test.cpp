@@ -9,6 +9,7 @@
 #include "app/main/area_setup.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
@@ -58,8 +59,8 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         h.linkDemoDevice();
         TallyraUser kari;
@@ -91,8 +92,8 @@ protected:
         GlobalBanner::reset();
         sale->close();
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     const Order& order() const { return *sale->state().order.data; }

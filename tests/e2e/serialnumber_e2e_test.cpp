@@ -5,6 +5,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
@@ -43,9 +44,9 @@ class SerialnumberEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        SerialnumberInputService::setInstance(&service);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<SerialnumberInputService>(&service);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -68,9 +69,9 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        SerialnumberInputService::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     GlobalTextFieldWidget* field(const QString& name) const
     {

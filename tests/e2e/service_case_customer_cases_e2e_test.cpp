@@ -6,6 +6,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -56,9 +57,9 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         h.linkDemoDevice();
         TallyraUser user;
         user.username = QStringLiteral("1001");
@@ -82,9 +83,9 @@ protected:
         test::pumpEvents(20);
         openerSet<ServiceOrderCaseOpeners>().openCaseDialog = previousOpener;
         GlobalBanner::reset();
-        ServiceOrderCaseStack::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceOrderCaseRepositories caseRepositories()
     {

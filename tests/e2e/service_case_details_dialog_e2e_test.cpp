@@ -11,6 +11,7 @@
 #include "app/user/user_manager.h"
 #include "core/enums/service_enums.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -63,9 +64,9 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         h.linkDemoDevice();
         // The tenant's zone and currency come with the device context.
         test::runTask(
@@ -88,9 +89,9 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         GlobalBanner::reset();
-        ServiceOrderCaseStack::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     // The case dialog, then its options' "Details".
     ServiceOrderCaseDetailsDialog* openDetails()

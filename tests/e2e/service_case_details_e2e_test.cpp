@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
@@ -28,8 +29,8 @@ class ServiceCaseDetailsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         // Ola Hansen of Storgata.
         user.username = QStringLiteral("1002");
@@ -69,8 +70,8 @@ protected:
             details->close();
         if (caseCubit)
             caseCubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     const api::Json& caseRow() { return *h.standin().store().table(QStringLiteral("serviceOrders")).find(kEditedCase); }
     QList<QJsonObject> updatesSent()

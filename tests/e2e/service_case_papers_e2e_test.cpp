@@ -11,6 +11,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -63,8 +64,8 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         // The device's tenant (its language picks the e-mail text).
         test::runTask(h.device().setDeviceInfo(test::runTask(repositories.deviceRepository().getDeviceInformation())));
@@ -94,8 +95,8 @@ protected:
         GlobalBanner::reset();
         if (caseCubit)
             caseCubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     standin::Table& table(const char* name) { return h.standin().store().table(QString::fromLatin1(name)); }
     QList<api::Json> caseAssets()

@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/async_data.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -66,8 +67,8 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         registerProductSearchOpeners(openers, [this] { return &repositories; });
         AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         h.linkDemoDevice();
@@ -83,7 +84,7 @@ protected:
         user.storeUid = QStringLiteral("store-demo-1");
         users.setUser(user);
         KeyRouter::instance().install();
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         window.resize(1280, 720);
         test::showActive(&window);
         GlobalBanner::init(&window);
@@ -94,10 +95,10 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(50);
         GlobalBanner::reset();
-        ServiceOrderCaseStack::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceOrderCaseDialog* openCase()
     {

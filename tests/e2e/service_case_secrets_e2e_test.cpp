@@ -9,6 +9,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -54,13 +55,13 @@ const QString kSecretsE2eWrongPin = QStringLiteral("8642");
 struct SecretsE2eLog {
     SecretsE2eLog(HTTPLogExcludeRepository& rules, HTTPLogRepository& log)
     {
-        HTTPLogExcludeRepository::setInstance(&rules);
-        HTTPLogRepository::setInstance(&log);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(&rules);
+        AppRoot::self().replace<HTTPLogRepository>(&log);
     }
     ~SecretsE2eLog()
     {
-        HTTPLogRepository::setInstance(nullptr);
-        HTTPLogExcludeRepository::setInstance(nullptr);
+        AppRoot::self().replace<HTTPLogRepository>(nullptr);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(nullptr);
     }
 };
 
@@ -70,8 +71,8 @@ protected:
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         log.setBaseUrl(QStringLiteral("http://localhost:%1").arg(h.port()));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         // Ola Hansen, PIN 2345.
         user.username = QStringLiteral("1002");
@@ -96,8 +97,8 @@ protected:
         delete box;
         if (caseCubit)
             caseCubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     // Both clocks on together: the client's virtual one and the stand-in's.
     void advance(qint64 ms)
@@ -294,7 +295,7 @@ TEST_F(ServiceCaseSecretsEndToEnd,
        InTheCaseTheBoxStandsUnderThePartsWhileTheCaseHoldsSecretsAndInTheRailWhenItHoldsNone)
 {
     ServiceOrderCaseStack stack;
-    ServiceOrderCaseStack::setInstance(&stack);
+    AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
     GlobalBanner::init(&window);
     window.resize(1280, 800);
     test::settleLayouts();
@@ -374,5 +375,5 @@ TEST_F(ServiceCaseSecretsEndToEnd,
     DialogHost::of(&window)->closeAll();
     test::pumpEvents(20);
     GlobalBanner::reset();
-    ServiceOrderCaseStack::setInstance(nullptr);
+    AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
 }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
@@ -36,8 +37,8 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         user.username = QStringLiteral("1001");
         user.password = QStringLiteral("demo1001");
@@ -56,8 +57,8 @@ protected:
             moveCubit->close();
         for (auto& c : cases)
             c->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     std::shared_ptr<ServiceOrderCaseCubit> openCase(const QString& uid)
     {

@@ -11,6 +11,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -48,8 +49,8 @@ class ServiceIntakeDialogEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
         h.linkDemoDevice();
@@ -101,8 +102,8 @@ protected:
         openerSet<ServiceOrderIntakeOpeners>().environment = {};
         openerSet<ServiceOrderCaseOpeners>().openCaseDialog = {};
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceOrderIntakeDialog* dialog() const { return window.findChild<ServiceOrderIntakeDialog*>(); }
     QList<api::Json> casesTitled(const QString& title)

@@ -14,6 +14,7 @@
 #include "app/user/user_manager.h"
 #include "core/enums/service_enums.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -61,8 +62,8 @@ class ServiceIntakeFormFieldsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
         h.linkDemoDevice();
@@ -90,8 +91,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::settle();
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     std::shared_ptr<ServiceOrderIntakeCubit> pickedBike()
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
@@ -26,8 +27,8 @@ protected:
     {
         // Monday 5 January 2026 on both sides.
         h.standin().setClock(QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         kari.username = "1001";
         kari.password = "demo1001";
@@ -40,8 +41,8 @@ protected:
     }
     void TearDown() override
     {
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     std::shared_ptr<ServiceOrderIntakeCubit> made()
     {

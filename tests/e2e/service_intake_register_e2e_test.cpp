@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -40,13 +41,13 @@ constexpr int kRegisterE2eTimeoutMs = 1500;
 struct RegisterE2eLog {
     RegisterE2eLog(HTTPLogExcludeRepository& rules, HTTPLogRepository& log)
     {
-        HTTPLogExcludeRepository::setInstance(&rules);
-        HTTPLogRepository::setInstance(&log);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(&rules);
+        AppRoot::self().replace<HTTPLogRepository>(&log);
     }
     ~RegisterE2eLog()
     {
-        HTTPLogRepository::setInstance(nullptr);
-        HTTPLogExcludeRepository::setInstance(nullptr);
+        AppRoot::self().replace<HTTPLogRepository>(nullptr);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(nullptr);
     }
 };
 
@@ -64,8 +65,8 @@ protected:
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         log.setBaseUrl(QStringLiteral("http://localhost:%1").arg(h.port()));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         ASSERT_NE(proxy.listen(), 0);
         h.pointAt(proxy.backendUrl());
@@ -80,8 +81,8 @@ protected:
     }
     void TearDown() override
     {
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     std::shared_ptr<ServiceOrderIntakeCubit> made()
     {

@@ -6,6 +6,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
 #include "features/filter/filter_list_items.h"
@@ -58,9 +59,9 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         h.linkDemoDevice();
         h.standin().setClock(kFilterMorning);
         new QVBoxLayout(&window);
@@ -75,9 +76,9 @@ protected:
         test::pumpEvents(20);
         delete page;
         GlobalBanner::reset();
-        ServiceOrderCaseStack::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     void showPage()
     {

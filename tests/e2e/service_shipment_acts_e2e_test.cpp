@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/service/service_shipment.h"
 #include "data/models/tallyra_user.h"
@@ -37,8 +38,8 @@ protected:
     explicit ServiceShipmentActsEndToEnd(ClientHarness::Options options) : h(options) {}
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         kari.username = "1001";
         kari.password = "demo1001";
@@ -59,8 +60,8 @@ protected:
         if (external)
             external->close();
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceRepository repository() { return ServiceRepository(h.api().coreApi); }
     standin::Json row(const char* table, const QString& uid)

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/service/service_shipment.h"
 #include "data/models/tallyra_user.h"
@@ -28,8 +29,8 @@ class ServiceShipmentsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         kari.username = "1001";
         kari.password = "demo1001";
@@ -44,8 +45,8 @@ protected:
     {
         if (box)
             box->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceRepository repository() { return ServiceRepository(h.api().coreApi); }
     standin::Json row(const char* table, const QString& uid)

@@ -10,6 +10,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/service/service_shipment_customer_message.h"
 #include "data/models/tenant_user.h"
@@ -62,8 +63,8 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         kari.username = "1001";
         kari.password = "demo1001";
@@ -88,8 +89,8 @@ protected:
         test::pumpEvents(20);
         GlobalBanner::reset();
         openerSet<ServiceShipmentActRepositories>() = {};
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceRepository repository() { return ServiceRepository(h.api().coreApi); }
     void open(const TallyraUser& user, ServiceShipmentsViewENUM view, std::optional<QString> boxUid)

@@ -8,6 +8,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
@@ -55,8 +56,8 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         kari.username = "1001";
         kari.password = "demo1001";
@@ -77,8 +78,8 @@ protected:
         delete page;
         test::pumpEvents(20);
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceRepository repository() { return ServiceRepository(h.api().coreApi); }
     void open(ServiceShipmentsOpenRequestPtr request)

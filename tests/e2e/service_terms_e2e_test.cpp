@@ -12,6 +12,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -52,13 +53,13 @@ const QString kCaseUid = QStringLiteral("service-case-detail-2");
 struct InstalledTermsLog {
     InstalledTermsLog(HTTPLogExcludeRepository& rules, HTTPLogRepository& log)
     {
-        HTTPLogExcludeRepository::setInstance(&rules);
-        HTTPLogRepository::setInstance(&log);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(&rules);
+        AppRoot::self().replace<HTTPLogRepository>(&log);
     }
     ~InstalledTermsLog()
     {
-        HTTPLogRepository::setInstance(nullptr);
-        HTTPLogExcludeRepository::setInstance(nullptr);
+        AppRoot::self().replace<HTTPLogRepository>(nullptr);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(nullptr);
     }
 };
 
@@ -81,8 +82,8 @@ class ServiceTermsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         kari.username = "1001";
         kari.password = "demo1001";
@@ -108,8 +109,8 @@ protected:
         GlobalBanner::reset();
         if (caseCubit)
             caseCubit->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
     ServiceRepository repository() { return ServiceRepository(h.api().coreApi); }
     standin::Json caseRow() { return *h.standin().store().table("serviceOrders").find(kCaseUid); }

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
@@ -42,8 +43,8 @@ protected:
     void SetUp() override
     {
         KeyRouterTest::SetUp();
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice(QStringLiteral("TOUCH001"));
         DeviceInfo info;
         info.tenantInfo.tenantUid = QStringLiteral("tenant-demo");
@@ -91,8 +92,8 @@ protected:
         if (quickSale)
             quickSale->close();
         search->close();
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
         KeyRouterTest::TearDown();
     }
     QList<GlobalWrapItem*> tiles() const

@@ -22,6 +22,7 @@
 #include "backoffice/rma_orders/rma_order_open/add_product/add_product_form/cubit/rma_order_add_product_form_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
@@ -200,8 +201,8 @@ protected:
     {
         // No workshop offer after a payment: an app run before this test may have left its opener.
         openerSet<ServiceHandOutOpeners>().makeSettlementBlock = {};
-        TokenRefreshNotifier::setInstance(&notifier);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
         h.linkDemoDevice();
         TallyraUser kari;
         kari.username = "1001";
@@ -241,9 +242,9 @@ protected:
         if (parts)
             parts->close();
         test::settle();
-        SerialnumberInputService::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
 
     // How many requests of the operation reached the stand-in.
@@ -530,7 +531,7 @@ protected:
 
     void receivingOnce(Fault fault)
     {
-        SerialnumberInputService::setInstance(&serials);
+        AppRoot::self().replace<SerialnumberInputService>(&serials);
         h.standin()
             .store()
             .table(QStringLiteral("purchaseOrders"))

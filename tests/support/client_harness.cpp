@@ -1,4 +1,5 @@
 #include "support/client_harness.h"
+#include "core/state/app_root.h"
 
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -39,7 +40,7 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
     std::shared_ptr<DeviceStorage> storage = m_storage;
     m_device = std::shared_ptr<DeviceManager>(new DeviceManager(m_storage.get(), BuildStageENUM::beta),
                                               [storage](DeviceManager* device) { delete device; });
-    DeviceManager::setInstance(m_device.get());
+    AppRoot::self().replace<DeviceManager>(m_device.get());
     runTask(m_device->init());
 
     if (m_options.probeBackend) {
@@ -49,7 +50,7 @@ ClientHarness::ClientHarness(Options options) : m_options(options)
             std::make_unique<NetworkManager>([] { return std::make_unique<AlwaysReachable>(); },
                                              [] { return QList<ConnectivityResult>{ConnectivityResult::ethernet}; });
     }
-    NetworkManager::setInstance(m_network.get());
+    AppRoot::self().replace<NetworkManager>(m_network.get());
 
     if (m_standin)
         pointAt(backendUrl());
@@ -64,8 +65,8 @@ ClientHarness::~ClientHarness()
 {
     // The device context set the local calendar to the tenant's zone.
     setLocalTimeZone(QTimeZone());
-    NetworkManager::setInstance(nullptr);
-    DeviceManager::setInstance(nullptr);
+    AppRoot::self().replace<NetworkManager>(nullptr);
+    AppRoot::self().replace<DeviceManager>(nullptr);
 }
 
 QString ClientHarness::backendUrl() const { return QStringLiteral("http://localhost:%1/vx").arg(m_port); }

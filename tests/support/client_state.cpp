@@ -6,7 +6,6 @@
 
 #include "core/keyboard/scan_detector.h"
 #include "core/state/app_root.h"
-#include "core/state/installed_instance.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
@@ -19,26 +18,19 @@ namespace {
 
 QString pointerText(const void* p) { return QStringLiteral("0x%1").arg(quintptr(p), 0, 16); }
 
-QString slotClass(const char* signature)
-{
-    const QString text = QString::fromLatin1(signature);
-    const qsizetype at = text.indexOf(QStringLiteral("T = "));
-    return at < 0 ? text : text.mid(at + 4).chopped(1);
-}
-
 const bool kClientStatesAdded = [] {
     addGlobalState({"the colour theme", "ScopedTheme or KeptTheme (support/scoped_theme.h)", [] {
                         const RetailThemeSetting setting = ThemeManager::instance().setting();
                         return GlobalStateSnapshot{toString(setting), toString(setting),
                                                    [setting] { ThemeManager::instance().apply(setting); }};
                     }});
-    addGlobalState({"the app clock", "Clock::setInstance(nullptr) in the fixture's tear-down", [] {
+    addGlobalState({"the app clock", "AppRoot::self().replace<Clock>(nullptr) in the fixture's tear-down", [] {
                         Clock* installed = &Clock::instance();
                         const QString text = dynamic_cast<RealClock*>(installed)
                             ? QStringLiteral("the real clock")
                             : QStringLiteral("a clock at ") + pointerText(installed);
                         return GlobalStateSnapshot{text, text, [installed] {
-                                                       Clock::setInstance(
+                                                       AppRoot::self().replace<Clock>(
                                                            dynamic_cast<RealClock*>(installed) ? nullptr : installed);
                                                    }};
                     }});
@@ -74,31 +66,8 @@ const bool kClientStatesAdded = [] {
                                                            detector.addSuppressor();
                                                    }};
                     }});
-    addGlobalState({"the installed process-wide objects", "setInstance(nullptr) in the fixture's tear-down", [] {
-                        QStringList installed;
-                        QList<std::pair<InstalledSlot, void*>> held;
-                        for (const InstalledSlot& slot : installedSlots()) {
-                            void* object = slot.get();
-                            held.append({slot, object});
-                            if (object)
-                                installed.append(slotClass(slot.type) + QStringLiteral(" at ") + pointerText(object));
-                        }
-                        const QString text =
-                            installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", "));
-                        return GlobalStateSnapshot{text, text, [held] {
-                                                       // Slots first used during the test were empty before it.
-                                                       for (const InstalledSlot& slot : installedSlots()) {
-                                                           void* before = nullptr;
-                                                           for (const auto& [known, object] : held) {
-                                                               if (known.get == slot.get)
-                                                                   before = object;
-                                                           }
-                                                           slot.set(before);
-                                                       }
-                                                   }};
-                    }});
     addGlobalState(
-        {"the opener sets given to the root", "ScopedOpeners, or replace(nullptr) in the tear-down", [] {
+        {"the parts given to the root", "ScopedPart, or AppRoot::self().replace<T>(nullptr) in the tear-down", [] {
              const std::unordered_map<std::type_index, void*> given = AppRoot::self().givenParts();
              QStringList names;
              for (const auto& [type, object] : given)

@@ -6,6 +6,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/date_utils.h"
@@ -24,17 +25,17 @@ public:
         o.appVersion = QStringLiteral("2.0.0");
         m_storage = std::make_unique<DeviceStorage>(o);
         m_device = std::make_shared<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
-        DeviceManager::setInstance(m_device.get());
-        UserManager::setInstance(&m_user);
-        TokenRefreshNotifier::setInstance(&m_notifier);
+        AppRoot::self().replace<DeviceManager>(m_device.get());
+        AppRoot::self().replace<UserManager>(&m_user);
+        AppRoot::self().replace<TokenRefreshNotifier>(&m_notifier);
         m_notifier.init();
         runTask(m_device->init());
     }
     ~TestDeviceContext()
     {
-        TokenRefreshNotifier::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        DeviceManager::setInstance(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<DeviceManager>(nullptr);
         AppSizesScaler::instance().setTouchMode(false);
         setLocalTimeZone(QTimeZone());
     }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/device/device_manager.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
@@ -78,7 +79,7 @@ class OrderReceiptContext {
 public:
     explicit OrderReceiptContext(QList<BasicPrinter> printers = {kReceiptPrinter})
     {
-        Clock::setInstance(&clock);
+        AppRoot::self().replace<Clock>(&clock);
         DeviceInfo info;
         info.tenantInfo.tenantUid = kReceiptTenant;
         info.tenantInfo.name = QStringLiteral("Sykkelbutikken");
@@ -88,7 +89,7 @@ public:
         info.currencyDenominations = {{QStringLiteral("NOK"), 100000, {}}};
         setDevice(info);
     }
-    ~OrderReceiptContext() { Clock::setInstance(nullptr); }
+    ~OrderReceiptContext() { AppRoot::self().replace<Clock>(nullptr); }
     OrderReceiptContext(const OrderReceiptContext&) = delete;
     OrderReceiptContext& operator=(const OrderReceiptContext&) = delete;
 

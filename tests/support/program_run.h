@@ -18,6 +18,7 @@
 #include "app/network/reachability_checker.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/state/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "support/keys.h"
@@ -48,12 +49,12 @@ public:
         o.appVersion = QStringLiteral("2.0.0");
         m_storage = std::make_unique<DeviceStorage>(o);
         m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
-        DeviceStorage::setInstance(m_storage.get());
-        DeviceManager::setInstance(m_device.get());
-        NetworkManager::setInstance(&m_network);
-        UserManager::setInstance(&m_user);
-        TokenRefreshNotifier::setInstance(&m_notifier);
-        CrashReporter::setInstance(&m_reporter);
+        AppRoot::self().replace<DeviceStorage>(m_storage.get());
+        AppRoot::self().replace<DeviceManager>(m_device.get());
+        AppRoot::self().replace<NetworkManager>(&m_network);
+        AppRoot::self().replace<UserManager>(&m_user);
+        AppRoot::self().replace<TokenRefreshNotifier>(&m_notifier);
+        AppRoot::self().replace<CrashReporter>(&m_reporter);
         m_window.resize(1280, 720);
         StartupServices services = StartupServices::processWide();
         services.buildClients = [requestTimeoutMs](const api::ApiConfig& config) {
@@ -74,12 +75,12 @@ public:
             delete root;
         GlobalBanner::reset();
         setViewFailureBuilder({});
-        CrashReporter::setInstance(nullptr);
-        TokenRefreshNotifier::setInstance(nullptr);
-        UserManager::setInstance(nullptr);
-        NetworkManager::setInstance(nullptr);
-        DeviceManager::setInstance(nullptr);
-        DeviceStorage::setInstance(nullptr);
+        AppRoot::self().replace<CrashReporter>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<NetworkManager>(nullptr);
+        AppRoot::self().replace<DeviceManager>(nullptr);
+        AppRoot::self().replace<DeviceStorage>(nullptr);
         setLocalTimeZone(QTimeZone());
     }
     ProgramRun(const ProgramRun&) = delete;

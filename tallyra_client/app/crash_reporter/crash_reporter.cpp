@@ -6,7 +6,7 @@
 #include "core/diagnostics/crash_message.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "data/repository/exceptions.h"
 #include "http/http_failures.h"
@@ -48,19 +48,19 @@ QString toString(CrashEventLevel level)
     return {};
 }
 
-CrashReporter& CrashReporter::instance()
+CrashReporter& CrashReporter::instance() { return AppRoot::self().part<CrashReporter>(); }
+
+CrashReporter& CrashReporter::rootDefault()
 {
     static CrashReporter* process = new CrashReporter(); // lives as long as the process
-    return installedInstance<CrashReporter>() ? *installedInstance<CrashReporter>() : *process;
+    return *process;
 }
-
-void CrashReporter::setInstance(CrashReporter* reporter) { installedInstance<CrashReporter>() = reporter; }
 
 CrashReporter::CrashReporter() : m_transport(logCrashEvent) {}
 
 CrashReporter::~CrashReporter()
 {
-    if (m_started && installedInstance<CrashReporter>() == this) {
+    if (m_started && AppRoot::self().given<CrashReporter>() == this) {
         setUnexpectedErrorHandler({});
         Breadcrumbs::instance().setSink({});
         setCrashMessageSink({});

@@ -48,10 +48,16 @@ struct CrashReporterOptions {
 // awaits and breadcrumbs reach it once it has started.
 class CrashReporter {
 public:
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<CrashReporter>, nullptr gives the process's own back.
     static CrashReporter& instance();
-    // Installs another reporter (tests); nullptr restores the process-wide one.
-    static void setInstance(CrashReporter* reporter);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static CrashReporter& rootDefault();
+
+public:
     CrashReporter();
     ~CrashReporter();
 

@@ -1,6 +1,6 @@
 #include "app/device/device_manager.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,17 +33,15 @@ DeviceManager::DeviceManager(DeviceStorage* storage, BuildStageENUM stage)
 
 DeviceManager::~DeviceManager() = default;
 
-DeviceManager& DeviceManager::instance()
+DeviceManager& DeviceManager::instance() { return AppRoot::self().part<DeviceManager>(); }
+
+DeviceManager& DeviceManager::rootDefault()
 {
-    if (DeviceManager* installed = installedInstance<DeviceManager>())
-        return *installed;
-    // On the process's own store: one a test installed is gone after the test.
+    // On the process's own store: one a test gave is gone after the test.
     static DeviceManager* process =
         new DeviceManager(&DeviceStorage::processInstance()); // lives until the process ends
     return *process;
 }
-
-void DeviceManager::setInstance(DeviceManager* manager) { installedInstance<DeviceManager>() = manager; }
 
 namespace {
 // The downloads remember their folder in the current registration of the process-wide context.

@@ -41,10 +41,16 @@ public:
     explicit DeviceManager(DeviceStorage* storage = nullptr, BuildStageENUM stage = buildStage());
     ~DeviceManager() override;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<DeviceManager>, nullptr gives the process's own back.
     static DeviceManager& instance();
-    // Installs another device context (tests); nullptr restores the process-wide one.
-    static void setInstance(DeviceManager* manager);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static DeviceManager& rootDefault();
+
+public:
     DeviceStorage& storage() const { return *m_storage; }
     QString userAgent() const override { return m_userAgent; }
 

@@ -1,6 +1,6 @@
 #include "app/device/device_storage.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 #include <QDir>
 
@@ -59,18 +59,11 @@ DeviceStorage::DeviceStorage(Options options) : m_options(std::move(options))
     m_protection = std::make_unique<SecretProtection>(m_options.keyFilePath);
 }
 
-DeviceStorage::~DeviceStorage()
-{
-    if (installedInstance<DeviceStorage>() == this)
-        installedInstance<DeviceStorage>() = nullptr;
-}
+DeviceStorage::~DeviceStorage() { AppRoot::self().release(this); }
 
-DeviceStorage& DeviceStorage::instance()
-{
-    if (DeviceStorage* installed = installedInstance<DeviceStorage>())
-        return *installed;
-    return processInstance();
-}
+DeviceStorage& DeviceStorage::instance() { return AppRoot::self().part<DeviceStorage>(); }
+
+DeviceStorage& DeviceStorage::rootDefault() { return processInstance(); }
 
 DeviceStorage& DeviceStorage::processInstance()
 {
@@ -86,8 +79,6 @@ DeviceStorage& DeviceStorage::processInstance()
     }());
     return process;
 }
-
-void DeviceStorage::setInstance(DeviceStorage* storage) { installedInstance<DeviceStorage>() = storage; }
 
 KeyValueStore* DeviceStorage::preferences() const
 {

@@ -52,9 +52,17 @@ public:
     explicit DeviceStorage(Options options);
     ~DeviceStorage();
 
-    // The process-wide store (made on first use for this build stage); tests install their own.
+    // The process-wide store (made on first use for this build stage), the root's part
+    // (core/state/app_root.h): a test gives its own with AppRoot::self().replace<DeviceStorage>,
+    // nullptr gives the process's own back.
     static DeviceStorage& instance();
-    static void setInstance(DeviceStorage* storage);
+
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static DeviceStorage& rootDefault();
+
+public:
     // The process's own store, whatever is installed: the other process-wide objects made on first
     // use keep it, never a store a test installed for a while.
     static DeviceStorage& processInstance();

@@ -1,6 +1,6 @@
 #include "app/network/network_manager.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 #include <stdexcept>
 
@@ -51,13 +51,13 @@ NetworkManager::NetworkManager(CheckerFactory checkerFactory, InterfaceQuery int
 
 NetworkManager::~NetworkManager() { *m_alive = false; }
 
-NetworkManager& NetworkManager::instance()
+NetworkManager& NetworkManager::instance() { return AppRoot::self().part<NetworkManager>(); }
+
+NetworkManager& NetworkManager::rootDefault()
 {
     static NetworkManager* process = new NetworkManager(); // lives until the process ends
-    return installedInstance<NetworkManager>() ? *installedInstance<NetworkManager>() : *process;
+    return *process;
 }
-
-void NetworkManager::setInstance(NetworkManager* manager) { installedInstance<NetworkManager>() = manager; }
 
 QList<HttpReachabilityChecker::Endpoint> NetworkManager::defaultEndpoints()
 {

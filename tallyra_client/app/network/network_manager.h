@@ -30,10 +30,16 @@ public:
     explicit NetworkManager(CheckerFactory checkerFactory = {}, InterfaceQuery interfaces = {});
     ~NetworkManager() override;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<NetworkManager>, nullptr gives the process's own back.
     static NetworkManager& instance();
-    // Installs another manager (tests); nullptr restores the process-wide one.
-    static void setInstance(NetworkManager* manager);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static NetworkManager& rootDefault();
+
+public:
     // The endpoints the default checker probes: those of the setting TALLYRA_PROBE_ENDPOINTS
     // (comma-separated URLs) when given, else the current backend's health operation.
     static QList<HttpReachabilityChecker::Endpoint> defaultEndpoints();

@@ -1,7 +1,7 @@
 #include "app/updater/auto_updater.h"
 
 #include "core/diagnostics/named_log.h"
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 
 #ifndef TALLYRA_UPDATE_HOST
@@ -19,13 +19,13 @@ QCoro::Task<void> reportOnlyCheck(QString feedUrl)
 }
 } // namespace
 
-AutoUpdater& AutoUpdater::instance()
+AutoUpdater& AutoUpdater::instance() { return AppRoot::self().part<AutoUpdater>(); }
+
+AutoUpdater& AutoUpdater::rootDefault()
 {
     static AutoUpdater* process = new AutoUpdater(); // lives as long as the process
-    return installedInstance<AutoUpdater>() ? *installedInstance<AutoUpdater>() : *process;
+    return *process;
 }
-
-void AutoUpdater::setInstance(AutoUpdater* updater) { installedInstance<AutoUpdater>() = updater; }
 
 AutoUpdater::AutoUpdater(Check check) : m_check(check ? std::move(check) : Check(reportOnlyCheck)) {}
 

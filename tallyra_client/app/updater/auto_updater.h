@@ -17,10 +17,16 @@ public:
     // One check against the feed (tests count them).
     using Check = std::function<QCoro::Task<void>(QString feedUrl)>;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<AutoUpdater>, nullptr gives the process's own back.
     static AutoUpdater& instance();
-    // Installs another updater (tests); nullptr restores the process-wide one.
-    static void setInstance(AutoUpdater* updater);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static AutoUpdater& rootDefault();
+
+public:
     explicit AutoUpdater(Check check = {});
 
     void setFeedURL(const QString& url) { m_feedUrl = url; }

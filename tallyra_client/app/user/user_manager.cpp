@@ -1,16 +1,16 @@
 #include "app/user/user_manager.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 namespace tallyra {
 
-UserManager& UserManager::instance()
+UserManager& UserManager::instance() { return AppRoot::self().part<UserManager>(); }
+
+UserManager& UserManager::rootDefault()
 {
     static UserManager process;
-    return installedInstance<UserManager>() ? *installedInstance<UserManager>() : process;
+    return process;
 }
-
-void UserManager::setInstance(UserManager* manager) { installedInstance<UserManager>() = manager; }
 
 SignInCredentials UserManager::signInCredentials() const
 {

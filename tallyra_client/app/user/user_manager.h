@@ -9,10 +9,16 @@ namespace tallyra {
 // Holds the signed-in user for the whole run (the empty user while nobody is signed in).
 class UserManager : public SignedInUser {
 public:
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<UserManager>, nullptr gives the process's own back.
     static UserManager& instance();
-    // Installs another manager (tests); nullptr restores the process-wide one.
-    static void setInstance(UserManager* manager);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static UserManager& rootDefault();
+
+public:
     // How long a password counts as just entered after setUser.
     static constexpr int passwordJustEnteredMs = 10000;
 

@@ -4,26 +4,9 @@ namespace tallyra {
 
 AppRoot& AppRoot::self()
 {
-    static AppRoot root;
-    return root;
-}
-
-void* AppRoot::find(std::type_index type, std::shared_ptr<void> (*make)())
-{
-    Held& held = m_parts[type];
-    if (held.given)
-        return held.given;
-    if (!held.own)
-        held.own = make();
-    return held.own.get();
-}
-
-void* AppRoot::swap(std::type_index type, void* given)
-{
-    Held& held = m_parts[type];
-    void* before = held.given;
-    held.given = given;
-    return before;
+    // Lives until the process ends: the parts' objects may be used by others' ends at exit.
+    static AppRoot* root = new AppRoot;
+    return *root;
 }
 
 std::unordered_map<std::type_index, void*> AppRoot::givenParts() const

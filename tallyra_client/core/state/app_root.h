@@ -2,7 +2,10 @@
 
 // The one root of the run. It holds the opener sets by which one area reaches a screen of another,
 // one per type: each starts empty and the area that opens the screens fills its own at start
-// (app/main). A test gives its own set in place of the root's for as long as it runs.
+// (app/main). It also holds the objects of the device and the sign-in (the device, its store, the
+// signed-in user, the open case dialogs) and the other process-wide objects: each class's
+// instance() reads its part here, and a test gives its own in place of the root's for as long as
+// it runs (replace, or ScopedPart).
 
 #include <memory>
 #include <typeindex>
@@ -15,24 +18,49 @@ public:
     // The root of the process.
     static AppRoot& self();
 
-    // The part of its type: the one given in its place, or the root's own.
-    // A part with a static defaults() starts as those (the real dialogs of its own folder).
+    // The part of its type: the one given in its place, or the root's own, made on first use.
+    // A part with a static defaults() starts as those (the real dialogs of its own folder); a class
+    // that keeps its own process-wide object gives it by a private static rootDefault() (it makes
+    // AppRoot a friend), which the root holds without owning.
     template <class Part>
     Part& part()
     {
-        return *static_cast<Part*>(find(typeid(Part), [] {
-            if constexpr (requires { Part::defaults(); })
-                return std::shared_ptr<void>(std::make_shared<Part>(Part::defaults()));
+        Held& held = slot<Part>();
+        if (held.given)
+            return *static_cast<Part*>(held.given);
+        if (!held.own) {
+            if constexpr (requires { Part::rootDefault(); })
+                held.own = std::shared_ptr<void>(static_cast<void*>(&Part::rootDefault()), [](void*) {});
+            else if constexpr (requires { Part::defaults(); })
+                held.own = std::make_shared<Part>(Part::defaults());
             else
-                return std::shared_ptr<void>(std::make_shared<Part>());
-        }));
+                held.own = std::make_shared<Part>();
+        }
+        return *static_cast<Part*>(held.own.get());
+    }
+    // The part given in place of the root's own, if any.
+    template <class Part>
+    Part* given()
+    {
+        return static_cast<Part*>(slot<Part>().given);
     }
     // Puts a part in place of the root's own (null gives the root's own back); returns the one
     // given before, if any.
     template <class Part>
-    Part* replace(Part* given)
+    Part* replace(Part* other)
     {
-        return static_cast<Part*>(swap(typeid(Part), given));
+        Held& held = slot<Part>();
+        Part* before = static_cast<Part*>(held.given);
+        held.given = other;
+        return before;
+    }
+    // Gives the root's own back when this part is the given one (a given part that ends).
+    template <class Part>
+    void release(const Part* part)
+    {
+        Held& held = slot<Part>();
+        if (held.given == part)
+            held.given = nullptr;
     }
 
     // The parts given in place of the root's own, by type: a test must leave them as it found them.
@@ -44,8 +72,13 @@ private:
         std::shared_ptr<void> own;
         void* given = nullptr;
     };
-    void* find(std::type_index type, std::shared_ptr<void> (*make)());
-    void* swap(std::type_index type, void* given);
+    // The part's place, found once per type (the map's nodes stay where they are).
+    template <class Part>
+    Held& slot()
+    {
+        static Held& held = m_parts[std::type_index(typeid(Part))];
+        return held;
+    }
 
     std::unordered_map<std::type_index, Held> m_parts;
 };
@@ -57,17 +90,21 @@ Set& openerSet()
     return AppRoot::self().part<Set>();
 }
 
-// Gives a set in place of the root's own while it lives, and the one before back at its end.
-template <class Set>
-class ScopedOpeners {
+// Gives a part in place of the root's own while it lives, and the one before back at its end.
+template <class Part>
+class ScopedPart {
 public:
-    explicit ScopedOpeners(Set* given) : m_before(AppRoot::self().replace<Set>(given)) {}
-    ~ScopedOpeners() { AppRoot::self().replace<Set>(m_before); }
-    ScopedOpeners(const ScopedOpeners&) = delete;
-    ScopedOpeners& operator=(const ScopedOpeners&) = delete;
+    explicit ScopedPart(Part* given) : m_before(AppRoot::self().replace<Part>(given)) {}
+    ~ScopedPart() { AppRoot::self().replace<Part>(m_before); }
+    ScopedPart(const ScopedPart&) = delete;
+    ScopedPart& operator=(const ScopedPart&) = delete;
 
 private:
-    Set* m_before;
+    Part* m_before;
 };
+
+// An opener set given in place of the root's own.
+template <class Set>
+using ScopedOpeners = ScopedPart<Set>;
 
 } // namespace tallyra

@@ -1,18 +1,15 @@
 #include "core/state/token_refresh_notifier.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 namespace tallyra {
 
-TokenRefreshNotifier& TokenRefreshNotifier::instance()
+TokenRefreshNotifier& TokenRefreshNotifier::instance() { return AppRoot::self().part<TokenRefreshNotifier>(); }
+
+TokenRefreshNotifier& TokenRefreshNotifier::rootDefault()
 {
     static TokenRefreshNotifier process;
-    return installedInstance<TokenRefreshNotifier>() ? *installedInstance<TokenRefreshNotifier>() : process;
-}
-
-void TokenRefreshNotifier::setInstance(TokenRefreshNotifier* notifier)
-{
-    installedInstance<TokenRefreshNotifier>() = notifier;
+    return process;
 }
 
 void TokenRefreshNotifier::init()

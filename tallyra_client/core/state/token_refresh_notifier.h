@@ -12,10 +12,16 @@ public:
     using Handler = ObservableBool::Handler;
     using HandlerId = ObservableBool::HandlerId;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<TokenRefreshNotifier>, nullptr gives the process's own back.
     static TokenRefreshNotifier& instance();
-    // Installs another notifier (tests); nullptr restores the process-wide one.
-    static void setInstance(TokenRefreshNotifier* notifier);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static TokenRefreshNotifier& rootDefault();
+
+public:
     // Both flags back to false, the listeners dropped (once at start-up).
     void init();
 

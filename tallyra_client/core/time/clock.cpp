@@ -1,5 +1,7 @@
 #include "core/time/clock.h"
 
+#include "core/state/app_root.h"
+
 #include <QTimer>
 #include <algorithm>
 #include <coroutine>
@@ -51,7 +53,6 @@ bool TimerHandle::isActive() const { return m_state && m_state->active; }
 
 namespace {
 RealClock g_realClock;
-Clock* g_clock = nullptr;
 
 // Runs a timer's callback without letting it destroy itself mid-call.
 void fire(const std::shared_ptr<detail::TimerState>& state)
@@ -66,9 +67,9 @@ void fire(const std::shared_ptr<detail::TimerState>& state)
 }
 } // namespace
 
-Clock& Clock::instance() { return g_clock ? *g_clock : g_realClock; }
+Clock& Clock::instance() { return AppRoot::self().part<Clock>(); }
 
-void Clock::setInstance(Clock* clock) { g_clock = clock; }
+Clock& Clock::rootDefault() { return g_realClock; }
 
 QCoro::Task<void> Clock::delay(int ms)
 {
@@ -157,8 +158,11 @@ int VirtualClock::pendingTimers() const
     }));
 }
 
-ScopedVirtualClock::ScopedVirtualClock(QDateTime start) : m_clock(std::move(start)) { Clock::setInstance(&m_clock); }
+ScopedVirtualClock::ScopedVirtualClock(QDateTime start) : m_clock(std::move(start))
+{
+    AppRoot::self().replace<Clock>(&m_clock);
+}
 
-ScopedVirtualClock::~ScopedVirtualClock() { Clock::setInstance(nullptr); }
+ScopedVirtualClock::~ScopedVirtualClock() { AppRoot::self().replace<Clock>(nullptr); }
 
 } // namespace tallyra

@@ -48,9 +48,14 @@ public:
     // Completes after ms milliseconds.
     QCoro::Task<void> delay(int ms);
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<Clock>, nullptr gives the process's own back.
     static Clock& instance();
-    // Installs a clock (nullptr restores the real one). The caller keeps ownership.
-    static void setInstance(Clock* clock);
+
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static Clock& rootDefault();
 };
 
 inline Clock& appClock() { return Clock::instance(); }

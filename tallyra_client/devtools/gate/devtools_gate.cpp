@@ -3,7 +3,7 @@
 #include "app/device/device_storage.h"
 #include "core/config/env_variables.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/storage/key_value_store.h"
 #include "core/time/clock.h"
@@ -28,13 +28,13 @@ QCoro::Task<void> writeUnlockDay(KeyValueStore* store, QString day)
 
 DevtoolsGate::DevtoolsGate(bool isProductionBuild) : m_isProductionBuild(isProductionBuild) {}
 
-DevtoolsGate& DevtoolsGate::instance()
+DevtoolsGate& DevtoolsGate::instance() { return AppRoot::self().part<DevtoolsGate>(); }
+
+DevtoolsGate& DevtoolsGate::rootDefault()
 {
     static DevtoolsGate process(buildStage() == BuildStageENUM::production);
-    return installedInstance<DevtoolsGate>() ? *installedInstance<DevtoolsGate>() : process;
+    return process;
 }
-
-void DevtoolsGate::setInstance(DevtoolsGate* gate) { installedInstance<DevtoolsGate>() = gate; }
 
 void DevtoolsGate::init()
 {

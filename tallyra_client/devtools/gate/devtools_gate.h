@@ -19,9 +19,16 @@ public:
     explicit DevtoolsGate(bool isProductionBuild);
 
     // The one gate of the run, made on first use for the build's stage.
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<DevtoolsGate>, nullptr gives the process's own back.
     static DevtoolsGate& instance();
-    static void setInstance(DevtoolsGate* gate);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static DevtoolsGate& rootDefault();
+
+public:
     // Reads the unlock day from the device's preference store (start-up).
     void init();
     void init(KeyValueStore* store);

@@ -1,6 +1,6 @@
 #include "devtools/http_log/http_log_exclude_repository.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
@@ -25,20 +25,15 @@ void appendDistinct(QStringList& list, const QString& identity)
 
 HTTPLogExcludeRepository& HTTPLogExcludeRepository::instance()
 {
-    if (HTTPLogExcludeRepository* installed = installedInstance<HTTPLogExcludeRepository>())
-        return *installed;
-    return processInstance();
+    return AppRoot::self().part<HTTPLogExcludeRepository>();
 }
+
+HTTPLogExcludeRepository& HTTPLogExcludeRepository::rootDefault() { return processInstance(); }
 
 HTTPLogExcludeRepository& HTTPLogExcludeRepository::processInstance()
 {
     static HTTPLogExcludeRepository process;
     return process;
-}
-
-void HTTPLogExcludeRepository::setInstance(HTTPLogExcludeRepository* repository)
-{
-    installedInstance<HTTPLogExcludeRepository>() = repository;
 }
 
 const QList<HTTPLogExcludeRule>& HTTPLogExcludeRepository::defaultRules()

@@ -22,8 +22,16 @@ public:
 
     HTTPLogExcludeRepository() = default;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<HTTPLogExcludeRepository>, nullptr gives the process's own back.
     static HTTPLogExcludeRepository& instance();
-    static void setInstance(HTTPLogExcludeRepository* repository);
+
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static HTTPLogExcludeRepository& rootDefault();
+
+public:
     // The process's own rules, whatever is installed (the process's log keeps them).
     static HTTPLogExcludeRepository& processInstance();
 

@@ -1,6 +1,6 @@
 #include "devtools/http_log/http_log_repository.h"
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -41,20 +41,15 @@ HTTPLogRepository::HTTPLogRepository(HTTPLogExcludeRepository& excludeRepository
                                            [this] { onExcludeRulesChanged(); });
 }
 
-HTTPLogRepository& HTTPLogRepository::instance()
+HTTPLogRepository& HTTPLogRepository::instance() { return AppRoot::self().part<HTTPLogRepository>(); }
+
+HTTPLogRepository& HTTPLogRepository::rootDefault()
 {
-    if (HTTPLogRepository* installed = installedInstance<HTTPLogRepository>())
-        return *installed;
-    // On the process's own rules: rules a test installed are gone after the test.
+    // On the process's own rules: rules a test gave are gone after the test.
     static HTTPLogRepository process(HTTPLogExcludeRepository::processInstance());
     static const bool wired = (process.setApiSpecLoader(&loadApiOperationLookup), true);
     Q_UNUSED(wired);
     return process;
-}
-
-void HTTPLogRepository::setInstance(HTTPLogRepository* repository)
-{
-    installedInstance<HTTPLogRepository>() = repository;
 }
 
 std::optional<api::ApiSpecOperationDetails> HTTPLogRepository::lookupOperation(const HTTPLogEntry& entry) const

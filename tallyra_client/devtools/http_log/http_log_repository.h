@@ -47,9 +47,16 @@ public:
 
     explicit HTTPLogRepository(HTTPLogExcludeRepository& excludeRepository);
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<HTTPLogRepository>, nullptr gives the process's own back.
     static HTTPLogRepository& instance();
-    static void setInstance(HTTPLogRepository* repository);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static HTTPLogRepository& rootDefault();
+
+public:
     bool isEnabled() const { return m_isEnabled; }
     // Pauses or resumes recording; publishes nothing.
     void setEnabled(bool enabled) { m_isEnabled = enabled; }

@@ -15,7 +15,7 @@
 #include "core/theme/control_styles.h"
 #include "core/ui/display_helpers.h"
 #include "l10n/app_localizations.h"
-#include "widgets/file_picker.h"
+#include "widgets/files/file_picker.h"
 #include "widgets/form_scope.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"

@@ -2,19 +2,17 @@
 
 #include <QTimer>
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 namespace tallyra {
 
-GtinCheckService& GtinCheckService::instance()
+GtinCheckService& GtinCheckService::instance() { return AppRoot::self().part<GtinCheckService>(); }
+
+GtinCheckService& GtinCheckService::rootDefault()
 {
-    if (GtinCheckService* installed = installedInstance<GtinCheckService>())
-        return *installed;
     static GtinCheckService service;
     return service;
 }
-
-void GtinCheckService::setInstance(GtinCheckService* service) { installedInstance<GtinCheckService>() = service; }
 
 QCoro::Task<std::optional<bool>> GtinCheckService::requestCheck(OrderItem line)
 {

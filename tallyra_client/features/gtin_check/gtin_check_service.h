@@ -27,10 +27,16 @@ class GtinCheckService : public QObject {
 public:
     GtinCheckService() = default;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<GtinCheckService>, nullptr gives the process's own back.
     static GtinCheckService& instance();
-    // Installs another service (tests); nullptr restores the process-wide one.
-    static void setInstance(GtinCheckService* service);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static GtinCheckService& rootDefault();
+
+public:
     QCoro::Task<std::optional<bool>> requestCheck(OrderItem line);
     // Completes the check with that number while it is the one shown; false (and dropped) otherwise.
     bool provideResult(quint64 requestId, std::optional<bool> answer);

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 
 namespace tallyra {
 
@@ -15,15 +15,13 @@ SerialnumberInputResult emptyAnswerTo(const SerialnumberItem& item)
 
 SerialnumberInputService& SerialnumberInputService::instance()
 {
-    if (SerialnumberInputService* installed = installedInstance<SerialnumberInputService>())
-        return *installed;
-    static SerialnumberInputService service;
-    return service;
+    return AppRoot::self().part<SerialnumberInputService>();
 }
 
-void SerialnumberInputService::setInstance(SerialnumberInputService* service)
+SerialnumberInputService& SerialnumberInputService::rootDefault()
 {
-    installedInstance<SerialnumberInputService>() = service;
+    static SerialnumberInputService service;
+    return service;
 }
 
 QCoro::Task<SerialnumberInputResult> SerialnumberInputService::requestInput(SerialnumberItem item)

@@ -27,10 +27,16 @@ class SerialnumberInputService : public QObject {
 public:
     SerialnumberInputService() = default;
 
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<SerialnumberInputService>, nullptr gives the process's own back.
     static SerialnumberInputService& instance();
-    // Installs another service (tests); nullptr restores the process-wide one.
-    static void setInstance(SerialnumberInputService* service);
 
+private:
+    friend class AppRoot;
+    // The process's own, made on first use.
+    static SerialnumberInputService& rootDefault();
+
+public:
     // Completes with the user's answer to the item.
     QCoro::Task<SerialnumberInputResult> requestInput(SerialnumberItem item);
     // Completes the request with that number while it is pending; false (and dropped) otherwise.

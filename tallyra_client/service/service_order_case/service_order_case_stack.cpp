@@ -6,11 +6,6 @@ namespace tallyra {
 
 ServiceOrderCaseStack& ServiceOrderCaseStack::instance() { return AppRoot::self().part<ServiceOrderCaseStack>(); }
 
-void ServiceOrderCaseStack::setInstance(ServiceOrderCaseStack* stack)
-{
-    AppRoot::self().replace<ServiceOrderCaseStack>(stack);
-}
-
 void ServiceOrderCaseStack::onCaseOpened(const ServiceOrderCaseStackEntry* entry, const QString& serviceOrderUid)
 {
     for (auto& [open, uid] : m_entries) {

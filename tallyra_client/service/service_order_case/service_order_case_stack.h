@@ -21,10 +21,9 @@ public:
 // already open underneath.
 class ServiceOrderCaseStack {
 public:
-    // The root's (core/state/app_root.h); another given in its place (tests) until nullptr gives the
-    // root's back.
+    // The root's part (core/state/app_root.h): a test gives its own with
+    // AppRoot::self().replace<ServiceOrderCaseStack>, nullptr gives the root's own back.
     static ServiceOrderCaseStack& instance();
-    static void setInstance(ServiceOrderCaseStack* stack);
 
     // Opening the same entry again gives it the new uid in its old place.
     void onCaseOpened(const ServiceOrderCaseStackEntry* entry, const QString& serviceOrderUid);

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "core/state/installed_instance.h"
+#include "core/state/app_root.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "support/pump.h"
@@ -63,12 +63,12 @@ TEST(LeftBehind, DISABLED_Locale) { QLocale::setDefault(QLocale(QLocale::Finnish
 TEST(LeftBehind, DISABLED_Clock)
 {
     static VirtualClock clock;
-    Clock::setInstance(&clock);
+    AppRoot::self().replace<Clock>(&clock);
 }
-TEST(LeftBehind, DISABLED_InstalledObject)
+TEST(LeftBehind, DISABLED_GivenPart)
 {
     static LeftBehindSlot object;
-    installedInstance<LeftBehindSlot>() = &object;
+    AppRoot::self().replace<LeftBehindSlot>(&object);
 }
 TEST(LeftBehind, DISABLED_ScopedThemeLeavesNothing) { test::ScopedTheme theme(RetailThemeSetting::vikmoClassic); }
 TEST(LeftBehind, DISABLED_zzEverythingIsAsBefore)
@@ -77,7 +77,7 @@ TEST(LeftBehind, DISABLED_zzEverythingIsAsBefore)
     EXPECT_EQ(ThemeManager::instance().setting(), RetailThemeSetting::tallyraDefault);
     EXPECT_EQ(QLocale().name(), QLocale::system().name());
     EXPECT_TRUE(dynamic_cast<RealClock*>(&Clock::instance()));
-    EXPECT_EQ(installedInstance<LeftBehindSlot>(), nullptr);
+    EXPECT_EQ(AppRoot::self().given<LeftBehindSlot>(), nullptr);
 }
 
 struct LeftBehindCase {
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlobalStateWatch,
                                            LeftBehindCase{"Theme", "the colour theme"},
                                            LeftBehindCase{"Locale", "the default locale"},
                                            LeftBehindCase{"Clock", "the app clock"},
-                                           LeftBehindCase{"InstalledObject", "the installed process-wide objects"},
+                                           LeftBehindCase{"GivenPart", "the parts given to the root"},
                                            LeftBehindCase{"ScopedThemeLeavesNothing", ""}),
                          [](const ::testing::TestParamInfo<LeftBehindCase>& i) { return std::string(i.param.test); });
 

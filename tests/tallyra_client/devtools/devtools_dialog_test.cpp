@@ -15,6 +15,7 @@
 #include "app/main/tallyra_sales_app_view.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"
@@ -77,9 +78,9 @@ protected:
     void SetUp() override
     {
         vc->setNow(kDialogT0.addSecs(60));
-        HTTPLogExcludeRepository::setInstance(&rules);
-        HTTPLogRepository::setInstance(&log);
-        DevtoolsGate::setInstance(&gate);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(&rules);
+        AppRoot::self().replace<HTTPLogRepository>(&log);
+        AppRoot::self().replace<DevtoolsGate>(&gate);
         gate.init(nullptr);
         KeyRouter::instance().install();
         auto config = std::make_shared<const api::ApiConfig>(context.devicePtr());
@@ -106,9 +107,9 @@ protected:
         GlobalBanner::reset();
         delete view;
         root.reset();
-        DevtoolsGate::setInstance(nullptr);
-        HTTPLogRepository::setInstance(nullptr);
-        HTTPLogExcludeRepository::setInstance(nullptr);
+        AppRoot::self().replace<DevtoolsGate>(nullptr);
+        AppRoot::self().replace<HTTPLogRepository>(nullptr);
+        AppRoot::self().replace<HTTPLogExcludeRepository>(nullptr);
         // The device context sets its tenant's language.
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }

@@ -22,6 +22,7 @@
 #include "core/config/build_info.h"
 #include "core/enums/payment_enums.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
@@ -449,8 +450,8 @@ protected:
         o.appVersion = QStringLiteral("2.0.0");
         storage = std::make_unique<DeviceStorage>(o);
         device = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
-        DeviceStorage::setInstance(storage.get());
-        DeviceManager::setInstance(device.get());
+        AppRoot::self().replace<DeviceStorage>(storage.get());
+        AppRoot::self().replace<DeviceManager>(device.get());
         test::runTask(device->init());
         if (device->onboardingDataList().isEmpty())
             test::runTask(device->createOnboardingData(device->currentOnboardingData()));
@@ -458,8 +459,8 @@ protected:
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
-        DeviceManager::setInstance(nullptr);
-        DeviceStorage::setInstance(nullptr);
+        AppRoot::self().replace<DeviceManager>(nullptr);
+        AppRoot::self().replace<DeviceStorage>(nullptr);
         AppSizesScaler::instance().setTouchMode(false);
     }
     void addRegistration()

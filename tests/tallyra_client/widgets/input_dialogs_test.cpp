@@ -16,7 +16,7 @@
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/input_dialogs.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;

@@ -11,7 +11,7 @@
 #include "support/keys.h"
 #include "support/screenshot.h"
 #include "widgets/list_tiles.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -183,7 +184,7 @@ TEST(GlobalBottomInsetSlideWidget, OnlyAnInsetAboveAHundredPixelsLiftsTheForm)
 {
     ScopedVirtualClock clock;
     FixedBottomInsetSource keyboard;
-    BottomInsetSource::setInstance(&keyboard);
+    AppRoot::self().replace<BottomInsetSource>(&keyboard);
     {
         QWidget window;
         auto* form = new GlobalBottomInsetSlideWidget(new QLabel(QStringLiteral("Login")), QPointF(0, -0.2));
@@ -202,7 +203,7 @@ TEST(GlobalBottomInsetSlideWidget, OnlyAnInsetAboveAHundredPixelsLiftsTheForm)
         clock->advance(250);
         EXPECT_EQ(form->displacement(), QPoint(0, 0));
     }
-    BottomInsetSource::setInstance(nullptr);
+    AppRoot::self().replace<BottomInsetSource>(nullptr);
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_cubit.h"
 #include "features/list_search_page/list_search_page_layout.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 class QLabel;
 

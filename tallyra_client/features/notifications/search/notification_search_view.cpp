@@ -21,7 +21,7 @@
 #include "widgets/filter_sheet.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
-#include "widgets/list/notification_list_item_body.h"
+#include "widgets/notifications/notification_list_item_body.h"
 #include "widgets/styled_text.h"
 
 namespace tallyra {

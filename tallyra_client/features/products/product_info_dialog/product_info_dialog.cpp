@@ -26,7 +26,7 @@
 #include "widgets/dialog_load_frames.h"
 #include "widgets/global_dialog.h"
 #include "widgets/styled_text.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 

@@ -13,7 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 namespace tallyra {
 

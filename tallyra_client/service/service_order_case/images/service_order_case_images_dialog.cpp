@@ -43,7 +43,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
-#include "widgets/file_picker.h"
+#include "widgets/files/file_picker.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
 #include "widgets/working_indicator.h"

@@ -15,6 +15,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/network/network_manager.h"
 #include "app/network_connection/network_connection.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -63,14 +64,14 @@ protected:
             opened << url;
             return launchAnswer;
         });
-        CrashReporter::setInstance(&reporter);
+        AppRoot::self().replace<CrashReporter>(&reporter);
         reporter.start({}, [] {});
         reporter.setTransport([this](const CrashEvent& e) { reports << e.message + e.exceptionText; });
     }
     void TearDown() override
     {
         setUrlLauncher({});
-        CrashReporter::setInstance(nullptr);
+        AppRoot::self().replace<CrashReporter>(nullptr);
         delete bar;
         if (pages)
             pages->close();

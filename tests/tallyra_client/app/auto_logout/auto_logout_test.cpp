@@ -11,6 +11,7 @@
 #include "app/auto_logout/auto_logout_listener.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
 #include "support/keys.h"
@@ -170,7 +171,7 @@ protected:
         TallyraUser user;
         user.username = QStringLiteral("1001");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         field = new QLineEdit;
@@ -197,7 +198,7 @@ protected:
         GlobalBanner::reset();
         delete window.centralWidget();
         cubit->close();
-        UserManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }

@@ -10,6 +10,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/files/download_file.h"
+#include "core/state/app_root.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -59,14 +60,14 @@ protected:
         o.appVersion = "2.0.0";
         storage = std::make_unique<DeviceStorage>(o);
         device = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
-        DeviceManager::setInstance(device.get());
+        AppRoot::self().replace<DeviceManager>(device.get());
         runTask(device->init());
         runTask(device->createOnboardingData(device->currentOnboardingData()));
     }
     void TearDown() override
     {
         setSaveFileDialog(nullptr);
-        DeviceManager::setInstance(nullptr);
+        AppRoot::self().replace<DeviceManager>(nullptr);
         AppSizesScaler::instance().setTouchMode(false);
     }
 

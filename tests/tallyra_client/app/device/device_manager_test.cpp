@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/app_root.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -195,9 +196,9 @@ TEST(ProcessDeviceContextDeathTest, KeepsTheProcessStoreWhenAnotherIsInstalledAt
             DeviceStorage::Options o;
             o.folder = dir.filePath("installed");
             auto installed = std::make_unique<DeviceStorage>(o);
-            DeviceStorage::setInstance(installed.get());
+            AppRoot::self().replace<DeviceStorage>(installed.get());
             DeviceStorage* kept = &DeviceManager::instance().storage();
-            DeviceStorage::setInstance(nullptr);
+            AppRoot::self().replace<DeviceStorage>(nullptr);
             std::exit(kept == &DeviceStorage::processInstance() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -10,6 +10,7 @@
 #include "app/life_cycle/app_lifecycle_manager.h"
 #include "app/log_out/log_out_user.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/completer.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
@@ -50,7 +51,7 @@ protected:
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         KeyRouter::instance().install();
-        CrashReporter::setInstance(&reporter);
+        AppRoot::self().replace<CrashReporter>(&reporter);
         reporter.setTransport([this](const CrashEvent& e) { reports.append(e); });
         reporter.start({}, {});
         DeviceOnboardingData r =
@@ -108,7 +109,7 @@ protected:
         delete window.takeCentralWidget();
         app->close();
         autoLogout->close();
-        CrashReporter::setInstance(nullptr);
+        AppRoot::self().replace<CrashReporter>(nullptr);
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
     void storeMissing() { runTask(device.device().setDeviceInfo(lifecycleDeviceInfo(false))); }

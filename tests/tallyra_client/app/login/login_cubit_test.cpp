@@ -7,6 +7,7 @@
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/login/cubit/login_cubit.h"
 #include "core/enums/tenant_enums.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/auth/login_response.h"
@@ -112,7 +113,7 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        CrashReporter::setInstance(&reporter);
+        AppRoot::self().replace<CrashReporter>(&reporter);
         reporter.setTransport([this](const CrashEvent& e) { crashes << e; });
         reporter.start({}, {});
         auto reg = test::TestDeviceContext::registration(QStringLiteral("r1"), QStringLiteral("Demo"),
@@ -126,7 +127,7 @@ protected:
         if (cubit)
             cubit->close();
         setUnexpectedErrorHandler({});
-        CrashReporter::setInstance(nullptr);
+        AppRoot::self().replace<CrashReporter>(nullptr);
     }
     void start()
     {

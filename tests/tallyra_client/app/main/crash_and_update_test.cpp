@@ -7,6 +7,7 @@
 #include "app/main/before_send_sentry.h"
 #include "app/main/init_auto_updater.h"
 #include "app/updater/auto_updater.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "http/http_exceptions.h"
@@ -117,7 +118,7 @@ TEST_F(CrashEventTags, LocalhostRegistrationSendsNothing)
 TEST(CrashReporterLayer, ReportsUnexpectedFailuresOnlyAfterStart)
 {
     CrashReporter reporter;
-    CrashReporter::setInstance(&reporter);
+    AppRoot::self().replace<CrashReporter>(&reporter);
     QList<CrashEvent> sent;
     reporter.setTransport([&sent](const CrashEvent& e) { sent.append(e); });
     reporter.captureMessage(QStringLiteral("before start"));
@@ -134,14 +135,14 @@ TEST(CrashReporterLayer, ReportsUnexpectedFailuresOnlyAfterStart)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].exceptionText, QStringLiteral("boom"));
     EXPECT_EQ(sent[0].release, QStringLiteral("1.2.3"));
-    CrashReporter::setInstance(nullptr);
+    AppRoot::self().replace<CrashReporter>(nullptr);
 }
 
 namespace {
 class AutoUpdateStart : public ::testing::Test {
 protected:
-    void SetUp() override { AutoUpdater::setInstance(&updater); }
-    void TearDown() override { AutoUpdater::setInstance(nullptr); }
+    void SetUp() override { AppRoot::self().replace<AutoUpdater>(&updater); }
+    void TearDown() override { AppRoot::self().replace<AutoUpdater>(nullptr); }
 
     ScopedVirtualClock vc;
     test::TestDeviceContext context;

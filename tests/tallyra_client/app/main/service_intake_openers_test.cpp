@@ -9,6 +9,7 @@
 
 #include "app/main/area_setup.h"
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "features/navigation/app_menu_items.h"
@@ -41,7 +42,7 @@ protected:
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb"));
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         users.setUser(user);
         registerServiceIntakeMenuTargets(targets, context.root());
     }
@@ -52,7 +53,7 @@ protected:
         serviceOrderIntakeCustomerCasesOpener() = {};
         serviceOrderIntakeLookupBuilder() = {};
         openerSet<ServiceOrderIntakeOpeners>() = {};
-        UserManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
         LocalizationScope::instance().setAppLanguageCode(language);
     }
 

@@ -9,6 +9,7 @@
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app_view.h"
 #include "app/main/view_failure.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
@@ -57,12 +58,12 @@ StartupServices recordingStartupServices(QStringList& calls, bool deviceFails)
 
 class StartupTest : public ::testing::Test {
 protected:
-    void SetUp() override { CrashReporter::setInstance(&reporter); }
+    void SetUp() override { AppRoot::self().replace<CrashReporter>(&reporter); }
     void TearDown() override
     {
         setViewFailureBuilder({});
         GlobalBanner::reset();
-        CrashReporter::setInstance(nullptr);
+        AppRoot::self().replace<CrashReporter>(nullptr);
         // The device context sets its tenant's language.
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
     }
@@ -135,7 +136,7 @@ TEST(ViewFailure, ReplacementShowsTheErrorInRedOnceInstalled)
     auto failing = []() -> QWidget* { throw std::runtime_error("no page"); };
     EXPECT_THROW(buildViewOrFailure(failing), std::runtime_error);
     CrashReporter reporter;
-    CrashReporter::setInstance(&reporter);
+    AppRoot::self().replace<CrashReporter>(&reporter);
     setViewFailureBuilder(makeViewFailureText);
     std::unique_ptr<QWidget> view(buildViewOrFailure(failing));
     auto* text = qobject_cast<QLabel*>(view.get());
@@ -143,5 +144,5 @@ TEST(ViewFailure, ReplacementShowsTheErrorInRedOnceInstalled)
     EXPECT_TRUE(text->text().startsWith(QStringLiteral("Error! no page\nStacktrace! ")));
     EXPECT_EQ(text->textFormat(), Qt::PlainText);
     setViewFailureBuilder({});
-    CrashReporter::setInstance(nullptr);
+    AppRoot::self().replace<CrashReporter>(nullptr);
 }

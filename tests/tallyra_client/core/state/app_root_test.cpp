@@ -24,6 +24,25 @@ struct PartsWithDefaults {
     std::function<int()> open;
 };
 
+// A class that keeps its own process-wide object, which the root holds without owning.
+class KeptOwn {
+public:
+    static KeptOwn& instance() { return AppRoot::self().part<KeptOwn>(); }
+    static KeptOwn* made;
+    int value = 0;
+
+private:
+    friend class AppRoot;
+    static KeptOwn& rootDefault()
+    {
+        static KeptOwn own;
+        own.value = 3;
+        made = &own;
+        return own;
+    }
+};
+KeptOwn* KeptOwn::made = nullptr;
+
 } // namespace
 
 TEST(AppRoot, EachSetIsOneObjectOfItsTypeFilledOnce)
@@ -68,4 +87,21 @@ TEST(AppRoot, APartStartsAsItsDefaults)
     PartsWithDefaults empty;
     ScopedOpeners<PartsWithDefaults> given(&empty);
     EXPECT_FALSE(openerSet<PartsWithDefaults>().open);
+}
+
+TEST(AppRoot, APartWithItsOwnProcessObjectIsThatObjectAndAGivenOneReleasedGivesItBack)
+{
+    KeptOwn& own = KeptOwn::instance();
+    EXPECT_EQ(&own, KeptOwn::made);
+    EXPECT_EQ(own.value, 3);
+    KeptOwn other;
+    AppRoot::self().replace<KeptOwn>(&other);
+    EXPECT_EQ(AppRoot::self().given<KeptOwn>(), &other);
+    EXPECT_EQ(&KeptOwn::instance(), &other);
+    // Releasing another object than the given one changes nothing.
+    AppRoot::self().release(&own);
+    EXPECT_EQ(&KeptOwn::instance(), &other);
+    AppRoot::self().release(&other);
+    EXPECT_EQ(AppRoot::self().given<KeptOwn>(), nullptr);
+    EXPECT_EQ(&KeptOwn::instance(), &own);
 }

@@ -6,6 +6,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
+#include "core/state/app_root.h"
 #include "data/models/auth/device_user.h"
 #include "data/models/auth/login_response.h"
 #include "data/models/device/device_link_request.h"
@@ -51,14 +52,14 @@ protected:
         options.appVersion = QStringLiteral("2.0.0");
         storage = std::make_unique<DeviceStorage>(options);
         deviceContext = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
-        DeviceManager::setInstance(deviceContext.get());
+        AppRoot::self().replace<DeviceManager>(deviceContext.get());
         runTask(deviceContext->init());
         setNamedLogSink([this](const QString& name, const QString& message) { logs.append(name + u'|' + message); });
     }
     void TearDown() override
     {
         setNamedLogSink({});
-        DeviceManager::setInstance(nullptr);
+        AppRoot::self().replace<DeviceManager>(nullptr);
     }
 
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "data/models/giftcard/giftcard_details.h"
 #include "data/models/reports/product_group_turnover_response.h"
@@ -61,11 +62,11 @@ class StoreReportCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         users.setUser(signedInSeller("tu-kari"));
         client->answer = RecordingClient::respond(200, storeTurnoverAnswer());
     }
-    void TearDown() override { UserManager::setInstance(nullptr); }
+    void TearDown() override { AppRoot::self().replace<UserManager>(nullptr); }
 
     StoreTurnoverResponse read(StoreTurnoverOptions options, DateTime from = kReportFrom, DateTime to = kReportTo)
     {

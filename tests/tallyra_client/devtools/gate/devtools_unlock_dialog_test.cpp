@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "devtools/gate/devtools_gate.h"
@@ -24,10 +25,10 @@ protected:
     void SetUp() override
     {
         vc->setNow(QDateTime(QDate(2026, 3, 7), QTime(14, 30)));
-        DevtoolsGate::setInstance(&gate);
+        AppRoot::self().replace<DevtoolsGate>(&gate);
         gate.init(nullptr);
     }
-    void TearDown() override { DevtoolsGate::setInstance(nullptr); }
+    void TearDown() override { AppRoot::self().replace<DevtoolsGate>(nullptr); }
 
     void open(bool touch)
     {

@@ -7,6 +7,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/currency_repository.h"
@@ -34,13 +35,13 @@ protected:
         TallyraUser user;
         user.tenantUid = QStringLiteral("tenant-u");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         client->answer = RecordingClient::respond(200, test::fixtureAnswer("currencies", "currencies.json"));
         window.resize(500, 400);
         column = new QVBoxLayout(&window);
         column->setAlignment(Qt::AlignTop);
     }
-    void TearDown() override { UserManager::setInstance(nullptr); }
+    void TearDown() override { AppRoot::self().replace<UserManager>(nullptr); }
 
     QList<CurrencyDetails> currencies(int count)
     {

@@ -28,7 +28,7 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 using namespace tallyra;
 using namespace tallyra::test;

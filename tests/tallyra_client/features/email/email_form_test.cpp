@@ -16,7 +16,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
-#include "widgets/file_picker.h"
+#include "widgets/files/file_picker.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;

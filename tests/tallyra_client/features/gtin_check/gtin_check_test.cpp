@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "data/models/order/order_item.h"
 #include "features/gtin_check/gtin_check_cubit.h"
 #include "features/gtin_check/gtin_check_dialog.h"
@@ -53,7 +54,7 @@ class GtinCheckTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GtinCheckService::setInstance(&service);
+        AppRoot::self().replace<GtinCheckService>(&service);
         KeyRouter::instance().install();
         window.resize(1280, 720);
         test::showActive(&window);
@@ -63,7 +64,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         handlers.clear();
-        GtinCheckService::setInstance(nullptr);
+        AppRoot::self().replace<GtinCheckService>(nullptr);
     }
     GtinCheckHandler* showHandler()
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state/app_root.h"
 #include "features/navigation/app_menu_items.h"
 #include "http/http_exceptions.h"
 #include "navigation_test_support.h"
@@ -267,9 +268,9 @@ TEST_F(AppMenuItemsTest, BuildWithoutDeviceContextFailsAndKeepsTheOldTree)
     menu.setMenuItems(QList<Handling>{});
     const auto before = menu.definitions();
     DeviceManager fresh(&context.context().storage(), BuildStageENUM::beta);
-    DeviceManager::setInstance(&fresh);
+    AppRoot::self().replace<DeviceManager>(&fresh);
     EXPECT_ANY_THROW(menu.setMenuItems());
-    DeviceManager::setInstance(&context.device());
+    AppRoot::self().replace<DeviceManager>(&context.device());
     EXPECT_EQ(menu.definitions(), before);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state/app_root.h"
 #include "features/navigation/app_page_cubit.h"
 #include "http/http_exceptions.h"
 #include "navigation_test_support.h"
@@ -86,10 +87,10 @@ TEST_F(AppPageCubitTest, MissingDeviceContextIsAnInitError)
 {
     MenuTestContext context;
     DeviceManager fresh(&context.context().storage(), BuildStageENUM::beta);
-    DeviceManager::setInstance(&fresh);
+    AppRoot::self().replace<DeviceManager>(&fresh);
     auto cubit = makeCubit();
     runTask(cubit->onInit());
-    DeviceManager::setInstance(&context.device());
+    AppRoot::self().replace<DeviceManager>(&context.device());
     EXPECT_TRUE(cubit->state().initState.isError());
     EXPECT_EQ(answers.calls, 0);
 }

@@ -30,7 +30,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
-#include "widgets/list/notification_list_item_body.h"
+#include "widgets/notifications/notification_list_item_body.h"
 
 using namespace tallyra;
 using namespace tallyra::test;

@@ -7,6 +7,7 @@
 
 #include "app/network/network_manager.h"
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
@@ -34,19 +35,19 @@ protected:
     void SetUp() override
     {
         test::useOrderSearchDevice(device, false);
-        NetworkManager::setInstance(&network);
+        AppRoot::self().replace<NetworkManager>(&network);
         test::runTask(network.init());
         TallyraUser user;
         user.username = QStringLiteral("1001");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
     }
     void TearDown() override
     {
         if (cubit)
             cubit->close();
-        UserManager::setInstance(nullptr);
-        NetworkManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<NetworkManager>(nullptr);
     }
     void start()
     {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <stdexcept>
 
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "data/repository/exceptions.h"
 #include "features/serialnumber/serialnumber_availability.h"
@@ -44,13 +45,13 @@ protected:
     void SetUp() override
     {
         SerialWindowTest::SetUp();
-        SerialnumberInputService::setInstance(&service);
+        AppRoot::self().replace<SerialnumberInputService>(&service);
     }
     void TearDown() override
     {
         handler.reset();
         SerialWindowTest::TearDown();
-        SerialnumberInputService::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
     }
     void showHandler()
     {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/state/app_root.h"
 #include "service/service_order_case/service_order_case_stack.h"
 
 using namespace tallyra;
@@ -9,8 +10,8 @@ namespace {
 // Installs a fresh registry for one test and puts the process-wide one back.
 struct ScopedCaseStack {
     ServiceOrderCaseStack stack;
-    ScopedCaseStack() { ServiceOrderCaseStack::setInstance(&stack); }
-    ~ScopedCaseStack() { ServiceOrderCaseStack::setInstance(nullptr); }
+    ScopedCaseStack() { AppRoot::self().replace<ServiceOrderCaseStack>(&stack); }
+    ~ScopedCaseStack() { AppRoot::self().replace<ServiceOrderCaseStack>(nullptr); }
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
@@ -233,7 +234,7 @@ QByteArray foundCases(std::initializer_list<std::pair<const char*, const char*>>
 TEST_F(ServiceShipmentBoxActionsTest, FindingACaseSearchesAfterTypingAtOnceOnEnterDropsOvertakenAnswersAndQueuesThePick)
 {
     VirtualClock clock;
-    Clock::setInstance(&clock);
+    AppRoot::self().replace<Clock>(&clock);
     load(boxWith("", ""));
     const QString search = QStringLiteral("/tenants/tenant-1/serviceorders/search");
     // The first search (empty text): one case already in the box is left out.
@@ -281,7 +282,7 @@ TEST_F(ServiceShipmentBoxActionsTest, FindingACaseSearchesAfterTypingAtOnceOnEnt
     for (const auto& s : client->sent)
         adds += s.method == "POST" && s.url.path() == kBox + "/items";
     EXPECT_EQ(adds, 1);
-    Clock::setInstance(nullptr);
+    AppRoot::self().replace<Clock>(nullptr);
 }
 
 } // namespace service_shipment_box_actions_tests

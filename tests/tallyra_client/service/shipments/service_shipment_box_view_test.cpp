@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "service/service_orders/service_order_cells.h"
@@ -71,7 +72,7 @@ protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        Clock::setInstance(&clock);
+        AppRoot::self().replace<Clock>(&clock);
         window.resize(1280, 720);
         new QVBoxLayout(&window);
         showActive(&window);
@@ -86,7 +87,7 @@ protected:
         GlobalBanner::reset();
         if (cubit)
             cubit->close();
-        Clock::setInstance(nullptr);
+        AppRoot::self().replace<Clock>(nullptr);
     }
     void open(const QString& store, QByteArray box, int status = 200)
     {

@@ -25,7 +25,7 @@
 #include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
 #include "widgets/table/table.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 namespace tallyra {
 

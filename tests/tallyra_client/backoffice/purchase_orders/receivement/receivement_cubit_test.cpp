@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
+#include "core/state/app_root.h"
 #include "data/models/device_info.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "support/device_context_fixture.h"
@@ -96,7 +97,7 @@ class SerialAnswers {
 public:
     SerialAnswers()
     {
-        SerialnumberInputService::setInstance(&service);
+        AppRoot::self().replace<SerialnumberInputService>(&service);
         service.registerHandler(&handler);
         QObject::connect(&service, &SerialnumberInputService::inputRequested, &handler,
                          [this](const SerialnumberRequest& r) {
@@ -108,7 +109,7 @@ public:
     ~SerialAnswers()
     {
         service.unregisterHandler(&handler);
-        SerialnumberInputService::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
     }
     QList<QStringList> answers;
     QList<SerialnumberItem> asked;

@@ -12,6 +12,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -62,7 +63,7 @@ class DialogSerialAnswers {
 public:
     DialogSerialAnswers()
     {
-        SerialnumberInputService::setInstance(&service);
+        AppRoot::self().replace<SerialnumberInputService>(&service);
         service.registerHandler(&handler);
         QObject::connect(&service, &SerialnumberInputService::inputRequested, &handler,
                          [this](const SerialnumberRequest& r) {
@@ -74,7 +75,7 @@ public:
     ~DialogSerialAnswers()
     {
         service.unregisterHandler(&handler);
-        SerialnumberInputService::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
     }
     QList<QStringList> answers;
     QList<SerialnumberItem> asked;

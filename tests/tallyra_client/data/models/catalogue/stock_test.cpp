@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "catalogue_fixtures.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
@@ -146,7 +147,7 @@ protected:
         o.appVersion = "2.0.0";
         storage = std::make_unique<DeviceStorage>(o);
         device = std::make_unique<DeviceManager>(storage.get(), BuildStageENUM::beta);
-        DeviceManager::setInstance(device.get());
+        AppRoot::self().replace<DeviceManager>(device.get());
         runTask(device->init());
         runTask(device->createOnboardingData(device->currentOnboardingData()));
         Json answer = test::loadWireFixture("tenant", "device_info.json");
@@ -154,7 +155,7 @@ protected:
         answer["storeInfo"]["name"] = "Main warehouse";
         runTask(device->setDeviceInfo(DeviceInfo::fromTallyraCore(api::DeviceInfoResponseSchema::fromJson(answer))));
     }
-    void TearDown() override { DeviceManager::setInstance(nullptr); }
+    void TearDown() override { AppRoot::self().replace<DeviceManager>(nullptr); }
 
     ScopedVirtualClock vc;
     // Put back after the device, which takes its tenant's zone.

@@ -1,4 +1,5 @@
 #include "order_model_fixtures.h"
+#include "core/state/app_root.h"
 
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -17,7 +18,7 @@ OrderDeviceContext::OrderDeviceContext(int parkedOrderLifespanDays, std::optiona
     o.appVersion = "2.0.0";
     m_storage = std::make_unique<DeviceStorage>(o);
     m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
-    DeviceManager::setInstance(m_device.get());
+    AppRoot::self().replace<DeviceManager>(m_device.get());
     runTask(m_device->init());
     runTask(m_device->createOnboardingData(m_device->currentOnboardingData()));
     api::Json answer = loadWireFixture("tenant", "device_info.json");
@@ -35,6 +36,6 @@ OrderDeviceContext::OrderDeviceContext(int parkedOrderLifespanDays, std::optiona
     }
 }
 
-OrderDeviceContext::~OrderDeviceContext() { DeviceManager::setInstance(nullptr); }
+OrderDeviceContext::~OrderDeviceContext() { AppRoot::self().replace<DeviceManager>(nullptr); }
 
 } // namespace tallyra::test

@@ -6,6 +6,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/money/price.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
@@ -66,13 +67,13 @@ public:
         o.appVersion = "2.0.0";
         m_storage = std::make_unique<DeviceStorage>(o);
         m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
-        DeviceManager::setInstance(m_device.get());
+        AppRoot::self().replace<DeviceManager>(m_device.get());
         runTask(m_device->init());
         runTask(m_device->createOnboardingData(m_device->currentOnboardingData()));
         runTask(m_device->setDeviceInfo(DeviceInfo::fromTallyraCore(
             api::DeviceInfoResponseSchema::fromJson(tallyra::test::loadWireFixture("tenant", "device_info.json")))));
     }
-    ~PurchaseDeviceContext() { DeviceManager::setInstance(nullptr); }
+    ~PurchaseDeviceContext() { AppRoot::self().replace<DeviceManager>(nullptr); }
 
 private:
     // Put back after the device, which takes its tenant's zone.

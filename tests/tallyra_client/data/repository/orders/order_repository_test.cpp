@@ -10,6 +10,7 @@
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
+#include "core/state/app_root.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/order/external_order.h"
@@ -232,7 +233,7 @@ public:
         o.appVersion = "2.0.0";
         m_storage = std::make_unique<DeviceStorage>(o);
         m_device = std::make_unique<DeviceManager>(m_storage.get(), BuildStageENUM::beta);
-        DeviceManager::setInstance(m_device.get());
+        AppRoot::self().replace<DeviceManager>(m_device.get());
         runTask(m_device->init());
         if (read) {
             runTask(m_device->createOnboardingData(m_device->currentOnboardingData()));
@@ -240,7 +241,7 @@ public:
                 tallyra::test::loadWireFixture("tenant", "device_info.json")))));
         }
     }
-    ~SaleDeviceContext() { DeviceManager::setInstance(nullptr); }
+    ~SaleDeviceContext() { AppRoot::self().replace<DeviceManager>(nullptr); }
     SaleDeviceContext(const SaleDeviceContext&) = delete;
     SaleDeviceContext& operator=(const SaleDeviceContext&) = delete;
 

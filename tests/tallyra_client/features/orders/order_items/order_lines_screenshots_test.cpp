@@ -10,7 +10,7 @@
 #include "order_lines_fixtures.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/list/list_item.h"
-#include "widgets/list/notification_list_item_body.h"
+#include "widgets/notifications/notification_list_item_body.h"
 
 namespace tallyra::test {
 namespace {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/device/device_manager.h"
+#include "core/state/app_root.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/gtin_check/gtin_check_service.h"
@@ -107,7 +108,7 @@ class ScriptedSerialnumbers {
 public:
     ScriptedSerialnumbers()
     {
-        SerialnumberInputService::setInstance(&service);
+        AppRoot::self().replace<SerialnumberInputService>(&service);
         service.registerHandler(&handler);
         QObject::connect(
             &service, &SerialnumberInputService::inputRequested, &handler, [this](const SerialnumberRequest& r) {
@@ -119,7 +120,7 @@ public:
     ~ScriptedSerialnumbers()
     {
         service.unregisterHandler(&handler);
-        SerialnumberInputService::setInstance(nullptr);
+        AppRoot::self().replace<SerialnumberInputService>(nullptr);
     }
     QStringList answers;
     QList<SerialnumberItem> asked;

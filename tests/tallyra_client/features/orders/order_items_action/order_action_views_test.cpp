@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
@@ -208,7 +209,7 @@ TEST_F(DeliverViewTest, AScannedQuantityWaitsForMoreDigitsOnTheVirtualClock)
     });
     ScopedVirtualClock clock;
     GtinCheckService gtin;
-    GtinCheckService::setInstance(&gtin);
+    AppRoot::self().replace<GtinCheckService>(&gtin);
     QObject gtinHandler;
     gtin.registerHandler(&gtinHandler);
     int checks = 0;
@@ -235,7 +236,7 @@ TEST_F(DeliverViewTest, AScannedQuantityWaitsForMoreDigitsOnTheVirtualClock)
     }));
 
     gtin.unregisterHandler(&gtinHandler);
-    GtinCheckService::setInstance(nullptr);
+    AppRoot::self().replace<GtinCheckService>(nullptr);
 }
 
 TEST_F(DeliverViewTest, AWarehouseChangeAloneOffersSaveAndMarkedLinesOfferDeliver)

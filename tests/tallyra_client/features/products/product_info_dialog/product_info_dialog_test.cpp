@@ -31,7 +31,7 @@
 #include "widgets/list/list_painted_cell.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "core/state/app_root.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "stock_adjustment_fixture.h"
 #include "tallyra_api/api_helper.h"
@@ -159,7 +160,7 @@ TEST_F(StockAdjustmentCubitTest, SerialNumbersAreAskedForAsManyPiecesAndAnInvali
     cubit->onReasonChanged(QStringLiteral("Telling"));
 
     SerialnumberInputService service;
-    SerialnumberInputService::setInstance(&service);
+    AppRoot::self().replace<SerialnumberInputService>(&service);
     QObject handler;
     service.registerHandler(&handler);
     std::optional<SerialnumberRequest> asked;
@@ -180,7 +181,7 @@ TEST_F(StockAdjustmentCubitTest, SerialNumbersAreAskedForAsManyPiecesAndAnInvali
     service.provideResult(asked->id, {asked->item.copyWith({QStringLiteral("SN-1")})});
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     service.unregisterHandler(&handler);
-    SerialnumberInputService::setInstance(nullptr);
+    AppRoot::self().replace<SerialnumberInputService>(nullptr);
     EXPECT_EQ(context.requestsTo("PUT", stockPath("wh-floor")), 0) << "one of two serial numbers is not enough";
     EXPECT_TRUE(cubit->state().stockAdjustingState.isIdle());
 }

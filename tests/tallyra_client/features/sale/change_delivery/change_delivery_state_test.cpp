@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "change_delivery_fixture.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "support/qstring_printer.h"
 
@@ -159,7 +160,7 @@ TEST(ChangeDeliveryState, MixedLinesCannotBeSubmittedUntilTheSellerChooses)
 TEST(ChangeDeliveryState, HandOutNowIsDisabledOnlyForALineThatCannotLeaveAndIsNotHandedOutAlready)
 {
     VirtualClock clock;
-    Clock::setInstance(&clock);
+    AppRoot::self().replace<Clock>(&clock);
     OrderItem onReceipt = cdLine("a", R::warehouse);
     onReceipt.orderReceiptUid = QStringLiteral("receipt-1");
     OrderItem onReceiptNow = cdLine("b");
@@ -199,7 +200,7 @@ TEST(ChangeDeliveryState, HandOutNowIsDisabledOnlyForALineThatCannotLeaveAndIsNo
         const std::optional<OrderItem> first = s.itemNotAllowedToDeliverOutNow();
         EXPECT_EQ(first ? first->orderItemUid : QString(), c.firstNotAllowed);
     }
-    Clock::setInstance(nullptr);
+    AppRoot::self().replace<Clock>(nullptr);
 }
 
 TEST(ChangeDeliveryState, AddressDeliveryIsOfferedWithProvidersOrWhenALineIsOnOneButNeverForAReturn)

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/sale/ui_functions/open_order.h"
@@ -26,7 +27,7 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        Clock::setInstance(&clock);
+        AppRoot::self().replace<Clock>(&clock);
         sale = SaleCubit::create(fake->backend());
         opening.sale = sale;
         opening.isTouchMode = [this] { return touch; };
@@ -43,7 +44,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         pumpEvents(10);
-        Clock::setInstance(nullptr);
+        AppRoot::self().replace<Clock>(nullptr);
     }
     void openInSale(const Order& order)
     {

@@ -8,6 +8,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/keyboard_state.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -42,7 +43,7 @@ protected:
         // The keys earlier tests pressed without releasing them.
         KeyboardState::instance().clear();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        Clock::setInstance(&clock);
+        AppRoot::self().replace<Clock>(&clock);
         GlobalBanner::init(&window);
         AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         sale = SaleCubit::create(fake->backend());
@@ -79,7 +80,7 @@ protected:
         pumpEvents(20);
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
         GlobalBanner::reset();
-        Clock::setInstance(nullptr);
+        AppRoot::self().replace<Clock>(nullptr);
     }
 
     // The order is the sale's open order, as the backend answers it.

@@ -8,6 +8,7 @@
 
 #include "app/network/network_manager.h"
 #include "app/user/user_manager.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "data/models/till/till_cash_report.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
@@ -34,13 +35,13 @@ protected:
     void SetUp() override
     {
         test::useOrderSearchDevice(device, false);
-        NetworkManager::setInstance(&network);
+        AppRoot::self().replace<NetworkManager>(&network);
         test::runTask(network.init());
         TallyraUser user;
         user.username = QStringLiteral("1001");
         user.tenantUid = QStringLiteral("tenant-demo");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         navBar = NavBarCubit::create(
             [this](OrderCountsRequest, QString) -> QCoro::Task<OrderCounts> {
                 OrderCounts c;
@@ -76,8 +77,8 @@ protected:
     {
         navBar->close();
         till->close();
-        UserManager::setInstance(nullptr);
-        NetworkManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<NetworkManager>(nullptr);
     }
 
     test::TestDeviceContext device;

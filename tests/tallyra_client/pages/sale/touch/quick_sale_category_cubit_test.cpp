@@ -8,6 +8,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/state/app_root.h"
 #include "core/state/completer.h"
 #include "pages/sale/touch/quick_sale_category_cubit.h"
 #include "support/pump.h"
@@ -40,7 +41,7 @@ protected:
         user.username = QStringLiteral("1001");
         user.tenantUid = QStringLiteral("tenant-user");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         // Unsorted on purpose: the controller sorts by name, upper case before lower case.
         tree.insert(
             QStringLiteral("cat-store"),
@@ -57,7 +58,7 @@ protected:
     {
         if (cubit)
             cubit->close();
-        UserManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
     }
     void start()
     {

@@ -10,6 +10,7 @@
 #include "app/network/network_manager.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/time/clock.h"
 #include "data/repository/product_repository.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
@@ -45,13 +46,13 @@ protected:
         DeviceInfo info = saleDeviceInfo();
         info.storeInfo.quicksaleCategoryUid = QStringLiteral("cat-store");
         runTask(device.device().setDeviceInfo(info));
-        NetworkManager::setInstance(&network);
+        AppRoot::self().replace<NetworkManager>(&network);
         runTask(network.init());
         TallyraUser user;
         user.username = QStringLiteral("1001");
         user.tenantUid = QStringLiteral("tenant-t");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         KeyRouter::instance().install();
         client->answer =
             RecordingClient::respond(200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
@@ -103,8 +104,8 @@ protected:
         pumpEvents(20);
         GlobalBanner::reset();
         sale->close();
-        UserManager::setInstance(nullptr);
-        NetworkManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<NetworkManager>(nullptr);
     }
     void showView()
     {

@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
     }
@@ -72,7 +73,7 @@ protected:
     {
         if (list)
             list->close();
-        ServiceOrderCaseStack::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
     }
     std::shared_ptr<ServiceOrderCaseCustomerCasesCubit> make(const QString& excluded,
                                                              std::function<void()> onChanged = {})

@@ -11,6 +11,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
@@ -109,7 +110,7 @@ protected:
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
@@ -122,7 +123,7 @@ protected:
         pumpEvents(20);
         if (caseCubit)
             caseCubit->close();
-        UserManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
     }
     // Lists a test scripts for the dialog after the case is read.
     std::function<void()> scriptedLists = [] {};

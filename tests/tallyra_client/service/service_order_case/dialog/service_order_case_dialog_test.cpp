@@ -6,6 +6,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -108,13 +109,13 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         TallyraUser user;
         user.username = QStringLiteral("1001");
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         // Facts nobody scripted fail, as a backend that does not know them would.
         client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
         auto* column = new QVBoxLayout(&window);
@@ -128,8 +129,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        ServiceOrderCaseStack::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
     }
     ServiceOrderCaseRepositories repositories()
     {

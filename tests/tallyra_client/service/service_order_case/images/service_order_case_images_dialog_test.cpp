@@ -27,7 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
-#include "widgets/file_picker.h"
+#include "widgets/files/file_picker.h"
 
 using namespace tallyra;
 using tallyra::test::RecordingClient;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/state/app_root.h"
 #include "data/models/order/order.h"
 #include "service/service_order_case/sales/service_order_sale_cases.h"
 #include "service/service_order_case/service_order_case_stack.h"
@@ -33,7 +34,7 @@ QStringList uidsOf(const QList<ServiceOrderSaleCase>& cases)
 
 class ServiceOrderSaleCasesTest : public ::testing::Test {
 protected:
-    void TearDown() override { ServiceOrderCaseStack::setInstance(nullptr); }
+    void TearDown() override { AppRoot::self().replace<ServiceOrderCaseStack>(nullptr); }
 
     std::shared_ptr<ServiceOrderSaleCasesCubit>
     made(std::optional<ServiceOrderLinkRelationENUM> relation = ServiceOrderLinkRelationENUM::billed)
@@ -165,7 +166,7 @@ TEST_F(ServiceOrderSaleCasesTest, HeldOrReadCasesReadsOnlyWhatIsNotHeld)
 TEST_F(ServiceOrderSaleCasesTest, TheOpenCasesAreThoseOfTheStackAtCreation)
 {
     ServiceOrderCaseStack stack;
-    ServiceOrderCaseStack::setInstance(&stack);
+    AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
     ServiceOrderCaseStackEntry below;
     stack.onCaseOpened(&below, QStringLiteral("so-8101"));
     auto cubit = made();

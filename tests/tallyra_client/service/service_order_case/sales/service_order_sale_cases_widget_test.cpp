@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "core/state/app_root.h"
 #include "widgets/elided_label.h"
 #include <QTest>
 #include <QVBoxLayout>
@@ -42,7 +43,7 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         window.resize(900, 500);
         holder = new QWidget(&window);
         new QVBoxLayout(holder);
@@ -53,7 +54,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(10);
-        ServiceOrderCaseStack::setInstance(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
     }
     std::shared_ptr<ServiceOrderSaleCasesCubit> made()
     {
@@ -138,7 +139,7 @@ TEST_F(ServiceOrderSaleCasesWidgetTest, LinksOpenTheirCaseAndTheFocusMovesOnWhen
 
     // Nothing open underneath: the opened case leaves the list and the focus goes to the next one.
     ServiceOrderCaseStack empty;
-    ServiceOrderCaseStack::setInstance(&empty);
+    AppRoot::self().replace<ServiceOrderCaseStack>(&empty);
     opened.clear();
     client->script("GET", kLinks, 200, linksBody("links"));
     w = shown(made(), true);
@@ -151,7 +152,7 @@ TEST_F(ServiceOrderSaleCasesWidgetTest, LinksOpenTheirCaseAndTheFocusMovesOnWhen
     EXPECT_FALSE(w->linkOf(QStringLiteral("so-8101")));
     ASSERT_TRUE(w->linkOf(QStringLiteral("so-8103")));
     EXPECT_TRUE(w->linkOf(QStringLiteral("so-8103"))->hasFocus()) << "the case after the one that left";
-    ServiceOrderCaseStack::setInstance(&stack);
+    AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
 }
 
 // A reread that fails keeps the links and adds the error under them; a failed first read is one

@@ -11,6 +11,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
@@ -68,13 +69,13 @@ protected:
     {
         KeyRouter::instance().install();
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        ServiceOrderCaseStack::setInstance(&stack);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
         TallyraUser user;
         user.username = QStringLiteral("1001");
         user.tenantUid = QStringLiteral("tenant-1");
         user.storeUid = QStringLiteral("store-1");
         users.setUser(user);
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
@@ -87,8 +88,8 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        UserManager::setInstance(nullptr);
-        ServiceOrderCaseStack::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
     }
     // The case, read again after every write, and the tenant's settings without the PIN; the
     // customer's address comes with the customer.

@@ -10,6 +10,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/repository/service_repository.h"
@@ -143,7 +144,7 @@ protected:
         pageField->setFocus();
         user.tenantUid = "tenant-1";
         user.storeUid = "store-1";
-        UserManager::setInstance(&users);
+        AppRoot::self().replace<UserManager>(&users);
         users.setUser(user);
         auto api = coreApiOver(client);
         openerSet<ServiceShipmentActRepositories>().service = [api] { return ServiceRepository(api); };
@@ -155,7 +156,7 @@ protected:
         pumpEvents(20);
         GlobalBanner::reset();
         openerSet<ServiceShipmentActRepositories>() = {};
-        UserManager::setInstance(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
         QLocale::setDefault(QLocale::c());
     }
     void scriptReads(bool paused = false, const char* html = "<p>{{.serviceNumber}} er på vei.</p>")

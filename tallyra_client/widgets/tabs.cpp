@@ -1,4 +1,4 @@
-#include "widgets/tabs/tabs.h"
+#include "widgets/tabs.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "widgets/list/notification_list_item_body.h"
+#include "widgets/notifications/notification_list_item_body.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -17,7 +17,7 @@
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
-#include "widgets/file_picker.h"
+#include "widgets/files/file_picker.h"
 #include "widgets/list/list_item.h"
 
 using namespace tallyra;

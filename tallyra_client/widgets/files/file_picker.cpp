@@ -1,4 +1,4 @@
-#include "widgets/file_picker.h"
+#include "widgets/files/file_picker.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
