@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <type_traits>
 
 #include "core/diagnostics/failure_text.h"
 #include "core/state/async_data.h"
@@ -116,8 +117,23 @@ struct WriteDialogOptions {
     bool barrierDismissible = true;
     // What has the focus when the dialog opens; the layer's own choice when null.
     QWidget* initialFocus = nullptr;
+    // Shows the write's failure in place of the failure banner.
+    std::function<void()> onFailed{};
+    // Builds the frame around the content from the frame's options (a panel of its own, say); a
+    // plain GlobalDialog when null.
+    std::function<GlobalDialog*(GlobalDialogOptions, QWidget* content)> makeFrame{};
 };
 using CreateDialogOptions = WriteDialogOptions;
+
+// How an open write dialog follows one more of its cubit's writes.
+struct WriteFollowOptions {
+    QString (AppLocalizations::*successText)() const = nullptr;
+    std::function<QString()> successMessage{};
+    // Called when the write is done, before the dialog closes.
+    std::function<void()> onWritten{};
+    // Shows a failure in place of the failure banner (a write whose error is not a text).
+    std::function<void()> onFailed{};
+};
 
 // What a write's state holds once it is done: an operation's result or a loaded value.
 template <class T, class E>
@@ -141,6 +157,54 @@ struct WrittenType<AsyncData<T, E>> {
     using type = T;
 };
 
+// Follows one of the cubit's writes in an open write dialog: the loading overlay covers the dialog
+// while it runs, a failure shows the failure text and keeps the dialog open, a success shows the
+// success banner and closes the dialog. The state the write has now is not an outcome of it. The
+// overlay's hold, to end it early.
+template <class Cubit, class State, class W>
+std::shared_ptr<std::unique_ptr<LoadingOverlayHold>> followWrite(GlobalDialog* dialog, std::shared_ptr<Cubit> cubit,
+                                                                 W State::*writeState, WriteFollowOptions options)
+{
+    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
+    auto previous = std::make_shared<W>(cubit->state().*writeState);
+    std::weak_ptr<Cubit> weak = cubit;
+    QPointer<GlobalDialog> dialogRef = dialog;
+    QObject::connect(cubit.get(), &CubitBase::changed, dialog,
+                     [weak, writeState, options = std::move(options), dialogRef, hold, previous] {
+                         auto c = weak.lock();
+                         if (!c)
+                             return;
+                         const W& s = c->state().*writeState;
+                         if (s == *previous)
+                             return;
+                         *previous = s;
+                         if (s.isInProgress()) {
+                             if (!*hold && dialogRef)
+                                 *hold = std::make_unique<LoadingOverlayHold>(
+                                     GlobalLoadingOverlayWidget::of(dialogRef)->hold());
+                             return;
+                         }
+                         hold->reset();
+                         if (s.isError()) {
+                             if (options.onFailed)
+                                 options.onFailed();
+                             else if constexpr (std::is_convertible_v<decltype(s.error), std::optional<QString>>)
+                                 GlobalBanner::showErrorBanner(failureText(s.error));
+                         }
+                         if (s.isComplete() && writtenValue(s)) {
+                             if (options.successMessage)
+                                 GlobalBanner::showSuccessBanner(options.successMessage());
+                             else if (options.successText)
+                                 GlobalBanner::showSuccessBanner((AppLocalizations::current().*options.successText)());
+                             if (options.onWritten)
+                                 options.onWritten();
+                             if (dialogRef)
+                                 dialogRef->pop(true);
+                         }
+                     });
+    return hold;
+}
+
 // Runs `content` in a dialog around one of the cubit's writes, followed through its `writeState`:
 // closing is refused while the write runs, the loading overlay covers the dialog meanwhile, a
 // failure shows its error banner and keeps the dialog open, a success shows the success banner
@@ -163,42 +227,20 @@ QCoro::Task<std::optional<T>> openWriteDialog(const QWidget* context, std::share
         if (*dialogRef)
             (*dialogRef)->pop();
     });
-    auto* dialog = new GlobalDialog(frame, content);
+    GlobalDialog* dialog =
+        options.makeFrame ? options.makeFrame(std::move(frame), content) : new GlobalDialog(frame, content);
     dialog->setObjectName(options.objectName);
     *dialogRef = dialog;
 
-    auto hold = std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
-    auto previous = std::make_shared<W>(cubit->state().*writeState);
-    const auto successText = options.successText;
-    auto successMessage = std::move(options.successMessage);
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog,
-                     [weak, writeState, successText, successMessage, dialogRef, written, hold, previous] {
-                         auto c = weak.lock();
-                         if (!c)
-                             return;
-                         const W& s = c->state().*writeState;
-                         if (s == *previous)
-                             return;
-                         *previous = s;
-                         if (s.isInProgress()) {
-                             if (!*hold && *dialogRef)
-                                 *hold = std::make_unique<LoadingOverlayHold>(
-                                     GlobalLoadingOverlayWidget::of(*dialogRef)->hold());
-                             return;
-                         }
-                         hold->reset();
-                         if (s.isError())
-                             GlobalBanner::showErrorBanner(failureText(s.error));
-                         if (s.isComplete() && writtenValue(s)) {
-                             if (successMessage)
-                                 GlobalBanner::showSuccessBanner(successMessage());
-                             else if (successText)
-                                 GlobalBanner::showSuccessBanner((AppLocalizations::current().*successText)());
-                             *written = *writtenValue(s);
-                             if (*dialogRef)
-                                 (*dialogRef)->pop(true);
-                         }
-                     });
+    WriteFollowOptions follow;
+    follow.successText = options.successText;
+    follow.successMessage = std::move(options.successMessage);
+    follow.onFailed = std::move(options.onFailed);
+    follow.onWritten = [weak, writeState, written] {
+        if (auto c = weak.lock())
+            *written = *writtenValue(c->state().*writeState);
+    };
+    auto hold = followWrite(dialog, cubit, writeState, std::move(follow));
 
     DialogLayer* layer = dialog->makeLayer(options.barrierDismissible);
     if (options.initialFocus)

@@ -11,6 +11,7 @@
 #include "app/main/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -217,7 +218,7 @@ void ChangePinPopover::onFormState()
     }
     m_hold.reset();
     if (save.isError()) {
-        GlobalBanner::showErrorBanner(save.error.value_or(QString()));
+        GlobalBanner::showErrorBanner(failureText(save.error));
     } else if (save.isComplete()) {
         auto close = m_close;
         GlobalBanner::showSuccessBanner(AppLocalizations::current().pinCodeChangedSuccessText());

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "data/models/order/order.h"
 #include "data/repository/order_repository.h"
 #include "widgets/banner.h"
@@ -89,7 +90,7 @@ void LogOutListener::onState()
     if (state.isComplete() && m_signOut)
         m_signOut(state.result.value_or(LogOutTarget()));
     if (state.isError())
-        GlobalBanner::showErrorBanner(state.error.value_or(QString()));
+        GlobalBanner::showErrorBanner(failureText(state.error));
 }
 
 } // namespace tallyra

@@ -24,6 +24,7 @@
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
@@ -43,18 +44,7 @@ const QString kSupplierPanelLog = QStringLiteral("CreateOrUpdateSupplierModal");
 // The panel against the right edge, full height, sliding in from the right.
 class SupplierPanelDialog final : public GlobalDialog {
 public:
-    SupplierPanelDialog(QWidget* header, QWidget* content)
-        : GlobalDialog({.header = header,
-                        .width = 600,
-                        .insetPadding = QMargins(0, 0, 0, 0),
-                        .contentPadding = QMargins(20, 8, 20, 20),
-                        .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                        .fullHeight = true,
-                        .borderRadius = GlobalCornerRadii{6, 0, 0, 6}},
-                       content)
-    {
-        setObjectName(QStringLiteral("supplierPanel"));
-    }
+    SupplierPanelDialog(GlobalDialogOptions frame, QWidget* content) : GlobalDialog(std::move(frame), content) {}
 
     DialogLayer* makeLayer(bool barrierDismissible) override
     {
@@ -249,7 +239,7 @@ SupplierFormFieldsWidget::SupplierFormFieldsWidget(const SupplierFormData& initi
 CreateOrUpdateSupplierModal::CreateOrUpdateSupplierModal(std::shared_ptr<SupplierFormCubit> formCubit,
                                                          SupplierFormRepositories repositories, QWidget* parent)
     : QWidget(parent), m_formCubit(std::move(formCubit)), m_repositories(std::move(repositories)),
-      m_opening(m_formCubit->state().formData), m_previous(m_formCubit->state())
+      m_opening(m_formCubit->state().formData)
 {
     setObjectName(QStringLiteral("createOrUpdateSupplierModal"));
     const AppLocalizations& l = AppLocalizations::current();
@@ -323,7 +313,6 @@ CreateOrUpdateSupplierModal::CreateOrUpdateSupplierModal(std::shared_ptr<Supplie
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(shortcuts);
-    connect(m_formCubit.get(), &CubitBase::changed, this, [this] { follow(); });
 }
 
 CreateOrUpdateSupplierModal::~CreateOrUpdateSupplierModal() = default;
@@ -344,48 +333,6 @@ void CreateOrUpdateSupplierModal::submit()
 
 void CreateOrUpdateSupplierModal::onDelete() { spawn(m_formCubit->onSupplierDeleted(), kSupplierPanelLog); }
 
-void CreateOrUpdateSupplierModal::closeWithRefresh(const QString& banner)
-{
-    m_hold.reset();
-    GlobalBanner::showSuccessBanner(banner);
-    if (GlobalDialog* d = dialog())
-        d->pop(true);
-}
-
-void CreateOrUpdateSupplierModal::follow()
-{
-    const SupplierFormState current = m_formCubit->state();
-    const SupplierFormState previous = std::exchange(m_previous, current);
-    const bool busy = current.newSupplier.isInProgress() || current.updatedSupplier.isInProgress()
-        || current.deleteSupplierState.isInProgress();
-    if (busy && !m_hold)
-        m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    else if (!busy)
-        m_hold.reset();
-    const AppLocalizations& l = AppLocalizations::current();
-    const auto failed = [&l](const std::optional<QString>& error) {
-        GlobalBanner::showErrorBanner(failureText(error));
-    };
-    if (!(current.newSupplier == previous.newSupplier)) {
-        if (current.newSupplier.isComplete() && current.newSupplier.data)
-            return closeWithRefresh(l.supplierWasCreated(current.newSupplier.data->name));
-        if (current.newSupplier.isError())
-            failed(current.newSupplier.error);
-    }
-    if (!(current.updatedSupplier == previous.updatedSupplier)) {
-        if (current.updatedSupplier.isComplete() && current.updatedSupplier.data)
-            return closeWithRefresh(l.supplierWasUpdated(current.updatedSupplier.data->name));
-        if (current.updatedSupplier.isError())
-            failed(current.updatedSupplier.error);
-    }
-    if (!(current.deleteSupplierState == previous.deleteSupplierState)) {
-        if (current.deleteSupplierState.isComplete())
-            return closeWithRefresh(l.supplierWasDeleted(current.formData.name.value_or(QString())));
-        if (current.deleteSupplierState.isError())
-            failed(current.deleteSupplierState.error);
-    }
-}
-
 ListSearchPageLayoutModalTask
 CreateOrUpdateSupplierModal::openCreate(QWidget* context, SupplierFormRepositories repositories, QString tenantUid)
 {
@@ -403,16 +350,49 @@ ListSearchPageLayoutModalTask CreateOrUpdateSupplierModal::open(QWidget* context
                                                                 QString tenantUid, SupplierFormData data)
 {
     auto cubit = std::make_shared<SupplierFormCubit>(std::move(data), repositories.suppliers, std::move(tenantUid));
+    const bool isNew = !cubit->state().formData.supplierUid.has_value();
     auto* modal = new CreateOrUpdateSupplierModal(cubit, std::move(repositories));
-    // The title heads the panel.
-    auto* dialog = new SupplierPanelDialog(modal->titleView(), modal);
-    modal->setDialog(dialog);
-    DialogLayer* layer = dialog->makeLayer(true);
-    layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(modal->fields()->nameField()->editor()));
-    auto waiting = openLayer(context, layer);
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    cubit->close();
-    if (ended && ended->toBool())
+    std::weak_ptr<SupplierFormCubit> weak = cubit;
+    const auto savedName = [weak](AsyncData<Supplier> SupplierFormState::*saved) {
+        auto c = weak.lock();
+        return c && (c->state().*saved).data ? (c->state().*saved).data->name : QString();
+    };
+    auto deleted = std::make_shared<bool>(false);
+    WriteDialogOptions o;
+    // The title heads the panel, against the right edge at full height.
+    o.frame = {.header = modal->titleView(),
+               .width = 600,
+               .insetPadding = QMargins(0, 0, 0, 0),
+               .contentPadding = QMargins(20, 8, 20, 20),
+               .alignment = Qt::AlignRight | Qt::AlignVCenter,
+               .fullHeight = true,
+               .borderRadius = GlobalCornerRadii{6, 0, 0, 6}};
+    o.objectName = QStringLiteral("supplierPanel");
+    o.initialFocus = modal->fields()->nameField()->editor();
+    o.successMessage = [savedName, isNew] {
+        const AppLocalizations& l = AppLocalizations::current();
+        return isNew ? l.supplierWasCreated(savedName(&SupplierFormState::newSupplier))
+                     : l.supplierWasUpdated(savedName(&SupplierFormState::updatedSupplier));
+    };
+    o.alsoWriting = writesRunning(weak, &SupplierFormState::newSupplier, &SupplierFormState::updatedSupplier,
+                                  &SupplierFormState::deleteSupplierState);
+    o.makeFrame = [modal, cubit, deleted](GlobalDialogOptions frame, QWidget* content) -> GlobalDialog* {
+        auto* panel = new SupplierPanelDialog(std::move(frame), content);
+        modal->setDialog(panel);
+        WriteFollowOptions deleting;
+        deleting.successMessage = [cubit = std::weak_ptr<SupplierFormCubit>(cubit)] {
+            auto c = cubit.lock();
+            return AppLocalizations::current().supplierWasDeleted(c ? c->state().formData.name.value_or(QString())
+                                                                    : QString());
+        };
+        deleting.onWritten = [deleted] { *deleted = true; };
+        followWrite(panel, cubit, &SupplierFormState::deleteSupplierState, std::move(deleting));
+        return panel;
+    };
+    auto writing = isNew ? openWriteDialog(context, cubit, modal, &SupplierFormState::newSupplier, std::move(o))
+                         : openWriteDialog(context, cubit, modal, &SupplierFormState::updatedSupplier, std::move(o));
+    const std::optional<Supplier> saved = co_await std::move(writing);
+    if (saved || *deleted)
         co_return ListSearchPageLayoutModalResult{true};
     co_return std::nullopt;
 }

@@ -21,7 +21,6 @@ class GlobalFormScope;
 class GlobalPercentageTextFieldWidget;
 class GlobalPhoneNumberInputWidget;
 class GlobalTextFieldWidget;
-class LoadingOverlayHold;
 
 struct SupplierFormRepositories {
     SupplierRepository suppliers;
@@ -62,8 +61,8 @@ private:
     FutureCurrencyDropdownWidget* m_currency = nullptr;
 };
 
-// The supplier panel's content: title, fields and buttons; it follows the controller (overlay,
-// banners) and closes its dialog after a create, update or delete.
+// The supplier panel's content: title, fields and buttons; the write frame around it follows the
+// create, update or delete and closes the panel after one.
 class CreateOrUpdateSupplierModal : public QWidget {
     Q_OBJECT
 public:
@@ -91,14 +90,11 @@ public:
 private:
     static ListSearchPageLayoutModalTask open(QWidget* context, SupplierFormRepositories repositories,
                                               QString tenantUid, SupplierFormData data);
-    void follow();
-    void closeWithRefresh(const QString& banner);
 
     std::shared_ptr<SupplierFormCubit> m_formCubit;
     SupplierFormRepositories m_repositories;
     // The data of the opening moment: the title and the fields start from it.
     SupplierFormData m_opening;
-    SupplierFormState m_previous;
     GlobalFormScope* m_form = nullptr;
     SupplierFormFieldsWidget* m_fields = nullptr;
     QWidget* m_title = nullptr;
@@ -107,7 +103,6 @@ private:
     // The panel's dialog frame.
     QPointer<QWidget> m_dialogFrame;
     GlobalDialog* dialog() const;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 } // namespace tallyra

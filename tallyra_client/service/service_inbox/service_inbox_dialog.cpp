@@ -130,7 +130,7 @@ void showInboxFailure(const QPointer<QWidget>& context, const std::optional<QStr
 {
     if (!context || !text)
         return;
-    GlobalBanner::showErrorBanner(text->isEmpty() ? AppLocalizations::current().somethingWentWrong() : *text);
+    GlobalBanner::showErrorBanner(failureText(text));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/sort_direction.h"
@@ -461,10 +462,10 @@ void ServiceOrdersView::onListChanged()
         // After the other listeners of this change: a broken saved list's notice, set by the
         // toolbar, says it already.
         QPointer<ServiceOrdersView> self(this);
-        const QString text = now.itemList.error.value_or(QString());
+        const QString text = failureText(now.itemList.error);
         QTimer::singleShot(0, this, [self, text] {
             if (self && !self->m_broken && self->m_list->state().itemList.isError())
-                GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong() : text);
+                GlobalBanner::showErrorBanner(text);
         });
     }
     if (previous.itemList.isInProgress() && !now.itemList.isInProgress() && now.page()

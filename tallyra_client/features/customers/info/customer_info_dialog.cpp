@@ -267,6 +267,16 @@ void CustomerInfoDialog::onTabChosen(int index)
 
 void CustomerInfoDialog::focusTabBar() { m_tabsScope->requestFocus(); }
 
+void CustomerInfoDialog::showTabCounts(const Customer& customer)
+{
+    const QList<GlobalTabWidget*> shown = m_tabView->tabBar()->tabWidgets();
+    for (const CustomerInfoTabEntry& entry : customerInfoTabs(customer, DeviceManager::instance().deviceInfo())) {
+        const qsizetype index = m_shownTabs.indexOf(entry.id);
+        if (index >= 0 && index < shown.size())
+            shown.at(index)->setCount(entry.tab.count);
+    }
+}
+
 CustomerInfoDialogResult CustomerInfoDialog::currentResult() const
 {
     CustomerInfoDialogResult r;
@@ -349,6 +359,8 @@ void CustomerInfoDialog::follow()
     if (current.customer.data) {
         m_created->setText(customerInfoMoment(this, current.customer.data->createdAt));
         m_modified->setText(customerInfoMoment(this, current.customer.data->lastModifiedAt));
+        if (current.customer.data != previous.customer.data)
+            showTabCounts(*current.customer.data);
     }
     if (current.customerDeleteState != previous.customerDeleteState) {
         const AsyncState<>& d = current.customerDeleteState;
@@ -407,7 +419,7 @@ QCoro::Task<bool> askToRetryCustomerLoad(QWidget* context, const QString& error)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    QLabel* text = plainLabel(error.isEmpty() ? l.somethingWentWrong() : error, true);
+    QLabel* text = plainLabel(failureText(error), true);
     text->setObjectName(QStringLiteral("customerInfoErrorText"));
     column->addWidget(text);
     auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();

@@ -100,6 +100,8 @@ public:
     void onOpenEditCustomer();
     void onDeleteCustomer();
     void focusTabBar();
+    // The count badges of the addresses, contacts and groups tabs, as the customer now has them.
+    void showTabCounts(const Customer& customer);
 
 private:
     static QCoro::Task<void> editSequence(QPointer<CustomerInfoDialog> self);

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/theme/app_theme.h"
@@ -585,8 +586,7 @@ QWidget* InfinitePaginationListFrame::makeSlotView(InfinitePaginationListSlot sl
     }
     case Slot::firstPageError:
     case Slot::nextPageError: {
-        const QString message =
-            m_state.errorMessage.isEmpty() ? AppLocalizations::current().somethingWentWrong() : m_state.errorMessage;
+        const QString message = failureText(m_state.errorMessage);
         auto* view = GlobalErrorWidget::retry([this] { retryPage(); }, message, slot == Slot::firstPageError);
         view->setObjectName(slot == Slot::firstPageError ? QStringLiteral("firstPageError")
                                                          : QStringLiteral("nextPageError"));

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
@@ -128,9 +129,7 @@ QWidget* orderSectionWorking()
 
 QLabel* orderSectionError(const std::optional<QString>& error)
 {
-    QString text = error.value_or(QString());
-    if (text.isEmpty())
-        text = AppLocalizations::current().somethingWentWrong();
+    const QString text = failureText(error);
     QLabel* label = styledLabel(
         text, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }, true);
     label->setObjectName(QStringLiteral("orderSectionError"));

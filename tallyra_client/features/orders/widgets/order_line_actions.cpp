@@ -5,6 +5,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/orders/order_additional_data.h"
@@ -68,8 +69,7 @@ QCoro::Task<void> onAddAddonsAfterSale(QWidget* context, AddAddonsAfterSaleCalls
     if (!view)
         co_return;
     if (!created) {
-        const QString text = failure ? exceptionMessage(failure) : QString();
-        GlobalBanner::showErrorBanner(text.isEmpty() ? l.somethingWentWrong() : text);
+        GlobalBanner::showErrorBanner(failureText(failure ? std::optional(exceptionMessage(failure)) : std::nullopt));
         co_return;
     }
 

@@ -22,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/form_scope.h"
@@ -157,10 +158,15 @@ OrderItemChangeDeliveryDialog::OrderItemChangeDeliveryDialog(
     column->addWidget(m_confirm);
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [this] { onSubmit(); }}));
 
-    m_lastSubmissionStatus = int(m_cubit->state().submission.status);
     connect(m_cubit.get(), &CubitBase::changed, this, [this] {
         render();
-        onSubmissionChanged();
+        // Confirm without changes ends the dialog with what was saved before, if anything.
+        const ChangeDeliverySubmission& sub = m_cubit->state().submission;
+        if (sub.isComplete() && !sub.result && !m_finished) {
+            m_finished = true;
+            m_done(std::nullopt);
+            closeDialogOf(this);
+        }
     });
     render();
 }
@@ -325,29 +331,10 @@ QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context, std::shared_
     }
 }
 
-void OrderItemChangeDeliveryDialog::onSubmissionChanged()
+void OrderItemChangeDeliveryDialog::onSubmissionFailed()
 {
-    const ChangeDeliverySubmission& sub = m_cubit->state().submission;
-    const int status = int(sub.status);
-    if (status == m_lastSubmissionStatus)
-        return;
-    m_lastSubmissionStatus = status;
-    if (sub.isInProgress()) {
-        if (!m_overlay)
-            m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        return;
-    }
-    m_overlay.reset();
-    if (sub.isComplete()) {
-        if (m_finished)
-            return;
-        m_finished = true;
-        std::optional<OrderItemChangeDeliveryResult> result = sub.result;
-        m_done(std::move(result));
-    } else if (sub.isError()) {
-        spawn(showNotSaved(sub.error.value_or(QList<ChangeDeliveryTaskResult>{})),
-              QStringLiteral("OrderItemChangeDeliveryDialog.notSaved"));
-    }
+    spawn(showNotSaved(m_cubit->state().submission.error.value_or(QList<ChangeDeliveryTaskResult>{})),
+          QStringLiteral("OrderItemChangeDeliveryDialog.notSaved"));
 }
 
 QCoro::Task<void> OrderItemChangeDeliveryDialog::showNotSaved(QList<ChangeDeliveryTaskResult> results)
@@ -362,14 +349,15 @@ QCoro::Task<void> OrderItemChangeDeliveryDialog::showNotSaved(QList<ChangeDelive
     co_await std::move(reloading);
 }
 
-void OrderItemChangeDeliveryDialog::requestClose()
+bool OrderItemChangeDeliveryDialog::requestClose()
 {
-    if (m_finished || m_overlay)
-        return;
+    if (m_finished || m_cubit->state().submission.isInProgress())
+        return false;
     if (auto* overlay = GlobalLoadingOverlayWidget::of(this); overlay && overlay->holdCount() > 0)
-        return;
+        return false;
     m_finished = true;
     m_done(m_cubit->state().resultOnClose());
+    return true;
 }
 
 QCoro::Task<std::optional<OrderItemChangeDeliveryResult>> OrderItemChangeDeliveryDialog::open(
@@ -388,37 +376,38 @@ OrderItemChangeDeliveryDialog::open(QWidget* context, std::shared_ptr<OrderItemC
                                     Excluded excluded, OrderItemChangeDeliveryCubit::Repositories repositories,
                                     std::shared_ptr<SaleCubit> sale)
 {
-    auto result = std::make_shared<std::optional<OrderItemChangeDeliveryResult>>();
-    auto frameHolder = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view =
-        new OrderItemChangeDeliveryDialog(cubit, std::move(excluded), std::move(repositories), std::move(sale),
-                                          [result, frameHolder](std::optional<OrderItemChangeDeliveryResult> r) {
-                                              *result = std::move(r);
-                                              if (*frameHolder)
-                                                  (*frameHolder)->pop();
-                                          });
+    // A close without a save (after a partial save: the partial result).
+    auto closed = std::make_shared<std::optional<OrderItemChangeDeliveryResult>>();
+    auto* view = new OrderItemChangeDeliveryDialog(
+        cubit, std::move(excluded), std::move(repositories), std::move(sale),
+        [closed](std::optional<OrderItemChangeDeliveryResult> r) { *closed = std::move(r); });
     QPointer<OrderItemChangeDeliveryDialog> viewGuard(view);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = titleFor(cubit->state().orderItems);
-    frame.width = 650;
-    frame.flexibleContent = true;
-    frame.onClose = [viewGuard] {
+    WriteDialogOptions o;
+    o.frame.dialogTitle = titleFor(cubit->state().orderItems);
+    o.frame.width = 650;
+    o.frame.flexibleContent = true;
+    o.objectName = QStringLiteral("orderItemChangeDeliveryFrame");
+    o.barrierDismissible = false;
+    o.onFailed = [viewGuard] {
         if (viewGuard)
-            viewGuard->requestClose();
+            viewGuard->onSubmissionFailed();
     };
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("orderItemChangeDeliveryFrame"));
-    *frameHolder = dialog;
-    view->setFrame(dialog);
-    DialogLayer* layer = dialog->makeLayer(false);
+    // The dialog's own close gives the partial result; the frame ends the dialog after it.
+    o.closeTakenOver = [viewGuard] { return !viewGuard || !viewGuard->requestClose(); };
     if (auto* outs = qobject_cast<DeliverOutOptionsSectionWidget*>(view->section("deliverOutOptionsSection")))
         if (auto* group = qobject_cast<GlobalSegmentedRadioButtonsBase*>(outs->group()))
             if (auto index = group->selectedIndex())
-                layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(group->segments().at(*index)));
-    auto waiting = openLayer(context, layer);
-    co_await std::move(waiting);
-    cubit->close();
-    co_return *result;
+                o.initialFocus = group->segments().at(*index);
+    o.makeFrame = [view](GlobalDialogOptions frame, QWidget* content) -> GlobalDialog* {
+        auto* dialog = new GlobalDialog(std::move(frame), content);
+        view->setFrame(dialog);
+        return dialog;
+    };
+    auto writing = openWriteDialog(context, cubit, view, &OrderItemChangeDeliveryState::submission, std::move(o));
+    std::optional<OrderItemChangeDeliveryResult> saved = co_await std::move(writing);
+    if (saved)
+        co_return saved;
+    co_return *closed;
 }
 
 QCoro::Task<bool> onOpenChangeDeliveryDialog(QWidget* context, std::shared_ptr<SaleCubit> sale,

@@ -18,7 +18,6 @@ namespace tallyra {
 class FocusNode;
 class GlobalButton;
 class GlobalDialog;
-class LoadingOverlayHold;
 class SaleCubit;
 
 // How and from where the chosen lines of the sale leave the store, onto which delivery or pickup,
@@ -55,7 +54,10 @@ public:
     int submitCount() const { return m_submits; }
     bool isSubmitting() const { return m_submitting; }
     // The close action: ignored while the overlay shows; the partial result after a partial save.
-    void requestClose();
+    // True when the dialog is to close.
+    bool requestClose();
+    // A failed save: the lines that were not saved, then the order read again.
+    void onSubmissionFailed();
 
     void setFrame(GlobalDialog* frame);
 
@@ -67,7 +69,6 @@ private:
     void fitScroll();
     void onSubmit();
     QCoro::Task<void> submit();
-    void onSubmissionChanged();
     QCoro::Task<void> showNotSaved(QList<ChangeDeliveryTaskResult> results);
 
     struct Slot;
@@ -82,8 +83,6 @@ private:
     QPointer<QWidget> m_scroll;
     QPointer<QWidget> m_content;
     QPointer<GlobalDialog> m_frame;
-    std::unique_ptr<LoadingOverlayHold> m_overlay;
-    int m_lastSubmissionStatus = 0;
     bool m_submitting = false;
     bool m_finished = false;
     int m_submits = 0;

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -127,12 +128,10 @@ void OrderDeliveryOptionsLookupDialog::showErrorBanners(const OrderDeliveryOptio
 {
     // Once per failure, not on every later state.
     const OrderDeliveryOptionsLookupState& s = m_cubit->state();
-    const QString fallback = AppLocalizations::current().somethingWentWrong();
     if (s.deliveryOptions.isError() && !previous.deliveryOptions.isError())
-        GlobalBanner::showErrorBanner(s.deliveryOptions.error->isEmpty() ? fallback : *s.deliveryOptions.error);
+        GlobalBanner::showErrorBanner(failureText(s.deliveryOptions.error));
     if (s.productsWithServices.isError() && !previous.productsWithServices.isError())
-        GlobalBanner::showErrorBanner(s.productsWithServices.error->isEmpty() ? fallback
-                                                                              : *s.productsWithServices.error);
+        GlobalBanner::showErrorBanner(failureText(s.productsWithServices.error));
 }
 
 void OrderDeliveryOptionsLookupDialog::rebuildBody()
@@ -213,7 +212,7 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptions()
         return w;
     }
     if (s.deliveryOptions.isError()) {
-        const QString text = s.deliveryOptions.error->isEmpty() ? l.somethingWentWrong() : *s.deliveryOptions.error;
+        const QString text = failureText(s.deliveryOptions.error);
         auto* notice = new GlobalInfoWidget(GlobalInfoWidgetTypeENUM::error, text);
         notice->setObjectName(QStringLiteral("lookupErrorNotice"));
         column->addWidget(notice);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/state/spawn.h"
 #include "features/sale/activation_code/digital_product_activation_code_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -19,14 +20,6 @@
 namespace tallyra {
 
 namespace {
-
-template <class S>
-QString listenerErrorText(const S& state)
-{
-    if (state.error && !state.error->isEmpty())
-        return *state.error;
-    return AppLocalizations::current().somethingWentWrong();
-}
 
 // The steps after a product was added: its price when 0, its activation code, its add-ons.
 QCoro::Task<void> listenerProductFollowUp(QPointer<QWidget> view, std::shared_ptr<SaleCubit> sale, OrderItem item)
@@ -177,7 +170,7 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
             closed();
         } else if (is.isError()) {
             holdOverlay(key, false);
-            dialogs.showErrorBanner(listenerErrorText(is));
+            dialogs.showErrorBanner(failureText(is.error));
         }
     };
     leaving(QStringLiteral("park"), previous.orderParkState, next.orderParkState,
@@ -195,7 +188,7 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
             closed();
         } else if (is.isError()) {
             holdOverlay(QStringLiteral("delete"), false);
-            dialogs.showErrorBanner(listenerErrorText(is));
+            dialogs.showErrorBanner(failureText(is.error));
         }
     }
 
@@ -209,7 +202,7 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
                 dialogs.showSuccessBanner(*is.result);
         } else if (is.isError()) {
             holdOverlay(QStringLiteral("type"), false);
-            dialogs.showErrorBanner(listenerErrorText(is));
+            dialogs.showErrorBanner(failureText(is.error));
         }
     }
 
@@ -219,13 +212,12 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
             spawn(listenerProductFollowUp(QPointer<QWidget>(this), m_sale, is.result->orderItem),
                   QStringLiteral("SaleCubitListener.productAdded"));
         else if (is.isError())
-            dialogs.showErrorBanner(is.error && !is.error->message.isEmpty() ? is.error->message
-                                                                             : l.somethingWentWrong());
+            dialogs.showErrorBanner(failureText(is.error ? std::optional(is.error->message) : std::nullopt));
     }
 
     const auto errorOnly = [&](const AsyncState<>& was, const AsyncState<>& is) {
         if (was != is && is.isError())
-            dialogs.showErrorBanner(listenerErrorText(is));
+            dialogs.showErrorBanner(failureText(is.error));
     };
     errorOnly(previous.customerAddState, next.customerAddState);
 
@@ -241,7 +233,7 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
             if (is.result->changedToPurchaseOrder)
                 dialogs.showSuccessBanner(l.saleOrderItemReservationTypeChangedToPurchaseOrderBannerText());
         } else if (is.isError()) {
-            dialogs.showErrorBanner(listenerErrorText(is));
+            dialogs.showErrorBanner(failureText(is.error));
         }
     }
     errorOnly(previous.orderItemRemoveState, next.orderItemRemoveState);
@@ -258,7 +250,7 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
         } else if (is.isError()) {
             holdOverlay(QStringLiteral("order"), false);
             if (previous.order.status != is.status)
-                dialogs.showErrorBanner(listenerErrorText(is));
+                dialogs.showErrorBanner(failureText(is.error));
         } else {
             holdOverlay(QStringLiteral("order"), false);
         }
@@ -270,18 +262,18 @@ void SaleCubitListener::react(const SaleState& previous, const SaleState& next)
     if (previous.printOrderAsPdfState != next.printOrderAsPdfState) {
         holdOverlay(QStringLiteral("print"), next.printOrderAsPdfState.isInProgress());
         if (next.printOrderAsPdfState.isError())
-            dialogs.showErrorBanner(listenerErrorText(next.printOrderAsPdfState));
+            dialogs.showErrorBanner(failureText(next.printOrderAsPdfState.error));
     }
     if (previous.orderItemAddonsFetchState != next.orderItemAddonsFetchState) {
         holdOverlay(QStringLiteral("addons"), next.orderItemAddonsFetchState.isInProgress());
         if (next.orderItemAddonsFetchState.isError())
-            dialogs.showErrorBanner(listenerErrorText(next.orderItemAddonsFetchState));
+            dialogs.showErrorBanner(failureText(next.orderItemAddonsFetchState.error));
     }
 
     if (paymentMethodsNeeded(previous, next))
         spawn(m_sale->onGetPaymentMethods(), QStringLiteral("SaleCubitListener.paymentMethods"));
     if (previous.paymentMethods.status != next.paymentMethods.status && next.paymentMethods.isError())
-        dialogs.showErrorBanner(listenerErrorText(next.paymentMethods));
+        dialogs.showErrorBanner(failureText(next.paymentMethods.error));
 
     if (previous.productAddState != next.productAddState && next.productAddState.isComplete())
         QTimer::singleShot(0, this, [this] { scrollToNewest(); });

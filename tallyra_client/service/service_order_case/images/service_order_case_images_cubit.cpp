@@ -10,6 +10,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/failure_text.h"
 #include "core/files/file_size.h"
 #include "core/state/spawn.h"
 #include "core/storage/key_value_store.h"
@@ -428,7 +429,7 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::sendFile(Picked
     if (read.tooLarge)
         co_return AppLocalizations::current().serviceOrderCaseImageTooLarge(uploadLimitText(m_uploadLimit));
     if (!read.bytes)
-        co_return read.error.isEmpty() ? AppLocalizations::current().somethingWentWrong() : read.error;
+        co_return failureText(read.error);
     std::exception_ptr failure;
     try {
         auto sending = m_repository.uploadAsset(assetUid, *read.bytes, m_user.tenantUid);

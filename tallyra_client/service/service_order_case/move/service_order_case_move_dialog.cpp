@@ -397,9 +397,7 @@ void ServiceOrderCaseMoveDialog::renderForm(const ServiceOrderCaseMoveState& s)
     m_missingLocation->setVisible(s.isLocationMissing());
     m_unassigns->setVisible(s.changesWorkshop());
     const bool refused = s.moveWrite.isError();
-    m_refusal->textLabel()->setText(refused ? s.moveWrite.error.value_or(QString()) : QString());
-    if (refused && m_refusal->textLabel()->text().isEmpty())
-        m_refusal->textLabel()->setText(AppLocalizations::current().somethingWentWrong());
+    m_refusal->textLabel()->setText(refused ? failureText(s.moveWrite.error) : QString());
     m_refusal->setVisible(refused);
     const std::optional<ServiceOrderMoveChange> change = s.change();
     m_save->setButtonDisabled(!change || change->isUnchanged());

@@ -397,7 +397,7 @@ QCoro::Task<void> ServiceOrderCaseSecretPinView::revealTyped(QPointer<ServiceOrd
     }
     self->m_pin->field()->setText(QString());
     self->m_revealing = false;
-    self->m_errorText = outcome.message.isEmpty() ? AppLocalizations::current().somethingWentWrong() : outcome.message;
+    self->m_errorText = failureText(outcome.message);
     self->render();
     FocusNodeX::requestFocusNextTurn(self, [self]() -> QWidget* {
         if (!self)

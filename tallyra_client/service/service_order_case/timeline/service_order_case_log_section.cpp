@@ -100,8 +100,7 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
     const AppLocalizations& l = AppLocalizations::current();
     if (s.events.isError()) {
         delete m_working.data();
-        const QString text = s.events.error.value_or(QString()).trimmed();
-        const QString shown = text.isEmpty() ? l.somethingWentWrong() : text;
+        const QString shown = failureText(s.events.error).trimmed();
         if (!m_error || shown != m_errorText) {
             delete m_error.data();
             m_errorText = shown;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -403,7 +404,7 @@ void ServiceOrderIntakeSaleLookupResultsWidget::render()
         addText(saleLookupViewsText(text, "ServiceSaleLookupUnanswerable"), text);
     }
     if (const std::optional<QString> failure = s.failure()) {
-        const QString text = failure->isEmpty() ? l.somethingWentWrong() : *failure;
+        const QString text = failureText(failure);
         auto* line = new ServiceOrderIntakeCautionLineWidget(text, destructiveRed(), ViewGlyph::error, content);
         line->setObjectName(QStringLiteral("ServiceSaleLookupFailure"));
         addText(line, text);

@@ -407,11 +407,8 @@ private:
                     m_overlay = GlobalLoadingOverlayWidget::of(this)->hold();
             } else {
                 m_overlay.release();
-                if (s.listChangeState.isError()) {
-                    const QString text = s.listChangeState.error.value_or(QString());
-                    GlobalBanner::showErrorBanner(text.isEmpty() ? AppLocalizations::current().somethingWentWrong()
-                                                                 : text);
-                }
+                if (s.listChangeState.isError())
+                    GlobalBanner::showErrorBanner(failureText(s.listChangeState.error));
             }
         }
         if (m_hadLists && s.savedLists.data && s.savedLists.data->isEmpty()) {

@@ -51,6 +51,8 @@ public:
     };
     QList<Sent> sent;
     QByteArray batchAnswer = fixtureAnswer("pricelists", "batch_done.json");
+    // How many reads of the pricelist itself fail before they answer.
+    int failedPricelistReads = 0;
 
     QList<Sent> sentTo(const QString& method, const QString& suffix) const
     {
@@ -90,6 +92,12 @@ private:
             text = QString::fromUtf8(*b);
         const QString path = url.path();
         sent << Sent{method, path, text};
+        if (method == QLatin1String("GET") && path.endsWith(QLatin1String("/pricelists/pl-summer"))
+            && failedPricelistReads > 0) {
+            --failedPricelistReads;
+            return RecordingClient::respond(500,
+                                            R"({"code":"ErrInternal","message":"The pricelist could not be read"})");
+        }
         if (path.endsWith(QLatin1String("/prices/batch")))
             return RecordingClient::respond(200, batchAnswer);
         if (path.endsWith(QLatin1String("/prices")) && method == QLatin1String("POST"))
@@ -333,6 +341,29 @@ TEST_F(PricelistViews, AnEmptyPriceCellStopsTheSaveAndCtrlEnterSavesWithoutChang
     ASSERT_EQ(client->sentTo("POST", "/prices/batch").size(), 1);
     EXPECT_EQ(client->sentTo("POST", "/prices/batch").at(0).body, R"({"update":[]})");
     EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesSavedSuccessBannerText());
+}
+
+// A pricelist that could not be read shows the error view: Ctrl+Enter, as its retry button
+// shows, reads it again, and saves nothing on the way.
+TEST_F(PricelistViews, ALoadFailedRetryTakesCtrlEnterAndSavesNothing)
+{
+    client->failedPricelistReads = 1;
+    bool closed = false;
+    spawn([](QWidget* at, PricelistRepositories r, bool* done) -> QCoro::Task<void> {
+        auto opening = PricelistOpenDialog::open(at, std::move(r), QStringLiteral("pl-summer"));
+        co_await std::move(opening);
+        *done = true;
+    }(&window, repositories(), &closed));
+    ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("pricelistOpenError")) != nullptr; }));
+    shoot(QStringLiteral("pricelist_open_load_failed"));
+    const qsizetype reads = client->sentTo("GET", "/pricelists/pl-summer").size();
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([&] { return priceRows().size() == 4; })) << "Ctrl+Enter reads the pricelist again";
+    EXPECT_EQ(client->sentTo("GET", "/pricelists/pl-summer").size(), reads + 1);
+    settle();
+    EXPECT_TRUE(client->sentTo("POST", "/prices/batch").isEmpty()) << "the retry saves nothing";
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(layerCount(), 1);
 }
 
 TEST_F(PricelistViews, ARefusedRowShowsTheErrorAndKeepsTheDialogWithItsEdits)

@@ -36,6 +36,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
+#include "widgets/global_dialog.h"
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/table/table.h"
 #include "widgets/text_field.h"
@@ -441,6 +442,80 @@ TEST_F(SupplierPanelTest, TheCurrencyClearsAndTheArrowKeysMoveByDirection)
     const QList<api::Json> puts = sentBodies("PUT", kSuppliersPath + QStringLiteral("/sup-sek"));
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(puts[0].at("currency"), "") << "the update clears the currency";
+}
+
+// Each of the panel's writes keeps it open against Escape, its close button and a press outside
+// while it runs, and the panel closes once the write has landed.
+TEST_F(SupplierPanelTest, EachWriteRefusesToCloseWhileItRuns)
+{
+    const QString one = kSuppliersPath + QStringLiteral("/sup-sek");
+    api::Json stored = loadWireFixture("purchasing", "supplier.json");
+    stored["name"] = "Telegross";
+    const struct {
+        const char* name;
+        bool existing;
+        const char* method;
+        QString path;
+        QByteArray answer;
+        // The delete button starts it, else Ctrl+Enter (a new supplier: the submit itself).
+        bool byDeleteButton;
+        const char* banner;
+    } cases[] = {
+        {"a create", false, "POST", kSuppliersPath, QByteArray::fromStdString(stored.dump()), false,
+         "Supplier Telegross was created"},
+        {"an update", true, "PUT", one, QByteArray::fromStdString(stored.dump()), false,
+         "Supplier Telegross was updated"},
+        {"a delete", true, "DELETE", one, QByteArray(), true, "Supplier Svea Sport AB was deleted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        *result = std::nullopt;
+        client->script(c.method, c.path, c.answer.isEmpty() ? 204 : 200, c.answer);
+        client->hold(c.method, c.path);
+        if (c.existing)
+            open(swedishSupplier());
+        else
+            open();
+        ASSERT_TRUE(modal());
+        if (c.byDeleteButton) {
+            QTest::mouseClick(modal()->secondaryButton(), Qt::LeftButton);
+        } else if (c.existing) {
+            tap(Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            modal()->formCubit()->onNameChanged(QStringLiteral("Telegross"));
+            modal()->formCubit()->onCountryCodeChanged(QStringLiteral("NO"));
+            spawn(modal()->formCubit()->onFormSubmitted());
+        }
+        ASSERT_TRUE(pumpUntil([&] {
+            for (const auto& s : client->sent)
+                if (s.method == QLatin1String(c.method) && s.url.path() == c.path)
+                    return true;
+            return false;
+        })) << "the write was sent";
+        auto* panel = window.findChild<GlobalDialog*>(QStringLiteral("supplierPanel"));
+        ASSERT_NE(panel, nullptr);
+        tap(Qt::Key_Escape);
+        pumpEvents(50);
+        EXPECT_TRUE(modal()) << "Escape closed it mid-write";
+        if (panel->closeButton()) {
+            QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+            pumpEvents(50);
+        }
+        EXPECT_TRUE(modal()) << "its close button closed it mid-write";
+        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 360));
+        pumpEvents(50);
+        EXPECT_TRUE(modal()) << "a press outside closed it mid-write";
+        EXPECT_FALSE(result->has_value());
+
+        client->release(c.method, c.path);
+        ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
+        ASSERT_TRUE(result->value());
+        EXPECT_TRUE(result->value()->changed) << "the list reloads";
+        EXPECT_EQ(bannerText(), c.banner);
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(50);
+    }
 }
 
 // A failed update leaves the panel open with the backend's text.

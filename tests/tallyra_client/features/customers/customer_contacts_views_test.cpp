@@ -226,6 +226,13 @@ TEST_F(CustomerContactsViews, AddingAnAddressAsksTheTypeAndPreparesACompanyAddre
     typeText(QStringLiteral("Lagerveien 1"));
     shoot(QStringLiteral("customer_address_form_dialog"));
     info.calls.clear();
+    // The customer as read again after the create.
+    const int addressesTab = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::addresses));
+    GlobalTabWidget* addressesBadge = dialog()->tabView()->tabBar()->tabWidgets().at(addressesTab);
+    EXPECT_EQ(addressesBadge->tab().count, 3);
+    CustomerAddress created = contactsViewAddress(QStringLiteral("addr-new"), CustomerAddressTypeENUM::deliveryAddress);
+    created.companyName = QStringLiteral("Fjell Lager");
+    info.customers[QStringLiteral("c-co")].addresses.append(created);
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return find("customerAddressFormDialog") == nullptr; }));
     ASSERT_TRUE(contacts.sentAddressCreate.has_value());
@@ -233,6 +240,9 @@ TEST_F(CustomerContactsViews, AddingAnAddressAsksTheTypeAndPreparesACompanyAddre
     EXPECT_EQ(contacts.sentAddressCreate->companyName, QStringLiteral("Fjell Lager"));
     EXPECT_EQ(bannerText(), AppLocalizations::current().customerAddressCreatedBanner());
     EXPECT_TRUE(pumpUntil([&] { return info.calls.contains(QStringLiteral("full")); })) << "the customer is read again";
+    EXPECT_TRUE(pumpUntil([&] { return tab->rows().size() == 4; }));
+    EXPECT_EQ(addressesBadge->tab().count, 4) << "the tab's count follows the open dialog's customer";
+    shoot(QStringLiteral("customer_info_addresses_after_create"));
 }
 
 TEST_F(CustomerContactsViews, CopyEditAndDeleteAnAddress)
