@@ -44,42 +44,18 @@ BankInfo BankInfo::fromTallyraCore(const api::BankInfoResponseSchema& wire)
 
 Store Store::fromTallyraCore(const api::StoreResponseSchema& wire)
 {
-    Store s;
-    s.address = wire.address;
-    s.city = wire.city;
-    s.countryCode = wire.countryCode;
-    s.defaultReturnWarehouseUid = wire.defaultReturnWarehouseUid;
-    s.defaultDeliveryWarehouseUid = wire.defaultDeliveryWarehouseUid;
-    s.defaultWarehouseUid = wire.defaultWarehouseUid;
-    s.email = wire.email;
-    s.externalId = wire.externalId;
-    s.isActive = wire.isActive;
-    s.latitude = wire.latitude;
-    s.longitude = wire.longitude;
-    s.name = wire.name;
-    s.postalCode = wire.postalCode;
-    s.phone = wire.phone;
-    s.purchaseNumberSeriesUid = wire.purchaseNumberSeriesUid;
-    s.quicksaleCategoryUid = wire.quicksaleCategoryUid;
-    s.receiptMessage = wire.receiptMessage;
-    s.emailReceiptMessage = wire.emailReceiptMessage;
-    s.exchangenoteMessage = wire.exchangenoteMessage;
-    s.exchangenoteValidDays = wire.exchangenoteValidDays;
-    s.salesPriceUid = wire.salesPriceUid;
-    s.appSettings = StoreAppSettings::fromTallyraCore(wire.appSettings);
-    s.storeUid = wire.storeUid;
-    s.vatNumber = wire.vatNumber;
-    s.voucherNumberSeriesUid = wire.voucherNumberSeriesUid;
-    s.hasWorkShop = wire.hasWorkShop;
-    s.organizationUid = wire.organizationUid;
-    s.bankInfo = BankInfo::fromTallyraCore(wire.bankInfo);
-    s.enableStoreCashReconciliation = wire.enableStoreCashReconciliation;
-    s.availableExtensions = listFromTallyraCore<AvailableExtension>(wire.availableExtensions);
+    Store model;
+    TALLYRA_FIELDS_FROM_WIRE(address, city, countryCode, defaultReturnWarehouseUid, defaultDeliveryWarehouseUid,
+                             defaultWarehouseUid, email, externalId, isActive, latitude, longitude, name, postalCode,
+                             phone, purchaseNumberSeriesUid, quicksaleCategoryUid, receiptMessage, emailReceiptMessage,
+                             exchangenoteMessage, exchangenoteValidDays, salesPriceUid, appSettings, storeUid,
+                             vatNumber, voucherNumberSeriesUid, hasWorkShop, organizationUid, bankInfo,
+                             enableStoreCashReconciliation, availableExtensions);
     for (const auto& day : wire.openingHours.openDays) {
         if (const auto d = weekDay(day.weekday))
-            s.openDays.append(*d);
+            model.openDays.append(*d);
     }
-    return s;
+    return model;
 }
 
 bool Store::hasExtension(ExtensionCodeENUM code) const

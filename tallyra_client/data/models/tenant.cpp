@@ -121,27 +121,18 @@ TenantAsset TenantAsset::fromTallyraCore(const api::TenantAssetSchema& wire)
 
 TenantSettings TenantSettings::fromTallyraCore(const api::TenantSettingsResponseSchema& wire)
 {
-    TenantSettings s;
-    s.allowExternalCashDrawer = wire.allowExternalCashDrawer;
-    s.autoLogout = wire.autoLogout;
-    s.autoPrintReceipt = wire.autoPrintReceipt;
-    s.numericSkuCounter = wire.numericSkuCounter;
-    s.printCardPaymentDetails = wire.printCardPaymentDetails;
-    s.sendInvoicesExternally = wire.sendInvoicesExternally;
-    s.duplicateCheckCustomerPhoneNumber = wire.duplicateCheckCustomerPhoneNumber;
-    s.duplicateCheckCustomerVatNumber = wire.duplicateCheckCustomerVatNumber;
-    s.useOriginalSellerOnCreditLine = wire.useOriginalSellerOnCreditLine;
-    s.customerContactsRequiresEmail = wire.customerContactsRequiresEmail;
-    s.customerContactsEmailDuplicateCheck = wire.customerContactsEmailDuplicateCheck;
+    TenantSettings model;
+    TALLYRA_FIELDS_FROM_WIRE(allowExternalCashDrawer, autoLogout, autoPrintReceipt, numericSkuCounter,
+                             printCardPaymentDetails, sendInvoicesExternally, duplicateCheckCustomerPhoneNumber,
+                             duplicateCheckCustomerVatNumber, useOriginalSellerOnCreditLine,
+                             customerContactsRequiresEmail, customerContactsEmailDuplicateCheck, requiredCompanyFields,
+                             requiredCompanyDepartmentFields, requiredContactFields);
     // A member without a wire text is dropped.
     for (const auto field : wire.requiredCustomerFields) {
         if (const auto text = api::value(field))
-            s.requiredCustomerFields.append(*text);
+            model.requiredCustomerFields.append(*text);
     }
-    s.requiredCompanyFields = wire.requiredCompanyFields;
-    s.requiredCompanyDepartmentFields = wire.requiredCompanyDepartmentFields;
-    s.requiredContactFields = wire.requiredContactFields;
-    return s;
+    return model;
 }
 
 CustomerRequiredFields TenantSettings::requiredFieldsForContact() const

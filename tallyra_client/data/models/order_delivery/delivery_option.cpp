@@ -68,19 +68,12 @@ DeliveryOptionParcel DeliveryOptionParcel::fromTallyraCore(const api::DeliveryOp
     return {w.deliveryDate, w.price};
 }
 
-OrderDeliveryOption OrderDeliveryOption::fromTallyraCore(const api::DeliveryOptionSchema& w)
+OrderDeliveryOption OrderDeliveryOption::fromTallyraCore(const api::DeliveryOptionSchema& wire)
 {
-    OrderDeliveryOption o;
-    o.freightProductUid = w.freightProductUid;
-    o.freightProductName = w.freightProductName;
-    o.deliveryProviderProcessIndicator = w.deliveryProviderProcessIndicator;
-    for (const auto& p : w.pickupDelivery)
-        o.pickupDelivery.append(DeliveryOptionPickupPoint::fromTallyraCore(p));
-    for (const auto& a : w.addressDelivery)
-        o.addressDelivery.append(DeliveryOptionAddress::fromTallyraCore(a));
-    for (const auto& p : w.parcelDelivery)
-        o.parcelDelivery.append(DeliveryOptionParcel::fromTallyraCore(p));
-    return o;
+    OrderDeliveryOption model;
+    TALLYRA_FIELDS_FROM_WIRE(freightProductUid, freightProductName, deliveryProviderProcessIndicator, pickupDelivery,
+                             addressDelivery, parcelDelivery);
+    return model;
 }
 
 bool OrderDeliveryOption::hasDeliveryOptions() const
@@ -97,28 +90,21 @@ std::optional<qint64> OrderDeliveryOption::lowestPrice() const
     return cheapestOptionPrice(parcelDelivery);
 }
 
-OrderDeliveryOptions OrderDeliveryOptions::fromTallyraCore(const api::DeliveryOptionResponseSchema& w)
+OrderDeliveryOptions OrderDeliveryOptions::fromTallyraCore(const api::DeliveryOptionResponseSchema& wire)
 {
-    OrderDeliveryOptions o;
-    for (const auto& option : w.deliveryOptions)
-        o.deliveryOptions.append(OrderDeliveryOption::fromTallyraCore(option));
-    o.information = w.information;
-    o.errors = w.errors;
-    return o;
+    OrderDeliveryOptions model;
+    TALLYRA_FIELDS_FROM_WIRE(deliveryOptions, information, errors);
+    return model;
 }
 
 TALLYRA_MODEL_TO_WIRE(OrderDeliveryServiceRequest, api::DeliveryServiceRequestSchema, postalCode, productUids,
                       warehouseUid)
 
-OrderDeliveryServiceProduct OrderDeliveryServiceProduct::fromTallyraCore(const api::DeliveryServiceResponseSchema& w)
+OrderDeliveryServiceProduct OrderDeliveryServiceProduct::fromTallyraCore(const api::DeliveryServiceResponseSchema& wire)
 {
-    OrderDeliveryServiceProduct s;
-    s.productUid = w.productUid;
-    for (const auto& p : w.serviceProducts)
-        s.serviceProducts.append(StoreProduct::fromTallyraCore(p));
-    for (const auto& p : w.freightServiceProducts)
-        s.freightServiceProducts.append(StoreProduct::fromTallyraCore(p));
-    return s;
+    OrderDeliveryServiceProduct model;
+    TALLYRA_FIELDS_FROM_WIRE(productUid, serviceProducts, freightServiceProducts);
+    return model;
 }
 
 QList<ServiceProductWithType> OrderDeliveryServiceProduct::allServiceProductsWithType() const
@@ -145,14 +131,11 @@ bool OrderDeliveryServiceProduct::isServiceProductPartOf(const ServiceProduct& s
 }
 
 OrderDeliveryServiceListResponse
-OrderDeliveryServiceListResponse::fromTallyraCore(const api::DeliveryServiceListResponse& w)
+OrderDeliveryServiceListResponse::fromTallyraCore(const api::DeliveryServiceListResponse& wire)
 {
-    OrderDeliveryServiceListResponse r;
-    for (const auto& item : w.items)
-        r.items.append(OrderDeliveryServiceProduct::fromTallyraCore(item));
-    r.information = w.information;
-    r.errors = w.errors;
-    return r;
+    OrderDeliveryServiceListResponse model;
+    TALLYRA_FIELDS_FROM_WIRE(items, information, errors);
+    return model;
 }
 
 } // namespace tallyra

@@ -1,4 +1,5 @@
 #include "data/models/order_delivery/delivery_provider.h"
+#include "data/models/model_fields.h"
 
 #include <algorithm>
 
@@ -33,20 +34,12 @@ DeliveryProviderMethodWarehouse::fromTallyraCore(const api::DeliveryProviderMeth
     return {w.storeUid, w.storeName, w.warehouseUid, w.warehouseName};
 }
 
-DeliveryProviderMethod DeliveryProviderMethod::fromTallyraCore(const api::DeliveryProviderMethodResponseSchema& w)
+DeliveryProviderMethod DeliveryProviderMethod::fromTallyraCore(const api::DeliveryProviderMethodResponseSchema& wire)
 {
-    DeliveryProviderMethod m;
-    m.name = w.name;
-    m.externalId = w.externalId;
-    m.deliveryProviderMethodUid = w.deliveryProviderMethodUid;
-    m.freightProductUid = w.freightProductUid;
-    for (const auto& mapping : w.externalSystemMappings)
-        m.externalSystemMappings.append(DeliveryProviderMethodMapping::fromTallyraCore(mapping));
-    m.dynamicOptions = w.dynamicOptions;
-    m.allowMultipleWarehouses = w.allowMultipleWarehouses;
-    for (const auto& warehouse : w.warehouses)
-        m.warehouses.append(DeliveryProviderMethodWarehouse::fromTallyraCore(warehouse));
-    return m;
+    DeliveryProviderMethod model;
+    TALLYRA_FIELDS_FROM_WIRE(name, externalId, deliveryProviderMethodUid, freightProductUid, externalSystemMappings,
+                             dynamicOptions, allowMultipleWarehouses, warehouses);
+    return model;
 }
 
 bool DeliveryProviderMethod::isProfrakt() const

@@ -282,28 +282,15 @@ std::size_t OrderDeliveryShipping::hash() const
 
 // --- OrderDelivery
 
-OrderDelivery OrderDelivery::fromTallyraCore(const api::OrderDeliveryResponseSchema& w)
+OrderDelivery OrderDelivery::fromTallyraCore(const api::OrderDeliveryResponseSchema& wire)
 {
-    OrderDelivery d;
-    d.createdAt = w.createdAt;
-    d.createdBy = w.createdBy;
-    d.deliveryUid = w.deliveryUid;
-    d.lastModifiedAt = w.lastModifiedAt;
-    d.lastModifiedBy = w.lastModifiedBy;
-    d.signature = w.signature;
-    d.deliveryState = toClientEnum(w.deliveryState);
-    d.externalDeliveryReference = w.externalDeliveryReference;
-    for (const auto& item : w.items)
-        d.items.append(OrderItemDeliver::fromTallyraCore(item));
-    for (const auto& line : w.orderItems)
-        d.orderItems.append(OrderItem::fromTallyraCore(line));
-    d.note = w.note;
-    d.shipping = w.shipping ? OrderDeliveryShipping::fromTallyraCore(*w.shipping) : OrderDeliveryShipping::empty();
-    if (w.storePickup)
-        d.storePickup = OrderDeliveryStorePickup::fromTallyraCore(*w.storePickup);
-    d.deliveredDate = w.deliveredDate;
-    d.deviationTypes = enumListFromTallyraCore(w.deviationTypes, &toClientEnum);
-    return d;
+    OrderDelivery model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, deliveryUid, lastModifiedAt, lastModifiedBy, signature,
+                             deliveryState, externalDeliveryReference, items, orderItems, note, storePickup,
+                             deliveredDate, deviationTypes);
+    model.shipping =
+        wire.shipping ? OrderDeliveryShipping::fromTallyraCore(*wire.shipping) : OrderDeliveryShipping::empty();
+    return model;
 }
 
 bool OrderDelivery::isItemsDelivered() const

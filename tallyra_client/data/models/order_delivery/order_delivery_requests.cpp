@@ -156,31 +156,13 @@ api::PostRequestCombinedDeliveriesPackingList DeliveryDownloadCombinedPackingLis
     return wire;
 }
 
-OrderDeliverySearchResponse OrderDeliverySearchResponse::fromTallyraCore(const api::DeliverySearchResponseSchema& w)
+OrderDeliverySearchResponse OrderDeliverySearchResponse::fromTallyraCore(const api::DeliverySearchResponseSchema& wire)
 {
-    OrderDeliverySearchResponse r;
-    r.createdAt = w.createdAt;
-    r.createdBy = w.createdBy;
-    r.deliveryUid = w.deliveryUid;
-    r.lastModifiedAt = w.lastModifiedAt;
-    r.lastModifiedBy = w.lastModifiedBy;
-    r.signature = w.signature;
-    r.deliveryState = toClientEnum(w.deliveryState);
-    r.externalDeliveryReference = w.externalDeliveryReference;
-    for (const auto& item : w.items)
-        r.items.append(OrderItemDeliver::fromTallyraCore(item));
-    r.order = AssociatedOrder::fromTallyraCore(w.order);
-    r.note = w.note;
-    r.deliveryType = toClientEnum(w.deliveryType);
-    r.deviationTypes = enumListFromTallyraCore(w.deviationTypes, &toClientEnum);
-    for (const auto& line : w.orderItems)
-        r.orderItems.append(OrderItemBasic::fromTallyraCore(line));
-    if (w.shipping)
-        r.shipping = OrderDeliveryShipping::fromTallyraCore(*w.shipping);
-    if (w.storePickup)
-        r.storePickup = OrderDeliveryStorePickup::fromTallyraCore(*w.storePickup);
-    r.deliveredDate = w.deliveredDate;
-    return r;
+    OrderDeliverySearchResponse model;
+    TALLYRA_FIELDS_FROM_WIRE(createdAt, createdBy, deliveryUid, lastModifiedAt, lastModifiedBy, signature,
+                             deliveryState, externalDeliveryReference, items, order, note, deliveryType, deviationTypes,
+                             orderItems, shipping, storePickup, deliveredDate);
+    return model;
 }
 
 OrderDeliverySearchResponse

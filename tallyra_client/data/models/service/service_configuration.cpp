@@ -16,22 +16,17 @@ namespace tallyra {
 
 ServiceType ServiceType::fromTallyraCore(const api::ServiceTypeResponseSchema& wire)
 {
-    ServiceType t;
-    t.serviceTypeUid = wire.serviceTypeUid;
-    t.name = wire.name;
-    t.deprecated = wire.deprecated;
-    t.additionalTermsText = wire.additionalTermsText;
-    t.estimatedBusinessDays = wire.estimatedBusinessDays;
-    t.dueWarningCount = wire.dueWarningCount;
+    ServiceType model;
+    TALLYRA_FIELDS_FROM_WIRE(serviceTypeUid, name, deprecated, additionalTermsText, estimatedBusinessDays,
+                             dueWarningCount, showsDiagnosisAndResolution);
     if (wire.maxIntakeUnits && *wire.maxIntakeUnits >= 2)
-        t.maxIntakeUnits = wire.maxIntakeUnits;
-    t.iconKey = wire.iconKey.value_or(QString());
+        model.maxIntakeUnits = wire.maxIntakeUnits;
+    model.iconKey = wire.iconKey.value_or(QString());
     for (api::ServiceOrderCoverageENUM coverage : wire.disabledCoverages) {
         if (const ServiceOrderCoverageENUM c = toClientEnum(coverage); c != ServiceOrderCoverageENUM::unknown)
-            t.disabledCoverages.append(c);
+            model.disabledCoverages.append(c);
     }
-    t.showsDiagnosisAndResolution = wire.showsDiagnosisAndResolution;
-    return t;
+    return model;
 }
 
 ServiceType ServiceType::copyWith(const QList<ServiceOrderCoverageENUM>& newDisabledCoverages) const

@@ -30,7 +30,9 @@
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_saved_list.h"
 #include "data/models/service/service_settings.h"
+#include "data/models/store.h"
 #include "data/models/supplier/supplier.h"
+#include "data/models/tenant.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/AssociatedOrderSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
@@ -56,9 +58,12 @@
 #include "tallyra_api/gen/ServiceSettingsResponseSchema.h"
 #include "tallyra_api/gen/ServiceStatusRuleResponseSchema.h"
 #include "tallyra_api/gen/ServiceStoreSettingsResponseSchema.h"
+#include "tallyra_api/gen/ServiceTypeResponseSchema.h"
 #include "tallyra_api/gen/ServiceTypeTurnaroundResponseSchema.h"
 #include "tallyra_api/gen/SettlementResponseSchema.h"
+#include "tallyra_api/gen/StoreResponseSchema.h"
 #include "tallyra_api/gen/SupplierResponseSchema.h"
+#include "tallyra_api/gen/TenantSettingsResponseSchema.h"
 
 using namespace tallyra;
 using api::Json;
@@ -71,7 +76,7 @@ bool isDayText(const std::string& s)
 }
 
 // Another value of the same JSON kind: a text gets a suffix (an enumeration's text then names no
-// member), a date a later year (the no-date year 1 a real one), a number more, a boolean its opposite, a list one member more, a
+// member), a date a later year (the no-date year 1 a real one), a number more, a boolean its opposite, a list its first member once more, a
 // record every leaf changed. A null stays: it has no kind to keep.
 bool changeValue(Json& v)
 {
@@ -101,9 +106,7 @@ bool changeValue(Json& v)
     if (v.is_array()) {
         if (v.empty())
             return false;
-        Json extra = v.front();
-        changeValue(extra);
-        v.push_back(extra);
+        v.push_back(Json(v.front()));
         return true;
     }
     if (v.is_object()) {
@@ -243,6 +246,16 @@ std::vector<FieldRow> fieldRows()
             "ServiceStoreSettings", "service_models", "configuration.json", "/storeSettings",
             {"serviceBannerExpiresAt", "serviceCountWeekendsAsWorkingDays", "serviceCustomerMessageUsers",
              "tenantUid"}),
+        row<ServiceType, api::ServiceTypeResponseSchema>("ServiceType", "service_models", "configuration.json",
+                                                         "/serviceType", {"serviceStatuses", "tenantUid"}),
+        row<Store, api::StoreResponseSchema>(
+            "Store", "tenant", "store.json", "",
+            {"accountingSystem", "addresses", "cashReconciliationCutOffTime", "createdAt",
+             "customerLedgerNumberSeriesUid", "fiscal", "internalPurchaseNumberSeriesUid", "invoiceFooterText",
+             "labelComparisonPricelistUid", "lastModifiedAt", "logoAssetUid", "purchasePriceListUid",
+             "representingCustomerUid", "representingSupplierUid", "rmaOrderNumberSeriesUid", "websiteUrl"}),
+        row<TenantSettings, api::TenantSettingsResponseSchema>("TenantSettings", "customers", "tenant_settings.json",
+                                                               "", {"enforceStrongPin", "printReceiptNumber"}),
     };
 }
 
