@@ -123,23 +123,24 @@ int main(int argc, char** argv)
         idle = receivementMs(turn) < 0.2 ? idle + 1 : 0;
     }
     const double settled = receivementMs(building);
+    const int madeAtFirst = body->rowsMade();
 
     std::vector<double> ticks;
     for (int i = 0; i < 20; ++i) {
         // The row is scrolled into sight first: staff tick what they see.
         const QString uid = QStringLiteral("poi-%1").arg(i * 7);
         if (auto* area = body->findChild<QScrollArea*>())
-            area->ensureWidgetVisible(body->rowWidget(uid));
+            area->ensureWidgetVisible(body->ensureRowWidget(uid));
         QApplication::processEvents();
         window.repaint();
-        const int before = body->rowsMade();
+        const int before = body->rowsMadeAgain();
         const auto start = std::chrono::steady_clock::now();
         test::runTask(cubit->onItemSelectionToggled(uid));
         QApplication::processEvents();
         window.repaint();
         ticks.push_back(receivementMs(start));
-        if (body->rowsMade() - before != 0) {
-            std::printf("a tick made %d rows\n", body->rowsMade() - before);
+        if (body->rowsMadeAgain() - before != 0) {
+            std::printf("a tick made %d rows again\n", body->rowsMadeAgain() - before);
             return 1;
         }
     }
@@ -147,14 +148,14 @@ int main(int argc, char** argv)
     const PurchaseOrderReceivementSortColumnENUM columns[] = {PurchaseOrderReceivementSortColumnENUM::productSku,
                                                               PurchaseOrderReceivementSortColumnENUM::productName};
     for (int i = 0; i < 6; ++i) {
-        const int before = body->rowsMade();
+        const int before = body->rowsMadeAgain();
         const auto start = std::chrono::steady_clock::now();
         cubit->onSortToggled(columns[i % 2]);
         QApplication::processEvents();
         window.repaint();
         sorts.push_back(receivementMs(start));
-        if (body->rowsMade() - before != 0) {
-            std::printf("a sort made %d rows\n", body->rowsMade() - before);
+        if (body->rowsMadeAgain() - before != 0) {
+            std::printf("a sort made %d rows again\n", body->rowsMadeAgain() - before);
             return 1;
         }
     }
@@ -203,20 +204,20 @@ int main(int argc, char** argv)
     std::vector<double> dialogTicks;
     for (int i = 0; i < 20; ++i) {
         const QString uid = QStringLiteral("poi-%1").arg(i * 7);
-        QWidget* rowView = dialogBody->rowWidget(uid);
+        QWidget* rowView = dialogBody->ensureRowWidget(uid);
         if (auto* area = dialogBody->findChild<QScrollArea*>())
             area->ensureWidgetVisible(rowView);
         rowView->findChild<GlobalListItem*>()->rowButton()->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
         dialogWindow.repaint();
-        const int before = dialogBody->rowsMade();
+        const int before = dialogBody->rowsMadeAgain();
         const auto start = std::chrono::steady_clock::now();
         test::tap(Qt::Key_Space);
         QApplication::processEvents();
         dialogWindow.repaint();
         dialogTicks.push_back(receivementMs(start));
         if (!dialogBody->cubit()->state().getItem(uid).value_or(PurchaseOrderReceivementActionItem{}).isSelected()
-            || dialogBody->rowsMade() != before) {
+            || dialogBody->rowsMadeAgain() != before) {
             std::printf("a tick in the dialog did not mark %s in place\n", qPrintable(uid));
             return 1;
         }
@@ -238,8 +239,9 @@ int main(int argc, char** argv)
                 "ms): %s\n",
                 dialogTick, *std::max_element(dialogTicks.begin(), dialogTicks.end()), kReceivementTickMs,
                 dialogTick < kReceivementTickMs ? "within" : "OVER");
-    std::printf("the first build of all %d rows: painted %.1f ms, its queued work done %.1f ms (not checked)\n",
-                kReceivementBenchLines, built, settled);
+    std::printf("the first build of the %d-line table: painted %.1f ms, its queued work done %.1f ms, %d rows made "
+                "(not checked)\n",
+                kReceivementBenchLines, built, settled, madeAtFirst);
     return tallyra::bench::benchExit(
         smoke, tick < kReceivementTickMs && dialogTick < kReceivementTickMs && sort < kReceivementSortMs ? 0 : 1);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/keyboard/key_router.h"
+#include "core/ui/tab_stops.h"
 
 namespace tallyra {
 
@@ -52,6 +53,80 @@ QList<QWidget*> focusableControls(QWidget* area)
     if (canTakeKeyboardFocus(area) && !area->isWindow())
         result.prepend(area);
     return result;
+}
+
+namespace {
+
+bool isTabStop(const QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy(); }
+
+// The widget and the widgets inside it that Tab stops at, in chain order.
+QList<QWidget*> tabStopsIn(QWidget* widget)
+{
+    QList<QWidget*> stops;
+    const auto inside = [widget](const QWidget* w) { return w == widget || widget->isAncestorOf(w); };
+    qsizetype expected = isTabStop(widget) ? 1 : 0;
+    QWidget* any = expected ? widget : nullptr;
+    for (QWidget* w : widget->findChildren<QWidget*>())
+        if (isTabStop(w)) {
+            ++expected;
+            if (!any)
+                any = w;
+        }
+    if (expected == 0)
+        return stops;
+    // Mostly the stops stand together in the chain: from the first of that run to its end.
+    QWidget* from = any;
+    for (QWidget* w = any->previousInFocusChain(); w && w != any && inside(w); w = w->previousInFocusChain())
+        from = w;
+    for (QWidget* w = from; w && inside(w) && stops.size() < expected; w = w->nextInFocusChain()) {
+        if (isTabStop(w))
+            stops.append(w);
+        if (w->nextInFocusChain() == from)
+            break;
+    }
+    if (stops.size() == expected)
+        return stops;
+    // Else the whole chain; the walk ends once all are seen.
+    stops.clear();
+    QWidget* w = widget;
+    do {
+        if (isTabStop(w) && inside(w))
+            stops.append(w);
+        w = w->nextInFocusChain();
+    } while (w && w != widget && stops.size() < expected);
+    return stops;
+}
+
+} // namespace
+
+QWidget* previousTabStopOutside(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    for (QWidget* w = widget->previousInFocusChain(); w && w != widget; w = w->previousInFocusChain())
+        if (!w->isWindow() && isTabStop(w) && !widget->isAncestorOf(w))
+            return w;
+    return nullptr;
+}
+
+QWidget* lastTabStopIn(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    const QList<QWidget*> stops = tabStopsIn(widget);
+    return stops.isEmpty() ? nullptr : stops.last();
+}
+
+QWidget* placeTabStopsAfter(QWidget* after, QWidget* widget)
+{
+    if (!after || !widget || after->window() != widget->window())
+        return after;
+    QWidget* last = after;
+    for (QWidget* w : tabStopsIn(widget)) {
+        QWidget::setTabOrder(last, w);
+        last = w;
+    }
+    return last;
 }
 
 namespace {

@@ -26,6 +26,7 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "core/ui/single_child.h"
+#include "core/ui/tab_stops.h"
 #include "l10n/app_localizations.h"
 #include "widgets/scrolling.h"
 #include "widgets/text_lines.h"
@@ -777,6 +778,7 @@ void GlobalTableWidget::setRowSource(int count, std::function<QWidget*(int index
     m_sourceRowHeight = std::max(1, rowHeight.value_or(qRound(GlobalTableRowWidget::defaultHeight())));
     m_sourceAt = column->count();
     m_made = QList<QPointer<QWidget>>(std::max(0, count));
+    m_tabTails = QList<QPointer<QWidget>>(std::max(0, count));
     m_madeCount = 0;
     for (int i = 0; i < count; ++i)
         column->addSpacing(m_sourceRowHeight);
@@ -802,12 +804,27 @@ QWidget* GlobalTableWidget::ensureSourceRow(int index)
     delete column->takeAt(m_sourceAt + index);
     column->insertWidget(m_sourceAt + index, row);
     m_made[index] = row;
+    m_tabTails[index] = placeTabStopsAfter(tabStopBeforeSourceRow(index), row);
     ++m_madeCount;
     // In its place at once: a click or a key that follows finds it whole.
     if (at.isValid())
         row->setGeometry(at.left(), at.top(), column->contentsRect().width(), row->sizeHint().height());
     row->show();
     return row;
+}
+
+QWidget* GlobalTableWidget::tabStopBeforeSourceRow(int index) const
+{
+    // A made row before it, by the last stop it or a row before it has.
+    for (int i = index - 1; i >= 0; --i)
+        if (m_made.at(i) && m_tabTails.at(i))
+            return m_tabTails.at(i);
+    auto* column = static_cast<QBoxLayout*>(m_rows->layout());
+    for (int i = m_sourceAt - 1; i >= 0; --i)
+        if (QLayoutItem* item = column->itemAt(i); item && item->widget())
+            if (QWidget* stop = lastTabStopIn(item->widget()))
+                return stop;
+    return previousTabStopOutside(m_rows);
 }
 
 void GlobalTableWidget::makeSourceRowsInSight()

@@ -313,6 +313,8 @@ private:
     void showRowsInSight();
     // Makes the source's rows within the band around the view.
     void makeSourceRowsInSight();
+    // Where a made row's Tab stops go: after the last stop of the made rows before it.
+    QWidget* tabStopBeforeSourceRow(int index) const;
     GlobalTableHeaderWidget* m_header;
     QWidget* m_rowsView;
     QWidget* m_rows;
@@ -323,6 +325,8 @@ private:
     std::function<QWidget*(int)> m_makeRow;
     // The source's rows, null until made; they stand in the column after the rows handed over.
     QList<QPointer<QWidget>> m_made;
+    // The last Tab stop of each made row or, without one of its own, of the rows before it.
+    QList<QPointer<QWidget>> m_tabTails;
     int m_sourceAt = 0;
     int m_sourceRowHeight = 0;
     int m_madeCount = 0;

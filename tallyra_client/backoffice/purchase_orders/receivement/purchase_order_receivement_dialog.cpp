@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/tab_stops.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/orders/order_items_action/order_action_table.h"
@@ -459,14 +462,19 @@ PurchaseOrderReceivementRowsColumn::PurchaseOrderReceivementRowsColumn(int spaci
     : QWidget(parent), m_spacing(spacing)
 {}
 
-void PurchaseOrderReceivementRowsColumn::setRows(const QList<QWidget*>& rows)
+void PurchaseOrderReceivementRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QWidget*(int)> makeRow)
 {
-    m_rows = rows;
-    for (QWidget* row : rows)
-        if (row->parentWidget() != this) {
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    for (QWidget* row : rows) {
+        if (row && row->parentWidget() != this) {
             row->setParent(this);
             row->show();
         }
+        m_rows.append(row);
+    }
+    m_makeRow = std::move(makeRow);
+    placeTabStops();
     placeRows();
 }
 
@@ -478,30 +486,169 @@ bool PurchaseOrderReceivementRowsColumn::event(QEvent* event)
     return QWidget::event(event);
 }
 
+bool PurchaseOrderReceivementRowsColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        placeRows();
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<std::pair<int, int>> PurchaseOrderReceivementRowsColumn::bandInSight()
+{
+    if (!m_viewport) {
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                m_viewport = area->viewport();
+                m_viewport->installEventFilter(this);
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
+                break;
+            }
+        if (!m_viewport)
+            return std::nullopt;
+    }
+    const int height = m_viewport->height();
+    // Half a view more on either side, so the arrows and Tab find the next rows made.
+    const int top = mapFrom(m_viewport, QPoint(0, 0)).y() - height / 2;
+    return std::pair{top, top + 2 * height};
+}
+
 void PurchaseOrderReceivementRowsColumn::placeRows()
 {
+    if (m_placing)
+        return;
+    m_placing = true;
     const int width = this->width();
-    int y = 0;
-    bool any = false;
-    for (QWidget* row : std::as_const(m_rows)) {
-        if (row->isHidden())
-            continue;
-        int h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
-        if (h < 0)
-            h = row->sizeHint().height();
-        h = std::clamp(h, row->minimumHeight(), row->maximumHeight());
-        if (any)
-            y += m_spacing;
-        const QRect place(0, y, width, h);
-        if (row->geometry() != place)
-            row->setGeometry(place);
-        y += h;
-        any = true;
+    // The first made row's height at this width is the height the rows not made hold; with none
+    // made yet, the first is made for it.
+    const auto firstMade = [this] {
+        for (QWidget* row : std::as_const(m_rows))
+            if (row && !row->isHidden())
+                return row;
+        return static_cast<QWidget*>(nullptr);
+    };
+    if (m_makeRow && !firstMade())
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            if (!m_rows[i]) {
+                if (QWidget* row = m_makeRow(int(i))) {
+                    row->setParent(this);
+                    m_rows[i] = row;
+                    row->show();
+                    placeTabStops();
+                }
+                break;
+            }
+    if (QWidget* row = firstMade()) {
+        const int h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+        m_estimate = std::max(1, h < 0 ? row->sizeHint().height() : h);
     }
-    if (y != m_height) {
-        m_height = y;
-        updateGeometry();
+    const int heightBefore = m_height;
+    QList<QPointer<QWidget>> fresh;
+    // Made rows that come into the band change the heights below them: a few rounds at most.
+    for (int round = 0; round < 4; ++round) {
+        int y = 0;
+        bool any = false;
+        QList<int> tops(m_rows.size(), -1);
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            QWidget* row = m_rows[i];
+            if (row && row->isHidden())
+                continue;
+            int h = m_estimate;
+            if (row) {
+                h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+                if (h < 0)
+                    h = row->sizeHint().height();
+                h = std::clamp(h, row->minimumHeight(), row->maximumHeight());
+            }
+            if (any)
+                y += m_spacing;
+            tops[i] = y;
+            if (row) {
+                const QRect place(0, y, width, h);
+                if (row->geometry() != place)
+                    row->setGeometry(place);
+            }
+            y += h;
+            any = true;
+        }
+        if (y != m_height) {
+            m_height = y;
+            updateGeometry();
+        }
+        if (!m_makeRow)
+            break;
+        QList<int> coming;
+        const std::optional<std::pair<int, int>> band = bandInSight();
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            if (!m_rows[i] && tops[i] >= 0
+                && (!band || (tops[i] + m_estimate >= band->first && tops[i] <= band->second)))
+                coming.append(int(i));
+        if (coming.isEmpty())
+            break;
+        for (int i : coming) {
+            QWidget* row = m_makeRow(i);
+            if (!row)
+                continue;
+            row->setParent(this);
+            m_rows[i] = row;
+            row->show();
+            fresh.append(row);
+        }
+        placeTabStops();
     }
+    // A row made now lays its cells out at once: the view may scroll to a control in it before
+    // its layout's turn comes.
+    for (const QPointer<QWidget>& row : std::as_const(fresh))
+        if (row && row->layout()) {
+            row->layout()->activate();
+            for (QLayout* inner : row->findChildren<QLayout*>())
+                inner->activate();
+        }
+    // The made rows' mean height from here on, so the column's height stays near the truth.
+    int madeRows = 0;
+    qint64 madeHeight = 0;
+    for (QWidget* row : std::as_const(m_rows))
+        if (row && !row->isHidden()) {
+            ++madeRows;
+            madeHeight += row->height();
+        }
+    if (madeRows > 0)
+        m_estimate = std::max(1, int(madeHeight / madeRows));
+    m_placing = false;
+    // A column that grew under a focused control at the view's edge (the view scrolled to it
+    // before the rows below were made) shows it whole again once the view has the new height.
+    if (m_height != heightBefore && m_viewport)
+        if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+            QTimer::singleShot(0, this, [this, focus = QPointer<QWidget>(focus)] {
+                if (!focus || !m_viewport || focus != QApplication::focusWidget())
+                    return;
+                const QRect at(focus->mapTo(m_viewport, QPoint(0, 0)), focus->size());
+                if (at.intersects(m_viewport->rect()) && !m_viewport->rect().contains(at))
+                    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                        if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                            area->ensureWidgetVisible(focus, 0, 0);
+                            break;
+                        }
+            });
+}
+
+void PurchaseOrderReceivementRowsColumn::adoptRow(int index, QWidget* row)
+{
+    if (index < 0 || index >= m_rows.size() || !row)
+        return;
+    m_rows[index] = row;
+    row->setParent(this);
+    row->show();
+    placeTabStops();
+    placeRows();
+}
+
+void PurchaseOrderReceivementRowsColumn::placeTabStops()
+{
+    // Rows made late stand at the end of the focus chain: Tab takes the made rows in their order.
+    QWidget* last = previousTabStopOutside(this);
+    for (QWidget* row : std::as_const(m_rows))
+        if (row && last)
+            last = placeTabStopsAfter(last, row);
 }
 
 PurchaseOrderReceivementTableBody::PurchaseOrderReceivementTableBody(
@@ -722,7 +869,7 @@ void PurchaseOrderReceivementTableBody::render()
     }
     int toMake = 0;
     for (const ReceivementRow& row : visible)
-        if (!m_rowWidgets.contains(row.itemUid()))
+        if (const auto had = m_lines.constFind(row.itemUid()); had != m_lines.cend() && !(*had == row))
             ++toMake;
     // Many rows made at once are made while the rows are hidden, so they are laid out once.
     const bool hideWhileMaking = toMake > 1 && m_rowsView->isVisible();
@@ -730,10 +877,14 @@ void PurchaseOrderReceivementTableBody::render()
         m_rowsView->hide();
     QWidget* refocus = nullptr;
     bool rowsChanged = false;
+    m_shown = visible;
     for (const ReceivementRow& row : visible) {
         checkAutomaticChoice(row);
         const QString uid = row.itemUid();
         const auto had = m_lines.constFind(uid);
+        // A row not made yet is made from the line when it comes near the view.
+        if (had == m_lines.cend())
+            continue;
         if (had != m_lines.cend() && *had == row)
             continue;
         if (had != m_lines.cend() && updateRow(*had, row)) {
@@ -741,6 +892,7 @@ void PurchaseOrderReceivementTableBody::render()
             continue;
         }
         QWidget* made = makeRow(row);
+        ++m_rowsMadeAgain;
         if (QWidget* old = m_rowWidgets.value(uid)) {
             old->hide();
             old->deleteLater();
@@ -765,9 +917,16 @@ void PurchaseOrderReceivementTableBody::render()
         QList<QWidget*> placed;
         for (const QString& uid : std::as_const(uids))
             placed << m_rowWidgets.value(uid);
-        m_rowsView->setRows(placed);
         m_uids = uids;
+        m_rowsView->setRows(placed, [this](int index) -> QWidget* {
+            if (index < 0 || index >= m_shown.size())
+                return nullptr;
+            return makeShownRow(m_shown.at(index).itemUid());
+        });
     }
+    // The first line's row is made at once: focus goes there when the dialog opens.
+    if (m_focus && !m_focus->itemNodeUids().isEmpty())
+        ensureRowWidget(m_focus->itemNodeUids().first());
     if (hideWhileMaking)
         m_rowsView->show();
     if (refocus) {
@@ -775,6 +934,28 @@ void PurchaseOrderReceivementTableBody::render()
         if (auto* edit = qobject_cast<QLineEdit*>(refocus))
             edit->end(false);
     }
+}
+
+QWidget* PurchaseOrderReceivementTableBody::ensureRowWidget(const QString& uid)
+{
+    if (QWidget* made = m_rowWidgets.value(uid))
+        return made;
+    QWidget* made = makeShownRow(uid);
+    if (made)
+        m_rowsView->adoptRow(int(m_uids.indexOf(uid)), made);
+    return made;
+}
+
+QWidget* PurchaseOrderReceivementTableBody::makeShownRow(const QString& uid)
+{
+    const auto at = std::find_if(m_shown.cbegin(), m_shown.cend(),
+                                 [&](const PurchaseOrderReceivementActionItem& r) { return r.itemUid() == uid; });
+    if (at == m_shown.cend())
+        return nullptr;
+    QWidget* made = makeRow(*at);
+    m_rowWidgets.insert(uid, made);
+    m_lines.insert(uid, *at);
+    return made;
 }
 
 void PurchaseOrderReceivementTableBody::checkAutomaticChoice(const PurchaseOrderReceivementActionItem& row)

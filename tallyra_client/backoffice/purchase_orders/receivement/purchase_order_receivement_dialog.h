@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <qcoro/qcorotask.h>
 
@@ -72,25 +74,37 @@ private:
 // The rows stacked top to bottom, each as high as it asks at the column's width. Laid out by
 // hand: a change inside one row places the rows again with the heights they already know,
 // while a box layout would also ask every row for its height at its preferred width and so
-// measure all their texts again on every change.
+// measure all their texts again on every change. A row not made yet holds the height of the made
+// rows and is made once it comes within half a view of the scrolling area's view.
 class PurchaseOrderReceivementRowsColumn : public QWidget {
 public:
     explicit PurchaseOrderReceivementRowsColumn(int spacing, QWidget* parent = nullptr);
-    // The rows in this order; rows left out are no longer placed (the caller deletes them).
-    void setRows(const QList<QWidget*>& rows);
-    const QList<QWidget*>& rows() const { return m_rows; }
+    // The rows in this order, null for one not made: makeRow(index) makes it when it comes near
+    // the view. Rows left out are no longer placed (the caller deletes them).
+    void setRows(const QList<QWidget*>& rows, std::function<QWidget*(int index)> makeRow = {});
+    const QList<QPointer<QWidget>>& rows() const { return m_rows; }
+    // The row at index, made by the caller out of turn, takes its place.
+    void adoptRow(int index, QWidget* row);
     QSize sizeHint() const override { return {0, m_height}; }
     QSize minimumSizeHint() const override { return {0, m_height}; }
     bool hasHeightForWidth() const override { return false; }
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeRows();
+    // The band of the column around the scrolling view, none outside one.
+    std::optional<std::pair<int, int>> bandInSight();
+    void placeTabStops();
     int m_spacing;
     int m_height = 0;
-    QList<QWidget*> m_rows;
+    int m_estimate = 0;
+    bool m_placing = false;
+    QPointer<QWidget> m_viewport;
+    QList<QPointer<QWidget>> m_rows;
+    std::function<QWidget*(int)> m_makeRow;
 };
 
 // The header, the rows in a scrolling area and the shortcut hints of the focused row. A row whose
@@ -108,8 +122,11 @@ public:
     QWidget* rowWidget(const QString& uid) const { return m_rowWidgets.value(uid); }
     QStringList rowUids() const { return m_uids; }
     const std::shared_ptr<PurchaseOrderReceivementCubit>& cubit() const { return m_cubit; }
-    // How many rows were made since the body was built.
+    // How many rows were made since the body was built, and how many of them were made again.
     int rowsMade() const { return m_rowsMade; }
+    int rowsMadeAgain() const { return m_rowsMadeAgain; }
+    // The row of the line, made now when it waits out of sight; null for a line not shown.
+    QWidget* ensureRowWidget(const QString& uid);
 
     // The distinct order numbers of the chosen lines sorted as text, two at most and " +n".
     static QString reservationLabel(const QList<OrderItemReservation>& selected);
@@ -119,6 +136,8 @@ private:
     void renderHeader();
     struct RowParts;
     QWidget* makeRow(const PurchaseOrderReceivementActionItem& row);
+    // Makes the row of a shown line that has none and keeps it.
+    QWidget* makeShownRow(const QString& uid);
     QList<QWidget*> cells(const PurchaseOrderReceivementActionItem& row);
     QWidget* noteCell(const PurchaseOrderReceivementActionItem& row);
     QWidget* reservationCell(const PurchaseOrderReceivementActionItem& row);
@@ -148,7 +167,10 @@ private:
     QHash<QString, std::shared_ptr<RowParts>> m_parts;
     QHash<QString, PurchaseOrderReceivementActionItem> m_lines;
     QHash<QString, RowMemory> m_memory;
+    // The lines as shown, in order: the rows are made from them.
+    QList<PurchaseOrderReceivementActionItem> m_shown;
     int m_rowsMade = 0;
+    int m_rowsMadeAgain = 0;
 };
 
 struct PurchaseOrderReceivementDialogArgs {

@@ -469,6 +469,56 @@ TEST_F(TableViewTest, RowsAsDataAreMadeOnlyNearTheViewAndEveryRowCanBeReached)
     EXPECT_EQ(made.count(150), 1) << "a row is made once";
 }
 
+// Rows as data made after the widgets below the table stand between their neighbours in the Tab
+// order: Tab from above reaches the first row, from the last row the control below, and a row
+// made out of turn comes between the rows around it.
+TEST_F(TableViewTest, RowsAsDataMadeLateTakeTheirPlaceInTheTabOrder)
+{
+    constexpr int kRows = 40;
+    auto* header = new GlobalTableHeaderWidget({GlobalTableCell::ofFlex(
+        1, new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Name")))});
+    auto* table = new GlobalTableWidget(header, {});
+    column->addWidget(table, 1);
+    QPushButton* after = test::focusButton("after");
+    column->addWidget(after);
+    table->setRowSource(kRows, [](int i) -> QWidget* {
+        return new GlobalTableRowWidget(
+            {.onTap = [] {},
+             .cells = {
+                 GlobalTableCell::ofFlex(1,
+                                         new GlobalTableCellWidget({.padding = QMargins(8, 0, 8, 0)},
+                                                                   new QLabel(QStringLiteral("Line %1").arg(i))))}});
+    });
+    show();
+    ASSERT_TRUE(table->sourceRow(0));
+    ASSERT_FALSE(table->sourceRow(kRows - 1));
+
+    before->setFocus();
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), table->sourceRow(0)) << "the first row, not the control below";
+
+    // Far out of turn: the last row and then one in the middle.
+    QWidget* last = table->ensureSourceRow(kRows - 1);
+    QWidget* middle = table->ensureSourceRow(25);
+    QWidget* next = table->ensureSourceRow(26);
+    ASSERT_TRUE(last && middle && next);
+    last->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "the control below, not back to the top";
+    test::tap(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    middle->setFocus(Qt::TabFocusReason);
+    test::tap(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    // The view came to the rows there, so the row before the middle one is made by now.
+    test::settleLayouts();
+    test::tap(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), middle);
+    test::tap(Qt::Key_Backtab);
+    ASSERT_TRUE(table->sourceRow(24));
+    EXPECT_EQ(QApplication::focusWidget(), table->sourceRow(24)) << "back from the middle row to the row above it";
+}
+
 // A row its caller hides while it waits out of sight stays hidden when the view comes to it, and
 // the rows after it close up.
 TEST_F(TableViewTest, ARowHiddenWhileItWaitsStaysHiddenAndGivesUpItsPlace)

@@ -31,6 +31,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
+#include "core/ui/tab_stops.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "tallyra_api/api_helper.h"
@@ -1106,6 +1107,7 @@ void PurchaseOrderActiveItemsTableWidget::buildRowsInSight()
     const int keepLast = last + 4;
     const bool moving = isKeyboardDragging || m_mouseDragFrom.has_value();
     const int n = int(m_items.size());
+    bool built = false;
     // The rows around the focus too: the arrows may run ahead of the scrolling that follows them.
     int focused = -1;
     for (int i = 0; m_focusedItem && i < n; ++i)
@@ -1118,11 +1120,20 @@ void PurchaseOrderActiveItemsTableWidget::buildRowsInSight()
         const bool nearFocus = focused >= 0 && std::abs(i - focused) <= 2;
         // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
         const bool edge = i < 2 || i >= n - 2;
-        if ((i >= first && i <= last) || edge || nearFocus)
+        if ((i >= first && i <= last) || edge || nearFocus) {
+            built = built || !row->isBuilt();
             row->ensureBuilt();
-        else if (!moving && (i < keepFirst || i > keepLast) && (focused < 0 || std::abs(i - focused) > 6))
+        } else if (!moving && (i < keepFirst || i > keepLast) && (focused < 0 || std::abs(i - focused) > 6)) {
             row->releaseCells();
+        }
     }
+    // Cells made late stand at the end of the focus chain: Tab takes the built rows in their order.
+    if (!built)
+        return;
+    QWidget* stop = previousTabStopOutside(m_dragHolder);
+    for (int i = 0; i < n && stop; ++i)
+        if (auto* row = m_rows.value(m_items[i].purchaseOrderItemUid); row && row->isBuilt())
+            stop = placeTabStopsAfter(stop, row);
 }
 
 void PurchaseOrderActiveItemsTableWidget::hideEvent(QHideEvent* event)

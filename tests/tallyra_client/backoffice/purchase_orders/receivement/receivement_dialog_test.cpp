@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 
@@ -327,6 +329,104 @@ api::Json reservationJson(const char* order, const char* line, const char* numbe
                      {"orderNumber", number},
                      {"quantity", quantity},
                      {"reservationType", "PURCHASEORDER"}};
+}
+
+// The helmet line under as many uids, names and SKUs, without reservations, in their order.
+api::Json longReceivementOrder(int lines)
+{
+    api::Json order = dialogOrder();
+    api::Json helmet;
+    for (const auto& i : order["items"])
+        if (i["purchaseOrderItemUid"] == "poi-helmet")
+            helmet = i;
+    api::Json items = api::Json::array();
+    for (int i = 0; i < lines; ++i) {
+        api::Json line = helmet;
+        line["purchaseOrderItemUid"] = "poi-" + std::to_string(i);
+        line["productName"] = "Helmet " + std::to_string(i);
+        line["productSku"] = "HLM-" + std::to_string(100 + i);
+        line["sortOrder"] = i + 1;
+        line["reservations"] = api::Json::array();
+        items.push_back(std::move(line));
+    }
+    order["items"] = std::move(items);
+    return order;
+}
+
+// A long order makes only the rows near the view. Tab and the arrows walk every line in order
+// through the rows made as the view comes to them, each made once and in sight when focused, and
+// Space ticks the last line in place.
+TEST_F(ReceivementDialogTest, ALongOrderMakesOnlyTheRowsNearTheViewAndTheKeysReachEveryLine)
+{
+    constexpr int kLines = 60;
+    open(ReceivementModeENUM::receive, std::nullopt, longReceivementOrder(kLines));
+    ASSERT_EQ(rows().size(), kLines);
+    EXPECT_LT(body()->rowsMade(), kLines / 2) << "only the rows near the view are made";
+    EXPECT_EQ(row("poi-59"), nullptr);
+    auto* area = body()->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    // The focused control of the row shows in the view.
+    const auto inSight = [&](const QString& uid) {
+        QWidget* r = body()->rowWidget(uid);
+        QWidget* now = QApplication::focusWidget();
+        if (!r || !now || !r->isAncestorOf(now))
+            return false;
+        return QRect(now->mapTo(area->viewport(), QPoint(0, 0)), now->size()).intersects(area->viewport()->rect());
+    };
+    const auto indexOf = [](const QString& uid) { return uid.isEmpty() ? -1 : uid.mid(4).toInt(); };
+
+    // Tab from the first quantity on: the focus never leaves the rows nor goes back up.
+    focusQuantity("poi-0");
+    int at = 0;
+    for (int press = 0; press < 8 * kLines && at < kLines - 1; ++press) {
+        tap(Qt::Key_Tab);
+        pumpEvents(5);
+        const int now = indexOf(focusedRow());
+        ASSERT_GE(now, at) << "Tab " << press << " went to "
+                           << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                           : std::string("nothing"));
+        ASSERT_LE(now, at + 1);
+        ASSERT_TRUE(inSight(focusedRow())) << focusedRow().toStdString();
+        at = now;
+    }
+    EXPECT_EQ(at, kLines - 1);
+    EXPECT_EQ(body()->rowsMadeAgain(), 0) << "a row is made once";
+    screenshot(&window, QStringLiteral("receivement_long_order_end"));
+
+    // Back up by the arrows, one line a step.
+    area->verticalScrollBar()->setValue(0);
+    pumpEvents(30);
+    focusQuantity("poi-0");
+    for (int i = 1; i < kLines; ++i) {
+        tap(Qt::Key_Down);
+        pumpEvents(5);
+        ASSERT_EQ(focusedRow(), QStringLiteral("poi-%1").arg(i));
+        ASSERT_TRUE(inSight(focusedRow()));
+    }
+    // Another order: Tab follows the rows as they now stand.
+    for (int toggles = 0; toggles < 3 && body()->rowUids().first() == QStringLiteral("poi-0"); ++toggles) {
+        body()->cubit()->onSortToggled(PurchaseOrderReceivementSortColumnENUM::productSku);
+        pumpEvents(20);
+    }
+    const QStringList standing = body()->rowUids();
+    ASSERT_NE(standing.first(), QStringLiteral("poi-0"));
+    area->verticalScrollBar()->setValue(0);
+    pumpEvents(30);
+    focusQuantity(qPrintable(standing.at(0)));
+    for (int press = 0; press < 8 && focusedRow() == standing.at(0); ++press) {
+        tap(Qt::Key_Tab);
+        pumpEvents(5);
+    }
+    EXPECT_EQ(focusedRow(), standing.at(1)) << "Tab goes to the row under it";
+
+    const int made = body()->rowsMade();
+    rowButton("poi-59")->setFocus(Qt::OtherFocusReason);
+    pumpEvents(10);
+    tap(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return line("poi-59").isSelected(); }));
+    pumpEvents(30);
+    EXPECT_EQ(body()->rowsMade(), made) << "the tick marks the row in place";
+    screenshot(&window, QStringLiteral("receivement_long_order_ticked"));
 }
 
 // A tick changes its row in place, a sort moves the rows into the new order and hiding the

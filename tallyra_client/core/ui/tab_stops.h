@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tallyra {
+
+// The last widget before `widget` in the focus chain that Tab stops at and that is not inside it;
+// null when there is none.
+QWidget* previousTabStopOutside(QWidget* widget);
+// The last of `widget` and the widgets inside it in the focus chain that Tab stops at; null when
+// there is none.
+QWidget* lastTabStopIn(QWidget* widget);
+// Moves `widget` and the widgets inside it that Tab stops at, in their chain order, to stand right after
+// `after` in the focus chain (a widget made late otherwise stands at the chain's end). Returns the
+// last one moved, `after` when none was.
+QWidget* placeTabStopsAfter(QWidget* after, QWidget* widget);
+
+} // namespace tallyra
