@@ -4,6 +4,7 @@
 # compile. Each layer links with --no-undefined, so a call against them does not link either.
 
 set_property(GLOBAL PROPERTY TALLYRA_LAYERS "")
+option(TALLYRA_LOCAL_INLINES "Keep the layers' inline functions out of their dynamic symbol tables" ON)
 
 # tallyra_layer(<name> FOLDERS <folder>... [LINKS <target>...])
 # The folders are paths below the current source folder. A folder claimed by a lower layer
@@ -70,6 +71,18 @@ function(tallyra_layer name)
   # neither looks them up nor fills their slots (a layer defines tens of thousands of symbols).
   # Data symbols, the static variables of inline functions among them, stay process-wide.
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+  # Its inline functions and template instances stay out of its dynamic symbol table: whoever calls
+  # one compiles a copy of their own, and four symbols in five of a layer are such (their names
+  # were most of the libraries' pages read at start). Their static variables stay process-wide.
+  if(TALLYRA_LOCAL_INLINES)
+    set(_local ${CMAKE_CURRENT_BINARY_DIR}/${name}_local_inlines.ver)
+    add_custom_command(TARGET ${name} PRE_LINK
+                       COMMAND ${PROJECT_SOURCE_DIR}/cmake/local_inline_symbols ${_local} ${CMAKE_CURRENT_SOURCE_DIR}
+                               $<TARGET_OBJECTS:${name}>
+                       COMMAND_EXPAND_LISTS VERBATIM)
+    target_link_options(${name} PRIVATE -Wl,--version-script=${_local})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/local_inline_symbols)
+  endif()
   tallyra_target(${name} WIDGETS UNITY)
   set_property(GLOBAL APPEND PROPERTY TALLYRA_LAYERS ${name})
 

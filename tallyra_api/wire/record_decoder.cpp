@@ -6,6 +6,7 @@
 #include "tallyra_api/wire/date_time.h"
 #include "tallyra_api/wire/errors.h"
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <simdjson.h>
@@ -687,10 +688,11 @@ std::size_t utf8Length(std::string_view text, std::size_t i)
 }
 
 // The copy of the text with the padding the reader needs, and the reader. Both are kept for the
-// next answer, as making them afresh for a large answer costs more than reading it; what a large
-// answer made them hold goes again with the next answer of a quarter its size.
+// next answer while they are of a small answer's size (most answers are, and making them afresh
+// costs more than reading one); what a larger answer made them hold goes once it is read, so that
+// a long order's answer is not kept after the window that asked for it has closed.
 struct Scratch {
-    static constexpr std::size_t kSmallBytes = std::size_t(1) << 20;
+    static constexpr std::size_t kKeptBytes = std::size_t(64) << 10;
 
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
@@ -698,17 +700,23 @@ struct Scratch {
 
     char* bufferFor(std::size_t padded)
     {
-        const bool shrink = capacity > kSmallBytes && padded < capacity / 4;
-        if (capacity < padded || shrink) {
-            capacity = std::max(padded, kSmallBytes);
+        if (capacity < padded) {
+            capacity = std::max(padded, kKeptBytes);
             buffer.reset();
             buffer.reset(new char[capacity]);
-            if (shrink)
-                parser.reset();
         }
         if (!parser)
             parser = std::make_unique<od::parser>();
         return buffer.get();
+    }
+
+    void releaseLarge()
+    {
+        if (capacity <= kKeptBytes)
+            return;
+        buffer.reset();
+        capacity = 0;
+        parser.reset();
     }
 };
 
@@ -721,6 +729,7 @@ void decodeRecord(const RecordTable& table, std::string_view text, void* out)
     const std::size_t padded = text.size() + simdjson::SIMDJSON_PADDING;
     Scratch& scratch = t_scratch;
     char* buffer = scratch.bufferFor(padded);
+    const auto release = qScopeGuard([&scratch] { scratch.releaseLarge(); });
     od::parser* parser = scratch.parser.get();
     std::memcpy(buffer, text.data(), text.size());
     std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);

@@ -33,29 +33,36 @@ const QList<l10n::AppLocale>& AppLocalizations::supportedLocales()
 
 const AppLocalizations& lookupAppLocalizations(const l10n::AppLocale& locale)
 {
-    // One immutable catalogue per language, alive for the whole run.
-    static const AppLocalizationsDa da;
-    static const AppLocalizationsDe de;
-    static const AppLocalizationsEn en;
-    static const AppLocalizationsFi fi;
-    static const AppLocalizationsNb nb;
-    static const AppLocalizationsNn nn;
-    static const AppLocalizationsSv sv;
+    // One immutable catalogue per language, made when first asked for and alive for the whole run.
     const QString& code = locale.languageCode;
-    if (code == u"da")
+    if (code == u"da") {
+        static const AppLocalizationsDa da;
         return da;
-    if (code == u"de")
+    }
+    if (code == u"de") {
+        static const AppLocalizationsDe de;
         return de;
-    if (code == u"en")
+    }
+    if (code == u"en") {
+        static const AppLocalizationsEn en;
         return en;
-    if (code == u"fi")
+    }
+    if (code == u"fi") {
+        static const AppLocalizationsFi fi;
         return fi;
-    if (code == u"nb")
+    }
+    if (code == u"nb") {
+        static const AppLocalizationsNb nb;
         return nb;
-    if (code == u"nn")
+    }
+    if (code == u"nn") {
+        static const AppLocalizationsNn nn;
         return nn;
-    if (code == u"sv")
+    }
+    if (code == u"sv") {
+        static const AppLocalizationsSv sv;
         return sv;
+    }
     throw std::logic_error(("AppLocalizations.delegate failed to load unsupported locale \"" + locale.toString()
                             + "\". This is likely an issue with the localizations generation tool. Please report "
                               "it together with a small sample app and the generator's configuration.")

@@ -588,14 +588,35 @@ int main(int argc, char** argv)
     // One table per language.
     for (size_t l = 0; l < languages.size(); ++l) {
         const QString& lang = languages[l].first;
-        QString s = banner + QStringLiteral("#include \"l10n/app_localizations.h\"\n\nnamespace tallyra {\n\n");
+        // The texts one after another, each ended by a zero, and where each begins: a table of
+        // pointers would be relocated for every language when the library loads; this one is made
+        // when the language's catalogue is.
+        QString s = banner
+            + QStringLiteral("#include \"l10n/app_localizations.h\"\n\n#include <array>\n#include <cstddef>\n\n"
+                             "namespace tallyra {\n\n");
         s += QStringLiteral("namespace l10n_tables {\nextern const bool kIsPattern[];\n} // namespace l10n_tables\n\n");
-        s += QStringLiteral("namespace {\nconst char16_t* const kTexts[] = {\n");
-        for (const QString& t : tables[l])
-            s += QStringLiteral("    %1,\n").arg(cppLiteral(t));
-        s += QStringLiteral("};\n} // namespace\n\n");
+        s += QStringLiteral("namespace {\nconstexpr std::size_t kCount = %1;\n\nconstexpr char16_t kText[] =\n")
+                 .arg(tables[l].size());
+        QString at;
+        qsizetype offset = 0;
+        for (const QString& t : tables[l]) {
+            s += QStringLiteral("    %1\\0\"\n").arg(cppLiteral(t).chopped(1));
+            at += QStringLiteral("    %1,\n").arg(offset);
+            offset += t.size() + 1;
+        }
+        s += QStringLiteral("    ;\n\nconstexpr quint32 kAt[kCount] = {\n") + at + QStringLiteral("};\n\n");
+        // Filled at run time: a table initialised by a constant would be relocated at load again.
+        s += QStringLiteral("const char16_t* const* texts()\n{\n"
+                            "    static std::array<const char16_t*, kCount> table;\n"
+                            "    static const bool filled = [] {\n"
+                            "        for (std::size_t i = 0; i < kCount; ++i)\n"
+                            "            table[i] = kText + kAt[i];\n"
+                            "        return true;\n"
+                            "    }();\n"
+                            "    (void)filled;\n"
+                            "    return table.data();\n}\n} // namespace\n\n");
         s += QStringLiteral(
-                 "%1::%1() : AppLocalizations(QStringLiteral(\"%2\"), kTexts, l10n_tables::kIsPattern) {}\n\n")
+                 "%1::%1() : AppLocalizations(QStringLiteral(\"%2\"), texts(), l10n_tables::kIsPattern) {}\n\n")
                  .arg(className(lang), lang);
         s += QStringLiteral("} // namespace tallyra\n");
         if (!writeIfChanged(outDir + QStringLiteral("/app_localizations_%1.cpp").arg(lang), s))

@@ -9,6 +9,7 @@
 #include "support/test_paths.h"
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 
@@ -269,6 +270,32 @@ TEST(LargeAnswers, FiftyMegabytes)
         textDecodeFault<EngineAllKindsSchema>(textWithReplaced(allKindsText(), "Counter sale", text + "\xfe"));
     ASSERT_TRUE(badByte);
     EXPECT_EQ(badByte->path(), "text");
+}
+
+// What a large answer made the reader hold is given back once it is read, whether it decoded or
+// failed: only a small answer's worth stays for the next one.
+TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
+{
+    const auto heapInUse = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    (void)EnginePageListResponse::fromJsonText(allKindsPageText(2));
+    const std::size_t before = heapInUse();
+    {
+        const std::size_t n = (std::size_t(4) << 20) / (allKindsText().size() + 1);
+        const std::string page = allKindsPageText(n);
+        const auto decoded = EnginePageListResponse::fromJsonText(page);
+        ASSERT_EQ(decoded.items.size(), qsizetype(n));
+    }
+    EXPECT_LT(heapInUse(), before + (std::size_t(512) << 10));
+    {
+        const std::string page = allKindsPageText((std::size_t(4) << 20) / (allKindsText().size() + 1));
+        EXPECT_TRUE(textDecodeFault<EnginePageListResponse>(page.substr(0, page.size() - 200)));
+    }
+    EXPECT_LT(heapInUse(), before + (std::size_t(512) << 10));
+    // A small answer after them still decodes.
+    EXPECT_EQ(EnginePageListResponse::fromJsonText(allKindsPageText(3)).items.size(), 3);
 }
 
 } // namespace

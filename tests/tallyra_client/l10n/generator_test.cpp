@@ -56,10 +56,10 @@ TEST(Generator, WritesTheCatalogueAndCountsTranslations)
     EXPECT_TRUE(r.header.contains(QStringLiteral("QString items(qint64 count) const;")));
     EXPECT_TRUE(r.header.contains(QStringLiteral("class AppLocalizationsNb final")));
     // the keys Norwegian gives carry its texts; the two it leaves out carry the English ones, in the English form
-    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Hei {0}\","))) << r.norwegianTable.toStdString();
-    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"By {0, select, sms {SMS} other {e-mail}}\",")))
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Hei {0}\\0\""))) << r.norwegianTable.toStdString();
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"By {0, select, sms {SMS} other {e-mail}}\\0\"")))
         << r.norwegianTable.toStdString();
-    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Plain\","))) << r.norwegianTable.toStdString();
+    EXPECT_TRUE(r.norwegianTable.contains(QStringLiteral("u\"Plain\\0\""))) << r.norwegianTable.toStdString();
 }
 
 TEST(Generator, RefusesFaultyMessageFiles)
