@@ -21,6 +21,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
+#include "support/dropdown_menu.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -121,10 +122,7 @@ protected:
                 row = i;
         ASSERT_GE(row, 0) << "a supplier of the requested products";
         auto* box = supplierField();
-        box->focusTarget()->setFocus(Qt::TabFocusReason);
-        test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return box->isMenuOpen() && box->menu(); }));
-        test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+        ASSERT_TRUE(test::openMenuByKeys(box));
         for (int i = 0; i < row; ++i)
             test::tap(Qt::Key_Down);
         test::tap(Qt::Key_Return);

@@ -28,6 +28,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "standin_client_test.h"
+#include "support/dropdown_menu.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -412,10 +413,7 @@ TEST_F(PurchaseOrderDialogEndToEnd, CreateNewMakesAnOrderThatOpensAndJoinsTheLis
             return supplier && supplier->listCount() > 1;
         },
         10000));
-    supplier->focusTarget()->setFocus(Qt::TabFocusReason);
-    test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }));
-    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(test::openMenuByKeys(supplier));
     test::typeText(QStringLiteral("Bike Import"));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return supplier->hasValue(); }));

@@ -34,6 +34,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "standin_client_test.h"
+#include "support/dropdown_menu.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -142,10 +143,7 @@ protected:
     // The first choice, or the first one the typed text finds in a menu with a search field.
     void chooseFirst(GlobalDropDownButtonBase* box, const QString& typed = {})
     {
-        box->focusTarget()->setFocus(Qt::TabFocusReason);
-        test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return box->isMenuOpen() && box->menu(); }, 5000));
-        test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+        ASSERT_TRUE(test::openMenuByKeys(box));
         if (!typed.isEmpty()) {
             test::typeText(typed);
             test::pumpEvents(100);
@@ -282,10 +280,7 @@ TEST_F(PurchasingPagesEndToEnd, ASuppliersCurrencyIsClearedByKeys)
     ASSERT_TRUE(
         test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
     EXPECT_EQ(currency->face()->shownText(), "EUR");
-    currency->focusTarget()->setFocus(Qt::TabFocusReason);
-    test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return currency->isMenuOpen() && currency->menu(); }, 5000));
-    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(test::openMenuByKeys(currency));
     ASSERT_TRUE(currency->menu()->blankRow());
     currency->menu()->blankRow()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
@@ -510,10 +505,7 @@ TEST_F(PurchasingPagesEndToEnd, ARequestedProductOnANewOrderTakesTheSuppliersPri
         if (supplier->listLabel(i) == QLatin1String("Bike Import"))
             bike = i;
     ASSERT_GE(bike, 0);
-    supplier->focusTarget()->setFocus(Qt::TabFocusReason);
-    test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }, 5000));
-    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(test::openMenuByKeys(supplier));
     for (int i = 0; i < bike; ++i)
         test::tap(Qt::Key_Down);
     test::tap(Qt::Key_Return);

@@ -37,6 +37,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "standin_client_test.h"
+#include "support/dropdown_menu.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -715,10 +716,7 @@ TEST_F(RmaOrdersEndToEnd, AnEmptyCustomPeriodStaysShownAndFiltersNothing)
         if (box->listItems().at(i) == DateRangeIntervalTypeENUM::custom)
             custom = i;
     ASSERT_GE(custom, 0);
-    box->focusTarget()->setFocus(Qt::TabFocusReason);
-    test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return box->isMenuOpen() && box->menu(); }, 5000));
-    test::pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(test::openMenuByKeys(box));
     box->menu()->row(custom)->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return !box->isMenuOpen(); }, 5000));

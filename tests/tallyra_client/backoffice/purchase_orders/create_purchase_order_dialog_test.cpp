@@ -16,6 +16,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "support/device_context_fixture.h"
+#include "support/dropdown_menu.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -120,10 +121,7 @@ public:
     // Opens the dropdown from the keyboard and takes its row-th choice with arrows and Enter.
     void chooseByKeys(GlobalDropDownButtonBase* box, int downs)
     {
-        box->focusTarget()->setFocus(Qt::TabFocusReason);
-        tap(Qt::Key_Return);
-        ASSERT_TRUE(pumpUntil([&] { return box->isMenuOpen() && box->menu(); }));
-        pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+        ASSERT_TRUE(openMenuByKeys(box));
         for (int i = 0; i < downs; ++i)
             tap(Qt::Key_Down);
         tap(Qt::Key_Return);

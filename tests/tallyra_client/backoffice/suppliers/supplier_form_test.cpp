@@ -21,6 +21,7 @@
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "support/device_context_fixture.h"
+#include "support/dropdown_menu.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -272,10 +273,7 @@ TEST_F(SupplierPanelTest, ANewSupplierByKeys)
     ASSERT_TRUE(countryBox());
     EXPECT_EQ(countryBox()->face()->shownError(), "The field is required.");
 
-    countryBox()->focusTarget()->setFocus(Qt::TabFocusReason);
-    tap(Qt::Key_Return);
-    ASSERT_TRUE(pumpUntil([&] { return countryBox()->isMenuOpen() && countryBox()->menu(); }));
-    pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(openMenuByKeys(countryBox()));
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return !countryBox()->isMenuOpen(); }));
     EXPECT_EQ(modal()->formCubit()->state().formData.countryCode, "NO");
@@ -414,10 +412,7 @@ TEST_F(SupplierPanelTest, TheCurrencyClearsAndTheArrowKeysMoveByDirection)
     }
 
     // The empty choice heads the menu; taken by keys, it stores "" and shows the default text.
-    currency->focusTarget()->setFocus(Qt::TabFocusReason);
-    tap(Qt::Key_Return);
-    ASSERT_TRUE(pumpUntil([&] { return currency->isMenuOpen() && currency->menu(); }));
-    pumpEvents(GlobalDropDownButtonBase::kFocusDelayMs + 50);
+    ASSERT_TRUE(openMenuByKeys(currency));
     ASSERT_TRUE(currency->menu()->blankRow());
     shoot("supplier_panel_currency_menu");
     currency->menu()->blankRow()->setFocus(Qt::TabFocusReason);
