@@ -32,7 +32,7 @@ public:
     int value = 0;
 
 private:
-    friend class AppRoot;
+    friend class tallyra::AppRoot; // qualified: this class is not in tallyra
     static KeptOwn& rootDefault()
     {
         static KeptOwn own;
