@@ -36,6 +36,7 @@
 #include "bench_smoke.h"
 #include "child_process.h"
 #include "core/ui/focus_node.h"
+#include "devtools/http_log/http_log_repository.h"
 #include "features/navigation/app_page_widget.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/typeahead/typeahead_search_fields.h"
@@ -73,6 +74,10 @@ const char* const kMemoryScanCodes[] = {"7090020000770", "7090020000886", "70900
 void report(const char* name)
 {
     bench::printResidentSet(name);
+    const HTTPLogRepository& log = HTTPLogRepository::instance();
+    std::printf("httplog %s %lld %lld\n", name, static_cast<long long>(log.count()),
+                static_cast<long long>(log.retainedBodyLength()));
+    std::fflush(stdout);
     const QString dir = qEnvironmentVariable("SALE_MEMORY_SMAPS_DIR");
     if (!dir.isEmpty()) {
         QFile in(QStringLiteral("/proc/self/smaps"));
@@ -167,9 +172,15 @@ int runSaleChild(int argc, char** argv)
     test::pumpEvents(1500);
     report("signed_in");
 
+    // The developer tools' HTTP log keeps the newest 500 calls with their bodies, the order's
+    // answer of every scan among them: it grows by the call and by the order's size until it is
+    // full, whatever the lines cost. The lines are measured with it paused (SALE_MEMORY_HTTP_LOG=on
+    // keeps it recording, to measure it).
+    const bool logOn = qEnvironmentVariable("SALE_MEMORY_HTTP_LOG") == QStringLiteral("on");
     if (!memoryOpenSale(window))
         fail("the sale did not open");
     test::pumpEvents(500);
+    HTTPLogRepository::instance().setEnabled(logOn);
     report("sale_open");
 
     for (int i = 1; i <= lineCount; ++i) {
@@ -312,6 +323,8 @@ std::map<std::string, std::pair<long, long>> runChild(const QString& program, co
             const QList<QByteArray> words = child.readLine().trimmed().split(' ');
             if (words.size() == 4 && words[0] == "rss")
                 measures[words[1].toStdString()] = {words[2].toLong(), words[3].toLong()};
+            else if (words.size() == 4 && words[0] == "httplog")
+                measures["httplog_" + words[1].toStdString()] = {words[2].toLong(), words[3].toLong()};
             else if (words.size() == 2 && words[0] == "platform" && platform)
                 *platform = QString::fromLatin1(words[1]);
         }
@@ -406,7 +419,7 @@ int main(int argc, char** argv)
         runs["bare"].push_back(double(bare.at("bare").first));
         for (const auto& [name, value] : sale) {
             runs[name].push_back(double(value.first));
-            runs[name + "_heap"].push_back(double(value.second));
+            runs[name + (name.rfind("httplog_", 0) == 0 ? "_chars" : "_heap")].push_back(double(value.second));
         }
     }
     std::printf("platform: %s (%s)\n", qPrintable(platform),
@@ -419,6 +432,12 @@ int main(int argc, char** argv)
                              "lines_100", "cycle_1", "cycle_10", "cycle_20"})
         std::printf("  %-22s %7.1f MB  (heap %6.1f MB)\n", name, mb(name), mb(std::string(name) + "_heap"));
 
+    std::printf("the developer tools' HTTP log (%s while the lines are added), median:\n",
+                qEnvironmentVariable("SALE_MEMORY_HTTP_LOG") == QStringLiteral("on") ? "recording" : "paused");
+    for (const char* name : {"signed_in", "sale_open", "lines_100", "cycle_20"})
+        std::printf("  %-22s %5.0f calls, %7.0f k characters of bodies\n", name,
+                    bench::median(runs["httplog_" + std::string(name)]),
+                    bench::median(runs["httplog_" + std::string(name) + "_chars"]) / 1000.0);
     const double ratio = bench::median(runs["signed_in"]) / bench::median(runs["bare"]);
     std::vector<double> perLine;
     std::vector<double> cycleGrowth;

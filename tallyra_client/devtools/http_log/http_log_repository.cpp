@@ -86,6 +86,14 @@ void HTTPLogRepository::add(HTTPLogEntry entry, std::optional<int> startedInGene
     m_changes.publish();
 }
 
+qsizetype HTTPLogRepository::retainedBodyLength() const
+{
+    qsizetype total = 0;
+    for (const auto& e : m_entries)
+        total += e.retainedBodyLength();
+    return total;
+}
+
 void HTTPLogRepository::recordSkipped(const HTTPLogExcludeRule& rule, std::optional<int> startedInGeneration)
 {
     if (!m_isEnabled)

@@ -69,6 +69,8 @@ public:
     void recordSkipped(const HTTPLogExcludeRule& rule, std::optional<int> startedInGeneration = std::nullopt);
 
     qsizetype count() const { return qsizetype(m_entries.size()); }
+    // The characters of body text the kept entries hold.
+    qsizetype retainedBodyLength() const;
     qsizetype notRecordedCount() const;
     // Per rule identity, in the order first counted.
     QList<std::pair<QString, int>> skippedCounts() const { return m_skipped; }
