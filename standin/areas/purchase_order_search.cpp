@@ -87,6 +87,9 @@ Answer searchPurchaseOrders(Call& call)
         const QString storeUid = poText(row, "storeUid");
         if (!storeMatches(call.store, storeUid, stores, organizations))
             continue;
+        // A user sees the orders of the stores in which they hold a role, whatever the body names.
+        if (call.user && !call.user->hasStore(storeUid))
+            continue;
         if (statuses && !statuses->isEmpty() && !statuses->contains(poText(row, "status")))
             continue;
         if (!supplierUid.isEmpty() && poText(row, "supplierUid") != supplierUid)

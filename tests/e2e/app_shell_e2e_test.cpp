@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <QTemporaryDir>
@@ -14,8 +15,13 @@
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/typeahead/typeahead_search_fields.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "pages/sale/keyboard/order_view_focus.h"
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "sale_pin_gate.h"
 #include "standin/server.h"
 #include "support/keys.h"
 #include "support/program_run.h"
@@ -165,6 +171,61 @@ TEST_F(AppShellEndToEnd, AnExpiredAutoLogoutParksTheOpenOrderAndShowsTheLogin)
     // The last activity; nothing happens from here on.
     test::tap(Qt::Key_Shift);
     ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 30000));
+    EXPECT_EQ(orderStateOn(timed, uid), api::OrderOrderStateENUM::parked);
+}
+
+// A scanner's codes are activity: scanning a sale for longer than the idle time keeps the seller
+// signed in, every scan a line on the stand-in's order; left alone, the till signs out.
+TEST_F(AppShellEndToEnd, ScanningLongerThanTheIdleTimeKeepsTheSellerSignedIn)
+{
+    standin::StandinServer::Options options;
+    options.autoLogoutSeconds = 12;
+    standin::StandinServer timed(options);
+    const quint16 timedPort = timed.listen(0);
+    ASSERT_NE(timedPort, 0);
+    qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(timedPort).toUtf8());
+
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000));
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::passSalePinGate(run.window()));
+    OpenSaleView* view = OpenSaleDialog::currentView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+
+    // A scan every three seconds for twice the idle time, the keys as fast as a scanner types them.
+    QElapsedTimer scanning;
+    scanning.start();
+    QElapsedTimer sinceLastScan;
+    int scans = 0;
+    while (scanning.elapsed() < 24000) {
+        const qsizetype before = sale.state().getOrderLines().size();
+        typeShellKeys(QStringLiteral("7090020000770"));
+        test::tap(Qt::Key_Return);
+        sinceLastScan.start();
+        ++scans;
+        ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+            << "scan " << scans;
+        ASSERT_FALSE(onLoginPage(run)) << "signed out after " << scanning.elapsed() << " ms of scanning";
+        if (scans == 6)
+            test::screenshot(&run.window(), QStringLiteral("e2e_scanning_longer_than_the_idle_time"));
+        const qint64 next = qint64(scans) * 3000;
+        test::pumpUntil([&] { return onLoginPage(run) || scanning.elapsed() >= next; }, 4000);
+        ASSERT_FALSE(onLoginPage(run)) << "signed out after " << scanning.elapsed() << " ms of scanning";
+    }
+    ASSERT_TRUE(sale.state().hasOpenOrder());
+    const QString uid = sale.state().order.data->orderUid;
+    const auto stored = timed.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(uid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items.size(), qsizetype(scans));
+
+    // Nothing from here on: the idle time runs out and the till parks the order and signs out.
+    ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 30000));
+    EXPECT_GE(sinceLastScan.elapsed(), 11000) << "the idle time counts from the last scan";
     EXPECT_EQ(orderStateOn(timed, uid), api::OrderOrderStateENUM::parked);
 }
 

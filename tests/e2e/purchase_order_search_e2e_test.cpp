@@ -159,6 +159,8 @@ TEST_F(PurchaseOrderSearchEndToEnd, ATypedNumberFindsItsOrderWhateverTheStatusFi
         {"40008", {"po-demo-08"}},
         {"40006", {"po-demo-06"}},
         {"SR-908", {}},
+        // Bryggen's order stays out of Storgata's list.
+        {"40031", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -181,6 +183,52 @@ TEST_F(PurchaseOrderSearchEndToEnd, ATypedNumberFindsItsOrderWhateverTheStatusFi
     EXPECT_EQ(view->cubit()->state().filter.status.value, QList<PurchaseOrderStatusENUM>{PurchaseOrderStatusENUM::new_})
         << "the filter is kept as it was";
     test::screenshot(&window, QStringLiteral("e2e_purchase_order_search_typed_number"));
+}
+
+// Ola holds a role in Storgata alone: the stand-in answers every search of his with Storgata's
+// orders only, also a search of all stores, one that names Bryggen and the look-up of a Bryggen
+// number (Kari, who holds both stores, finds Bryggen's orders: above).
+TEST_F(PurchaseOrderSearchEndToEnd, AUserFindsTheOrdersOfHisOwnStoresOnly)
+{
+    TallyraUser ola;
+    ola.username = "1002";
+    ola.password = "demo1002";
+    ola.tenantUid = "tenant-demo";
+    TenantUser tenantUser;
+    tenantUser.tenantUserUid = "user-demo-2";
+    tenantUser.tenantRole = TenantRoleENUM::access;
+    ola.tenantUser = tenantUser;
+    users.setUser(ola);
+
+    auto cubit = PurchaseOrderInfinitePaginationSearchCubit::create(PurchaseOrderSearchFilter::rma(), purchases);
+    cubit->onStatusFilterChanged({});
+    ASSERT_TRUE(test::pumpUntil([&] { return cubit->state().status == PaginatedSearchStatus::success; }, 10000));
+    spawn(cubit->onFetchPage(2));
+    test::pumpUntil([&] { return cubit->state().status == PaginatedSearchStatus::success; }, 10000);
+    QSet<QString> listed;
+    for (const PurchaseOrder& o : cubit->state().result.allItems)
+        listed.insert(o.purchaseOrderUid);
+    cubit->close();
+    QSet<QString> storgata;
+    for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("purchaseOrders")).rows())
+        if (row.at("storeUid") == "store-demo-1")
+            storgata.insert(uid);
+    EXPECT_EQ(listed, storgata);
+    EXPECT_FALSE(storgata.isEmpty());
+
+    const auto lookUp = [&](const char* number) {
+        const auto found = runTask(findPurchaseOrderExactMatch(purchases, QString::fromLatin1(number)));
+        return found ? found->purchaseOrderUid : QString();
+    };
+    EXPECT_EQ(lookUp("40031"), QString()) << "Bryggen's order";
+    EXPECT_EQ(lookUp("40008"), "po-demo-08");
+    PurchaseOrderTenantSearch bryggen;
+    bryggen.storeUids = QList<QString>{QStringLiteral("store-demo-2")};
+    bryggen.organizationUids = QList<QString>{DeviceManager::instance().organizationUid()};
+    const PurchaseOrderListResponse page =
+        runTask(purchases.searchForPurchaseOrders(bryggen, QStringLiteral("tenant-demo")));
+    EXPECT_TRUE(page.items.isEmpty());
+    EXPECT_EQ(page.paging.totalCount, 0);
 }
 
 TEST_F(PurchaseOrderSearchEndToEnd, RequestsByOrderLoadTheSecondPage)

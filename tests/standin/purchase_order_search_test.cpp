@@ -125,6 +125,8 @@ TEST_F(StandinPurchaseOrderSearch, EveryBodyKeyNarrowsTheSearch)
          {"40034", "40030"},
          2},
     };
+    // Kari holds a role in Drammen Outlet too, so the other organisation's order can be found.
+    server.store().userByCode(QStringLiteral("1001"))->stores.append({QStringLiteral("store-demo-3")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Page p = orders(c.body);
@@ -132,6 +134,28 @@ TEST_F(StandinPurchaseOrderSearch, EveryBodyKeyNarrowsTheSearch)
         if (!c.numbers.isEmpty()) {
             EXPECT_EQ(p.keys, c.numbers);
         }
+    }
+}
+
+// Without a role in Drammen Outlet, Kari finds none of its orders, however the body asks.
+TEST_F(StandinPurchaseOrderSearch, AUserFindsOnlyTheOrdersOfTheStoresSheHoldsARoleIn)
+{
+    const struct {
+        const char* name;
+        QByteArray body;
+        int total;
+    } cases[] = {
+        {"the other organisation", R"({"organizationUids":["organization-outlet"]})", 0},
+        {"the store named", R"({"storeUids":["store-demo-3"]})", 0},
+        {"its number", R"({"query":"40046"})", 0},
+        {"every organisation", R"({})", 46},
+        {"her own stores", R"({"storeUids":["store-demo-1","store-demo-2"]})", 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Page p = orders(c.body);
+        EXPECT_EQ(p.total, c.total);
+        EXPECT_FALSE(p.keys.contains("40046"));
     }
 }
 

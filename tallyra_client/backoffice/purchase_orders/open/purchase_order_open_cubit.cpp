@@ -649,8 +649,10 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onGeneralDataUpdated(PurchaseOrderGene
     update.freight = form.freight;
     if (form.invoiceAddress)
         update.invoiceAddress = PurchaseOrderUpdateInvoiceAddress::fromPurchaseOrderInvoiceAddress(form.invoiceAddress);
-    if (form.reserveAfter)
-        update.reserveAfter = api::DateTime::fromQDateTime(endOfDateUtc(form.reserveAfter->toQDateTime()));
+    // The end of the chosen day on the store's clock.
+    if (const std::optional<QDate> day = calendarDayOf(form.reserveAfter))
+        update.reserveAfter =
+            api::DateTime::fromQDateTime(zonedEndOfDay(QDateTime(*day, QTime(0, 0), Qt::UTC), localTimeZone()));
     std::optional<PurchaseOrder> answered;
     std::exception_ptr failure;
     try {

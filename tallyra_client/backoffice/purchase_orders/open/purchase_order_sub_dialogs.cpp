@@ -17,6 +17,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "core/time/run_later.h"
 #include "core/ui/focus_node.h"
 #include "data/models/purchasing/purchase_order_requests.h"
@@ -68,6 +69,16 @@ QString poPercentNumber(qint64 hundredths)
 }
 
 api::DateTime poDateTimeOf(const QDateTime& moment) { return api::DateTime::fromQDateTime(moment); }
+
+// The calendar day of a moment on the store's clock (a local value is read as it stands).
+QDate poStoreDayOf(const api::DateTime& moment)
+{
+    const api::DateTime wall = toLocalWallClock(moment);
+    return QDate(wall.year(), wall.month(), wall.day());
+}
+
+// The first moment of a day on the store's clock.
+api::DateTime poStoreMidnightOf(QDate day) { return poDateTimeOf(QDateTime(day, QTime(0, 0), localTimeZone())); }
 
 // A written sub-dialog's outcome: its success banner, then the dialog closes.
 template <class Parts>
@@ -306,7 +317,7 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
         }
     };
     auto parts = std::make_shared<Parts>();
-    parts->selected = date ? date : std::optional(poDateTimeOf(appClock().now()));
+    parts->selected = date ? date : std::optional(poDateTimeOf(appClock().nowUtc()));
     std::weak_ptr<Parts> weak = parts;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -315,12 +326,12 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
     GlobalDateFieldOptions field;
     field.autofocus = true;
     if (date)
-        field.initialDate = date->toQDateTime().toLocalTime().date();
+        field.initialDate = poStoreDayOf(*date);
     field.onChanged = [weak](std::optional<QDate> d) {
         auto p = weak.lock();
         if (!p)
             return;
-        p->selected = d ? std::optional(poDateTimeOf(QDateTime(*d, QTime(0, 0)))) : std::nullopt;
+        p->selected = d ? std::optional(poStoreMidnightOf(*d)) : std::nullopt;
     };
     field.onSubmitted = [weak](std::optional<QDate>) {
         if (auto p = weak.lock())
@@ -411,7 +422,7 @@ QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWi
         }
     };
     auto parts = std::make_shared<Parts>();
-    parts->selected = date ? *date : poDateTimeOf(appClock().now());
+    parts->selected = date ? *date : poDateTimeOf(appClock().nowUtc());
     std::weak_ptr<Parts> weak = parts;
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
@@ -421,11 +432,11 @@ QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWi
     field.isRequired = true;
     field.autofocus = true;
     field.showCalendarButton = true;
-    field.initialDate = parts->selected.toQDateTime().toLocalTime().date();
+    field.initialDate = poStoreDayOf(parts->selected);
     field.onChanged = [weak](std::optional<QDate> d) {
         auto p = weak.lock();
         if (p && d && d->isValid())
-            p->selected = poDateTimeOf(QDateTime(*d, QTime(0, 0)));
+            p->selected = poStoreMidnightOf(*d);
     };
     field.onSubmitted = [weak](std::optional<QDate>) {
         if (auto p = weak.lock())

@@ -203,6 +203,8 @@ constexpr int kStockChipRadius = 6;
 constexpr int kStockLocationIcon = 12;
 constexpr int kStockLocationGap = 2;
 constexpr int kStockShadow = 16;
+// Between the lines of a wrapped strip.
+constexpr int kStockChipLineSpacing = 4;
 
 } // namespace
 
@@ -215,6 +217,9 @@ struct ProductStockStrip::Chip {
     int figuresWidth = 0;
     int locationWidth = 0;
     QRect rect;
+    // The first and the last chip of its line.
+    bool lineStart = false;
+    bool lineEnd = false;
 };
 
 namespace {
@@ -291,11 +296,11 @@ ProductStockStrip::ProductStockStrip(const QList<StoreProductWarehouseStockDetai
     const int height = m_chips.empty()
         ? 0
         : 2 * kStockChipPadY + figuresHeight + (reserveLine ? kStockChipLineGap + plainFont.height() : 0);
-    for (auto& chip : m_chips)
-        chip->rect.setHeight(height);
+    m_chipHeight = height;
     m_figuresHeight = figuresHeight;
     m_locationLineHeight = plainFont.height();
     m_content = QSize(x, height);
+    placeChips(x);
     setFixedHeight(height);
     setMaximumWidth(x);
     MouseDraggableScrollBehavior::install(
@@ -319,7 +324,74 @@ int ProductStockStrip::chipAt(const QPoint& point) const
     return -1;
 }
 
-int ProductStockStrip::maximumScrollOffset() const { return std::max(0, m_content.width() - width()); }
+int ProductStockStrip::maximumScrollOffset() const { return m_wrapped ? 0 : std::max(0, m_content.width() - width()); }
+
+int ProductStockStrip::placeChips(int width)
+{
+    int x = 0;
+    int y = 0;
+    for (std::size_t i = 0; i < m_chips.size(); ++i) {
+        Chip& chip = *m_chips[i];
+        const int w = chip.rect.width();
+        // A chip wider than the whole width still starts a line of its own.
+        if (m_wrapped && x > 0 && x + w > width) {
+            m_chips[i - 1]->lineEnd = true;
+            x = 0;
+            y += m_chipHeight + kStockChipLineSpacing;
+        }
+        chip.rect = QRect(x, y, w, m_chipHeight);
+        chip.lineStart = x == 0;
+        chip.lineEnd = i + 1 == m_chips.size();
+        x += w;
+    }
+    return m_chips.empty() ? 0 : y + m_chipHeight;
+}
+
+void ProductStockStrip::setWrapped(bool wrapped)
+{
+    if (wrapped == m_wrapped)
+        return;
+    m_wrapped = wrapped;
+    m_offset = 0;
+    if (wrapped) {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        placeChips(width());
+    } else {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(placeChips(m_content.width()));
+    }
+    updateGeometry();
+    update();
+}
+
+int ProductStockStrip::heightForWidth(int width) const
+{
+    if (!m_wrapped || m_chips.empty())
+        return m_content.height();
+    int x = 0;
+    int lines = 1;
+    for (const auto& chip : m_chips) {
+        const int w = chip->rect.width();
+        if (x > 0 && x + w > width) {
+            ++lines;
+            x = 0;
+        }
+        x += w;
+    }
+    return lines * m_chipHeight + (lines - 1) * kStockChipLineSpacing;
+}
+
+int ProductStockStrip::lineCount() const
+{
+    int lines = 0;
+    for (const auto& chip : m_chips)
+        lines += chip->lineStart ? 1 : 0;
+    return lines;
+}
 
 void ProductStockStrip::setScrollOffset(int offset)
 {
@@ -330,13 +402,19 @@ void ProductStockStrip::setScrollOffset(int offset)
     update();
 }
 
-QSize ProductStockStrip::sizeHint() const { return m_content; }
+QSize ProductStockStrip::sizeHint() const
+{
+    return m_wrapped ? QSize(m_content.width(), heightForWidth(width())) : m_content;
+}
 
-QSize ProductStockStrip::minimumSizeHint() const { return {0, m_content.height()}; }
+QSize ProductStockStrip::minimumSizeHint() const { return {0, m_wrapped ? m_chipHeight : m_content.height()}; }
 
 void ProductStockStrip::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The lines follow the width; the layout asks the height for it.
+    if (m_wrapped)
+        placeChips(width());
     m_offset = std::clamp(m_offset, 0, maximumScrollOffset());
 }
 
@@ -374,8 +452,8 @@ void ProductStockStrip::paintEvent(QPaintEvent*)
         const Chip& chip = *m_chips[i];
         if (!chip.rect.intersects(shown))
             continue;
-        const bool first = i == 0;
-        const bool last = i == m_chips.size() - 1;
+        const bool first = chip.lineStart;
+        const bool last = chip.lineEnd;
         // Top, bottom and left edges; the last chip also draws the right one, so neighbours share
         // one line. The first chip rounds its left corners, the last (when not also the first) its
         // right ones.
@@ -959,6 +1037,12 @@ void ProductRowGtins::paintEvent(QPaintEvent*)
 GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product,
                                                      const QList<ProductProperty>& visibleProperties,
                                                      bool showGrossProfit, QWidget* parent)
+    : GlobalListItemBodyProduct(product, visibleProperties, showGrossProfit, StockLayout::scrolling, parent)
+{}
+
+GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product,
+                                                     const QList<ProductProperty>& visibleProperties,
+                                                     bool showGrossProfit, StockLayout stockLayout, QWidget* parent)
     : QWidget(parent), m_product(std::make_unique<StoreProduct>(product)), m_showGrossProfit(showGrossProfit)
 {
     // Every part is made inside the body, so none is styled again when it moves in.
@@ -984,19 +1068,26 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     if (product.hasStockInfo()) {
         left->addSpacing(4);
         const StoreProductDetails& d = product.storeProductDetails;
+        const bool wrapped = stockLayout == StockLayout::wrapped;
         auto* stockRow = new QHBoxLayout;
         stockRow->setSpacing(0);
-        left->addLayout(stockRow);
         if (d.quantityOrdered > 0) {
             m_inOrder = new ProductRowInOrderChip(d.quantityOrdered, d.quantityReserved, this);
-            stockRow->addWidget(m_inOrder);
-            stockRow->addSpacing(8);
+            if (wrapped) {
+                left->addWidget(m_inOrder, 0, Qt::AlignLeft);
+                left->addSpacing(4);
+            } else {
+                stockRow->addWidget(m_inOrder);
+                stockRow->addSpacing(8);
+            }
         }
+        left->addLayout(stockRow);
         const DeviceManager& device = DeviceManager::instance();
         const QString defaultWarehouse =
             device.hasDeviceInfo() ? device.deviceInfo().storeInfo.defaultWarehouseUid : QString();
         const std::optional<QString> central = device.hasDeviceInfo() ? device.centralWarehouseUid() : std::nullopt;
         m_strip = new ProductStockStrip(sortedWarehouseStock(d.warehouseStockDetails, defaultWarehouse, central), this);
+        m_strip->setWrapped(wrapped);
         stockRow->addWidget(m_strip, 1);
     }
     ProductRowGtins* gtins = nullptr;
@@ -1010,8 +1101,12 @@ GlobalListItemBodyProduct::GlobalListItemBodyProduct(const StoreProduct& product
     int least = m_heading->sizeHint().width();
     if (gtins)
         least = std::max(least, gtins->sizeHint().width());
-    if (m_strip && m_strip->chipCount() > 0)
-        least = std::max(least, m_strip->chipRect(0).width() + (m_inOrder ? m_inOrder->sizeHint().width() + 8 : 0));
+    if (m_strip && m_strip->chipCount() > 0) {
+        const int inOrder = m_inOrder ? m_inOrder->sizeHint().width() : 0;
+        least = std::max(least,
+                         m_strip->isWrapped() ? std::max(m_strip->chipRect(0).width(), inOrder)
+                                              : m_strip->chipRect(0).width() + (m_inOrder ? inOrder + 8 : 0));
+    }
     left->addItem(new QSpacerItem(std::min(least, kProductRowTextsLeast), 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     row->addSpacing(16);
 

@@ -77,6 +77,14 @@ public:
     bool hidesChipsAtStart() const { return m_offset > 0; }
     bool hidesChipsAtEnd() const { return m_offset < maximumScrollOffset(); }
 
+    // Wrapped, the chips that do not fit go on to the next line instead of scrolling, and the
+    // strip is as high as its lines at its width: every chip shows whole where the widest fits.
+    void setWrapped(bool wrapped);
+    bool isWrapped() const { return m_wrapped; }
+    int lineCount() const;
+
+    bool hasHeightForWidth() const override { return m_wrapped; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -87,8 +95,13 @@ protected:
 
 private:
     struct Chip;
+    // The chips' places at a width: one line, or wrapped onto as many as it needs; the height of
+    // all lines.
+    int placeChips(int width);
     std::vector<std::unique_ptr<Chip>> m_chips;
     QSize m_content;
+    int m_chipHeight = 0;
+    bool m_wrapped = false;
     int m_figuresHeight = 0;
     int m_locationLineHeight = 0;
     int m_offset = 0;
@@ -235,8 +248,14 @@ private:
 class GlobalListItemBodyProduct : public QWidget {
     Q_OBJECT
 public:
+    // How the stock per warehouse takes its room: one strip that scrolls sideways beside the
+    // in-order chip, or wrapped onto as many lines as it needs under it, each warehouse whole.
+    enum class StockLayout { scrolling, wrapped };
+
     GlobalListItemBodyProduct(const StoreProduct& product, const QList<ProductProperty>& visibleProperties,
                               bool showGrossProfit, QWidget* parent = nullptr);
+    GlobalListItemBodyProduct(const StoreProduct& product, const QList<ProductProperty>& visibleProperties,
+                              bool showGrossProfit, StockLayout stockLayout, QWidget* parent = nullptr);
     ~GlobalListItemBodyProduct() override;
 
     // Shows or hides the gross profit beside the price (the price column is made again).

@@ -44,14 +44,15 @@ PurchaseOrderInfinitePaginationSearchCubit::fetchQuery(int page, std::optional<Q
     const PurchaseOrderTenantSearch search = state().filter.toTenantPurchaseOrderSearch(text);
     auto call = m_purchases.searchForPurchaseOrders(search, purchaseSearchTenantUid(), options);
     PurchaseOrderListResponse answer = co_await std::move(call);
-    // A purchase number finds its order also where the filter hides it.
+    // A purchase number finds its order also where the rest of the filter hides it, but only in
+    // the chosen stores.
     const QString number = text.trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     if (page != 1 || !answer.items.isEmpty() || !digits.match(number).hasMatch())
         co_return answer;
     std::optional<PurchaseOrder> found;
     try {
-        auto lookup = findPurchaseOrderExactMatch(m_purchases, number);
+        auto lookup = findPurchaseOrderExactMatch(m_purchases, number, state().filter.storeUids.value);
         found = co_await std::move(lookup);
     } catch (...) {
         // The list stays as the filtered search gave it.
@@ -103,11 +104,14 @@ void PurchaseOrderInfinitePaginationSearchCubit::onHasConfirmedReceivementsChang
     onFilterChanged(state().filter.copyWith({.hasConfirmedReceivements = Wrapped<bool>{confirmed}}));
 }
 
-QCoro::Task<std::optional<PurchaseOrder>> findPurchaseOrderExactMatch(PurchaseRepository purchases, QString text)
+QCoro::Task<std::optional<PurchaseOrder>> findPurchaseOrderExactMatch(PurchaseRepository purchases, QString text,
+                                                                      QList<QString> storeUids)
 {
     const DeviceManager& device = DeviceManager::instance();
     PurchaseOrderTenantSearch search;
     search.query = text;
+    if (!storeUids.isEmpty())
+        search.storeUids = storeUids;
     search.organizationUids = QList<QString>{device.hasDeviceInfo() ? device.organizationUid() : QString()};
     auto call = purchases.searchForPurchaseOrders(search, purchaseSearchTenantUid());
     const PurchaseOrderListResponse page = co_await std::move(call);

@@ -41,8 +41,10 @@ private:
     PurchaseRepository m_purchases;
 };
 
-// The one purchase order of the device store's organisation that the text identifies, whatever
-// the filter of a list; none when the backend's first page holds none or several. Failures are thrown.
-QCoro::Task<std::optional<PurchaseOrder>> findPurchaseOrderExactMatch(PurchaseRepository purchases, QString text);
+// The one purchase order of the device store's organisation (of the given stores, when any) that
+// the text identifies, whatever else a list's filter holds; none when the backend's first page
+// holds none or several. Failures are thrown.
+QCoro::Task<std::optional<PurchaseOrder>> findPurchaseOrderExactMatch(PurchaseRepository purchases, QString text,
+                                                                      QList<QString> storeUids = {});
 
 } // namespace tallyra

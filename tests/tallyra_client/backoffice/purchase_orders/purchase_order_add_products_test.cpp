@@ -14,7 +14,9 @@
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "features/products/search/product_search_views.h"
+#include "features/products/widgets/list_item_body_product.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -23,6 +25,8 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/wire_fixtures.h"
+#include "tallyra_api/gen/StoreProductResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -222,6 +226,74 @@ TEST_F(PurchaseOrderAddProductsTest, PacksFillTheQuantityAndAPackageShowsNoPrice
     EXPECT_EQ(find("addProductFormTotals"), nullptr);
     EXPECT_EQ(view()->formCubit()->state().formData.unitPrice, 15000);
     EXPECT_TRUE(pumpUntil([&] { return find<GlobalTextFieldWidget>("addProductFormQuantity")->hasFocusInside(); }));
+}
+
+// The product's stock in five warehouses, in every language at 1280 wide: each warehouse reads
+// whole, the chips going on to a second line rather than behind the strip's edge.
+TEST_F(PurchaseOrderAddProductsTest, EveryWarehouseOfTheStockReadsWholeInEachLanguage)
+{
+    StoreProduct product = StoreProduct::fromTallyraCore(
+        api::StoreProductResponseSchema::fromJson(loadWireFixture("catalogue", "store_product.json")));
+    product.productUid = QStringLiteral("prod-helmet");
+    const struct {
+        const char* uid;
+        const char* name;
+        qint64 stock;
+        qint64 reserved;
+        const char* location;
+    } warehouses[] = {
+        {"wh-1", "Storgata Lager", 1200, 200, "A-01-3"}, {"wh-2", "Storgata Bakrom", 250, 0, ""},
+        {"wh-3", "Storgata Utstilling", 100, 100, ""},   {"wh-4", "Storgata Verksted", 300, 0, "V-2"},
+        {"wh-5", "Bryggen Lager", 4200, 1150, ""},
+    };
+    product.storeProductDetails.warehouseStockDetails.clear();
+    for (const auto& w : warehouses) {
+        StoreProductWarehouseStockDetailsSchema s;
+        s.warehouseUid = QLatin1String(w.uid);
+        s.warehouseName = QString::fromUtf8(w.name);
+        s.quantityStock = w.stock;
+        s.quantityReserved = w.reserved;
+        s.locationLabel = QString::fromUtf8(w.location);
+        product.storeProductDetails.warehouseStockDetails.append(s);
+    }
+    ASSERT_TRUE(product.hasStockInfo());
+    // The window the program opens with.
+    window.resize(1280, 960);
+    pumpEvents(20);
+    auto cubit = openOrder();
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    QStringList hidden;
+    for (const char* language : {"nb", "nn", "sv", "da", "fi", "de", "en"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        client->script("GET", kAddSuppliers, 200, fixtureAnswer("purchase_order_open", "supplier_products.json"));
+        openForm(cubit, product);
+        pumpEvents(100);
+        auto* body = find<GlobalListItemBodyProduct>("addProductFormProduct");
+        ASSERT_NE(body, nullptr) << language;
+        ProductStockStrip* strip = body->warehouseStrip();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_EQ(strip->chipCount(), 5);
+        const QRect shown = strip->rect();
+        for (int i = 0; i < strip->chipCount(); ++i)
+            if (!shown.contains(strip->chipRect(i).translated(-strip->scrollOffset(), 0)))
+                hidden << QStringLiteral("%1: \"%2\" at %3,%4 %5 wide in a strip of %6x%7")
+                              .arg(QLatin1String(language), strip->chipText(i))
+                              .arg(strip->chipRect(i).x())
+                              .arg(strip->chipRect(i).y())
+                              .arg(strip->chipRect(i).width())
+                              .arg(strip->width())
+                              .arg(strip->height());
+        EXPECT_FALSE(strip->hidesChipsAtEnd()) << language;
+        EXPECT_GE(strip->lineCount(), 2) << "five warehouses take more than one line of the form";
+        // The strip fits inside the body, the body inside the form.
+        EXPECT_LE(strip->mapTo(body, QPoint(0, strip->height())).y(), body->height()) << language;
+        if (QLatin1String(language) == QLatin1String("nb") || QLatin1String(language) == QLatin1String("de"))
+            shoot(QStringLiteral("purchase_order_add_product_form_stock_%1").arg(QLatin1String(language)));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+    EXPECT_TRUE(hidden.isEmpty()) << hidden.join(u'\n').toStdString();
 }
 
 TEST_F(PurchaseOrderAddProductsTest, PercentagesOfTheStartingPriceAndThePointedPriceSaves)

@@ -14,6 +14,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
@@ -22,11 +23,13 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -543,6 +546,117 @@ TEST_F(PurchaseOrderDialogView, TheFocusedWidgetGoneInThePauseAfterTheDateDialog
     clock->advance(50);
     pumpEvents(20);
     EXPECT_TRUE(*ended);
+}
+
+// The date dialogs read and write days on the store's clock, whatever the PC's zone: the field
+// starts on the store's day, a day picked is that day in the store, and the reservation date goes
+// out as the last second of that day there.
+TEST_F(PurchaseOrderDialogView, TheDateDialogsCountDaysOnTheStoresClock)
+{
+    scriptLoad(dlgOrderJson());
+    openDialog();
+    ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+    const struct {
+        const char* name;
+        const char* pcZone;
+        const char* storeZone;
+        QDateTime now;
+        // The order's reservation date and what the field shows, what submitting at once sends and
+        // what the 5th of January typed sends.
+        std::optional<const char*> reserveAfter;
+        const char* reserveShown;
+        const char* reserveAtOnce;
+        const char* reserveTyped;
+        // A line's delivery date as it came, what the field shows and what submitting at once sends.
+        std::optional<const char*> delivery;
+        const char* deliveryShown;
+        const char* deliveryAtOnce;
+    } cases[] = {
+        {"half past midnight in Oslo, evening on the PC", "EST5", "Europe/Oslo",
+         QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC), std::nullopt, "01.01.2027", "2027-01-01T22:59:59.000Z",
+         "2027-01-05T22:59:59.000Z", std::nullopt, "", "2027-01-01"},
+        {"ten in the evening in New York, noon next day on the PC", "JST-9", "America/New_York",
+         QDateTime(QDate(2027, 1, 1), QTime(3, 0), Qt::UTC), std::nullopt, "31.12.2026", "2027-01-01T04:59:59.000Z",
+         "2027-01-06T04:59:59.000Z", "2027-01-15", "15.01.2027", "2027-01-15"},
+        {"a date that is the next day on the PC", "JST-9", "America/New_York",
+         QDateTime(QDate(2026, 12, 20), QTime(15, 0), Qt::UTC), "2027-01-02T04:59:59.000Z", "01.01.2027",
+         "2027-01-02T04:59:59.000Z", "2027-01-06T04:59:59.000Z", "2027-01-15T03:00:00.000Z", "14.01.2027",
+         "2027-01-14"},
+        {"a date that is the day before on the PC", "EST5", "Europe/Oslo",
+         QDateTime(QDate(2026, 12, 20), QTime(15, 0), Qt::UTC), "2027-01-01T22:59:59.000Z", "01.01.2027",
+         "2027-01-01T22:59:59.000Z", "2027-01-05T22:59:59.000Z", "2027-01-15T00:00:00.000Z", "15.01.2027",
+         "2027-01-15"},
+    };
+    const auto sentBody = [&](const QString& path) {
+        for (qsizetype i = client->sent.size() - 1; i >= 0; --i)
+            if (client->sent[i].method == "PUT" && client->sent[i].url.path() == path)
+                return QJsonDocument::fromJson(client->sent[i].bodyText().value_or(QString()).toUtf8()).object();
+        return QJsonObject();
+    };
+    const QString linePath = kDlgOrderPath + QStringLiteral("/purchase-order-items/poi-b");
+    const auto wireDate = [](std::optional<const char*> text) {
+        return text ? api::DateTime::parse(*text) : std::nullopt;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedProcessTimeZone pc(c.pcZone);
+        ScopedLocalTimeZone store(timeZoneByName(QString::fromLatin1(c.storeZone)));
+        // The PC's clock answers on its own wall clock.
+        ScopedVirtualClock clock(c.now.toLocalTime());
+        const auto pump = [&](const std::function<bool()>& done) {
+            return pumpUntil([&] {
+                clock->advance(20);
+                return done();
+            });
+        };
+        for (bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "typed" : "at once");
+            auto reserve = std::make_shared<std::optional<std::optional<api::DateTime>>>();
+            spawn([](QWidget* at, std::optional<api::DateTime> date,
+                     std::shared_ptr<std::optional<std::optional<api::DateTime>>> out) -> QCoro::Task<void> {
+                auto asking = ChangeReserveAfterDateDialog::open(at, date);
+                *out = co_await std::move(asking);
+            }(&window, wireDate(c.reserveAfter), reserve));
+            ASSERT_TRUE(pump([&] { return find("reserveAfterDateField") != nullptr; }));
+            auto* field = find<GlobalDateFieldWidget>("reserveAfterDateField");
+            EXPECT_EQ(field->valueText(), c.reserveShown);
+            ASSERT_TRUE(pump([&] { return field->hasFocusInside(); }));
+            if (typed)
+                typeText(QStringLiteral("05012027"));
+            QTest::mouseClick(find<GlobalButton>("reserveAfterDateSubmit"), Qt::LeftButton);
+            ASSERT_TRUE(pump([&] { return reserve->has_value(); }));
+            ASSERT_TRUE(reserve->value().has_value());
+            client->script("PUT", kDlgOrderPath, 200, dlgBody(dlgOrderJson()));
+            runTask(cubit->onGeneralDataUpdated({.reserveAfter = **reserve}));
+            EXPECT_EQ(sentBody(kDlgOrderPath).value("reserveAfter").toString(),
+                      typed ? c.reserveTyped : c.reserveAtOnce);
+
+            auto delivery = std::make_shared<std::optional<std::optional<ChangeExpectedDeliveryDateDialogResult>>>();
+            spawn([](QWidget* at, std::optional<api::DateTime> date,
+                     std::shared_ptr<std::optional<std::optional<ChangeExpectedDeliveryDateDialogResult>>> out)
+                      -> QCoro::Task<void> {
+                auto asking = ChangeExpectedDeliveryDateDialog::open(at, date);
+                *out = co_await std::move(asking);
+            }(&window, wireDate(c.delivery), delivery));
+            ASSERT_TRUE(pump([&] { return find("expectedDeliveryDateField") != nullptr; }));
+            auto* day = find<GlobalDateFieldWidget>("expectedDeliveryDateField");
+            EXPECT_EQ(QString(day->valueText()).remove(u'.').trimmed(),
+                      QString::fromLatin1(c.deliveryShown).remove(u'.'));
+            ASSERT_TRUE(pump([&] { return day->hasFocusInside(); }));
+            if (typed)
+                typeText(QStringLiteral("05012027"));
+            else
+                shoot(QStringLiteral("purchase_order_delivery_date_on_the_stores_clock"));
+            QTest::mouseClick(find<GlobalButton>("expectedDeliveryDateSubmit"), Qt::LeftButton);
+            ASSERT_TRUE(pump([&] { return delivery->has_value(); }));
+            ASSERT_TRUE(delivery->value() && delivery->value()->date);
+            client->script("PUT", linePath, 200, dlgBody(dlgOrderJson()));
+            runTask(cubit->onNewUpdateItemExpectedDeliveryDate(*delivery->value()->date, QStringLiteral("poi-b")));
+            EXPECT_EQ(sentBody(linePath).value("expectedDeliveryDate").toString(),
+                      typed ? "2027-01-05" : c.deliveryAtOnce);
+            ASSERT_TRUE(pump([&] { return find("expectedDeliveryDateDialog") == nullptr; }));
+        }
+    }
 }
 
 // Continue on a new order with lines: the freight question first (the supplier's percentage would

@@ -271,6 +271,48 @@ TEST_F(PurchaseOrderSearchTest, UntickingTheLastStoreSearchesTheWholeOrganisatio
     EXPECT_EQ(b.at("organizationUids"), json::parse(R"(["org-own"])"));
 }
 
+// A typed number that the filtered page lacks is looked up without the statuses but in the
+// chosen stores; with no store chosen, in the whole organisation.
+TEST_F(PurchaseOrderSearchTest, ATypedNumberIsLookedUpInTheChosenStoresOnly)
+{
+    const struct {
+        const char* name;
+        QList<QString> stores;
+        json lookup;
+    } cases[] = {
+        {"the device store",
+         {QStringLiteral("store-own")},
+         json::parse(R"({"query":"40031","storeUids":["store-own"],"organizationUids":["org-own"],
+                         "orderStatuses":[]})")},
+        {"two stores",
+         {QStringLiteral("store-own"), QStringLiteral("store-other")},
+         json::parse(R"({"query":"40031","storeUids":["store-own","store-other"],"organizationUids":["org-own"],
+                         "orderStatuses":[]})")},
+        {"every store", {}, json::parse(R"({"query":"40031","organizationUids":["org-own"],"orderStatuses":[]})")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        search = PurchaseOrderInfinitePaginationSearchCubit::create(
+            PurchaseOrderSearchFilter::purchase().copyWith({.storeUids = c.stores}), purchases);
+        loadFirstPage(*search);
+        client->script("POST", kSearchPath, 200, kEmptyPage);
+        client->script("POST", kSearchPath, 200, pageOf({purchaseOrderJson("po-31", "40031", {"prod-a"})}, 1));
+        search->onQueryChanged(QStringLiteral("40031"));
+        vc->advance(250);
+        ASSERT_TRUE(test::pumpUntil([&] {
+            return sentTo(kSearchPath).size() == 3 && search->state().status == PaginatedSearchStatus::success;
+        }));
+        const auto sent = sentTo(kSearchPath);
+        EXPECT_EQ(body(sent[1]).at("orderStatuses"), json::parse(R"(["NEW"])")) << "the filtered page first";
+        EXPECT_EQ(body(sent[2]), c.lookup);
+        ASSERT_EQ(search->state().result.allItems.size(), 1);
+        EXPECT_EQ(search->state().result.allItems.first().purchaseOrderUid, "po-31");
+        search->close();
+        search.reset();
+    }
+}
+
 TEST_F(PurchaseOrderSearchTest, ExactMatchTakesOnlyALoneOrderOfTheOrganisation)
 {
     struct Case {

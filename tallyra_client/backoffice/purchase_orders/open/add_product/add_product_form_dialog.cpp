@@ -224,7 +224,8 @@ void AddProductFormView::buildForm()
     column->setSpacing(16);
     m_column->addWidget(m_shown);
 
-    auto* row = new GlobalListItemBodyProduct(product, {}, false);
+    // Every warehouse of the stock reads whole: the strip wraps rather than scrolls.
+    auto* row = new GlobalListItemBodyProduct(product, {}, false, GlobalListItemBodyProduct::StockLayout::wrapped);
     row->setObjectName(QStringLiteral("addProductFormProduct"));
     column->addWidget(row);
 
