@@ -5,7 +5,9 @@
 
 namespace tallyra {
 
-TextOnFill stateChipColors(StateTone tone, const ColorTheme& theme)
+namespace {
+
+TextOnFill chipTones(StateTone tone, const ColorTheme& theme)
 {
     switch (tone) {
     case StateTone::green:
@@ -37,6 +39,16 @@ TextOnFill stateChipColors(StateTone tone, const ColorTheme& theme)
     return {theme.ink, ColorUtils::withLightOverlay(theme.ink, Emphasis::high)};
 }
 
+} // namespace
+
+TextOnFill stateChipColors(StateTone tone, const ColorTheme& theme)
+{
+    // Each tone's text a shade darker where it would not read on its fill (an amber on sand).
+    TextOnFill chip = chipTones(tone, theme);
+    chip.text = QColor::fromRgba(readableShade(chip.text, {chip.fill}).rgba());
+    return chip;
+}
+
 TextOnFill stateChipColors(StateTone tone)
 {
     // Only green and neutral differ between the themes.
@@ -60,10 +72,7 @@ TextOnFill rowToneColors(StateTone tone, const ColorTheme& theme)
     const QColor shade = readableShade(base, fills);
     if (readsOnEvery(shade, fills))
         return {shade, QColor()};
-    // The chip's text a shade darker where it would not read on its fill (an amber on sand).
-    TextOnFill chip = stateChipColors(tone, theme);
-    chip.text = readableShade(chip.text, {chip.fill});
-    return chip;
+    return stateChipColors(tone, theme);
 }
 
 QColor warningRed() { return destructiveRed(); }

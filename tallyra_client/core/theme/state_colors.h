@@ -18,7 +18,7 @@ enum class StateTone { green, amber, red, blue, orange, neutral, note, violet, g
 // green in the chain's theme), dark amber on sand, dark red on light red, dark blue on light blue,
 // dark orange on apricot; neutral is the ink on a light grey; a note's dark yellow on light yellow,
 // violet on its pale violet, dark grey on light grey, navy on pale blue, teal on pale teal, a deep
-// green on mint.
+// green on mint; each text a shade darker where it would not read at 4.5:1 on its fill.
 TextOnFill stateChipColors(StateTone tone, const ColorTheme& theme);
 // The same in the theme in use.
 TextOnFill stateChipColors(StateTone tone);
@@ -26,8 +26,7 @@ TextOnFill stateChipColors(StateTone tone);
 // A tone's text on a table row (a late day, a high priority): red the warning red, amber the
 // caution brown, each a shade darker where it would not read on the row or on the row focused
 // (its strongest tint). On the chain's strong rows, where no shade of a tone reads, the tone's chip
-// pair instead, its text a shade darker where it would not read on the chip; the fill is invalid
-// when the text stands on the row itself.
+// pair instead; the fill is invalid when the text stands on the row itself.
 TextOnFill rowToneColors(StateTone tone, const ColorTheme& theme);
 
 // A line that warns and a mark of something overdue or failed: the theme's red.

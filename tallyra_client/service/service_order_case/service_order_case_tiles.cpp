@@ -7,6 +7,7 @@
 #include "core/enums/service_enums_x.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -42,7 +43,8 @@ constexpr char32_t kCaseTilePersonAddGlyph = 0xE7FE;
 constexpr char32_t kCaseTileDescriptionGlyph = 0xE873;
 constexpr char32_t kCaseTileShieldGlyph = 0xE9E0;
 
-QColor caseTileErrorColor() { return destructiveRed(); }
+// The tile shades each line's colour to read on its fill (ServiceOrderCaseTileWidget).
+QColor caseTileErrorColor() { return warningRed(); }
 QColor caseTileWarningColor() { return cautionAmber(); }
 QColor caseTileSecondaryColor() { return ThemeManager::instance().palette().textMedium; }
 

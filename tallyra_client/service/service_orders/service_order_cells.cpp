@@ -206,11 +206,26 @@ ServiceOrderNumberCellWidget::ServiceOrderNumberCellWidget(const QString& servic
     auto* number = new GlobalElidedLabel(serviceNumber, numberColor ? cellStyle(*numberColor) : cellStyle());
     number->setObjectName(QStringLiteral("serviceNumber"));
     layout->addWidget(number);
-    if (const auto color = priorityColor(priority)) {
-        auto* label = new GlobalElidedLabel(tallyra::label(priority), cellStyle(*color, true));
-        label->setObjectName(QStringLiteral("priority"));
+    const auto color = priorityColor(priority);
+    if (!color)
+        return;
+    // The high ones in their tone's shade that reads on the row, or as its chip on a row no shade of
+    // it reads on (the chain's blue).
+    std::optional<StateTone> tone;
+    if (priority == PriorityENUM::highest)
+        tone = StateTone::red;
+    else if (priority == PriorityENUM::high)
+        tone = StateTone::amber;
+    const TextOnFill look = tone ? rowToneColors(*tone, colors()) : TextOnFill{*color, QColor()};
+    auto* label = new GlobalElidedLabel(tallyra::label(priority), cellStyle(look.text, true));
+    label->setObjectName(QStringLiteral("priority"));
+    if (!look.fill.isValid()) {
         layout->addWidget(label);
+        return;
     }
+    auto* chip = new GlobalChipWidget({.dense = true, .backgroundColor = look.fill, .textColor = look.text}, label);
+    chip->setObjectName(QStringLiteral("priorityChip"));
+    layout->addWidget(chip, 0, Qt::AlignLeft);
 }
 
 ServiceOrderPaymentChipWidget::Look ServiceOrderPaymentChipWidget::lookOf(ServiceOrderPaymentStateENUM state)

@@ -97,7 +97,8 @@ TEST_F(NoteViewsTest, ANoteCardShowsOneToFiveLinesSelectableWithItsTitle)
     EXPECT_EQ(seven->editButton()->text(), QStringLiteral("Edit"));
     EXPECT_EQ(one->noteText()->toPlainText(), QStringLiteral("<b>Gate code</b> 1234")) << "plain text";
     EXPECT_EQ(seven->titleLabel()->textFormat(), Qt::PlainText);
-    EXPECT_EQ(GlobalEditableNoteWidget::borderColor(true), QColor::fromRgba(0xFF9B7200));
+    // The note's dark yellow, a shade darker than 9B7200 so its text reads on the light yellow.
+    EXPECT_EQ(GlobalEditableNoteWidget::borderColor(true), QColor::fromRgba(0xFF846100));
     EXPECT_EQ(GlobalEditableNoteWidget::backgroundColor(false), QColor::fromRgba(0xFFF7E8D3));
     test::screenshot(&window, QStringLiteral("note_cards"));
 

@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colors.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "features/list_search_page/list_search_page_layout.h"
@@ -123,7 +124,7 @@ ServiceOrderCaseCustomerCasesTableWidget::ServiceOrderCaseCustomerCasesTableWidg
         const bool prepaid = payment == ServiceOrderPaymentStateENUM::unpaid && c.prepaidAmount > 0;
         auto* number = new ServiceOrderNumberCellWidget(
             c.serviceNumber, c.priority, nullptr,
-            muted ? std::optional<QColor>(ThemeManager::instance().palette().textHint) : std::nullopt);
+            muted ? std::optional<QColor>(ReadableColors::hint(ThemeManager::instance().palette())) : std::nullopt);
         number->setObjectName(QStringLiteral("ServiceOrderCaseCustomerCaseNumber"));
         number->setProperty("muted", muted);
         QList<GlobalTableCell> cells{

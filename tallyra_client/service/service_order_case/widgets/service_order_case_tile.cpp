@@ -10,6 +10,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/theme/readable_colors.h"
 #include "core/ui/focus_node.h"
 #include "service/service_orders/service_order_cells.h"
 #include "widgets/elided_label.h"
@@ -95,8 +96,10 @@ void ServiceOrderCaseTileWidget::rebuild()
     auto* headingRow = new QHBoxLayout(heading);
     headingRow->setContentsMargins(0, 0, 0, 0);
     headingRow->setSpacing(6);
+    // Every colour of the tile a shade that reads on its fill.
+    const auto onTile = [&palette](const QColor& color) { return readableShade(color, {palette.surface}); };
     if (m_tile.icon)
-        headingRow->addWidget(new SymbolIconView(m_tile.icon, 16, palette.textMedium), 0, Qt::AlignVCenter);
+        headingRow->addWidget(new SymbolIconView(m_tile.icon, 16, onTile(palette.textMedium)), 0, Qt::AlignVCenter);
     headingRow->addWidget(new GlobalElidedLabel(m_tile.title, text.bodyMedium.withWeight(600)), 1);
     children.append(heading);
     if (m_tile.lines.isEmpty() && !m_tile.content) {
@@ -104,12 +107,14 @@ void ServiceOrderCaseTileWidget::rebuild()
     } else {
         for (qsizetype i = 0; i < m_tile.lines.size(); ++i) {
             const ServiceOrderCaseTileLine& line = m_tile.lines.at(i);
-            TextStyle style = i == 0 ? text.bodyMedium.withWeight(500) : text.bodySmall.withColor(palette.textMedium);
+            TextStyle style =
+                i == 0 ? text.bodyMedium.withWeight(500) : text.bodySmall.withColor(onTile(palette.textMedium));
             if (line.onPressed)
-                children.append(
-                    new CaseTileLinkLine(line.text, style.withColor(palette.colorScheme().primary), line.onPressed));
+                children.append(new CaseTileLinkLine(line.text, style.withColor(onTile(palette.colorScheme().primary)),
+                                                     line.onPressed));
             else
-                children.append(new GlobalElidedLabel(line.text, line.color ? style.withColor(*line.color) : style));
+                children.append(
+                    new GlobalElidedLabel(line.text, line.color ? style.withColor(onTile(*line.color)) : style));
         }
     }
     if (m_tile.content)

@@ -647,7 +647,8 @@ TEST(RmaOrderViewRules, TheStatusChipColours)
         QRgb text;
         QRgb fill;
     } cases[] = {
-        {RMAOrderStatusResponseENUM::waitingForApproval, 0xFF9C5302, 0xFFFCD7AE},
+        // The orange chip's text a shade darker than 9C5302, which read at 4.2:1 on the apricot.
+        {RMAOrderStatusResponseENUM::waitingForApproval, 0xFF854702, 0xFFFCD7AE},
         {RMAOrderStatusResponseENUM::declinedBySupplier, 0xFFC20A0A, 0xFFF8DDD7},
         {RMAOrderStatusResponseENUM::sentToSupplier, 0xFF066F2C, 0xFFDAF1E2},
         {RMAOrderStatusResponseENUM::complete, 0xFF066F2C, 0xFFDAF1E2},

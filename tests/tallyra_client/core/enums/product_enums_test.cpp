@@ -220,7 +220,8 @@ TEST(ProductEnums, CampaignStatusColours)
         {E::unknown, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3},
         {E::new_, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3},
         {E::active, 0xFFDAF1E2, 0xFF089F3F, 0xFF066F2C},
-        {E::closed, 0xFFFCD7AE, 0xFFFCD7AE, 0xFF9C5302},
+        // The orange a shade darker than its 0xFF9C5302, which read at 4.2:1 on the apricot.
+        {E::closed, 0xFFFCD7AE, 0xFFFCD7AE, 0xFF854702},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.member).toStdString());

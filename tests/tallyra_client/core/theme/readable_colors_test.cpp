@@ -36,23 +36,36 @@ TEST(ReadableColors, EveryStatePairReadsInBothThemes)
         }
 }
 
-// The chain's green chip reads on its green; a tone's text on a table row reads on the row and on
-// the row focused (its strongest tint), or, where no shade of it does, as its chip, in both themes.
-TEST(ReadableColors, TheGreenChipAndEveryToneOnARowReadInBothThemes)
+// A list's faint tip reads on the page and on a surface, in both themes.
+TEST(ReadableColors, TheFaintTipReadsInBothThemes)
+{
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ColorTheme& theme = ColorTheme::of(setting);
+        const QColor tip = ReadableColors::hint(theme);
+        EXPECT_TRUE(readsOnEvery(tip, {theme.background, theme.surface}))
+            << toString(setting).toStdString() << ": " << tip.name().toStdString();
+    }
+}
+
+// Every tone's chip reads on its fill (the chain's green chip on its green); a tone's text on a
+// table row reads on the row and on the row focused (its strongest tint), or, where no shade of it
+// does, as its chip, in both themes.
+TEST(ReadableColors, EveryChipAndEveryToneOnARowReadInBothThemes)
 {
     const StateTone tones[] = {StateTone::green,  StateTone::amber,   StateTone::red,  StateTone::blue,
                                StateTone::orange, StateTone::neutral, StateTone::note, StateTone::violet,
                                StateTone::grey,   StateTone::navy,    StateTone::teal, StateTone::mint};
     for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
         const ColorTheme& theme = ColorTheme::of(setting);
-        const TextOnFill green = stateChipColors(StateTone::green, theme);
-        EXPECT_GE(contrastRatio(green.text, green.fill), kReadableContrast)
-            << green.text.name().toStdString() << " on " << green.fill.name().toStdString();
         QColor tint = theme.primary;
         tint.setAlphaF(0.2f);
         const QColor focused = ColorUtils::applyOverlayColor(theme.tableRowBackground, tint);
         for (const StateTone tone : tones) {
             SCOPED_TRACE(std::to_string(int(tone)) + " in " + toString(setting).toStdString());
+            const TextOnFill chip = stateChipColors(tone, theme);
+            EXPECT_GE(contrastRatio(chip.text, chip.fill), kReadableContrast)
+                << "chip " << chip.text.name().toStdString() << " on " << chip.fill.name().toStdString() << " is "
+                << contrastRatio(chip.text, chip.fill);
             const TextOnFill row = rowToneColors(tone, theme);
             if (row.fill.isValid()) {
                 EXPECT_EQ(row.fill, stateChipColors(tone, theme).fill) << "a tone no shade of reads is its chip";
@@ -69,6 +82,9 @@ TEST(ReadableColors, TheGreenChipAndEveryToneOnARowReadInBothThemes)
     EXPECT_LT(rowToneColors(StateTone::amber, ColorTheme::of(RetailThemeSetting::tallyraDefault)).text.lightness(),
               cautionBrown().lightness());
     EXPECT_TRUE(rowToneColors(StateTone::red, ColorTheme::of(RetailThemeSetting::vikmoClassic)).fill.isValid());
+    // A chip that already reads keeps its colour.
+    EXPECT_EQ(stateChipColors(StateTone::red, ColorTheme::of(RetailThemeSetting::tallyraDefault)).text,
+              orderNegativeText());
 }
 
 TEST(ReadableColors, AShadeReadsOnEveryFillItIsAskedFor)

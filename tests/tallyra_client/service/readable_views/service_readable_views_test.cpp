@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include "core/enums/customer_enums.h"
@@ -191,7 +192,35 @@ protected:
     void showPage()
     {
         const QString base = QStringLiteral("/tenants/tenant-1/serviceorders/");
-        client->answer = RecordingClient::respond(200, casesPage(2));
+        // Every other call the page makes has its answer here; one it is not known to make is
+        // answered 404 and named.
+        client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"not scripted"})");
+        client->responder = [this, base](const RecordingClient::Sent& sent) -> std::optional<api::HttpResponse> {
+            const QString path = sent.url.path();
+            const QUrlQuery query(sent.url);
+            if (sent.method == QLatin1String("POST") && path == base + "search")
+                return RecordingClient::respond(200, casesPage(2));
+            if (sent.method != QLatin1String("GET")) {
+                unscripted << sent.method + u' ' + path;
+                return std::nullopt;
+            }
+            if (path == base + "settings")
+                return RecordingClient::respond(200, optionsPart("settings"));
+            if (path == QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders/settings"))
+                return RecordingClient::respond(200, optionsPart("storeSettings"));
+            if (path == base + "formfields")
+                return RecordingClient::respond(200, optionsPart("formFields"));
+            if (path == base + "forms")
+                return RecordingClient::respond(200,
+                                                optionsPart(query.queryItemValue(QStringLiteral("storeUid")).isEmpty()
+                                                                ? "generalForms"
+                                                                : "storeForms"));
+            if (path == base + "savedlists")
+                return RecordingClient::respond(
+                    200, R"({"items":[],"paging":{"pageNumber":1,"pageSize":100,"totalCount":0}})");
+            unscripted << sent.method + u' ' + path;
+            return std::nullopt;
+        };
         client->script("GET", base + "stores", 200, optionsPart("stores"));
         client->script("GET", base + "statuses", 200, optionsPart("statuses"));
         client->script("GET", base + "types", 200, optionsPart("types"));
@@ -234,6 +263,8 @@ protected:
     ScopedVirtualClock clock{QDateTime(QDate(2026, 1, 5), QTime(10, 0), Qt::UTC)};
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     ServiceOrdersPage* page = nullptr;
+    // The calls the page made that the test has no answer for.
+    QStringList unscripted;
 };
 
 TEST_F(ServiceReadablePagesTest, TheWorkspaceListAndWeekReadInEveryLanguageAndBothThemes)
@@ -256,6 +287,8 @@ TEST_F(ServiceReadablePagesTest, TheWorkspaceListAndWeekReadInEveryLanguageAndBo
         page = nullptr;
         GlobalBanner::reset();
     }
+    EXPECT_EQ(unscripted, QStringList{}) << "every call of the page has its answer";
+    EXPECT_EQ(client->unusedScripts(), 0);
 }
 
 // The shipments page at 1280 x 720: the sent boxes, then one box on its way with five cases.

@@ -16,7 +16,9 @@
 #include "service/widgets/service_type_icon_view.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "widgets/elided_label.h"
 #include "widgets/rich_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -133,6 +135,38 @@ TEST(ServiceOrderCellsTest, NumberCellsShowThePriorityOnlyForHighestHighAndUnkno
     const auto texts = sheet.findChildren<GlobalCellTextWidget*>();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_TRUE(texts.front()->text().startsWith(QStringLiteral("<b>Broken</b>")));
+}
+
+// The number cells of a list of the customer's cases, on the table's row and on the row focused,
+// in both themes: the high priorities read on either.
+TEST(ServiceOrderCellsTest, NumberCellPrioritiesReadOnTheRowAndItsFocusInBothThemes)
+{
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        SCOPED_TRACE(toString(setting).toStdString());
+        test::ScopedTheme theme(setting);
+        const ColorTheme& c = ThemeManager::instance().palette();
+        const QColor tint = GlobalTableRowWidget::highlightTint(c.tableRowBackground, c.textHigh);
+        for (const QColor& row : {c.tableRowBackground, ColorUtils::applyOverlayColor(c.tableRowBackground, tint)}) {
+            QWidget sheet;
+            sheet.setAutoFillBackground(true);
+            QPalette p = sheet.palette();
+            p.setColor(QPalette::Window, row);
+            sheet.setPalette(p);
+            auto* column = new QVBoxLayout(&sheet);
+            for (PriorityENUM priority : {PriorityENUM::highest, PriorityENUM::high, PriorityENUM::unknown})
+                column->addWidget(new ServiceOrderNumberCellWidget(QStringLiteral("S-10042"), priority));
+            sheet.resize(160, 200);
+            sheet.show();
+            test::settleLayouts();
+            test::pumpEvents(20);
+            test::screenshot(
+                &sheet,
+                QStringLiteral("service_cells_priorities_%1_%2")
+                    .arg(c.isChain() ? QStringLiteral("chain") : QStringLiteral("default"), row.name().mid(1)));
+            const QImage shot = sheet.grab().toImage();
+            EXPECT_EQ(test::unreadableTexts(&sheet, shot), QStringList{}) << "on " << row.name().toStdString();
+        }
+    }
 }
 
 TEST(ServiceOrderCellsTest, ServiceTypeCellsShowTheTypesIconInTheTextColourBeforeTheName)

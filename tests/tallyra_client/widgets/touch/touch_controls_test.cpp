@@ -168,12 +168,12 @@ TEST(TouchStateChips, OrderStateChipByItsTable)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
     const OrderChipCase cases[] = {
-        {"sold not delivered wins", OrderOrderStateENUM::complete, "1001", true, "Sold, not delivered", 0x8F6600,
+        {"sold not delivered wins", OrderOrderStateENUM::complete, "1001", true, "Sold, not delivered", 0x7A5700,
          0xF7E8D3},
         {"complete", OrderOrderStateENUM::complete, "1001", false, "Complete", 0x066F2C, 0xDAF1E2},
         {"canceled", OrderOrderStateENUM::canceled, "1001", false, "Canceled", 0xC20A0A, 0xF8DDD7},
         {"confirmed", OrderOrderStateENUM::confirmed, "1001", false, "Confirmed", 0x001B9F, 0xE5E9FC},
-        {"open with number", OrderOrderStateENUM::open, "1001", false, "Open", 0x9C5302, 0xFCD7AE},
+        {"open with number", OrderOrderStateENUM::open, "1001", false, "Open", 0x854702, 0xFCD7AE},
         {"open without number", OrderOrderStateENUM::open, "", false, "New", 0xFFFFFF, 0x212121},
     };
     for (const auto& c : cases) {
@@ -196,7 +196,7 @@ TEST(TouchStateChips, UnpaidInvoicesWinOverTheSettleState)
          {OrderSettleStateENUM::complete, OrderSettleStateENUM::notStarted, OrderSettleStateENUM::unknown}) {
         const auto look = GlobalTouchOrderSettleStateChipWidget::lookOf(state, true);
         EXPECT_EQ(look.text, QStringLiteral("Unpaid invoices"));
-        EXPECT_EQ(look.textColor, touchRgb(0x9C5302));
+        EXPECT_EQ(look.textColor, touchRgb(0x854702));
     }
     EXPECT_EQ(GlobalTouchOrderSettleStateChipWidget::lookOf(OrderSettleStateENUM::complete, false).text,
               QStringLiteral("Paid"));
@@ -237,7 +237,7 @@ TEST(TouchStateChips, HandlingAndDeliveryChipsByTheirTables)
     const HandlingCase handling[] = {
         {HandlingStateENUM::inProgress, false, l.handlingStateInProgress(), 0x001B9F, 0xE5E9FC},
         {HandlingStateENUM::inProgress, true, l.handlingStateInProgress(), 0xFFFFFF, 0x0F00E3},
-        {HandlingStateENUM::notStarted, false, l.handlingStateNotStarted(), 0x9C5302, 0xFCD7AE},
+        {HandlingStateENUM::notStarted, false, l.handlingStateNotStarted(), 0x854702, 0xFCD7AE},
         {HandlingStateENUM::notStarted, true, l.handlingStateNotStarted(), 0xFFFFFF, 0xF78707},
     };
     for (const auto& c : handling) {
@@ -247,7 +247,7 @@ TEST(TouchStateChips, HandlingAndDeliveryChipsByTheirTables)
     EXPECT_EQ(GlobalTouchOrderHandlingStateChipWidget::lookOf(HandlingStateENUM::onHold, true).textColor,
               touchRgb(0xFFFFFF));
     EXPECT_EQ(GlobalTouchOrderDeliveryStateChipWidget::lookOf(OrderDeliveryStateENUM::inProgress),
-              (TouchStateChipLook{l.orderDeliveryStateInProgress(), touchRgb(0x9C5302), touchRgb(0xFCD7AE)}));
+              (TouchStateChipLook{l.orderDeliveryStateInProgress(), touchRgb(0x854702), touchRgb(0xFCD7AE)}));
     EXPECT_EQ(GlobalTouchOrderDeliveryStateChipWidget::lookOf(OrderDeliveryStateENUM::unknown).text, l.unknown());
 }
 

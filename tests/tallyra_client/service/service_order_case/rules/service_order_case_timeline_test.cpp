@@ -549,7 +549,8 @@ TEST_F(ServiceOrderCaseTimelineTest, VisibilityHintsAndIconColours)
         QColor color;
     };
     const Case cases[] = {
-        {Vis::public_, "Customer is shown in the portal and printed on the papers.", QColor(0x8F, 0x66, 0x00)},
+        // The amber chip's text, a shade darker than 8F6600 so it reads on the chip's sand.
+        {Vis::public_, "Customer is shown in the portal and printed on the papers.", QColor(0x7A, 0x57, 0x00)},
         {Vis::report, "Document is printed on the service papers.", QColor(0x00, 0x1B, 0x9F)},
         {Vis::internal, "Internal is for staff only.", colors.textMedium},
         {Vis::unknown, "Internal is for staff only.", colors.textMedium},

@@ -19,7 +19,9 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/view_audit.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -289,6 +291,41 @@ TEST_F(ServiceOrderCaseTileWidgetTest, PressingATileWithTwoOptionsOpensItsMenu)
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return !runs.ran.isEmpty(); }));
     EXPECT_EQ(runs.ran, QStringList{"changeCustomer"});
+}
+
+TEST_F(ServiceOrderCaseTileWidgetTest, EveryLineOfATileReadsOnItInBothThemes)
+{
+    // A unit tile with each kind of line: the product, a link, a secondary note, a warning and an error.
+    ServiceOrderCaseTile tile;
+    tile.title = QStringLiteral("Unit");
+    tile.lines = {{QStringLiteral("Trek FX 3 Disc")},
+                  {QStringLiteral("Sale 80003"), [] {}},
+                  {QStringLiteral("Payment only"), {}, ThemeManager::instance().palette().textMedium},
+                  {QStringLiteral("Returned · Credited"), {}, cautionAmber()},
+                  {QStringLiteral("The sale could not be read"), {}, destructiveRed()}};
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        SCOPED_TRACE(toString(setting).toStdString());
+        ScopedTheme theme(setting);
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        QPalette p = sheet.palette();
+        p.setColor(QPalette::Window, ThemeManager::instance().palette().background);
+        sheet.setPalette(p);
+        auto* column = new QVBoxLayout(&sheet);
+        auto* widget = new ServiceOrderCaseTileWidget(tile, nullptr);
+        widget->setFixedWidth(300);
+        column->addWidget(widget);
+        column->addStretch(1);
+        sheet.resize(340, 240);
+        showActive(&sheet);
+        settleLayouts();
+        screenshot(&sheet,
+                   QStringLiteral("service_case_tile_lines_%1")
+                       .arg(setting == RetailThemeSetting::vikmoClassic ? QStringLiteral("chain")
+                                                                        : QStringLiteral("default")));
+        const QImage shot = sheet.grab().toImage();
+        EXPECT_EQ(unreadableTexts(&sheet, shot), QStringList{});
+    }
 }
 
 // ---- The actions, against a case controller over a scripted backend.

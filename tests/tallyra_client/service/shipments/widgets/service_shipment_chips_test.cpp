@@ -71,7 +71,8 @@ TEST(ServiceShipmentChips, EveryStatusAndTheWaitingChip)
     EXPECT_EQ(chipText(waiting->chip()), "Waiting for sale");
     EXPECT_EQ(chipText(counted->chip()), "2 waiting for sale");
     EXPECT_EQ(counted->chip()->fillColor().rgba(), 0xFFF7E8D3);
-    EXPECT_EQ(counted->chip()->textColor().rgba(), 0xFF8F6600);
+    // The amber a shade darker than its 0xFF8F6600, which read at 4.3:1 on the sand.
+    EXPECT_EQ(counted->chip()->textColor().rgba(), 0xFF7A5700);
     EXPECT_TRUE(serviceShipmentReadsAtExternalWorkshop(S::inTransit, true));
     EXPECT_FALSE(serviceShipmentReadsAtExternalWorkshop(S::received, true));
     frame.resize(320, frame.sizeHint().height());
