@@ -27,8 +27,7 @@ std::optional<QDate> calendarDayOf(const std::optional<api::DateTime>& date)
 {
     if (!date)
         return std::nullopt;
-    const api::DateTime local = toLocalWallClock(*date);
-    return QDate(local.year(), local.month(), local.day());
+    return purchaseOrderStoreDayOf(*date);
 }
 
 bool isPackage(const StoreProduct& product)
@@ -954,6 +953,12 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateSupplierProductPurchasePrice(q
     }
     publish({.updateSupplierProductPurchasePriceState =
                  failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
+}
+
+QDate purchaseOrderStoreDayOf(const api::DateTime& moment)
+{
+    const api::DateTime wall = toLocalWallClock(moment);
+    return QDate(wall.year(), wall.month(), wall.day());
 }
 
 } // namespace tallyra

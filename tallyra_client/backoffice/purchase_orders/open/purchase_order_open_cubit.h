@@ -141,4 +141,7 @@ public:
 // Pieces as hundredths, rounded to the nearest: 2.5 is 250.
 qint64 purchaseOrderQuantityOf(double pieces);
 
+// The calendar day of a moment on the store's clock (a local value is read as it stands).
+QDate purchaseOrderStoreDayOf(const api::DateTime& moment);
+
 } // namespace tallyra

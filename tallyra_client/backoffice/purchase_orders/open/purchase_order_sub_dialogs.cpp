@@ -70,13 +70,6 @@ QString poPercentNumber(qint64 hundredths)
 
 api::DateTime poDateTimeOf(const QDateTime& moment) { return api::DateTime::fromQDateTime(moment); }
 
-// The calendar day of a moment on the store's clock (a local value is read as it stands).
-QDate poStoreDayOf(const api::DateTime& moment)
-{
-    const api::DateTime wall = toLocalWallClock(moment);
-    return QDate(wall.year(), wall.month(), wall.day());
-}
-
 // The first moment of a day on the store's clock.
 api::DateTime poStoreMidnightOf(QDate day) { return poDateTimeOf(QDateTime(day, QTime(0, 0), localTimeZone())); }
 
@@ -326,7 +319,7 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
     GlobalDateFieldOptions field;
     field.autofocus = true;
     if (date)
-        field.initialDate = poStoreDayOf(*date);
+        field.initialDate = purchaseOrderStoreDayOf(*date);
     field.onChanged = [weak](std::optional<QDate> d) {
         auto p = weak.lock();
         if (!p)
@@ -432,7 +425,7 @@ QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWi
     field.isRequired = true;
     field.autofocus = true;
     field.showCalendarButton = true;
-    field.initialDate = poStoreDayOf(parts->selected);
+    field.initialDate = purchaseOrderStoreDayOf(parts->selected);
     field.onChanged = [weak](std::optional<QDate> d) {
         auto p = weak.lock();
         if (p && d && d->isValid())
