@@ -20,7 +20,7 @@
 #endif
 
 #include "bench_smoke.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"

@@ -30,7 +30,7 @@
 #include "bench_smoke.h"
 #include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"

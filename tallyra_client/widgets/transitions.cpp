@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/theme/app_theme.h"
 #include "widgets/styled_text.h"
 #include "widgets/tween.h"

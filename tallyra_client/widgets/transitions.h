@@ -144,7 +144,7 @@ private:
 class BottomInsetSource : public QObject {
     Q_OBJECT
 public:
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<BottomInsetSource>, nullptr gives the process's own back.
     static BottomInsetSource& instance();
 

@@ -20,7 +20,7 @@
 #include "backoffice/rma_orders/create_rma_order/cubit/create_rma_order_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/campaign/campaign_requests.h"

@@ -10,7 +10,7 @@
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_dialog.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/customer_group/customer_group.h"

@@ -13,7 +13,7 @@
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"

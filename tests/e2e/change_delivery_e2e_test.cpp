@@ -14,7 +14,7 @@
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"

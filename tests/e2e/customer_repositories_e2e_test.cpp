@@ -2,7 +2,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/consent/consent.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "devtools/cubit/devtools_cubit.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"

@@ -13,7 +13,7 @@
 #include "backoffice/purchase_orders/open/magic_paste/magic_paste_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"

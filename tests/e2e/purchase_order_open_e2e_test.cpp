@@ -8,7 +8,7 @@
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "core/files/download_file.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"

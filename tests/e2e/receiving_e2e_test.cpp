@@ -4,7 +4,7 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"

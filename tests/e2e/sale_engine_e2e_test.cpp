@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"

@@ -13,7 +13,7 @@
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"

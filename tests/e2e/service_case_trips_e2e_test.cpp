@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"

@@ -7,7 +7,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/service/service_shipment.h"
 #include "data/models/tallyra_user.h"

@@ -1,5 +1,5 @@
 #include "support/client_harness.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"

@@ -5,7 +5,7 @@
 #include <QTimeZone>
 
 #include "core/keyboard/scan_detector.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"

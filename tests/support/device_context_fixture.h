@@ -6,7 +6,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/date_utils.h"

@@ -18,7 +18,7 @@
 #include "app/network/reachability_checker.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "support/keys.h"

@@ -6,7 +6,7 @@
 #include "core/diagnostics/crash_message.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "data/repository/exceptions.h"
 #include "http/http_failures.h"

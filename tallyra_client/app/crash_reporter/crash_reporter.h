@@ -48,7 +48,7 @@ struct CrashReporterOptions {
 // awaits and breadcrumbs reach it once it has started.
 class CrashReporter {
 public:
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<CrashReporter>, nullptr gives the process's own back.
     static CrashReporter& instance();
 

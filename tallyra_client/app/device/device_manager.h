@@ -41,7 +41,7 @@ public:
     explicit DeviceManager(DeviceStorage* storage = nullptr, BuildStageENUM stage = buildStage());
     ~DeviceManager() override;
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<DeviceManager>, nullptr gives the process's own back.
     static DeviceManager& instance();
 

@@ -1,6 +1,6 @@
 #include "app/device/device_storage.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include <QDir>
 

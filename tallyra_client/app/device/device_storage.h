@@ -53,7 +53,7 @@ public:
     ~DeviceStorage();
 
     // The process-wide store (made on first use for this build stage), the root's part
-    // (core/state/app_root.h): a test gives its own with AppRoot::self().replace<DeviceStorage>,
+    // (core/root/app_root.h): a test gives its own with AppRoot::self().replace<DeviceStorage>,
     // nullptr gives the process's own back.
     static DeviceStorage& instance();
 

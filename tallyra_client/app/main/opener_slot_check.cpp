@@ -11,7 +11,7 @@
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/customer_service_orders_openers.h"

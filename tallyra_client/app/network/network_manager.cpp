@@ -1,6 +1,6 @@
 #include "app/network/network_manager.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include <stdexcept>
 

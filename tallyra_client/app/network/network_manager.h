@@ -30,7 +30,7 @@ public:
     explicit NetworkManager(CheckerFactory checkerFactory = {}, InterfaceQuery interfaces = {});
     ~NetworkManager() override;
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<NetworkManager>, nullptr gives the process's own back.
     static NetworkManager& instance();
 

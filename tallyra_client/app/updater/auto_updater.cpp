@@ -1,7 +1,7 @@
 #include "app/updater/auto_updater.h"
 
 #include "core/diagnostics/named_log.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 
 #ifndef TALLYRA_UPDATE_HOST

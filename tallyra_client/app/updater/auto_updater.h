@@ -17,7 +17,7 @@ public:
     // One check against the feed (tests count them).
     using Check = std::function<QCoro::Task<void>(QString feedUrl)>;
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<AutoUpdater>, nullptr gives the process's own back.
     static AutoUpdater& instance();
 

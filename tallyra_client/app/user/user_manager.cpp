@@ -1,6 +1,6 @@
 #include "app/user/user_manager.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 namespace tallyra {
 

@@ -9,7 +9,7 @@ namespace tallyra {
 // Holds the signed-in user for the whole run (the empty user while nobody is signed in).
 class UserManager : public SignedInUser {
 public:
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<UserManager>, nullptr gives the process's own back.
     static UserManager& instance();
 

@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/price_repository.h"

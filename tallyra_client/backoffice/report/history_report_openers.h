@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include <qcoro/qcorotask.h>
 

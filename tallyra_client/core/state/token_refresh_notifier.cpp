@@ -1,6 +1,6 @@
 #include "core/state/token_refresh_notifier.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 namespace tallyra {
 

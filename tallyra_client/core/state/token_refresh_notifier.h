@@ -12,7 +12,7 @@ public:
     using Handler = ObservableBool::Handler;
     using HandlerId = ObservableBool::HandlerId;
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<TokenRefreshNotifier>, nullptr gives the process's own back.
     static TokenRefreshNotifier& instance();
 

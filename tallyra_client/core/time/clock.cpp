@@ -1,6 +1,6 @@
 #include "core/time/clock.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include <QTimer>
 #include <algorithm>

@@ -48,7 +48,7 @@ public:
     // Completes after ms milliseconds.
     QCoro::Task<void> delay(int ms);
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<Clock>, nullptr gives the process's own back.
     static Clock& instance();
 

@@ -3,7 +3,7 @@
 #include "app/device/device_storage.h"
 #include "core/config/env_variables.h"
 #include "core/diagnostics/named_log.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/storage/key_value_store.h"
 #include "core/time/clock.h"

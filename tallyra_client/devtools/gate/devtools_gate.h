@@ -19,7 +19,7 @@ public:
     explicit DevtoolsGate(bool isProductionBuild);
 
     // The one gate of the run, made on first use for the build's stage.
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<DevtoolsGate>, nullptr gives the process's own back.
     static DevtoolsGate& instance();
 

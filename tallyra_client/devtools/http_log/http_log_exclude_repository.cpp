@@ -1,6 +1,6 @@
 #include "devtools/http_log/http_log_exclude_repository.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"

@@ -22,7 +22,7 @@ public:
 
     HTTPLogExcludeRepository() = default;
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<HTTPLogExcludeRepository>, nullptr gives the process's own back.
     static HTTPLogExcludeRepository& instance();
 

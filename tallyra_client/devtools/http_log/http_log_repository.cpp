@@ -1,6 +1,6 @@
 #include "devtools/http_log/http_log_repository.h"
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include <qcoro/qcorosignal.h>
 

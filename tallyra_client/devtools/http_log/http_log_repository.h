@@ -47,7 +47,7 @@ public:
 
     explicit HTTPLogRepository(HTTPLogExcludeRepository& excludeRepository);
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<HTTPLogRepository>, nullptr gives the process's own back.
     static HTTPLogRepository& instance();
 

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 

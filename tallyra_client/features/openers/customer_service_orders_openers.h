@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 namespace tallyra {
 

@@ -9,7 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/customer_enums.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/customer/customer.h"
 #include "data/models/order/order_item.h"
 #include "data/models/product/product.h"

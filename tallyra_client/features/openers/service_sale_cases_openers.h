@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 namespace tallyra {
 

@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/order_delivery/order_delivery_with_details.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/openers/payment_dialog_options.h"

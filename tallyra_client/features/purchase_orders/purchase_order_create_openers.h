@@ -5,7 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "features/purchase_orders/purchase_order_dialog_result.h"
 

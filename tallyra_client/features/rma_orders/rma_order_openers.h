@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/purchasing/product_quantity_details.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/rma_order.h"

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 namespace tallyra {
 

@@ -27,7 +27,7 @@ class SerialnumberInputService : public QObject {
 public:
     SerialnumberInputService() = default;
 
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<SerialnumberInputService>, nullptr gives the process's own back.
     static SerialnumberInputService& instance();
 

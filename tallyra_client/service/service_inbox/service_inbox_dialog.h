@@ -17,7 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/service/service_user_notification.h"
 #include "data/models/tallyra_user.h"
 #include "service/service_inbox/service_inbox_cubit.h"

@@ -21,7 +21,7 @@ public:
 // already open underneath.
 class ServiceOrderCaseStack {
 public:
-    // The root's part (core/state/app_root.h): a test gives its own with
+    // The root's part (core/root/app_root.h): a test gives its own with
     // AppRoot::self().replace<ServiceOrderCaseStack>, nullptr gives the root's own back.
     static ServiceOrderCaseStack& instance();
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/service/service_order.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"

@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/service/service_saved_list.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/product_repository.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
 #include "support/pump.h"

@@ -15,7 +15,7 @@
 #include "app/main/tallyra_sales_app_view.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/device/device_health_status_response.h"

@@ -22,7 +22,7 @@
 #include "core/config/build_info.h"
 #include "core/enums/payment_enums.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"

@@ -12,7 +12,7 @@
 
 #include "backoffice/campaigns/open/campaign_open_state.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/repository/brand_repository.h"
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"

@@ -18,7 +18,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_dialog.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "features/notifications/search/notification_search_context.h"
 #include "features/products/label_print/product_label_print_cubit.h"
 #include "features/purchase_orders/purchase_order_dialog_result.h"

@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/warehouse_repository.h"
 

@@ -10,7 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/lists/sort_direction.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/handling/handling.h"
 #include "data/models/order/order.h"
 #include "features/orders/search/order_search_filter.h"

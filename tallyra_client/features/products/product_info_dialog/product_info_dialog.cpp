@@ -14,7 +14,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"

@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact.h"
 #include "data/models/order/order.h"

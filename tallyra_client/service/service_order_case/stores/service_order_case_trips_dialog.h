@@ -14,7 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "service/service_order_case/rules/service_order_case_stores.h"
 
 class QScrollArea;

@@ -8,7 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/shared/service_order_case_records.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "core/enums/service_enums.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/service/service_saved_list.h"
 
 class QWidget;

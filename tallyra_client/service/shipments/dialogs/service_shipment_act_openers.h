@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/service/service_shipment.h"
 #include "service/shipments/rules/service_shipment_act_boxes.h"
 #include "service/shipments/rules/service_shipment_act_outcome.h"

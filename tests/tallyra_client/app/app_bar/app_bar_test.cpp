@@ -15,7 +15,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/network/network_manager.h"
 #include "app/network_connection/network_connection.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"

@@ -11,7 +11,7 @@
 #include "app/auto_logout/auto_logout_listener.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
 #include "support/keys.h"

@@ -10,7 +10,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "core/files/download_file.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"

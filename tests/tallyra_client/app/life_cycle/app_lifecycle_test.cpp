@@ -10,7 +10,7 @@
 #include "app/life_cycle/app_lifecycle_manager.h"
 #include "app/log_out/log_out_user.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/completer.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"

@@ -7,7 +7,7 @@
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/login/cubit/login_cubit.h"
 #include "core/enums/tenant_enums.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/auth/login_response.h"

@@ -7,7 +7,7 @@
 #include "app/main/before_send_sentry.h"
 #include "app/main/init_auto_updater.h"
 #include "app/updater/auto_updater.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "http/http_exceptions.h"

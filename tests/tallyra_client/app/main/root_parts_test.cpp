@@ -10,7 +10,7 @@
 #include "app/network/network_manager.h"
 #include "app/updater/auto_updater.h"
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "devtools/gate/devtools_gate.h"
 #include "features/gtin_check/gtin_check_service.h"

@@ -9,7 +9,7 @@
 
 #include "app/main/area_setup.h"
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "features/navigation/app_menu_items.h"

@@ -9,7 +9,7 @@
 #include "app/main/startup.h"
 #include "app/main/tallyra_sales_app_view.h"
 #include "app/main/view_failure.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"

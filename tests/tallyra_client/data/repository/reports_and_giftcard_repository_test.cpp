@@ -5,7 +5,7 @@
 #include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "data/models/giftcard/giftcard_details.h"
 #include "data/models/reports/product_group_turnover_response.h"

@@ -7,7 +7,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/currency_repository.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/order/order_item.h"
 #include "features/gtin_check/gtin_check_cubit.h"
 #include "features/gtin_check/gtin_check_dialog.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "features/navigation/app_menu_items.h"
 #include "http/http_exceptions.h"
 #include "navigation_test_support.h"

@@ -7,7 +7,7 @@
 
 #include "app/network/network_manager.h"
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <stdexcept>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "data/repository/exceptions.h"
 #include "features/serialnumber/serialnumber_availability.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "service/service_order_case/service_order_case_stack.h"
 
 using namespace tallyra;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "service/service_orders/service_order_cells.h"

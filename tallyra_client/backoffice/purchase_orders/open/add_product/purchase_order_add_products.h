@@ -10,7 +10,7 @@
 
 #include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
 #include "backoffice/purchase_orders/open/add_product_form_data.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/repository/product_repository.h"
 #include "features/products/search/store_product_search_filter.h"
 

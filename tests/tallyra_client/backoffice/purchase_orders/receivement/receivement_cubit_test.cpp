@@ -5,7 +5,7 @@
 #include <QJsonObject>
 
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/device_info.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "support/device_context_fixture.h"

@@ -14,7 +14,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"

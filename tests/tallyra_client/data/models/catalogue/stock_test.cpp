@@ -8,7 +8,7 @@
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
 #include "catalogue_fixtures.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"

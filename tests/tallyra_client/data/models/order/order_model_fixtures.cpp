@@ -1,5 +1,5 @@
 #include "order_model_fixtures.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"

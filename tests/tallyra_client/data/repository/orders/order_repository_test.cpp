@@ -10,7 +10,7 @@
 #include "app/device/device_storage.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/order/external_order.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/device/device_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "features/gtin_check/gtin_check_service.h"

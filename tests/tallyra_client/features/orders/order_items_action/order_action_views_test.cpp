@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"

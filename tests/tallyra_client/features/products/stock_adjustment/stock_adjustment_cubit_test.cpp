@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "stock_adjustment_fixture.h"
 #include "tallyra_api/api_helper.h"

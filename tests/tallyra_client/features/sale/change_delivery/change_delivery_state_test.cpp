@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "change_delivery_fixture.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "support/qstring_printer.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/sale/ui_functions/open_order.h"

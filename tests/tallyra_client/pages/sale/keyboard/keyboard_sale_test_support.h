@@ -8,7 +8,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/keyboard_state.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/openers/feature_dialog_openers.h"

@@ -8,7 +8,7 @@
 
 #include "app/network/network_manager.h"
 #include "app/user/user_manager.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "data/models/till/till_cash_report.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"

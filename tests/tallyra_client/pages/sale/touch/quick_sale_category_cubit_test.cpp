@@ -8,7 +8,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/completer.h"
 #include "pages/sale/touch/quick_sale_category_cubit.h"
 #include "support/pump.h"

@@ -10,7 +10,7 @@
 #include "app/network/network_manager.h"
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "data/repository/product_repository.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"

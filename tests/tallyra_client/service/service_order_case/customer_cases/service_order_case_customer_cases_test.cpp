@@ -4,7 +4,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"

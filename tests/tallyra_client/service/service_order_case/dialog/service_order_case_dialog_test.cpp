@@ -6,7 +6,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"

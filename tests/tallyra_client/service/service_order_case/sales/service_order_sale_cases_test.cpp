@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "data/models/order/order.h"
 #include "service/service_order_case/sales/service_order_sale_cases.h"
 #include "service/service_order_case/service_order_case_stack.h"

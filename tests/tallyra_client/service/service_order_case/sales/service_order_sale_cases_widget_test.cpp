@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "widgets/elided_label.h"
 #include <QTest>
 #include <QVBoxLayout>

@@ -10,7 +10,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/repository/service_repository.h"

@@ -1,4 +1,4 @@
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 namespace tallyra {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/state/app_root.h"
+#include "core/root/app_root.h"
 
 using namespace tallyra;
 
