@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "core/diagnostics/exception_text.h"
-#include "core/state/spawn.h"
+#include "core/diagnostics/unexpected_error.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

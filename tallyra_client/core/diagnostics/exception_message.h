@@ -18,7 +18,7 @@ public:
 //  - a UserFacingFailure: its own text (the backend's words of a refusal, no printer for a print
 //    action, a certificate failure, a network failure or time-out);
 //  - anything else is unexpected: reported once to the crash reporter's interface
-//    (reportUnexpectedError of core/state/spawn.h) with the stack of this call, and the text is
+//    (reportUnexpectedError of core/diagnostics/unexpected_error.h) with the stack of this call, and the text is
 //    somethingWentWrong.
 // The text is made now; keep it, it does not follow later language changes.
 QString exceptionMessage(const std::exception_ptr& error);

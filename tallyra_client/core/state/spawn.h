@@ -1,17 +1,12 @@
 #pragma once
 
 #include <QString>
-#include <exception>
-#include <functional>
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra {
+#include "core/diagnostics/unexpected_error.h"
 
-// Receives failures of tasks that nobody awaits (the crash reporter's interface installs one).
-using UnexpectedErrorHandler = std::function<void(std::exception_ptr, const QString& where)>;
-void setUnexpectedErrorHandler(UnexpectedErrorHandler handler);
-void reportUnexpectedError(std::exception_ptr error, const QString& where);
+namespace tallyra {
 
 namespace detail {
 template <class T>

@@ -1,4 +1,4 @@
-#include "core/state/spawn.h"
+#include "core/diagnostics/unexpected_error.h"
 
 #include <QDebug>
 
