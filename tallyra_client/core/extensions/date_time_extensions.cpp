@@ -58,10 +58,4 @@ QString toUserFacedTime(const std::optional<QDateTime>& t, bool excludeTime)
 
 } // namespace DateTimeNullableX
 
-namespace TimeOfDayX {
-
-QString toTimeString(TimeOfDay time) { return twoDigits(time.hour) + QLatin1Char(':') + twoDigits(time.minute); }
-
-} // namespace TimeOfDayX
-
 } // namespace tallyra

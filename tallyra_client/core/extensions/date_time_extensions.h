@@ -32,11 +32,4 @@ QString toUserFacedTime(const std::optional<QDateTime>& t, bool excludeTime = fa
 
 } // namespace DateTimeNullableX
 
-namespace TimeOfDayX {
-
-// "09:05".
-QString toTimeString(TimeOfDay time);
-
-} // namespace TimeOfDayX
-
 } // namespace tallyra

@@ -1,7 +1,7 @@
 #include "core/time/date_labels.h"
 
-#include "core/extensions/date_time_extensions.h"
 #include "core/time/clock.h"
+#include "core/time/time_of_day.h"
 #include "l10n/l10n.h"
 
 namespace tallyra {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <compare>
 
 namespace tallyra {
@@ -11,5 +12,12 @@ struct TimeOfDay {
 
     auto operator<=>(const TimeOfDay&) const = default;
 };
+
+namespace TimeOfDayX {
+
+// "09:05".
+QString toTimeString(TimeOfDay time);
+
+} // namespace TimeOfDayX
 
 } // namespace tallyra
