@@ -10,17 +10,17 @@
 #include <QVariantAnimation>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/ui/focus_feedback.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
-#include "core/ui/single_child.h"
 #include "widgets/list_tiles.h"
 #include "widgets/symbol_icon_view.h"
 

@@ -15,11 +15,11 @@
 
 #include "core/enums/customer_enums.h"
 #include "core/enums/payment_enums.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
-#include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/content_box.h"

@@ -12,12 +12,12 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/text_edit_value.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "l10n/app_localizations.h"

@@ -12,8 +12,8 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/theme/color_theme.h"
-#include "core/ui/focus_moves.h"
 
 namespace tallyra {
 

@@ -1,6 +1,6 @@
 #include "widgets/form_scope.h"
 
-#include "core/ui/single_child.h"
+#include "core/layout/single_child.h"
 
 namespace tallyra {
 

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
-#include "core/ui/focus_moves.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"

@@ -11,11 +11,11 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_scope.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"

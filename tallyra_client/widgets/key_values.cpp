@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "core/keyboard/shortcuts.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
-#include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
 #include "widgets/content_box.h"
 #include "widgets/copy_views.h"

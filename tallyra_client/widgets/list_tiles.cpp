@@ -11,11 +11,11 @@
 
 #include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
-#include "core/ui/single_child.h"
 #include "widgets/buttons.h"
 #include "widgets/flow_layout.h"
 #include "widgets/rich_text.h"

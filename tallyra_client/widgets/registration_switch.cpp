@@ -4,9 +4,9 @@
 #include <QPointer>
 
 #include "app/device/device_manager.h"
+#include "core/layout/single_child.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"

@@ -12,10 +12,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
-#include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"

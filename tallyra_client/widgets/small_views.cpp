@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
 #include "core/theme/symbol_icon.h"
-#include "core/ui/single_child.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/tween.h"
 

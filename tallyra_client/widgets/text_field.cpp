@@ -15,12 +15,12 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/line_edit_formatting.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/text/form_validator.h"
 #include "core/text/validation.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "widgets/symbol_icon_view.h"

@@ -4,10 +4,10 @@
 #include <QPointer>
 
 #include "core/input_formatters/time_text_input_formatter.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
-#include "core/ui/single_child.h"
 #include "l10n/app_localizations.h"
 #include "widgets/text_field.h"
 

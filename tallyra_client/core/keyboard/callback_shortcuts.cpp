@@ -1,6 +1,6 @@
 #include "core/keyboard/callback_shortcuts.h"
 
-#include "core/ui/single_child.h"
+#include "core/layout/single_child.h"
 
 namespace tallyra {
 

@@ -1,4 +1,4 @@
-#include "core/ui/focus_moves.h"
+#include "core/keyboard/focus_moves.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/keyboard/key_router.h"
-#include "core/ui/tab_stops.h"
+#include "core/keyboard/tab_stops.h"
 
 namespace tallyra {
 

@@ -2,7 +2,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/keyboard_state.h"
-#include "core/ui/single_child.h"
+#include "core/layout/single_child.h"
 
 namespace tallyra {
 

@@ -10,9 +10,9 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/keyboard_state.h"
 #include "core/keyboard/scan_detector.h"
-#include "core/ui/focus_moves.h"
 
 namespace tallyra {
 

@@ -10,8 +10,8 @@
 #include "core/diagnostics/breadcrumbs.h"
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
+#include "core/layout/single_child.h"
 #include "core/time/clock.h"
-#include "core/ui/single_child.h"
 
 namespace tallyra {
 

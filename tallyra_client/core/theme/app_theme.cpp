@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
+#include "core/layout/single_child.h"
 #include "core/theme/fonts.h"
-#include "core/ui/single_child.h"
 
 namespace tallyra {
 

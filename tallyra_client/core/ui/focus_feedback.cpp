@@ -5,9 +5,9 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/application_focus.h"
-#include "core/ui/single_child.h"
 
 namespace tallyra {
 

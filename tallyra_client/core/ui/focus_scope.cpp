@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "core/ui/focus_moves.h"
-#include "core/ui/single_child.h"
+#include "core/keyboard/focus_moves.h"
+#include "core/layout/single_child.h"
 
 namespace tallyra {
 

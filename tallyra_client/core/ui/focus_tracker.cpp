@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include "core/keyboard/focus_moves.h"
+#include "core/layout/single_child.h"
 #include "core/ui/application_focus.h"
-#include "core/ui/focus_moves.h"
-#include "core/ui/single_child.h"
 
 namespace tallyra {
 

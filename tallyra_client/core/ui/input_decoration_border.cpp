@@ -1,7 +1,7 @@
 #include "core/ui/input_decoration_border.h"
 
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/single_child.h"
 
 namespace tallyra {
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
+#include "core/layout/single_child.h"
 #include "core/time/clock.h"
 #include "core/ui/application_focus.h"
-#include "core/ui/focus_moves.h"
-#include "core/ui/single_child.h"
 
 namespace tallyra {
 

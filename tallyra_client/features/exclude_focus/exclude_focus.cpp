@@ -6,7 +6,7 @@
 #include "core/diagnostics/named_log.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
-#include "core/ui/single_child.h"
+#include "core/layout/single_child.h"
 
 namespace tallyra {
 

@@ -10,8 +10,8 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
-#include "core/ui/focus_moves.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/items_action/items_action_views.h"
 

@@ -8,12 +8,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/time/clock.h"
 #include "core/ui/application_focus.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "widgets/choice_controls.h"

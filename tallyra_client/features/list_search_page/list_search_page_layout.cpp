@@ -9,10 +9,10 @@
 
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/exclude_focus/exclude_focus.h"

@@ -9,9 +9,9 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/view_context_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
-#include "core/ui/focus_moves.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/navigation/main_menu.h"
 #include "widgets/dialog_host.h"

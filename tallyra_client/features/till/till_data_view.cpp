@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"

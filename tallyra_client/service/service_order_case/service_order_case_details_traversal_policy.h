@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/ui/focus_moves.h"
+#include "core/keyboard/focus_moves.h"
 
 namespace tallyra {
 

@@ -14,7 +14,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
-#include "core/ui/focus_moves.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "widgets/tween.h"
 

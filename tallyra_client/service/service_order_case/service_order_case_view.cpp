@@ -11,8 +11,8 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "service/service_orders/service_staff_notice.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/ui/focus_moves.h"
+#include "core/keyboard/focus_moves.h"
 
 namespace tallyra {
 

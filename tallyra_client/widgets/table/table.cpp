@@ -18,6 +18,8 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
+#include "core/keyboard/tab_stops.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -25,8 +27,6 @@
 #include "core/theme/readable_colors.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
-#include "core/ui/single_child.h"
-#include "core/ui/tab_stops.h"
 #include "l10n/app_localizations.h"
 #include "widgets/scrolling.h"
 #include "widgets/text_lines.h"

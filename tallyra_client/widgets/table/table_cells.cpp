@@ -8,10 +8,10 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
+#include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
-#include "core/ui/single_child.h"
 #include "widgets/copy_views.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"

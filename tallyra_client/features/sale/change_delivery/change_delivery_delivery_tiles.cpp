@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/order_repository.h"
 #include "features/sale/change_delivery/change_delivery_tile_parts.h"

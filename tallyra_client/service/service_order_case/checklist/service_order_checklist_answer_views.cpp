@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/key_router.h"
-#include "core/ui/focus_moves.h"
 #include "service/service_order_case/checklist/service_order_checklist_mark.h"
 
 namespace tallyra {

@@ -6,10 +6,10 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
-#include "core/ui/focus_moves.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_orders/service_order_cells.h"

@@ -10,11 +10,11 @@
 
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"

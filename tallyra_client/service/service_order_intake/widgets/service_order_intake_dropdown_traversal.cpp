@@ -4,8 +4,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/key_router.h"
-#include "core/ui/focus_moves.h"
 #include "service/service_order_intake/service_order_intake_traversal_policy.h"
 #include "widgets/dropdown_button.h"
 

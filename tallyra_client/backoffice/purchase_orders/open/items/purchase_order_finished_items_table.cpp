@@ -12,10 +12,10 @@
 
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
-#include "core/ui/focus_moves.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"

@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/key_router.h"
-#include "core/ui/focus_moves.h"
 
 class QScrollArea;
 class QWidget;
