@@ -1,8 +1,8 @@
 #include "auth/auth_listeners.h"
 
-#include "app/main/app_routes.h"
-#include "app/main/root_navigator.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/app_routes.h"
+#include "app/root/root_navigator.h"
+#include "app/root/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
 
 namespace tallyra {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "app/api_clients.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"

@@ -8,7 +8,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/device/device_manager.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/named_log.h"

@@ -1,6 +1,6 @@
 #include "app/main/area_setup.h"
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/campaigns_page.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"

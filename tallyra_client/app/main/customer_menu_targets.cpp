@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/deliveries_page.h"

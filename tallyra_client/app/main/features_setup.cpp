@@ -2,7 +2,7 @@
 
 #include "app/main/area_setup.h"
 #include "app/main/customer_menu_targets.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"

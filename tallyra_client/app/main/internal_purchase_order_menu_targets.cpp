@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
 #include "backoffice/report/history_report_openers.h"
 #include "data/repository/repository_holder.h"

@@ -1,6 +1,6 @@
 #include "app/main/area_setup.h"
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/store_repository.h"

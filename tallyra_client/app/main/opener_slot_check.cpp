@@ -3,7 +3,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/campaigns/campaign_openers.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"

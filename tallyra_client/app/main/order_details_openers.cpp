@@ -4,7 +4,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/main/sale_menu_targets.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/openers/feature_dialog_openers.h"

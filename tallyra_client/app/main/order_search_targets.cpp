@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"

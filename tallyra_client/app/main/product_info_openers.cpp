@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_package_repository.h"

@@ -1,6 +1,6 @@
 #include "app/main/area_setup.h"
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/pricelists/pricelists_page.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "data/repository/repository_holder.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/main/area_setup.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/purchase_orders/page/purchase_orders_page.h"

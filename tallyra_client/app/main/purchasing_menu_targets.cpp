@@ -1,7 +1,7 @@
 #include "app/main/area_setup.h"
 
 #include "app/main/purchase_order_openers.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
 #include "backoffice/suppliers/suppliers_page.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/device/device_manager.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"

@@ -1,7 +1,7 @@
 #include <QPointer>
 
 #include "app/main/rma_order_openers.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
 #include "backoffice/rma_orders/rma_order_open/add_product/rma_order_add_product_button.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/device/device_manager.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"

@@ -1,4 +1,4 @@
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -16,11 +16,11 @@
 #include "app/log_out/log_out_user.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_page.h"
-#include "app/main/app_routes.h"
 #include "app/main/area_setup.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/onboarding/onboarding_cubit.h"
 #include "app/onboarding/onboarding_page.h"
+#include "app/root/app_routes.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/settings/app_settings_root.h"

@@ -8,7 +8,7 @@
 #include "app/log_out/log_out_user.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/main/report_menu_targets.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/settings/chain_theme_dialog.h"
 #include "app/user/user_manager.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"

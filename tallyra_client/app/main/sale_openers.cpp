@@ -5,7 +5,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/main/customer_menu_targets.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/repository/accounting_repository.h"

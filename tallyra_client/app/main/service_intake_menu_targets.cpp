@@ -4,7 +4,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/main/customer_menu_targets.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
 #include "features/customers/customer_feature_context.h"

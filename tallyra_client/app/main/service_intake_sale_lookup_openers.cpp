@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "app/main/customer_menu_targets.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "app/life_cycle/app_cubit.h"
-#include "app/main/app_routes.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/app_routes.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
 #include "features/navigation/app_menu_items.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"

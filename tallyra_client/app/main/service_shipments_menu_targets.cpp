@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/template_repository.h"

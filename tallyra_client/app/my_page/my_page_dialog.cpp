@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "app/app_bar/change_pin_popover.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"

@@ -6,7 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/log_out/log_out_user.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"

@@ -5,7 +5,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/updater/auto_updater.h"
 #include "app/user/user_manager.h"

@@ -3,12 +3,12 @@
 #include <QPointer>
 
 #include "app/app_bar/app_bar_widget.h"
-#include "app/main/app_routes.h"
-#include "app/main/tallyra_sales_app.h"
 #include "app/my_page/my_page_cubit.h"
 #include "app/my_page/my_page_dialog.h"
 #include "app/network/network_manager.h"
 #include "app/network_connection/network_connection.h"
+#include "app/root/app_routes.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "app/settings/app_settings_dialog.h"
 #include "app/user/user_manager.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/settings/app_settings_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"

@@ -9,7 +9,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/login/app_information_and_onboarding_widget.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "auth/auth_cubit.h"

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "app/api_clients.h"
-#include "app/main/app_routes.h"
-#include "app/main/root_navigator.h"
-#include "app/main/tallyra_sales_app.h"
 #include "app/main/tallyra_sales_app_view.h"
+#include "app/root/app_routes.h"
+#include "app/root/root_navigator.h"
+#include "app/root/tallyra_sales_app.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"

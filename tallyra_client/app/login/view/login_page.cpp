@@ -18,7 +18,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/splash_page.h"

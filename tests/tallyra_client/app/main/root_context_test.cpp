@@ -2,7 +2,7 @@
 
 #include "app/api_clients.h"
 #include "app/main/area_setup.h"
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 #include "core/time/clock.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"

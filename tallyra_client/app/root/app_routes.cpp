@@ -1,4 +1,4 @@
-#include "app/main/app_routes.h"
+#include "app/root/app_routes.h"
 
 #include "auth/auth_state.h"
 

@@ -1,4 +1,4 @@
-#include "app/main/tallyra_sales_app.h"
+#include "app/root/tallyra_sales_app.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "app/main/root_navigator.h"
+#include "app/root/root_navigator.h"
 
 #include <QStackedLayout>
 #include <QTimer>
