@@ -6,10 +6,10 @@
 #include <QTimeZone>
 
 #include "app/app_bar/app_bar_widget.h"
-#include "app/app_bar/change_pin_popover.h"
 #include "app/authenticated/authenticated_app.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
+#include "app/my_page/change_pin_popover.h"
 #include "app/my_page/my_page_cubit.h"
 #include "app/my_page/my_page_dialog.h"
 #include "app/onboarding/onboarding_page.h"

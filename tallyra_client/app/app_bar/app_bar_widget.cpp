@@ -9,7 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_bar/environment_display_widget.h"
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/crash_reporter/crash_reporter.h"
 #include "app/device/device_context_helpers.h"
@@ -19,6 +18,7 @@
 #include "app/network_connection/network_connection.h"
 #include "app/root/app_routes.h"
 #include "app/root/tallyra_sales_app.h"
+#include "app/select_onboarding/environment_display_widget.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_bar/change_pin_popover.h"
+#include "app/my_page/change_pin_popover.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"

@@ -9,12 +9,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_bar/environment_display_widget.h"
 #include "app/device/device_manager.h"
 #include "app/log_out/log_out_user.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
 #include "app/root/tallyra_sales_app.h"
+#include "app/select_onboarding/environment_display_widget.h"
 #include "app/select_onboarding/onboarding_search_cubit.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/user/user_manager.h"

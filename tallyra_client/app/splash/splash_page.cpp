@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/login/app_information_and_onboarding_widget.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
+#include "app/splash/app_information_and_onboarding_widget.h"
 #include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"

@@ -12,7 +12,6 @@
 
 #include "app/device/device_manager.h"
 #include "app/log_out/log_out_user.h"
-#include "app/login/app_information_and_onboarding_widget.h"
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
 #include "app/login/view/login_form_user_widget.h"
@@ -21,6 +20,7 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
+#include "app/splash/app_information_and_onboarding_widget.h"
 #include "app/splash/splash_page.h"
 #include "auth/auth_cubit.h"
 #include "auth/auth_listeners.h"

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_bar/app_bar_widget.h"
-#include "app/app_bar/environment_display_widget.h"
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
@@ -15,6 +14,7 @@
 #include "app/login/view/login_form_user_widget.h"
 #include "app/network/network_manager.h"
 #include "app/network_connection/network_connection.h"
+#include "app/select_onboarding/environment_display_widget.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"

@@ -5,10 +5,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/app_bar/change_pin_popover.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_small_views.h"
+#include "app/my_page/change_pin_popover.h"
 #include "app/my_page/my_page_dialog.h"
 #include "app/settings/app_settings_cubit.h"
 #include "core/state/spawn.h"

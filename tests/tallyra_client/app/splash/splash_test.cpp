@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "app/login/app_information_and_onboarding_widget.h"
 #include "app/main/app_startup_failed_widget.h"
+#include "app/splash/app_information_and_onboarding_widget.h"
 #include "app/splash/splash_page.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"

@@ -1,4 +1,4 @@
-#include "app/login/app_information_and_onboarding_widget.h"
+#include "app/splash/app_information_and_onboarding_widget.h"
 
 #include <QLabel>
 #include <QPainter>

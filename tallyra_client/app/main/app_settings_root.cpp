@@ -1,4 +1,4 @@
-#include "app/settings/app_settings_root.h"
+#include "app/main/app_settings_root.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "app/app_bar/change_pin_popover.h"
+#include "app/my_page/change_pin_popover.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "app/app_bar/environment_display_widget.h"
+#include "app/select_onboarding/environment_display_widget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
