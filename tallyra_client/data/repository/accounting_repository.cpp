@@ -9,22 +9,17 @@
 
 namespace tallyra {
 
-AccountingRepository::AccountingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<AccountingConfigs> AccountingRepository::getAccountingConfigCustomer(QString customerUid, QString storeUid,
                                                                                  QString tenantUid) const
 {
-    return guardedConverted<AccountingConfigs>([coreApi = m_api, customerUid, storeUid, tenantUid] {
-        return coreApi->getAccountingConfigCustomer(tenantUid, storeUid, customerUid);
-    });
+    return callApi<AccountingConfigs>(&api::CoreApi::getAccountingConfigCustomer, tenantUid, storeUid, customerUid);
 }
 
 QCoro::Task<AccountingConfigsFullCustomerResponse>
 AccountingRepository::getAccountingConfigCustomerFull(QString customerUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<AccountingConfigsFullCustomerResponse>([coreApi = m_api, customerUid, storeUid, tenantUid] {
-        return coreApi->getAccountingConfigCustomerFull(tenantUid, storeUid, customerUid);
-    });
+    return callApi<AccountingConfigsFullCustomerResponse>(&api::CoreApi::getAccountingConfigCustomerFull, tenantUid,
+                                                          storeUid, customerUid);
 }
 
 QCoro::Task<AccountingConfigs> AccountingRepository::updateAccountingConfigCustomer(AccountingConfigs configs,
@@ -32,10 +27,8 @@ QCoro::Task<AccountingConfigs> AccountingRepository::updateAccountingConfigCusto
                                                                                     QString storeUid,
                                                                                     QString tenantUid) const
 {
-    return guardedConvertedBody<AccountingConfigs>(
-        configs, [coreApi = m_api, customerUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateAccountingConfigCustomer(tenantUid, storeUid, customerUid, body);
-        });
+    return sendApi<AccountingConfigs>(&api::CoreApi::updateAccountingConfigCustomer, configs, tenantUid, storeUid,
+                                      customerUid);
 }
 
 } // namespace tallyra

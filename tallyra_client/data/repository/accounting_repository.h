@@ -5,9 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -15,9 +13,9 @@ struct AccountingConfigs;
 struct AccountingConfigsFullCustomerResponse;
 
 // A customer's accounting settings in a store.
-class AccountingRepository {
+class AccountingRepository : public CoreApiRepository {
 public:
-    explicit AccountingRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<AccountingConfigs> getAccountingConfigCustomer(QString customerUid, QString storeUid,
                                                                QString tenantUid) const;
@@ -26,9 +24,6 @@ public:
     getAccountingConfigCustomerFull(QString customerUid, QString storeUid, QString tenantUid) const;
     QCoro::Task<AccountingConfigs> updateAccountingConfigCustomer(AccountingConfigs configs, QString customerUid,
                                                                   QString storeUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -11,32 +11,25 @@
 
 namespace tallyra {
 
-AssetRepository::AssetRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<AssetResponse> AssetRepository::createAsset(AssetCreateRequest request, QString tenantUid) const
 {
-    return guardedConvertedBody<AssetResponse>(
-        request, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createAsset(tenantUid, body); });
+    return sendApi<AssetResponse>(&api::CoreApi::createAsset, request, tenantUid);
 }
 
 QCoro::Task<AssetResponse> AssetRepository::uploadAsset(QString assetUid, QByteArray content, QString tenantUid) const
 {
-    return guardedConverted<AssetResponse>(
-        [coreApi = m_api, assetUid, content, tenantUid] { return coreApi->uploadAsset(tenantUid, assetUid, content); });
+    return callApi<AssetResponse>(&api::CoreApi::uploadAsset, tenantUid, assetUid, content);
 }
 
 QCoro::Task<AssetResponse> AssetRepository::updateAsset(QString assetUid, AssetUpdateRequest request,
                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<AssetResponse>(request, [coreApi = m_api, assetUid, tenantUid](const auto& body) {
-        return coreApi->updateAsset(tenantUid, assetUid, body);
-    });
+    return sendApi<AssetResponse>(&api::CoreApi::updateAsset, request, tenantUid, assetUid);
 }
 
 QCoro::Task<void> AssetRepository::deleteAsset(QString assetUid, QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, assetUid, tenantUid] { return coreApi->deleteAsset(tenantUid, assetUid); });
+    return callApi<void>(&api::CoreApi::deleteAsset, tenantUid, assetUid);
 }
 
 QCoro::Task<QByteArray> AssetRepository::downloadAsset(QString assetUid, QString tenantUid) const

@@ -6,9 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -19,9 +17,9 @@ struct AssetUpdateRequest;
 // Stored files. The caller makes an asset's uid once and uses it for the create, the upload and
 // any repeated create; a repeated create that already landed fails as a duplicate uid
 // (isDuplicateUidError).
-class AssetRepository {
+class AssetRepository : public CoreApiRepository {
 public:
-    explicit AssetRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<AssetResponse> createAsset(AssetCreateRequest request, QString tenantUid) const;
     // The bytes go as the body, unchanged.
@@ -30,9 +28,6 @@ public:
     QCoro::Task<void> deleteAsset(QString assetUid, QString tenantUid) const;
     // The file's bytes as received; an empty file is no failure.
     QCoro::Task<QByteArray> downloadAsset(QString assetUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -8,8 +8,6 @@
 
 namespace tallyra {
 
-BrandRepository::BrandRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<BrandListResponse> BrandRepository::listBrands(std::optional<QString> brandName, qint64 pageNumber,
                                                            QString sortBy, QString tenantUid) const
 {

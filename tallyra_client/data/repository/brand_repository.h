@@ -7,27 +7,22 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct BrandListResponse;
 
 // The tenant's brands, 30 a page.
-class BrandRepository {
+class BrandRepository : public CoreApiRepository {
 public:
     static constexpr qint64 pageSize = 30;
 
-    explicit BrandRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // An absent name lists every brand.
     QCoro::Task<BrandListResponse> listBrands(std::optional<QString> brandName, qint64 pageNumber, QString sortBy,
                                               QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -12,48 +12,37 @@
 
 namespace tallyra {
 
-CampaignRepository::CampaignRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CampaignListResponse> CampaignRepository::searchForCampaigns(CampaignSearch search, QString tenantUid) const
 {
-    return guardedConvertedBody<CampaignListResponse>(search, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->searchForCampaigns(tenantUid, body);
-    });
+    return sendApi<CampaignListResponse>(&api::CoreApi::searchForCampaigns, search, tenantUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::getCampaign(QString campaignUid, QString tenantUid) const
 {
-    return guardedConverted<Campaign>(
-        [coreApi = m_api, campaignUid, tenantUid] { return coreApi->getCampaign(tenantUid, campaignUid); });
+    return callApi<Campaign>(&api::CoreApi::getCampaign, tenantUid, campaignUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::createCampaign(CampaignCreate create, QString tenantUid) const
 {
-    return guardedConvertedBody<Campaign>(
-        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createCampaign(tenantUid, body); });
+    return sendApi<Campaign>(&api::CoreApi::createCampaign, create, tenantUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::updateCampaign(QString campaignUid, QString tenantUid,
                                                          CampaignUpdate update) const
 {
-    return guardedConvertedBody<Campaign>(update, [coreApi = m_api, campaignUid, tenantUid](const auto& body) {
-        return coreApi->updateCampaign(tenantUid, campaignUid, body);
-    });
+    return sendApi<Campaign>(&api::CoreApi::updateCampaign, update, tenantUid, campaignUid);
 }
 
 QCoro::Task<void> CampaignRepository::deleteCampaign(QString campaignUid, QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, campaignUid, tenantUid] { return coreApi->deleteCampaign(tenantUid, campaignUid); });
+    return callApi<void>(&api::CoreApi::deleteCampaign, tenantUid, campaignUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::setSelectionsOnCampaign(QString campaignUid,
                                                                   CampaignSetSelectionRequest request,
                                                                   QString tenantUid) const
 {
-    return guardedConvertedBody<Campaign>(request, [coreApi = m_api, campaignUid, tenantUid](const auto& body) {
-        return coreApi->setSelectionsOnCampaign(tenantUid, campaignUid, body);
-    });
+    return sendApi<Campaign>(&api::CoreApi::setSelectionsOnCampaign, request, tenantUid, campaignUid);
 }
 
 } // namespace tallyra

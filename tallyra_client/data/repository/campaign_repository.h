@@ -5,9 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -19,9 +17,9 @@ struct CampaignSetSelectionRequest;
 struct CampaignUpdate;
 
 // The tenant's campaigns and their product selections.
-class CampaignRepository {
+class CampaignRepository : public CoreApiRepository {
 public:
-    explicit CampaignRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<CampaignListResponse> searchForCampaigns(CampaignSearch search, QString tenantUid) const;
     QCoro::Task<Campaign> getCampaign(QString campaignUid, QString tenantUid) const;
@@ -30,9 +28,6 @@ public:
     QCoro::Task<void> deleteCampaign(QString campaignUid, QString tenantUid) const;
     QCoro::Task<Campaign> setSelectionsOnCampaign(QString campaignUid, CampaignSetSelectionRequest request,
                                                   QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -7,13 +7,9 @@
 
 namespace tallyra {
 
-CategoryRepository::CategoryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<Category> CategoryRepository::getCategory(QString categoryUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<Category>([coreApi = m_api, categoryUid, storeUid, tenantUid] {
-        return coreApi->getCategory(tenantUid, storeUid, categoryUid);
-    });
+    return callApi<Category>(&api::CoreApi::getCategory, tenantUid, storeUid, categoryUid);
 }
 
 } // namespace tallyra

@@ -5,23 +5,18 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct Category;
 
 // One category of a store with its child categories and store products.
-class CategoryRepository {
+class CategoryRepository : public CoreApiRepository {
 public:
-    explicit CategoryRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<Category> getCategory(QString categoryUid, QString storeUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

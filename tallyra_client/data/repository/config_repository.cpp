@@ -9,17 +9,14 @@
 
 namespace tallyra {
 
-ConfigRepository::ConfigRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CurrencyListResponse> ConfigRepository::listCurrencies(QString tenantUid) const
 {
-    return guardedConverted<CurrencyListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listCurrencies(tenantUid); });
+    return callApi<CurrencyListResponse>(&api::CoreApi::listCurrencies, tenantUid);
 }
 
 QCoro::Task<LabelMetadataListResponse> ConfigRepository::listLabels() const
 {
-    return guardedConverted<LabelMetadataListResponse>([coreApi = m_api] { return coreApi->listLabels(); });
+    return callApi<LabelMetadataListResponse>(&api::CoreApi::listLabels);
 }
 
 } // namespace tallyra

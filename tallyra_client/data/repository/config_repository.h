@@ -5,9 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -15,16 +13,13 @@ struct CurrencyListResponse;
 struct LabelMetadataListResponse;
 
 // The tenant's currencies and the label layouts the backend can print.
-class ConfigRepository {
+class ConfigRepository : public CoreApiRepository {
 public:
-    explicit ConfigRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // The same as CurrencyRepository::listCurrencies.
     QCoro::Task<CurrencyListResponse> listCurrencies(QString tenantUid) const;
     QCoro::Task<LabelMetadataListResponse> listLabels() const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

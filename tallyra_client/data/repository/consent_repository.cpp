@@ -10,12 +10,9 @@
 
 namespace tallyra {
 
-ConsentRepository::ConsentRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ConsentListResponse> ConsentRepository::listConsents(QString tenantUid) const
 {
-    return guardedConverted<ConsentListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listConsents(tenantUid); });
+    return callApi<ConsentListResponse>(&api::CoreApi::listConsents, tenantUid);
 }
 
 QCoro::Task<CustomerConsentStatus> ConsentRepository::addConsentChangeForCustomer(CustomerConsentChangeSchema change,
@@ -23,10 +20,8 @@ QCoro::Task<CustomerConsentStatus> ConsentRepository::addConsentChangeForCustome
                                                                                   QString customerUid,
                                                                                   QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerConsentStatus>(
-        change, [coreApi = m_api, consentUid, customerUid, tenantUid](const auto& body) {
-            return coreApi->addConsentChangeForCustomer(tenantUid, customerUid, consentUid, body);
-        });
+    return sendApi<CustomerConsentStatus>(&api::CoreApi::addConsentChangeForCustomer, change, tenantUid, customerUid,
+                                          consentUid);
 }
 
 } // namespace tallyra

@@ -5,9 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -16,18 +14,15 @@ struct CustomerConsentChangeSchema;
 struct CustomerConsentStatus;
 
 // The tenant's consents and a customer's consent changes.
-class ConsentRepository {
+class ConsentRepository : public CoreApiRepository {
 public:
-    explicit ConsentRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<ConsentListResponse> listConsents(QString tenantUid) const;
     // The consent's state as the backend records it.
     QCoro::Task<CustomerConsentStatus> addConsentChangeForCustomer(CustomerConsentChangeSchema change,
                                                                    QString consentUid, QString customerUid,
                                                                    QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -7,11 +7,9 @@
 
 namespace tallyra {
 
-CountryRepository::CountryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CountryListResponse> CountryRepository::listCountries() const
 {
-    return guardedConverted<CountryListResponse>([coreApi = m_api] { return coreApi->listCountries(); });
+    return callApi<CountryListResponse>(&api::CoreApi::listCountries);
 }
 
 } // namespace tallyra

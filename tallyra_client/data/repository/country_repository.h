@@ -4,23 +4,18 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct CountryListResponse;
 
 // The countries the backend knows.
-class CountryRepository {
+class CountryRepository : public CoreApiRepository {
 public:
-    explicit CountryRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<CountryListResponse> listCountries() const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -7,12 +7,9 @@
 
 namespace tallyra {
 
-CurrencyRepository::CurrencyRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CurrencyListResponse> CurrencyRepository::listCurrencies(QString tenantUid) const
 {
-    return guardedConverted<CurrencyListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listCurrencies(tenantUid); });
+    return callApi<CurrencyListResponse>(&api::CoreApi::listCurrencies, tenantUid);
 }
 
 } // namespace tallyra

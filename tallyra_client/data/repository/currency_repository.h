@@ -5,23 +5,18 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct CurrencyListResponse;
 
 // The tenant's currencies.
-class CurrencyRepository {
+class CurrencyRepository : public CoreApiRepository {
 public:
-    explicit CurrencyRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<CurrencyListResponse> listCurrencies(QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -19,8 +19,6 @@
 
 namespace tallyra {
 
-CustomerContactRepository::CustomerContactRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CustomerContactSearchListResponse>
 CustomerContactRepository::searchCustomerContacts(QString tenantUid, CustomerContactSearchOptions options) const
 {
@@ -42,52 +40,42 @@ CustomerContactRepository::searchCustomerContacts(QString tenantUid, CustomerCon
 QCoro::Task<CustomerContactListResponse> CustomerContactRepository::listCustomerContacts(QString customerUid,
                                                                                          QString tenantUid) const
 {
-    return guardedConverted<CustomerContactListResponse>([coreApi = m_api, customerUid, tenantUid] {
-        return coreApi->listContactsForACustomer(tenantUid, customerUid);
-    });
+    return callApi<CustomerContactListResponse>(&api::CoreApi::listContactsForACustomer, tenantUid, customerUid);
 }
 
 QCoro::Task<CustomerContact> CustomerContactRepository::getCustomerContactOnCustomer(QString customerContactUid,
                                                                                      QString customerUid,
                                                                                      QString tenantUid) const
 {
-    return guardedConverted<CustomerContact>([coreApi = m_api, customerContactUid, customerUid, tenantUid] {
-        return coreApi->getCustomerContactOnCustomer(tenantUid, customerUid, customerContactUid);
-    });
+    return callApi<CustomerContact>(&api::CoreApi::getCustomerContactOnCustomer, tenantUid, customerUid,
+                                    customerContactUid);
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::createCustomerContact(CustomerContactCreate create,
                                                                                            QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerContactWithCustomers>(create, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->createCustomerContact(tenantUid, body);
-    });
+    return sendApi<CustomerContactWithCustomers>(&api::CoreApi::createCustomerContact, create, tenantUid);
 }
 
 QCoro::Task<CustomerContact>
 CustomerContactRepository::createCustomerContactAndAddItToACustomer(CustomerContactOnCustomerCreate create,
                                                                     QString customerUid, QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerContact>(create, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
-        return coreApi->createCustomerContactAndAddItToACustomer(tenantUid, customerUid, body);
-    });
+    return sendApi<CustomerContact>(&api::CoreApi::createCustomerContactAndAddItToACustomer, create, tenantUid,
+                                    customerUid);
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::updateCustomerContact(CustomerContactUpdate update,
                                                                                            QString customerContactUid,
                                                                                            QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerContactWithCustomers>(
-        update, [coreApi = m_api, customerContactUid, tenantUid](const auto& body) {
-            return coreApi->updateCustomerContact(tenantUid, customerContactUid, body);
-        });
+    return sendApi<CustomerContactWithCustomers>(&api::CoreApi::updateCustomerContact, update, tenantUid,
+                                                 customerContactUid);
 }
 
 QCoro::Task<void> CustomerContactRepository::deleteCustomerContact(QString customerContactUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, customerContactUid, tenantUid] {
-        return coreApi->deleteCustomerContact(tenantUid, customerContactUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteCustomerContact, tenantUid, customerContactUid);
 }
 
 QCoro::Task<void> CustomerContactRepository::addCustomerToContactCustomer(QString customerContactUid,
@@ -107,9 +95,7 @@ QCoro::Task<void> CustomerContactRepository::removeCustomerContactFromACustomer(
                                                                                 QString customerUid,
                                                                                 QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, customerContactUid, customerUid, tenantUid] {
-        return coreApi->removeCustomerContactFromACustomer(tenantUid, customerUid, customerContactUid);
-    });
+    return callApi<void>(&api::CoreApi::removeCustomerContactFromACustomer, tenantUid, customerUid, customerContactUid);
 }
 
 QCoro::Task<CustomerContact> CustomerContactRepository::createCustomerContactExtension(

@@ -7,10 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/lists/sort_direction.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -34,9 +31,9 @@ struct CustomerContactSearchOptions {
 };
 
 // Contact persons of the contact register and their links to customers.
-class CustomerContactRepository {
+class CustomerContactRepository : public CoreApiRepository {
 public:
-    explicit CustomerContactRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<CustomerContactSearchListResponse>
     searchCustomerContacts(QString tenantUid, CustomerContactSearchOptions options = {}) const;
@@ -60,9 +57,6 @@ public:
     QCoro::Task<CustomerContact> createCustomerContactExtension(CustomerContactExtensionCreate create,
                                                                 QString customerContactUid, QString customerUid,
                                                                 QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

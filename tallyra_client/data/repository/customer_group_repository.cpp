@@ -13,8 +13,6 @@
 
 namespace tallyra {
 
-CustomerGroupRepository::CustomerGroupRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CustomerGroupListResponse>
 CustomerGroupRepository::listCustomerGroups(QString tenantUid, CustomerGroupListOptions options) const
 {
@@ -32,34 +30,25 @@ CustomerGroupRepository::listCustomerGroups(QString tenantUid, CustomerGroupList
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::getCustomerGroup(QString customerGroupUid, QString tenantUid) const
 {
-    return guardedConverted<CustomerGroup>([coreApi = m_api, customerGroupUid, tenantUid] {
-        return coreApi->getCustomerGroup(tenantUid, customerGroupUid);
-    });
+    return callApi<CustomerGroup>(&api::CoreApi::getCustomerGroup, tenantUid, customerGroupUid);
 }
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::createCustomerGroup(CustomerGroupCreate create,
                                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerGroup>(create, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->createCustomerGroup(tenantUid, body);
-    });
+    return sendApi<CustomerGroup>(&api::CoreApi::createCustomerGroup, create, tenantUid);
 }
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::updateCustomerGroup(QString customerGroupUid,
                                                                         CustomerGroupUpdate update,
                                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerGroup>(
-        update, [coreApi = m_api, customerGroupUid, tenantUid](const auto& body) {
-            return coreApi->updateCustomerGroup(tenantUid, customerGroupUid, body);
-        });
+    return sendApi<CustomerGroup>(&api::CoreApi::updateCustomerGroup, update, tenantUid, customerGroupUid);
 }
 
 QCoro::Task<void> CustomerGroupRepository::deleteCustomerGroup(QString customerGroupUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, customerGroupUid, tenantUid] {
-        return coreApi->deleteCustomerGroup(tenantUid, customerGroupUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteCustomerGroup, tenantUid, customerGroupUid);
 }
 
 QCoro::Task<CustomerListResponse>
@@ -79,9 +68,7 @@ QCoro::Task<void> CustomerGroupRepository::updateCustomerGroupCustomers(Customer
                                                                         QString customerGroupUid,
                                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<void>(update, [coreApi = m_api, customerGroupUid, tenantUid](const auto& body) {
-        return coreApi->updateCustomerGroupCustomers(tenantUid, customerGroupUid, body);
-    });
+    return sendApi<void>(&api::CoreApi::updateCustomerGroupCustomers, update, tenantUid, customerGroupUid);
 }
 
 } // namespace tallyra

@@ -6,11 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/lists/sort_direction.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -21,12 +18,7 @@ struct CustomerGroupListResponse;
 struct CustomerGroupUpdate;
 struct CustomerListResponse;
 
-struct CustomerGroupListOptions {
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
-    std::optional<QString> sortBy;
-    std::optional<SortDirectionENUM> sortDirection;
-};
+using CustomerGroupListOptions = ListPageOptions;
 
 struct CustomerGroupCustomersOptions {
     std::optional<qint64> pageNumber;
@@ -34,9 +26,9 @@ struct CustomerGroupCustomersOptions {
 };
 
 // Customer groups and their members.
-class CustomerGroupRepository {
+class CustomerGroupRepository : public CoreApiRepository {
 public:
-    explicit CustomerGroupRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<CustomerGroupListResponse> listCustomerGroups(QString tenantUid,
                                                               CustomerGroupListOptions options = {}) const;
@@ -51,9 +43,6 @@ public:
                                                                  CustomerGroupCustomersOptions options = {}) const;
     QCoro::Task<void> updateCustomerGroupCustomers(CustomerGroupCustomersUpdate update, QString customerGroupUid,
                                                    QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -35,8 +35,6 @@ std::optional<api::SortDirectionENUM> wireSortDirection(const std::optional<Sort
 
 } // namespace
 
-CustomerRepository::CustomerRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<CustomerListResponse> CustomerRepository::searchCustomers(bool exactMatch, QString query, QString tenantUid,
                                                                       CustomerSearchOptions options) const
 {
@@ -77,86 +75,67 @@ QCoro::Task<CustomerExternalListResponse> CustomerRepository::searchCustomersExt
 
 QCoro::Task<Customer> CustomerRepository::getCustomer(QString customerUid, QString tenantUid) const
 {
-    return guardedConverted<Customer>(
-        [coreApi = m_api, customerUid, tenantUid] { return coreApi->getCustomer(tenantUid, customerUid); });
+    return callApi<Customer>(&api::CoreApi::getCustomer, tenantUid, customerUid);
 }
 
 QCoro::Task<Customer> CustomerRepository::createCustomer(CustomerCreate create, QString tenantUid) const
 {
-    return guardedConvertedBody<Customer>(
-        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createCustomer(tenantUid, body); });
+    return sendApi<Customer>(&api::CoreApi::createCustomer, create, tenantUid);
 }
 
 QCoro::Task<Customer> CustomerRepository::updateCustomer(CustomerUpdate update, QString customerUid,
                                                          QString tenantUid) const
 {
-    return guardedConvertedBody<Customer>(update, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
-        return coreApi->updateCustomer(tenantUid, customerUid, body);
-    });
+    return sendApi<Customer>(&api::CoreApi::updateCustomer, update, tenantUid, customerUid);
 }
 
 QCoro::Task<void> CustomerRepository::deleteCustomer(QString customerUid, QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, customerUid, tenantUid] { return coreApi->deleteCustomer(tenantUid, customerUid); });
+    return callApi<void>(&api::CoreApi::deleteCustomer, tenantUid, customerUid);
 }
 
 QCoro::Task<CustomerListResponse> CustomerRepository::companyRegistryLookup(CompanyRegistryLookup lookup,
                                                                             QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerListResponse>(lookup, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->companyRegistryLookup(tenantUid, body);
-    });
+    return sendApi<CustomerListResponse>(&api::CoreApi::companyRegistryLookup, lookup, tenantUid);
 }
 
 QCoro::Task<CustomerLoyaltyPoints> CustomerRepository::getCustomerLoyaltyPoints(QString customerUid,
                                                                                 QString tenantUid) const
 {
-    return guardedConverted<CustomerLoyaltyPoints>([coreApi = m_api, customerUid, tenantUid] {
-        return coreApi->getCustomerLoyaltyPoints(tenantUid, customerUid);
-    });
+    return callApi<CustomerLoyaltyPoints>(&api::CoreApi::getCustomerLoyaltyPoints, tenantUid, customerUid);
 }
 
 QCoro::Task<CustomerAddress> CustomerRepository::createCustomerAddress(CustomerAddressCreate create,
                                                                        QString customerUid, QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerAddress>(create, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
-        return coreApi->createCustomerAddress(tenantUid, customerUid, body);
-    });
+    return sendApi<CustomerAddress>(&api::CoreApi::createCustomerAddress, create, tenantUid, customerUid);
 }
 
 QCoro::Task<CustomerAddress> CustomerRepository::updateCustomerAddress(CustomerAddressUpdate update,
                                                                        QString customerAddressUid, QString customerUid,
                                                                        QString tenantUid) const
 {
-    return guardedConvertedBody<CustomerAddress>(
-        update, [coreApi = m_api, customerAddressUid, customerUid, tenantUid](const auto& body) {
-            return coreApi->updateCustomerAddress(tenantUid, customerUid, customerAddressUid, body);
-        });
+    return sendApi<CustomerAddress>(&api::CoreApi::updateCustomerAddress, update, tenantUid, customerUid,
+                                    customerAddressUid);
 }
 
 QCoro::Task<void> CustomerRepository::deleteCustomerAddress(QString customerAddressUid, QString customerUid,
                                                             QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, customerAddressUid, customerUid, tenantUid] {
-        return coreApi->deleteCustomerAddress(tenantUid, customerUid, customerAddressUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteCustomerAddress, tenantUid, customerUid, customerAddressUid);
 }
 
 QCoro::Task<Customer> CustomerRepository::createCustomerExtension(CustomerExtensionCreate create, QString customerUid,
                                                                   QString tenantUid) const
 {
-    return guardedConvertedBody<Customer>(create, [coreApi = m_api, customerUid, tenantUid](const auto& body) {
-        return coreApi->createCustomerExtension(tenantUid, customerUid, body);
-    });
+    return sendApi<Customer>(&api::CoreApi::createCustomerExtension, create, tenantUid, customerUid);
 }
 
 QCoro::Task<void> CustomerRepository::printCustomerMembershipCard(QString customerUid, QString printerUid,
                                                                   QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, customerUid, printerUid, tenantUid] {
-        return coreApi->printCustomerMembershipCard(tenantUid, customerUid, printerUid);
-    });
+    return callApi<void>(&api::CoreApi::printCustomerMembershipCard, tenantUid, customerUid, printerUid);
 }
 
 } // namespace tallyra

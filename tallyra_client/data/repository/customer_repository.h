@@ -9,10 +9,7 @@
 
 #include "core/enums/customer_enums.h"
 #include "core/lists/sort_direction.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -43,9 +40,9 @@ struct CustomerSearchOptions {
 
 // Customers, their saved addresses and extensions, loyalty points, the company register and the
 // external customer register.
-class CustomerRepository {
+class CustomerRepository : public CoreApiRepository {
 public:
-    explicit CustomerRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // The caller decides exactMatch; no rule on the text or the paging is added here.
     QCoro::Task<CustomerListResponse> searchCustomers(bool exactMatch, QString query, QString tenantUid,
@@ -72,9 +69,6 @@ public:
                                                   QString tenantUid) const;
     // The backend prints the membership card on that store printer.
     QCoro::Task<void> printCustomerMembershipCard(QString customerUid, QString printerUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -17,8 +17,6 @@
 
 namespace tallyra {
 
-DeliveryRepository::DeliveryRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<OrderDeliverySearchListResponse> DeliveryRepository::search(OrderDeliverySearchRequest request,
                                                                         qint64 pageNumber,
                                                                         std::optional<QString> sortBy,
@@ -35,16 +33,14 @@ QCoro::Task<OrderDeliverySearchListResponse> DeliveryRepository::search(OrderDel
 
 QCoro::Task<DeliveryProviderListResponse> DeliveryRepository::listDeliveryProviders(QString tenantUid) const
 {
-    return guardedConverted<DeliveryProviderListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listDeliveryProviders(tenantUid); });
+    return callApi<DeliveryProviderListResponse>(&api::CoreApi::listDeliveryProviders, tenantUid);
 }
 
 QCoro::Task<DeliveryProviderMethodListResponse>
 DeliveryRepository::listDeliveryProviderMethods(QString deliveryProviderUid, QString tenantUid) const
 {
-    return guardedConverted<DeliveryProviderMethodListResponse>([coreApi = m_api, deliveryProviderUid, tenantUid] {
-        return coreApi->listDeliveryProviderMethods(tenantUid, deliveryProviderUid);
-    });
+    return callApi<DeliveryProviderMethodListResponse>(&api::CoreApi::listDeliveryProviderMethods, tenantUid,
+                                                       deliveryProviderUid);
 }
 
 QCoro::Task<DeliveryProviderWithMethodListResponse>
@@ -71,18 +67,15 @@ DeliveryRepository::listDeliveryMethodsWithProvider(QString tenantUid) const
 QCoro::Task<OrderDelivery> DeliveryRepository::getDelivery(QString deliveryUid, QString orderUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guardedConverted<OrderDelivery>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
-        return coreApi->getOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
-    });
+    return callApi<OrderDelivery>(&api::CoreApi::getOrderDelivery, tenantUid, storeUid, orderUid, deliveryUid);
 }
 
 QCoro::Task<Base64EncodedFile> DeliveryRepository::downloadDeliveryPackingListPdf(QString deliveryUid, QString orderUid,
                                                                                   QString storeUid,
                                                                                   QString tenantUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
-        return coreApi->downloadPackingListForDelivery(tenantUid, storeUid, orderUid, deliveryUid);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::downloadPackingListForDelivery, tenantUid, storeUid, orderUid,
+                                      deliveryUid);
 }
 
 QCoro::Task<Base64EncodedFile> DeliveryRepository::downloadPackingListForSeveralDeliveries(QList<QString> deliveryUids,
@@ -90,9 +83,7 @@ QCoro::Task<Base64EncodedFile> DeliveryRepository::downloadPackingListForSeveral
 {
     const api::PostRequestCombinedDeliveriesPackingList body =
         DeliveryDownloadCombinedPackingListRequest{deliveryUids}.toTallyraCore();
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, body, tenantUid] {
-        return coreApi->downloadPackingListForSeveralDeliveries(tenantUid, body);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::downloadPackingListForSeveralDeliveries, tenantUid, body);
 }
 
 } // namespace tallyra

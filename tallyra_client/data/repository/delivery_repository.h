@@ -7,9 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -23,9 +21,9 @@ struct OrderDeliverySearchRequest;
 
 // Deliveries across the tenant: the search, one delivery, packing lists, and the delivery
 // providers with their methods.
-class DeliveryRepository {
+class DeliveryRepository : public CoreApiRepository {
 public:
-    explicit DeliveryRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // 30 rows a page, ascending by the sort key.
     QCoro::Task<OrderDeliverySearchListResponse> search(OrderDeliverySearchRequest request, qint64 pageNumber,
@@ -42,9 +40,6 @@ public:
     // One PDF for all the deliveries.
     QCoro::Task<Base64EncodedFile> downloadPackingListForSeveralDeliveries(QList<QString> deliveryUids,
                                                                            QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -7,22 +7,16 @@
 
 namespace tallyra {
 
-EhfRepository::EhfRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<EhfInvoiceResponse> EhfRepository::getEhfInvoiceStatus(QString receiptUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guardedConverted<EhfInvoiceResponse>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
-        return coreApi->getEhfInvoiceStatus(tenantUid, storeUid, receiptUid);
-    });
+    return callApi<EhfInvoiceResponse>(&api::CoreApi::getEhfInvoiceStatus, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<EhfInvoiceResponse> EhfRepository::sendEhfInvoice(QString receiptUid, QString storeUid,
                                                               QString tenantUid) const
 {
-    return guardedConverted<EhfInvoiceResponse>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
-        return coreApi->sendEhfInvoice(tenantUid, storeUid, receiptUid);
-    });
+    return callApi<EhfInvoiceResponse>(&api::CoreApi::sendEhfInvoice, tenantUid, storeUid, receiptUid);
 }
 
 } // namespace tallyra

@@ -6,14 +6,10 @@
 
 namespace tallyra {
 
-ExtensionRepository::ExtensionRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<TenantExtensionResponse> ExtensionRepository::getTenantExtensionDetails(QString tenantExtensionUid,
                                                                                     QString tenantUid) const
 {
-    return guardedConverted<TenantExtensionResponse>([coreApi = m_api, tenantExtensionUid, tenantUid] {
-        return coreApi->getTenantExtensionDetails(tenantUid, tenantExtensionUid);
-    });
+    return callApi<TenantExtensionResponse>(&api::CoreApi::getTenantExtensionDetails, tenantUid, tenantExtensionUid);
 }
 
 } // namespace tallyra

@@ -5,23 +5,18 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct TenantExtensionResponse;
 
 // The details of the tenant's extensions.
-class ExtensionRepository {
+class ExtensionRepository : public CoreApiRepository {
 public:
-    explicit ExtensionRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<TenantExtensionResponse> getTenantExtensionDetails(QString tenantExtensionUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

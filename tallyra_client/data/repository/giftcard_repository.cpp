@@ -8,8 +8,6 @@
 
 namespace tallyra {
 
-GiftcardRepository::GiftcardRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<GiftcardDetails>
 GiftcardRepository::getGiftcardDetails(std::optional<QString> cvc,
                                        std::optional<ExtendedGiftcardExtensionCodeENUM> extensionCode,
@@ -33,10 +31,7 @@ GiftcardRepository::getGiftcardDetails(std::optional<QString> cvc,
 QCoro::Task<GiftcardDetails> GiftcardRepository::updateGiftcardDetails(GiftCardUpdate update, QString cardNumber,
                                                                        QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<GiftcardDetails>(
-        update, [coreApi = m_api, cardNumber, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateGiftcardDetails(tenantUid, storeUid, cardNumber, body);
-        });
+    return sendApi<GiftcardDetails>(&api::CoreApi::updateGiftcardDetails, update, tenantUid, storeUid, cardNumber);
 }
 
 } // namespace tallyra

@@ -7,10 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/payment_enums.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -18,9 +15,9 @@ struct GiftCardUpdate;
 struct GiftcardDetails;
 
 // Looks up and changes gift cards in the gift card system the extension code names.
-class GiftcardRepository {
+class GiftcardRepository : public CoreApiRepository {
 public:
-    explicit GiftcardRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // An empty CVC is not sent; an unknown or absent extension code asks the backend's default.
     QCoro::Task<GiftcardDetails> getGiftcardDetails(std::optional<QString> cvc,
@@ -28,9 +25,6 @@ public:
                                                     QString cardNumber, QString storeUid, QString tenantUid) const;
     QCoro::Task<GiftcardDetails> updateGiftcardDetails(GiftCardUpdate update, QString cardNumber, QString storeUid,
                                                        QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

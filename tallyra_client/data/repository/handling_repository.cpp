@@ -11,23 +11,16 @@
 
 namespace tallyra {
 
-HandlingRepository::HandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<HandlingListResponse> HandlingRepository::listHandlings(QString tenantUid) const
 {
-    return guardedConverted<HandlingListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listHandlings(tenantUid); });
+    return callApi<HandlingListResponse>(&api::CoreApi::listHandlings, tenantUid);
 }
-
-OrderHandlingRepository::OrderHandlingRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
 
 QCoro::Task<OrderHandling> OrderHandlingRepository::createOrderHandling(OrderHandlingCreate create, QString orderUid,
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingCreateRequestSchema body = create.toTallyraCore();
-    return guardedConverted<OrderHandling>([coreApi = m_api, body, orderUid, storeUid, tenantUid] {
-        return coreApi->createOrderHandling(tenantUid, storeUid, orderUid, body);
-    });
+    return callApi<OrderHandling>(&api::CoreApi::createOrderHandling, tenantUid, storeUid, orderUid, body);
 }
 
 QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHandlingUpdateRequest update,
@@ -35,17 +28,14 @@ QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHan
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingUpdateRequestSchema body = update.toTallyraCore();
-    return guardedConverted<OrderHandling>([coreApi = m_api, body, orderHandlingUid, orderUid, storeUid, tenantUid] {
-        return coreApi->updateOrderHandling(tenantUid, storeUid, orderUid, orderHandlingUid, body);
-    });
+    return callApi<OrderHandling>(&api::CoreApi::updateOrderHandling, tenantUid, storeUid, orderUid, orderHandlingUid,
+                                  body);
 }
 
 QCoro::Task<void> OrderHandlingRepository::deleteOrderHandling(QString orderHandlingUid, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, orderHandlingUid, orderUid, storeUid, tenantUid] {
-        return coreApi->deleteOrderHandling(tenantUid, storeUid, orderUid, orderHandlingUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteOrderHandling, tenantUid, storeUid, orderUid, orderHandlingUid);
 }
 
 } // namespace tallyra

@@ -5,9 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -17,20 +15,17 @@ struct OrderHandlingCreate;
 struct OrderHandlingUpdateRequest;
 
 // The tenant's handlings, as the backend sends the page.
-class HandlingRepository {
+class HandlingRepository : public CoreApiRepository {
 public:
-    explicit HandlingRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<HandlingListResponse> listHandlings(QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 // Handlings attached to an order: attach, change the state, remove.
-class OrderHandlingRepository {
+class OrderHandlingRepository : public CoreApiRepository {
 public:
-    explicit OrderHandlingRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<OrderHandling> createOrderHandling(OrderHandlingCreate create, QString orderUid, QString storeUid,
                                                    QString tenantUid) const;
@@ -38,9 +33,6 @@ public:
                                                    QString orderUid, QString storeUid, QString tenantUid) const;
     QCoro::Task<void> deleteOrderHandling(QString orderHandlingUid, QString orderUid, QString storeUid,
                                           QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

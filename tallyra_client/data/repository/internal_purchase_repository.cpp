@@ -17,7 +17,8 @@
 
 namespace tallyra {
 
-InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api))
+InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api)
+    : CoreApiRepository(std::move(api))
 {}
 
 QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseRepository::listInternalPurchaseOrders(
@@ -43,20 +44,16 @@ QCoro::Task<InternalPurchaseOrder>
 InternalPurchaseRepository::getInternalPurchaseOrderDetails(QString internalPurchaseOrderUid, QString organizationUid,
                                                             QString tenantUid) const
 {
-    return guardedConverted<InternalPurchaseOrder>(
-        [coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid] {
-            return coreApi->getInternalPurchaseOrderDetails(tenantUid, organizationUid, internalPurchaseOrderUid);
-        });
+    return callApi<InternalPurchaseOrder>(&api::CoreApi::getInternalPurchaseOrderDetails, tenantUid, organizationUid,
+                                          internalPurchaseOrderUid);
 }
 
 QCoro::Task<InternalPurchaseOrder>
 InternalPurchaseRepository::createInternalPurchaseOrder(InternalPurchaseOrderCreate create, QString organizationUid,
                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<InternalPurchaseOrder>(
-        create, [coreApi = m_api, organizationUid, tenantUid](const auto& body) {
-            return coreApi->createInternalPurchaseOrder(tenantUid, organizationUid, body);
-        });
+    return sendApi<InternalPurchaseOrder>(&api::CoreApi::createInternalPurchaseOrder, create, tenantUid,
+                                          organizationUid);
 }
 
 QCoro::Task<InternalPurchaseOrder>
@@ -78,18 +75,16 @@ QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrder(QStrin
                                                                           QString organizationUid,
                                                                           QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid] {
-        return coreApi->deleteInternalPurchaseOrder(tenantUid, organizationUid, internalPurchaseOrderUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteInternalPurchaseOrder, tenantUid, organizationUid,
+                         internalPurchaseOrderUid);
 }
 
 QCoro::Task<Base64EncodedFile>
 InternalPurchaseRepository::downloadInternalPurchaseOrderPDF(QString internalPurchaseOrderUid, QString organizationUid,
                                                              QString tenantUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, internalPurchaseOrderUid, organizationUid, tenantUid] {
-        return coreApi->downloadInternalPurchaseOrderReceipt(tenantUid, organizationUid, internalPurchaseOrderUid);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::downloadInternalPurchaseOrderReceipt, tenantUid, organizationUid,
+                                      internalPurchaseOrderUid);
 }
 
 QCoro::Task<InternalPurchaseOrderItem>

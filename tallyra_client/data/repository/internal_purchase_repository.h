@@ -7,11 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/repository/core_api_repository.h"
 #include "tallyra_api/wire/date_time.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
 
 namespace tallyra {
 
@@ -28,7 +25,7 @@ struct InternalPurchaseOrderListResponse;
 struct InternalPurchaseOrderUpdate;
 
 // Transfers between the stores of an organisation; the operations name the organisation, not a store.
-class InternalPurchaseRepository {
+class InternalPurchaseRepository : public CoreApiRepository {
 public:
     explicit InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api);
 
@@ -70,9 +67,6 @@ public:
     QCoro::Task<void> deleteInternalPurchaseOrderItem(QString internalPurchaseOrderItemUid,
                                                       QString internalPurchaseOrderUid, QString organizationUid,
                                                       QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -11,14 +11,10 @@
 
 namespace tallyra {
 
-NotificationRepository::NotificationRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<Notification> NotificationRepository::sendNotification(NotificationCreateRequest request, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guardedConvertedBody<Notification>(request, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
-        return coreApi->sendNotification(tenantUid, storeUid, body);
-    });
+    return sendApi<Notification>(&api::CoreApi::sendNotification, request, tenantUid, storeUid);
 }
 
 QCoro::Task<NotificationListResponse> NotificationRepository::searchNotifications(NotificationSearchSchema search,

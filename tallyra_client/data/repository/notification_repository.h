@@ -6,9 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -18,9 +16,9 @@ struct NotificationListResponse;
 struct NotificationSearchSchema;
 
 // Messages to customers and the message log.
-class NotificationRepository {
+class NotificationRepository : public CoreApiRepository {
 public:
-    explicit NotificationRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // Sent on behalf of the store; the logged message comes back.
     QCoro::Task<Notification> sendNotification(NotificationCreateRequest request, QString storeUid,
@@ -28,9 +26,6 @@ public:
     // 30 a page, newest first by the sort key, whatever the caller wants.
     QCoro::Task<NotificationListResponse> searchNotifications(NotificationSearchSchema search, qint64 pageNumber,
                                                               std::optional<QString> sortBy, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

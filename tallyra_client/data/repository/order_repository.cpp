@@ -85,40 +85,30 @@ QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo
 
 } // namespace
 
-OrderRepository::OrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<Order> OrderRepository::createOrder(OrderCreate create, QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Order>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
-        return coreApi->createOrder(tenantUid, storeUid, body);
-    });
+    return sendApi<Order>(&api::CoreApi::createOrder, create, tenantUid, storeUid);
 }
 
 QCoro::Task<Order> OrderRepository::getOrder(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<Order>(
-        [coreApi = m_api, orderUid, storeUid, tenantUid] { return coreApi->getOrder(tenantUid, storeUid, orderUid); });
+    return callApi<Order>(&api::CoreApi::getOrder, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::getOrderByOrderUid(QString orderUid, QString tenantUid) const
 {
-    return guardedConverted<Order>(
-        [coreApi = m_api, orderUid, tenantUid] { return coreApi->getOrderByOrderUid(tenantUid, orderUid); });
+    return callApi<Order>(&api::CoreApi::getOrderByOrderUid, tenantUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::updateOrder(OrderCreate update, QString orderUid, QString storeUid,
                                                 QString tenantUid) const
 {
-    return guardedConvertedBody<Order>(update, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->updateOrder(tenantUid, storeUid, orderUid, body);
-    });
+    return sendApi<Order>(&api::CoreApi::updateOrder, update, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<void> OrderRepository::deleteOrder(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, orderUid, storeUid, tenantUid] {
-        return coreApi->deleteOrder(tenantUid, storeUid, orderUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteOrder, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::changeOrderStatus(QString orderUid, OrderChangeStatusENUM status, QString storeUid,
@@ -134,25 +124,20 @@ QCoro::Task<Order> OrderRepository::changeOrderStatus(QString orderUid, OrderCha
 
 QCoro::Task<OrderStatus> OrderRepository::getOrderStatus(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<OrderStatus>([coreApi = m_api, orderUid, storeUid, tenantUid] {
-        return coreApi->getOrderStatus(tenantUid, storeUid, orderUid);
-    });
+    return callApi<OrderStatus>(&api::CoreApi::getOrderStatus, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderHistoryListResponse> OrderRepository::getOrderHistory(QString orderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guardedConverted<OrderHistoryListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid] {
-        return coreApi->getOrderHistory(tenantUid, storeUid, orderUid);
-    });
+    return callApi<OrderHistoryListResponse>(&api::CoreApi::getOrderHistory, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderAdditionalNotesListResponse>
 OrderRepository::listOrderAdditionalNotes(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<OrderAdditionalNotesListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid] {
-        return coreApi->listOrderAdditionalNotes(tenantUid, storeUid, orderUid);
-    });
+    return callApi<OrderAdditionalNotesListResponse>(&api::CoreApi::listOrderAdditionalNotes, tenantUid, storeUid,
+                                                     orderUid);
 }
 
 QCoro::Task<Base64EncodedFile> OrderRepository::downloadOrderPdf(QString orderUid, QString storeUid,
@@ -170,9 +155,7 @@ QCoro::Task<Base64EncodedFile> OrderRepository::downloadOrderPdf(QString orderUi
 QCoro::Task<void> OrderRepository::printOrder(OrderPrintRequest print, QString orderUid, QString storeUid,
                                               QString tenantUid) const
 {
-    return guardedConvertedBody<void>(print, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->printOrder(tenantUid, storeUid, orderUid, body);
-    });
+    return sendApi<void>(&api::CoreApi::printOrder, print, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<void> OrderRepository::sendOrderReceipt(QString email, QString orderUid, OrderEmailTypeENUM type,
@@ -187,8 +170,7 @@ QCoro::Task<void> OrderRepository::sendOrderReceipt(QString email, QString order
 
 QCoro::Task<OrderCounts> OrderRepository::getCountsOfOrders(OrderCountsRequest request, QString tenantUid) const
 {
-    return guardedConvertedBody<OrderCounts>(
-        request, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->getCountOfOrders(tenantUid, body); });
+    return sendApi<OrderCounts>(&api::CoreApi::getCountOfOrders, request, tenantUid);
 }
 
 QCoro::Task<OrderListResponse> OrderRepository::orderSearchInAllStores(OrderTenantSearch search, qint64 pageNumber,
@@ -238,43 +220,31 @@ QCoro::Task<std::optional<Order>> OrderRepository::getOrderByOrderNumber(QString
 QCoro::Task<ExternalOrderListResponse> OrderRepository::searchOrdersExternal(ExternalOrderSearch search,
                                                                              QString tenantUid) const
 {
-    return guardedConvertedBody<ExternalOrderListResponse>(search, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->searchOrdersExternal(tenantUid, body);
-    });
+    return sendApi<ExternalOrderListResponse>(&api::CoreApi::searchOrdersExternal, search, tenantUid);
 }
 
 QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return guardedConvertedBody<Order>(item, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->createOrderItem(tenantUid, storeUid, orderUid, body);
-    });
+    return sendApi<Order>(&api::CoreApi::createOrderItem, item, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::updateOrderItem(OrderItemUpdate update, QString orderItemUid, QString orderUid,
                                                     QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Order>(
-        update, [coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
-        });
+    return sendApi<Order>(&api::CoreApi::updateOrderItem, update, tenantUid, storeUid, orderUid, orderItemUid);
 }
 
 QCoro::Task<Order> OrderRepository::deleteOrderItem(QString orderItemUid, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return guardedConverted<Order>([coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid] {
-        return coreApi->deleteOrderItem(tenantUid, storeUid, orderUid, orderItemUid);
-    });
+    return callApi<Order>(&api::CoreApi::deleteOrderItem, tenantUid, storeUid, orderUid, orderItemUid);
 }
 
 QCoro::Task<Order> OrderRepository::deliverOrderItem(OrderItemDeliverRequest deliver, QString orderItemUid,
                                                      QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Order>(
-        deliver, [coreApi = m_api, orderItemUid, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->deliverOrderItem(tenantUid, storeUid, orderUid, orderItemUid, body);
-        });
+    return sendApi<Order>(&api::CoreApi::deliverOrderItem, deliver, tenantUid, storeUid, orderUid, orderItemUid);
 }
 
 QCoro::Task<QList<OrderItemAddon>>
@@ -295,38 +265,29 @@ OrderRepository::listOrderItemAddOns(QString orderItemUid, QString orderUid, QSt
 QCoro::Task<OrderDiscount> OrderRepository::addDiscountToOrder(OrderDiscountCreate discount, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<OrderDiscount>(
-        discount, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->addDiscountToOrder(tenantUid, storeUid, orderUid, body);
-        });
+    return sendApi<OrderDiscount>(&api::CoreApi::addDiscountToOrder, discount, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderDiscount> OrderRepository::updateOrderDiscount(OrderDiscountUpdate update, QString discountUid,
                                                                 QString orderUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guardedConvertedBody<OrderDiscount>(
-        update, [coreApi = m_api, discountUid, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateOrderDiscount(tenantUid, storeUid, orderUid, discountUid, body);
-        });
+    return sendApi<OrderDiscount>(&api::CoreApi::updateOrderDiscount, update, tenantUid, storeUid, orderUid,
+                                  discountUid);
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderDiscount(QString discountUid, QString orderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, discountUid, orderUid, storeUid, tenantUid] {
-        return coreApi->deleteOrderDiscount(tenantUid, storeUid, orderUid, discountUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteOrderDiscount, tenantUid, storeUid, orderUid, discountUid);
 }
 
 QCoro::Task<OrderPaymentMethodListResponse>
 OrderRepository::listAvailablePaymentMethodsForOrder(QString orderUid, QString storeUid, QString tenantUid,
                                                      std::optional<QList<QString>> orderItemUids) const
 {
-    return guardedConverted<OrderPaymentMethodListResponse>(
-        [coreApi = m_api, orderUid, storeUid, tenantUid, orderItemUids] {
-            return coreApi->listAvailablePaymentMethodsForOrder(tenantUid, storeUid, orderUid, orderItemUids);
-        });
+    return callApi<OrderPaymentMethodListResponse>(&api::CoreApi::listAvailablePaymentMethodsForOrder, tenantUid,
+                                                   storeUid, orderUid, orderItemUids);
 }
 
 QCoro::Task<qint64> OrderRepository::getLoyaltyProgramMemberBalanceForCustomerForOrder(QString orderUid,
@@ -342,56 +303,46 @@ QCoro::Task<qint64> OrderRepository::getLoyaltyProgramMemberBalanceForCustomerFo
 QCoro::Task<Settlement> OrderRepository::createOrderSettlement(OrderSettlementCreate create, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Settlement>(create, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->createOrderSettlement(tenantUid, storeUid, orderUid, body);
-    });
+    return sendApi<Settlement>(&api::CoreApi::createOrderSettlement, create, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Settlement> OrderRepository::getOrderSettlement(std::optional<bool> checkStatus, QString orderUid,
                                                             QString settlementUid, QString storeUid,
                                                             QString tenantUid) const
 {
-    return guardedConverted<Settlement>([coreApi = m_api, checkStatus, orderUid, settlementUid, storeUid, tenantUid] {
-        return coreApi->getOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, checkStatus);
-    });
+    return callApi<Settlement>(&api::CoreApi::getOrderSettlement, tenantUid, storeUid, orderUid, settlementUid,
+                               checkStatus);
 }
 
 QCoro::Task<Settlement> OrderRepository::updateOrderSettlement(SettlementUpdate update, QString orderUid,
                                                                QString settlementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return guardedConvertedBody<Settlement>(
-        update, [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
-        });
+    return sendApi<Settlement>(&api::CoreApi::updateOrderSettlement, update, tenantUid, storeUid, orderUid,
+                               settlementUid);
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderSettlement(QString orderUid, QString settlementUid, QString storeUid,
                                                          QString tenantUid, std::optional<bool> forceDelete) const
 {
-    return guardedConverted<void>([coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid, forceDelete] {
-        return coreApi->deleteOrderSettlement(tenantUid, storeUid, orderUid, settlementUid, forceDelete);
-    });
+    return callApi<void>(&api::CoreApi::deleteOrderSettlement, tenantUid, storeUid, orderUid, settlementUid,
+                         forceDelete);
 }
 
 QCoro::Task<Order> OrderRepository::createPaymentForSettlement(OrderSettlementCreate create, QString orderUid,
                                                                QString settlementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return guardedConvertedBody<Order>(
-        create, [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
-        });
+    return sendApi<Order>(&api::CoreApi::createPaymentForSettlement, create, tenantUid, storeUid, orderUid,
+                          settlementUid);
 }
 
 QCoro::Task<SettlementPayment> OrderRepository::addPaymentForSettlement(SettlementPaymentCreate payment,
                                                                         QString orderUid, QString settlementUid,
                                                                         QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<SettlementPayment>(
-        payment, [coreApi = m_api, orderUid, settlementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->addPaymentForSettlement(tenantUid, storeUid, orderUid, settlementUid, body);
-        });
+    return sendApi<SettlementPayment>(&api::CoreApi::addPaymentForSettlement, payment, tenantUid, storeUid, orderUid,
+                                      settlementUid);
 }
 
 QCoro::Task<QList<SettlementPayment>> OrderRepository::listPaymentsForSettlement(QString orderUid,
@@ -410,35 +361,26 @@ QCoro::Task<QList<SettlementPayment>> OrderRepository::listPaymentsForSettlement
 QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentSettlement(SettlementCreate create, QString orderUid,
                                                                          QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Settlement>(create, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->createOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
-    });
+    return sendApi<Settlement>(&api::CoreApi::createOrderPrePaymentSettlement, create, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentRefundSettlement(SettlementRefundCreate refund,
                                                                                QString orderUid, QString storeUid,
                                                                                QString tenantUid) const
 {
-    return guardedConvertedBody<Settlement>(refund, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->refundOrderPrePaymentSettlement(tenantUid, storeUid, orderUid, body);
-    });
+    return sendApi<Settlement>(&api::CoreApi::refundOrderPrePaymentSettlement, refund, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderDeliveryListResponse> OrderRepository::listDeliveriesForAnOrder(QString orderUid, QString storeUid,
                                                                                  QString tenantUid) const
 {
-    return guardedConverted<OrderDeliveryListResponse>([coreApi = m_api, orderUid, storeUid, tenantUid] {
-        return coreApi->listDeliveriesForAndOrder(tenantUid, storeUid, orderUid);
-    });
+    return callApi<OrderDeliveryListResponse>(&api::CoreApi::listDeliveriesForAndOrder, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderDelivery> OrderRepository::createOrderDelivery(OrderDeliveryCreate create, QString orderUid,
                                                                 QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<OrderDelivery>(
-        create, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createOrderDelivery(tenantUid, storeUid, orderUid, body);
-        });
+    return sendApi<OrderDelivery>(&api::CoreApi::createOrderDelivery, create, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderDelivery> OrderRepository::updateOrderDelivery(OrderDeliveryUpdate update, QString deliveryUid,
@@ -459,29 +401,23 @@ QCoro::Task<OrderDelivery> OrderRepository::updateOrderDelivery(OrderDeliveryUpd
 QCoro::Task<void> OrderRepository::deleteOrderDelivery(QString deliveryUid, QString orderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
-        return coreApi->deleteOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteOrderDelivery, tenantUid, storeUid, orderUid, deliveryUid);
 }
 
 QCoro::Task<OrderDeliveryOptions> OrderRepository::fetchDeliveryOptions(OrderDeliveryOptionsRequest request,
                                                                         QString orderUid, QString storeUid,
                                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<OrderDeliveryOptions>(
-        request, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->listOrderDeliveryOptions(tenantUid, storeUid, orderUid, body);
-        });
+    return sendApi<OrderDeliveryOptions>(&api::CoreApi::listOrderDeliveryOptions, request, tenantUid, storeUid,
+                                         orderUid);
 }
 
 QCoro::Task<OrderDeliveryServiceListResponse>
 OrderRepository::fetchDeliveryServices(OrderDeliveryServiceRequest request, QString orderUid, QString storeUid,
                                        QString tenantUid) const
 {
-    return guardedConvertedBody<OrderDeliveryServiceListResponse>(
-        request, [coreApi = m_api, orderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->listDeliveryServices(tenantUid, storeUid, orderUid, body);
-        });
+    return sendApi<OrderDeliveryServiceListResponse>(&api::CoreApi::listDeliveryServices, request, tenantUid, storeUid,
+                                                     orderUid);
 }
 
 QCoro::Task<OrderDelivery> OrderRepository::createProfraktDeliveryForOrder(QString deliveryUid, QString orderUid,
@@ -500,9 +436,7 @@ QCoro::Task<OrderDelivery> OrderRepository::createProfraktDeliveryForOrder(QStri
 QCoro::Task<void> OrderRepository::printProfraktLabelForOrder(QString deliveryUid, QString orderUid, QString storeUid,
                                                               QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid] {
-        return coreApi->printProfraktLabelForOrder(tenantUid, storeUid, orderUid, deliveryUid);
-    });
+    return callApi<void>(&api::CoreApi::printProfraktLabelForOrder, tenantUid, storeUid, orderUid, deliveryUid);
 }
 
 QCoro::Task<OrderConsentListResponse> OrderRepository::getOrderConsentForOrder(QString orderUid, QString storeUid,
@@ -530,9 +464,7 @@ QCoro::Task<void> OrderRepository::askForSubscriptionCustomerConsentOnOrder(QStr
 QCoro::Task<void> OrderRepository::updateSalesOrderReservations(OrderItemsReservationUpdate update,
                                                                 QString tenantUid) const
 {
-    return guardedConvertedBody<void>(update, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->updateSalesOrderReservations(tenantUid, body);
-    });
+    return sendApi<void>(&api::CoreApi::updateSalesOrderReservations, update, tenantUid);
 }
 
 QCoro::Task<Order> OrderRepository::reserveOrderItemFromAnotherStoresPurchaseOrder(InterStoreReservationCreate create,

@@ -10,11 +10,8 @@
 #include "core/enums/order_enums.h"
 #include "core/enums/product_enums.h"
 #include "core/lists/sort_direction.h"
+#include "data/repository/core_api_repository.h"
 #include "http/http_request_abort_context.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
 
 namespace tallyra {
 
@@ -78,9 +75,9 @@ struct OrderDeliveryDatesCleared {
 // Sales orders, offers and payment orders: the orders, their lines, discounts, settlements,
 // payments, deliveries, consents and reservations. Most writes of an order or a line answer with
 // the whole order.
-class OrderRepository {
+class OrderRepository : public CoreApiRepository {
 public:
-    explicit OrderRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // ---- Orders
     QCoro::Task<Order> createOrder(OrderCreate create, QString storeUid, QString tenantUid) const;
@@ -199,9 +196,6 @@ public:
     QCoro::Task<void> updateReservationsToPurchaseOrder(PurchaseOrder purchaseOrder,
                                                         QList<PurchaseRequestProduct> products,
                                                         QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -27,8 +27,6 @@ std::optional<QString> pricelistQueryText(const std::optional<QString>& text)
 
 } // namespace
 
-PriceRepository::PriceRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<PricelistListResponse> PriceRepository::listPricelists(QString tenantUid,
                                                                    PricelistListOptions options) const
 {
@@ -43,34 +41,28 @@ QCoro::Task<PricelistListResponse> PriceRepository::listPricelists(QString tenan
 
 QCoro::Task<Pricelist> PriceRepository::getPricelist(QString pricelistUid, QString tenantUid) const
 {
-    return guardedConverted<Pricelist>(
-        [coreApi = m_api, pricelistUid, tenantUid] { return coreApi->getPricelist(tenantUid, pricelistUid); });
+    return callApi<Pricelist>(&api::CoreApi::getPricelist, tenantUid, pricelistUid);
 }
 
 QCoro::Task<Pricelist> PriceRepository::createPricelist(PricelistCreate create, QString tenantUid) const
 {
-    return guardedConvertedBody<Pricelist>(
-        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createPricelist(tenantUid, body); });
+    return sendApi<Pricelist>(&api::CoreApi::createPricelist, create, tenantUid);
 }
 
 QCoro::Task<Pricelist> PriceRepository::updatePricelist(QString pricelistUid, PricelistUpdate update,
                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<Pricelist>(update, [coreApi = m_api, pricelistUid, tenantUid](const auto& body) {
-        return coreApi->updatePricelist(tenantUid, pricelistUid, body);
-    });
+    return sendApi<Pricelist>(&api::CoreApi::updatePricelist, update, tenantUid, pricelistUid);
 }
 
 QCoro::Task<void> PriceRepository::deletePricelist(QString pricelistUid, QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, pricelistUid, tenantUid] { return coreApi->deletePricelist(tenantUid, pricelistUid); });
+    return callApi<void>(&api::CoreApi::deletePricelist, tenantUid, pricelistUid);
 }
 
 QCoro::Task<PricelistPriceListResponse> PriceRepository::listPrices(QString pricelistUid, QString tenantUid) const
 {
-    return guardedConverted<PricelistPriceListResponse>(
-        [coreApi = m_api, pricelistUid, tenantUid] { return coreApi->listPrice(tenantUid, pricelistUid); });
+    return callApi<PricelistPriceListResponse>(&api::CoreApi::listPrice, tenantUid, pricelistUid);
 }
 
 QCoro::Task<PricelistPriceListResponse> PriceRepository::searchPrices(qint64 pageNumber, PricelistPriceSearch search,
@@ -91,17 +83,13 @@ QCoro::Task<PricelistPriceListResponse> PriceRepository::searchPrices(qint64 pag
 QCoro::Task<PricelistPrice> PriceRepository::createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
                                                                   QString tenantUid) const
 {
-    return guardedConvertedBody<PricelistPrice>(create, [coreApi = m_api, pricelistUid, tenantUid](const auto& body) {
-        return coreApi->createPrice(tenantUid, pricelistUid, body);
-    });
+    return sendApi<PricelistPrice>(&api::CoreApi::createPrice, create, tenantUid, pricelistUid);
 }
 
 QCoro::Task<PriceBatchResult> PriceRepository::batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
                                                                  QString tenantUid) const
 {
-    return guardedConvertedBody<PriceBatchResult>(batch, [coreApi = m_api, pricelistUid, tenantUid](const auto& body) {
-        return coreApi->batchCreatePrices(tenantUid, pricelistUid, body);
-    });
+    return sendApi<PriceBatchResult>(&api::CoreApi::batchCreatePrices, batch, tenantUid, pricelistUid);
 }
 
 } // namespace tallyra

@@ -6,9 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -32,9 +30,9 @@ struct PricelistListOptions {
 };
 
 // The tenant's pricelists and their prices.
-class PriceRepository {
+class PriceRepository : public CoreApiRepository {
 public:
-    explicit PriceRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<PricelistListResponse> listPricelists(QString tenantUid, PricelistListOptions options = {}) const;
     QCoro::Task<Pricelist> getPricelist(QString pricelistUid, QString tenantUid) const;
@@ -52,9 +50,6 @@ public:
     // One request; the answer names the items the backend refused.
     QCoro::Task<PriceBatchResult> batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
                                                     QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

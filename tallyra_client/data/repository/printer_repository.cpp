@@ -9,8 +9,6 @@
 
 namespace tallyra {
 
-PrinterRepository::PrinterRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<QList<Printer>> PrinterRepository::listPrinters(AvailablePrintActionENUM printAction, QString storeUid,
                                                             QString tenantUid) const
 {
@@ -35,8 +33,7 @@ QCoro::Task<QList<Printer>> PrinterRepository::searchPrintersForStore(QString st
 
 QCoro::Task<Printer> PrinterRepository::getPrinter(QString printerUid, QString tenantUid) const
 {
-    return guardedConverted<Printer>(
-        [coreApi = m_api, printerUid, tenantUid] { return coreApi->getPrinter(tenantUid, printerUid); });
+    return callApi<Printer>(&api::CoreApi::getPrinter, tenantUid, printerUid);
 }
 
 } // namespace tallyra

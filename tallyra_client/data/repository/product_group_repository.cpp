@@ -7,8 +7,6 @@
 
 namespace tallyra {
 
-ProductGroupRepository::ProductGroupRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 // Converts nothing: a failure reaches the caller as the API client raised it.
 QCoro::Task<QList<ProductGroup>> ProductGroupRepository::listAllProductGroups(QString tenantUid) const
 {

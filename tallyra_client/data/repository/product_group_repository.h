@@ -7,23 +7,18 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct ProductGroup;
 
 // The product groups of the tenant. Failures reach the caller as the API client raised them.
-class ProductGroupRepository {
+class ProductGroupRepository : public CoreApiRepository {
 public:
-    explicit ProductGroupRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<QList<ProductGroup>> listAllProductGroups(QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

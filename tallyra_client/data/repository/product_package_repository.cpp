@@ -8,8 +8,6 @@
 
 namespace tallyra {
 
-ProductPackageRepository::ProductPackageRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ProductPackageSlotListResponse> ProductPackageRepository::listProductPackageSlots(QString productUid,
                                                                                               QString tenantUid) const
 {

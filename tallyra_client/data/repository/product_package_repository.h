@@ -5,24 +5,19 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct ProductPackageSlotListResponse;
 
 // The slots of a package product.
-class ProductPackageRepository {
+class ProductPackageRepository : public CoreApiRepository {
 public:
-    explicit ProductPackageRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // Sorted by position, ascending.
     QCoro::Task<ProductPackageSlotListResponse> listProductPackageSlots(QString productUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -41,8 +41,6 @@ QCoro::Task<QList<ProductGroup>> productGroupsOfAllPages(std::shared_ptr<const a
 
 } // namespace
 
-ProductRepository::ProductRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ProductListResponse> ProductRepository::searchProduct(bool exactMatch, qint64 pageNumber, qint64 pageSize,
                                                                   QList<QString> productUids, QString tenantUid,
                                                                   ProductSearchOptions options) const
@@ -85,9 +83,7 @@ QCoro::Task<StoreProductListResponse> ProductRepository::searchProductsForStore(
 QCoro::Task<StoreProduct> ProductRepository::getProductForStore(QString productUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guardedConverted<StoreProduct>([coreApi = m_api, productUid, storeUid, tenantUid] {
-        return coreApi->getProductForStore(tenantUid, storeUid, productUid);
-    });
+    return callApi<StoreProduct>(&api::CoreApi::getProductForStore, tenantUid, storeUid, productUid);
 }
 
 QCoro::Task<SupplyForecastListResponse>
@@ -120,8 +116,7 @@ QCoro::Task<ProductAddonListResponse> ProductRepository::listProductAddons(Produ
 
 QCoro::Task<ProductMediaListResponse> ProductRepository::listProductMedia(QString productUid, QString tenantUid) const
 {
-    return guardedConverted<ProductMediaListResponse>(
-        [coreApi = m_api, productUid, tenantUid] { return coreApi->listProductMedia(tenantUid, productUid); });
+    return callApi<ProductMediaListResponse>(&api::CoreApi::listProductMedia, tenantUid, productUid);
 }
 
 QCoro::Task<QList<ProductGroup>> ProductRepository::listAllProductGroups(QString tenantUid) const
@@ -146,9 +141,7 @@ QCoro::Task<BrandListResponse> ProductRepository::listBrands(QString tenantUid) 
 QCoro::Task<void> ProductRepository::printLabelForProduct(ProductBarcodePrint print, QString productUid,
                                                           QString tenantUid) const
 {
-    return guardedConvertedBody<void>(print, [coreApi = m_api, productUid, tenantUid](const auto& body) {
-        return coreApi->printProducts(tenantUid, productUid, body);
-    });
+    return sendApi<void>(&api::CoreApi::printProducts, print, tenantUid, productUid);
 }
 
 } // namespace tallyra

@@ -8,10 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/product_enums.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -37,9 +34,9 @@ struct ProductSearchOptions {
 
 // Products and store products: searches, one store product, add-ons, media, product groups,
 // brands and label printing.
-class ProductRepository {
+class ProductRepository : public CoreApiRepository {
 public:
-    explicit ProductRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<ProductListResponse> searchProduct(bool exactMatch, qint64 pageNumber, qint64 pageSize,
                                                    QList<QString> productUids, QString tenantUid,
@@ -61,9 +58,6 @@ public:
     // The backend's first page, sorted by name.
     QCoro::Task<BrandListResponse> listBrands(QString tenantUid) const;
     QCoro::Task<void> printLabelForProduct(ProductBarcodePrint print, QString productUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

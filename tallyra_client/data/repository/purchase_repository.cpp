@@ -25,8 +25,6 @@
 
 namespace tallyra {
 
-PurchaseRepository::PurchaseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<PurchaseOrderListResponse>
 PurchaseRepository::searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
                                             PurchaseOrderSearchOptions options) const
@@ -72,44 +70,32 @@ PurchaseRepository::listPurchaseRequests(ListPurchaseRequestsBody body, qint64 p
 QCoro::Task<PurchaseOrder> PurchaseRepository::getPurchaseOrder(QString purchaseOrderUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guardedConverted<PurchaseOrder>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid] {
-        return coreApi->getPurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
-    });
+    return callApi<PurchaseOrder>(&api::CoreApi::getPurchaseOrder, tenantUid, storeUid, purchaseOrderUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guardedConvertedBody<PurchaseOrder>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
-        return coreApi->createPurchaseOrder(tenantUid, storeUid, body);
-    });
+    return sendApi<PurchaseOrder>(&api::CoreApi::createPurchaseOrder, create, tenantUid, storeUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrder(QString purchaseOrderUid, PurchaseOrderUpdate update,
                                                                    QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<PurchaseOrder>(
-        update, [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updatePurchaseOrder(tenantUid, storeUid, purchaseOrderUid, body);
-        });
+    return sendApi<PurchaseOrder>(&api::CoreApi::updatePurchaseOrder, update, tenantUid, storeUid, purchaseOrderUid);
 }
 
 QCoro::Task<void> PurchaseRepository::deletePurchaseOrder(QString purchaseOrderUid, QString storeUid,
                                                           QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid] {
-        return coreApi->deletePurchaseOrder(tenantUid, storeUid, purchaseOrderUid);
-    });
+    return callApi<void>(&api::CoreApi::deletePurchaseOrder, tenantUid, storeUid, purchaseOrderUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::addPurchaseOrderItem(PurchaseOrderItemCreate item,
                                                                     QString purchaseOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return guardedConvertedBody<PurchaseOrder>(
-        item, [coreApi = m_api, purchaseOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->addPurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, body);
-        });
+    return sendApi<PurchaseOrder>(&api::CoreApi::addPurchaseOrderItem, item, tenantUid, storeUid, purchaseOrderUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString purchaseOrderItemUid,
@@ -117,20 +103,16 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString p
                                                                        QString purchaseOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guardedConvertedBody<PurchaseOrder>(
-        update, [coreApi = m_api, purchaseOrderItemUid, purchaseOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updatePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
-        });
+    return sendApi<PurchaseOrder>(&api::CoreApi::updatePurchaseOrderItem, update, tenantUid, storeUid, purchaseOrderUid,
+                                  purchaseOrderItemUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::removePurchaseOrderItem(QString purchaseOrderItemUid,
                                                                        QString purchaseOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guardedConverted<PurchaseOrder>(
-        [coreApi = m_api, purchaseOrderItemUid, purchaseOrderUid, storeUid, tenantUid] {
-            return coreApi->removePurchaseOrderItem(tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid);
-        });
+    return callApi<PurchaseOrder>(&api::CoreApi::removePurchaseOrderItem, tenantUid, storeUid, purchaseOrderUid,
+                                  purchaseOrderItemUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(
@@ -173,9 +155,7 @@ QCoro::Task<void> PurchaseRepository::sendPurchaseOrderEmail(QString email, QStr
 QCoro::Task<Base64EncodedFile> PurchaseRepository::getPurchaseOrderAsPdf(QString purchaseOrderUid, QString storeUid,
                                                                          QString tenantUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, purchaseOrderUid, storeUid, tenantUid] {
-        return coreApi->getPurchaseOrderAsPdf(tenantUid, storeUid, purchaseOrderUid);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::getPurchaseOrderAsPdf, tenantUid, storeUid, purchaseOrderUid);
 }
 
 } // namespace tallyra

@@ -7,11 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/lists/sort_direction.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -30,18 +27,13 @@ struct PurchaseOrderUpdate;
 struct PurchaseRequestListResponse;
 struct PurchaseRequestOrdersListResponse;
 
-struct PurchaseOrderSearchOptions {
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
-    std::optional<QString> sortBy;
-    std::optional<SortDirectionENUM> sortDirection;
-};
+using PurchaseOrderSearchOptions = ListPageOptions;
 
 // The store's purchase orders, the purchase requests and what other stores have on order. Every
 // write of an order or a line answers with the whole order.
-class PurchaseRepository {
+class PurchaseRepository : public CoreApiRepository {
 public:
-    explicit PurchaseRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<PurchaseOrderListResponse> searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
                                                                    PurchaseOrderSearchOptions options = {}) const;
@@ -76,9 +68,6 @@ public:
                                              QString tenantUid) const;
     QCoro::Task<Base64EncodedFile> getPurchaseOrderAsPdf(QString purchaseOrderUid, QString storeUid,
                                                          QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

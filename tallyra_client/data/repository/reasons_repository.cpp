@@ -8,8 +8,6 @@
 
 namespace tallyra {
 
-ReasonsRepository::ReasonsRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ReasonListResponse> ReasonsRepository::listReasons(ReasonTypeENUM reasonType, QString tenantUid,
                                                                std::optional<QString> sortBy) const
 {

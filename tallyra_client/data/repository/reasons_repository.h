@@ -7,26 +7,20 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/tenant_enums.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
 struct ReasonListResponse;
 
 // The tenant's reason codes.
-class ReasonsRepository {
+class ReasonsRepository : public CoreApiRepository {
 public:
-    explicit ReasonsRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // An unknown type sends no type filter; the client sorts by "code" or not at all.
     QCoro::Task<ReasonListResponse> listReasons(ReasonTypeENUM reasonType, QString tenantUid,
                                                 std::optional<QString> sortBy = std::nullopt) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -22,72 +22,55 @@
 
 namespace tallyra {
 
-ReceiptRepository::ReceiptRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ReceiptListResponse> ReceiptRepository::listOrderReceiptsOnOrder(QString orderUid, QString tenantUid) const
 {
-    return guardedConverted<ReceiptListResponse>(
-        [coreApi = m_api, orderUid, tenantUid] { return coreApi->listOrderReceiptsOnOrder(tenantUid, orderUid); });
+    return callApi<ReceiptListResponse>(&api::CoreApi::listOrderReceiptsOnOrder, tenantUid, orderUid);
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::getReceipt(QString receiptUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guardedConverted<ReceiptResponse>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
-        return coreApi->getReceipt(tenantUid, storeUid, receiptUid);
-    });
+    return callApi<ReceiptResponse>(&api::CoreApi::getReceipt, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::createReceiptOnOrder(ReceiptCreateRequest create, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guardedConvertedBody<ReceiptResponse>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
-        return coreApi->createReceiptOnOrder(tenantUid, storeUid, body);
-    });
+    return sendApi<ReceiptResponse>(&api::CoreApi::createReceiptOnOrder, create, tenantUid, storeUid);
 }
 
 QCoro::Task<void> ReceiptRepository::deleteReceipt(QString receiptUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, receiptUid, storeUid, tenantUid] {
-        return coreApi->deleteReceipt(tenantUid, storeUid, receiptUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteReceipt, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<Settlement> ReceiptRepository::getSettlementOnReceipt(std::optional<bool> checkStatus, QString receiptUid,
                                                                   QString settlementUid, QString storeUid,
                                                                   QString tenantUid) const
 {
-    return guardedConverted<Settlement>([coreApi = m_api, checkStatus, receiptUid, settlementUid, storeUid, tenantUid] {
-        return coreApi->getSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, checkStatus);
-    });
+    return callApi<Settlement>(&api::CoreApi::getSettlementOnReceipt, tenantUid, storeUid, receiptUid, settlementUid,
+                               checkStatus);
 }
 
 QCoro::Task<Settlement> ReceiptRepository::createSettlementOnReceipt(SettlementCreate create, QString receiptUid,
                                                                      QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Settlement>(
-        create, [coreApi = m_api, receiptUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createSettlementOnReceipt(tenantUid, storeUid, receiptUid, body);
-        });
+    return sendApi<Settlement>(&api::CoreApi::createSettlementOnReceipt, create, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<void> ReceiptRepository::deleteSettlementOnReceipt(QString receiptUid, QString settlementUid,
                                                                QString storeUid, QString tenantUid,
                                                                std::optional<bool> forceDelete) const
 {
-    return guardedConverted<void>([coreApi = m_api, receiptUid, settlementUid, storeUid, tenantUid, forceDelete] {
-        return coreApi->deleteSettlementOnReceipt(tenantUid, storeUid, receiptUid, settlementUid, forceDelete);
-    });
+    return callApi<void>(&api::CoreApi::deleteSettlementOnReceipt, tenantUid, storeUid, receiptUid, settlementUid,
+                         forceDelete);
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::createCaptureOnReceipt(ReceiptCaptureCreateRequest capture,
                                                                        QString receiptUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guardedConvertedBody<ReceiptResponse>(
-        capture, [coreApi = m_api, receiptUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createCaptureOnReceipt(tenantUid, storeUid, receiptUid, body);
-        });
+    return sendApi<ReceiptResponse>(&api::CoreApi::createCaptureOnReceipt, capture, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<QList<OrderReceiptTask>> ReceiptRepository::listReceiptTasks(QString receiptUid, QString storeUid,
@@ -125,9 +108,7 @@ QCoro::Task<QByteArray> ReceiptRepository::getReceiptPdf(QString receiptUid, QSt
 QCoro::Task<void> ReceiptRepository::printReceipt(OrderPrintRequest print, QString receiptUid, QString storeUid,
                                                   QString tenantUid) const
 {
-    return guardedConvertedBody<void>(print, [coreApi = m_api, receiptUid, storeUid, tenantUid](const auto& body) {
-        return coreApi->printOrderReceipt(tenantUid, storeUid, receiptUid, body);
-    });
+    return sendApi<void>(&api::CoreApi::printOrderReceipt, print, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<void> ReceiptRepository::sendReceiptByEmail(QString email, QString receiptUid, QString storeUid,

@@ -8,11 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/lists/sort_direction.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -27,19 +24,14 @@ struct Settlement;
 struct SettlementCreate;
 
 // Each is sent only when given; an empty sort key is not sent.
-struct ReceiptSearchOptions {
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
-    std::optional<QString> sortBy;
-    std::optional<SortDirectionENUM> sortDirection;
-};
+using ReceiptSearchOptions = ListPageOptions;
 
 // The receipts of orders: reading and creating them, their settlements and captures, the tasks the
 // backend runs on them, their documents and the receipt search over all stores. Every operation is
 // one call; re-reading running tasks is the caller's.
-class ReceiptRepository {
+class ReceiptRepository : public CoreApiRepository {
 public:
-    explicit ReceiptRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // The receipts of the order in any store.
     QCoro::Task<ReceiptListResponse> listOrderReceiptsOnOrder(QString orderUid, QString tenantUid) const;
@@ -75,9 +67,6 @@ public:
     QCoro::Task<ReceiptListResponse> searchForReceiptsInAllStoresOnTenant(ReceiptTenantSearchRequest search,
                                                                           QString tenantUid,
                                                                           ReceiptSearchOptions options = {}) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -14,8 +14,6 @@
 
 namespace tallyra {
 
-ReceivementRepository::ReceivementRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ReceivementListResponse> ReceivementRepository::listReceivements(QString purchaseOrderUid,
                                                                              QList<ReceivementStatusENUM> statuses,
                                                                              QString storeUid, QString tenantUid,
@@ -37,44 +35,32 @@ QCoro::Task<ReceivementListResponse> ReceivementRepository::listReceivements(QSt
 QCoro::Task<Receivement> ReceivementRepository::getReceivement(QString receivementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return guardedConverted<Receivement>([coreApi = m_api, receivementUid, storeUid, tenantUid] {
-        return coreApi->getReceivement(tenantUid, storeUid, receivementUid);
-    });
+    return callApi<Receivement>(&api::CoreApi::getReceivement, tenantUid, storeUid, receivementUid);
 }
 
 QCoro::Task<Receivement> ReceivementRepository::createReceivement(ReceivementCreate create, QString storeUid,
                                                                   QString tenantUid) const
 {
-    return guardedConvertedBody<Receivement>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
-        return coreApi->createReceivement(tenantUid, storeUid, body);
-    });
+    return sendApi<Receivement>(&api::CoreApi::createReceivement, create, tenantUid, storeUid);
 }
 
 QCoro::Task<Receivement> ReceivementRepository::updateReceivement(QString receivementUid, ReceivementUpdate update,
                                                                   QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<Receivement>(
-        update, [coreApi = m_api, receivementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateReceivement(tenantUid, storeUid, receivementUid, body);
-        });
+    return sendApi<Receivement>(&api::CoreApi::updateReceivement, update, tenantUid, storeUid, receivementUid);
 }
 
 QCoro::Task<void> ReceivementRepository::deleteReceivement(QString receivementUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, receivementUid, storeUid, tenantUid] {
-        return coreApi->deleteReceivement(tenantUid, storeUid, receivementUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteReceivement, tenantUid, storeUid, receivementUid);
 }
 
 QCoro::Task<ReceivementItem> ReceivementRepository::createReceivementItem(ReceivementItemCreate item,
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return guardedConvertedBody<ReceivementItem>(
-        item, [coreApi = m_api, receivementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createReceivementItem(tenantUid, storeUid, receivementUid, body);
-        });
+    return sendApi<ReceivementItem>(&api::CoreApi::createReceivementItem, item, tenantUid, storeUid, receivementUid);
 }
 
 QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(ReceivementItemUpdate update,
@@ -82,28 +68,21 @@ QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(Receiv
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return guardedConvertedBody<ReceivementItem>(
-        update, [coreApi = m_api, receivementItemUid, receivementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid, body);
-        });
+    return sendApi<ReceivementItem>(&api::CoreApi::updateReceivementItem, update, tenantUid, storeUid, receivementUid,
+                                    receivementItemUid);
 }
 
 QCoro::Task<void> ReceivementRepository::deleteReceivementItem(QString receivementItemUid, QString receivementUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, receivementItemUid, receivementUid, storeUid, tenantUid] {
-        return coreApi->deleteReceivementItem(tenantUid, storeUid, receivementUid, receivementItemUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteReceivementItem, tenantUid, storeUid, receivementUid, receivementItemUid);
 }
 
 QCoro::Task<void> ReceivementRepository::sendReceivementToEmail(EmailNotificationRequest request,
                                                                 QString receivementUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guardedConvertedBody<void>(
-        request, [coreApi = m_api, receivementUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->sendEmailOfReceivement(tenantUid, storeUid, receivementUid, body);
-        });
+    return sendApi<void>(&api::CoreApi::sendEmailOfReceivement, request, tenantUid, storeUid, receivementUid);
 }
 
 } // namespace tallyra

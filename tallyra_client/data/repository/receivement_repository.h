@@ -8,10 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/lists/sort_direction.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -35,9 +32,9 @@ struct ReceivementListOptions {
 
 // The store's receivements. A create whose uid the backend already knows fails with a refusal
 // that isDuplicateUidError recognises; nothing here retries.
-class ReceivementRepository {
+class ReceivementRepository : public CoreApiRepository {
 public:
-    explicit ReceivementRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // An empty status list is no status filter.
     QCoro::Task<ReceivementListResponse> listReceivements(QString purchaseOrderUid,
@@ -58,9 +55,6 @@ public:
                                             QString tenantUid) const;
     QCoro::Task<void> sendReceivementToEmail(EmailNotificationRequest request, QString receivementUid, QString storeUid,
                                              QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

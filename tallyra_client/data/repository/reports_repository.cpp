@@ -35,7 +35,7 @@ QString signedInTenantUserUid()
 } // namespace
 
 ReportsRepository::ReportsRepository(std::shared_ptr<const api::CoreApi> api)
-    : m_api(std::move(api)), m_cache(std::make_shared<StoreReportCache>())
+    : CoreApiRepository(std::move(api)), m_cache(std::make_shared<StoreReportCache>())
 {}
 
 ReportsRepository::~ReportsRepository() = default;
@@ -156,18 +156,15 @@ ReportsRepository::getTurnoverReportForOrders(api::DateTime fromDate, QString pr
 QCoro::Task<Base64EncodedFile> ReportsRepository::getZReport(api::DateTime day, QString storeUid, QString tenantUid,
                                                              QString tillUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, day, storeUid, tenantUid, tillUid] {
-        return coreApi->getXZReportAsFile(tenantUid, storeUid, tillUid, day);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::getXZReportAsFile, tenantUid, storeUid, tillUid, day);
 }
 
 QCoro::Task<Base64EncodedFile> ReportsRepository::getCashControlPerTillAndPaymentmethodAsFile(api::DateTime day,
                                                                                               QString storeUid,
                                                                                               QString tenantUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, day, storeUid, tenantUid] {
-        return coreApi->getCashControlPerTillAndPaymentmethodAsFile(tenantUid, storeUid, day);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::getCashControlPerTillAndPaymentmethodAsFile, tenantUid, storeUid,
+                                      day);
 }
 
 } // namespace tallyra

@@ -8,11 +8,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/payment_enums.h"
+#include "data/repository/core_api_repository.h"
 #include "tallyra_api/wire/date_time.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
 
 namespace tallyra {
 
@@ -33,7 +30,7 @@ struct StoreTurnoverOptions {
 
 // The turnover report at its levels and the X/Z and cash control reports as files. Keeps the last
 // store-level report of the signed-in user for ten minutes.
-class ReportsRepository {
+class ReportsRepository : public CoreApiRepository {
 public:
     explicit ReportsRepository(std::shared_ptr<const api::CoreApi> api);
     ~ReportsRepository();
@@ -77,7 +74,6 @@ public:
     struct StoreReportCache;
 
 private:
-    std::shared_ptr<const api::CoreApi> m_api;
     std::shared_ptr<StoreReportCache> m_cache;
 };
 

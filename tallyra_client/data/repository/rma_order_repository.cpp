@@ -17,8 +17,6 @@
 
 namespace tallyra {
 
-RMAOrderRepository::RMAOrderRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<RMAOrderListResponse> RMAOrderRepository::listRMAOrders(qint64 pageNumber, RMAOrderListFilter filter,
                                                                     QString storeUid, QString sortBy,
                                                                     SortDirectionENUM sortDirection,
@@ -37,53 +35,41 @@ QCoro::Task<RMAOrderListResponse> RMAOrderRepository::listRMAOrders(qint64 pageN
 
 QCoro::Task<RMAOrder> RMAOrderRepository::getRMAOrder(QString rmaOrderUid, QString tenantUid) const
 {
-    return guardedConverted<RMAOrder>(
-        [coreApi = m_api, rmaOrderUid, tenantUid] { return coreApi->getRMAOrder(tenantUid, rmaOrderUid); });
+    return callApi<RMAOrder>(&api::CoreApi::getRMAOrder, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrder(RMAOrderCreate create, QString tenantUid) const
 {
-    return guardedConvertedBody<RMAOrder>(
-        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createRMAOrder(tenantUid, body); });
+    return sendApi<RMAOrder>(&api::CoreApi::createRMAOrder, create, tenantUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrder(RMAOrderUpdate update, QString rmaOrderUid,
                                                          QString tenantUid) const
 {
-    return guardedConvertedBody<RMAOrder>(update, [coreApi = m_api, rmaOrderUid, tenantUid](const auto& body) {
-        return coreApi->updateRMAOrder(tenantUid, rmaOrderUid, body);
-    });
+    return sendApi<RMAOrder>(&api::CoreApi::updateRMAOrder, update, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<void> RMAOrderRepository::deleteRMAOrder(QString rmaOrderUid, QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, rmaOrderUid, tenantUid] { return coreApi->deleteRMAOrder(tenantUid, rmaOrderUid); });
+    return callApi<void>(&api::CoreApi::deleteRMAOrder, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrderItem(RMAOrderItemCreate item, QString rmaOrderUid,
                                                              QString tenantUid) const
 {
-    return guardedConvertedBody<RMAOrder>(item, [coreApi = m_api, rmaOrderUid, tenantUid](const auto& body) {
-        return coreApi->createRMAOrderItem(tenantUid, rmaOrderUid, body);
-    });
+    return sendApi<RMAOrder>(&api::CoreApi::createRMAOrderItem, item, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrderItem(RMAOrderItemUpdate update, QString rmaOrderItemUid,
                                                              QString rmaOrderUid, QString tenantUid) const
 {
-    return guardedConvertedBody<RMAOrder>(
-        update, [coreApi = m_api, rmaOrderItemUid, rmaOrderUid, tenantUid](const auto& body) {
-            return coreApi->updateRMAOrderItem(tenantUid, rmaOrderUid, rmaOrderItemUid, body);
-        });
+    return sendApi<RMAOrder>(&api::CoreApi::updateRMAOrderItem, update, tenantUid, rmaOrderUid, rmaOrderItemUid);
 }
 
 QCoro::Task<void> RMAOrderRepository::deleteRMAOrderItem(QString rmaOrderItemUid, QString rmaOrderUid,
                                                          QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, rmaOrderItemUid, rmaOrderUid, tenantUid] {
-        return coreApi->deleteRMAOrderItem(tenantUid, rmaOrderUid, rmaOrderItemUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteRMAOrderItem, tenantUid, rmaOrderUid, rmaOrderItemUid);
 }
 
 QCoro::Task<QByteArray> RMAOrderRepository::finalizeRMAOrder(QString rmaOrderUid, QString tenantUid) const
@@ -98,9 +84,7 @@ QCoro::Task<QByteArray> RMAOrderRepository::finalizeRMAOrder(QString rmaOrderUid
 QCoro::Task<Base64EncodedFile> RMAOrderRepository::downloadRMAOrderPDF(QList<QString> assetUids, QString rmaOrderUid,
                                                                        QString tenantUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, assetUids, rmaOrderUid, tenantUid] {
-        return coreApi->downloadRMAOrder(tenantUid, rmaOrderUid, assetUids);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::downloadRMAOrder, tenantUid, rmaOrderUid, assetUids);
 }
 
 QCoro::Task<void> RMAOrderRepository::sendRMAOrderToSupplierByEmail(QList<QString> assetUids,

@@ -9,11 +9,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/lists/sort_direction.h"
+#include "data/repository/core_api_repository.h"
 #include "tallyra_api/wire/date_time.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
 
 namespace tallyra {
 
@@ -39,9 +36,9 @@ struct RMAOrderListFilter {
 
 // The tenant's returns to suppliers. A create with a caller-made uid that the backend already
 // knows fails with a refusal that isDuplicateUidError recognises; nothing here retries.
-class RMAOrderRepository {
+class RMAOrderRepository : public CoreApiRepository {
 public:
-    explicit RMAOrderRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // 30 a page.
     QCoro::Task<RMAOrderListResponse> listRMAOrders(qint64 pageNumber, RMAOrderListFilter filter, QString storeUid,
@@ -63,9 +60,6 @@ public:
                                                        QString tenantUid) const;
     QCoro::Task<void> sendRMAOrderToSupplierByEmail(QList<QString> assetUids, EmailNotificationRequest request,
                                                     QString rmaOrderUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -49,22 +49,16 @@ std::optional<api::SortDirectionENUM> caseSortDirection(const std::optional<Sort
 
 } // namespace
 
-ServiceRepository::ServiceRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ServiceOrder> ServiceRepository::getServiceOrder(QString serviceOrderUid, QString storeUid,
                                                              QString tenantUid) const
 {
-    return guardedConverted<ServiceOrder>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid] {
-        return coreApi->getServiceOrder(tenantUid, storeUid, serviceOrderUid);
-    });
+    return callApi<ServiceOrder>(&api::CoreApi::getServiceOrder, tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::getServiceOrderByNumber(QString serviceNumber, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guardedConverted<ServiceOrder>([coreApi = m_api, serviceNumber, storeUid, tenantUid] {
-        return coreApi->getServiceOrderByNumber(tenantUid, storeUid, serviceNumber);
-    });
+    return callApi<ServiceOrder>(&api::CoreApi::getServiceOrderByNumber, tenantUid, storeUid, serviceNumber);
 }
 
 QCoro::Task<ServiceOrderListResponse> ServiceRepository::searchForServiceOrdersInAllStores(
@@ -110,17 +104,13 @@ ServiceRepository::searchForServiceOrdersInAllStoresAsExcel(ServiceOrderSearch s
 QCoro::Task<ServiceOrderCounts> ServiceRepository::getCountOfServiceOrders(ServiceOrderCountsRequest request,
                                                                            QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrderCounts>(request, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->getCountOfServiceOrders(tenantUid, body);
-    });
+    return sendApi<ServiceOrderCounts>(&api::CoreApi::getCountOfServiceOrders, request, tenantUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::createServiceOrder(ServiceOrderCreate create, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrder>(create, [coreApi = m_api, storeUid, tenantUid](const auto& body) {
-        return coreApi->createServiceOrder(tenantUid, storeUid, body);
-    });
+    return sendApi<ServiceOrder>(&api::CoreApi::createServiceOrder, create, tenantUid, storeUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrder(ServiceOrderUpdate update, QString serviceOrderUid,
@@ -170,10 +160,7 @@ QCoro::Task<ServiceOrder> ServiceRepository::assignServiceOrder(QString assigned
 QCoro::Task<ServiceOrder> ServiceRepository::addServiceOrderItem(ServiceOrderItemCreate item, QString serviceOrderUid,
                                                                  QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrder>(
-        item, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->addServiceOrderItem(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceOrder>(&api::CoreApi::addServiceOrderItem, item, tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrderItem(ServiceOrderItemUpdate update,
@@ -181,18 +168,15 @@ QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrderItem(ServiceOrder
                                                                     QString serviceOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrder>(
-        update, [coreApi = m_api, serviceOrderItemUid, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateServiceOrderItem(tenantUid, storeUid, serviceOrderUid, serviceOrderItemUid, body);
-        });
+    return sendApi<ServiceOrder>(&api::CoreApi::updateServiceOrderItem, update, tenantUid, storeUid, serviceOrderUid,
+                                 serviceOrderItemUid);
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceOrderItem(QString serviceOrderItemUid, QString serviceOrderUid,
                                                             QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, serviceOrderItemUid, serviceOrderUid, storeUid, tenantUid] {
-        return coreApi->deleteServiceOrderItem(tenantUid, storeUid, serviceOrderUid, serviceOrderItemUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteServiceOrderItem, tenantUid, storeUid, serviceOrderUid,
+                         serviceOrderItemUid);
 }
 
 QCoro::Task<Order> ServiceRepository::createSalesOrderForServiceOrder(QString serviceOrderUid, QString storeUid,
@@ -210,9 +194,8 @@ QCoro::Task<OrderListResponse> ServiceRepository::listSalesOrdersForServiceOrder
                                                                                  QString storeUid,
                                                                                  QString tenantUid) const
 {
-    return guardedConverted<OrderListResponse>([coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
-        return coreApi->listSalesOrdersForServiceOrder(tenantUid, storeUid, serviceOrderUid, pageNumber);
-    });
+    return callApi<OrderListResponse>(&api::CoreApi::listSalesOrdersForServiceOrder, tenantUid, storeUid,
+                                      serviceOrderUid, pageNumber);
 }
 
 QCoro::Task<QList<Order>>
@@ -228,9 +211,8 @@ ServiceRepository::listAllSalesOrdersForServiceOrder(QString serviceOrderUid, QS
 QCoro::Task<ServiceOrderLinkListResponse>
 ServiceRepository::listServiceOrdersForOrder(QString orderUid, qint64 pageNumber, QString tenantUid) const
 {
-    return guardedConverted<ServiceOrderLinkListResponse>([coreApi = m_api, orderUid, pageNumber, tenantUid] {
-        return coreApi->listServiceOrdersForOrder(tenantUid, orderUid, pageNumber);
-    });
+    return callApi<ServiceOrderLinkListResponse>(&api::CoreApi::listServiceOrdersForOrder, tenantUid, orderUid,
+                                                 pageNumber);
 }
 
 QCoro::Task<QList<ServiceOrderLink>> ServiceRepository::listAllServiceOrdersForOrder(QString orderUid,

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/lists/sort_direction.h"
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra::api {
 class CoreApi;
@@ -99,9 +100,9 @@ struct ServiceUserNotificationListResponse;
 // unchanged; a refusal because the uid exists reaches the caller as TallyraCoreApiException,
 // which isDuplicateUidError recognises. Nothing here writes a PIN, a stored credential or a
 // revealed value anywhere.
-class ServiceRepository {
+class ServiceRepository : public CoreApiRepository {
 public:
-    explicit ServiceRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
     // The user client the calls go through.
     const std::shared_ptr<const api::CoreApi>& api() const { return m_api; }
 
@@ -331,9 +332,6 @@ public:
     QCoro::Task<ServiceUserNotification> markServiceUserNotificationUnread(QString serviceUserNotificationUid,
                                                                            QString tenantUid) const;
     QCoro::Task<void> markAllServiceUserNotificationsRead(QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

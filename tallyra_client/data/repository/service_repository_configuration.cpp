@@ -39,8 +39,7 @@ constexpr qint64 kActiveWorkshopsPageSize = 100;
 
 QCoro::Task<ServiceTypeListResponse> ServiceRepository::listServiceTypes(qint64 pageNumber, QString tenantUid) const
 {
-    return guardedConverted<ServiceTypeListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceTypes(tenantUid, pageNumber); });
+    return callApi<ServiceTypeListResponse>(&api::CoreApi::listServiceTypes, tenantUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceType>> ServiceRepository::listAllServiceTypes(QString tenantUid) const
@@ -56,9 +55,8 @@ QCoro::Task<ServiceJobTypeListResponse> ServiceRepository::listServiceJobTypes(q
                                                                                std::optional<QString> serviceTypeUid,
                                                                                QString tenantUid) const
 {
-    return guardedConverted<ServiceJobTypeListResponse>([coreApi = m_api, pageNumber, serviceTypeUid, tenantUid] {
-        return coreApi->listServiceJobTypes(tenantUid, pageNumber, serviceTypeUid);
-    });
+    return callApi<ServiceJobTypeListResponse>(&api::CoreApi::listServiceJobTypes, tenantUid, pageNumber,
+                                               serviceTypeUid);
 }
 
 QCoro::Task<QList<ServiceJobType>>
@@ -74,10 +72,8 @@ ServiceRepository::listAllServiceJobTypes(QString tenantUid, std::optional<QStri
 QCoro::Task<ServiceFormListResponse> ServiceRepository::listServiceForms(bool includeArchived, qint64 pageNumber,
                                                                          QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<ServiceFormListResponse>(
-        [coreApi = m_api, includeArchived, pageNumber, storeUid, tenantUid] {
-            return coreApi->listServiceForms(tenantUid, storeUid, includeArchived, pageNumber);
-        });
+    return callApi<ServiceFormListResponse>(&api::CoreApi::listServiceForms, tenantUid, storeUid, includeArchived,
+                                            pageNumber);
 }
 
 QCoro::Task<QList<ServiceForm>> ServiceRepository::listAllServiceForms(QString storeUid, QString tenantUid,
@@ -93,8 +89,7 @@ QCoro::Task<QList<ServiceForm>> ServiceRepository::listAllServiceForms(QString s
 QCoro::Task<ServiceFormFieldListResponse> ServiceRepository::listServiceFormFields(qint64 pageNumber,
                                                                                    QString tenantUid) const
 {
-    return guardedConverted<ServiceFormFieldListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceFormFields(tenantUid, pageNumber); });
+    return callApi<ServiceFormFieldListResponse>(&api::CoreApi::listServiceFormFields, tenantUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceFormField>> ServiceRepository::listAllServiceFormFields(QString tenantUid) const
@@ -109,8 +104,7 @@ QCoro::Task<QList<ServiceFormField>> ServiceRepository::listAllServiceFormFields
 QCoro::Task<ServiceStatusListResponse> ServiceRepository::listServiceStatuses(qint64 pageNumber,
                                                                               QString tenantUid) const
 {
-    return guardedConverted<ServiceStatusListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceStatus(tenantUid, pageNumber); });
+    return callApi<ServiceStatusListResponse>(&api::CoreApi::listServiceStatus, tenantUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceStatus>> ServiceRepository::listAllServiceStatuses(QString tenantUid) const
@@ -125,8 +119,7 @@ QCoro::Task<QList<ServiceStatus>> ServiceRepository::listAllServiceStatuses(QStr
 QCoro::Task<ServiceStatusRuleListResponse> ServiceRepository::listServiceStatusRules(qint64 pageNumber,
                                                                                      QString tenantUid) const
 {
-    return guardedConverted<ServiceStatusRuleListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceStatusRules(tenantUid, pageNumber); });
+    return callApi<ServiceStatusRuleListResponse>(&api::CoreApi::listServiceStatusRules, tenantUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceStatusRule>> ServiceRepository::listAllServiceStatusRules(QString tenantUid) const
@@ -141,9 +134,8 @@ QCoro::Task<QList<ServiceStatusRule>> ServiceRepository::listAllServiceStatusRul
 QCoro::Task<ServiceTemplateVariableListResponse>
 ServiceRepository::listServiceTemplateVariables(qint64 pageNumber, QString tenantUid) const
 {
-    return guardedConverted<ServiceTemplateVariableListResponse>([coreApi = m_api, pageNumber, tenantUid] {
-        return coreApi->listServiceTemplateVariables(tenantUid, pageNumber);
-    });
+    return callApi<ServiceTemplateVariableListResponse>(&api::CoreApi::listServiceTemplateVariables, tenantUid,
+                                                        pageNumber);
 }
 
 QCoro::Task<QList<ServiceTemplateVariable>> ServiceRepository::listAllServiceTemplateVariables(QString tenantUid) const
@@ -158,8 +150,7 @@ QCoro::Task<QList<ServiceTemplateVariable>> ServiceRepository::listAllServiceTem
 QCoro::Task<ServiceSavedListListResponse> ServiceRepository::listServiceSavedLists(qint64 pageNumber,
                                                                                    QString tenantUid) const
 {
-    return guardedConverted<ServiceSavedListListResponse>(
-        [coreApi = m_api, pageNumber, tenantUid] { return coreApi->listServiceSavedLists(tenantUid, pageNumber); });
+    return callApi<ServiceSavedListListResponse>(&api::CoreApi::listServiceSavedLists, tenantUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists(QString tenantUid) const
@@ -174,24 +165,18 @@ QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists
 QCoro::Task<ServiceSavedList> ServiceRepository::createServiceSavedList(ServiceSavedListCreate create,
                                                                         QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceSavedList>(create, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->createServiceSavedList(tenantUid, body);
-    });
+    return sendApi<ServiceSavedList>(&api::CoreApi::createServiceSavedList, create, tenantUid);
 }
 
 QCoro::Task<ServiceSavedList> ServiceRepository::updateServiceSavedList(ServiceSavedListUpdate update,
                                                                         QString savedListUid, QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceSavedList>(update, [coreApi = m_api, savedListUid, tenantUid](const auto& body) {
-        return coreApi->updateServiceSavedList(tenantUid, savedListUid, body);
-    });
+    return sendApi<ServiceSavedList>(&api::CoreApi::updateServiceSavedList, update, tenantUid, savedListUid);
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceSavedList(QString savedListUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, savedListUid, tenantUid] {
-        return coreApi->deleteServiceSavedList(tenantUid, savedListUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteServiceSavedList, tenantUid, savedListUid);
 }
 
 QCoro::Task<QList<ServiceHoliday>> ServiceRepository::listServiceHolidays(QString tenantUid, int year) const
@@ -210,9 +195,8 @@ QCoro::Task<QList<ServiceHoliday>> ServiceRepository::listServiceHolidays(QStrin
 QCoro::Task<InsuranceCompanyListResponse>
 ServiceRepository::listInsuranceCompanies(std::optional<bool> deprecated, qint64 pageNumber, QString tenantUid) const
 {
-    return guardedConverted<InsuranceCompanyListResponse>([coreApi = m_api, deprecated, pageNumber, tenantUid] {
-        return coreApi->listInsuranceCompanies(tenantUid, pageNumber, deprecated);
-    });
+    return callApi<InsuranceCompanyListResponse>(&api::CoreApi::listInsuranceCompanies, tenantUid, pageNumber,
+                                                 deprecated);
 }
 
 QCoro::Task<QList<InsuranceCompany>> ServiceRepository::listAllInsuranceCompanies(QString tenantUid,
@@ -254,46 +238,37 @@ QCoro::Task<QList<ServiceExternalWorkshop>> ServiceRepository::listAllActiveExte
 
 QCoro::Task<ServiceSettings> ServiceRepository::getServiceSettings(QString tenantUid) const
 {
-    return guardedConverted<ServiceSettings>(
-        [coreApi = m_api, tenantUid] { return coreApi->getServiceSettings(tenantUid); });
+    return callApi<ServiceSettings>(&api::CoreApi::getServiceSettings, tenantUid);
 }
 
 QCoro::Task<ServiceStoreSettings> ServiceRepository::getStoreServiceSettings(QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<ServiceStoreSettings>(
-        [coreApi = m_api, storeUid, tenantUid] { return coreApi->getStoreServiceSettings(tenantUid, storeUid); });
+    return callApi<ServiceStoreSettings>(&api::CoreApi::getStoreServiceSettings, tenantUid, storeUid);
 }
 
 QCoro::Task<ServiceStoreListResponse> ServiceRepository::listServiceOrderStores(QString tenantUid) const
 {
-    return guardedConverted<ServiceStoreListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listServiceOrderStores(tenantUid); });
+    return callApi<ServiceStoreListResponse>(&api::CoreApi::listServiceOrderStores, tenantUid);
 }
 
 QCoro::Task<ServiceAssigneeListResponse>
 ServiceRepository::listServiceOrderAssignees(std::optional<QString> query, QString storeUid, QString tenantUid,
                                              std::optional<QString> serviceOrderUid) const
 {
-    return guardedConverted<ServiceAssigneeListResponse>(
-        [coreApi = m_api, query, storeUid, tenantUid, serviceOrderUid] {
-            return coreApi->listServiceOrderAssignees(tenantUid, storeUid, query, serviceOrderUid);
-        });
+    return callApi<ServiceAssigneeListResponse>(&api::CoreApi::listServiceOrderAssignees, tenantUid, storeUid, query,
+                                                serviceOrderUid);
 }
 
 QCoro::Task<ServiceTypeTurnaround> ServiceRepository::getServiceTypeTurnaround(QString serviceTypeUid, QString storeUid,
                                                                                QString tenantUid) const
 {
-    return guardedConverted<ServiceTypeTurnaround>([coreApi = m_api, serviceTypeUid, storeUid, tenantUid] {
-        return coreApi->getServiceTypeTurnaround(tenantUid, storeUid, serviceTypeUid);
-    });
+    return callApi<ServiceTypeTurnaround>(&api::CoreApi::getServiceTypeTurnaround, tenantUid, storeUid, serviceTypeUid);
 }
 
 QCoro::Task<ServiceFormResolved> ServiceRepository::getServiceOrderIntakeForm(QString serviceTypeUid, QString storeUid,
                                                                               QString tenantUid) const
 {
-    return guardedConverted<ServiceFormResolved>([coreApi = m_api, serviceTypeUid, storeUid, tenantUid] {
-        return coreApi->getServiceOrderIntakeForm(tenantUid, storeUid, serviceTypeUid);
-    });
+    return callApi<ServiceFormResolved>(&api::CoreApi::getServiceOrderIntakeForm, tenantUid, storeUid, serviceTypeUid);
 }
 
 } // namespace tallyra

@@ -39,10 +39,8 @@ QCoro::Task<ServiceEventListResponse> ServiceRepository::listServiceOrderEvents(
                                                                                 QString storeUid,
                                                                                 QString tenantUid) const
 {
-    return guardedConverted<ServiceEventListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
-            return coreApi->listServiceOrderEvents(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        });
+    return callApi<ServiceEventListResponse>(&api::CoreApi::listServiceOrderEvents, tenantUid, storeUid,
+                                             serviceOrderUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceEvent>> ServiceRepository::listAllServiceOrderEvents(QString serviceOrderUid, QString storeUid,
@@ -73,10 +71,8 @@ QCoro::Task<ServiceEvent> ServiceRepository::updateServiceOrderEvent(ServiceEven
                                                                      QString serviceOrderUid, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceEvent>(
-        update, [coreApi = m_api, serviceEventUid, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateServiceOrderEvent(tenantUid, storeUid, serviceOrderUid, serviceEventUid, body);
-        });
+    return sendApi<ServiceEvent>(&api::CoreApi::updateServiceOrderEvent, update, tenantUid, storeUid, serviceOrderUid,
+                                 serviceEventUid);
 }
 
 QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotifications(qint64 pageNumber,
@@ -84,10 +80,8 @@ QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotific
                                                                                        QString storeUid,
                                                                                        QString tenantUid) const
 {
-    return guardedConverted<NotificationListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
-            return coreApi->listServiceOrderNotifications(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        });
+    return callApi<NotificationListResponse>(&api::CoreApi::listServiceOrderNotifications, tenantUid, storeUid,
+                                             serviceOrderUid, pageNumber);
 }
 
 QCoro::Task<QList<Notification>>
@@ -104,58 +98,45 @@ QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(Service
                                                                          QString serviceOrderUid, QString storeUid,
                                                                          QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceEvent>(
-        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->submitServiceOrderChecklist(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceEvent>(&api::CoreApi::submitServiceOrderChecklist, request, tenantUid, storeUid,
+                                 serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder>
 ServiceRepository::updateServiceOrderChecklistAnswer(ServiceOrderChecklistAnswerRequest request,
                                                      QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrder>(
-        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->updateServiceOrderChecklistAnswer(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceOrder>(&api::CoreApi::updateServiceOrderChecklistAnswer, request, tenantUid, storeUid,
+                                 serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::sendServiceOrderQuote(ServiceOrderQuoteRequest request,
                                                                    QString serviceOrderUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrder>(
-        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->sendServiceOrderQuote(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceOrder>(&api::CoreApi::sendServiceOrderQuote, request, tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::recordServiceOrderQuoteDecision(ServiceOrderQuoteDecisionRequest request,
                                                                              QString serviceOrderUid, QString storeUid,
                                                                              QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrder>(
-        request, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->recordServiceOrderQuoteDecision(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceOrder>(&api::CoreApi::recordServiceOrderQuoteDecision, request, tenantUid, storeUid,
+                                 serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::withdrawServiceOrderQuote(QString serviceOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return guardedConverted<ServiceOrder>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid] {
-        return coreApi->withdrawServiceOrderQuote(tenantUid, storeUid, serviceOrderUid);
-    });
+    return callApi<ServiceOrder>(&api::CoreApi::withdrawServiceOrderQuote, tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceTermsAcceptanceListResponse>
 ServiceRepository::listServiceOrderTermsAcceptances(qint64 pageNumber, QString serviceOrderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return guardedConverted<ServiceTermsAcceptanceListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
-            return coreApi->listServiceOrderTermsAcceptances(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        });
+    return callApi<ServiceTermsAcceptanceListResponse>(&api::CoreApi::listServiceOrderTermsAcceptances, tenantUid,
+                                                       storeUid, serviceOrderUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceTermsAcceptance>>
@@ -174,10 +155,8 @@ QCoro::Task<ServiceTermsAcceptance>
 ServiceRepository::createServiceOrderTermsAcceptance(ServiceTermsAcceptanceCreate create, QString serviceOrderUid,
                                                      QString storeUid, QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceTermsAcceptance>(
-        create, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceTermsAcceptance>(&api::CoreApi::createServiceOrderTermsAcceptance, create, tenantUid,
+                                           storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::voidServiceOrderTermsAcceptance(QString acceptanceUid, QString reason,
@@ -197,9 +176,8 @@ QCoro::Task<ServiceOrder> ServiceRepository::voidServiceOrderTermsAcceptance(QSt
 QCoro::Task<ServiceOrderSigningSession>
 ServiceRepository::createServiceOrderSigningSession(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<ServiceOrderSigningSession>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid] {
-        return coreApi->createServiceOrderSigningSession(tenantUid, storeUid, serviceOrderUid);
-    });
+    return callApi<ServiceOrderSigningSession>(&api::CoreApi::createServiceOrderSigningSession, tenantUid, storeUid,
+                                               serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderSecrets(qint64 pageNumber,
@@ -207,10 +185,8 @@ QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderS
                                                                                        QString storeUid,
                                                                                        QString tenantUid) const
 {
-    return guardedConverted<ServiceOrderSecretListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
-            return coreApi->listServiceOrderSecrets(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        });
+    return callApi<ServiceOrderSecretListResponse>(&api::CoreApi::listServiceOrderSecrets, tenantUid, storeUid,
+                                                   serviceOrderUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceOrderSecret>>
@@ -227,10 +203,8 @@ QCoro::Task<ServiceOrderSecret> ServiceRepository::createServiceOrderSecret(Serv
                                                                             QString serviceOrderUid, QString storeUid,
                                                                             QString tenantUid) const
 {
-    return guardedConvertedBody<ServiceOrderSecret>(
-        create, [coreApi = m_api, serviceOrderUid, storeUid, tenantUid](const auto& body) {
-            return coreApi->createServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, body);
-        });
+    return sendApi<ServiceOrderSecret>(&api::CoreApi::createServiceOrderSecret, create, tenantUid, storeUid,
+                                       serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrderSecretReveal>
@@ -250,9 +224,7 @@ ServiceRepository::revealServiceOrderSecret(std::optional<QString> pin, QString 
 QCoro::Task<void> ServiceRepository::deleteServiceOrderSecret(QString secretUid, QString serviceOrderUid,
                                                               QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, secretUid, serviceOrderUid, storeUid, tenantUid] {
-        return coreApi->deleteServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, secretUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteServiceOrderSecret, tenantUid, storeUid, serviceOrderUid, secretUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::regenerateServiceOrderPortalToken(QList<MessageTypeENUM> channels,

@@ -74,9 +74,7 @@ QCoro::Task<QList<ServiceShipment>> ServiceRepository::listAllServiceShipments(
 QCoro::Task<ServiceShipment> ServiceRepository::getServiceShipment(QString serviceShipmentUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return guardedConverted<ServiceShipment>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid] {
-        return coreApi->getServiceShipment(tenantUid, storeUid, serviceShipmentUid);
-    });
+    return callApi<ServiceShipment>(&api::CoreApi::getServiceShipment, tenantUid, storeUid, serviceShipmentUid);
 }
 
 QCoro::Task<ServiceShipment>
@@ -122,9 +120,7 @@ ServiceRepository::updateServiceShipment(QString serviceShipmentUid, QString sto
 QCoro::Task<void> ServiceRepository::deleteServiceShipment(QString serviceShipmentUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid] {
-        return coreApi->deleteServiceShipment(tenantUid, storeUid, serviceShipmentUid);
-    });
+    return callApi<void>(&api::CoreApi::deleteServiceShipment, tenantUid, storeUid, serviceShipmentUid);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::addServiceShipmentItems(QList<QString> serviceOrderUids,
@@ -145,10 +141,8 @@ QCoro::Task<ServiceShipment> ServiceRepository::removeServiceShipmentItem(QStrin
                                                                           QString serviceShipmentUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return guardedConverted<ServiceShipment>(
-        [coreApi = m_api, serviceOrderUid, serviceShipmentUid, storeUid, tenantUid] {
-            return coreApi->removeServiceShipmentItem(tenantUid, storeUid, serviceShipmentUid, serviceOrderUid);
-        });
+    return callApi<ServiceShipment>(&api::CoreApi::removeServiceShipmentItem, tenantUid, storeUid, serviceShipmentUid,
+                                    serviceOrderUid);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::takeBackServiceShipmentItem(QString serviceOrderUid,
@@ -201,9 +195,8 @@ QCoro::Task<Base64EncodedFile> ServiceRepository::getServiceShipmentPackingListA
                                                                                      QString storeUid,
                                                                                      QString tenantUid) const
 {
-    return guardedConverted<Base64EncodedFile>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid] {
-        return coreApi->getServiceShipmentPackingListAsPdf(tenantUid, storeUid, serviceShipmentUid);
-    });
+    return callApi<Base64EncodedFile>(&api::CoreApi::getServiceShipmentPackingListAsPdf, tenantUid, storeUid,
+                                      serviceShipmentUid);
 }
 
 QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrderShipments(qint64 pageNumber,
@@ -211,10 +204,8 @@ QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrde
                                                                                            QString storeUid,
                                                                                            QString tenantUid) const
 {
-    return guardedConverted<ServiceOrderShipmentListResponse>(
-        [coreApi = m_api, pageNumber, serviceOrderUid, storeUid, tenantUid] {
-            return coreApi->listServiceOrderShipments(tenantUid, storeUid, serviceOrderUid, pageNumber);
-        });
+    return callApi<ServiceOrderShipmentListResponse>(&api::CoreApi::listServiceOrderShipments, tenantUid, storeUid,
+                                                     serviceOrderUid, pageNumber);
 }
 
 QCoro::Task<QList<ServiceOrderShipment>>
@@ -231,9 +222,8 @@ ServiceRepository::listAllServiceOrderShipments(QString serviceOrderUid, QString
 QCoro::Task<ServiceUserNotificationListResponse>
 ServiceRepository::listServiceUserNotifications(qint64 pageNumber, QString tenantUid) const
 {
-    return guardedConverted<ServiceUserNotificationListResponse>([coreApi = m_api, pageNumber, tenantUid] {
-        return coreApi->listServiceUserNotifications(tenantUid, pageNumber);
-    });
+    return callApi<ServiceUserNotificationListResponse>(&api::CoreApi::listServiceUserNotifications, tenantUid,
+                                                        pageNumber);
 }
 
 QCoro::Task<qint64> ServiceRepository::getServiceUserNotificationUnreadCount(QString tenantUid) const
@@ -248,23 +238,20 @@ QCoro::Task<qint64> ServiceRepository::getServiceUserNotificationUnreadCount(QSt
 QCoro::Task<ServiceUserNotification>
 ServiceRepository::markServiceUserNotificationRead(QString serviceUserNotificationUid, QString tenantUid) const
 {
-    return guardedConverted<ServiceUserNotification>([coreApi = m_api, serviceUserNotificationUid, tenantUid] {
-        return coreApi->markServiceUserNotificationRead(tenantUid, serviceUserNotificationUid);
-    });
+    return callApi<ServiceUserNotification>(&api::CoreApi::markServiceUserNotificationRead, tenantUid,
+                                            serviceUserNotificationUid);
 }
 
 QCoro::Task<ServiceUserNotification>
 ServiceRepository::markServiceUserNotificationUnread(QString serviceUserNotificationUid, QString tenantUid) const
 {
-    return guardedConverted<ServiceUserNotification>([coreApi = m_api, serviceUserNotificationUid, tenantUid] {
-        return coreApi->markServiceUserNotificationUnread(tenantUid, serviceUserNotificationUid);
-    });
+    return callApi<ServiceUserNotification>(&api::CoreApi::markServiceUserNotificationUnread, tenantUid,
+                                            serviceUserNotificationUid);
 }
 
 QCoro::Task<void> ServiceRepository::markAllServiceUserNotificationsRead(QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, tenantUid] { return coreApi->markAllServiceUserNotificationsRead(tenantUid); });
+    return callApi<void>(&api::CoreApi::markAllServiceUserNotificationsRead, tenantUid);
 }
 
 } // namespace tallyra

@@ -59,8 +59,6 @@ void WarehouseStockDetailsByProduct::insert(const QString& productUid, QList<War
     entries.append({productUid, std::move(rows)});
 }
 
-StockRepository::StockRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<ProductSearchStockListResponse>
 StockRepository::getStockListForProductsAndLocations(ProductSearchStockRequest request, QString tenantUid,
                                                      std::optional<qint64> pageSize) const
@@ -159,17 +157,13 @@ QList<WarehouseStockDetails> StockRepository::sortWarehouseStockDetails(QList<Wa
 QCoro::Task<StockListResponse> StockRepository::listAvailableStockForStore(QString productUid, QString storeUid,
                                                                            QString tenantUid) const
 {
-    return guardedConverted<StockListResponse>([coreApi = m_api, productUid, storeUid, tenantUid] {
-        return coreApi->listStockForStore(tenantUid, storeUid, productUid);
-    });
+    return callApi<StockListResponse>(&api::CoreApi::listStockForStore, tenantUid, storeUid, productUid);
 }
 
 QCoro::Task<Stock> StockRepository::getStockForProductInWarehouse(QString productUid, QString storeUid,
                                                                   QString tenantUid, QString warehouseUid) const
 {
-    return guardedConverted<Stock>([coreApi = m_api, productUid, storeUid, tenantUid, warehouseUid] {
-        return coreApi->getStockForProductInWarehouse(tenantUid, storeUid, warehouseUid, productUid);
-    });
+    return callApi<Stock>(&api::CoreApi::getStockForProductInWarehouse, tenantUid, storeUid, warehouseUid, productUid);
 }
 
 QCoro::Task<Stock> StockRepository::setStockForProductOnWarehouse(AdjustStockRequest request, QString productUid,
@@ -189,10 +183,8 @@ QCoro::Task<Stock> StockRepository::moveProductWarehouseStock(MoveStockRequest r
                                                               QString storeUid, QString tenantUid,
                                                               QString warehouseUid) const
 {
-    return guardedConvertedBody<Stock>(
-        request, [coreApi = m_api, productUid, storeUid, tenantUid, warehouseUid](const auto& body) {
-            return coreApi->moveProductWarehouseStock(tenantUid, storeUid, warehouseUid, productUid, body);
-        });
+    return sendApi<Stock>(&api::CoreApi::moveProductWarehouseStock, request, tenantUid, storeUid, warehouseUid,
+                          productUid);
 }
 
 QCoro::Task<WarehouseStockLogListResponse> StockRepository::listWarehouseStockHistory(WarehouseStockLogSearch search,

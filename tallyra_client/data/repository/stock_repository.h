@@ -10,10 +10,7 @@
 
 #include "core/enums/product_enums.h"
 #include "data/models/stock/warehouse_stock_details.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -44,9 +41,9 @@ struct WarehouseStockDetailsByProduct {
 };
 
 // Stock of products in warehouses and stores, its changes and its history.
-class StockRepository {
+class StockRepository : public CoreApiRepository {
 public:
-    explicit StockRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<ProductSearchStockListResponse>
     getStockListForProductsAndLocations(ProductSearchStockRequest request, QString tenantUid,
@@ -78,9 +75,6 @@ public:
     QCoro::Task<WarehouseProductStockLogListResponse>
     listProductStockHistory(WarehouseProductStockLogSearch search, qint64 pageNumber, qint64 pageSize,
                             QString productUid, QString storeUid, QString tenantUid, QString warehouseUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

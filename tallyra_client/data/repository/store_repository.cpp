@@ -9,18 +9,14 @@
 
 namespace tallyra {
 
-StoreRepository::StoreRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<Store> StoreRepository::getStoreDetails(QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<Store>(
-        [coreApi = m_api, storeUid, tenantUid] { return coreApi->getStore(tenantUid, storeUid); });
+    return callApi<Store>(&api::CoreApi::getStore, tenantUid, storeUid);
 }
 
 QCoro::Task<StoreAddressListResponse> StoreRepository::listStoreAddresses(QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<StoreAddressListResponse>(
-        [coreApi = m_api, storeUid, tenantUid] { return coreApi->listStoreAddresses(tenantUid, storeUid); });
+    return callApi<StoreAddressListResponse>(&api::CoreApi::listStoreAddresses, tenantUid, storeUid);
 }
 
 QCoro::Task<StoreListResponse> StoreRepository::listStores(QString tenantUid, StoreListOptions options) const

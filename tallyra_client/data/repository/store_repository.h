@@ -6,9 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -25,16 +23,13 @@ struct StoreListOptions {
 };
 
 // The tenant's stores and their addresses.
-class StoreRepository {
+class StoreRepository : public CoreApiRepository {
 public:
-    explicit StoreRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<Store> getStoreDetails(QString storeUid, QString tenantUid) const;
     QCoro::Task<StoreAddressListResponse> listStoreAddresses(QString storeUid, QString tenantUid) const;
     QCoro::Task<StoreListResponse> listStores(QString tenantUid, StoreListOptions options = {}) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -11,8 +11,6 @@
 
 namespace tallyra {
 
-SupplierRepository::SupplierRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<SupplierListResponse> SupplierRepository::listSuppliers(QString tenantUid,
                                                                     SupplierListOptions options) const
 {
@@ -28,45 +26,35 @@ QCoro::Task<SupplierListResponse> SupplierRepository::listSuppliers(QString tena
 
 QCoro::Task<Supplier> SupplierRepository::getSupplier(QString supplierUid, QString tenantUid) const
 {
-    return guardedConverted<Supplier>(
-        [coreApi = m_api, supplierUid, tenantUid] { return coreApi->getSupplier(tenantUid, supplierUid); });
+    return callApi<Supplier>(&api::CoreApi::getSupplier, tenantUid, supplierUid);
 }
 
 QCoro::Task<Supplier> SupplierRepository::createSupplier(SupplierCreate create, QString tenantUid) const
 {
-    return guardedConvertedBody<Supplier>(
-        create, [coreApi = m_api, tenantUid](const auto& body) { return coreApi->createSupplier(tenantUid, body); });
+    return sendApi<Supplier>(&api::CoreApi::createSupplier, create, tenantUid);
 }
 
 QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString supplierUid, SupplierUpdate update,
                                                          QString tenantUid) const
 {
-    return guardedConvertedBody<Supplier>(update, [coreApi = m_api, supplierUid, tenantUid](const auto& body) {
-        return coreApi->updateSupplier(tenantUid, supplierUid, body);
-    });
+    return sendApi<Supplier>(&api::CoreApi::updateSupplier, update, tenantUid, supplierUid);
 }
 
 QCoro::Task<void> SupplierRepository::deleteSupplier(QString supplierUid, QString tenantUid) const
 {
-    return guardedConverted<void>(
-        [coreApi = m_api, supplierUid, tenantUid] { return coreApi->deleteSupplier(tenantUid, supplierUid); });
+    return callApi<void>(&api::CoreApi::deleteSupplier, tenantUid, supplierUid);
 }
 
 QCoro::Task<SupplierProductListResponse> SupplierRepository::listSupplierProductsForProduct(QString productUid,
                                                                                             QString tenantUid) const
 {
-    return guardedConverted<SupplierProductListResponse>([coreApi = m_api, productUid, tenantUid] {
-        return coreApi->listSupplierProductsForProduct(tenantUid, productUid);
-    });
+    return callApi<SupplierProductListResponse>(&api::CoreApi::listSupplierProductsForProduct, tenantUid, productUid);
 }
 
 QCoro::Task<SupplierProduct> SupplierRepository::updateSupplierProduct(QString productUid, SupplierProductUpdate update,
                                                                        QString supplierUid, QString tenantUid) const
 {
-    return guardedConvertedBody<SupplierProduct>(
-        update, [coreApi = m_api, productUid, supplierUid, tenantUid](const auto& body) {
-            return coreApi->updateSupplierProduct(tenantUid, supplierUid, productUid, body);
-        });
+    return sendApi<SupplierProduct>(&api::CoreApi::updateSupplierProduct, update, tenantUid, supplierUid, productUid);
 }
 
 } // namespace tallyra

@@ -6,9 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -29,9 +27,9 @@ struct SupplierListOptions {
 };
 
 // The tenant's suppliers and their entries for single products.
-class SupplierRepository {
+class SupplierRepository : public CoreApiRepository {
 public:
-    explicit SupplierRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<SupplierListResponse> listSuppliers(QString tenantUid, SupplierListOptions options = {}) const;
     QCoro::Task<Supplier> getSupplier(QString supplierUid, QString tenantUid) const;
@@ -43,9 +41,6 @@ public:
                                                                             QString tenantUid) const;
     QCoro::Task<SupplierProduct> updateSupplierProduct(QString productUid, SupplierProductUpdate update,
                                                        QString supplierUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

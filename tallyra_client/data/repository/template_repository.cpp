@@ -8,8 +8,6 @@
 
 namespace tallyra {
 
-TemplateRepository::TemplateRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<TransactionTemplateListResponse>
 TemplateRepository::listTransactionTemplates(QString tenantUid, std::optional<qint64> pageNumber,
                                              std::optional<qint64> pageSize, TransactionTemplateFilter filter) const
@@ -39,8 +37,7 @@ TemplateRepository::listAllTransactionTemplates(QString tenantUid, TransactionTe
 QCoro::Task<TransactionTemplateResponse> TemplateRepository::getTransactionTemplate(QString templateUid,
                                                                                     QString tenantUid) const
 {
-    return guardedConverted<TransactionTemplateResponse>(
-        [coreApi = m_api, templateUid, tenantUid] { return coreApi->getTransactionTemplate(tenantUid, templateUid); });
+    return callApi<TransactionTemplateResponse>(&api::CoreApi::getTransactionTemplate, tenantUid, templateUid);
 }
 
 } // namespace tallyra

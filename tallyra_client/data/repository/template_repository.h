@@ -8,10 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/customer_enums.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -26,12 +23,12 @@ struct TransactionTemplateFilter {
 };
 
 // The tenant's message templates.
-class TemplateRepository {
+class TemplateRepository : public CoreApiRepository {
 public:
     // Templates read per page when all are collected.
     static constexpr qint64 kAllTemplatesPageSize = 100;
 
-    explicit TemplateRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<TransactionTemplateListResponse>
     listTransactionTemplates(QString tenantUid, std::optional<qint64> pageNumber = std::nullopt,
@@ -41,9 +38,6 @@ public:
     QCoro::Task<QList<TransactionTemplateResponse>>
     listAllTransactionTemplates(QString tenantUid, TransactionTemplateFilter filter = {}) const;
     QCoro::Task<TransactionTemplateResponse> getTransactionTemplate(QString templateUid, QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

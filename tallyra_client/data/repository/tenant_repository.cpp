@@ -13,19 +13,14 @@
 
 namespace tallyra {
 
-TenantRepository::TenantRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<TenantUser> TenantRepository::updateTenantAccountInfo(TenantUserUpdate update, QString tenantUid) const
 {
-    return guardedConvertedBody<TenantUser>(update, [coreApi = m_api, tenantUid](const auto& body) {
-        return coreApi->updateTenantAccountInfo(tenantUid, body);
-    });
+    return sendApi<TenantUser>(&api::CoreApi::updateTenantAccountInfo, update, tenantUid);
 }
 
 QCoro::Task<TenantUserPinLock> TenantRepository::getTenantAccountPinLock(QString tenantUid) const
 {
-    return guardedConverted<TenantUserPinLock>(
-        [coreApi = m_api, tenantUid] { return coreApi->getTenantAccountInfo(tenantUid); });
+    return callApi<TenantUserPinLock>(&api::CoreApi::getTenantAccountInfo, tenantUid);
 }
 
 QCoro::Task<QList<OrganizationRef>> TenantRepository::listAllOrganizations(QString tenantUid) const
@@ -44,8 +39,7 @@ QCoro::Task<QList<OrganizationRef>> TenantRepository::listAllOrganizations(QStri
 
 QCoro::Task<TenantUserListResponse> TenantRepository::listUsers(QString tenantUid) const
 {
-    return guardedConverted<TenantUserListResponse>(
-        [coreApi = m_api, tenantUid] { return coreApi->listUsers(tenantUid); });
+    return callApi<TenantUserListResponse>(&api::CoreApi::listUsers, tenantUid);
 }
 
 } // namespace tallyra

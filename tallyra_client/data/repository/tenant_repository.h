@@ -6,9 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -19,9 +17,9 @@ struct TenantUserPinLock;
 struct TenantUserUpdate;
 
 // The signed-in user's own account, the tenant's users and its organisations.
-class TenantRepository {
+class TenantRepository : public CoreApiRepository {
 public:
-    explicit TenantRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<TenantUser> updateTenantAccountInfo(TenantUserUpdate update, QString tenantUid) const;
     QCoro::Task<TenantUserPinLock> getTenantAccountPinLock(QString tenantUid) const;
@@ -29,9 +27,6 @@ public:
     QCoro::Task<QList<OrganizationRef>> listAllOrganizations(QString tenantUid) const;
     // By display name.
     QCoro::Task<TenantUserListResponse> listUsers(QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

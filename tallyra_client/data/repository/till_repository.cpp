@@ -16,31 +16,24 @@
 
 namespace tallyra {
 
-TillRepository::TillRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<Till> TillRepository::getTill(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return guardedConverted<Till>(
-        [coreApi = m_api, storeUid, tenantUid, tillUid] { return coreApi->getTill(tenantUid, storeUid, tillUid); });
+    return callApi<Till>(&api::CoreApi::getTill, tenantUid, storeUid, tillUid);
 }
 
 QCoro::Task<TillListResponse> TillRepository::listTills(QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<TillListResponse>(
-        [coreApi = m_api, storeUid, tenantUid] { return coreApi->listTills(tenantUid, storeUid); });
+    return callApi<TillListResponse>(&api::CoreApi::listTills, tenantUid, storeUid);
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillStatus(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return guardedConverted<TillCashReport>([coreApi = m_api, storeUid, tenantUid, tillUid] {
-        return coreApi->getTillStatus(tenantUid, storeUid, tillUid);
-    });
+    return callApi<TillCashReport>(&api::CoreApi::getTillStatus, tenantUid, storeUid, tillUid);
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillCashReportByDeviceInToken(QString storeUid, QString tenantUid) const
 {
-    return guardedConverted<TillCashReport>(
-        [coreApi = m_api, storeUid, tenantUid] { return coreApi->getTillStatusByDeviceInToken(tenantUid, storeUid); });
+    return callApi<TillCashReport>(&api::CoreApi::getTillStatusByDeviceInToken, tenantUid, storeUid);
 }
 
 QCoro::Task<TillCashReport> TillRepository::setTillStatus(std::optional<qint64> bankdepositAmount,
@@ -60,17 +53,13 @@ QCoro::Task<TillCashReport> TillRepository::setTillStatus(std::optional<qint64> 
             details.append(d.toTallyraCore());
         request.cashDetails = details;
     }
-    return guardedConverted<TillCashReport>([coreApi = m_api, request, storeUid, tenantUid] {
-        return coreApi->setTillStatusByDeviceInToken(tenantUid, storeUid, request);
-    });
+    return callApi<TillCashReport>(&api::CoreApi::setTillStatusByDeviceInToken, tenantUid, storeUid, request);
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillCashReport(QString cashreportUid, QString storeUid,
                                                               QString tenantUid, QString tillUid) const
 {
-    return guardedConverted<TillCashReport>([coreApi = m_api, cashreportUid, storeUid, tenantUid, tillUid] {
-        return coreApi->getTillCashreport(tenantUid, storeUid, tillUid, cashreportUid);
-    });
+    return callApi<TillCashReport>(&api::CoreApi::getTillCashreport, tenantUid, storeUid, tillUid, cashreportUid);
 }
 
 QCoro::Task<TillCashReport> TillRepository::updateTillCashReport(CashReportUpdate update, QString cashreportUid,
@@ -98,9 +87,7 @@ QCoro::Task<void> TillRepository::withdrawCashFromCashDrawer(CashReportWithdrawa
 
 QCoro::Task<void> TillRepository::openCashdrawer(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return guardedConverted<void>([coreApi = m_api, storeUid, tenantUid, tillUid] {
-        return coreApi->openCashdrawer(tenantUid, storeUid, tillUid);
-    });
+    return callApi<void>(&api::CoreApi::openCashdrawer, tenantUid, storeUid, tillUid);
 }
 
 } // namespace tallyra

@@ -7,9 +7,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -23,9 +21,9 @@ enum class TillStatusENUM;
 
 // Tills and their cash reports: reading, opening and closing the device's till, comments,
 // withdrawals and the cash drawer.
-class TillRepository {
+class TillRepository : public CoreApiRepository {
 public:
-    explicit TillRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<Till> getTill(QString storeUid, QString tenantUid, QString tillUid) const;
     QCoro::Task<TillListResponse> listTills(QString storeUid, QString tenantUid) const;
@@ -45,9 +43,6 @@ public:
     QCoro::Task<void> withdrawCashFromCashDrawer(CashReportWithdrawalCreate withdrawal, QString cashreportUid,
                                                  QString storeUid, QString tenantUid, QString tillUid) const;
     QCoro::Task<void> openCashdrawer(QString storeUid, QString tenantUid, QString tillUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

@@ -8,15 +8,11 @@
 
 namespace tallyra {
 
-TimeslotRepository::TimeslotRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<DeliveryProviderMethodTimeslotListResponse>
 TimeslotRepository::listDeliveryProviderMethodTimeslots(QString methodUid, QString providerUid, QString tenantUid) const
 {
-    return guardedConverted<DeliveryProviderMethodTimeslotListResponse>(
-        [coreApi = m_api, methodUid, providerUid, tenantUid] {
-            return coreApi->listDeliveryProviderMethodTimeslots(tenantUid, providerUid, methodUid);
-        });
+    return callApi<DeliveryProviderMethodTimeslotListResponse>(&api::CoreApi::listDeliveryProviderMethodTimeslots,
+                                                               tenantUid, providerUid, methodUid);
 }
 
 QCoro::Task<DeliveryProviderMethodTimeslotAvailableListResponse>

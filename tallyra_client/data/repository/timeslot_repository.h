@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/repository/core_api_repository.h"
+
 namespace tallyra::api {
 class CoreApi;
 class DateTime;
@@ -16,9 +18,9 @@ struct DeliveryProviderMethodTimeslotListResponse;
 struct DeliveryProviderMethodTimeslotAvailableListResponse;
 
 // The timeslots of a delivery method, configured and available per day.
-class TimeslotRepository {
+class TimeslotRepository : public CoreApiRepository {
 public:
-    explicit TimeslotRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     QCoro::Task<DeliveryProviderMethodTimeslotListResponse>
     listDeliveryProviderMethodTimeslots(QString deliveryProviderMethodUid, QString deliveryProviderUid,
@@ -28,9 +30,6 @@ public:
     listAvailableDeliveryProviderMethodTimeslots(api::DateTime fromDateTime, api::DateTime toDateTime,
                                                  QString deliveryProviderMethodUid, QString deliveryProviderUid,
                                                  QString tenantUid) const;
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra

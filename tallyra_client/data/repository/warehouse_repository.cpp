@@ -35,8 +35,6 @@ QCoro::Task<WarehouseAccessListResponse> warehouseAccessPage(std::shared_ptr<con
 
 } // namespace
 
-WarehouseRepository::WarehouseRepository(std::shared_ptr<const api::CoreApi> api) : m_api(std::move(api)) {}
-
 QCoro::Task<WarehouseAccessListResponse>
 WarehouseRepository::listWarehouseAccess(QString storeUid, QString tenantUid,
                                          std::optional<WarehouseAccessRoleENUM> role, std::optional<qint64> pageNumber,
@@ -68,17 +66,13 @@ QCoro::Task<WarehouseListResponse> WarehouseRepository::listWarehouses(QString s
                                                                        std::optional<qint64> pageNumber,
                                                                        std::optional<qint64> pageSize) const
 {
-    return guardedConverted<WarehouseListResponse>([coreApi = m_api, storeUid, tenantUid, pageNumber, pageSize] {
-        return coreApi->listWarehouses(tenantUid, storeUid, pageNumber, pageSize);
-    });
+    return callApi<WarehouseListResponse>(&api::CoreApi::listWarehouses, tenantUid, storeUid, pageNumber, pageSize);
 }
 
 QCoro::Task<Warehouse> WarehouseRepository::getWarehouse(QString storeUid, QString tenantUid,
                                                          QString warehouseUid) const
 {
-    return guardedConverted<Warehouse>([coreApi = m_api, storeUid, tenantUid, warehouseUid] {
-        return coreApi->getWarehouse(tenantUid, storeUid, warehouseUid);
-    });
+    return callApi<Warehouse>(&api::CoreApi::getWarehouse, tenantUid, storeUid, warehouseUid);
 }
 
 QCoro::Task<StockDetailListResponse>

@@ -8,10 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/product_enums.h"
-
-namespace tallyra::api {
-class CoreApi;
-}
+#include "data/repository/core_api_repository.h"
 
 namespace tallyra {
 
@@ -23,7 +20,7 @@ struct WarehouseAccessListResponse;
 struct WarehouseListResponse;
 
 // A store's warehouses, the warehouses it may use for a role, and the serial numbers in them.
-class WarehouseRepository {
+class WarehouseRepository : public CoreApiRepository {
 public:
     // The access lists are read 100 a page, at most 20 pages.
     static constexpr qint64 accessPageSize = 100;
@@ -31,7 +28,7 @@ public:
     // The serial numbers are read 100 a page, at most 100 pages.
     static constexpr qint64 serialNumberPagesBound = 100;
 
-    explicit WarehouseRepository(std::shared_ptr<const api::CoreApi> api);
+    using CoreApiRepository::CoreApiRepository;
 
     // Without a role, or with one the backend does not know, every role.
     QCoro::Task<WarehouseAccessListResponse> listWarehouseAccess(QString storeUid, QString tenantUid,
@@ -61,9 +58,6 @@ public:
     static QCoro::Task<QList<WarehouseAccess>> collectWarehouseAccess(std::shared_ptr<const api::CoreApi> api,
                                                                       QString storeUid, QString tenantUid,
                                                                       WarehouseAccessRoleENUM role);
-
-private:
-    std::shared_ptr<const api::CoreApi> m_api;
 };
 
 } // namespace tallyra
