@@ -835,9 +835,11 @@ TEST_F(AppOpenersEndToEnd, TheSalesPurchaseOrderReservationOpensTheLinesOfThePro
         EXPECT_NE(dialog->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_purchase_order_items_for_product"));
-    auto* first = dialog->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderItemsForProductRow")).first();
-    const QString uid = first->property("purchaseOrderItemUid").toString();
-    first->rowButton()->setFocus();
+    const auto first = [&] {
+        return dialog->findChildren<GlobalListItem*>(QStringLiteral("purchaseOrderItemsForProductRow")).first();
+    };
+    const QString uid = first()->property("purchaseOrderItemUid").toString();
+    ASSERT_TRUE(test::focusOn([&] { return first()->rowButton(); }));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }, 5000));
     ASSERT_TRUE(result->value());

@@ -165,9 +165,7 @@ TEST_F(CampaignSelectionEndToEnd, TwoProductsAndAGroupAreIncludedThroughThePicke
     for (const QString& uid : picked) {
         EXPECT_FALSE(productsBefore.contains(uid) || excludedBefore.contains(uid)) << uid.toStdString();
         // Ticking may build the rows again: each is looked up anew.
-        GlobalListItem* row = search->findChild<GlobalListItem*>(uid);
-        ASSERT_NE(row, nullptr);
-        row->rowButton()->setFocus();
+        ASSERT_TRUE(test::focusOnRow<GlobalListItem>(search, uid)) << uid.toStdString();
         test::tap(Qt::Key_Space);
         test::pumpEvents(5);
     }
@@ -185,7 +183,10 @@ TEST_F(CampaignSelectionEndToEnd, TwoProductsAndAGroupAreIncludedThroughThePicke
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == groups->searchField()->lineEdit(); }));
     test::typeText(QStringLiteral("hjelmer"));
     ASSERT_TRUE(test::pumpUntil([&] { return groups->rowOf(helmets) && groups->rowOf(helmets)->isVisible(); }, 5000));
-    groups->rowOf(helmets)->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOn([&]() -> QWidget* {
+        GlobalListItem* row = groups->rowOf(helmets);
+        return row ? row->rowButton() : nullptr;
+    }));
     test::tap(Qt::Key_Space);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return selectionSettled() && list->rows().size() == 9; }, 10000));
@@ -195,9 +196,10 @@ TEST_F(CampaignSelectionEndToEnd, TwoProductsAndAGroupAreIncludedThroughThePicke
     test::screenshot(&window, QStringLiteral("campaign_selection_e2e_after_picking"));
 
     // The first picked product goes by its own row.
-    GlobalListItem* row = list->rowOf(picked.first(), CampaignSelectionItemInclusionENUM::include);
-    ASSERT_NE(row, nullptr);
-    row->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOn([&]() -> QWidget* {
+        GlobalListItem* row = list->rowOf(picked.first(), CampaignSelectionItemInclusionENUM::include);
+        return row ? row->rowButton() : nullptr;
+    }));
     test::tap(Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return selectionSettled() && list->rows().size() == 8; }, 10000));
 
@@ -216,9 +218,10 @@ TEST_F(CampaignSelectionEndToEnd, TwoProductsAndAGroupAreIncludedThroughThePicke
     const QString childBikes = demoGroupUid(QStringLiteral("Barnesykler"));
     for (auto [uid, inclusion] : {std::pair{helmets, CampaignSelectionItemInclusionENUM::include},
                                   std::pair{childBikes, CampaignSelectionItemInclusionENUM::exclude}}) {
-        GlobalListItem* ticked = list->rowOf(uid, inclusion);
-        ASSERT_NE(ticked, nullptr) << uid.toStdString();
-        ticked->rowButton()->setFocus();
+        ASSERT_TRUE(test::focusOn([&]() -> QWidget* {
+            GlobalListItem* ticked = list->rowOf(uid, inclusion);
+            return ticked ? ticked->rowButton() : nullptr;
+        })) << uid.toStdString();
         test::tap(Qt::Key_Space);
         test::pumpEvents(5);
     }

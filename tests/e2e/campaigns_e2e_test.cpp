@@ -343,7 +343,7 @@ TEST_F(CampaignsEndToEnd, ACampaignMadeOnThePageIsFilledActivatedAndDeactivatedI
         if (picked.isEmpty() && item->isCheckboxShown() && !item->objectName().isEmpty())
             picked = item->objectName();
     ASSERT_FALSE(picked.isEmpty());
-    search->findChild<GlobalListItem*>(picked)->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(search, picked));
     test::tap(Qt::Key_Space);
     test::pumpEvents(20);
     test::tap(Qt::Key_Return, Qt::ControlModifier);

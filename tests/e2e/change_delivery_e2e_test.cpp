@@ -321,9 +321,9 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
     EXPECT_EQ(body["orderStatuses"], nlohmann::json({"NEW"}));
     EXPECT_EQ(body["storeUids"], nlohmann::json({kMoveStore.toStdString()}));
 
+    test::focusOnRow<GlobalListItem>(search, QStringLiteral("purchaseOrderRow-40021"), Qt::TabFocusReason);
     GlobalListItem* later = search->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40021"));
     EXPECT_FALSE(later->property("purchaseOrderSelectable").toBool());
-    later->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Return);
     click(later->rowButton());
     EXPECT_TRUE(window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog")))
@@ -411,7 +411,9 @@ TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsThe
         return row != nullptr;
     }));
     test::settleLayouts();
-    row->rowButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(
+        test::focusOnRow<GlobalListItem>(window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog")),
+                                         QStringLiteral("purchaseOrderRow-40014"), Qt::TabFocusReason));
     test::tap(Qt::Key_Return);
 
     PurchaseOrderDialogHeaderWidget* header = nullptr;

@@ -156,9 +156,7 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
     test::screenshot(&run.window(), QStringLiteral("e2e_deliveries_page"));
 
     // Ctrl+F opens the filter; started and in-transit shipments come in.
-    auto* first = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-2"));
-    ASSERT_TRUE(first);
-    first->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("deliveryRow-delivery-demo-2")));
     test::tap(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesFilterDialog*>() != nullptr; }, 5000));
     // The sheet slides in from the left edge; the boxes are pressed where it comes to rest.
@@ -194,9 +192,7 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
         5000));
 
     // Enter on a row opens the delivery with its order; the page's providers are not read again.
-    auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-1"));
-    ASSERT_TRUE(row);
-    row->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("deliveryRow-delivery-demo-1")));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -243,9 +239,7 @@ TEST_F(DeliveriesPageEndToEnd, ThreeShipmentsGetNewTimesInBulkAndTheListOfTwoRea
     ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page) == three; }, 10000))
         << shownDeliveries(page).join(u',').toStdString();
     const auto onRow = [&](const QString& uid, Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-        auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-") + uid);
-        ASSERT_TRUE(row) << uid.toStdString();
-        row->rowButton()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("deliveryRow-") + uid)) << uid.toStdString();
         test::pumpEvents(10);
         test::tap(key, mods);
         test::pumpEvents(30);
@@ -354,10 +348,9 @@ TEST_F(DeliveriesPageEndToEnd, TheSoldNotDeliveredPageListsTheDeliveriesOrdersAn
     test::screenshot(&run.window(), QStringLiteral("e2e_sold_not_delivered_page"));
 
     // Enter on Lars's order opens its details, his name and its line as the delivery has them.
-    GlobalListItem* row = nullptr;
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return (row = page->findChild<GlobalListItem*>(QStringLiteral("orderRow-200002"))) != nullptr; }, 5000));
-    row->rowButton()->setFocus(Qt::OtherFocusReason);
+        [&] { return page->findChild<GlobalListItem*>(QStringLiteral("orderRow-200002")) != nullptr; }, 5000));
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("orderRow-200002")));
     test::pumpEvents(10);
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil(
@@ -390,9 +383,7 @@ TEST_F(DeliveriesPageEndToEnd, AChangedStatusKeepsTheDeliverysLinesAndEverything
     const api::Json before = stored();
     ASSERT_EQ(before.value("deliveryState", std::string()), "NEW");
 
-    auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-1"));
-    ASSERT_TRUE(row);
-    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("deliveryRow-delivery-demo-1")));
     test::tap(Qt::Key_Return);
     const auto lineRows = [&] {
         int n = 0;
@@ -455,14 +446,13 @@ TEST_F(DeliveriesPageEndToEnd, TimesWhoseAnswerIsLostAreReadBackFromTheOrder)
     ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<DeliveriesPage*>() != nullptr; }, 10000));
     auto* page = run.window().findChild<DeliveriesPage*>();
     ASSERT_TRUE(test::pumpUntil([&] { return shownDeliveries(page).contains("delivery-demo-1"); }, 10000));
-    auto* row = page->findChild<GlobalListItem*>(QStringLiteral("deliveryRow-delivery-demo-1"));
-    ASSERT_TRUE(row);
-    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("deliveryRow-delivery-demo-1")));
     test::pumpEvents(10);
     // Space marks the row; Ctrl+T asks for its times.
     test::tap(Qt::Key_Space);
     ASSERT_TRUE(test::pumpUntil(
         [&] { return mapSelectedItemsToDeliveryUids(page->searchView()->cubit()->state()).size() == 1; }, 5000));
+    ASSERT_EQ(mapSelectedItemsToDeliveryUids(page->searchView()->cubit()->state()), QList<QString>{"delivery-demo-1"});
     test::tap(Qt::Key_T, Qt::ControlModifier);
     ChangeDeliveryDateDialog* dates = nullptr;
     ASSERT_TRUE(test::pumpUntil(

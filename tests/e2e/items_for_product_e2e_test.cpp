@@ -172,7 +172,7 @@ TEST_F(ItemsForProductEndToEnd, ProductInformationTabListsTheOpenLinesAndOpensAC
     auto* view = window.findChild<PurchaseOrderItemsForProductView*>();
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->cubit()->state().interStoreItems.isIdle());
-    rows()[1]->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOn([&] { return rows()[1]->rowButton(); }));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return opened->size() == 1; }));
     const QString chosenLine = expected[1];

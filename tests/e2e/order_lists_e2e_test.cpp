@@ -275,7 +275,7 @@ TEST_F(OrderListsEndToEnd, AnOrderFromThePickingTileIsCompletedWithAnSms)
             return lineRow() != nullptr;
         },
         10000));
-    lineRow()->listItem()->rowButton()->setFocus();
+    ASSERT_TRUE(test::focusOn([&]() -> QWidget* { return lineRow() ? lineRow()->listItem()->rowButton() : nullptr; }));
     test::pumpEvents(20);
     test::tap(Qt::Key_A, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return shown(QStringLiteral("handlingComplete")) != nullptr; }, 5000));

@@ -247,8 +247,11 @@ TEST_F(ReceivingDialogEndToEnd, AConfirmationWithADatePicksTheSingleReservationA
                                               QStringLiteral("tenant-demo")));
 
     open(ReceivementModeENUM::confirm);
-    auto* row = body()->rowWidget(QStringLiteral("rcv-line-helmet"))->findChild<GlobalListItem*>();
-    row->rowButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::focusOn([&]() -> QWidget* {
+        QWidget* line = body()->rowWidget(QStringLiteral("rcv-line-helmet"));
+        auto* row = line ? line->findChild<GlobalListItem*>() : nullptr;
+        return row ? row->rowButton() : nullptr;
+    }));
     test::tap(Qt::Key_Space);
     ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-helmet").input.selectedReservations.size() == 1; }));
     auto* eta = window.findChild<GlobalDateFieldWidget*>(QStringLiteral("receivementEta"));
