@@ -13,9 +13,45 @@
 
 namespace tallyra {
 
-GlobalLazyRowsColumn::GlobalLazyRowsColumn(int spacing, QWidget* parent)
-    : QWidget(parent), m_spacing(spacing)
-{}
+GlobalLazyRowsColumn::GlobalLazyRowsColumn(int spacing, QWidget* parent) : QWidget(parent), m_spacing(spacing)
+{
+    // The row the focus comes into shows whole, not only the control that took it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            QTimer::singleShot(0, this, [this, focus = QPointer<QWidget>(now)] {
+                if (focus && focus == QApplication::focusWidget())
+                    showRowWhole(focus);
+            });
+    });
+}
+
+QScrollArea* GlobalLazyRowsColumn::scrollArea() const
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(w))
+            return area;
+    return nullptr;
+}
+
+void GlobalLazyRowsColumn::showRowWhole(QWidget* focus, bool onlyIfInSight)
+{
+    QScrollArea* area = scrollArea();
+    if (!area || !focus || !isAncestorOf(focus))
+        return;
+    // The column's new height reaches the view first, else the view could not scroll far enough.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (!focus || !isAncestorOf(focus))
+        return;
+    QWidget* row = focus;
+    while (row->parentWidget() && row->parentWidget() != this)
+        row = row->parentWidget();
+    QWidget* viewport = area->viewport();
+    const QRect at(row->mapTo(viewport, QPoint(0, 0)), row->size());
+    if (viewport->rect().contains(at) || (onlyIfInSight && !viewport->rect().intersects(at)))
+        return;
+    // A row taller than the view shows the focused control.
+    area->ensureWidgetVisible(at.height() <= viewport->height() ? row : focus, 0, 0);
+}
 
 void GlobalLazyRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QWidget*(int)> makeRow)
 {
@@ -43,8 +79,15 @@ bool GlobalLazyRowsColumn::event(QEvent* event)
 
 bool GlobalLazyRowsColumn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_viewport && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize) {
         placeRows();
+        // A view made lower (a bar shown under it) keeps the focused row whole in sight.
+        if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+            QTimer::singleShot(0, this, [this, focus = QPointer<QWidget>(focus)] {
+                if (focus && focus == QApplication::focusWidget())
+                    showRowWhole(focus, true);
+            });
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -113,7 +156,8 @@ void GlobalLazyRowsColumn::placeRows()
                 h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
                 if (h < 0)
                     h = row->sizeHint().height();
-                h = std::clamp(h, row->minimumHeight(), row->maximumHeight());
+                h = std::clamp(std::max(h, row->minimumSizeHint().height()), row->minimumHeight(),
+                               row->maximumHeight());
             }
             if (any)
                 y += m_spacing;
@@ -175,15 +219,8 @@ void GlobalLazyRowsColumn::placeRows()
     if (m_height != heightBefore && m_viewport)
         if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
             QTimer::singleShot(0, this, [this, focus = QPointer<QWidget>(focus)] {
-                if (!focus || !m_viewport || focus != QApplication::focusWidget())
-                    return;
-                const QRect at(focus->mapTo(m_viewport, QPoint(0, 0)), focus->size());
-                if (at.intersects(m_viewport->rect()) && !m_viewport->rect().contains(at))
-                    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-                        if (auto* area = qobject_cast<QScrollArea*>(w)) {
-                            area->ensureWidgetVisible(focus, 0, 0);
-                            break;
-                        }
+                if (focus && m_viewport && focus == QApplication::focusWidget())
+                    showRowWhole(focus, true);
             });
 }
 

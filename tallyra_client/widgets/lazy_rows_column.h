@@ -7,13 +7,16 @@
 #include <optional>
 #include <utility>
 
+class QScrollArea;
+
 namespace tallyra {
 
 // The rows stacked top to bottom, each as high as it asks at the column's width. Laid out by
 // hand: a change inside one row places the rows again with the heights they already know,
 // while a box layout would also ask every row for its height at its preferred width and so
 // measure all their texts again on every change. A row not made yet holds the height of the made
-// rows and is made once it comes within half a view of the scrolling area's view.
+// rows and is made once it comes within half a view of the scrolling area's view. The row the
+// focus comes into is scrolled wholly into the view.
 class GlobalLazyRowsColumn : public QWidget {
 public:
     explicit GlobalLazyRowsColumn(int spacing, QWidget* parent = nullptr);
@@ -37,6 +40,10 @@ private:
     // and an empty band before that.
     std::optional<std::pair<int, int>> bandInSight();
     void placeTabStops();
+    QScrollArea* scrollArea() const;
+    // Scrolls the row holding the focused control wholly into the view; with onlyIfInSight, only
+    // a row partly in sight (a view scrolled away from the focus stays where it is).
+    void showRowWhole(QWidget* focus, bool onlyIfInSight = false);
     int m_spacing;
     int m_height = 0;
     int m_estimate = 0;
