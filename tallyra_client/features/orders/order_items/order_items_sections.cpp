@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "features/orders/order_items/order_item_row.h"
 #include "l10n/app_localizations.h"
 #include "widgets/elided_label.h"
+#include "widgets/lazy_rows_column.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"
@@ -412,9 +414,12 @@ struct GlobalOrderItemsSectionsWidget::Section {
     SectionsHeadKey head;
     QWidget* widget = nullptr;
     QWidget* lines = nullptr;
-    QVBoxLayout* linesColumn = nullptr;
-    QList<GlobalOrderItemRowWidget*> rows;
-    QList<SectionsRowKey> keys;
+    // The lines' rows, each made when it comes near the view.
+    GlobalLazyRowsColumn* rowsColumn = nullptr;
+    // Null for a line whose row is not made.
+    QList<QPointer<GlobalOrderItemRowWidget>> rows;
+    // What each made row shows; none for a line not made.
+    QList<std::optional<SectionsRowKey>> keys;
 };
 
 GlobalOrderItemsSectionsWidget::GlobalOrderItemsSectionsWidget(GlobalOrderItemsSectionsArgs args, QWidget* parent)
@@ -442,7 +447,9 @@ QList<GlobalOrderItemRowWidget*> GlobalOrderItemsSectionsWidget::rows() const
 {
     QList<GlobalOrderItemRowWidget*> out;
     for (const auto& section : m_sections)
-        out.append(section->rows);
+        for (GlobalOrderItemRowWidget* row : std::as_const(section->rows))
+            if (row)
+                out.append(row);
     return out;
 }
 
@@ -510,6 +517,17 @@ QWidget* GlobalOrderItemsSectionsWidget::makeSection(Section& section, qsizetype
     return widget;
 }
 
+QWidget* GlobalOrderItemsSectionsWidget::makeSectionRow(Section& section, qsizetype group, int index)
+{
+    if (group >= m_groups.size() || index < 0 || index >= m_groups[group].lines.size())
+        return nullptr;
+    const OrderItemLine& line = m_groups[group].lines[index];
+    GlobalOrderItemRowWidget* row = makeRow(line, section.rowsColumn);
+    section.rows[index] = row;
+    section.keys[index] = sectionsRowKey(m_args, line, m_mode);
+    return row;
+}
+
 void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
 {
     m_mode = mode;
@@ -519,6 +537,9 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
         m_content->deleteLater();
         m_content = nullptr;
     }
+    // The rows of the old sections are not made any more.
+    for (const auto& section : m_sections)
+        section->rowsColumn->setRows({}, {});
     m_sections.clear();
     m_sectionsColumn = nullptr;
     m_groupDeliveries.clear();
@@ -548,20 +569,23 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
     for (qsizetype i = 0; i < m_groups.size(); ++i) {
         auto section = std::make_unique<Section>();
         section->lines = new QWidget;
-        section->linesColumn = new QVBoxLayout(section->lines);
-        section->linesColumn->setContentsMargins(0, 0, 0, 0);
-        section->linesColumn->setSpacing(0);
+        auto* linesColumn = new QVBoxLayout(section->lines);
+        linesColumn->setContentsMargins(0, 0, 0, 0);
+        linesColumn->setSpacing(0);
         section->widget = makeSection(*section, i, section->lines, content);
         m_sectionsColumn->addWidget(section->widget);
         if (i == 0)
-            section->linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions), section->lines));
-        for (const OrderItemLine& line : m_groups[i].lines) {
-            GlobalOrderItemRowWidget* row = makeRow(line, section->lines);
-            section->linesColumn->addWidget(row);
-            section->rows.append(row);
-            section->keys.append(sectionsRowKey(m_args, line, mode));
-        }
+            linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions), section->lines));
+        section->rowsColumn = new GlobalLazyRowsColumn(0, section->lines);
+        section->rowsColumn->setObjectName(QStringLiteral("orderItemsSectionRows"));
+        linesColumn->addWidget(section->rowsColumn);
+        const qsizetype count = m_groups[i].lines.size();
+        section->rows = QList<QPointer<GlobalOrderItemRowWidget>>(count);
+        section->keys = QList<std::optional<SectionsRowKey>>(count);
         m_sections.push_back(std::move(section));
+        Section* made = m_sections.back().get();
+        made->rowsColumn->setRows(QList<QWidget*>(count, nullptr),
+                                  [this, made, i](int index) { return makeSectionRow(*made, i, index); });
     }
     // Shown now, not on the next pass of the event loop, when the view shows.
     if (isVisible())
@@ -585,7 +609,6 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
     const QList<OrderDeliveryWithDetails> loaded = m_args.deliveries.isComplete() && m_args.deliveries.data
         ? *m_args.deliveries.data
         : QList<OrderDeliveryWithDetails>();
-    QList<GlobalOrderItemRowWidget*> made;
     for (qsizetype i = 0; i < m_groups.size(); ++i) {
         Section& section = *m_sections[std::size_t(i)];
         const OrderItemGroup& group = m_groups[i];
@@ -598,28 +621,23 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
                 }
         m_groupDeliveries[i] = delivery;
         for (qsizetype j = 0; j < group.lines.size(); ++j) {
+            GlobalOrderItemRowWidget* old = section.rows[j];
+            // A line not made yet is made from the new inputs when it comes near the view.
+            if (!old)
+                continue;
             SectionsRowKey key = sectionsRowKey(m_args, group.lines[j], m_mode);
-            if (key == section.keys[j]) {
-                section.rows[j]->setStockInfo(m_args.stockInfo);
+            if (section.keys[j] && key == *section.keys[j]) {
+                old->setStockInfo(m_args.stockInfo);
                 continue;
             }
-            GlobalOrderItemRowWidget* old = section.rows[j];
-            GlobalOrderItemRowWidget* row = makeRow(group.lines[j], section.lines);
+            GlobalOrderItemRowWidget* row = makeRow(group.lines[j], section.rowsColumn);
             // Made at the width it will have.
             row->setGeometry(old->geometry());
-            swapLayoutWidget(section.linesColumn, old, row);
-            made.append(row);
             section.rows[j] = row;
             section.keys[j] = std::move(key);
-        }
-        // Shown while the lines' layout waits: each show would lay out every column above at once.
-        if (!made.isEmpty()) {
-            section.linesColumn->setEnabled(false);
-            for (GlobalOrderItemRowWidget* row : std::as_const(made))
-                row->show();
-            section.linesColumn->setEnabled(true);
-            section.linesColumn->invalidate();
-            made.clear();
+            section.rowsColumn->adoptRow(int(j), row);
+            old->hide();
+            old->deleteLater();
         }
         if (sectionsHeadKey(group, delivery, m_args) == section.head)
             continue;

@@ -67,6 +67,8 @@ public:
     int layoutCount() const { return m_layouts; }
     // How often the lines were grouped (the first time counts).
     int groupingCount() const { return m_groupings; }
+    // The rows made so far, in order: a line's row is made when it comes near the view of the
+    // scrolling area around, or at once outside one.
     QList<GlobalOrderItemRowWidget*> rows() const;
 
 protected:
@@ -78,6 +80,8 @@ private:
     void group();
     void build(GlobalOrderItemsViewMode mode);
     GlobalOrderItemRowWidget* makeRow(const OrderItemLine& line, QWidget* parent) const;
+    // The row of the line at index of the group's section, made as it comes near the view.
+    QWidget* makeSectionRow(Section& section, qsizetype group, int index);
     QWidget* makeSection(Section& section, qsizetype index, QWidget* lines, QWidget* parent) const;
 
     GlobalOrderItemsSectionsArgs m_args;

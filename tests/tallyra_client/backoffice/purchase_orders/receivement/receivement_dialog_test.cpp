@@ -429,6 +429,35 @@ TEST_F(ReceivementDialogTest, ALongOrderMakesOnlyTheRowsNearTheViewAndTheKeysRea
     screenshot(&window, QStringLiteral("receivement_long_order_ticked"));
 }
 
+// Tab down a long order: each row the focus lands in shows whole in the view, the last one too.
+TEST_F(ReceivementDialogTest, TabShowsTheFocusedRowWholeInTheView)
+{
+    constexpr int kLines = 40;
+    open(ReceivementModeENUM::receive, std::nullopt, longReceivementOrder(kLines));
+    auto* area = body()->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto whole = [&](const QString& uid) {
+        QWidget* r = body()->rowWidget(uid);
+        if (!r)
+            return false;
+        return area->viewport()->rect().contains(QRect(r->mapTo(area->viewport(), QPoint(0, 0)), r->size()));
+    };
+    focusQuantity("poi-0");
+    QString at = focusedRow();
+    QStringList cut;
+    for (int press = 0; press < 8 * kLines && at != QStringLiteral("poi-%1").arg(kLines - 1); ++press) {
+        tap(Qt::Key_Tab);
+        pumpEvents(5);
+        const QString now = focusedRow();
+        if (now != at && !now.isEmpty() && !whole(now))
+            cut << now;
+        at = now;
+    }
+    EXPECT_EQ(at, QStringLiteral("poi-%1").arg(kLines - 1));
+    EXPECT_EQ(cut, QStringList()) << "rows left partly under the view's edge";
+    screenshot(&window, QStringLiteral("receivement_long_order_tab_last"));
+}
+
 // A tick changes its row in place, a sort moves the rows into the new order and hiding the
 // received lines takes out only theirs: no row is made again but the one shown anew.
 TEST_F(ReceivementDialogTest, TicksAndSortsKeepTheRowsAndMoveThemIntoTheNewOrder)

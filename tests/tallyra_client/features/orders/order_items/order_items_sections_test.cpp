@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <optional>
@@ -522,6 +525,91 @@ TEST_F(OrderItemsSectionsTest, WithoutItemActionsThereIsNoActionsColumn)
     args.onItemActions = [](QWidget*, const OrderItem&) {};
     view = placeSections(args);
     EXPECT_FALSE(view->findChildren<QLayout*>(QStringLiteral("orderItemActionsCell")).isEmpty());
+}
+
+// An order of n lines, every third on delivery d1, the others to be picked up later, each named
+// "line-<i>" in its display order.
+Order sectionsLongOrder(int n)
+{
+    api::Json record = orderLinesRecord("order");
+    api::Json items = api::Json::array();
+    for (int i = 0; i < n; ++i) {
+        const std::string uid = "line-" + std::to_string(i);
+        api::Json patch = sectionsLine(uid.c_str(), i + 1, {{"reservationType", "WAREHOUSE"}});
+        if (i % 3 == 0)
+            patch["deliveryUid"] = "d1";
+        items.push_back(orderLinesRecord("item", patch));
+    }
+    record["items"] = items;
+    return Order::fromTallyraCore(api::OrderResponseSchema::fromJson(record));
+}
+
+// The name a row draws for its line.
+QString sectionsRowName(const GlobalOrderItemRowWidget* row)
+{
+    for (const GlobalOrderItemRowWidget::PaintedCell& c : row->paintedCells())
+        if (c.cell->objectName() == QLatin1String("orderItemName"))
+            return c.cell->part(QStringLiteral("orderItemName"))->text;
+    return QString();
+}
+
+TEST_F(OrderItemsSectionsTest, ALongOrderInAScrollingViewMakesOnlyTheRowsNearItAndTabReachesEveryLine)
+{
+    m_deliveries = {sectionsShippingD1()};
+    GlobalOrderItemsSectionsArgs args{.order = sectionsLongOrder(60)};
+    args.items = args.order.items;
+    args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+    args.onItemActions = [](QWidget*, const OrderItem&) {};
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* view = new GlobalOrderItemsSectionsWidget(args);
+    scroll->setWidget(view);
+    place(scroll);
+    ASSERT_EQ(view->groups().size(), 2);
+    const QList<GlobalOrderItemRowWidget*> first = view->rows();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LT(first.size(), 30) << "only the rows within reach of a 680-pixel view";
+    // The column is as long as all 60 rows: the scroll bar reaches the last.
+    EXPECT_GT(view->height(), 60 * first.first()->height() * 9 / 10);
+    shoot(QStringLiteral("order_items_sections_long_top"));
+
+    // Tab from the first row walks every line in display order, the view following.
+    first.first()->setFocus(Qt::TabFocusReason);
+    pumpEvents(5);
+    QStringList reached;
+    for (int i = 0; i < 80 && reached.size() < 60; ++i) {
+        GlobalOrderItemRowWidget* row = nullptr;
+        for (QWidget* w = QApplication::focusWidget(); w && !row; w = w->parentWidget())
+            row = qobject_cast<GlobalOrderItemRowWidget*>(w);
+        if (!row)
+            break;
+        const QString name = sectionsRowName(row);
+        if (reached.isEmpty() || reached.last() != name)
+            reached << name;
+        const QRect at(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_TRUE(scroll->viewport()->rect().intersects(at)) << name.toStdString() << " in sight";
+        tap(Qt::Key_Tab);
+        pumpEvents(3);
+    }
+    // Section by section, each in its lines' order.
+    QStringList expected;
+    for (const OrderItemGroup& group : view->groups())
+        for (const OrderItemLine& line : group.lines)
+            expected << line.item.name;
+    ASSERT_EQ(expected.size(), 60);
+    EXPECT_EQ(reached, expected);
+    EXPECT_EQ(view->rows().size(), 60);
+    shoot(QStringLiteral("order_items_sections_long_end"));
+
+    // Narrower: laid out compact, again only the rows near the view.
+    scroll->setMaximumWidth(800);
+    scroll->verticalScrollBar()->setValue(0);
+    pumpEvents(20);
+    EXPECT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact);
+    EXPECT_LT(view->rows().size(), 30);
+    EXPECT_EQ(view->groupingCount(), 1);
+    delete scroll;
 }
 
 TEST_F(OrderItemsSectionsTest, NoLinesGiveNoSectionAndNoHeader)
