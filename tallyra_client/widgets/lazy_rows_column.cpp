@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "core/ui/tab_stops.h"
+#include "core/keyboard/tab_stops.h"
 
 namespace tallyra {
 
