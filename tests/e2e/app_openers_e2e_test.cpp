@@ -53,6 +53,7 @@
 #include "support/function_slots.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/choice_controls.h"
 #include "widgets/error_view.h"

@@ -32,6 +32,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"

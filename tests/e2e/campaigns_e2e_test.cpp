@@ -25,6 +25,7 @@
 #include "support/qstring_printer.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"

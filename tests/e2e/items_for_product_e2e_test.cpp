@@ -37,6 +37,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/settled_focus.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
