@@ -113,12 +113,7 @@ CustomerFormData CustomerFormData::fromAddressFormData(const Customer& c, const 
 {
     CustomerFormData f = blank(c.customerType);
     f.customerUid = c.customerUid;
-    f.address = a.address;
-    f.city = a.city;
-    f.countryCode = a.countryCode;
-    f.email = a.email;
-    f.mobile = a.mobile;
-    f.postalCode = a.postalCode;
+    TALLYRA_FORM_FIELDS(f, a, form_texts::asGiven, address, city, countryCode, email, mobile, postalCode);
     if (c.isCompanyOrB2B() && isBlank(a.companyName)) {
         f.companyName = c.companyName;
         f.vatNumber = isBlank(a.vatNumber) ? std::optional<QString>(c.vatNumber) : a.vatNumber;
