@@ -5,6 +5,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "data/repository/exceptions.h"
+#include "features/address_form/form_texts.h"
 #include "tallyra_api/api_helper.h"
 
 namespace tallyra {
@@ -33,19 +34,9 @@ const QString& supplierRequired(const std::optional<QString>& value, const char*
 SupplierFormData SupplierFormData::fromSupplier(const Supplier& s)
 {
     SupplierFormData d;
-    d.supplierUid = s.supplierUid;
-    d.name = s.name;
-    d.address = s.address;
-    d.city = s.city;
-    d.countryCode = s.countryCode;
-    d.email = s.email;
-    d.rmaEmail = s.rmaEmail;
-    d.externalId = s.externalId;
+    TALLYRA_FORM_FIELDS(d, s, form_texts::asGiven, supplierUid, name, address, city, countryCode, email, rmaEmail,
+                        externalId, postalCode, vatNumber, fixedDiscountRate, freightPercentage);
     d.mobile = s.phone;
-    d.postalCode = s.postalCode;
-    d.vatNumber = s.vatNumber;
-    d.fixedDiscountRate = s.fixedDiscountRate;
-    d.freightPercentage = s.freightPercentage;
     d.currencyCode = s.currency;
     return d;
 }
@@ -53,24 +44,8 @@ SupplierFormData SupplierFormData::fromSupplier(const Supplier& s)
 SupplierFormData SupplierFormData::copyWith(const Changes& c) const
 {
     SupplierFormData d = *this;
-    const auto take = [](std::optional<QString>& field, const std::optional<QString>& value) {
-        if (value)
-            field = value;
-    };
-    take(d.address, c.address);
-    take(d.city, c.city);
-    take(d.countryCode, c.countryCode);
-    take(d.currencyCode, c.currencyCode);
-    take(d.email, c.email);
-    if (c.fixedDiscountRate)
-        d.fixedDiscountRate = c.fixedDiscountRate;
-    if (c.freightPercentage)
-        d.freightPercentage = c.freightPercentage;
-    take(d.mobile, c.mobile);
-    take(d.name, c.name);
-    take(d.postalCode, c.postalCode);
-    take(d.rmaEmail, c.rmaEmail);
-    take(d.vatNumber, c.vatNumber);
+    TALLYRA_FORM_TAKE_GIVEN(d, c, address, city, countryCode, currencyCode, email, fixedDiscountRate, freightPercentage,
+                            mobile, name, postalCode, rmaEmail, vatNumber);
     return d;
 }
 
@@ -79,16 +54,10 @@ SupplierCreate SupplierFormData::toSupplierCreate() const
     SupplierCreate c;
     c.name = supplierRequired(name, "name");
     c.countryCode = supplierRequired(countryCode, "country");
-    c.address = supplierTextUnlessEmpty(address);
-    c.city = supplierTextUnlessEmpty(city);
-    c.email = supplierTextUnlessEmpty(email);
-    c.rmaEmail = supplierTextUnlessEmpty(rmaEmail);
-    c.externalId = supplierTextUnlessEmpty(externalId);
+    TALLYRA_FORM_FIELDS(c, *this, supplierTextUnlessEmpty, address, city, email, rmaEmail, externalId, postalCode,
+                        vatNumber);
+    TALLYRA_FORM_FIELDS(c, *this, supplierRateUnlessZero, fixedDiscountRate, freightPercentage);
     c.phone = supplierTextUnlessEmpty(mobile);
-    c.postalCode = supplierTextUnlessEmpty(postalCode);
-    c.vatNumber = supplierTextUnlessEmpty(vatNumber);
-    c.fixedDiscountRate = supplierRateUnlessZero(fixedDiscountRate);
-    c.freightPercentage = supplierRateUnlessZero(freightPercentage);
     c.currency = supplierTextUnlessEmpty(currencyCode);
     return c;
 }
@@ -98,17 +67,10 @@ SupplierUpdate SupplierFormData::toSupplierUpdate() const
     SupplierUpdate u;
     u.name = supplierRequired(name, "name");
     u.countryCode = supplierRequired(countryCode, "country");
-    u.address = address;
-    u.city = city;
-    u.email = email;
-    u.rmaEmail = rmaEmail;
-    u.externalId = externalId;
+    // The rates are sent also when 0: the backend keeps what is not sent, so a cleared freight would stay.
+    TALLYRA_FORM_FIELDS(u, *this, form_texts::asGiven, address, city, email, rmaEmail, externalId, postalCode,
+                        vatNumber, fixedDiscountRate, freightPercentage);
     u.phone = mobile;
-    u.postalCode = postalCode;
-    u.vatNumber = vatNumber;
-    u.fixedDiscountRate = fixedDiscountRate;
-    // Sent also when 0: the backend keeps what is not sent, so a cleared freight would stay.
-    u.freightPercentage = freightPercentage;
     u.currency = currencyCode;
     return u;
 }

@@ -169,47 +169,49 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace {
+
+// How a walk of one stage of the chain ended.
+enum class StageEnd { none, handled, toFocus };
+
+// Offers the key to the nodes of one stage from focus up to its window. watched, when given, is the
+// focused control as the walk began: a node that removes it ends the walk as handled. An early
+// node hands nothing to the focused control: its toFocus goes on as ignored.
+StageEnd offerToStage(QWidget* focus, const QKeyEvent& event, KeyChainNode::Stage stage,
+                      const QPointer<QWidget>* watched)
+{
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        for (KeyChainNode* node : keyChainNodesOf(w)) {
+            if (node->keyStage() != stage)
+                continue;
+            const KeyResult result = node->onChainKey(event);
+            if (result == KeyResult::handled)
+                return StageEnd::handled;
+            if (result == KeyResult::toFocus && stage != KeyChainNode::Stage::early)
+                return StageEnd::toFocus;
+            if (watched && !*watched)
+                return StageEnd::handled; // a node removed the focused control
+        }
+        if (w->isWindow())
+            break;
+    }
+    return StageEnd::none;
+}
+
+} // namespace
+
 bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
 {
     const bool scanTaken =
         ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event, focus);
-    QPointer<QWidget> start = focus;
-    bool earlyHandled = false;
-    for (QWidget* w = focus; w && !earlyHandled; w = w->parentWidget()) {
-        for (KeyChainNode* node : keyChainNodesOf(w)) {
-            if (node->keyStage() == KeyChainNode::Stage::early && node->onChainKey(event) == KeyResult::handled) {
-                earlyHandled = true;
-                break;
-            }
-            if (!start)
-                return true;
-        }
-        if (w->isWindow())
-            break;
-    }
-    if (scanTaken || earlyHandled)
+    const QPointer<QWidget> start = focus;
+    if (offerToStage(focus, event, KeyChainNode::Stage::early, &start) != StageEnd::none || scanTaken)
         return true;
     if (notifyObservers(event))
         return true;
 
-    for (QWidget* w = focus; w; w = w->parentWidget()) {
-        for (KeyChainNode* node : keyChainNodesOf(w)) {
-            if (node->keyStage() != KeyChainNode::Stage::handler)
-                continue;
-            switch (node->onChainKey(event)) {
-            case KeyResult::handled:
-                return true;
-            case KeyResult::toFocus:
-                return false;
-            case KeyResult::ignored:
-                break;
-            }
-            if (!start)
-                return true; // a handler removed the focused control
-        }
-        if (w->isWindow())
-            break;
-    }
+    if (const StageEnd end = offerToStage(focus, event, KeyChainNode::Stage::handler, &start); end != StageEnd::none)
+        return end == StageEnd::handled;
 
     if (focusClaims(focus, event)) {
         const_cast<QKeyEvent&>(event).accept();
@@ -217,24 +219,8 @@ bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
     }
     const_cast<QKeyEvent&>(event).ignore();
 
-    for (QWidget* w = focus; w; w = w->parentWidget()) {
-        for (KeyChainNode* node : keyChainNodesOf(w)) {
-            if (node->keyStage() != KeyChainNode::Stage::binding)
-                continue;
-            switch (node->onChainKey(event)) {
-            case KeyResult::handled:
-                return true;
-            case KeyResult::toFocus:
-                return false;
-            case KeyResult::ignored:
-                break;
-            }
-            if (!start)
-                return true;
-        }
-        if (w->isWindow())
-            break;
-    }
+    if (const StageEnd end = offerToStage(focus, event, KeyChainNode::Stage::binding, &start); end != StageEnd::none)
+        return end == StageEnd::handled;
     return applyDefaults(focus, event);
 }
 
@@ -242,23 +228,7 @@ bool KeyRouter::routeKeyUp(QWidget* focus, const QKeyEvent& event)
 {
     if (notifyObservers(event))
         return true;
-    for (QWidget* w = focus; w; w = w->parentWidget()) {
-        for (KeyChainNode* node : keyChainNodesOf(w)) {
-            if (node->keyStage() != KeyChainNode::Stage::handler)
-                continue;
-            switch (node->onChainKey(event)) {
-            case KeyResult::handled:
-                return true;
-            case KeyResult::toFocus:
-                return false;
-            case KeyResult::ignored:
-                break;
-            }
-        }
-        if (w->isWindow())
-            break;
-    }
-    return false;
+    return offerToStage(focus, event, KeyChainNode::Stage::handler, nullptr) == StageEnd::handled;
 }
 
 bool KeyRouter::focusClaims(QWidget* focus, const QKeyEvent& event)

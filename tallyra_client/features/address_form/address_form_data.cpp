@@ -14,10 +14,10 @@ namespace tallyra {
 
 namespace {
 
+using form_texts::asGiven;
 using form_texts::isBlank;
 using form_texts::orEmpty;
 using form_texts::same;
-using form_texts::takeIfGiven;
 
 // The ten fields every order and delivery address has.
 template <class Source>
@@ -25,16 +25,8 @@ AddressFormData addressOfTenFields(AddressType type, const Source& s)
 {
     AddressFormData f;
     f.type = type;
-    f.address = s.address;
-    f.city = s.city;
-    f.companyName = s.companyName;
-    f.countryCode = s.countryCode;
-    f.email = s.email;
-    f.mobile = s.mobile;
-    f.firstname = s.firstname;
-    f.lastname = s.lastname;
-    f.postalCode = s.postalCode;
-    f.displayName = s.displayName;
+    TALLYRA_FORM_FIELDS(f, s, asGiven, address, city, companyName, countryCode, email, mobile, firstname, lastname,
+                        postalCode, displayName);
     return f;
 }
 
@@ -60,16 +52,9 @@ AddressFormData AddressFormData::fromCustomerAddress(const CustomerAddress& addr
 {
     AddressFormData f;
     f.type = type;
-    f.address = address.address;
-    f.city = address.city;
-    f.companyName = address.companyName;
-    f.countryCode = address.countryCode;
-    f.email = address.email;
+    TALLYRA_FORM_FIELDS(f, address, asGiven, address, city, companyName, countryCode, email, firstname, lastname,
+                        postalCode, displayName);
     f.mobile = address.phone;
-    f.firstname = address.firstname;
-    f.lastname = address.lastname;
-    f.postalCode = address.postalCode;
-    f.displayName = address.displayName;
     return f;
 }
 
@@ -95,16 +80,8 @@ AddressFormData AddressFormData::fromOrderAddress(const OrderAddress& address)
 OrderDeliveryAddress AddressFormData::toDeliveryAddress() const
 {
     OrderDeliveryAddress a;
-    a.address = orEmpty(address);
-    a.city = orEmpty(city);
-    a.companyName = orEmpty(companyName);
-    a.countryCode = orEmpty(countryCode);
-    a.email = orEmpty(email);
-    a.mobile = orEmpty(mobile);
-    a.firstname = orEmpty(firstname);
-    a.lastname = orEmpty(lastname);
-    a.postalCode = orEmpty(postalCode);
-    a.displayName = orEmpty(displayName);
+    TALLYRA_FORM_FIELDS(a, *this, orEmpty, address, city, companyName, countryCode, email, mobile, firstname, lastname,
+                        postalCode, displayName);
     return a;
 }
 
@@ -113,15 +90,9 @@ OrderAddressCreate AddressFormData::toOrderAddressCreate() const
     // The order's request keeps none only for e-mail and VAT number; its other texts are never
     // absent, so none there is the empty text.
     OrderAddressCreate a;
-    a.address = orEmpty(address);
-    a.city = orEmpty(city);
-    a.companyName = orEmpty(companyName);
-    a.countryCode = orEmpty(countryCode);
+    TALLYRA_FORM_FIELDS(a, *this, orEmpty, address, city, companyName, countryCode, firstname, lastname, mobile,
+                        postalCode);
     a.email = email;
-    a.firstname = orEmpty(firstname);
-    a.lastname = orEmpty(lastname);
-    a.mobile = orEmpty(mobile);
-    a.postalCode = orEmpty(postalCode);
     a.vatNumber = vatNumber;
     return a;
 }
@@ -129,15 +100,9 @@ OrderAddressCreate AddressFormData::toOrderAddressCreate() const
 CustomerAddressCreate AddressFormData::toCustomerAddressCreate(CustomerAddressTypeENUM addressType) const
 {
     CustomerAddressCreate a;
-    a.address = address;
-    a.city = city;
-    a.companyName = companyName;
-    a.firstname = firstname;
-    a.lastname = lastname;
-    a.countryCode = countryCode;
-    a.email = email;
+    TALLYRA_FORM_FIELDS(a, *this, asGiven, address, city, companyName, firstname, lastname, countryCode, email,
+                        postalCode);
     a.phone = mobile;
-    a.postalCode = postalCode;
     a.type = addressType;
     return a;
 }
@@ -145,31 +110,17 @@ CustomerAddressCreate AddressFormData::toCustomerAddressCreate(CustomerAddressTy
 CustomerAddressUpdate AddressFormData::toCustomerAddressUpdate() const
 {
     CustomerAddressUpdate a;
-    a.address = address;
-    a.city = city;
-    a.companyName = companyName;
-    a.countryCode = countryCode;
-    a.firstname = firstname;
-    a.lastname = lastname;
-    a.email = email;
+    TALLYRA_FORM_FIELDS(a, *this, asGiven, address, city, companyName, countryCode, firstname, lastname, email,
+                        postalCode);
     a.phone = mobile;
-    a.postalCode = postalCode;
     return a;
 }
 
 AddressFormData AddressFormData::copyWith(const Changes& c) const
 {
     AddressFormData f = *this;
-    takeIfGiven(f.address, c.address);
-    takeIfGiven(f.city, c.city);
-    takeIfGiven(f.companyName, c.companyName);
-    takeIfGiven(f.countryCode, c.countryCode);
-    takeIfGiven(f.email, c.email);
-    takeIfGiven(f.firstname, c.firstname);
-    takeIfGiven(f.lastname, c.lastname);
-    takeIfGiven(f.mobile, c.mobile);
-    takeIfGiven(f.postalCode, c.postalCode);
-    takeIfGiven(f.vatNumber, c.vatNumber);
+    TALLYRA_FORM_TAKE_GIVEN(f, c, address, city, companyName, countryCode, email, firstname, lastname, mobile,
+                            postalCode, vatNumber);
     f.displayName.reset();
     return f;
 }

@@ -14,7 +14,6 @@ namespace tallyra {
 namespace {
 
 using form_texts::isBlank;
-using form_texts::takeIfGiven;
 
 // The fields a create and an update take alike.
 template <class Request>
@@ -91,16 +90,8 @@ CustomerFormData CustomerFormData::fromPrefill(const CustomerFormPrefill& prefil
 CustomerFormData CustomerFormData::fromOrderAddress(const OrderAddress& a)
 {
     CustomerFormData f = blank(a.companyName.isEmpty() ? CustomerTypeENUM::person : CustomerTypeENUM::company);
-    f.address = a.address;
-    f.city = a.city;
-    f.companyName = a.companyName;
-    f.countryCode = a.countryCode;
-    f.email = a.email;
-    f.firstname = a.firstname;
-    f.lastname = a.lastname;
-    f.mobile = a.mobile;
-    f.postalCode = a.postalCode;
-    f.vatNumber = a.vatNumber;
+    TALLYRA_FORM_FIELDS(f, a, form_texts::asGiven, address, city, companyName, countryCode, email, firstname, lastname,
+                        mobile, postalCode, vatNumber);
     f.allowSaveWithoutChanges = true;
     return f;
 }
@@ -108,30 +99,13 @@ CustomerFormData CustomerFormData::fromOrderAddress(const OrderAddress& a)
 CustomerFormData CustomerFormData::fromCustomer(const Customer& c)
 {
     CustomerFormData f = blank(c.customerType);
-    f.customerUid = c.customerUid;
-    f.address = c.address;
-    f.city = c.city;
-    f.companyName = c.companyName;
-    f.countryCode = c.countryCode;
-    f.email = c.email;
-    f.externalId = c.externalId;
-    f.firstname = c.firstname;
-    f.lastname = c.lastname;
-    f.mobile = c.mobile;
-    f.postalCode = c.postalCode;
-    f.vatNumber = c.vatNumber;
-    f.pricelistUid = c.pricelistUid;
-    f.origin = c.origin;
+    TALLYRA_FORM_FIELDS(f, c, form_texts::asGiven, customerUid, address, city, companyName, countryCode, email,
+                        externalId, firstname, lastname, mobile, postalCode, vatNumber, pricelistUid, origin,
+                        paymentTerms, internalNote, ehf, customerParentUid, consents, customerGroupUids,
+                        preferredLanguage);
     f.isExternal = c.isExternal();
     f.creditLimit = c.credit.limit;
     f.creditBalance = c.credit.balance;
-    f.paymentTerms = c.paymentTerms;
-    f.internalNote = c.internalNote;
-    f.ehf = c.ehf;
-    f.customerParentUid = c.customerParentUid;
-    f.consents = c.consents;
-    f.customerGroupUids = c.customerGroupUids;
-    f.preferredLanguage = c.preferredLanguage;
     return f;
 }
 
@@ -139,12 +113,7 @@ CustomerFormData CustomerFormData::fromAddressFormData(const Customer& c, const 
 {
     CustomerFormData f = blank(c.customerType);
     f.customerUid = c.customerUid;
-    f.address = a.address;
-    f.city = a.city;
-    f.countryCode = a.countryCode;
-    f.email = a.email;
-    f.mobile = a.mobile;
-    f.postalCode = a.postalCode;
+    TALLYRA_FORM_FIELDS(f, a, form_texts::asGiven, address, city, countryCode, email, mobile, postalCode);
     if (c.isCompanyOrB2B() && isBlank(a.companyName)) {
         f.companyName = c.companyName;
         f.vatNumber = isBlank(a.vatNumber) ? std::optional<QString>(c.vatNumber) : a.vatNumber;
@@ -185,31 +154,15 @@ CustomerUpdate CustomerFormData::toCustomerUpdate(const std::optional<QString>& 
 CustomerFormData CustomerFormData::copyWith(const Changes& c) const
 {
     CustomerFormData f = *this;
-    takeIfGiven(f.address, c.address);
-    takeIfGiven(f.city, c.city);
-    takeIfGiven(f.companyName, c.companyName);
-    takeIfGiven(f.countryCode, c.countryCode);
-    takeIfGiven(f.createConsents, c.createConsents);
-    takeIfGiven(f.creditLimit, c.creditLimit);
-    takeIfGiven(f.customerGroupUids, c.customerGroupUids);
-    takeIfGiven(f.customerParentUid, c.customerParentUid);
+    TALLYRA_FORM_TAKE_GIVEN(f, c, address, city, companyName, countryCode, createConsents, creditLimit,
+                            customerGroupUids, customerParentUid, ehf, email, firstname, internalNote, lastname,
+                            ledgerNumber, mobile, paymentTerms, postalCode, preferredLanguage, vatNumber);
     if (c.customerType)
         f.customerType = *c.customerType;
-    takeIfGiven(f.ehf, c.ehf);
-    takeIfGiven(f.email, c.email);
-    takeIfGiven(f.firstname, c.firstname);
-    takeIfGiven(f.internalNote, c.internalNote);
-    takeIfGiven(f.lastname, c.lastname);
-    takeIfGiven(f.ledgerNumber, c.ledgerNumber);
-    takeIfGiven(f.mobile, c.mobile);
-    takeIfGiven(f.paymentTerms, c.paymentTerms);
-    takeIfGiven(f.postalCode, c.postalCode);
-    takeIfGiven(f.preferredLanguage, c.preferredLanguage);
     if (c.sendWelcomeEmail)
         f.sendWelcomeEmail = *c.sendWelcomeEmail;
     if (c.sendWelcomeSms)
         f.sendWelcomeSms = *c.sendWelcomeSms;
-    takeIfGiven(f.vatNumber, c.vatNumber);
     return f;
 }
 

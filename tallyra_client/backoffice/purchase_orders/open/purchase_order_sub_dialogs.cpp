@@ -50,6 +50,29 @@ ShortcutBindings poSubmitKeys(std::function<void()> submit)
     return {ShortcutConfig{Qt::Key_Return, true}.bind(submit), ShortcutConfig{Qt::Key_Enter, true}.bind(submit)};
 }
 
+// Runs call on the dialog's parts while they live: the buttons, fields and keys of a sub-dialog.
+template <class Parts>
+std::function<void()> poPartsCall(std::weak_ptr<Parts> weak, void (Parts::*call)())
+{
+    return [weak, call] {
+        if (auto p = weak.lock())
+            ((*p).*call)();
+    };
+}
+
+// The dialog around a sub-dialog's content, named name: Return and Enter run submit, and it becomes
+// parts.dialog.
+template <class Parts>
+GlobalDialog* poSubDialog(Parts& parts, QWidget* content, const GlobalDialogOptions& frame, const QString& name,
+                          std::function<void()> submit)
+{
+    GlobalCallbackShortcuts::attach(content, poSubmitKeys(std::move(submit)));
+    auto* dialog = new GlobalDialog(frame, content);
+    dialog->setObjectName(name);
+    parts.dialog = dialog;
+    return dialog;
+}
+
 QLabel* subDialogLabel(const QString& text, const char* name, bool green = false)
 {
     QLabel* label = styledLabel(text, [green](const TextTheme& t, const ColorTheme& c) {
@@ -207,12 +230,7 @@ QCoro::Task<void> FreightCostDialog::open(QWidget* context, std::shared_ptr<Purc
     parts->field = new GlobalAmountTextFieldWidget(field);
     parts->field->setObjectName(QStringLiteral("freightCostField"));
     row->addWidget(parts->field, 1);
-    parts->submit = GlobalButtonPrimary::submit(
-        [weak] {
-            if (auto p = weak.lock())
-                p->onSubmitted();
-        },
-        {.disabled = true});
+    parts->submit = GlobalButtonPrimary::submit(poPartsCall(weak, &FreightParts::onSubmitted), {.disabled = true});
     parts->submit->setObjectName(QStringLiteral("freightCostSubmit"));
     row->addWidget(parts->submit, 0, Qt::AlignBottom);
     column->addLayout(row);
@@ -228,17 +246,12 @@ QCoro::Task<void> FreightCostDialog::open(QWidget* context, std::shared_ptr<Purc
         supplier->setObjectName(QStringLiteral("freightCostSupplierPercentage"));
         column->addWidget(supplier, 0, Qt::AlignLeft);
     }
-    GlobalCallbackShortcuts::attach(content, poSubmitKeys([weak] {
-                                        if (auto p = weak.lock())
-                                            p->onSubmitted();
-                                    }));
 
     GlobalDialogOptions frame;
     frame.dialogTitle = parts->initial < 100 ? l.addFreightCost() : l.editFreightCost();
     frame.width = 520;
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("freightCostDialog"));
-    parts->dialog = dialog;
+    auto* dialog = poSubDialog(*parts, content, frame, QStringLiteral("freightCostDialog"),
+                               poPartsCall(weak, &FreightParts::onSubmitted));
     QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak] {
         if (auto p = weak.lock())
             p->outcome.react(p->cubit->state().updateGeneralDataState, p->dialog.data());
@@ -349,25 +362,15 @@ ChangeExpectedDeliveryDateDialog::open(QWidget* context, std::optional<api::Date
     all->setObjectName(QStringLiteral("expectedDeliveryDateAll"));
     *allTile = all;
     column->addWidget(all);
-    auto* submit = GlobalButtonPrimary::submit(
-        [weak] {
-            if (auto p = weak.lock())
-                p->submit();
-        },
-        {.expandWidth = true});
+    auto* submit = GlobalButtonPrimary::submit(poPartsCall(weak, &Parts::submit), {.expandWidth = true});
     submit->setObjectName(QStringLiteral("expectedDeliveryDateSubmit"));
     column->addWidget(submit);
-    GlobalCallbackShortcuts::attach(content, poSubmitKeys([weak] {
-                                        if (auto p = weak.lock())
-                                            p->submit();
-                                    }));
     GlobalDialogOptions frame;
     frame.dialogTitle = l.setEstimatedDeliveryDate();
     // Room for the title on one line in every language ("Voraussichtlichen Liefertermin festlegen").
     frame.width = 440;
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("expectedDeliveryDateDialog"));
-    parts->dialog = dialog;
+    auto* dialog = poSubDialog(*parts, content, frame, QStringLiteral("expectedDeliveryDateDialog"),
+                               poPartsCall(weak, &Parts::submit));
     auto waiting = openLayer(context, dialog->makeLayer());
     co_await std::move(waiting);
     co_return parts->result;
@@ -438,22 +441,14 @@ QCoro::Task<std::optional<api::DateTime>> ChangeReserveAfterDateDialog::open(QWi
     parts->field = new GlobalDateFieldWidget(field);
     parts->field->setObjectName(QStringLiteral("reserveAfterDateField"));
     row->addWidget(parts->field, 1);
-    auto* submit = GlobalButtonPrimary::submit([weak] {
-        if (auto p = weak.lock())
-            p->submit();
-    });
+    auto* submit = GlobalButtonPrimary::submit(poPartsCall(weak, &Parts::submit));
     submit->setObjectName(QStringLiteral("reserveAfterDateSubmit"));
     row->addWidget(submit, 0, Qt::AlignBottom);
-    GlobalCallbackShortcuts::attach(content, poSubmitKeys([weak] {
-                                        if (auto p = weak.lock())
-                                            p->submit();
-                                    }));
     GlobalDialogOptions frame;
     frame.dialogTitle = l.purchaseOrderReservationsAllowedAfterDialogTitle();
     frame.width = 480;
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("reserveAfterDateDialog"));
-    parts->dialog = dialog;
+    auto* dialog = poSubDialog(*parts, content, frame, QStringLiteral("reserveAfterDateDialog"),
+                               poPartsCall(weak, &Parts::submit));
     auto waiting = openLayer(context, dialog->makeLayer());
     co_await std::move(waiting);
     co_return parts->result;
@@ -592,12 +587,7 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     parts->field = new GlobalPercentageTextFieldWidget(field);
     parts->field->setObjectName(QStringLiteral("discountField"));
     row->addWidget(parts->field, 3);
-    parts->submit = GlobalButtonPrimary::submit(
-        [weak] {
-            if (auto p = weak.lock())
-                p->onSubmitted();
-        },
-        {.expandWidth = true});
+    parts->submit = GlobalButtonPrimary::submit(poPartsCall(weak, &Parts::onSubmitted), {.expandWidth = true});
     parts->submit->setObjectName(QStringLiteral("discountSubmit"));
     row->addWidget(parts->submit, 2, Qt::AlignBottom);
     column->addLayout(row);
@@ -627,22 +617,14 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     line(l.purchaseOrderDiscountNewTotalLabel(), "discountNewTotal", true);
     parts->box = box;
     column->addWidget(box);
-    GlobalCallbackShortcuts::attach(content, poSubmitKeys([weak] {
-                                        if (auto p = weak.lock())
-                                            p->onSubmitted();
-                                    }));
     parts->render();
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.discount();
     frame.width = 520;
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("discountDialog"));
-    parts->dialog = dialog;
-    QObject::connect(parts->discount.get(), &CubitBase::changed, dialog, [weak] {
-        if (auto p = weak.lock())
-            p->render();
-    });
+    auto* dialog =
+        poSubDialog(*parts, content, frame, QStringLiteral("discountDialog"), poPartsCall(weak, &Parts::onSubmitted));
+    QObject::connect(parts->discount.get(), &CubitBase::changed, dialog, poPartsCall(weak, &Parts::render));
     QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak] {
         if (auto p = weak.lock())
             p->outcome.react(p->cubit->state().updateGeneralDataState, p->dialog.data());
@@ -963,17 +945,14 @@ QCoro::Task<void> PurchaseOrderAddressDialog::open(QWidget* context, std::shared
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     parts->column = column;
-    GlobalCallbackShortcuts::attach(content, poSubmitKeys([weak] {
-                                        if (auto p = weak.lock())
-                                            spawn(p->cubit->onSubmit(), kSubDialogsLogName);
-                                    }));
     GlobalDialogOptions frame;
     frame.dialogTitle = l.addresses();
     frame.width = 600;
     frame.contentPadding = QMargins(0, 0, 0, 0);
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("addressDialog"));
-    parts->dialog = dialog;
+    auto* dialog = poSubDialog(*parts, content, frame, QStringLiteral("addressDialog"), [weak] {
+        if (auto p = weak.lock())
+            spawn(p->cubit->onSubmit(), kSubDialogsLogName);
+    });
     QObject::connect(parts->cubit.get(), &CubitBase::changed, dialog, [weak] {
         auto p = weak.lock();
         if (!p)

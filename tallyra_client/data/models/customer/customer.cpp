@@ -36,29 +36,15 @@ TALLYRA_MODEL_FROM_WIRE(Customer, api::CustomerResponseSchema, address, city, co
                         paymentTerms, internalNote, accountManager, ehf, addresses, contacts, extensions,
                         customerGroupUids, consents, loyaltyId, customerParentUid, preferredLanguage, representedStore)
 
-Customer Customer::fromCustomerExternal(const CustomerExternal& external)
+Customer Customer::fromCustomerExternal(const CustomerExternal& wire)
 {
-    Customer c;
-    c.address = external.address;
-    c.city = external.city;
-    c.companyName = external.companyName;
-    c.countryCode = external.countryCode;
-    c.createdAt = external.createdAt;
-    c.customerUid = external.customerUid;
-    c.customerType = external.customerType;
-    c.email = external.email;
-    c.externalId = external.externalId;
-    c.firstname = external.firstname;
-    c.lastModifiedAt = external.lastModifiedAt;
-    c.lastname = external.lastname;
-    c.mobile = external.mobile;
-    c.postalCode = external.postalCode;
-    c.pricelistUid = external.pricelistUid;
-    c.vatNumber = external.vatNumber;
-    c.origin = external.origin;
-    c.displayName = external.displayName();
+    Customer model;
+    TALLYRA_FIELDS_FROM_WIRE(address, city, companyName, countryCode, createdAt, customerUid, customerType, email,
+                             externalId, firstname, lastModifiedAt, lastname, mobile, postalCode, pricelistUid,
+                             vatNumber, origin);
+    model.displayName = wire.displayName();
     // The rest keeps its empty defaults: no credit, terms, manager, EHF, lists or store.
-    return c;
+    return model;
 }
 
 bool Customer::isExternal() const { return customerUid.trimmed().isEmpty() && !origin.trimmed().isEmpty(); }

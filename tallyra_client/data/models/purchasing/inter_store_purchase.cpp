@@ -98,24 +98,19 @@ PurchaseOrderItemWithOrderInfo PurchaseOrderItemWithOrderInfo::fromPurchaseOrder
 }
 
 PurchaseOrderItemWithOrderInfo
-PurchaseOrderItemWithOrderInfo::fromInterStoreAvailability(const InterStorePurchaseAvailability& a)
+PurchaseOrderItemWithOrderInfo::fromInterStoreAvailability(const InterStorePurchaseAvailability& wire)
 {
-    PurchaseOrderItemWithOrderInfo info;
-    info.storeUid = a.sellerStoreUid;
-    info.storeName = a.sellerStoreName;
-    info.purchaseOrderUid = a.sellerPurchaseOrderUid;
-    info.purchaseNumber = a.sellerPurchaseOrderNumber;
-    info.purchaseOrderItemUid = a.sellerPurchaseOrderItemUid;
-    info.status = a.status;
-    info.quantityOrdered = a.quantityOrdered;
-    info.quantityReceived = a.quantityReceived;
-    info.quantityReserved = a.quantityReserved;
-    info.quantityAvailable = a.quantityAvailable;
-    info.quantityConfirmed = a.quantityConfirmed();
-    info.unitPrice = a.unitPrice;
-    info.expectedDeliveryDate = a.expectedDelivery;
-    info.note = a.note;
-    return info;
+    PurchaseOrderItemWithOrderInfo model;
+    model.storeUid = wire.sellerStoreUid;
+    model.storeName = wire.sellerStoreName;
+    model.purchaseOrderUid = wire.sellerPurchaseOrderUid;
+    model.purchaseNumber = wire.sellerPurchaseOrderNumber;
+    model.purchaseOrderItemUid = wire.sellerPurchaseOrderItemUid;
+    TALLYRA_FIELDS_FROM_WIRE(status, quantityOrdered, quantityReceived, quantityReserved, quantityAvailable, unitPrice,
+                             note);
+    model.quantityConfirmed = wire.quantityConfirmed();
+    model.expectedDeliveryDate = wire.expectedDelivery;
+    return model;
 }
 
 bool PurchaseOrderItemWithOrderInfo::isReserveAfterTodayOrLater() const

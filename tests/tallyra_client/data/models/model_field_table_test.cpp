@@ -297,8 +297,9 @@ TEST(ModelFieldTable, TheKeysListedAsNotCarriedLeaveTheModelAlone)
             if (!answer.contains(key))
                 continue;
             Json changed = answer;
-            if (changeValue(changed[key]))
+            if (changeValue(changed[key])) {
                 EXPECT_TRUE(r.sameModel(answer, changed)) << key << " is carried after all";
+            }
         }
     }
 }

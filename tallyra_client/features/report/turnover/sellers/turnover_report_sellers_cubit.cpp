@@ -110,15 +110,8 @@ QCoro::Task<void> TurnoverReportSellersCubit::onReportItemTapped(TurnoverReportI
         m_selectedTenantUserUid = seller->tenantUserUid;
         auto task = getReportForRootProductGroups(seller->displayName);
         co_await std::move(task);
-    } else if (const auto* group = std::get_if<ProductGroupReportTurnover>(&item)) {
-        m_selectedProductGroupUid = group->productGroupUid;
-        auto task = group->hasChildren ? getReportForProductGroups(group->text, group->productGroupUid)
-                                       : getReportForProducts(group->text, group->productGroupUid);
-        co_await std::move(task);
-    } else if (const auto* row = std::get_if<TurnoverResponseItem>(&item)) {
-        auto task = rowsAreOrders
-            ? getOrder(row->text, row->id)
-            : getReportForOrders(m_selectedProductGroupUid.value_or(QString()), row->text, row->id);
+    } else {
+        auto task = openDrilldownRow(std::move(item), rowsAreOrders);
         co_await std::move(task);
     }
 }
@@ -154,16 +147,8 @@ QCoro::Task<void> TurnoverReportSellersCubit::onBreadcrumbTapped(TurnoverReportB
         m_selectedTenantUserUid = breadcrumb.uid;
         auto task = getReportForRootProductGroups(breadcrumb.label, false);
         co_await std::move(task);
-    } else if (const auto* group =
-                   breadcrumb.item ? std::get_if<ProductGroupReportTurnover>(&*breadcrumb.item) : nullptr;
-               breadcrumb.kind == Kind::productGroup && group) {
-        m_selectedProductGroupUid = group->productGroupUid;
-        auto task = group->hasChildren ? getReportForProductGroups(group->text, group->productGroupUid, false)
-                                       : getReportForProducts(group->text, group->productGroupUid, false);
-        co_await std::move(task);
-    } else if (const auto* product = breadcrumb.item ? std::get_if<TurnoverResponseItem>(&*breadcrumb.item) : nullptr) {
-        auto task =
-            getReportForOrders(m_selectedProductGroupUid.value_or(QString()), product->text, product->id, false);
+    } else {
+        auto task = reopenDrilldownCrumb(std::move(breadcrumb));
         co_await std::move(task);
     }
 }

@@ -176,6 +176,39 @@ QCoro::Task<void> TurnoverDrilldownCubit<State>::getOrder(QString label, QString
 }
 
 template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::openDrilldownRow(TurnoverReportItem item, bool rowsAreOrders)
+{
+    if (const auto* group = std::get_if<ProductGroupReportTurnover>(&item)) {
+        m_selectedProductGroupUid = group->productGroupUid;
+        auto task = group->hasChildren ? getReportForProductGroups(group->text, group->productGroupUid)
+                                       : getReportForProducts(group->text, group->productGroupUid);
+        co_await std::move(task);
+    } else if (const auto* row = std::get_if<TurnoverResponseItem>(&item)) {
+        auto task = rowsAreOrders
+            ? getOrder(row->text, row->id)
+            : getReportForOrders(m_selectedProductGroupUid.value_or(QString()), row->text, row->id);
+        co_await std::move(task);
+    }
+}
+
+template <class State>
+QCoro::Task<void> TurnoverDrilldownCubit<State>::reopenDrilldownCrumb(TurnoverReportBreadcrumb breadcrumb)
+{
+    using Kind = TurnoverReportBreadcrumb::Kind;
+    if (const auto* group = breadcrumb.item ? std::get_if<ProductGroupReportTurnover>(&*breadcrumb.item) : nullptr;
+        breadcrumb.kind == Kind::productGroup && group) {
+        m_selectedProductGroupUid = group->productGroupUid;
+        auto task = group->hasChildren ? getReportForProductGroups(group->text, group->productGroupUid, false)
+                                       : getReportForProducts(group->text, group->productGroupUid, false);
+        co_await std::move(task);
+    } else if (const auto* product = breadcrumb.item ? std::get_if<TurnoverResponseItem>(&*breadcrumb.item) : nullptr) {
+        auto task =
+            getReportForOrders(m_selectedProductGroupUid.value_or(QString()), product->text, product->id, false);
+        co_await std::move(task);
+    }
+}
+
+template <class State>
 void TurnoverDrilldownCubit<State>::onSortChanged(TurnoverReportSortField field)
 {
     const auto [direction, next] = nextSortAfterTap(this->state().sortDirection, this->state().sortField, field);

@@ -45,6 +45,12 @@ protected:
     // The seller whose sales are counted; none for all.
     virtual std::optional<QString> sellerFilter() const = 0;
 
+    // A row below the first level tapped: a product group opens its groups or its products, a
+    // product its orders, an order row (rowsAreOrders) the order. Nothing for a first-level row.
+    QCoro::Task<void> openDrilldownRow(TurnoverReportItem item, bool rowsAreOrders);
+    // A breadcrumb of a product group or a product tapped: that level read again, no breadcrumb added.
+    QCoro::Task<void> reopenDrilldownCrumb(TurnoverReportBreadcrumb breadcrumb);
+
     int invalidateActiveRequestContext() { return ++m_activeRequestContext; }
     bool isLatest(int request) const { return request == m_activeRequestContext && !this->isClosed(); }
     QList<TurnoverReport> applyAndCacheSort(QList<TurnoverReport> rows);

@@ -4,6 +4,18 @@
 
 namespace tallyra {
 
+namespace {
+
+qint64 sumOf(const QList<TurnoverReport>& reports, qint64 TurnoverReport::*field)
+{
+    qint64 sum = 0;
+    for (const TurnoverReport& r : reports)
+        sum += r.*field;
+    return sum;
+}
+
+} // namespace
+
 void TurnoverReportBaseState::applyBase(const TurnoverStateChanges& c)
 {
     status = c.status.value_or(status);
@@ -40,43 +52,25 @@ TurnoverReportSellersState TurnoverReportSellersState::copyWith(const TurnoverSt
 
 qint64 TurnoverReportSellersState::sellerLevelTotalOrderCount() const
 {
-    qint64 sum = 0;
-    for (const auto& r : reports)
-        sum += r.quantity;
-    return sum;
+    return sumOf(reports, &TurnoverReport::quantity);
 }
 
 qint64 TurnoverReportSellersState::sellerLevelTotalTurnoverAmount() const
 {
-    qint64 sum = 0;
-    for (const auto& r : reports)
-        sum += r.turnover;
-    return sum;
+    return sumOf(reports, &TurnoverReport::turnover);
 }
 
 qint64 TurnoverReportSellersState::sellerLevelTotalRevenueAmount() const
 {
-    qint64 sum = 0;
-    for (const auto& r : reports)
-        sum += r.revenue;
-    return sum;
+    return sumOf(reports, &TurnoverReport::revenue);
 }
 
 qint64 TurnoverReportSellersState::sellerLevelTotalDiscountAmount() const
 {
-    qint64 sum = 0;
-    for (const auto& r : reports)
-        sum += r.discount;
-    return sum;
+    return sumOf(reports, &TurnoverReport::discount);
 }
 
-qint64 TurnoverReportSellersState::sellerLevelTotalCostAmount() const
-{
-    qint64 sum = 0;
-    for (const auto& r : reports)
-        sum += r.cost;
-    return sum;
-}
+qint64 TurnoverReportSellersState::sellerLevelTotalCostAmount() const { return sumOf(reports, &TurnoverReport::cost); }
 
 qint64 TurnoverReportSellersState::_sellerLevelTotalVatAmount() const
 {

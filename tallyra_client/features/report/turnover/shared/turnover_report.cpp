@@ -17,6 +17,18 @@ TurnoverReport turnoverRowOf(const Record& r, QString name, qint64 quantity)
         quantity};
 }
 
+// One row a record, named by its member name; its quantity is count in units of countUnit.
+template <class Record>
+QList<TurnoverReport> turnoverRowsOf(const QList<Record>& records, QString Record::*name, qint64 Record::*count,
+                                     qint64 countUnit = 1)
+{
+    QList<TurnoverReport> rows;
+    rows.reserve(records.size());
+    for (const Record& r : records)
+        rows.append(turnoverRowOf(r, r.*name, r.*count / countUnit));
+    return rows;
+}
+
 qint64 sortValueOf(const TurnoverReport& r, TurnoverReportSortField field)
 {
     switch (field) {
@@ -58,38 +70,23 @@ TurnoverReportSortDirection firstDirectionOf(TurnoverReportSortField field)
 
 QList<TurnoverReport> reportsFromTurnoverResponseStores(const StoreTurnoverResponse& answer)
 {
-    QList<TurnoverReport> rows;
-    rows.reserve(answer.stores.size());
-    for (const auto& s : answer.stores)
-        rows.append(turnoverRowOf(s, s.name, s.count));
-    return rows;
+    return turnoverRowsOf(answer.stores, &StoreReportTurnover::name, &StoreReportTurnover::count);
 }
 
 QList<TurnoverReport> reportFromTurnoverResponseProductGroups(const ProductGroupTurnoverResponse& answer)
 {
-    QList<TurnoverReport> rows;
-    rows.reserve(answer.items.size());
-    for (const auto& g : answer.items)
-        rows.append(turnoverRowOf(g, g.text, g.count));
-    return rows;
+    return turnoverRowsOf(answer.items, &ProductGroupReportTurnover::text, &ProductGroupReportTurnover::count);
 }
 
 QList<TurnoverReport> reportFromTurnoverResponse(const TurnoverResponse& answer)
 {
-    QList<TurnoverReport> rows;
-    rows.reserve(answer.items.size());
-    for (const auto& i : answer.items)
-        rows.append(turnoverRowOf(i, i.text, i.count));
-    return rows;
+    return turnoverRowsOf(answer.items, &TurnoverResponseItem::text, &TurnoverResponseItem::count);
 }
 
 QList<TurnoverReport> reportsFromTurnoverResponseUsers(const TenantUserReportTurnoverResponse& answer)
 {
-    QList<TurnoverReport> rows;
-    rows.reserve(answer.items.size());
-    for (const auto& u : answer.items)
-        rows.append(turnoverRowOf(u, u.displayName, u.orderCount / 100));
-    return rows;
+    return turnoverRowsOf(answer.items, &TenantUserReportTurnover::displayName, &TenantUserReportTurnover::orderCount,
+                          100);
 }
 
 QList<TurnoverReport> sortTurnoverReports(const QList<TurnoverReport>& rows, TurnoverReportSortField field,
