@@ -71,6 +71,12 @@ function(tallyra_layer name)
   # neither looks them up nor fills their slots (a layer defines tens of thousands of symbols).
   # Data symbols, the static variables of inline functions among them, stay process-wide.
   target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+  # Every start runs a layer's static initialisers. Left among their units' code they are spread over
+  # the library, and the page read for each maps its neighbours too (up to 64 kB a fault: 12 MB of the
+  # resident set at start). The compiler puts them in sections of their own (-O2 does so by
+  # itself, -Og when asked) and lld keeps those sections together only when told.
+  target_compile_options(${name} PRIVATE -freorder-functions)
+  target_link_options(${name} PRIVATE -Wl,-z,keep-text-section-prefix)
   # Its inline functions and template instances stay out of its dynamic symbol table: whoever calls
   # one compiles a copy of their own, and four symbols in five of a layer are such (their names
   # were most of the libraries' pages read at start). Their static variables stay process-wide.
