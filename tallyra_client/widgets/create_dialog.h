@@ -9,6 +9,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
+#include <vector>
 
 #include "core/diagnostics/failure_text.h"
 #include "core/state/async_data.h"
@@ -95,6 +96,13 @@ inline void askThenSendAgain(QWidget* context, QString title, QString question, 
           QStringLiteral("askThenSendAgain"));
 }
 
+// A further write of a write dialog's cubit that its frame follows as it follows the first:
+// whether it runs, and how the frame starts following it (made by followedWrite).
+struct FollowedWrite {
+    std::function<bool()> running;
+    std::function<std::shared_ptr<std::unique_ptr<LoadingOverlayHold>>(GlobalDialog*)> follow;
+};
+
 // What a write dialog's frame takes besides its cubit and content.
 struct WriteDialogOptions {
     // Title and width; the frame's onClose is the write dialog's own.
@@ -122,6 +130,13 @@ struct WriteDialogOptions {
     // Builds the frame around the content from the frame's options (a panel of its own, say); a
     // plain GlobalDialog when null.
     std::function<GlobalDialog*(GlobalDialogOptions, QWidget* content)> makeFrame{};
+    // A success shows its banner and leaves the dialog open (a record dialog that goes on); the
+    // dialog then resolves to the last value written.
+    bool staysOpen = false;
+    // Called when the write is done, before the dialog closes or goes on.
+    std::function<void()> onWritten{};
+    // The cubit's other writes, followed the same way: each keeps the dialog open while it runs.
+    std::vector<FollowedWrite> furtherWrites{};
 };
 using CreateDialogOptions = WriteDialogOptions;
 
@@ -133,6 +148,8 @@ struct WriteFollowOptions {
     std::function<void()> onWritten{};
     // Shows a failure in place of the failure banner (a write whose error is not a text).
     std::function<void()> onFailed{};
+    // A success leaves the dialog open.
+    bool staysOpen = false;
 };
 
 // What a write's state holds once it is done: an operation's result or a loaded value.
@@ -198,18 +215,34 @@ std::shared_ptr<std::unique_ptr<LoadingOverlayHold>> followWrite(GlobalDialog* d
                                  GlobalBanner::showSuccessBanner((AppLocalizations::current().*options.successText)());
                              if (options.onWritten)
                                  options.onWritten();
-                             if (dialogRef)
+                             if (dialogRef && !options.staysOpen)
                                  dialogRef->pop(true);
                          }
                      });
     return hold;
 }
 
+// A further write of the cubit for WriteDialogOptions::furtherWrites.
+template <class Cubit, class State, class W>
+FollowedWrite followedWrite(const std::shared_ptr<Cubit>& cubit, W State::*writeState, WriteFollowOptions options)
+{
+    std::weak_ptr<Cubit> weak = cubit;
+    FollowedWrite w;
+    w.running = writesRunning(weak, writeState);
+    w.follow = [weak, writeState, options = std::move(options)](GlobalDialog* dialog) {
+        if (auto c = weak.lock())
+            return followWrite(dialog, std::move(c), writeState, options);
+        return std::make_shared<std::unique_ptr<LoadingOverlayHold>>();
+    };
+    return w;
+}
+
 // Runs `content` in a dialog around one of the cubit's writes, followed through its `writeState`:
 // closing is refused while the write runs, the loading overlay covers the dialog meanwhile, a
 // failure shows its error banner and keeps the dialog open, a success shows the success banner
-// and closes the dialog. Resolves to the write's result, or nothing when the dialog was closed
-// without one. The state the write has when the dialog opens is not an outcome of it.
+// and closes the dialog (or leaves it open, staysOpen). Resolves to the write's result, or nothing
+// when the dialog was closed without one. The state the write has when the dialog opens is not an
+// outcome of it.
 template <class Cubit, class State, class W, class T = typename WrittenType<W>::type>
 QCoro::Task<std::optional<T>> openWriteDialog(const QWidget* context, std::shared_ptr<Cubit> cubit, QWidget* content,
                                               W State::*writeState, WriteDialogOptions options)
@@ -221,6 +254,8 @@ QCoro::Task<std::optional<T>> openWriteDialog(const QWidget* context, std::share
     std::function<bool()> writing = writesRunning(weak, writeState);
     if (options.alsoWriting)
         writing = [own = std::move(writing), also = options.alsoWriting] { return own() || also(); };
+    for (const FollowedWrite& further : options.furtherWrites)
+        writing = [own = std::move(writing), also = further.running] { return own() || also(); };
     frame.onClose = closeUnlessWriting(std::move(writing), [dialogRef, takenOver = options.closeTakenOver] {
         if (takenOver && takenOver())
             return;
@@ -236,21 +271,28 @@ QCoro::Task<std::optional<T>> openWriteDialog(const QWidget* context, std::share
     follow.successText = options.successText;
     follow.successMessage = std::move(options.successMessage);
     follow.onFailed = std::move(options.onFailed);
-    follow.onWritten = [weak, writeState, written] {
+    follow.staysOpen = options.staysOpen;
+    follow.onWritten = [weak, writeState, written, onWritten = std::move(options.onWritten)] {
         if (auto c = weak.lock())
             *written = *writtenValue(c->state().*writeState);
+        if (onWritten)
+            onWritten();
     };
-    auto hold = followWrite(dialog, cubit, writeState, std::move(follow));
+    std::vector<std::shared_ptr<std::unique_ptr<LoadingOverlayHold>>> holds{
+        followWrite(dialog, cubit, writeState, std::move(follow))};
+    for (const FollowedWrite& further : options.furtherWrites)
+        holds.push_back(further.follow(dialog));
 
     DialogLayer* layer = dialog->makeLayer(options.barrierDismissible);
     if (options.initialFocus)
         layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(options.initialFocus));
     auto waiting = openLayer(context, layer);
     const std::optional<QVariant> ended = co_await std::move(waiting);
-    hold->reset();
+    for (const auto& hold : holds)
+        hold->reset();
     if (options.closeCubit)
         cubit->close();
-    if (!ended)
+    if (!ended && !options.staysOpen)
         co_return std::nullopt;
     co_return *written;
 }

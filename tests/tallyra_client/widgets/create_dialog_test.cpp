@@ -25,6 +25,7 @@ namespace {
 struct RecordCreateState {
     AsyncState<QString> createRecordState;
     int revision = 0;
+    AsyncState<> removeState;
     bool operator==(const RecordCreateState&) const = default;
 };
 
@@ -32,9 +33,25 @@ struct RecordCreateState {
 class RecordCreateCubit : public Cubit<RecordCreateState> {
 public:
     RecordCreateCubit() : Cubit(RecordCreateState{}) {}
-    void setCreate(AsyncState<QString> s) { emit(RecordCreateState{std::move(s), state().revision}); }
+    void setCreate(AsyncState<QString> s)
+    {
+        RecordCreateState next = state();
+        next.createRecordState = std::move(s);
+        emit(std::move(next));
+    }
+    void setRemove(AsyncState<> s)
+    {
+        RecordCreateState next = state();
+        next.removeState = std::move(s);
+        emit(std::move(next));
+    }
     // A change of something else.
-    void touch() { emit(RecordCreateState{state().createRecordState, state().revision + 1}); }
+    void touch()
+    {
+        RecordCreateState next = state();
+        ++next.revision;
+        emit(std::move(next));
+    }
 };
 
 class CreateDialogTest : public ::testing::Test {
@@ -165,6 +182,74 @@ TEST_F(CreateDialogTest, ASharedCubitStaysOpenAndAnEarlierOutcomeOrAFurtherWrite
     EXPECT_EQ(top(), nullptr);
     EXPECT_EQ(test::runTask(std::move(task)), std::nullopt);
     EXPECT_FALSE(cubit->isClosed());
+}
+
+} // namespace
+
+namespace {
+
+AsyncState<> failedWrite(std::optional<QString> error)
+{
+    AsyncState<> s;
+    s.status = AsyncStatus::error;
+    s.error = std::move(error);
+    return s;
+}
+
+// A record dialog that goes on after its writes: each of its writes keeps it open while it runs,
+// under the overlay; a failure shows the one failure text; a success shows its banner, runs its
+// follow-up and leaves the dialog open; the dialog then resolves to the last value written.
+TEST_F(CreateDialogTest, ARecordDialogStaysOpenAfterEachWriteAndRefusesToCloseWhileAnyRuns)
+{
+    auto* content = new QWidget;
+    (new QVBoxLayout(content))->addWidget(new QLineEdit);
+    int saved = 0;
+    int removed = 0;
+    WriteDialogOptions options;
+    options.frame.dialogTitle = QStringLiteral("Record");
+    options.objectName = QStringLiteral("recordCreateDialog");
+    options.staysOpen = true;
+    options.successText = &AppLocalizations::pricelistCreatedSuccessBannerText;
+    options.onWritten = [&saved] { ++saved; };
+    WriteFollowOptions removal;
+    removal.successText = &AppLocalizations::pricelistPricesDeletedSuccessBannerText;
+    removal.staysOpen = true;
+    removal.onWritten = [&removed] { ++removed; };
+    options.furtherWrites.push_back(followedWrite(cubit, &RecordCreateState::removeState, std::move(removal)));
+    auto task = openWriteDialog(&window, cubit, content, &RecordCreateState::createRecordState, std::move(options));
+    ASSERT_NE(top(), nullptr);
+
+    const auto refusesToClose = [this] {
+        EXPECT_TRUE(overlayUp());
+        test::tap(Qt::Key_Escape);
+        qobject_cast<GlobalDialog*>(dialog())->requestClose();
+        EXPECT_NE(top(), nullptr);
+    };
+    cubit->setCreate(AsyncState<QString>::inProgress());
+    refusesToClose();
+    cubit->setCreate(AsyncState<QString>::complete(QStringLiteral("record-1")));
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistCreatedSuccessBannerText());
+    EXPECT_EQ(saved, 1);
+    ASSERT_NE(top(), nullptr) << "a record dialog goes on after its write";
+
+    cubit->setRemove(AsyncState<>::inProgress());
+    refusesToClose();
+    cubit->setRemove(failedWrite(std::nullopt));
+    EXPECT_FALSE(overlayUp());
+    EXPECT_EQ(bannerText(), AppLocalizations::current().somethingWentWrong());
+    EXPECT_EQ(removed, 0);
+    cubit->setRemove(AsyncState<>::inProgress());
+    refusesToClose();
+    cubit->setRemove(AsyncState<>::complete());
+    EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesDeletedSuccessBannerText());
+    EXPECT_EQ(removed, 1);
+    ASSERT_NE(top(), nullptr);
+
+    test::tap(Qt::Key_Escape);
+    EXPECT_EQ(top(), nullptr);
+    EXPECT_EQ(test::runTask(std::move(task)), std::optional<QString>(QStringLiteral("record-1")));
+    EXPECT_TRUE(cubit->isClosed());
 }
 
 } // namespace

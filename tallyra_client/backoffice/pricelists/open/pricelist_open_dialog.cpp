@@ -26,6 +26,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
@@ -216,70 +217,14 @@ QWidget* PricelistOpenDialog::loadedContent()
     return m_form;
 }
 
-void PricelistOpenDialog::holdOverlay(bool shown)
-{
-    if (shown) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_hold.reset();
-    }
-}
-
 void PricelistOpenDialog::refreshPrices() { spawn(m_prices->onRefreshResults(true), kPricelistOpenLogName); }
 
 void PricelistOpenDialog::follow(const PricelistOpenState& previous, const PricelistOpenState& current)
 {
-    const AppLocalizations& l = AppLocalizations::current();
-    holdOverlay(current.productAddState.isInProgress() || current.deletePricelistState.isInProgress()
-                || current.priceDeleteState.isInProgress() || current.savePricesState.isInProgress());
-    const auto failed = [&l](const std::optional<QString>& error) {
-        GlobalBanner::showErrorBanner(failureText(error));
-    };
-    const AsyncState<PricelistPrice>& added = current.productAddState;
-    if (added != previous.productAddState) {
-        if (added.isError())
-            failed(added.error);
-        if (added.isComplete() && added.result) {
-            GlobalBanner::showSuccessBanner(l.pricelistProductAddedSuccessBannerText(added.result->productName));
-            refreshPrices();
-        }
-    }
-    const AsyncState<>& removed = current.priceDeleteState;
-    if (removed != previous.priceDeleteState) {
-        if (removed.isError()) {
-            failed(removed.error);
-            // A partly refused removal has reloaded the pricelist: the table follows it.
-            if (current.data != previous.data)
-                refreshPrices();
-        }
-        if (removed.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.pricelistPricesDeletedSuccessBannerText());
-            refreshPrices();
-        }
-    }
-    const AsyncState<>& deleted = current.deletePricelistState;
-    if (deleted != previous.deletePricelistState) {
-        if (deleted.isError())
-            failed(deleted.error);
-        if (deleted.isComplete()) {
-            const QString name = current.data.data ? current.data.data->pricelist.name : QString();
-            GlobalBanner::showSuccessBanner(l.pricelistDeletedSuccessBannerText(name));
-            if (m_close)
-                m_close();
-            return;
-        }
-    }
-    const AsyncState<>& saved = current.savePricesState;
-    if (saved != previous.savePricesState) {
-        if (saved.isError())
-            failed(saved.error);
-        if (saved.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.pricelistPricesSavedSuccessBannerText());
-            if (m_close)
-                m_close();
-        }
-    }
+    // A partly refused removal has reloaded the pricelist: the table follows it.
+    if (current.priceDeleteState != previous.priceDeleteState && current.priceDeleteState.isError()
+        && current.data != previous.data)
+        refreshPrices();
 }
 
 void PricelistOpenDialog::onSave()
@@ -505,27 +450,54 @@ QCoro::Task<void> PricelistOpenDialog::open(QWidget* context, PricelistRepositor
 {
     auto cubit = PricelistOpenCubit::create(repositories.prices, pricelistUid);
     auto prices = PricelistPriceInfinitePaginationCubit::create(repositories.prices, pricelistUid);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    const auto close = [dialogRef] {
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
+    auto* content = new PricelistOpenDialog(std::move(repositories), cubit, prices, {});
+    content->m_close = [content] {
+        if (GlobalDialog* dialog = dialogAround(content))
+            dialog->pop(true);
     };
-    auto* content = new PricelistOpenDialog(std::move(repositories), cubit, prices, close);
     QPointer<PricelistOpenDialog> contentRef(content);
-    GlobalDialogOptions frame;
-    frame.header = new PricelistOpenDialogHeader(cubit);
-    frame.fullWidth = true;
-    frame.height = 680;
-    frame.onClose = [contentRef] {
+    std::weak_ptr<PricelistOpenCubit> weak = cubit;
+    const auto refresh = [weakPrices = std::weak_ptr(prices)] {
+        if (auto p = weakPrices.lock())
+            spawn(p->onRefreshResults(true), kPricelistOpenLogName);
+    };
+    WriteDialogOptions options;
+    options.frame.header = new PricelistOpenDialogHeader(cubit);
+    options.frame.fullWidth = true;
+    options.frame.height = 680;
+    options.objectName = QStringLiteral("pricelistOpenDialogFrame");
+    options.successText = &AppLocalizations::pricelistPricesSavedSuccessBannerText;
+    // Closes at once without changes, else asks whether to save first.
+    options.closeTakenOver = [contentRef] {
         if (contentRef)
             contentRef->onCloseRequested();
+        return true;
     };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("pricelistOpenDialogFrame"));
-    *dialogRef = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    WriteFollowOptions deleting;
+    deleting.successMessage = [weak] {
+        QString name;
+        if (auto c = weak.lock(); c && c->state().data.data)
+            name = c->state().data.data->pricelist.name;
+        return AppLocalizations::current().pricelistDeletedSuccessBannerText(name);
+    };
+    options.furtherWrites.push_back(followedWrite(cubit, &PricelistOpenState::deletePricelistState, deleting));
+    WriteFollowOptions adding;
+    adding.staysOpen = true;
+    adding.successMessage = [weak] {
+        QString name;
+        if (auto c = weak.lock(); c && c->state().productAddState.result)
+            name = c->state().productAddState.result->productName;
+        return AppLocalizations::current().pricelistProductAddedSuccessBannerText(name);
+    };
+    adding.onWritten = refresh;
+    options.furtherWrites.push_back(followedWrite(cubit, &PricelistOpenState::productAddState, adding));
+    WriteFollowOptions removing;
+    removing.staysOpen = true;
+    removing.successText = &AppLocalizations::pricelistPricesDeletedSuccessBannerText;
+    removing.onWritten = refresh;
+    options.furtherWrites.push_back(followedWrite(cubit, &PricelistOpenState::priceDeleteState, removing));
+    auto waiting = openWriteDialog(context, cubit, content, &PricelistOpenState::savePricesState, std::move(options));
     co_await std::move(waiting);
-    cubit->close();
     prices->close();
 }
 

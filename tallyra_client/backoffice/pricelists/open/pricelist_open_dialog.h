@@ -20,7 +20,6 @@ namespace tallyra {
 class FocusNode;
 class GlobalButton;
 class GlobalFormScope;
-class LoadingOverlayHold;
 class PricelistOpenCubit;
 class PricelistPriceInfinitePaginationCubit;
 class PricelistPricesListWidget;
@@ -90,7 +89,6 @@ private:
     void rebuild();
     QWidget* loadedContent();
     void follow(const PricelistOpenState& previous, const PricelistOpenState& current);
-    void holdOverlay(bool shown);
     void refreshPrices();
     void addProductWithChecks(QWidget* context, const Product& product, std::function<void(bool)> refresh);
     QCoro::Task<void> searchVariants(QWidget* context, Product product);
@@ -112,7 +110,6 @@ private:
     GlobalButton* m_saveAndClose = nullptr;
     PricelistPricesListWidget* m_table = nullptr;
     std::unique_ptr<PricelistOpenState> m_shown;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
     bool m_busy = false;
 };
 

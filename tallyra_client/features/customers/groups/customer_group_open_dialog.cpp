@@ -209,7 +209,6 @@ void CustomerGroupOpenDialog::render()
     const CustomerGroupOpenState previous = std::exchange(m_shown, current);
     if (current.data.status != previous.data.status)
         rebuild();
-    follow(previous, current);
 }
 
 void CustomerGroupOpenDialog::rebuild()
@@ -286,44 +285,6 @@ QWidget* CustomerGroupOpenDialog::loadedContent()
     auto* traversal = new GlobalKeyboardTraversalWidget(KeyboardTraversalOptions{}, m_customers);
     column->addWidget(traversal, 1);
     return box;
-}
-
-void CustomerGroupOpenDialog::holdOverlay(bool shown)
-{
-    if (shown) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_hold.reset();
-    }
-}
-
-void CustomerGroupOpenDialog::follow(const CustomerGroupOpenState& previous, const CustomerGroupOpenState& current)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    holdOverlay(current.addCustomersState.isInProgress() || current.removeCustomersState.isInProgress()
-                || current.deleteCustomerGroupState.isInProgress());
-    for (auto field : {&CustomerGroupOpenState::addCustomersState, &CustomerGroupOpenState::removeCustomersState}) {
-        const AsyncState<>& s = current.*field;
-        if (s == previous.*field || s.isIdle())
-            continue;
-        if (s.isError())
-            GlobalBanner::showErrorBanner(failureText(s.error));
-        if (s.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.customerGroupUpdatedSuccessBannerText());
-            spawn(m_customersCubit->onRefreshResults(true), kCustomerGroupOpenLogName);
-        }
-    }
-    const AsyncState<>& d = current.deleteCustomerGroupState;
-    if (d != previous.deleteCustomerGroupState && !d.isIdle()) {
-        if (d.isError())
-            GlobalBanner::showErrorBanner(failureText(d.error));
-        if (d.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.customerGroupDeletedSuccessBannerText());
-            if (m_close)
-                m_close();
-        }
-    }
 }
 
 void CustomerGroupOpenDialog::onAddCustomers()
@@ -418,22 +379,32 @@ QCoro::Task<void> CustomerGroupOpenDialog::open(QWidget* context, CustomerFeatur
 {
     auto cubit = CustomerGroupOpenCubit::create(feature.groups, customerGroupUid);
     auto customers = CustomerGroupCustomersInfinitePaginationCubit::create(feature.groups, customerGroupUid);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    const auto close = [dialogRef] {
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
+    auto* content = new CustomerGroupOpenDialog(std::move(feature), cubit, customers, {});
+    content->m_close = [content] {
+        if (GlobalDialog* dialog = dialogAround(content))
+            dialog->pop(true);
     };
-    auto* content = new CustomerGroupOpenDialog(std::move(feature), cubit, customers, close);
-    GlobalDialogOptions frame;
-    frame.header = new CustomerGroupOpenDialogHeader(cubit);
-    frame.width = 1150;
-    frame.height = 680;
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("customerGroupOpenDialogFrame"));
-    *dialogRef = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    WriteDialogOptions options;
+    options.frame.header = new CustomerGroupOpenDialogHeader(cubit);
+    options.frame.width = 1150;
+    options.frame.height = 680;
+    options.objectName = QStringLiteral("customerGroupOpenDialogFrame");
+    options.successText = &AppLocalizations::customerGroupDeletedSuccessBannerText;
+    // Adding and removing members go on in the dialog, with the members read again.
+    const auto membersChanged = [weak = std::weak_ptr(customers)] {
+        if (auto c = weak.lock())
+            spawn(c->onRefreshResults(true), kCustomerGroupOpenLogName);
+    };
+    for (auto write : {&CustomerGroupOpenState::addCustomersState, &CustomerGroupOpenState::removeCustomersState}) {
+        WriteFollowOptions members;
+        members.successText = &AppLocalizations::customerGroupUpdatedSuccessBannerText;
+        members.staysOpen = true;
+        members.onWritten = membersChanged;
+        options.furtherWrites.push_back(followedWrite(cubit, write, std::move(members)));
+    }
+    auto waiting =
+        openWriteDialog(context, cubit, content, &CustomerGroupOpenState::deleteCustomerGroupState, std::move(options));
     co_await std::move(waiting);
-    cubit->close();
     customers->close();
 }
 

@@ -23,7 +23,6 @@ namespace tallyra {
 
 class GlobalButton;
 class InfinitePaginationListFrame;
-class LoadingOverlayHold;
 struct GlobalListItemAction;
 
 // The members of one group in a paged list with the customer search's columns; rows can be
@@ -85,9 +84,7 @@ public:
 private:
     void render();
     void rebuild();
-    void follow(const CustomerGroupOpenState& previous, const CustomerGroupOpenState& current);
     QWidget* loadedContent();
-    void holdOverlay(bool shown);
     static QCoro::Task<void> addSequence(QPointer<CustomerGroupOpenDialog> self);
     static QCoro::Task<void> renameSequence(QPointer<CustomerGroupOpenDialog> self);
     static QCoro::Task<void> deleteSequence(QPointer<CustomerGroupOpenDialog> self);
@@ -104,7 +101,6 @@ private:
     GlobalButton* m_saveAndClose = nullptr;
     CustomerGroupCustomersSearchView* m_customers = nullptr;
     CustomerGroupOpenState m_shown;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
     bool m_busy = false;
 };
 

@@ -30,6 +30,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -355,45 +356,11 @@ void CustomerInfoDialog::follow()
 {
     const CustomerInfoState current = m_cubit->state();
     const CustomerInfoState previous = std::exchange(m_previous, current);
-    const AppLocalizations& l = AppLocalizations::current();
     if (current.customer.data) {
         m_created->setText(customerInfoMoment(this, current.customer.data->createdAt));
         m_modified->setText(customerInfoMoment(this, current.customer.data->lastModifiedAt));
         if (current.customer.data != previous.customer.data)
             showTabCounts(*current.customer.data);
-    }
-    if (current.customerDeleteState != previous.customerDeleteState) {
-        const AsyncState<>& d = current.customerDeleteState;
-        if (d.isInProgress()) {
-            if (!m_deleteHold)
-                m_deleteHold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        } else {
-            m_deleteHold.reset();
-        }
-        if (d.isError())
-            GlobalBanner::showErrorBanner(failureText(d.error));
-        if (d.isComplete()) {
-            GlobalBanner::showSuccessBanner(l.customerWasDeleted(d.subject.toString()));
-            CustomerInfoDialogResult r;
-            r.changed = true;
-            r.hasChangedServiceOrder = current.hasChangedServiceOrder;
-            if (m_finish)
-                m_finish(r);
-            return;
-        }
-    }
-    if (current.customerMembershipLabelPrintState != previous.customerMembershipLabelPrintState) {
-        const AsyncState<>& p = current.customerMembershipLabelPrintState;
-        if (p.isInProgress()) {
-            if (!m_printHold)
-                m_printHold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        } else {
-            m_printHold.reset();
-        }
-        if (p.isError())
-            GlobalBanner::showErrorBanner(failureText(p.error));
-        if (p.isComplete())
-            GlobalBanner::showSuccessBanner(l.labelPrintDialogLabelPrintedBanner());
     }
 }
 
@@ -483,29 +450,45 @@ CustomerInfoDialog::open(QWidget* context, CustomerFeatureContext feature, QStri
             if (*dialogRef)
                 (*dialogRef)->pop(true);
         });
-    GlobalDialogOptions frame;
-    frame.header = new CustomerDialogHeader(cubit);
-    frame.width = 1150;
-    frame.height = 680;
-    frame.contentPadding = QMargins(0, 0, 0, 0);
+    std::weak_ptr<CustomerInfoCubit> weak = cubit;
+    WriteDialogOptions options;
+    options.frame.header = new CustomerDialogHeader(cubit);
+    options.frame.width = 1150;
+    options.frame.height = 680;
+    options.frame.contentPadding = QMargins(0, 0, 0, 0);
+    options.objectName = QStringLiteral("customerInfoDialogFrame");
+    options.initialFocus = content->tabView()->tabBar()->focusTarget();
     QPointer<CustomerInfoDialog> shown(content);
-    frame.onClose = [dialogRef, ended, shown] {
+    options.closeTakenOver = [dialogRef, ended, shown] {
         if (shown)
             *ended = shown->currentResult();
         if (*dialogRef)
             (*dialogRef)->pop(true);
+        return true;
     };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("customerInfoDialogFrame"));
-    *dialogRef = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    layer->setProperty("tallyraInitialFocus",
-                       QVariant::fromValue<QWidget*>(content->tabView()->tabBar()->focusTarget()));
-    auto waiting = openLayer(opener, layer);
-    const std::optional<QVariant> result = co_await std::move(waiting);
-    cubit->close();
+    // The deleted customer's name.
+    options.successMessage = [weak] {
+        auto c = weak.lock();
+        return AppLocalizations::current().customerWasDeleted(c ? c->state().customerDeleteState.subject.toString()
+                                                                : QString());
+    };
+    options.onWritten = [weak, ended] {
+        CustomerInfoDialogResult r;
+        r.changed = true;
+        if (auto c = weak.lock())
+            r.hasChangedServiceOrder = c->state().hasChangedServiceOrder;
+        *ended = r;
+    };
+    WriteFollowOptions printing;
+    printing.successText = &AppLocalizations::labelPrintDialogLabelPrintedBanner;
+    printing.staysOpen = true;
+    options.furtherWrites.push_back(
+        followedWrite(cubit, &CustomerInfoState::customerMembershipLabelPrintState, std::move(printing)));
+    auto waiting = openWriteDialog(opener, cubit, content, &CustomerInfoState::customerDeleteState, std::move(options));
+    *dialogRef = dialogAround(content);
+    co_await std::move(waiting);
     shortcuts->close();
-    if (!result || !*ended)
+    if (!*ended)
         co_return std::nullopt;
     co_return **ended;
 }

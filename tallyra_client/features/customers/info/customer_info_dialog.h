@@ -127,8 +127,6 @@ private:
     QLabel* m_created = nullptr;
     QLabel* m_modified = nullptr;
     CustomerInfoState m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_deleteHold;
-    std::unique_ptr<LoadingOverlayHold> m_printHold;
     bool m_editing = false;
 };
 

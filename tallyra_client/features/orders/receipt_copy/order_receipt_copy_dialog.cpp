@@ -418,7 +418,6 @@ OrderReceiptCopyDialog::OrderReceiptCopyDialog(OrderReceiptCopyDialogArgs args,
     : QWidget(parent), m_args(std::move(args)), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("receiptCopyContent"));
-    m_last = m_cubit->state();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
@@ -462,25 +461,6 @@ void OrderReceiptCopyDialog::closeDialog()
 
 void OrderReceiptCopyDialog::render()
 {
-    const AppLocalizations& l = AppLocalizations::current();
-    const OrderReceiptCopyState& s = m_cubit->state();
-    const OrderReceiptCopyState previous = m_last;
-    m_last = s;
-
-    // One hold while a PDF is made or printed.
-    const bool busy = s.downloadPdfState.isInProgress() || s.printAsPdfState.isInProgress();
-    if (busy && !m_overlay)
-        m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    else if (!busy && m_overlay)
-        m_overlay.reset();
-    if (!(previous.downloadPdfState == s.downloadPdfState)) {
-        if (s.downloadPdfState.isComplete())
-            GlobalBanner::showSuccessBanner(l.fileWasDownloaded(s.downloadPdfState.result.value_or(QString())));
-        else if (s.downloadPdfState.isError())
-            GlobalBanner::showErrorBanner(failureText(s.downloadPdfState.error));
-    }
-    if (!(previous.printAsPdfState == s.printAsPdfState) && s.printAsPdfState.isError())
-        GlobalBanner::showErrorBanner(failureText(s.printAsPdfState.error));
     if (m_dialog)
         if (auto* header = qobject_cast<GlobalModalHeaderWidget*>(m_dialog->header()))
             header->titleLabel()->setText(title());
@@ -622,26 +602,28 @@ QCoro::Task<void> OrderReceiptCopyDialog::open(QWidget* context, OrderReceiptCop
     auto cubit = OrderReceiptCopyCubit::create(args.order, args.receiptUid, initialCustomerEmail(args.order, args.kind),
                                                copyRepositoriesOf(args));
     auto* content = new OrderReceiptCopyDialog(std::move(args), cubit);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = content->title();
-    frame.width = 500;
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
     std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    frame.onClose = closeUnlessWriting(
-        writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::printState,
-                      &OrderReceiptCopyState::updateCustomerState, &OrderReceiptCopyState::downloadPdfState,
-                      &OrderReceiptCopyState::printAsPdfState),
-        [holder] {
-            if (*holder)
-                (*holder)->pop();
-        });
-    auto* dialog = new GlobalDialog(frame, content);
-    *holder = dialog;
-    dialog->setObjectName(QStringLiteral("receiptCopyDialog"));
-    content->setDialog(dialog);
-    auto waiting = openLayer(context, dialog->makeLayer());
+    WriteDialogOptions options;
+    options.frame.dialogTitle = content->title();
+    options.frame.width = 500;
+    options.objectName = QStringLiteral("receiptCopyDialog");
+    // The e-mail, the print and the customer's new address follow their own views.
+    options.alsoWriting = writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::printState,
+                                        &OrderReceiptCopyState::updateCustomerState);
+    // A made PDF goes on with the dialog; printing one as PDF says nothing more when it works.
+    options.staysOpen = true;
+    options.successMessage = [weak] {
+        auto c = weak.lock();
+        return AppLocalizations::current().fileWasDownloaded(c ? c->state().downloadPdfState.result.value_or(QString())
+                                                               : QString());
+    };
+    WriteFollowOptions printing;
+    printing.staysOpen = true;
+    options.furtherWrites.push_back(followedWrite(cubit, &OrderReceiptCopyState::printAsPdfState, printing));
+    auto waiting =
+        openWriteDialog(context, cubit, content, &OrderReceiptCopyState::downloadPdfState, std::move(options));
+    content->setDialog(dialogAround(content));
     co_await std::move(waiting);
-    cubit->close();
 }
 
 } // namespace tallyra

@@ -22,7 +22,6 @@ class GlobalButton;
 class GlobalDialog;
 class GlobalListTileWidget;
 class GlobalTextFieldWidget;
-class LoadingOverlayHold;
 
 // Prints on a store printer as soon as it is made and shows how that goes; closes its dialog
 // 2 seconds after the print went through, while it is still shown.
@@ -132,8 +131,6 @@ private:
     std::optional<QString> m_printerUid;
     QPointer<QWidget> m_body;
     QList<GlobalListTileWidget*> m_tiles;
-    OrderReceiptCopyState m_last;
-    std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
 
 } // namespace tallyra

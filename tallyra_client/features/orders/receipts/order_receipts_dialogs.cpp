@@ -166,7 +166,6 @@ OrderReceiptsView::OrderReceiptsView(std::shared_ptr<OrderReceiptsCubit> cubit, 
       m_onTasksRetried(std::move(onTasksRetried))
 {
     setObjectName(QStringLiteral("orderReceiptsView"));
-    m_last = m_cubit->state();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
@@ -224,21 +223,6 @@ void OrderReceiptsView::render()
 {
     const AppLocalizations& l = AppLocalizations::current();
     const OrderReceiptsState& s = m_cubit->state();
-    const OrderReceiptsState previous = m_last;
-    m_last = s;
-    if (!(previous.printReceiptState == s.printReceiptState)) {
-        if (s.printReceiptState.isInProgress()) {
-            if (!m_overlay)
-                m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        } else {
-            m_overlay.reset();
-            if (s.printReceiptState.isError()) {
-                GlobalBanner::showErrorBanner(failureText(s.printReceiptState.error));
-            } else if (s.printReceiptState.isComplete()) {
-                GlobalBanner::showSuccessBanner(l.receiptWasSentToPrinter());
-            }
-        }
-    }
     if (m_shown == s.receipts.status)
         return;
     m_shown = s.receipts.status;
@@ -360,15 +344,15 @@ OrderReceiptsView::open(QWidget* context, Order order, ReceiptRepository receipt
         if (*holder)
             (*holder)->pop();
     });
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().receipts();
-    frame.width = 1000;
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("orderReceiptsDialog"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    WriteDialogOptions options;
+    options.frame.dialogTitle = AppLocalizations::current().receipts();
+    options.frame.width = 1000;
+    options.objectName = QStringLiteral("orderReceiptsDialog");
+    options.successText = &AppLocalizations::receiptWasSentToPrinter;
+    options.staysOpen = true;
+    auto waiting = openWriteDialog(context, cubit, view, &OrderReceiptsState::printReceiptState, std::move(options));
+    *holder = dialogAround(view);
     co_await std::move(waiting);
-    cubit->close();
     co_return *result;
 }
 

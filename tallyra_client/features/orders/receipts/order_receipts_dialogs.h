@@ -17,7 +17,6 @@ namespace tallyra {
 
 class GlobalButton;
 class GlobalListItem;
-class LoadingOverlayHold;
 
 // Closed after a receipt's tasks were run again with success.
 struct OrderReceiptsDialogResult {
@@ -57,8 +56,6 @@ private:
     std::optional<AsyncStatus> m_shown;
     QPointer<QWidget> m_body;
     QList<GlobalListItem*> m_rows;
-    OrderReceiptsState m_last;
-    std::unique_ptr<LoadingOverlayHold> m_overlay;
 };
 
 // The tasks of one receipt with "Try again"; closes when the retried receipt is complete.

@@ -14,6 +14,7 @@
 #include "backoffice/pricelists/pricelist_dropdown.h"
 #include "backoffice/pricelists/pricelists_page.h"
 #include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
@@ -53,6 +54,9 @@ public:
     QByteArray batchAnswer = fixtureAnswer("pricelists", "batch_done.json");
     // How many reads of the pricelist itself fail before they answer.
     int failedPricelistReads = 0;
+    // While set, a POST whose path ends so waits for the gate.
+    QString heldPostSuffix;
+    Completer<bool> gate;
 
     QList<Sent> sentTo(const QString& method, const QString& suffix) const
     {
@@ -70,6 +74,11 @@ public:
     QCoro::Task<api::HttpResponse> post(QUrl url, api::HttpHeaders, api::HttpBody body,
                                         api::HttpRequestAbortContext) override
     {
+        if (!heldPostSuffix.isEmpty() && url.path().endsWith(heldPostSuffix)) {
+            sent << Sent{QStringLiteral("POST held"), url.path(), {}};
+            Completer<bool> held = gate;
+            co_await held;
+        }
         co_return answer("POST", url, body);
     }
     QCoro::Task<api::HttpResponse> put(QUrl url, api::HttpHeaders, api::HttpBody body,
@@ -538,6 +547,69 @@ TEST_F(PricelistViews, ThePricelistDropdownReadsTheListOnceAndHandsOnTheChoice)
     ASSERT_TRUE(pumpUntil([&] { return chosen.has_value(); }));
     EXPECT_EQ(chosen->pricelistUid, "pl-summer");
     EXPECT_EQ(client->sentTo("GET", "/pricelists").size(), 1) << "not read again";
+}
+
+} // namespace
+
+namespace {
+
+// Each write of the open pricelist keeps the dialog open under the overlay while it runs: neither
+// Escape nor a close from elsewhere ends it; once done, saving closes the dialog and removing
+// prices leaves it open.
+TEST_F(PricelistViews, EachWriteRefusesToCloseWhileItRuns)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PricelistOpenDialog*)> start;
+        bool closesWhenDone;
+    };
+    const Case cases[] = {
+        {"saving the edited prices",
+         [this](PricelistOpenDialog* dialog) {
+             replaceText(newPriceField(1)->lineEdit(), QStringLiteral("15"));
+             QTest::mouseClick(dialog->saveAndCloseButton(), Qt::LeftButton);
+         },
+         true},
+        {"removing the selected prices",
+         [this](PricelistOpenDialog*) {
+             clickRow(priceRows().at(0));
+             settle();
+             tap(Qt::Key_X, Qt::ControlModifier);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        client->gate = Completer<bool>();
+        client->heldPostSuffix = QStringLiteral("/prices/batch");
+        bool closed = false;
+        PricelistOpenDialog* dialog = openSummer(&closed);
+        ASSERT_NE(dialog, nullptr);
+        auto* frame = find<GlobalDialog>(QStringLiteral("pricelistOpenDialogFrame"));
+        ASSERT_NE(frame, nullptr);
+        c.start(dialog);
+        ASSERT_TRUE(pumpUntil([&] { return !client->sentTo("POST held", "/prices/batch").isEmpty(); }));
+        ASSERT_TRUE(pumpUntil([&] { return GlobalLoadingOverlayWidget::of(frame)->isLoading(); }));
+        tap(Qt::Key_Escape);
+        frame->requestClose();
+        settle();
+        EXPECT_FALSE(closed) << "closed while writing";
+        EXPECT_EQ(layerCount(), 1) << "nothing asked while writing";
+        client->heldPostSuffix.clear();
+        client->gate.complete(true);
+        ASSERT_TRUE(pumpUntil([&] { return !client->sentTo("POST", "/prices/batch").isEmpty(); }));
+        settle();
+        EXPECT_FALSE(GlobalLoadingOverlayWidget::of(&window)->isLoading());
+        EXPECT_EQ(closed, c.closesWhenDone);
+        if (!closed) {
+            EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesDeletedSuccessBannerText());
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return closed; }));
+        } else {
+            EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesSavedSuccessBannerText());
+        }
+    }
 }
 
 } // namespace

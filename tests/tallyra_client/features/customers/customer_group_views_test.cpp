@@ -441,3 +441,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<GroupReadFailureCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Each of the group dialog's writes keeps it open under the overlay while it runs: neither Escape
+// nor a close from elsewhere ends it; once done, a change of members leaves it open and a delete
+// closes it.
+TEST_F(CustomerGroupViews, EachWriteRefusesToCloseWhileItRuns)
+{
+    struct Case {
+        const char* name;
+        const char* call;
+        std::function<void(CustomerGroupOpenDialog*)> start;
+        bool closesWhenDone;
+    };
+    const Case cases[] = {
+        {"removing members", "change",
+         [](CustomerGroupOpenDialog* d) { d->onRemoveCustomers({QStringLiteral("c-1")}); }, false},
+        {"deleting the group", "delete",
+         [this](CustomerGroupOpenDialog* d) {
+             const int layers = layerCount();
+             d->onDeleteGroup();
+             ASSERT_TRUE(pumpUntil([&] { return layerCount() == layers + 1; }));
+             settle();
+             tap(Qt::Key_Return, Qt::ControlModifier);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closed = false;
+        Completer<bool> gate;
+        groupOps.gates.insert(QString::fromLatin1(c.call), gate);
+        auto* dialog = openGroup(&closed);
+        ASSERT_NE(dialog, nullptr);
+        auto* frame = find<GlobalDialog>("customerGroupOpenDialogFrame");
+        ASSERT_NE(frame, nullptr);
+        c.start(dialog);
+        ASSERT_TRUE(pumpUntil([&] { return groupOps.calls.contains(QString::fromLatin1(c.call)); }));
+        ASSERT_TRUE(pumpUntil([&] { return GlobalLoadingOverlayWidget::of(frame)->isLoading(); }));
+        tap(Qt::Key_Escape);
+        frame->requestClose();
+        settle();
+        ASSERT_NE(find<GlobalDialog>("customerGroupOpenDialogFrame"), nullptr) << "closed while writing";
+        EXPECT_FALSE(closed);
+        groupOps.gates.remove(QString::fromLatin1(c.call));
+        gate.complete(true);
+        settle();
+        EXPECT_FALSE(GlobalLoadingOverlayWidget::of(&window)->isLoading());
+        EXPECT_EQ(closed, c.closesWhenDone);
+        if (!closed) {
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([&] { return closed; }));
+        }
+        groupOps.calls.clear();
+        groupOps.groups = {fakeCustomerGroup(QStringLiteral("grp-1"), QStringLiteral("Gold")),
+                           fakeCustomerGroup(QStringLiteral("grp-2"), QStringLiteral("Silver"))};
+    }
+}
+
+} // namespace

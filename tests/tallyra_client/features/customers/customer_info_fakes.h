@@ -9,6 +9,7 @@
 #include <exception>
 #include <optional>
 
+#include "core/state/completer.h"
 #include "customer_edit_fakes.h"
 #include "data/models/accounting/accounting_configs_full_customer_response.h"
 #include "data/models/customer/customer_contact_requests.h"
@@ -38,6 +39,8 @@ public:
     qint64 loyaltyBalance = 250000;
     // What the extension call answers; the stored customer with the extension when none.
     std::optional<Customer> extensionAnswer;
+    // While set, a delete of a customer waits for it.
+    std::optional<Completer<bool>> deleteGate;
 
     void check(const QString& call)
     {
@@ -79,6 +82,10 @@ public:
         };
         b.deleteCustomer = [this](QString customer, QString) -> QCoro::Task<void> {
             check(QStringLiteral("delete ") + customer);
+            if (deleteGate) {
+                Completer<bool> gate = *deleteGate;
+                co_await gate;
+            }
             co_return;
         };
         b.deleteCustomerAddress = [this](QString address, QString customer, QString) -> QCoro::Task<void> {

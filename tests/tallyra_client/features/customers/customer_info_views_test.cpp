@@ -272,6 +272,31 @@ TEST_F(CustomerInfoViews, CtrlEOpensTheFormAndCtrlXAsksBeforeDeleting)
     EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted(QStringLiteral("Ingrid Solberg")));
 }
 
+// While the customer is deleted the dialog stays under the overlay: neither Escape nor a close
+// from elsewhere ends it; the done delete closes it.
+TEST_F(CustomerInfoViews, TheDeleteRefusesToCloseWhileItRuns)
+{
+    info.deleteGate = Completer<bool>();
+    open(QStringLiteral("c-person"));
+    ASSERT_NE(dialog(), nullptr);
+    auto* frame = find<GlobalDialog>("customerInfoDialogFrame");
+    ASSERT_NE(frame, nullptr);
+    tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return info.calls.contains(QStringLiteral("delete c-person")); }));
+    ASSERT_TRUE(pumpUntil([&] { return GlobalLoadingOverlayWidget::of(frame)->isLoading(); }));
+    tap(Qt::Key_Escape);
+    frame->requestClose();
+    pumpEvents(40);
+    EXPECT_FALSE(result.has_value()) << "closed while deleting";
+    EXPECT_EQ(layerCount(), 1);
+    info.deleteGate->complete(true);
+    ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(*result && (*result)->changed);
+    EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted(QStringLiteral("Ingrid Solberg")));
+}
+
 TEST_F(CustomerInfoViews, DeleteIsRefusedWithoutThePermissionAndForTheOpenSalesCustomer)
 {
     grantDelete(false);

@@ -31,6 +31,7 @@ const QString kWriteCloseReceiptEmailPath = OrderReceiptContext::tenantPath("/st
 const QString kWriteCloseOrderEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/email");
 const QString kWriteCloseCustomerPath = OrderReceiptContext::tenantPath("/customers/cust-1");
 const QString kWriteCloseOrderPrintPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/print");
+const QString kWriteCloseReceiptPrintPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/print");
 const QString kWriteClosePaymentsPath =
     OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/settlements/settlement-inv/payments");
 
@@ -128,6 +129,33 @@ TEST_F(OrderWriteDialogsClose, EachRefusesToCloseWhileItsWriteRuns)
                  return false;
              pumpEvents(20);
              QTest::mouseClick(window.findChild<OrderReceiptTasksView*>()->retryButton(), Qt::LeftButton);
+             return true;
+         },
+         false},
+        {"the receipts of an order, printing one", "orderReceiptsDialog", QStringLiteral("POST"),
+         kWriteCloseReceiptPrintPath,
+         [](OrderWriteDialogsClose&, QWidget& window, OrderReceiptContext& ctx) {
+             api::Json page = {{"items", api::Json::array({receiptContextJson([](api::Json& r) {
+                                    r["orderReceiptState"] = "COMPLETE";
+                                    r["tasks"] = {{{"taskType", "FISCAL_SIGN_RECEIPT"}, {"status", "COMPLETE"}}};
+                                })})},
+                               {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}}}};
+             ctx.client->script("POST", OrderReceiptContext::tenantPath("/receipts/search"), 200,
+                                QByteArray::fromStdString(page.dump()));
+             ctx.client->script("POST", kWriteCloseReceiptPrintPath, 200, "{}");
+             spawn(OrderReceiptsView::open(&window, receiptContextOrder(), ReceiptRepository(ctx.api()),
+                                           PrinterRepository(ctx.api())),
+                   QStringLiteral("test"));
+             if (!pumpUntil([&] {
+                     auto* view = window.findChild<OrderReceiptsView*>();
+                     return view && !view->rows().isEmpty();
+                 }))
+                 return false;
+             pumpEvents(20);
+             for (auto* a :
+                  window.findChild<OrderReceiptsView*>()->rows().at(0)->findChildren<GlobalListItemActionWidget*>())
+                 if (a->isPrimary())
+                     QTest::mouseClick(a->button(), Qt::LeftButton);
              return true;
          },
          false},
