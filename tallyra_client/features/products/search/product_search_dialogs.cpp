@@ -200,6 +200,29 @@ void closeProductSearchDialog(QWidget* context, const QList<StoreProduct>& produ
 void closeProductSearchDialog(QWidget* context, const Product& product) { closeWith(context, product); }
 void closeProductSearchDialog(QWidget* context, const QList<Product>& products) { closeWith(context, products); }
 
+QList<GlobalListItemAction> pickStoreProductRowActions(QWidget* rowContext, const StoreProduct& product)
+{
+    QPointer<QWidget> at(rowContext);
+    QList<GlobalListItemAction> out;
+    out.append(GlobalListItemAction::add([at, product] {
+        if (at)
+            closeProductSearchDialog(at, product);
+    }));
+    out.append(GlobalListItemAction::show([at, uid = product.productUid] {
+        if (at)
+            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+    }));
+    return out;
+}
+
+StoreProductSearchDialogOptions pickStoreProductSearchOptions()
+{
+    StoreProductSearchDialogOptions options;
+    options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
+    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    return options;
+}
+
 namespace {
 
 // One catalogue search of the order product filter: the rows offer Select (Enter) and View (I).
