@@ -7,11 +7,15 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
@@ -38,6 +42,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/fitted_text_label.h"
 #include "widgets/flow_layout.h"
+#include "widgets/image_network_client.h"
 #include "widgets/info_views.h"
 #include "widgets/notes.h"
 #include "widgets/shortcut_hint.h"
@@ -199,6 +204,24 @@ void spawnAction(const KeyboardSaleActions::ItemAction& action, QWidget* context
 {
     if (action && context)
         spawn(action(context, item), name);
+}
+
+// A while after the last row was drawn, the heap gives back to the system the free pages its
+// cells took for the moment (glibc keeps them otherwise). Rows drawn together trim once.
+void trimHeapSoon()
+{
+#ifdef __GLIBC__
+    if (!qApp || QCoreApplication::closingDown())
+        return;
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(200);
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    timer->start();
+#endif
 }
 
 } // namespace
@@ -377,16 +400,20 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
     setFixedHeight(int(48 * tableSizeFactor()));
 }
 
+OrderTableRowWidget::~OrderTableRowWidget() = default;
+
 void OrderTableRowWidget::setInputs(const OrderTableRowInputs& inputs)
 {
-    if (m_hasInputs && inputs == m_inputs && (m_built || !m_inSight))
+    if (m_hasInputs && inputs == m_inputs && (m_built || !m_picture.isEmpty() || !m_inSight))
         return;
     m_inputs = inputs;
     m_hasInputs = true;
-    if (m_inSight || hasFocusInside())
+    if (m_built)
         build();
+    else if (m_inSight)
+        record();
     else
-        dropCells();
+        m_picture.clear();
     update();
 }
 
@@ -394,24 +421,37 @@ void OrderTableRowWidget::setInSight(bool inSight)
 {
     m_inSight = inSight;
     if (inSight) {
-        if (m_hasInputs)
-            ensureCells();
+        if (m_hasInputs && !m_built && (m_picture.isEmpty() || m_pictureSize != size()))
+            record();
         return;
     }
     if (hasFocusInside())
         return;
     dropCells();
+    m_picture.clear();
 }
 
 void OrderTableRowWidget::ensureCells()
 {
-    if (m_built)
+    if (m_built || !m_hasInputs)
         return;
     build();
+    m_picture.clear();
+    setFocusPolicy(Qt::NoFocus);
     // Placed at once in a row that has its place: the focus may move into them before the next
     // layout pass.
-    if (isVisible() && width() > 0 && layout())
+    if (width() > 0 && layout())
         layout()->activate();
+    // Kept while the focus or the pointer is inside.
+    settleSoon();
+}
+
+qsizetype OrderTableRowWidget::paintedBytes() const { return m_picture.size(); }
+
+QWidget* OrderTableRowWidget::cell(int column)
+{
+    ensureCells();
+    return m_cells.value(column);
 }
 
 void OrderTableRowWidget::dropCells()
@@ -430,6 +470,194 @@ void OrderTableRowWidget::dropCells()
         delete cells;
     }
     m_cells.clear();
+}
+
+void OrderTableRowWidget::record()
+{
+    if (!m_hasInputs)
+        return;
+    m_picture.clear();
+    m_pictureSize = size();
+    setFocusPolicy(Qt::TabFocus);
+    const OrderItem& item = m_inputs.line.orderItem;
+    QStringList texts;
+    texts << (m_inputs.line.type == OrderLineType::note ? item.note : item.name);
+    if (m_inputs.line.type != OrderLineType::note)
+        texts << item.sku << orderLineQuantityText(item.quantityOrdered)
+              << Price::fromInt(item.totalPrice).displayable();
+    const QString name = texts.join(QStringLiteral(", "));
+    if (name != accessibleName())
+        setAccessibleName(name);
+    // Recorded once the row is shown at its width.
+    if (width() <= 0 || !isVisible()) {
+        m_pictureSize = {};
+        return;
+    }
+    // The cells are made, laid out and drawn once, as they would be shown, then let go.
+    build();
+    layout()->activate();
+    auto picture = std::make_unique<QPicture>();
+    {
+        QPainter p(picture.get());
+        for (int i = 0; i < layout()->count(); ++i)
+            if (QWidget* c = layout()->itemAt(i)->widget())
+                c->render(&p, c->pos(), QRegion(), QWidget::DrawChildren);
+    }
+    // A picture still on its way is drawn again once it is here.
+    for (auto* image : findChildren<GlobalImageWidget*>())
+        if (image->status() == GlobalImageWidget::Status::loading) {
+            const qreal ratio = devicePixelRatio();
+            const QSize pixels(qRound(image->width() * ratio), qRound(image->height() * ratio));
+            QPointer<OrderTableRowWidget> self(this);
+            ImageNetworkClient::instance().loadScaled(item.coverImage.thumbnailUrl, pixels, this,
+                                                      [self](const std::optional<QImage>&) {
+                                                          if (self && !self->m_built && self->m_inSight) {
+                                                              self->record();
+                                                              self->update();
+                                                          }
+                                                      });
+        }
+    m_built = false;
+    if (QLayout* cells = layout()) {
+        while (QLayoutItem* it = cells->takeAt(0)) {
+            delete it->widget();
+            delete it;
+        }
+        delete cells;
+    }
+    m_cells.clear();
+    // Kept packed: a drawing repeats the painter's state (its font, pen and clip) for every widget
+    // it went through, about 3 kB a cell, and packs to a tenth of that.
+    m_picture = qCompress(QByteArray::fromRawData(picture->data(), qsizetype(picture->size())));
+    trimHeapSoon();
+}
+
+void OrderTableRowWidget::settleSoon()
+{
+    if (m_settling || !m_built)
+        return;
+    m_settling = true;
+    QTimer::singleShot(0, this, [this] { settle(); });
+}
+
+void OrderTableRowWidget::settle()
+{
+    m_settling = false;
+    if (!m_built || !m_inSight || m_forwarding || hasFocusInside() || underMouse())
+        return;
+    dropCells();
+    record();
+    update();
+}
+
+void OrderTableRowWidget::chainCells()
+{
+    QWidget* before = this;
+    for (QWidget* w : focusables()) {
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
+
+bool OrderTableRowWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        // The pointer works on live cells: their cursors, hovers and tips.
+        if (m_inSight)
+            ensureCells();
+        break;
+    case QEvent::Leave:
+        settleSoon();
+        break;
+    case QEvent::Show:
+        if (!m_built && m_inSight && m_hasInputs && (m_picture.isEmpty() || m_pictureSize != size()))
+            record();
+        break;
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+        if (isPainted())
+            record();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void OrderTableRowWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_built && m_inSight && m_hasInputs && size() != m_pictureSize)
+        record();
+}
+
+void OrderTableRowWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // The row stands in the Tab order for its cells while it draws them.
+    ensureCells();
+    const QList<QWidget*> f = focusables();
+    if (f.isEmpty())
+        return;
+    QWidget* target = m_cells.value(colDescription) ? m_cells.value(colDescription) : f.first();
+    if (event->reason() == Qt::TabFocusReason)
+        target = f.first();
+    else if (event->reason() == Qt::BacktabFocusReason)
+        target = f.last();
+    FocusNodeX::requestFocus(target, event->reason());
+}
+
+void OrderTableRowWidget::forwardMouse(QMouseEvent* event)
+{
+    QWidget* target = m_pressTarget ? m_pressTarget.data() : childAt(event->position().toPoint());
+    if (!target) {
+        event->ignore();
+        return;
+    }
+    QMouseEvent copy(event->type(), target->mapFrom(this, event->position()), event->scenePosition(),
+                     event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                     event->pointingDevice());
+    m_forwarding = true;
+    QApplication::sendEvent(target, &copy);
+    m_forwarding = false;
+    event->setAccepted(copy.isAccepted());
+}
+
+void OrderTableRowWidget::mousePressEvent(QMouseEvent* event)
+{
+    // Heard here only while the row drew its cells: the click goes to the live cell under it.
+    if (m_forwarding) {
+        event->accept();
+        return;
+    }
+    ensureCells();
+    m_pressTarget = nullptr;
+    m_pressTarget = childAt(event->position().toPoint());
+    forwardMouse(event);
+}
+
+void OrderTableRowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_forwarding || !m_pressTarget) {
+        event->accept();
+        return;
+    }
+    forwardMouse(event);
+    m_pressTarget = nullptr;
+    settleSoon();
+}
+
+void OrderTableRowWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_forwarding) {
+        event->accept();
+        return;
+    }
+    ensureCells();
+    m_pressTarget = childAt(event->position().toPoint());
+    forwardMouse(event);
 }
 
 QList<QWidget*> OrderTableRowWidget::focusables() const
@@ -455,7 +683,7 @@ QList<QWidget*> OrderTableRowWidget::focusables() const
 bool OrderTableRowWidget::hasFocusInside() const
 {
     QWidget* f = QApplication::focusWidget();
-    return f && isAncestorOf(f);
+    return f && (f == this || isAncestorOf(f));
 }
 
 QColor OrderTableRowWidget::rowBackground() const
@@ -476,13 +704,20 @@ QColor OrderTableRowWidget::rowBackground() const
 void OrderTableRowWidget::paintEvent(QPaintEvent*)
 {
     const QColor bg = rowBackground();
-    if (bg.alpha() == 0)
+    if (bg.alpha() == 0 && (m_built || m_picture.isEmpty()))
         return;
     QPainter p(this);
-    p.fillRect(rect(), bg);
+    if (bg.alpha() != 0)
+        p.fillRect(rect(), bg);
+    if (!m_built && !m_picture.isEmpty()) {
+        const QByteArray data = qUncompress(m_picture);
+        QPicture picture;
+        picture.setData(data.constData(), uint(data.size()));
+        p.drawPicture(0, 0, picture);
+    }
 }
 
-void OrderTableRowWidget::build()
+void OrderTableRowWidget::build(bool show)
 {
     ++m_builds;
     // The column that held the focus gets it back in the new cells.
@@ -825,10 +1060,12 @@ void OrderTableRowWidget::build()
     }
     layoutTableCells(this, cells);
     // Shown now, so the focus can move into them at once.
-    if (isVisible())
+    if (show && isVisible())
         for (const GlobalTableCell& c : cells)
             c.child->show();
 
+    if (show)
+        chainCells();
     if (focusedColumn >= 0) {
         QWidget* target = m_cells.value(focusedColumn);
         if (!target || target->focusPolicy() == Qt::NoFocus)
@@ -1104,6 +1341,21 @@ void OrderTableRowsWidget::rebuildOrder()
     m_column->addWidget(m_endMarker);
     m_column->addWidget(m_hint);
     m_column->addStretch(1);
+    // Tab goes down the lines in their order, whenever their rows were made.
+    QWidget* before = nullptr;
+    for (const OrderLine& line : std::as_const(m_lines)) {
+        OrderTableRowWidget* row = m_rows.value(line.uniqueId());
+        if (!row)
+            continue;
+        if (before)
+            QWidget::setTabOrder(before, row);
+        before = row;
+        if (row->hasCells())
+            for (QWidget* w : row->focusables()) {
+                QWidget::setTabOrder(before, w);
+                before = w;
+            }
+    }
 }
 
 std::pair<qsizetype, qsizetype> OrderTableRowsWidget::sightBand() const
@@ -1222,8 +1474,10 @@ void OrderTableRowsWidget::onFocusChanged()
     if (!m_focus)
         return;
     QWidget* f = QApplication::focusWidget();
-    for (OrderTableRowWidget* row : std::as_const(m_rows))
+    for (OrderTableRowWidget* row : std::as_const(m_rows)) {
         row->update();
+        row->settleSoon();
+    }
     if (!f || !m_container->isAncestorOf(f)) {
         // A move keeps its line while the focus is away.
         if (!m_dragging)
@@ -1352,14 +1606,16 @@ bool OrderTableRowsWidget::focusLastVisibleOrderLine()
 {
     const QRect area(m_scroll->viewport()->mapToGlobal(QPoint(0, 0)), m_scroll->viewport()->size());
     for (qsizetype i = m_lines.size() - 1; i >= 0; --i) {
-        FocusNode* node = m_descriptionNodes.value(m_lines.at(i).uniqueId());
-        if (!node || !node->widget())
+        const QString id = m_lines.at(i).uniqueId();
+        FocusNode* node = m_descriptionNodes.value(id);
+        OrderTableRowWidget* row = m_rows.value(id);
+        if (!node || !row || !row->isVisible())
             continue;
-        QWidget* w = node->widget();
-        const QPoint centre = w->mapToGlobal(w->rect().center());
+        const QPoint centre = row->mapToGlobal(row->rect().center());
         if (centre.x() < area.left() || centre.x() > area.right() || centre.y() < area.top()
             || centre.y() > area.bottom())
             continue;
+        row->ensureCells();
         if (node->requestFocus(Qt::ShortcutFocusReason))
             return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -73,35 +74,59 @@ struct OrderTableRowInputs {
     bool operator==(const OrderTableRowInputs&) const = default;
 };
 
-// One line of the open order: ten cells, the cells take the focus, the row does not. The cells
-// exist while the row is in sight (or holds the focus).
+// One line of the open order: ten cells, the cells take the focus, the row does not. In sight the
+// row draws its cells as they were last laid out (a recording of their painting, without a widget
+// of their own); the cells are live widgets only while the focus or the pointer is in the row, or
+// while someone asks for them.
 class OrderTableRowWidget : public QWidget {
     Q_OBJECT
 public:
     OrderTableRowWidget(KeyboardSaleContext context, FocusNode* descriptionNode, QWidget* parent = nullptr);
+    ~OrderTableRowWidget() override;
 
     void setInputs(const OrderTableRowInputs& inputs);
     const OrderTableRowInputs& inputs() const { return m_inputs; }
-    // In sight the row has its cells; out of sight it lets them go unless the focus is inside.
+    // In sight the row is drawn; out of sight it lets its cells and their drawing go unless the
+    // focus is inside.
     void setInSight(bool inSight);
+    // Whether the cells are live widgets now.
     bool hasCells() const { return m_built; }
+    // Whether the row draws its cells without widgets now.
+    bool isPainted() const { return !m_built && !m_picture.isEmpty(); }
     bool isInSight() const { return m_inSight; }
-    // Makes the cells now, to take the focus out of sight.
+    // What the drawing of the cells holds, in bytes; 0 without one.
+    qsizetype paintedBytes() const;
+    // Makes the cells live now: to take the focus, a click or a look inside.
     void ensureCells();
-    // The cells by column; null for a blank cell and while the row has no cells.
-    QWidget* cell(int column) const { return m_cells.value(column); }
-    // The focusable controls of the row, left to right.
+    // The live cells by column, made now when the row is drawn without them; null for a blank cell.
+    QWidget* cell(int column);
+    // The focusable controls of the live cells, left to right.
     QList<QWidget*> focusables() const;
     bool hasFocusInside() const;
     QColor rowBackground() const;
     int buildCount() const { return m_builds; }
+    // Lets the live cells go for their drawing once neither the focus nor the pointer is inside.
+    void settleSoon();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void build();
+    // Makes the cells; shown at once when show is true (and the row is shown).
+    void build(bool show = true);
     void dropCells();
+    // Draws the cells once into the recording and lets them go.
+    void record();
+    void settle();
+    // Puts the live cells right after the row in the Tab order.
+    void chainCells();
+    void forwardMouse(QMouseEvent* event);
     void onPriceSubmitted(qint64 price);
     KeyboardSaleContext m_context;
     QPointer<FocusNode> m_descriptionNode;
@@ -109,7 +134,13 @@ private:
     bool m_built = false;
     bool m_hasInputs = false;
     bool m_inSight = true;
+    bool m_settling = false;
+    bool m_forwarding = false;
     QList<QWidget*> m_cells;
+    // The cells' drawing, packed.
+    QByteArray m_picture;
+    QSize m_pictureSize;
+    QPointer<QWidget> m_pressTarget;
     int m_builds = 0;
 };
 

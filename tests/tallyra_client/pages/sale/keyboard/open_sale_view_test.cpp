@@ -10,6 +10,7 @@
 
 #include "core/state/cubit.h"
 #include "core/text/form_validator.h"
+#include "core/theme/app_sizes.h"
 #include "core/ui/focus_node.h"
 #include "features/campaigns/campaign_name_chip.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
@@ -468,7 +469,7 @@ TEST_F(OpenSale, ArrowsAtTheEndsOfTheLinesReturnToTheProductSearch)
     screenshot(&window, QStringLiteral("sale_order_lines_selected"));
 }
 
-TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
+TEST_F(OpenSale, ALongSaleDrawsTheRowsInSightWithoutCellsAndTheArrowsReachEveryLine)
 {
     QList<OrderItem> lines;
     for (int i = 0; i < 80; ++i)
@@ -482,12 +483,19 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
             built += row->hasCells() ? 1 : 0;
         return built;
     };
+    const auto paintedRows = [view] {
+        int painted = 0;
+        for (OrderTableRowWidget* row : view->rows()->rowsInOrder())
+            painted += row->isPainted() ? 1 : 0;
+        return painted;
+    };
     ASSERT_EQ(view->rows()->lines().size(), 80);
     ASSERT_TRUE(view->rows()->rowOf(QStringLiteral("l0")));
-    EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l0"))->hasCells());
+    EXPECT_TRUE(view->rows()->rowOf(QStringLiteral("l0"))->isPainted());
     EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l79"))) << "out of sight a line has no row";
     EXPECT_LT(view->rows()->rowsInOrder().size(), 20);
-    EXPECT_EQ(builtRows(), view->rows()->rowsInOrder().size());
+    EXPECT_EQ(builtRows(), 0) << "no row in sight has live cells without the focus";
+    EXPECT_EQ(paintedRows(), view->rows()->rowsInOrder().size());
     // The lines out of sight keep their height: the column is as tall as all the lines.
     const int rowHeight = view->rows()->rowOf(QStringLiteral("l0"))->height();
     EXPECT_GE(view->rows()->scrollArea()->widget()->height(), 80 * rowHeight);
@@ -507,7 +515,7 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     EXPECT_FALSE(last->visibleRegion().isEmpty()) << "scrolled into sight";
     EXPECT_EQ(last->y(), 79 * rowHeight) << "in the place of the last line";
     EXPECT_FALSE(view->rows()->rowOf(QStringLiteral("l0"))) << "let go once out of sight";
-    EXPECT_LT(builtRows(), 20);
+    EXPECT_EQ(builtRows(), 1) << "only the focused line has live cells";
     screenshot(&window, QStringLiteral("sale_order_long_sale_end"));
 
     // A changed line out of sight is drawn again only once it comes into sight.
@@ -520,12 +528,113 @@ TEST_F(OpenSale, ALongSaleMakesCellsForTheRowsInSightAndTheArrowsReachEveryLine)
     pumpEvents(20);
     OrderTableRowWidget* first = view->rows()->rowOf(QStringLiteral("l0"));
     ASSERT_TRUE(first);
-    ASSERT_TRUE(first->hasCells());
+    ASSERT_TRUE(first->isPainted());
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->y(), 0) << "the lines above kept their places";
+    EXPECT_TRUE(first->accessibleName().startsWith(QStringLiteral("Renamed first line, ")))
+        << first->accessibleName().toStdString();
+    first->ensureCells();
     auto* name = first->findChild<GlobalCellTextWidget*>(QStringLiteral("orderLineName"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->text(), QStringLiteral("Renamed first line"));
+}
+
+// Whether two pictures of one size look alike: every 8 by 8 block within a few steps of grey on
+// average (a text drawn again may land its glyphs a fraction of a pixel aside; a text left out
+// darkens or lightens its blocks by far more).
+bool looksAlike(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_Grayscale8);
+    const QImage y = b.convertToFormat(QImage::Format_Grayscale8);
+    for (int top = 0; top < x.height(); top += 8)
+        for (int left = 0; left < x.width(); left += 8) {
+            int sum = 0;
+            int count = 0;
+            for (int row = top; row < std::min(top + 8, x.height()); ++row)
+                for (int col = left; col < std::min(left + 8, x.width()); ++col, ++count)
+                    sum += int(x.constScanLine(row)[col]) - int(y.constScanLine(row)[col]);
+            if (std::abs(sum) > 24 * count)
+                return false;
+        }
+    return true;
+}
+
+// The rows in sight draw their cells without a widget of their own; the focus, Tab, the pointer
+// and a click reach live cells.
+TEST_F(OpenSale, TheRowsInSightDrawTheirCellsAndMakeThemLiveForTheFocusAndThePointer)
+{
+    OrderItem discounted = keyboardSaleLine(QStringLiteral("b"), 200, 24900);
+    discounted.totalDiscountAmount = -2490;
+    discounted.itemDiscountPercentage = 1000;
+    discounted.totalPrice = 22410;
+    discounted.serialnumber = QStringLiteral("SN-4411");
+    openOrder(saleOrder(
+        QStringLiteral("o1"),
+        {keyboardSaleLine(QStringLiteral("a"), 100), discounted, keyboardSaleLine(QStringLiteral("c"), 300)}));
+    OpenSaleView* view = openSale();
+    // The pointer away from the lines.
+    QTest::mouseMove(&window, QPoint(1, 1));
+    pumpEvents(20);
+    OrderTableRowsWidget* rows = view->rows();
+    ASSERT_EQ(rows->rowsInOrder().size(), 3);
+    for (OrderTableRowWidget* row : rows->rowsInOrder()) {
+        EXPECT_FALSE(row->hasCells()) << row->inputs().line.uniqueId().toStdString();
+        EXPECT_TRUE(row->findChildren<QWidget*>().isEmpty()) << "no widget inside a drawn row";
+        EXPECT_GT(row->paintedBytes(), 0);
+        EXPECT_LT(row->paintedBytes(), 4096) << "a drawn row holds a few kB";
+        EXPECT_TRUE(row->accessibleName().startsWith(row->inputs().line.orderItem.name + QStringLiteral(", ")))
+            << row->accessibleName().toStdString();
+    }
+    screenshot(&window, QStringLiteral("sale_order_rows_drawn"));
+
+    // Drawn, the row looks as its live cells do.
+    OrderTableRowWidget* b = rows->rowOf(QStringLiteral("b"));
+    const QImage drawn = b->grab().toImage();
+    b->ensureCells();
+    ASSERT_TRUE(b->hasCells());
+    const QImage live = b->grab().toImage();
+    EXPECT_TRUE(looksAlike(drawn, live));
+    // Neither the focus nor the pointer holds the live cells: they go for the drawing again.
+    pumpEvents(10);
+    EXPECT_FALSE(b->hasCells());
+
+    // Down from the search: the first line's cells are live, the others stay drawn.
+    focus()->productSearch()->widget()->setFocus();
+    keyDown(Qt::Key_Down);
+    pumpEvents(10);
+    OrderTableRowWidget* a = rows->rowOf(QStringLiteral("a"));
+    ASSERT_TRUE(a->hasCells());
+    EXPECT_FALSE(b->hasCells());
+    // Tab from the first line's last cell reaches the second line's first cell, Shift+Tab goes back.
+    const QList<QWidget*> aCells = a->focusables();
+    ASSERT_FALSE(aCells.isEmpty());
+    aCells.last()->setFocus(Qt::TabFocusReason);
+    pumpEvents(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    pumpEvents(10);
+    ASSERT_TRUE(b->hasCells());
+    ASSERT_FALSE(b->focusables().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), b->focusables().first());
+    EXPECT_EQ(focus()->focusedOrderLine()->orderItem.orderItemUid, QStringLiteral("b"));
+    EXPECT_FALSE(a->hasCells()) << "the line the focus left is drawn again";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    pumpEvents(10);
+    ASSERT_TRUE(a->hasCells());
+    EXPECT_EQ(QApplication::focusWidget(), a->focusables().last());
+
+    // The pointer over a drawn row makes its cells live; a click on its delete cell removes the line.
+    OrderTableRowWidget* c = rows->rowOf(QStringLiteral("c"));
+    ASSERT_FALSE(c->hasCells());
+    const int deleteX = int((OrderTableDimensions::select + OrderTableDimensions::deleteColumn / 2)
+                            * AppSizesScaler::instance().factor());
+    QTest::mouseMove(c, QPoint(deleteX, c->height() / 2));
+    pumpEvents(5);
+    EXPECT_TRUE(c->hasCells());
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(deleteX, c->height() / 2));
+    ASSERT_TRUE(pumpUntil([&] { return fake->calls.contains(QStringLiteral("deleteOrderItem c")); }));
+    EXPECT_FALSE(fake->calls.contains(QStringLiteral("deleteOrderItem a")));
 }
 
 // The table reads the sale's own lines: no copy of its own, whatever it did with them.
@@ -583,8 +692,11 @@ TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
     openOrder(saleOrder(QStringLiteral("o1"), {longSku, shortSku}));
     OpenSaleView* view = openSale();
     pumpEvents(20);
+    // The rows' live cells: what their drawing shows.
     const auto skuText = [view](const char* uid) {
-        return view->rows()->rowOf(QString::fromLatin1(uid))->findChild<QLabel*>(QStringLiteral("orderLineSkuText"));
+        OrderTableRowWidget* row = view->rows()->rowOf(QString::fromLatin1(uid));
+        row->ensureCells();
+        return row->findChild<QLabel*>(QStringLiteral("orderLineSkuText"));
     };
     QLabel* cut = skuText("a");
     ASSERT_TRUE(cut);
@@ -636,7 +748,7 @@ TEST_F(OpenSale, ACampaignsDiscountShowsTheCampaignBesideIt)
     OpenSaleView* view = openSale();
     pumpEvents(20);
     const auto discountCell = [view](const char* uid) {
-        return view->rows()->rowOf(QString::fromLatin1(uid))->findChild<QWidget*>(QStringLiteral("orderLineDiscount"));
+        return view->rows()->rowOf(QString::fromLatin1(uid))->cell(7);
     };
     ASSERT_TRUE(discountCell("light"));
     ASSERT_TRUE(discountCell("visor"));
@@ -689,8 +801,7 @@ TEST_F(OpenSale, ThePurchaseOrderLinesFlowCellShowsItsUnconfirmedStatusWhole)
         OpenSaleView* view = openSale();
         ASSERT_TRUE(view);
         pumpEvents(20);
-        QWidget* cell =
-            view->rows()->rowOf(QStringLiteral("a"))->findChild<QWidget*>(QStringLiteral("orderLineDelivery"));
+        QWidget* cell = view->rows()->rowOf(QStringLiteral("a"))->cell(8);
         ASSERT_TRUE(cell);
         auto* text = cell->findChild<RichTextView*>();
         ASSERT_TRUE(text);
