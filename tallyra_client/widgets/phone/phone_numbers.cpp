@@ -2,24 +2,54 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
-#include <set>
+#include <dlfcn.h>
 
-#include <phonenumbers/phonenumber.pb.h>
-#include <phonenumbers/phonenumberutil.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "l10n/app_localizations.h"
+#include "widgets/phone/phone_number_parser.h"
 
 namespace tallyra::PhoneNumbers {
 
 namespace {
 
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
+Q_LOGGING_CATEGORY(lcPhoneNumbers, "tallyra.phone")
 
-PhoneNumberUtil& util() { return *PhoneNumberUtil::GetInstance(); }
+// The parser module lies beside this library (the build puts them in one folder).
+const PhoneNumberParser* loadParser()
+{
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&loadParser), &self) == 0 || self.dli_fname == nullptr) {
+        qCWarning(lcPhoneNumbers) << "cannot find the phone-number parser: the widgets library's path is unknown";
+        return nullptr;
+    }
+    const std::string own = self.dli_fname;
+    const std::size_t slash = own.rfind('/');
+    const std::string path =
+        (slash == std::string::npos ? std::string() : own.substr(0, slash + 1)) + TALLYRA_PHONE_PARSER_FILE;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        qCWarning(lcPhoneNumbers) << "cannot load the phone-number parser:" << dlerror();
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<PhoneNumberParserEntry>(dlsym(module, kPhoneNumberParserEntry));
+    if (entry == nullptr) {
+        qCWarning(lcPhoneNumbers) << "the phone-number parser has no entry:" << dlerror();
+        return nullptr;
+    }
+    return entry();
+}
+
+// Loaded on the first phone number read; none when it cannot be, and every number then reads as
+// none and every country as unknown.
+const PhoneNumberParser* parser()
+{
+    static const PhoneNumberParser* const loaded = loadParser();
+    return loaded;
+}
 
 std::string latin1(const QString& text) { return text.toStdString(); }
 
@@ -32,38 +62,19 @@ QString digitsOf(const QString& text)
     return out;
 }
 
-PhoneNumberValue valueOf(const PhoneNumber& number, const QString& preferredIso)
-{
-    std::string nsn;
-    util().GetNationalSignificantNumber(number, &nsn);
-    QString iso = preferredIso;
-    if (iso.isEmpty() || util().GetCountryCodeForRegion(latin1(iso)) != number.country_code()) {
-        std::string region;
-        util().GetRegionCodeForNumber(number, &region);
-        if (region.empty() || region == "ZZ")
-            util().GetRegionCodeForCountryCode(number.country_code(), &region);
-        iso = QString::fromStdString(region);
-    }
-    return {iso, QString::fromStdString(nsn)};
-}
-
 } // namespace
 
 bool isKnownCountry(const QString& isoCode)
 {
-    static const std::set<std::string> regions = [] {
-        std::set<std::string> out;
-        util().GetSupportedRegions(&out);
-        return out;
-    }();
-    return regions.count(latin1(isoCode)) > 0;
+    const PhoneNumberParser* p = parser();
+    return p != nullptr && p->isKnownRegion(isoCode);
 }
 
 QString callingCode(const QString& isoCode)
 {
     if (!isKnownCountry(isoCode))
         return {};
-    return QString::number(util().GetCountryCodeForRegion(latin1(isoCode)));
+    return QString::number(parser()->callingCode(isoCode));
 }
 
 QString internationalText(const PhoneNumberValue& number)
@@ -73,33 +84,24 @@ QString internationalText(const PhoneNumberValue& number)
 
 std::optional<PhoneNumberValue> parseInternational(const QString& text)
 {
-    PhoneNumber number;
-    if (util().Parse(latin1(text), "ZZ", &number) != PhoneNumberUtil::NO_PARSING_ERROR)
+    const PhoneNumberParser* p = parser();
+    if (p == nullptr)
         return std::nullopt;
-    return valueOf(number, QString());
+    return p->parse(text, QString());
 }
 
 std::optional<PhoneNumberValue> parseNational(const QString& text, const QString& isoCode)
 {
     if (!isKnownCountry(isoCode) || digitsOf(text).isEmpty())
         return std::nullopt;
-    PhoneNumber number;
-    if (util().Parse(latin1(text), latin1(isoCode), &number) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return std::nullopt;
-    return valueOf(number, isoCode);
+    return parser()->parse(text, isoCode);
 }
 
 bool isValid(const PhoneNumberValue& number)
 {
     if (number.nsn.isEmpty() || !isKnownCountry(number.isoCode))
         return false;
-    PhoneNumber parsed;
-    if (util().Parse(latin1(internationalText(number)), "ZZ", &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return false;
-    // The digits must be the number as held, not a shorter one the parser made of them.
-    std::string nsn;
-    util().GetNationalSignificantNumber(parsed, &nsn);
-    return QString::fromStdString(nsn) == number.nsn && util().IsValidNumberForRegion(parsed, latin1(number.isoCode));
+    return parser()->isValid(number);
 }
 
 QString countryName(const QString& isoCode)

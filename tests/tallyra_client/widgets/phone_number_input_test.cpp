@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +18,14 @@
 #include "palette_screens.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
+#include "support/own_process.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/phone/country_dialog.h"
 #include "widgets/phone/phone_number_input.h"
+#include "widgets/phone/phone_numbers.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 
@@ -285,6 +288,62 @@ TEST_F(PhoneNumberInputTest, Screenshots)
             DialogHost::of(&page)->closeAll();
         }
     });
+}
+
+// Whether the process has the phone-number parser's library mapped.
+bool phoneParserMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libphonenumber.so");
+}
+
+TEST(PhoneNumbersTest, TheParserIsLoadedOnlyByTheFirstNumberRead)
+{
+    if (!test::inOwnProcess())
+        return;
+    EXPECT_FALSE(phoneParserMapped()) << "a program that reads no phone number loads no parser";
+    EXPECT_EQ(PhoneNumbers::flagText(QStringLiteral("NO")), QStringLiteral("\U0001F1F3\U0001F1F4"));
+    EXPECT_FALSE(phoneParserMapped()) << "a flag needs no parser";
+    EXPECT_EQ(PhoneNumbers::callingCode(QStringLiteral("NO")), QStringLiteral("47"));
+    EXPECT_TRUE(phoneParserMapped());
+}
+
+// The numbers as the parser reads them, through the module it is loaded from.
+TEST(PhoneNumbersTest, NumbersReadAndCheckedByTheParser)
+{
+    struct Case {
+        const char* text;
+        const char* country; // empty: written with "+"
+        std::optional<PhoneNumberValue> read;
+        bool valid;
+    };
+    const auto value = [](const char* iso, const char* nsn) {
+        return std::optional<PhoneNumberValue>(PhoneNumberValue{QString::fromLatin1(iso), QString::fromLatin1(nsn)});
+    };
+    const Case cases[] = {
+        {"+47 912 34 567", "", value("NO", "91234567"), true},
+        {"+46 70 123 45 67", "", value("SE", "701234567"), true},
+        {"070-123 45 67", "SE", value("SE", "701234567"), true},
+        {"+358 40 1234567", "", value("FI", "401234567"), true},
+        {"12345", "NO", value("NO", "12345"), false},
+        {"+4791234567", "SE", value("NO", "91234567"), true},
+        {"no number", "", std::nullopt, false},
+        {"912 34 567", "XX", std::nullopt, false},
+        {"", "NO", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString country = QString::fromLatin1(c.country);
+        const std::optional<PhoneNumberValue> read =
+            country.isEmpty() ? PhoneNumbers::parseInternational(text) : PhoneNumbers::parseNational(text, country);
+        EXPECT_EQ(read, c.read) << c.text << " in " << c.country;
+        if (read)
+            EXPECT_EQ(PhoneNumbers::isValid(*read), c.valid) << c.text;
+    }
+    EXPECT_TRUE(PhoneNumbers::isKnownCountry(QStringLiteral("DK")));
+    EXPECT_FALSE(PhoneNumbers::isKnownCountry(QStringLiteral("dk"))) << "the code exactly";
+    EXPECT_EQ(PhoneNumbers::callingCode(QStringLiteral("XX")), QString());
+    EXPECT_EQ(PhoneNumbers::internationalText(*value("DK", "20123456")), QStringLiteral("+4520123456"));
 }
 
 } // namespace
