@@ -1,9 +1,12 @@
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 
+#include <algorithm>
+
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
+#include "data/repository/exceptions.h"
 
 namespace tallyra {
 
@@ -195,6 +198,30 @@ QCoro::Task<void> PricelistOpenCubit::onPricesDeleted(QList<QString> priceUids)
         reloaded = co_await load();
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure && !answer && isWriteOutcomeUnknown(failure)) {
+        // The answer was lost: the pricelist read again tells which of the prices are gone.
+        try {
+            reloaded = co_await load();
+        } catch (...) {}
+        if (reloaded) {
+            QList<QString> gone;
+            for (const QString& uid : priceUids)
+                if (std::none_of(reloaded->prices.cbegin(), reloaded->prices.cend(),
+                                 [&uid](const PricelistPrice& p) { return p.priceUid == uid; }))
+                    gone.append(uid);
+            if (gone.size() == priceUids.size()) {
+                answer = PriceBatchResult{};
+                failure = nullptr;
+            } else {
+                PricelistOpenState s = state().next();
+                s.data = AsyncData<PricelistOpenData>::complete(std::move(*reloaded));
+                s.pricesFormData = state().pricesFormData.without(gone);
+                s.priceDeleteState = AsyncState<>::failed(exceptionMessage(failure));
+                emit(std::move(s));
+                co_return;
+            }
+        }
     }
     PricelistOpenState s = state().next();
     if (failure) {

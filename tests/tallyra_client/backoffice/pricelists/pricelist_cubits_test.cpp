@@ -247,6 +247,39 @@ TEST_F(PricelistCubitTest, APartlyRefusedDeleteReloadsAndKeepsTheEditsOfTheRefus
     EXPECT_EQ(client->sent.last().url.path(), kPricesPath);
 }
 
+// A delete whose answer is lost is read back: prices the pricelist no longer holds are gone, as
+// after an answer; one it still holds was not deleted, and the failure says so with the pricelist
+// as read again. Nothing is sent again.
+TEST_F(PricelistCubitTest, ADeleteWhoseAnswerIsLostIsReadBackBeforeItCountsAsFailed)
+{
+    struct Case {
+        const char* name;
+        const char* readBack;
+        bool done;
+    };
+    const Case cases[] = {{"every price gone", "prices_helmet_and_jersey_gone.json", true},
+                          {"the prices still there", "prices.json", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        auto cubit = openLoaded();
+        cubit->onPriceNewPriceChanged(99900, row(*cubit, "price-helmet"));
+        cubit->onPriceNewPriceChanged(15000, row(*cubit, "price-bell"));
+        client->script("POST", kBatchPath, 504, QByteArray());
+        client->script("GET", kPricelistPath, 200, pricelistFixture("pricelist.json"));
+        client->script("GET", kPricesPath, 200, pricelistFixture(c.readBack));
+        test::runTask(cubit->onPricesDeleted({"price-helmet", "price-jersey-m"}));
+        EXPECT_EQ(cubit->state().priceDeleteState.isComplete(), c.done);
+        EXPECT_EQ(cubit->state().priceDeleteState.isError(), !c.done);
+        EXPECT_EQ(batchesSent().size(), 1) << "sent once";
+        EXPECT_EQ(client->sent.last().url.path(), kPricesPath) << "read back";
+        EXPECT_EQ(cubit->state().data.data->prices.size(), c.done ? 2 : 4);
+        EXPECT_EQ(cubit->state().pricesFormData.find("price-helmet") == nullptr, c.done);
+        EXPECT_NE(cubit->state().pricesFormData.find("price-bell"), nullptr);
+        cubit->close();
+    }
+}
+
 TEST_F(PricelistCubitTest, SettingManyRowsGivesEachExactlyTheDateAndTime)
 {
     auto cubit = openLoaded();
