@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     setNamedLogSink([](const QString&, const QString&) {});
     const int rounds = RUNNING_ON_VALGRIND ? 3 : 15;
     std::vector<double> times;
+    std::vector<double> repaints;
     bool shown = true;
     for (int i = 0; i < rounds; ++i) {
         WorkspaceBench b;
@@ -161,12 +162,18 @@ int main(int argc, char** argv)
         shown = b.receive() && shown;
         CALLGRIND_TOGGLE_COLLECT;
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        // The same rows painted again (a hover, a focus change, the window uncovered).
+        const auto again = std::chrono::steady_clock::now();
+        b.page->repaint();
+        repaints.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - again).count());
     }
+    std::sort(repaints.begin(), repaints.end());
     std::sort(times.begin(), times.end());
     const double best = times.front();
     const double median = times[times.size() / 2];
     std::printf("answer to 50 service case rows painted: best %.1f ms, median %.1f ms of %d (one frame %.1f ms): %s\n",
                 best, median, rounds, kWorkspaceFrameMs, shown && best < kWorkspaceFrameMs ? "within" : "OVER");
+    std::printf("the 50 rows painted again: median %.1f ms (printed, not checked)\n", repaints[repaints.size() / 2]);
     // What was shown is checked in a smoke run too.
     return !(shown) ? 1 : tallyra::bench::benchExit(smoke, best < kWorkspaceFrameMs ? 0 : 1);
 }

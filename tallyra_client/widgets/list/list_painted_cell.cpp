@@ -824,7 +824,21 @@ bool ListCellBlock::hasHeightForWidth() const
 
 int ListCellBlock::heightForWidth(int width) const { return blockHeight(width); }
 
-QList<ListCellBlock::Placed> ListCellBlock::place(int width, int height) const
+const QList<ListCellBlock::Placed> ListCellBlock::place(int width, int height) const
+{
+    const QSize size(width, height);
+    for (const auto& [at, placed] : std::as_const(m_placed))
+        if (at == size)
+            return placed;
+    // A normal and a compact width, and a size being resized through.
+    constexpr qsizetype kKeptPlacements = 3;
+    if (m_placed.size() >= kKeptPlacements)
+        m_placed.removeFirst();
+    m_placed.append({size, placeAnew(width, height)});
+    return m_placed.last().second;
+}
+
+QList<ListCellBlock::Placed> ListCellBlock::placeAnew(int width, int height) const
 {
     QList<Placed> out;
     QList<LinePlan> plans;

@@ -151,7 +151,10 @@ private:
     // The pulse's factor of a chip's opacity now; 1 for a part that does not pulse.
     double pulseOf(const ListCellPart& part) const;
     LinePlan planLine(qsizetype line, int cellWidth) const;
-    QList<Placed> place(int width, int height) const;
+    // The parts placed in a box of the size: the last sizes' placements are kept, so a repaint, a
+    // tool tip or a hit test lays out the texts again only at a new size (shared, not copied).
+    const QList<Placed> place(int width, int height) const;
+    QList<Placed> placeAnew(int width, int height) const;
     int blockHeight(int width) const;
     ListColumnConfig m_column;
     QList<ListCellLine> m_lines;
@@ -162,6 +165,7 @@ private:
     // The last heights answered, by width, and the natural size.
     mutable QList<std::pair<int, int>> m_heights;
     mutable std::optional<QSize> m_sizeHint;
+    mutable QList<std::pair<QSize, QList<Placed>>> m_placed;
 };
 
 // The place of a drawn block in a layout: the sizes of its column (a fixed column its width, a

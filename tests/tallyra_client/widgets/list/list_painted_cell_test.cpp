@@ -162,6 +162,33 @@ TEST_F(ListPaintedCellTest, ATextWrapsToItsLinesAndTheRestIsCut)
     EXPECT_LE(tight->partRect(QStringLiteral("chip")).right(), 89);
 }
 
+// A block keeps its last placements: asked again at sizes in any order, past what it keeps, it
+// answers what a block placed once at that size answers.
+TEST_F(ListPaintedCellTest, APlacementAskedAgainAtAnySizeIsTheOneOfThatSize)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    const auto lines = [] {
+        ListCellLine line;
+        line.spacing = 8;
+        line.parts << paintedText("name", QStringLiteral("Sykkelverkstedet Nordre Aker og Omegn AS"), 2)
+                   << paintedChip("guest", QStringLiteral("Guest"));
+        return QList<ListCellLine>{line, {{paintedText("city", QStringLiteral("Oslo"))}}};
+    };
+    const ListCellBlock asked(columnFlex(1), lines());
+    const QList<QSize> sizes{{400, 60}, {120, 60}, {400, 90}, {60, 60}, {120, 60}, {400, 60}, {250, 40}, {60, 60}};
+    for (const QSize size : sizes) {
+        const ListCellBlock once(columnFlex(1), lines());
+        for (const char* name : {"name", "guest", "city"}) {
+            const QString part = QLatin1String(name);
+            EXPECT_EQ(asked.partRect(part, size), once.partRect(part, size))
+                << name << " at " << size.width() << "x" << size.height();
+            EXPECT_EQ(asked.partCut(part, size), once.partCut(part, size)) << name << " at " << size.width();
+        }
+    }
+    EXPECT_NE(asked.partRect(QStringLiteral("guest"), {400, 60}), asked.partRect(QStringLiteral("guest"), {120, 60}))
+        << "the sizes place the parts apart";
+}
+
 TEST_F(ListPaintedCellTest, AWordWiderThanItsRoomBreaksInsideUnlessThePartBreaksOnlyBetweenWords)
 {
     test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
