@@ -91,10 +91,14 @@ protected:
     api::TillCashReportResponseSchema standinReport()
     {
         const auto* row = h.standin().store().table("tillCurrentCashReports").find("till-demo-1");
-        EXPECT_NE(row, nullptr);
+        EXPECT_NE(row, nullptr) << "the till has no current cash report";
+        if (!row)
+            return {};
         const QString uid = QString::fromStdString(row->at("cashreportUid").get<std::string>());
-        return api::TillCashReportResponseSchema::fromJson(
-            h.standin().store().table("tillCashReports").find(uid)->at("report"));
+        const auto* report = h.standin().store().table("tillCashReports").find(uid);
+        EXPECT_NE(report, nullptr) << "no cash report " << uid.toStdString();
+        return report ? api::TillCashReportResponseSchema::fromJson(report->at("report"))
+                      : api::TillCashReportResponseSchema{};
     }
 
     ScopedVirtualClock vc;
