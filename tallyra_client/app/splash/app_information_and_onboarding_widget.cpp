@@ -1,14 +1,20 @@
 #include "app/splash/app_information_and_onboarding_widget.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/device/device_manager.h"
+#include "app/select_onboarding/registration_check.h"
+#include "app/select_onboarding/select_onboarding_dialog.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "widgets/info_views.h"
+#include "widgets/registration_switch.h"
 
 namespace tallyra {
 
@@ -42,6 +48,26 @@ void AppInformationAndOnboardingWidget::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(lightVeil(68));
     p.drawRoundedRect(rect(), 8, 8);
+}
+
+QWidget* appInformationBottomBar(QWidget* parent)
+{
+    auto* bottom = new QWidget(parent);
+    auto* row = new QHBoxLayout(bottom);
+    row->setContentsMargins(12, 6, 12, 6);
+    const DeviceManager& device = DeviceManager::instance();
+    row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
+                                                         ThemeManager::instance().palette().textMedium, bottom),
+                   0, Qt::AlignBottom);
+    row->addStretch();
+    RegistrationSwitchActions actions;
+    actions.selectOnboarding = [](QWidget* context) { return SelectOnboardingDialog::open(context); };
+    actions.resetDevice = [](QWidget* context) -> QCoro::Task<void> {
+        auto reset = resetDeviceAfterCheck(context);
+        co_await std::move(reset);
+    };
+    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions, bottom), 0, Qt::AlignBottom);
+    return bottom;
 }
 
 } // namespace tallyra

@@ -26,4 +26,8 @@ private:
     QLabel* m_line = nullptr;
 };
 
+// The bar at the bottom of the start-up and sign-in screens: this box on the left and, on the
+// right, the switch to another registration or a reset of the device.
+QWidget* appInformationBottomBar(QWidget* parent);
+
 } // namespace tallyra

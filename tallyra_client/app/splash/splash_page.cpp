@@ -7,10 +7,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
-#include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
-#include "app/select_onboarding/registration_check.h"
-#include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/app_information_and_onboarding_widget.h"
 #include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
@@ -21,7 +18,6 @@
 #include "widgets/buttons.h"
 #include "widgets/error_view.h"
 #include "widgets/info_views.h"
-#include "widgets/registration_switch.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -113,22 +109,7 @@ QWidget* AppAuthInitiatingWidget::buildStartup()
         column->addWidget(initiatingView(page), 1);
     }
 
-    auto* bottom = new QWidget(page);
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(12, 6, 12, 6);
-    const DeviceManager& device = DeviceManager::instance();
-    row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
-                                                         ThemeManager::instance().palette().textMedium, bottom),
-                   0, Qt::AlignBottom);
-    row->addStretch();
-    RegistrationSwitchActions actions;
-    actions.selectOnboarding = [](QWidget* context) { return SelectOnboardingDialog::open(context); };
-    actions.resetDevice = [](QWidget* context) -> QCoro::Task<void> {
-        auto reset = resetDeviceAfterCheck(context);
-        co_await std::move(reset);
-    };
-    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions, bottom), 0, Qt::AlignBottom);
-    column->addWidget(bottom);
+    column->addWidget(appInformationBottomBar(page));
     return page;
 }
 

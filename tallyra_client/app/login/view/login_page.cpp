@@ -18,7 +18,6 @@
 #include "app/login/view/login_small_views.h"
 #include "app/login/view/mossbit_animations.h"
 #include "app/root/tallyra_sales_app.h"
-#include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/app_information_and_onboarding_widget.h"
 #include "app/splash/splash_page.h"
@@ -34,7 +33,6 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/info_views.h"
-#include "widgets/registration_switch.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
@@ -135,21 +133,8 @@ LoginFormWidget::LoginFormWidget(TallyraSalesApp& root, std::shared_ptr<LoginCub
     m_slideController = new MossbitController(kLoginSlideMs, this);
     connect(m_slideController, &MossbitController::valueChanged, this, &LoginFormWidget::placeCenter);
 
-    auto* bottom = new QWidget(front);
+    auto* bottom = appInformationBottomBar(front);
     bottom->setObjectName(QStringLiteral("loginBottomBar"));
-    auto* row = new QHBoxLayout(bottom);
-    row->setContentsMargins(12, 6, 12, 6);
-    row->addWidget(new AppInformationAndOnboardingWidget(device.hasDeviceInfo() ? &device.deviceInfo() : nullptr,
-                                                         ThemeManager::instance().palette().textMedium, bottom),
-                   0, Qt::AlignBottom);
-    row->addStretch();
-    RegistrationSwitchActions actions;
-    actions.selectOnboarding = [](QWidget* context) { return SelectOnboardingDialog::open(context); };
-    actions.resetDevice = [](QWidget* context) -> QCoro::Task<void> {
-        auto reset = resetDeviceAfterCheck(context);
-        co_await std::move(reset);
-    };
-    row->addWidget(new GlobalSelectOrResetOnboardingWidget(actions, bottom), 0, Qt::AlignBottom);
     column->addWidget(bottom);
 
     if (QInputMethod* input = QGuiApplication::inputMethod()) {

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_refusal_lines.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/widgets/service_order_case_writing_frame.h"
@@ -163,18 +164,9 @@ void ServiceOrderQuoteDecisionDialog::render()
             delete item->widget();
             delete item;
         }
-        if (refusal) {
-            if (refusal->backendMessage) {
-                auto* line = new ServiceOrderIntakeCautionLineWidget(*refusal->backendMessage, destructiveRed(),
-                                                                     ViewGlyph::warning);
-                line->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionCoreMessage"));
-                lines->addWidget(line);
-            }
-            auto* line =
-                new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
-            line->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionRefusal"));
-            lines->addWidget(line);
-        }
+        if (refusal)
+            addServiceOrderQuoteRefusalLines(lines, *refusal, QStringLiteral("ServiceOrderQuoteDecisionCoreMessage"),
+                                             QStringLiteral("ServiceOrderQuoteDecisionRefusal"));
         m_refusal->setVisible(refusal.has_value());
     }
     const bool writing = s.write.isInProgress();

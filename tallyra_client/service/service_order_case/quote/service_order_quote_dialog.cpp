@@ -20,6 +20,7 @@
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_dialog.h"
 #include "service/service_order_case/quote/service_order_quote_offer_dialog.h"
+#include "service/service_order_case/quote/service_order_quote_refusal_lines.h"
 #include "service/service_order_case/rules/service_order_quote.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -270,17 +271,9 @@ void ServiceOrderQuoteDialog::render()
         delete item->widget();
         delete item;
     }
-    if (const std::optional<ServiceOrderQuoteRefusal>& refusal = ws.refusal.value) {
-        if (refusal->backendMessage) {
-            auto* line =
-                new ServiceOrderIntakeCautionLineWidget(*refusal->backendMessage, destructiveRed(), ViewGlyph::warning);
-            line->setObjectName(QStringLiteral("ServiceOrderQuoteWithdrawCoreMessage"));
-            lines->addWidget(line);
-        }
-        auto* line = new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
-        line->setObjectName(QStringLiteral("ServiceOrderQuoteWithdrawRefusal"));
-        lines->addWidget(line);
-    }
+    if (const std::optional<ServiceOrderQuoteRefusal>& refusal = ws.refusal.value)
+        addServiceOrderQuoteRefusalLines(lines, *refusal, QStringLiteral("ServiceOrderQuoteWithdrawCoreMessage"),
+                                         QStringLiteral("ServiceOrderQuoteWithdrawRefusal"));
     m_refusal->setVisible(ws.refusal.value.has_value());
 }
 

@@ -20,6 +20,7 @@
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/messages/service_order_case_dialog_footer.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_refusal_lines.h"
 #include "service/service_order_case/rules/service_order_case_messaging.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/widgets/service_order_price_decoration.h"
@@ -198,16 +199,8 @@ void ServiceOrderQuoteOfferDialog::render()
         offerClear(lines);
         m_withoutSending = nullptr;
         if (refusal) {
-            if (refusal->backendMessage) {
-                auto* line = new ServiceOrderIntakeCautionLineWidget(*refusal->backendMessage, destructiveRed(),
-                                                                     ViewGlyph::warning);
-                line->setObjectName(QStringLiteral("ServiceOrderQuoteCoreMessage"));
-                lines->addWidget(line);
-            }
-            auto* message =
-                new ServiceOrderIntakeCautionLineWidget(refusal->message, destructiveRed(), ViewGlyph::warning);
-            message->setObjectName(QStringLiteral("ServiceOrderQuoteRefusalMessage"));
-            lines->addWidget(message);
+            addServiceOrderQuoteRefusalLines(lines, *refusal, QStringLiteral("ServiceOrderQuoteCoreMessage"),
+                                             QStringLiteral("ServiceOrderQuoteRefusalMessage"));
             if (refusal->kind == ServiceOrderQuoteRefusalENUM::conflict) {
                 QLabel* reopen = offerLabel(l.serviceOrderQuoteReopenFirst(), ControlText::body);
                 reopen->setObjectName(QStringLiteral("ServiceOrderQuoteReopenFirst"));
