@@ -322,6 +322,7 @@ TEST_F(OpenSale, AClickOnTheActivationCodeAsksForOneAndTheRestOfTheCellShowsTheP
         row.resize(1200, 64);
         row.show();
         pumpEvents(5);
+        row.ensureCells();
         auto* codeRow = row.findChild<QWidget*>(QStringLiteral("orderLineActivationCode"));
         ASSERT_TRUE(codeRow);
         QTest::mouseClick(codeRow, Qt::LeftButton);
@@ -475,6 +476,8 @@ TEST_F(OpenSale, ALongSaleDrawsTheRowsInSightWithoutCellsAndTheArrowsReachEveryL
     for (int i = 0; i < 80; ++i)
         lines << keyboardSaleLine(QStringLiteral("l%1").arg(i), 100 * (i + 1));
     openOrder(saleOrder(QStringLiteral("o1"), lines));
+    // The pointer away from where the lines come: a line under it has live cells.
+    QTest::mouseMove(&window, QPoint(1, 1));
     OpenSaleView* view = openSale();
     pumpEvents(20);
     const auto builtRows = [view] {
@@ -573,9 +576,9 @@ TEST_F(OpenSale, TheRowsInSightDrawTheirCellsAndMakeThemLiveForTheFocusAndThePoi
     openOrder(saleOrder(
         QStringLiteral("o1"),
         {keyboardSaleLine(QStringLiteral("a"), 100), discounted, keyboardSaleLine(QStringLiteral("c"), 300)}));
-    OpenSaleView* view = openSale();
-    // The pointer away from the lines.
+    // The pointer away from where the lines come.
     QTest::mouseMove(&window, QPoint(1, 1));
+    OpenSaleView* view = openSale();
     pumpEvents(20);
     OrderTableRowsWidget* rows = view->rows();
     ASSERT_EQ(rows->rowsInOrder().size(), 3);
