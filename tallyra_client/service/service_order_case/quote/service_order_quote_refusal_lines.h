@@ -16,7 +16,8 @@ inline void addServiceOrderQuoteRefusalLines(QLayout* lines, const ServiceOrderQ
                                              const QString& backendName, const QString& refusalName)
 {
     if (refusal.backendMessage) {
-        auto* line = new ServiceOrderIntakeCautionLineWidget(*refusal.backendMessage, destructiveRed(), ViewGlyph::warning);
+        auto* line =
+            new ServiceOrderIntakeCautionLineWidget(*refusal.backendMessage, destructiveRed(), ViewGlyph::warning);
         line->setObjectName(backendName);
         lines->addWidget(line);
     }
