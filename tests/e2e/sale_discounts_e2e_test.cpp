@@ -22,6 +22,7 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/items_action/items_action_views.h"
@@ -276,7 +277,9 @@ TEST_F(SaleDiscountsEndToEnd, AScannedOrderNumberOpensTheReturnDialog)
 TEST_F(SaleDiscountsEndToEnd, TheReturnDialogOfTheScannedOrderListsItsLines)
 {
     addLine("product-sale-helmet");
-    registerOrderCreditOpeners(openers, [this] { return &repositories; });
+    RootRepositories given{[this] { return &repositories; }};
+    const ScopedOpeners<RootRepositories> givenRepositories(&given);
+    registerOrderCreditOpeners(openers);
     auto dialog =
         ReturnShortcutDialog::open(&window, ReturnShortcutDialogCubit::readOf(repositories.orderRepository()));
     test::pumpEvents(20);

@@ -17,7 +17,6 @@
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/customer_service_orders_openers.h"
 #include "l10n/localization_scope.h"
-#include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
@@ -35,6 +34,8 @@
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/table/table.h"
+
+#include "given_workshop.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -271,8 +272,7 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
 {
     test::runTask(
         h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(test::runTask(h.api().deviceApi->getDeviceInfo()))));
-    const auto previousTable = openerSet<CustomerServiceOrdersOpeners>().makeTable;
-    registerServiceCustomerCasesTable([this] { return repositories.serviceRepository(); });
+    const test::GivenWorkshop workshop(repositories);
     CustomerFeatureContext feature;
     feature.info = CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
                                            repositories.customerGroupRepository(), repositories.accountingRepository());
@@ -347,7 +347,6 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE((*result)->hasChangedServiceOrder);
-    openerSet<CustomerServiceOrdersOpeners>().makeTable = previousTable;
 }
 
 } // namespace service_case_customer_cases_e2e

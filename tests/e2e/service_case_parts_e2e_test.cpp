@@ -16,6 +16,7 @@
 #include "data/models/service/service_order_item.h"
 #include "data/models/service/service_order_requests.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -69,7 +70,8 @@ protected:
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
         AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
         AppRoot::self().replace<UserManager>(&users);
-        registerProductSearchOpeners(openers, [this] { return &repositories; });
+        AppRoot::self().replace<RootRepositories>(&givenRepositories);
+        registerProductSearchOpeners(openers);
         AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         h.linkDemoDevice();
         // The product search and the store's default warehouse come from the device.
@@ -97,6 +99,7 @@ protected:
         GlobalBanner::reset();
         AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+        AppRoot::self().replace<RootRepositories>(nullptr);
         AppRoot::self().replace<UserManager>(nullptr);
         AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
     }
@@ -166,6 +169,7 @@ protected:
     FeatureDialogOpeners openers;
     ClientHarness h{ClientHarness::Options{.tokenTtlSeconds = 3600}};
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    RootRepositories givenRepositories{[this] { return &repositories; }};
     TallyraUser user;
     ServiceOrderCaseStack stack;
     QWidget window;

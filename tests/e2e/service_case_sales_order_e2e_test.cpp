@@ -21,15 +21,14 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "given_workshop.h"
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
-#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_order_case/parts/service_order_case_parts_holder.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/service_order_case/sales/service_order_case_sale_link_actions.h"
 #include "service/service_order_case/sales/service_order_case_sales_orders.h"
 #include "service/service_order_case/sales/service_order_sale_cases_widget.h"
-#include "service/service_order_case/sales/service_sale_cases_registration.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
@@ -61,7 +60,7 @@ protected:
         kari.tenantUid = tenant;
         kari.storeUid = store;
         users.setUser(kari);
-        registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
+        workshop.emplace(repositories);
         AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         openers.onOpenOrder = [this](QWidget*, Order order, bool) -> QCoro::Task<void> {
             openedInSale << order;
@@ -81,8 +80,7 @@ protected:
         delete context;
         caseCubit->close();
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
-        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
-        openerSet<ServiceSaleCasesOpeners>() = ServiceSaleCasesOpeners{};
+        workshop.reset();
         PaymentEndToEndFixture::TearDown();
     }
 
@@ -146,6 +144,8 @@ protected:
     std::shared_ptr<ServiceOrderCasePartsCubit> partsCubit;
     QWidget* context = nullptr;
     QPointer<QWidget> pressed;
+    // The workshop's screens over the test's repositories, from SetUp to TearDown.
+    std::optional<test::GivenWorkshop> workshop;
 };
 
 // Create sales order bills the case's unbilled priced lines as payment-only lines of a new order,
@@ -234,9 +234,6 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheCreatedOrderBillsTheLinesIsPaidAndLeads
 // link to the case.
 TEST_F(ServiceCaseSalesOrderEndToEnd, TheOrderDetailsListTheCaseOnceInTheHeader)
 {
-    registerServiceSaleCasesOpeners(
-        ServiceOrderCaseRepositories{repositories.serviceRepository(), repositories.customerRepository(),
-                                     repositories.orderRepository(), repositories.productRepository()});
     const Order sale = runTask(repositories.serviceRepository().createSalesOrderForServiceOrder(kCase, store, tenant));
     ASSERT_FALSE(sale.items.isEmpty());
     // The case's sale link names a line of the same order: the order sold the unit too.

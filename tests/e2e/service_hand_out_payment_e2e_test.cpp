@@ -15,10 +15,10 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "given_workshop.h"
 #include "l10n/localization_scope.h"
 #include "payment_completed_focus.h"
 #include "payment_e2e_fixture.h"
-#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "standin/areas/orders.h"
 #include "standin/store.h"
@@ -48,11 +48,11 @@ protected:
         kari.tenantUid = tenant;
         kari.storeUid = store;
         users.setUser(kari);
-        registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
+        workshop.emplace(repositories);
     }
     void TearDown() override
     {
-        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
+        workshop.reset();
         PaymentEndToEndFixture::TearDown();
     }
     void openPayment(const Order& order)
@@ -104,6 +104,9 @@ protected:
                 row.value("serviceOrderUid", "") == uid.toStdString() && row.value("eventType", "") == "STATUS_CHANGED";
         return n;
     }
+
+    // The workshop's screens over the test's repositories, from SetUp to TearDown.
+    std::optional<test::GivenWorkshop> workshop;
 };
 
 TEST_F(ServiceHandOutPaymentEndToEnd, ASaleBillingAReadyCaseOffersItsHandOutAndCtrlUWritesIt)

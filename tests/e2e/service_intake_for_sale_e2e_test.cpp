@@ -24,13 +24,11 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "given_workshop.h"
 #include "l10n/localization_scope.h"
 #include "payment_completed_focus.h"
 #include "payment_e2e_fixture.h"
-#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_order_case/sales/service_order_sale_cases_widget.h"
-#include "service/service_order_case/sales/service_sale_cases_registration.h"
-#include "service/service_order_intake/service_intake_for_sale_openers_registration.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/widgets/service_order_intake_fixed_fields.h"
@@ -70,8 +68,7 @@ protected:
         kari.storeUid = store;
         kari.tenantUser->permissions.tenant = QStringList{PermissionCode::serviceOrder};
         users.setUser(kari);
-        registerServiceIntakeForSaleOpeners();
-        registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
+        workshop.emplace(repositories);
         openerSet<ServiceOrderIntakeOpeners>().environment = [this](QWidget*) {
             ServiceOrderIntakeInputs inputs{users.user(),
                                             repositories.serviceRepository(),
@@ -95,9 +92,7 @@ protected:
         PaymentEndToEndFixture::TearDown();
         openerSet<ServiceOrderIntakeOpeners>().environment = {};
         openerSet<ServiceOrderCaseOpeners>().openCaseDialog = {};
-        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
-        openerSet<ServiceIntakeForSaleOpeners>() = ServiceIntakeForSaleOpeners{};
-        openerSet<ServiceSaleCasesOpeners>() = ServiceSaleCasesOpeners{};
+        workshop.reset();
     }
 
     // Ingrid's e-bike with its fitting, one order of Storgata; settled when asked, else open at
@@ -220,6 +215,8 @@ protected:
     }
 
     QList<QString> openedCases;
+    // The workshop's screens over the test's repositories, from SetUp to TearDown.
+    std::optional<test::GivenWorkshop> workshop;
 };
 
 TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsActionRegistersACaseOnTheSaleAndOpensIt)
@@ -268,9 +265,6 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsActionRegistersACaseOnTheSal
 // click on it registers a case on the sale's line, and the details list the case and offer no more.
 TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsDialogOffersItAfterReadingTheCasesAndListsTheNewCase)
 {
-    registerServiceSaleCasesOpeners(
-        ServiceOrderCaseRepositories{repositories.serviceRepository(), repositories.customerRepository(),
-                                     repositories.orderRepository(), repositories.productRepository()});
     const Order sale = seedBikeSale(true);
     int changes = 0;
     OrderDetailsOpenDialogParams params{sale, {}};

@@ -22,9 +22,9 @@
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
+#include "given_workshop.h"
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
-#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_order_case/move/service_order_case_move_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
@@ -66,11 +66,11 @@ protected:
         tenantUser.tenantUserUid = QStringLiteral("user-demo-4");
         nora.tenantUser = tenantUser;
         signInAs(kari);
-        registerServiceHandOutOpeners([this] { return repositories.serviceRepository(); });
+        workshop.emplace(repositories);
     }
     void TearDown() override
     {
-        openerSet<ServiceHandOutOpeners>() = ServiceHandOutOpeners{};
+        workshop.reset();
         PaymentEndToEndFixture::TearDown();
     }
     // The next request signs in as the user.
@@ -205,6 +205,8 @@ protected:
     TallyraUser nora;
     QString caseUid;
     QDateTime clock = QDateTime(QDate(2026, 12, 29), QTime(8, 0), Qt::UTC);
+    // The workshop's screens over the test's repositories, from SetUp to TearDown.
+    std::optional<test::GivenWorkshop> workshop;
 };
 
 } // namespace workshop_day_e2e

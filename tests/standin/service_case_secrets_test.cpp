@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,6 +22,38 @@ namespace standin_case_secrets_tests {
 QJsonObject secretsObject(const StandinServer::Answer& a) { return QJsonDocument::fromJson(a.body).object(); }
 
 QByteArray secretsBody(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+
+// Every text the data file holds, joined, less the random ones (uids, digests, salted hashes, sealed
+// and encoded bytes), which may hold any four digits by chance.
+QString writtenTexts(const QByteArray& file)
+{
+    static const QRegularExpression random(QStringLiteral(
+        "^([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}|[0-9a-f]{32,}|pbkdf2-sha256\\$.*|"
+        "[A-Za-z0-9+/]{24,}={0,2})$"));
+    QStringList texts;
+    const auto walk = [&](const auto& self, const nlohmann::json& j) -> void {
+        if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                texts << QString::fromStdString(key);
+                self(self, value);
+            }
+        } else if (j.is_array()) {
+            for (const auto& value : j)
+                self(self, value);
+        } else if (j.is_string()) {
+            const QString text = QString::fromStdString(j.get<std::string>());
+            if (!random.match(text).hasMatch())
+                texts << text;
+        } else {
+            texts << QString::fromStdString(j.dump());
+        }
+    };
+    const auto parsed = nlohmann::json::parse(file.toStdString(), nullptr, false);
+    if (parsed.is_discarded())
+        return QString::fromUtf8(file);
+    walk(walk, parsed);
+    return texts.join(u'\n');
+}
 
 // S-3001 at Storgata, seeded with two secrets.
 const QString kCase = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/serviceorders/service-case-detail-1");
@@ -187,7 +221,7 @@ TEST_F(StandinCaseSecrets, ARevealChecksThePinWhenRequiredOrSentAndCountsWrongOn
     }
     EXPECT_TRUE(account().value("pinLocked").toBool());
     EXPECT_EQ(secretsObject(reveal(kSeeded, QStringLiteral("1234"))).value("code").toString(), "ErrPinLocked");
-    EXPECT_FALSE(dataFile().contains("8642"));
+    EXPECT_FALSE(writtenTexts(dataFile()).contains("8642"));
 }
 
 TEST_F(StandinCaseSecrets, ADeleteTakesTheSecretAndItsValueAndIsLogged)
@@ -258,3 +292,26 @@ TEST_F(StandinCaseSecrets, WrongPinsOfRevealsAndSignInsCountTogetherAndOnlyARigh
     EXPECT_EQ(reveal(kSeeded, QStringLiteral("1234")).status, 200);
     EXPECT_EQ(wrongPins(), 0);
 }
+
+namespace standin_case_secrets_tests {
+
+// A uid or digest that holds the digits by chance does not read as a stored PIN; a text or number does.
+TEST(StandinCaseSecretsFile, AStoredPinIsFoundAndRandomBytesAreNot)
+{
+    const struct {
+        const char* file;
+        bool found;
+    } cases[] = {
+        {R"({"uid":"9fa38642-5b7d-4849-adc9-deedf794ad9d"})", false},
+        {R"({"refreshTokenDigest":"d5b00ddf553629184649ca32f9caa89f5fff0b1a48f7997b33f5fa16e6c28642"})", false},
+        {R"({"pinHash":"pbkdf2-sha256$4096$yUEcxIcNWk8642KLgJkxCg==$o0obfSvETLjbwpNgBPKH"})", false},
+        {R"({"events":[{"text":"Feil PIN 8642"}]})", true},
+        {R"({"lastPin":8642})", true},
+        {R"({"8642":true})", true},
+        {R"(not json 8642)", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(writtenTexts(c.file).contains("8642"), c.found) << c.file;
+}
+
+} // namespace standin_case_secrets_tests

@@ -8,7 +8,6 @@ namespace tallyra {
 class TallyraSalesApp;
 struct AppMenuTargets;
 class FeatureDialogOpeners;
-class RepositoryHolder;
 struct NotificationSearchContext;
 
 // Rows of the main menu that an area adds when the menu targets are first built.
@@ -31,8 +30,8 @@ NotificationSearchContext notificationSearchContext(TallyraSalesApp& root);
 // The message history of the main menu. The root context outlives the targets.
 void registerMessageMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // Registers the return of a found order's lines (the credit dialog) with the feature openers; the
-// repositories are read at each opening, none once the root is gone.
-void registerOrderCreditOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories);
+// run's repositories are read from the root at each opening, none once they are gone.
+void registerOrderCreditOpeners(FeatureDialogOpeners& openers);
 // Registers the order details dialog with the feature openers, reading what it reaches from the
 // root context while the root lives.
 void registerOrderDetailsOpeners(TallyraSalesApp& root);
@@ -81,9 +80,6 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // The app-wide unread count of the service inbox, started and stopped by signing in and out,
 // and what the inbox dialog is opened with.
 void registerServiceInboxObjects(TallyraSalesApp& root);
-// The service cases linked to an order for the order details, and the sale page's open order for
-// the case's payment, read from the root context while the root lives.
-void registerServiceSaleCasesOpeners(TallyraSalesApp& root);
 // The shipments page for the service folder's row, and the ways into it from the service inbox
 // and a case's trips.
 void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);

@@ -17,9 +17,8 @@ namespace tallyra {
 void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    auto repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
     // The product searches that shared views open.
-    registerProductSearchOpeners(openerSet<FeatureDialogOpeners>(), repositories);
+    registerProductSearchOpeners(openerSet<FeatureDialogOpeners>());
     // ---- Sale: gift card lines
     openerSet<FeatureDialogOpeners>().openGiftcardProductInputDialog =
         [guard](QWidget* context, bool isReturn,
@@ -38,7 +37,7 @@ void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     };
     // ----
     // ---- Sale: the return of a found order's lines
-    registerOrderCreditOpeners(openerSet<FeatureDialogOpeners>(), repositories);
+    registerOrderCreditOpeners(openerSet<FeatureDialogOpeners>());
     // ----
     // ---- Orders and deliveries: the order details
     registerOrderDetailsOpeners(root);

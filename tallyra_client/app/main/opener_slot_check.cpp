@@ -12,6 +12,7 @@
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "core/diagnostics/named_log.h"
 #include "core/root/app_root.h"
+#include "data/repository/root_repositories.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/customer_service_orders_openers.h"
@@ -127,6 +128,7 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, makeList),
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, knownCaseUids),
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, reread),
+        TALLYRA_OPENER_SLOT(RootRepositories, held),
         TALLYRA_OPENER_SLOT(OrderSearchEnvironment, repositories),
         TALLYRA_OPENER_SLOT(OrderSearchEnvironment, isOpenInSale),
         TALLYRA_OPENER_SLOT(PaymentEntryContext, sale),

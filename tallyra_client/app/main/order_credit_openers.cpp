@@ -5,17 +5,17 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/reasons_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_credit/order_credit_dialog.h"
 
 namespace tallyra {
 
-void registerOrderCreditOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories)
+void registerOrderCreditOpeners(FeatureDialogOpeners& openers)
 {
-    openers.openOrderCreditDialog =
-        [repositories = std::move(repositories)](QWidget* context, Order order) -> QCoro::Task<std::optional<Order>> {
-        RepositoryHolder* held = repositories ? repositories() : nullptr;
+    openers.openOrderCreditDialog = [](QWidget* context, Order order) -> QCoro::Task<std::optional<Order>> {
+        RepositoryHolder* held = rootRepositories();
         if (!held)
             co_return std::nullopt;
         OrderCreditDialogArgs args{

@@ -24,8 +24,9 @@ std::shared_ptr<SaleCubit> orderDetailsSale(TallyraSalesApp& root)
     return std::static_pointer_cast<SaleCubit>(root.lookup<SaleCubit>().shared_from_this());
 }
 
-// "Extras" on a line of a sold order: the add-ons go on a new order of the customer in the sale.
-AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, std::function<bool(const QString&)> isOpen)
+// "Extras" on a line of a sold order: the add-ons go on a new order of the customer in the sale
+// (whether the order is open in the sale is the context's).
+AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
     std::shared_ptr<SaleCubit> sale = orderDetailsSale(root);
@@ -62,7 +63,6 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, std::func
         auto opening = onOpenOrder(context, saleOpening(*guard), std::move(order), options);
         co_await std::move(opening);
     };
-    calls.isOrderOpenInSale = std::move(isOpen);
     calls.addSelectedAddons = [sale](QWidget* context, OrderItemAddonsChoice choice, OrderItem item,
                                      qint64 quantity) -> QCoro::Task<void> {
         auto adding = onAddSelectedAddons(context, sale, std::move(item),
@@ -79,7 +79,9 @@ OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root)
     c.isOrderOpenInSale = [guard](const QString& orderUid) {
         return guard && guard->isMade<SaleCubit>() && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
     };
-    c.addons = addAddonsAfterSaleCalls(root, c.isOrderOpenInSale);
+    AddAddonsAfterSaleCalls addons = addAddonsAfterSaleCalls(root);
+    addons.isOrderOpenInSale = c.isOrderOpenInSale;
+    c.addons = std::move(addons);
     return c;
 }
 

@@ -55,6 +55,7 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/reports_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
 #include "data/repository/tenant_repository.h"
@@ -89,6 +90,11 @@ void provideHeld(TallyraSalesApp& root, Repository& (RepositoryHolder::*get)())
 
 void registerRootObjects(TallyraSalesApp& root)
 {
+    // The repositories that the areas' screens read at each opening, while the root lives.
+    QPointer<TallyraSalesApp> rootGuard(&root);
+    openerSet<RootRepositories>().held = [rootGuard]() -> RepositoryHolder* {
+        return rootGuard ? &rootGuard->repositories() : nullptr;
+    };
     // The repositories, owned by the holder.
     provideHeld(root, &RepositoryHolder::onboardingRepository);
     provideHeld(root, &RepositoryHolder::authRepository);

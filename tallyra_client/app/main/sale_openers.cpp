@@ -65,10 +65,10 @@ void saleOpenersCloseDialogOf(QWidget* widget)
     }
 }
 
-QCoro::Task<void> saleOpenersTakeCreated(QPointer<QWidget> at, std::function<QCoro::Task<void>(const Customer&)> take,
-                                         Customer customer)
+// The search's onCreated takes the customer made in it, then the search closes.
+QCoro::Task<void> saleOpenersTakeCreated(QPointer<QWidget> at, SaleCustomerSearchArgs args, Customer customer)
 {
-    auto taking = take(customer);
+    auto taking = args.onCreated(customer);
     co_await std::move(taking);
     if (at)
         saleOpenersCloseDialogOf(at);
@@ -84,9 +84,8 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         search.title = args.title;
         search.itemShortcutHints = args.itemShortcutHints;
         search.onAddActionPressed = args.onAdd;
-        auto created = args.onCreated;
-        search.onCustomerCreated = [created](QWidget* at, const Customer& customer) {
-            spawn(saleOpenersTakeCreated(QPointer<QWidget>(at), created, customer),
+        search.onCustomerCreated = [args](QWidget* at, const Customer& customer) {
+            spawn(saleOpenersTakeCreated(QPointer<QWidget>(at), args, customer),
                   QStringLiteral("SaleCustomerSearch.created"));
         };
         auto searching = openCustomerSearchDialog(context, customerFeatureContext(*guard), std::move(search));

@@ -12,7 +12,6 @@
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
 #include "service/service_order_intake/rules/service_intake_print.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
-#include "service/service_order_intake/service_intake_for_sale_openers_registration.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
@@ -95,8 +94,6 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
             std::move(cubit), std::move(options),
             {scanBox, saleChange, customer, afterCustomer ? afterCustomer() : nullptr});
     };
-    // The order details' "New service order".
-    registerServiceIntakeForSaleOpeners();
 }
 
 } // namespace tallyra

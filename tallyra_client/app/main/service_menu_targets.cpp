@@ -11,9 +11,7 @@
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"
-#include "service/service_order_case/customer_cases/service_customer_cases_tab_registration.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
-#include "service/service_order_case/hand_out/service_hand_out_openers_registration.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 #include "service/service_orders_page/service_orders_page.h"
@@ -43,12 +41,6 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
         return ServiceOrderCaseDialog::open(context, serviceCaseRepositoriesOf(*guard), readOnly,
                                             std::move(serviceOrderUid));
     };
-    // The hand-out of billed cases after a sale or a delivery.
-    registerServiceHandOutOpeners(
-        [guard] { return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr); });
-    // The customer information dialog's service orders.
-    registerServiceCustomerCasesTable(
-        [guard] { return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr); });
     // The bell with the unread count beside the service folder.
     targets.serviceFolderTrailing = [guard](QWidget*) -> QWidget* {
         if (!guard)

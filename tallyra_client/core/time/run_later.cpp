@@ -85,7 +85,8 @@ QCoro::Task<bool> delayBoundTo(QObject* context, int ms)
             return wait->elapsed;
         }
     };
-    Wait wait{context};
+    Wait wait;
+    wait.context = context;
     Awaiter awaiter{&wait, ms};
     co_return co_await awaiter;
 }

@@ -2,24 +2,22 @@
 #include "data/models/customer/customer.h"
 #include "data/models/list_from_tallyra_core.h"
 #include "data/models/model_fields.h"
+#include "data/models/wire_enum_table.h"
 
 #include <stdexcept>
 
 namespace tallyra {
 
-PrinterTypeENUM printerTypeFromTallyraCore(api::PrinterTypeENUM t)
+namespace {
+using WPrinter = api::PrinterTypeENUM;
+using CPrinter = PrinterTypeENUM;
+constexpr WireEnumPair<WPrinter, CPrinter> kPrinterTypes[] = {
+    {WPrinter::label, CPrinter::label}, {WPrinter::receipt, CPrinter::receipt}, {WPrinter::general, CPrinter::general}};
+} // namespace
+
+PrinterTypeENUM printerTypeFromTallyraCore(api::PrinterTypeENUM type)
 {
-    using W = api::PrinterTypeENUM;
-    switch (t) {
-    case W::label:
-        return PrinterTypeENUM::label;
-    case W::receipt:
-        return PrinterTypeENUM::receipt;
-    case W::general:
-        return PrinterTypeENUM::general;
-    default:
-        return PrinterTypeENUM::unknown;
-    }
+    return fromWire(kPrinterTypes, type, CPrinter::unknown);
 }
 
 namespace {

@@ -5,31 +5,6 @@
 
 namespace tallyra {
 
-namespace {
-std::optional<WeekDayENUM> weekDay(api::WeekDayENUM day)
-{
-    using W = api::WeekDayENUM;
-    switch (day) {
-    case W::monday:
-        return WeekDayENUM::monday;
-    case W::tuesday:
-        return WeekDayENUM::tuesday;
-    case W::wednesday:
-        return WeekDayENUM::wednesday;
-    case W::thursday:
-        return WeekDayENUM::thursday;
-    case W::friday:
-        return WeekDayENUM::friday;
-    case W::saturday:
-        return WeekDayENUM::saturday;
-    case W::sunday:
-        return WeekDayENUM::sunday;
-    default:
-        return std::nullopt;
-    }
-}
-} // namespace
-
 StoreAppSettings StoreAppSettings::fromTallyraCore(const api::StoreAppSettingResponseSchema& wire)
 {
     return {wire.enableUnlinkedPayments, wire.requireGtinScanBeforeDeliverOut};
@@ -52,8 +27,8 @@ Store Store::fromTallyraCore(const api::StoreResponseSchema& wire)
                              vatNumber, voucherNumberSeriesUid, hasWorkShop, organizationUid, bankInfo,
                              enableStoreCashReconciliation, availableExtensions);
     for (const auto& day : wire.openingHours.openDays) {
-        if (const auto d = weekDay(day.weekday))
-            model.openDays.append(*d);
+        if (const auto d = toClientEnum(day.weekday); d != WeekDayENUM::unknown)
+            model.openDays.append(d);
     }
     return model;
 }

@@ -1,104 +1,73 @@
 #include "data/models/tenant.h"
 #include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
+#include "data/models/wire_enum_table.h"
 
 namespace tallyra {
 
-ExtensionCodeENUM extensionCodeFromTallyraCore(api::ExtensionCodeENUM code)
-{
-    using W = api::ExtensionCodeENUM;
-    using C = ExtensionCodeENUM;
-    switch (code) {
-    case W::tallyragiftcard:
-        return C::tallyragiftcard;
-    case W::payexGiftcard:
-        return C::payexGiftcard;
-    case W::adyenPos:
-        return C::adyenPos;
-    case W::payexPos:
-        return C::payexPos;
-    case W::vipps:
-        return C::vipps;
-    case W::externalCustomerSearch:
-        return C::externalCustomerSearch;
-    case W::storeCredit:
-        return C::storeCredit;
-    case W::sms:
-        return C::sms;
-    case W::stripe:
-        return C::stripe;
-    case W::nets:
-        return C::nets;
-    case W::serviceWorkshop:
-        return C::serviceWorkshop;
-    case W::twoInvoice:
-        return C::twoInvoice;
-    case W::omnium:
-        return C::omnium;
-    case W::campaign:
-        return C::campaign;
-    case W::b2b:
-        return C::b2b;
-    case W::ehf:
-        return C::ehf;
-    case W::britannia:
-        return C::britannia;
-    case W::centralWarehouse:
-        return C::centralWarehouse;
-    case W::loyaltyPoints:
-        return C::loyaltyPoints;
-    case W::brannexDirect:
-        return C::brannexDirect;
-    case W::companyRegistry:
-        return C::companyRegistry;
-    case W::interStoreTrade:
-        return C::interStoreTrade;
-    case W::externalOrderSearch:
-        return C::externalOrderSearch;
-    case W::orderDeviation:
-        return C::orderDeviation;
-    default:
-        return C::unknowm;
-    }
-}
-
 namespace {
+
+template <class W, class C>
+using Pair = WireEnumPair<W, C>;
+using WCode = api::ExtensionCodeENUM;
+using CCode = ExtensionCodeENUM;
+using WParam = api::GeneralParameterTypeENUM;
+using CParam = GeneralParameterTypeENUM;
+using WData = api::ExtensionParameterDataTypeENUM;
+using CData = ExtensionParameterDataTypeENUM;
+
+// The extensions the client tells apart.
+constexpr Pair<WCode, CCode> kExtensionCodes[] = {
+    {WCode::tallyragiftcard, CCode::tallyragiftcard},
+    {WCode::payexGiftcard, CCode::payexGiftcard},
+    {WCode::adyenPos, CCode::adyenPos},
+    {WCode::payexPos, CCode::payexPos},
+    {WCode::vipps, CCode::vipps},
+    {WCode::externalCustomerSearch, CCode::externalCustomerSearch},
+    {WCode::storeCredit, CCode::storeCredit},
+    {WCode::sms, CCode::sms},
+    {WCode::stripe, CCode::stripe},
+    {WCode::nets, CCode::nets},
+    {WCode::serviceWorkshop, CCode::serviceWorkshop},
+    {WCode::twoInvoice, CCode::twoInvoice},
+    {WCode::omnium, CCode::omnium},
+    {WCode::campaign, CCode::campaign},
+    {WCode::b2b, CCode::b2b},
+    {WCode::ehf, CCode::ehf},
+    {WCode::britannia, CCode::britannia},
+    {WCode::centralWarehouse, CCode::centralWarehouse},
+    {WCode::loyaltyPoints, CCode::loyaltyPoints},
+    {WCode::brannexDirect, CCode::brannexDirect},
+    {WCode::companyRegistry, CCode::companyRegistry},
+    {WCode::interStoreTrade, CCode::interStoreTrade},
+    {WCode::externalOrderSearch, CCode::externalOrderSearch},
+    {WCode::orderDeviation, CCode::orderDeviation},
+};
+
+constexpr Pair<WParam, CParam> kParameterTypes[] = {
+    {WParam::string, CParam::string}, {WParam::integer, CParam::integer}, {WParam::decimal, CParam::decimal},
+    {WParam::bool_, CParam::bool_},   {WParam::enum_, CParam::enum_},
+};
+
+constexpr Pair<WData, CData> kExtensionParameterTypes[] = {
+    {WData::string, CData::string}, {WData::integer, CData::integer}, {WData::decimal, CData::decimal}};
 
 GeneralParameterTypeENUM parameterType(api::GeneralParameterTypeENUM type)
 {
-    using W = api::GeneralParameterTypeENUM;
-    switch (type) {
-    case W::string:
-        return GeneralParameterTypeENUM::string;
-    case W::integer:
-        return GeneralParameterTypeENUM::integer;
-    case W::decimal:
-        return GeneralParameterTypeENUM::decimal;
-    case W::bool_:
-        return GeneralParameterTypeENUM::bool_;
-    case W::enum_:
-        return GeneralParameterTypeENUM::enum_;
-    default:
-        return GeneralParameterTypeENUM::unknown;
-    }
+    return fromWire(kParameterTypes, type, CParam::unknown);
 }
 
 ExtensionParameterDataTypeENUM extensionParameterType(api::ExtensionParameterDataTypeENUM type)
 {
-    using W = api::ExtensionParameterDataTypeENUM;
-    switch (type) {
-    case W::string:
-        return ExtensionParameterDataTypeENUM::string;
-    case W::integer:
-        return ExtensionParameterDataTypeENUM::integer;
-    case W::decimal:
-        return ExtensionParameterDataTypeENUM::decimal;
-    default:
-        return ExtensionParameterDataTypeENUM::unknown;
-    }
+    return fromWire(kExtensionParameterTypes, type, CData::unknown);
 }
 
 } // namespace
+
+ExtensionCodeENUM extensionCodeFromTallyraCore(api::ExtensionCodeENUM code)
+{
+    return fromWire(kExtensionCodes, code, CCode::unknowm);
+}
 
 GeneralParameterResponse GeneralParameterResponse::fromTallyraCore(const api::GeneralParameterResponseSchema& wire)
 {

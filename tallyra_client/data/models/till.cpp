@@ -1,46 +1,28 @@
 #include "data/models/till.h"
 #include "data/models/model_fields.h"
+#include "data/models/wire_enum_table.h"
 #include "tallyra_api/gen/TillListResponse.h"
 
 namespace tallyra {
 
 namespace {
-TillPaymentTerminalENUM terminal(api::TillPaymentTerminalENUM t)
-{
-    using W = api::TillPaymentTerminalENUM;
-    switch (t) {
-    case W::none:
-        return TillPaymentTerminalENUM::none;
-    case W::adyen:
-        return TillPaymentTerminalENUM::adyen;
-    case W::payex:
-        return TillPaymentTerminalENUM::payex;
-    default:
-        return TillPaymentTerminalENUM::unknown;
-    }
-}
+using WTerminal = api::TillPaymentTerminalENUM;
+using CTerminal = TillPaymentTerminalENUM;
+using WKey = api::TillSettingKeyENUM;
+using CKey = TillSettingKeyENUM;
 
-TillSettingKeyENUM settingKey(api::TillSettingKeyENUM k)
-{
-    using W = api::TillSettingKeyENUM;
-    switch (k) {
-    case W::adyenPosTerminalId:
-        return TillSettingKeyENUM::adyenPosTerminalId;
-    case W::payexTerminalIp:
-        return TillSettingKeyENUM::payexTerminalIp;
-    case W::payexTerminalPort:
-        return TillSettingKeyENUM::payexTerminalPort;
-    case W::payexCommandQueue:
-        return TillSettingKeyENUM::payexCommandQueue;
-    default:
-        return TillSettingKeyENUM::unknown;
-    }
-}
+constexpr WireEnumPair<WTerminal, CTerminal> kTerminals[] = {
+    {WTerminal::none, CTerminal::none}, {WTerminal::adyen, CTerminal::adyen}, {WTerminal::payex, CTerminal::payex}};
+
+constexpr WireEnumPair<WKey, CKey> kSettingKeys[] = {{WKey::adyenPosTerminalId, CKey::adyenPosTerminalId},
+                                                     {WKey::payexTerminalIp, CKey::payexTerminalIp},
+                                                     {WKey::payexTerminalPort, CKey::payexTerminalPort},
+                                                     {WKey::payexCommandQueue, CKey::payexCommandQueue}};
 } // namespace
 
 TillSetting TillSetting::fromTallyraCore(const api::TillSettingSchema& wire)
 {
-    return {settingKey(wire.key), wire.value};
+    return {fromWire(kSettingKeys, wire.key, CKey::unknown), wire.value};
 }
 
 Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
@@ -48,7 +30,7 @@ Till Till::fromTallyraCore(const api::TillResponseSchema& wire)
     Till model;
     TALLYRA_FIELDS_FROM_WIRE(cashDrawer, createdAt, settings, lastModifiedAt, lastOrderUid, lastOrderNumber, name,
                              tillUid);
-    model.paymentTerminal = terminal(wire.paymentTerminal);
+    model.paymentTerminal = fromWire(kTerminals, wire.paymentTerminal, CTerminal::unknown);
     model.tlllNumber = wire.tillNumber;
     return model;
 }

@@ -61,14 +61,8 @@ InternalPurchaseRepository::updateInternalPurchaseOrderDetails(InternalPurchaseO
                                                                QString internalPurchaseOrderUid,
                                                                QString organizationUid, QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrder>([coreApi = m_api, update, internalPurchaseOrderUid, organizationUid,
-                                           tenantUid]() -> QCoro::Task<InternalPurchaseOrder> {
-        const auto body = update.toTallyraCore();
-        auto call =
-            coreApi->updateInternalPurchaseOrderDetails(tenantUid, organizationUid, internalPurchaseOrderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrder::fromTallyraCore(wire);
-    });
+    return sendApi<InternalPurchaseOrder>(&api::CoreApi::updateInternalPurchaseOrderDetails, update, tenantUid,
+                                          organizationUid, internalPurchaseOrderUid);
 }
 
 QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrder(QString internalPurchaseOrderUid,
@@ -92,59 +86,34 @@ InternalPurchaseRepository::createInternalPurchaseOrderItem(InternalPurchaseOrde
                                                             QString internalPurchaseOrderUid, QString organizationUid,
                                                             QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, item, internalPurchaseOrderUid, organizationUid,
-                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
-        const auto body = item.toTallyraCore();
-        auto call =
-            coreApi->createInternalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
-    });
+    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::createInternalPurchaseOrderItem, item, tenantUid,
+                                              organizationUid, internalPurchaseOrderUid);
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::updateInternalPurchaseOrderItemDetails(
     InternalPurchaseOrderItemUpdate update, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
     QString organizationUid, QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, update, internalPurchaseOrderItemUid,
-                                               internalPurchaseOrderUid, organizationUid,
-                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
-        const auto body = update.toTallyraCore();
-        auto call = coreApi->updateInternalPurchaseOrderItemDetails(
-            tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
-    });
+    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::updateInternalPurchaseOrderItemDetails, update, tenantUid,
+                                              organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid);
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::sendInternalPurchaseOrderItem(
     InternalPurchaseOrderItemSend send, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
     QString organizationUid, QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, send, internalPurchaseOrderItemUid,
-                                               internalPurchaseOrderUid, organizationUid,
-                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
-        const auto body = send.toTallyraCore();
-        auto call = coreApi->updateInternalPurchaseOrderItemDetailsWithSendQuantity(
-            tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
-    });
+    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::updateInternalPurchaseOrderItemDetailsWithSendQuantity,
+                                              send, tenantUid, organizationUid, internalPurchaseOrderUid,
+                                              internalPurchaseOrderItemUid);
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::receiveInternalPurchaseOrderItem(
     InternalPurchaseOrderItemReceive receive, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
     QString organizationUid, QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrderItem>([coreApi = m_api, receive, internalPurchaseOrderItemUid,
-                                               internalPurchaseOrderUid, organizationUid,
-                                               tenantUid]() -> QCoro::Task<InternalPurchaseOrderItem> {
-        const auto body = receive.toTallyraCore();
-        auto call = coreApi->updateInternalPurchaseOrderItemDetailsWithReceiveQuantity(
-            tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrderItem::fromTallyraCore(wire);
-    });
+    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::updateInternalPurchaseOrderItemDetailsWithReceiveQuantity,
+                                              receive, tenantUid, organizationUid, internalPurchaseOrderUid,
+                                              internalPurchaseOrderItemUid);
 }
 
 QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrderItem(QString internalPurchaseOrderItemUid,
@@ -152,12 +121,8 @@ QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrderItem(QS
                                                                               QString organizationUid,
                                                                               QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, internalPurchaseOrderItemUid, internalPurchaseOrderUid, organizationUid,
-                          tenantUid]() -> QCoro::Task<void> {
-        auto call = coreApi->deleteInternalPurchaseOrderItem(tenantUid, organizationUid, internalPurchaseOrderUid,
-                                                             internalPurchaseOrderItemUid);
-        co_await std::move(call);
-    });
+    return callApi<void>(&api::CoreApi::deleteInternalPurchaseOrderItem, tenantUid, organizationUid,
+                         internalPurchaseOrderUid, internalPurchaseOrderItemUid);
 }
 
 } // namespace tallyra

@@ -201,11 +201,9 @@ QCoro::Task<OrderListResponse> ServiceRepository::listSalesOrdersForServiceOrder
 QCoro::Task<QList<Order>>
 ServiceRepository::listAllSalesOrdersForServiceOrder(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    auto all = collectAllPages<OrderListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<OrderListResponse> {
-            return listSalesOrdersForServiceOrder(pageNumber, serviceOrderUid, storeUid, tenantUid);
-        });
-    return all;
+    return collectAllPages<OrderListResponse>([this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
+        return listSalesOrdersForServiceOrder(pageNumber, serviceOrderUid, storeUid, tenantUid);
+    });
 }
 
 QCoro::Task<ServiceOrderLinkListResponse>
@@ -218,11 +216,9 @@ ServiceRepository::listServiceOrdersForOrder(QString orderUid, qint64 pageNumber
 QCoro::Task<QList<ServiceOrderLink>> ServiceRepository::listAllServiceOrdersForOrder(QString orderUid,
                                                                                      QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceOrderLinkListResponse>(
-        [this, orderUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceOrderLinkListResponse> {
-            return listServiceOrdersForOrder(orderUid, pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceOrderLinkListResponse>([this, orderUid, tenantUid](qint64 pageNumber) {
+        return listServiceOrdersForOrder(orderUid, pageNumber, tenantUid);
+    });
 }
 
 QCoro::Task<void> ServiceRepository::printServiceOrder(QString printerUid, QString serviceOrderUid, QString storeUid,

@@ -44,11 +44,8 @@ QCoro::Task<ServiceTypeListResponse> ServiceRepository::listServiceTypes(qint64 
 
 QCoro::Task<QList<ServiceType>> ServiceRepository::listAllServiceTypes(QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceTypeListResponse>(
-        [this, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceTypeListResponse> {
-            return listServiceTypes(pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceTypeListResponse>(
+        [this, tenantUid](qint64 pageNumber) { return listServiceTypes(pageNumber, tenantUid); });
 }
 
 QCoro::Task<ServiceJobTypeListResponse> ServiceRepository::listServiceJobTypes(qint64 pageNumber,
@@ -62,11 +59,9 @@ QCoro::Task<ServiceJobTypeListResponse> ServiceRepository::listServiceJobTypes(q
 QCoro::Task<QList<ServiceJobType>>
 ServiceRepository::listAllServiceJobTypes(QString tenantUid, std::optional<QString> serviceTypeUid) const
 {
-    auto all = collectAllPages<ServiceJobTypeListResponse>(
-        [this, serviceTypeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceJobTypeListResponse> {
-            return listServiceJobTypes(pageNumber, serviceTypeUid, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceJobTypeListResponse>([this, serviceTypeUid, tenantUid](qint64 pageNumber) {
+        return listServiceJobTypes(pageNumber, serviceTypeUid, tenantUid);
+    });
 }
 
 QCoro::Task<ServiceFormListResponse> ServiceRepository::listServiceForms(bool includeArchived, qint64 pageNumber,
@@ -79,11 +74,9 @@ QCoro::Task<ServiceFormListResponse> ServiceRepository::listServiceForms(bool in
 QCoro::Task<QList<ServiceForm>> ServiceRepository::listAllServiceForms(QString storeUid, QString tenantUid,
                                                                        bool includeArchived) const
 {
-    auto all = collectAllPages<ServiceFormListResponse>(
-        [this, includeArchived, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceFormListResponse> {
-            return listServiceForms(includeArchived, pageNumber, storeUid, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceFormListResponse>([this, includeArchived, storeUid, tenantUid](qint64 pageNumber) {
+        return listServiceForms(includeArchived, pageNumber, storeUid, tenantUid);
+    });
 }
 
 QCoro::Task<ServiceFormFieldListResponse> ServiceRepository::listServiceFormFields(qint64 pageNumber,
@@ -94,11 +87,8 @@ QCoro::Task<ServiceFormFieldListResponse> ServiceRepository::listServiceFormFiel
 
 QCoro::Task<QList<ServiceFormField>> ServiceRepository::listAllServiceFormFields(QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceFormFieldListResponse>(
-        [this, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceFormFieldListResponse> {
-            return listServiceFormFields(pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceFormFieldListResponse>(
+        [this, tenantUid](qint64 pageNumber) { return listServiceFormFields(pageNumber, tenantUid); });
 }
 
 QCoro::Task<ServiceStatusListResponse> ServiceRepository::listServiceStatuses(qint64 pageNumber,
@@ -109,11 +99,8 @@ QCoro::Task<ServiceStatusListResponse> ServiceRepository::listServiceStatuses(qi
 
 QCoro::Task<QList<ServiceStatus>> ServiceRepository::listAllServiceStatuses(QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceStatusListResponse>(
-        [this, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceStatusListResponse> {
-            return listServiceStatuses(pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceStatusListResponse>(
+        [this, tenantUid](qint64 pageNumber) { return listServiceStatuses(pageNumber, tenantUid); });
 }
 
 QCoro::Task<ServiceStatusRuleListResponse> ServiceRepository::listServiceStatusRules(qint64 pageNumber,
@@ -124,11 +111,8 @@ QCoro::Task<ServiceStatusRuleListResponse> ServiceRepository::listServiceStatusR
 
 QCoro::Task<QList<ServiceStatusRule>> ServiceRepository::listAllServiceStatusRules(QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceStatusRuleListResponse>(
-        [this, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceStatusRuleListResponse> {
-            return listServiceStatusRules(pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceStatusRuleListResponse>(
+        [this, tenantUid](qint64 pageNumber) { return listServiceStatusRules(pageNumber, tenantUid); });
 }
 
 QCoro::Task<ServiceTemplateVariableListResponse>
@@ -140,11 +124,8 @@ ServiceRepository::listServiceTemplateVariables(qint64 pageNumber, QString tenan
 
 QCoro::Task<QList<ServiceTemplateVariable>> ServiceRepository::listAllServiceTemplateVariables(QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceTemplateVariableListResponse>(
-        [this, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceTemplateVariableListResponse> {
-            return listServiceTemplateVariables(pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceTemplateVariableListResponse>(
+        [this, tenantUid](qint64 pageNumber) { return listServiceTemplateVariables(pageNumber, tenantUid); });
 }
 
 QCoro::Task<ServiceSavedListListResponse> ServiceRepository::listServiceSavedLists(qint64 pageNumber,
@@ -155,11 +136,8 @@ QCoro::Task<ServiceSavedListListResponse> ServiceRepository::listServiceSavedLis
 
 QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists(QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceSavedListListResponse>(
-        [this, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceSavedListListResponse> {
-            return listServiceSavedLists(pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceSavedListListResponse>(
+        [this, tenantUid](qint64 pageNumber) { return listServiceSavedLists(pageNumber, tenantUid); });
 }
 
 QCoro::Task<ServiceSavedList> ServiceRepository::createServiceSavedList(ServiceSavedListCreate create,
@@ -202,11 +180,9 @@ ServiceRepository::listInsuranceCompanies(std::optional<bool> deprecated, qint64
 QCoro::Task<QList<InsuranceCompany>> ServiceRepository::listAllInsuranceCompanies(QString tenantUid,
                                                                                   std::optional<bool> deprecated) const
 {
-    auto all = collectAllPages<InsuranceCompanyListResponse>(
-        [this, deprecated, tenantUid](qint64 pageNumber) -> QCoro::Task<InsuranceCompanyListResponse> {
-            return listInsuranceCompanies(deprecated, pageNumber, tenantUid);
-        });
-    return all;
+    return collectAllPages<InsuranceCompanyListResponse>([this, deprecated, tenantUid](qint64 pageNumber) {
+        return listInsuranceCompanies(deprecated, pageNumber, tenantUid);
+    });
 }
 
 QCoro::Task<bool> ServiceRepository::hasExternalWorkshops(QString tenantUid) const

@@ -46,11 +46,9 @@ QCoro::Task<ServiceEventListResponse> ServiceRepository::listServiceOrderEvents(
 QCoro::Task<QList<ServiceEvent>> ServiceRepository::listAllServiceOrderEvents(QString serviceOrderUid, QString storeUid,
                                                                               QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceEventListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceEventListResponse> {
-            return listServiceOrderEvents(pageNumber, serviceOrderUid, storeUid, tenantUid);
-        });
-    return all;
+    return collectAllPages<ServiceEventListResponse>([this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
+        return listServiceOrderEvents(pageNumber, serviceOrderUid, storeUid, tenantUid);
+    });
 }
 
 QCoro::Task<ServiceEventCreateResponse> ServiceRepository::createServiceOrderEvent(ServiceEventCreate create,
@@ -87,11 +85,9 @@ QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotific
 QCoro::Task<QList<Notification>>
 ServiceRepository::listAllServiceOrderNotifications(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    auto all = collectAllPages<NotificationListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<NotificationListResponse> {
-            return listServiceOrderNotifications(pageNumber, serviceOrderUid, storeUid, tenantUid);
-        });
-    return all;
+    return collectAllPages<NotificationListResponse>([this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
+        return listServiceOrderNotifications(pageNumber, serviceOrderUid, storeUid, tenantUid);
+    });
 }
 
 QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(ServiceOrderChecklistSubmitRequest request,
@@ -143,12 +139,10 @@ QCoro::Task<QList<ServiceTermsAcceptance>>
 ServiceRepository::listAllServiceOrderTermsAcceptances(QString serviceOrderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceTermsAcceptanceListResponse>(
-        [this, serviceOrderUid, storeUid,
-         tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceTermsAcceptanceListResponse> {
+    return collectAllPages<ServiceTermsAcceptanceListResponse>(
+        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
             return listServiceOrderTermsAcceptances(pageNumber, serviceOrderUid, storeUid, tenantUid);
         });
-    return all;
 }
 
 QCoro::Task<ServiceTermsAcceptance>
@@ -192,11 +186,10 @@ QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderS
 QCoro::Task<QList<ServiceOrderSecret>>
 ServiceRepository::listAllServiceOrderSecrets(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceOrderSecretListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceOrderSecretListResponse> {
+    return collectAllPages<ServiceOrderSecretListResponse>(
+        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
             return listServiceOrderSecrets(pageNumber, serviceOrderUid, storeUid, tenantUid);
         });
-    return all;
 }
 
 QCoro::Task<ServiceOrderSecret> ServiceRepository::createServiceOrderSecret(ServiceOrderSecretCreate create,

@@ -62,13 +62,11 @@ QCoro::Task<QList<ServiceShipment>> ServiceRepository::listAllServiceShipments(
     ServiceShipmentDirectionENUM direction, std::optional<ServiceShipmentReceiverKindENUM> receiverKind,
     QList<ServiceShipmentStatusENUM> statuses, QString storeUid, QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceShipmentListResponse>(
-        [this, direction, receiverKind, statuses, storeUid,
-         tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceShipmentListResponse> {
+    return collectAllPages<ServiceShipmentListResponse>(
+        [this, direction, receiverKind, statuses, storeUid, tenantUid](qint64 pageNumber) {
             return listServiceShipments(direction, pageNumber, kAllShipmentsPageSize, receiverKind, statuses, storeUid,
                                         tenantUid);
         });
-    return all;
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::getServiceShipment(QString serviceShipmentUid, QString storeUid,
@@ -127,14 +125,10 @@ QCoro::Task<ServiceShipment> ServiceRepository::addServiceShipmentItems(QList<QS
                                                                         QString serviceShipmentUid, QString storeUid,
                                                                         QString tenantUid) const
 {
-    return guarded<ServiceShipment>(
-        [coreApi = m_api, serviceOrderUids, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
-            api::ServiceShipmentItemsAddRequestSchema body;
-            body.serviceOrderUids = serviceOrderUids;
-            auto call = coreApi->addServiceShipmentItems(tenantUid, storeUid, serviceShipmentUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceShipment::fromTallyraCore(wire);
-        });
+    api::ServiceShipmentItemsAddRequestSchema body;
+    body.serviceOrderUids = serviceOrderUids;
+    return callApi<ServiceShipment>(&api::CoreApi::addServiceShipmentItems, tenantUid, storeUid, serviceShipmentUid,
+                                    body);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::removeServiceShipmentItem(QString serviceOrderUid,
@@ -149,28 +143,19 @@ QCoro::Task<ServiceShipment> ServiceRepository::takeBackServiceShipmentItem(QStr
                                                                             QString serviceShipmentUid,
                                                                             QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceShipment>(
-        [coreApi = m_api, serviceOrderUid, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
-            api::ServiceShipmentTakeBackRequestSchema body;
-            body.serviceOrderUid = serviceOrderUid;
-            auto call = coreApi->takeBackServiceShipmentItem(tenantUid, storeUid, serviceShipmentUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceShipment::fromTallyraCore(wire);
-        });
+    api::ServiceShipmentTakeBackRequestSchema body;
+    body.serviceOrderUid = serviceOrderUid;
+    return callApi<ServiceShipment>(&api::CoreApi::takeBackServiceShipmentItem, tenantUid, storeUid, serviceShipmentUid,
+                                    body);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::sendServiceShipment(ServiceShipmentCustomerMessage message,
                                                                     QString serviceShipmentUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return guarded<ServiceShipment>(
-        [coreApi = m_api, message, serviceShipmentUid, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
-            api::ServiceShipmentSendRequestSchema body;
-            body.customerMessage = message.toTallyraCore();
-            auto call = coreApi->sendServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
-            const auto wire = co_await std::move(call);
-            co_return ServiceShipment::fromTallyraCore(wire);
-        });
+    api::ServiceShipmentSendRequestSchema body;
+    body.customerMessage = message.toTallyraCore();
+    return callApi<ServiceShipment>(&api::CoreApi::sendServiceShipment, tenantUid, storeUid, serviceShipmentUid, body);
 }
 
 QCoro::Task<ServiceShipmentReceiveResult>
@@ -211,12 +196,10 @@ QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrde
 QCoro::Task<QList<ServiceOrderShipment>>
 ServiceRepository::listAllServiceOrderShipments(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    auto all = collectAllPages<ServiceOrderShipmentListResponse>(
-        [this, serviceOrderUid, storeUid,
-         tenantUid](qint64 pageNumber) -> QCoro::Task<ServiceOrderShipmentListResponse> {
+    return collectAllPages<ServiceOrderShipmentListResponse>(
+        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
             return listServiceOrderShipments(pageNumber, serviceOrderUid, storeUid, tenantUid);
         });
-    return all;
 }
 
 QCoro::Task<ServiceUserNotificationListResponse>

@@ -27,11 +27,9 @@ QCoro::Task<QList<TransactionTemplateResponse>>
 TemplateRepository::listAllTransactionTemplates(QString tenantUid, TransactionTemplateFilter filter) const
 {
     // Each page is converted by its own read; the collection adds no conversion of its own.
-    auto all = collectAllPages<TransactionTemplateListResponse>(
-        [this, tenantUid, filter](qint64 pageNumber) -> QCoro::Task<TransactionTemplateListResponse> {
-            return listTransactionTemplates(tenantUid, pageNumber, kAllTemplatesPageSize, filter);
-        });
-    return all;
+    return collectAllPages<TransactionTemplateListResponse>([this, tenantUid, filter](qint64 pageNumber) {
+        return listTransactionTemplates(tenantUid, pageNumber, kAllTemplatesPageSize, filter);
+    });
 }
 
 QCoro::Task<TransactionTemplateResponse> TemplateRepository::getTransactionTemplate(QString templateUid,

@@ -66,13 +66,8 @@ QCoro::Task<TillCashReport> TillRepository::updateTillCashReport(CashReportUpdat
                                                                  QString storeUid, QString tenantUid,
                                                                  QString tillUid) const
 {
-    return guarded<TillCashReport>(
-        [coreApi = m_api, update, cashreportUid, storeUid, tenantUid, tillUid]() -> QCoro::Task<TillCashReport> {
-            const auto request = update.toTallyraCore();
-            auto call = coreApi->updateTillCashreport(tenantUid, storeUid, tillUid, cashreportUid, request);
-            const auto wire = co_await std::move(call);
-            co_return TillCashReport::fromTallyraCore(wire);
-        });
+    return sendApi<TillCashReport>(&api::CoreApi::updateTillCashreport, update, tenantUid, storeUid, tillUid,
+                                   cashreportUid);
 }
 
 QCoro::Task<void> TillRepository::withdrawCashFromCashDrawer(CashReportWithdrawalCreate withdrawal,

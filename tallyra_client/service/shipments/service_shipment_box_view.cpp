@@ -552,39 +552,35 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
             delete contacts;
     }
     top->addWidget(title, 1);
-    if (a.showsPackingList) {
-        ButtonOptions o;
-        o.symbol = ViewGlyph::print;
-        auto* packing = new GlobalButton(
-            GlobalButtonKind::secondary, l.serviceShipmentsPackingList(),
-            [this] {
+    // A header button that runs action on the loaded shipment, then scans again.
+    using ShipmentAction = QCoro::Task<void> (*)(QWidget*, ServiceShipmentBoxContext, ServiceShipment);
+    const auto shipmentButton = [this, top](const QString& label, const ButtonOptions& o, ShipmentAction action,
+                                            const QString& runName, const QString& name) {
+        auto* button = new GlobalButton(
+            GlobalButtonKind::secondary, label,
+            [this, action, runName] {
                 const auto& loaded = m_box.cubit->state().shipment;
                 if (!loaded.data)
                     return;
-                runThenScan(onOpenServiceShipmentPackingList(this, m_box, *loaded.data),
-                            QStringLiteral("ServiceShipmentBox.packingList"));
+                runThenScan(action(this, m_box, *loaded.data), runName);
             },
             o);
-        packing->setObjectName(QStringLiteral("ServiceShipmentPackingList"));
-        top->addWidget(packing, 0, Qt::AlignTop);
+        button->setObjectName(name);
+        top->addWidget(button, 0, Qt::AlignTop);
+    };
+    if (a.showsPackingList) {
+        ButtonOptions o;
+        o.symbol = ViewGlyph::print;
+        shipmentButton(l.serviceShipmentsPackingList(), o, &onOpenServiceShipmentPackingList,
+                       QStringLiteral("ServiceShipmentBox.packingList"), QStringLiteral("ServiceShipmentPackingList"));
     }
     if (a.mayDelete) {
         ButtonOptions o;
         o.symbol = ViewGlyph::deleteOutline;
         o.destructive = true;
         o.working = s.deletion.isInProgress();
-        auto* remove = new GlobalButton(
-            GlobalButtonKind::secondary, l.serviceShipmentsDelete(),
-            [this] {
-                const auto& loaded = m_box.cubit->state().shipment;
-                if (!loaded.data)
-                    return;
-                runThenScan(onDeleteServiceShipment(this, m_box, *loaded.data),
-                            QStringLiteral("ServiceShipmentBox.delete"));
-            },
-            o);
-        remove->setObjectName(QStringLiteral("ServiceShipmentDelete"));
-        top->addWidget(remove, 0, Qt::AlignTop);
+        shipmentButton(l.serviceShipmentsDelete(), o, &onDeleteServiceShipment,
+                       QStringLiteral("ServiceShipmentBox.delete"), QStringLiteral("ServiceShipmentDelete"));
     }
     column->addLayout(top);
 

@@ -100,9 +100,11 @@ TEST_F(ButtonsTest, ACompactTextButtonWithASymbolAsksForTheSymbolAndItsLabel)
         EXPECT_LE(button->sizeHint().width(), std::max(c.minimumWidth, label + symbolRoom + 16)) << c.caption;
     }
     show();
-    for (QLabel* text : window.findChildren<QLabel*>())
-        if (text->text() == QStringLiteral("Bearbeiten") && text->isVisible())
+    for (QLabel* text : window.findChildren<QLabel*>()) {
+        if (text->text() == QStringLiteral("Bearbeiten") && text->isVisible()) {
             EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text())) << "the label shows whole";
+        }
+    }
 }
 
 TEST_F(ButtonsTest, APaintOfAButtonThatHidesItsOwnTextAsksForNoOtherPaintNorLayout)

@@ -110,6 +110,41 @@ OrderActionOutcome poBannerThenClose(std::weak_ptr<Parts> weak, QString (AppLoca
     });
 }
 
+// The content of a sub-dialog named name: a column without margins whose first row holds the field
+// and its submit button.
+struct PoFieldForm {
+    QWidget* content = nullptr;
+    QVBoxLayout* column = nullptr;
+    QHBoxLayout* row = nullptr;
+};
+
+PoFieldForm poFieldForm(const QString& name)
+{
+    PoFieldForm form;
+    form.content = new QWidget;
+    form.content->setObjectName(name);
+    form.column = new QVBoxLayout(form.content);
+    form.column->setContentsMargins(0, 0, 0, 0);
+    form.column->setSpacing(12);
+    form.row = new QHBoxLayout;
+    form.column->addLayout(form.row);
+    return form;
+}
+
+// Opens a sub-dialog that writes the order's general data: its outcome follows that write.
+template <class Parts>
+QCoro::Task<void> poOpenGeneralDataDialog(QWidget* context, std::shared_ptr<Parts> parts, GlobalDialog* dialog)
+{
+    std::weak_ptr<Parts> weak = parts;
+    QObject::connect(parts->cubit.get(), &CubitBase::changed, dialog, [weak] {
+        if (auto p = weak.lock())
+            p->outcome.react(p->cubit->state().updateGeneralDataState, p->dialog.data());
+    });
+    auto waiting = openLayer(context, dialog->makeLayer());
+    co_await std::move(waiting);
+    parts->outcome.release();
+}
+
 } // namespace
 
 // ---- Freight
@@ -205,12 +240,7 @@ QCoro::Task<void> FreightCostDialog::open(QWidget* context, std::shared_ptr<Purc
     std::weak_ptr<FreightParts> weak = parts;
     parts->outcome = poBannerThenClose(weak, &AppLocalizations::freightCostWasUpdated);
 
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("freightCostContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* row = new QHBoxLayout;
+    const PoFieldForm form = poFieldForm(QStringLiteral("freightCostContent"));
     GlobalAmountTextFieldOptions field;
     field.autofocus = true;
     field.initialText = freightCostText(parts->initial);
@@ -229,11 +259,10 @@ QCoro::Task<void> FreightCostDialog::open(QWidget* context, std::shared_ptr<Purc
     };
     parts->field = new GlobalAmountTextFieldWidget(field);
     parts->field->setObjectName(QStringLiteral("freightCostField"));
-    row->addWidget(parts->field, 1);
+    form.row->addWidget(parts->field, 1);
     parts->submit = GlobalButtonPrimary::submit(poPartsCall(weak, &FreightParts::onSubmitted), {.disabled = true});
     parts->submit->setObjectName(QStringLiteral("freightCostSubmit"));
-    row->addWidget(parts->submit, 0, Qt::AlignBottom);
-    column->addLayout(row);
+    form.row->addWidget(parts->submit, 0, Qt::AlignBottom);
     if (s.canRecalculateFreightFromSupplierFreightPercentage() && s.supplier.data) {
         const qint64 percentage = s.supplier.data->freightPercentage;
         auto* supplier = new GlobalButton(
@@ -244,21 +273,16 @@ QCoro::Task<void> FreightCostDialog::open(QWidget* context, std::shared_ptr<Purc
                     p->applyPercentage(double(percentage) / 100.0);
             });
         supplier->setObjectName(QStringLiteral("freightCostSupplierPercentage"));
-        column->addWidget(supplier, 0, Qt::AlignLeft);
+        form.column->addWidget(supplier, 0, Qt::AlignLeft);
     }
 
     GlobalDialogOptions frame;
     frame.dialogTitle = parts->initial < 100 ? l.addFreightCost() : l.editFreightCost();
     frame.width = 520;
-    auto* dialog = poSubDialog(*parts, content, frame, QStringLiteral("freightCostDialog"),
+    auto* dialog = poSubDialog(*parts, form.content, frame, QStringLiteral("freightCostDialog"),
                                poPartsCall(weak, &FreightParts::onSubmitted));
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak] {
-        if (auto p = weak.lock())
-            p->outcome.react(p->cubit->state().updateGeneralDataState, p->dialog.data());
-    });
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    parts->outcome.release();
+    auto opened = poOpenGeneralDataDialog(context, parts, dialog);
+    co_await std::move(opened);
 }
 
 QCoro::Task<void> RecalculateFreightDialog::open(QWidget* context, std::shared_ptr<PurchaseOrderOpenCubit> cubit)
@@ -565,12 +589,7 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     std::weak_ptr<Parts> weak = parts;
     parts->outcome = poBannerThenClose(weak, &AppLocalizations::purchaseOrderDiscountWasUpdatedBannerText);
 
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("discountContent"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* row = new QHBoxLayout;
+    const PoFieldForm form = poFieldForm(QStringLiteral("discountContent"));
     GlobalPercentageTextFieldOptions field;
     field.autofocus = true;
     field.initialText = Price::fromInt(parts->discount->state().input).displayableRaw();
@@ -586,16 +605,15 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     };
     parts->field = new GlobalPercentageTextFieldWidget(field);
     parts->field->setObjectName(QStringLiteral("discountField"));
-    row->addWidget(parts->field, 3);
+    form.row->addWidget(parts->field, 3);
     parts->submit = GlobalButtonPrimary::submit(poPartsCall(weak, &Parts::onSubmitted), {.expandWidth = true});
     parts->submit->setObjectName(QStringLiteral("discountSubmit"));
-    row->addWidget(parts->submit, 2, Qt::AlignBottom);
-    column->addLayout(row);
+    form.row->addWidget(parts->submit, 2, Qt::AlignBottom);
     parts->error =
         styledLabel(QString(), [](const TextTheme& t, const ColorTheme& c) { return t.bodySmall.withColor(c.error); });
     parts->error->setObjectName(QStringLiteral("discountError"));
     parts->error->hide();
-    column->addWidget(parts->error);
+    form.column->addWidget(parts->error);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("discountFigures"));
     auto* grid = new QVBoxLayout(box);
@@ -616,22 +634,17 @@ QCoro::Task<void> DiscountDialog::open(QWidget* context, std::shared_ptr<Purchas
     line(l.purchaseOrderDiscountNewDiscountLabel(), "discountNewRate", true);
     line(l.purchaseOrderDiscountNewTotalLabel(), "discountNewTotal", true);
     parts->box = box;
-    column->addWidget(box);
+    form.column->addWidget(box);
     parts->render();
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.discount();
     frame.width = 520;
-    auto* dialog =
-        poSubDialog(*parts, content, frame, QStringLiteral("discountDialog"), poPartsCall(weak, &Parts::onSubmitted));
+    auto* dialog = poSubDialog(*parts, form.content, frame, QStringLiteral("discountDialog"),
+                               poPartsCall(weak, &Parts::onSubmitted));
     QObject::connect(parts->discount.get(), &CubitBase::changed, dialog, poPartsCall(weak, &Parts::render));
-    QObject::connect(cubit.get(), &CubitBase::changed, dialog, [weak] {
-        if (auto p = weak.lock())
-            p->outcome.react(p->cubit->state().updateGeneralDataState, p->dialog.data());
-    });
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    parts->outcome.release();
+    auto opened = poOpenGeneralDataDialog(context, parts, dialog);
+    co_await std::move(opened);
     parts->discount->close();
 }
 

@@ -12,14 +12,9 @@ namespace {
 
 PaymentMethodVisibilityENUM visibilityFromTallyraCore(api::PaymentMethodVisibilityENUM wire)
 {
-    switch (wire) {
-    case api::PaymentMethodVisibilityENUM::featured:
-        return PaymentMethodVisibilityENUM::featured;
-    case api::PaymentMethodVisibilityENUM::hidden:
-        return PaymentMethodVisibilityENUM::hidden;
-    default:
-        return PaymentMethodVisibilityENUM::listed;
-    }
+    // A visibility the client does not tell apart shows as listed.
+    const auto visibility = toClientEnum(wire);
+    return visibility == PaymentMethodVisibilityENUM::unknown ? PaymentMethodVisibilityENUM::listed : visibility;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
+#include "data/models/wire_enum_table.h"
 #include "tallyra_api/gen/ServiceEventCreateRequestSchema.h"
 #include "tallyra_api/gen/ServiceEventListResponse.h"
 #include "tallyra_api/gen/ServiceEventUpdateRequestSchema.h"
@@ -42,22 +43,20 @@ TALLYRA_MODEL_FROM_WIRE(ServiceEvent, api::ServiceEventResponseSchema, serviceEv
 
 namespace {
 
+using WAuthorable = api::ServiceEventAuthorableTypeENUM;
+using CEventType = ServiceEventTypeENUM;
+
+// The event types a user may write; the others have no authorable twin.
+constexpr WireEnumPair<WAuthorable, CEventType> kAuthorableEventTypes[] = {
+    {WAuthorable::statusChanged, CEventType::statusChanged},
+    {WAuthorable::note, CEventType::note},
+    {WAuthorable::diagnosis, CEventType::diagnosis},
+    {WAuthorable::resolution, CEventType::resolution},
+    {WAuthorable::storeMessage, CEventType::storeMessage}};
+
 api::ServiceEventAuthorableTypeENUM authorableEventType(ServiceEventTypeENUM type)
 {
-    switch (type) {
-    case ServiceEventTypeENUM::statusChanged:
-        return api::ServiceEventAuthorableTypeENUM::statusChanged;
-    case ServiceEventTypeENUM::note:
-        return api::ServiceEventAuthorableTypeENUM::note;
-    case ServiceEventTypeENUM::diagnosis:
-        return api::ServiceEventAuthorableTypeENUM::diagnosis;
-    case ServiceEventTypeENUM::resolution:
-        return api::ServiceEventAuthorableTypeENUM::resolution;
-    case ServiceEventTypeENUM::storeMessage:
-        return api::ServiceEventAuthorableTypeENUM::storeMessage;
-    default:
-        return api::ServiceEventAuthorableTypeENUM::swaggerGeneratedUnknown;
-    }
+    return toWire(kAuthorableEventTypes, type, WAuthorable::swaggerGeneratedUnknown);
 }
 
 } // namespace

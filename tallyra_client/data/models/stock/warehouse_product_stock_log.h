@@ -15,21 +15,25 @@ struct StockLogResponseSchema;
 
 namespace tallyra {
 
+// The figures of one stock movement and who made it, in a product's and in a store's stock log.
+#define TALLYRA_STOCK_MOVEMENT_FIELDS                                                                                  \
+    qint64 costDelta = 0;                                                                                              \
+    qint64 costNew = 0;                                                                                                \
+    qint64 costOrigin = 0;                                                                                             \
+    api::DateTime createdAt;                                                                                           \
+    qint64 quantityDelta = 0;                                                                                          \
+    qint64 quantityNew = 0;                                                                                            \
+    qint64 quantityNotAvailable = 0;                                                                                   \
+    qint64 quantityOrigin = 0;                                                                                         \
+    qint64 reference = 0;                                                                                              \
+    StockLogReference referenceDetails;                                                                                \
+    QString serialnumber;                                                                                              \
+    QString tenantUserUid;                                                                                             \
+    QString tenantUserName;
+
 // One product's movement in one warehouse. Quantities in hundredths, money in minor units.
 struct WarehouseProductStockLog {
-    qint64 costDelta = 0;
-    qint64 costNew = 0;
-    qint64 costOrigin = 0;
-    api::DateTime createdAt;
-    qint64 quantityDelta = 0;
-    qint64 quantityNew = 0;
-    qint64 quantityNotAvailable = 0;
-    qint64 quantityOrigin = 0;
-    qint64 reference = 0;
-    StockLogReference referenceDetails;
-    QString serialnumber;
-    QString tenantUserUid;
-    QString tenantUserName;
+    TALLYRA_STOCK_MOVEMENT_FIELDS
     TransactionTypeENUM transactionType = TransactionTypeENUM::unknown;
 
     static WarehouseProductStockLog fromTallyraCore(const api::StockLogResponseSchema& wire);

@@ -6,6 +6,7 @@
 #include "core/enums/product_enums.h"
 #include "data/base_list_response.h"
 #include "data/models/stock/stock_log_reference.h"
+#include "data/models/stock/warehouse_product_stock_log.h"
 #include "tallyra_api/wire/date_time.h"
 
 namespace tallyra::api {
@@ -22,19 +23,7 @@ struct WarehouseStockLog {
     QString storeName;
     QString warehouseUid;
     QString warehouseName;
-    qint64 costDelta = 0;
-    qint64 costNew = 0;
-    qint64 costOrigin = 0;
-    api::DateTime createdAt;
-    qint64 quantityDelta = 0;
-    qint64 quantityNew = 0;
-    qint64 quantityNotAvailable = 0;
-    qint64 quantityOrigin = 0;
-    qint64 reference = 0;
-    StockLogReference referenceDetails;
-    QString serialnumber;
-    QString tenantUserUid;
-    QString tenantUserName;
+    TALLYRA_STOCK_MOVEMENT_FIELDS
     QString productUid;
     QString productName;
     QString productSku;

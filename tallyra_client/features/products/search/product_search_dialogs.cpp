@@ -10,6 +10,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/product_package/product_package_slots_dialog.h"
@@ -199,6 +200,29 @@ void closeProductSearchDialog(QWidget* context, const QList<StoreProduct>& produ
 void closeProductSearchDialog(QWidget* context, const Product& product) { closeWith(context, product); }
 void closeProductSearchDialog(QWidget* context, const QList<Product>& products) { closeWith(context, products); }
 
+QList<GlobalListItemAction> pickStoreProductRowActions(QWidget* rowContext, const StoreProduct& product)
+{
+    QPointer<QWidget> at(rowContext);
+    QList<GlobalListItemAction> out;
+    out.append(GlobalListItemAction::add([at, product] {
+        if (at)
+            closeProductSearchDialog(at, product);
+    }));
+    out.append(GlobalListItemAction::show([at, uid = product.productUid] {
+        if (at)
+            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+    }));
+    return out;
+}
+
+StoreProductSearchDialogOptions pickStoreProductSearchOptions()
+{
+    StoreProductSearchDialogOptions options;
+    options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
+    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    return options;
+}
+
 namespace {
 
 // One catalogue search of the order product filter: the rows offer Select (Enter) and View (I).
@@ -233,16 +257,16 @@ QCoro::Task<std::optional<Product>> catalogueProductSearch(QWidget* at, const Pr
 
 } // namespace
 
-void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories)
+void registerProductSearchOpeners(FeatureDialogOpeners& openers)
 {
-    openers.openStoreProductSearchFilterDialog = [repositories](QWidget* context) {
-        if (RepositoryHolder* r = repositories())
+    openers.openStoreProductSearchFilterDialog = [](QWidget* context) {
+        if (RepositoryHolder* r = rootRepositories())
             spawn(StoreProductSearchFilterDialog::open(context, *r), QStringLiteral("ProductSearchFilter"));
     };
     openers.openStoreProductSearchDialog =
-        [repositories](QWidget* context,
-                       StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
-        RepositoryHolder* held = repositories();
+        [](QWidget* context,
+           StoreProductSearchDialogArgs args) -> QCoro::Task<std::optional<StoreProductSearchChoice>> {
+        RepositoryHolder* held = rootRepositories();
         if (!held)
             co_return std::nullopt;
         const ProductRepository* products = &held->productRepository();
@@ -271,8 +295,8 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
         StoreProductSearchDialogOptions options;
         options.initialSearchText = args.initialSearchText;
         if (args.filterButton)
-            options.onFilterPressed = [repositories](QWidget* at) {
-                if (RepositoryHolder* r = repositories())
+            options.onFilterPressed = [](QWidget* at) {
+                if (RepositoryHolder* r = rootRepositories())
                     spawn(StoreProductSearchFilterDialog::open(at, *r), QStringLiteral("ProductSearchFilter"));
             };
         if (withActions)
@@ -293,8 +317,8 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
     };
     // Several products at once (label printing): its submit and Ctrl+Enter close it with those ticked.
     openers.openStoreProductSearchSelectDialog =
-        [repositories](QWidget* context, StoreProductSearchSelectDialogArgs args) -> QCoro::Task<QList<StoreProduct>> {
-        RepositoryHolder* held = repositories();
+        [](QWidget* context, StoreProductSearchSelectDialogArgs args) -> QCoro::Task<QList<StoreProduct>> {
+        RepositoryHolder* held = rootRepositories();
         if (!held)
             co_return QList<StoreProduct>{};
         StoreProductSelectionData selection;
@@ -316,8 +340,8 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
                     closeProductSearchDialog(guard, ticked);
             }});
         };
-        std::function<void(QWidget*)> onFilter = [repositories](QWidget* at) {
-            if (RepositoryHolder* r = repositories())
+        std::function<void(QWidget*)> onFilter = [](QWidget* at) {
+            if (RepositoryHolder* r = rootRepositories())
                 spawn(StoreProductSearchFilterDialog::open(at, *r), QStringLiteral("ProductSearchFilter"));
         };
         StoreProductSearchFilter filter =
@@ -329,17 +353,16 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<R
         co_return chosen.value_or(QList<StoreProduct>{});
     };
     // A package product's slots before it goes on the order.
-    openers.openProductPackageSlotsDialog = [repositories](QWidget* context,
-                                                           StoreProduct product) -> QCoro::Task<bool> {
-        RepositoryHolder* held = repositories();
+    openers.openProductPackageSlotsDialog = [](QWidget* context, StoreProduct product) -> QCoro::Task<bool> {
+        RepositoryHolder* held = rootRepositories();
         if (!held)
             co_return false;
         auto task = ProductPackageSlotsDialog::open(context, std::move(product), held->productPackageRepository());
         const std::optional<bool> added = co_await std::move(task);
         co_return added.value_or(false);
     };
-    openers.onSelectProductFilter = [repositories](QWidget* context) -> QCoro::Task<std::optional<Product>> {
-        RepositoryHolder* held = repositories();
+    openers.onSelectProductFilter = [](QWidget* context) -> QCoro::Task<std::optional<Product>> {
+        RepositoryHolder* held = rootRepositories();
         if (!held)
             co_return std::nullopt;
         const ProductRepository* products = &held->productRepository();

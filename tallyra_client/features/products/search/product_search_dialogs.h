@@ -61,6 +61,11 @@ openProductSearchSelectDialog(QWidget* context, const ProductRepository& reposit
                               decltype(ProductSearchViewOptions::itemActionsBuilder) itemActionsBuilder,
                               ProductSelectionData selectionData, const QString& title);
 
+// A search that picks one store product: each row adds it, which ends the search with it, or shows
+// its product card; the options give those hints and the store product filter.
+QList<GlobalListItemAction> pickStoreProductRowActions(QWidget* rowContext, const StoreProduct& product);
+StoreProductSearchDialogOptions pickStoreProductSearchOptions();
+
 // Ends the product search dialog around context with a result; does nothing outside one or with
 // a result of another kind than the dialog completes with. Excluded products are left out.
 void closeProductSearchDialog(QWidget* context, const StoreProduct& product);

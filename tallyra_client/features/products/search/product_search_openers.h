@@ -1,14 +1,12 @@
 #pragma once
 
-#include <functional>
-
 namespace tallyra {
 
 class FeatureDialogOpeners;
-class RepositoryHolder;
 
-// The product searches that the shared views open through the openers; repositories answers null
-// once they are gone, and the searches then complete with none.
-void registerProductSearchOpeners(FeatureDialogOpeners& openers, std::function<RepositoryHolder*()> repositories);
+// The product searches that the shared views open through the openers; each opening reads the
+// run's repositories from the root (RootRepositories), and the searches complete with none once
+// they are gone.
+void registerProductSearchOpeners(FeatureDialogOpeners& openers);
 
 } // namespace tallyra

@@ -113,6 +113,33 @@ constexpr auto productGroup = columnFlex(2);
 constexpr auto price = columnWidth(120);
 } // namespace CatalogueColumns
 
+// A search row's ticking, tap and name: a tap, or the box where rows tick, toggles the product
+// unless it is excluded.
+template <class Cubit, class Item>
+QWidget* tickableSearchRow(GlobalListItemOptions item, const std::shared_ptr<Cubit>& cubit,
+                           const InfinitePaginationItemBuilderData<Item>& data, bool selectable, bool excluded)
+{
+    const Item& product = data.item;
+    const bool canTick = selectable && !excluded;
+    item.selectable = selectable;
+    item.selectionDisabled = excluded;
+    item.selected = data.isSelected;
+    item.focusPrimaryAction = data.index == 0;
+    std::weak_ptr<Cubit> weak = cubit;
+    auto toggle = [weak, product, canTick] {
+        if (!canTick)
+            return;
+        if (auto c = weak.lock())
+            c->onItemSelectionToggled(product);
+    };
+    item.onTap = toggle;
+    if (selectable)
+        item.onSelectionToggled = toggle;
+    auto* row = new GlobalListItem(std::move(item));
+    row->setObjectName(product.productUid);
+    return row;
+}
+
 } // namespace
 
 // ---- Store products ----
@@ -220,7 +247,6 @@ QWidget* StoreProductSearchView::makeRow(QWidget* context, const InfinitePaginat
 {
     const StoreProduct& product = data.item;
     const bool excluded = m_options.excludedProductUids.contains(product.productUid);
-    const bool canTick = m_options.isSelectable && !excluded;
 
     GlobalListItemOptions item;
     // Made inside the row, so it is styled once.
@@ -235,23 +261,7 @@ QWidget* StoreProductSearchView::makeRow(QWidget* context, const InfinitePaginat
     item.copyLabel = AppLocalizations::current().sku();
     if (m_options.itemActionsBuilder)
         item.actions = m_options.itemActionsBuilder(context, product);
-    item.selectable = m_options.isSelectable;
-    item.selectionDisabled = excluded;
-    item.selected = data.isSelected;
-    item.focusPrimaryAction = data.index == 0;
-    std::weak_ptr<StoreProductInfinitePaginationSearchCubit> weak = m_cubit;
-    auto toggle = [weak, product, canTick] {
-        if (!canTick)
-            return;
-        if (auto c = weak.lock())
-            c->onItemSelectionToggled(product);
-    };
-    item.onTap = toggle;
-    if (m_options.isSelectable)
-        item.onSelectionToggled = toggle;
-    auto* row = new GlobalListItem(std::move(item));
-    row->setObjectName(product.productUid);
-    return row;
+    return tickableSearchRow(std::move(item), m_cubit, data, m_options.isSelectable, excluded);
 }
 
 void StoreProductSearchView::showCostPrice(bool shown)
@@ -367,29 +377,12 @@ QWidget* ProductSearchView::makeRow(QWidget* context, const InfinitePaginationIt
 {
     const Product& product = data.item;
     const bool excluded = m_options.excludedProductUids.contains(product.productUid);
-    const bool canTick = m_options.isSelectable && !excluded;
 
     GlobalListItemOptions item;
     item.body = catalogueColumns(cells(context, &data));
     if (m_options.itemActionsBuilder)
         item.actions = m_options.itemActionsBuilder(context, product, data.onRefreshResults);
-    item.selectable = m_options.isSelectable;
-    item.selectionDisabled = excluded;
-    item.selected = data.isSelected;
-    item.focusPrimaryAction = data.index == 0;
-    std::weak_ptr<ProductInfinitePaginationSearchCubit> weak = m_cubit;
-    auto toggle = [weak, product, canTick] {
-        if (!canTick)
-            return;
-        if (auto c = weak.lock())
-            c->onItemSelectionToggled(product);
-    };
-    item.onTap = toggle;
-    if (m_options.isSelectable)
-        item.onSelectionToggled = toggle;
-    auto* row = new GlobalListItem(std::move(item));
-    row->setObjectName(product.productUid);
-    return row;
+    return tickableSearchRow(std::move(item), m_cubit, data, m_options.isSelectable, excluded);
 }
 
 } // namespace tallyra

@@ -13,6 +13,7 @@
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "features/dropdowns/reason_dropdowns.h"
+#include "features/dropdowns/reason_reference_field.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
@@ -299,22 +300,13 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
     parts->reason = new DeviceReasonDropdownWidget(ro, parts->reduction);
     parts->reason->setObjectName(QStringLiteral("changePriceReason"));
     reductionColumn->addWidget(parts->reason);
-    GlobalTextFieldOptions refOptions;
-    refOptions.label = l.reference() + QStringLiteral(" *");
-    refOptions.validationMode = FieldValidationMode::onUserInteraction;
-    refOptions.required = true;
-    refOptions.requiredMessage = l.fieldIsRequired();
-    refOptions.validator = [](const QString& text) -> std::optional<QString> {
-        if (text.trimmed().isEmpty())
-            return AppLocalizations::current().fieldIsRequired();
-        return std::nullopt;
-    };
-    refOptions.onChanged = [weak](const QString& text) {
-        auto p = weak.lock();
-        if (p && p->code && !p->refreshing)
-            p->references.insert(*p->code, text);
-    };
-    refOptions.onSubmitted = [submit](const QString&) { submit(); };
+    const GlobalTextFieldOptions refOptions = reasonReferenceFieldOptions(
+        [weak](const QString& text) {
+            auto p = weak.lock();
+            if (p && p->code && !p->refreshing)
+                p->references.insert(*p->code, text);
+        },
+        submit);
     parts->reference = new GlobalTextFieldWidget(refOptions, parts->reduction);
     parts->reference->setObjectName(QStringLiteral("changePriceReference"));
     parts->reference->setVisible(false);

@@ -14,6 +14,7 @@
 #include "data/models/product/product_media.h"
 #include "data/repository/product_repository.h"
 #include "features/dropdowns/reason_dropdowns.h"
+#include "features/dropdowns/reason_reference_field.h"
 #include "features/products/widgets/product_media_gallery.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
@@ -138,22 +139,13 @@ QCoro::Task<void> PriceReductionDialog::open(QWidget* context, std::shared_ptr<S
     parts->referenceGap = new QWidget(form);
     parts->referenceGap->setFixedHeight(12);
     column->addWidget(parts->referenceGap);
-    GlobalTextFieldOptions refOptions;
-    refOptions.label = l.reference() + QStringLiteral(" *");
-    refOptions.validationMode = FieldValidationMode::onUserInteraction;
-    refOptions.required = true;
-    refOptions.requiredMessage = l.fieldIsRequired();
-    refOptions.validator = [](const QString& value) -> std::optional<QString> {
-        if (value.trimmed().isEmpty())
-            return AppLocalizations::current().fieldIsRequired();
-        return std::nullopt;
-    };
-    refOptions.onChanged = [weak](const QString& value) {
-        auto p = weak.lock();
-        if (p && p->code && !p->showingReference)
-            p->references.insert(*p->code, value);
-    };
-    refOptions.onSubmitted = [submit](const QString&) { submit(); };
+    const GlobalTextFieldOptions refOptions = reasonReferenceFieldOptions(
+        [weak](const QString& value) {
+            auto p = weak.lock();
+            if (p && p->code && !p->showingReference)
+                p->references.insert(*p->code, value);
+        },
+        submit);
     parts->reference = new GlobalTextFieldWidget(refOptions, form);
     parts->reference->setObjectName(QStringLiteral("priceReductionReference"));
     column->addWidget(parts->reference);

@@ -18,6 +18,7 @@
 #include "core/theme/control_styles.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_case/widgets/service_order_case_menu_search.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
 
@@ -51,19 +52,8 @@ ServiceOrderCaseMoveStoreMenuWidget::ServiceOrderCaseMoveStoreMenuWidget(
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(4);
     if (isSearchable()) {
-        GlobalTextFieldSearchOptions search;
-        search.hint = AppLocalizations::current().search();
-        search.autofocus = true;
-        search.onChanged = [this](const QString& text) {
-            m_query = text;
-            rebuild();
-        };
-        search.onCleared = [this] {
-            m_query.clear();
-            rebuild();
-        };
-        m_search = new GlobalTextFieldSearchWidget(search);
-        m_search->setObjectName(QStringLiteral("ServiceOrderCaseMoveStoreSearch"));
+        m_search = serviceOrderCaseMenuSearch(
+            &m_query, [this] { rebuild(); }, QStringLiteral("ServiceOrderCaseMoveStoreSearch"));
         column->addWidget(m_search);
     }
     auto* scroll = new QScrollArea;

@@ -70,25 +70,11 @@ QCoro::Task<std::optional<StoreProduct>> openPartSearch(QPointer<QWidget> contex
                                                         StoreProductSearchFilter filter, QString title,
                                                         QList<QString> visibleVariantPropertyUids = {})
 {
-    auto actions = [](QWidget* rowContext, const StoreProduct& product) {
-        QPointer<QWidget> at(rowContext);
-        QList<GlobalListItemAction> out;
-        out.append(GlobalListItemAction::add([at, product] {
-            if (at)
-                closeProductSearchDialog(at, product);
-        }));
-        out.append(GlobalListItemAction::show([at, uid = product.productUid] {
-            if (at)
-                openerSet<FeatureDialogOpeners>().productInfo(at, uid);
-        }));
-        return out;
-    };
-    StoreProductSearchDialogOptions options;
-    options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
+    StoreProductSearchDialogOptions options = pickStoreProductSearchOptions();
     options.visibleProductVariantPropertyUids = std::move(visibleVariantPropertyUids);
-    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
     const ProductRepository products = partsCubit->productRepository();
-    auto searching = openStoreProductSearchDialog(context, products, title, std::move(filter), actions, options);
+    auto searching =
+        openStoreProductSearchDialog(context, products, title, std::move(filter), pickStoreProductRowActions, options);
     co_return co_await std::move(searching);
 }
 

@@ -28,6 +28,7 @@
 #include "service/service_order_case/rules/service_order_case_timeline.h"
 #include "service/service_order_case/rules/service_order_part_rules.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/state/service_order_case_stores.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/banner.h"
@@ -743,16 +744,7 @@ QString stockStoreNameOf(const ServiceOrderItem& item, const ServiceOrderCaseSta
     const QString stockStore = serviceOrderPartStockStoreUid(item, s.storeUid);
     if (stockStore.isEmpty())
         return QString();
-    QList<Store> stores;
-    if (s.stores.data)
-        for (const ServiceStore& store : *s.stores.data) {
-            Store named;
-            named.storeUid = store.storeUid;
-            named.name = store.name;
-            named.isActive = store.isActive;
-            stores.append(named);
-        }
-    return serviceOrderCaseStoreNamer(stores)(stockStore);
+    return serviceOrderCaseStoreNamer(serviceOrderCaseStores(s))(stockStore);
 }
 
 QList<DeviceReason> deviceDiscountReasons()

@@ -31,6 +31,7 @@
 #include "service/service_order_case/service_order_case_view.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/state/service_order_case_state.h"
+#include "service/service_order_case/state/service_order_case_stores.h"
 #include "service/service_order_case/widgets/service_order_case_section_heading.h"
 #include "widgets/dialog_host.h"
 #include "widgets/elided_label.h"
@@ -171,20 +172,6 @@ void dropEntry(const ServiceOrderCasePartsCubit* key, int route)
         entries.end());
 }
 
-QList<Store> storesOf(const ServiceOrderCaseState& s)
-{
-    QList<Store> stores;
-    if (s.stores.data)
-        for (const ServiceStore& store : *s.stores.data) {
-            Store named;
-            named.storeUid = store.storeUid;
-            named.name = store.name;
-            named.isActive = store.isActive;
-            stores.append(named);
-        }
-    return stores;
-}
-
 } // namespace
 
 ServiceOrderCaseSalesOrderActions
@@ -252,7 +239,7 @@ ServiceOrderCasePartsInputs serviceOrderCasePartsInputs(const ServiceOrderCaseSt
     inputs.canPayHere =
         inputs.canChange && s.serviceOrder.data && serviceOrderSalesOrdersArePaidHere(*s.serviceOrder.data, s.storeUid);
     inputs.storeUid = s.storeUid;
-    inputs.stores = storesOf(s);
+    inputs.stores = serviceOrderCaseStores(s);
     return inputs;
 }
 

@@ -50,10 +50,10 @@ namespace {
 constexpr char32_t kAddGlyph = 0xE145;
 constexpr char32_t kCartGlyph = 0xE8CC;
 
-const ColorTheme& colors() { return ThemeManager::instance().palette(); }
-const TextTheme& texts() { return ThemeManager::instance().theme().textTheme; }
+const ColorTheme& partsColors() { return ThemeManager::instance().palette(); }
+const TextTheme& partsTexts() { return ThemeManager::instance().theme().textTheme; }
 
-QLabel* plainLabel(const QString& text, ControlText role, const QColor& color)
+QLabel* partsPlainLabel(const QString& text, ControlText role, const QColor& color)
 {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
@@ -156,9 +156,9 @@ void PartsPressableRow::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse())
-        p.fillRect(rect(), colors().focusedBackground());
+        p.fillRect(rect(), partsColors().focusedBackground());
     if (hasFocus()) {
-        p.setPen(QPen(colors().focusedBorder(), 2));
+        p.setPen(QPen(partsColors().focusedBorder(), 2));
         p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
 }
@@ -202,15 +202,15 @@ ServiceOrderCasePartsTotalWidget::ServiceOrderCasePartsTotalWidget(const Service
     if (boxed) {
         setAttribute(Qt::WA_StyledBackground);
         ViewStyles::box(this, QStringLiteral("ServiceOrderCasePartsTotalWidget"),
-                        ViewStyles::BoxLook().filled(ViewStyles::translucent(colors().tileBackground)).rounded(6));
+                        ViewStyles::BoxLook().filled(ViewStyles::translucent(partsColors().tileBackground)).rounded(6));
     }
-    row->addWidget(
-        plainLabel(AppLocalizations::current().serviceOrderCasePartsGrandTotal(), ControlText::body, colors().textHigh),
-        1);
+    row->addWidget(partsPlainLabel(AppLocalizations::current().serviceOrderCasePartsGrandTotal(), ControlText::body,
+                                   partsColors().textHigh),
+                   1);
     m_amount = new QLabel(serviceOrderCasePartsMoneyText(serviceOrder.totals.grandTotal));
     m_amount->setObjectName(QStringLiteral("ServiceOrderCasePartsTotalAmount"));
     m_amount->setTextFormat(Qt::PlainText);
-    ControlStyles::textStyle(m_amount, texts().bodyMedium.withWeight(600).withColor(colors().textHigh));
+    ControlStyles::textStyle(m_amount, partsTexts().bodyMedium.withWeight(600).withColor(partsColors().textHigh));
     row->addWidget(m_amount);
 }
 
@@ -365,8 +365,8 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
     m_footer->setAttribute(Qt::WA_StyledBackground);
     ViewStyles::box(m_footer, QStringLiteral("#ServiceOrderCasePartsFooter"),
                     ViewStyles::BoxLook()
-                        .filled(ViewStyles::opaque(colors().surface))
-                        .bordered(ViewStyles::opaque(colors().divider), 2)
+                        .filled(ViewStyles::opaque(partsColors().surface))
+                        .bordered(ViewStyles::opaque(partsColors().divider), 2)
                         .topBorderOnly());
     m_footerColumn = new QVBoxLayout(m_footer);
     m_footerColumn->setContentsMargins(20, 12, 20, 20);
@@ -377,7 +377,7 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
     m_divider = new QFrame;
     m_divider->setFixedWidth(1);
     m_divider->setAttribute(Qt::WA_StyledBackground);
-    ViewStyles::box(m_divider, QString(), ViewStyles::BoxLook().filled(ViewStyles::opaque(colors().divider)));
+    ViewStyles::box(m_divider, QString(), ViewStyles::BoxLook().filled(ViewStyles::opaque(partsColors().divider)));
     root->addWidget(m_divider);
     m_rightScroll = new QScrollArea;
     m_rightScroll->setObjectName(QStringLiteral("ServiceOrderCaseSalesOrdersScroll"));
@@ -415,8 +415,8 @@ ServiceOrderCasePartsWidget::ServiceOrderCasePartsWidget(std::shared_ptr<Service
         m_suggestions->setObjectName(QStringLiteral("ServiceOrderCaseSuggestedProducts"));
         m_linesColumn->addWidget(m_suggestions);
     }
-    m_empty =
-        plainLabel(AppLocalizations::current().serviceOrderCasePartsEmpty(), ControlText::body, colors().textMedium);
+    m_empty = partsPlainLabel(AppLocalizations::current().serviceOrderCasePartsEmpty(), ControlText::body,
+                              partsColors().textMedium);
     m_empty->setObjectName(QStringLiteral("serviceOrderCasePartsEmpty"));
     m_linesColumn->addWidget(m_empty);
     rebuild();
@@ -518,13 +518,14 @@ void ServiceOrderCasePartsWidget::rebuildLines()
         auto* table = new QVBoxLayout(m_table);
         table->setContentsMargins(0, 8, 0, 0);
         table->setSpacing(0);
-        const TextStyle header = texts().tableHeader(colors());
+        const TextStyle header = partsTexts().tableHeader(partsColors());
         auto* head = new QWidget;
         head->setObjectName(QStringLiteral("ServiceOrderCasePartsHeader"));
         head->setAttribute(Qt::WA_StyledBackground);
-        ViewStyles::box(
-            head, QStringLiteral("#ServiceOrderCasePartsHeader"),
-            ViewStyles::BoxLook().filled(ViewStyles::translucent(colors().tableHeaderBackgroundColor())).rounded(4));
+        ViewStyles::box(head, QStringLiteral("#ServiceOrderCasePartsHeader"),
+                        ViewStyles::BoxLook()
+                            .filled(ViewStyles::translucent(partsColors().tableHeaderBackgroundColor()))
+                            .rounded(4));
         auto* headRow = new QHBoxLayout(head);
         headRow->setContentsMargins(8, 4, 8, 4);
         headRow->addWidget(elided(l.serviceOrderCasePartsProduct(), header), 1);
@@ -546,8 +547,8 @@ void ServiceOrderCasePartsWidget::rebuildLines()
 
     const std::optional<QList<Order>> orders = m_inputs.salesOrders.data;
     const ServiceOrderCaseStoreNamer namer = serviceOrderCaseStoreNamer(m_inputs.stores);
-    const TextStyle cell = texts().bodyMedium.withColor(colors().textHigh);
-    const TextStyle secondary = texts().bodySmall.withColor(colors().textMedium);
+    const TextStyle cell = partsTexts().bodyMedium.withColor(partsColors().textHigh);
+    const TextStyle secondary = partsTexts().bodySmall.withColor(partsColors().textMedium);
     QPointer<ServiceOrderCasePartsWidget> self(this);
     int position = 0;
     for (const ServiceOrderItem& line : lines) {
@@ -708,8 +709,8 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
             line->setSpacing(4);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            texts->addWidget(
-                elided(order.orderNumber, tallyra::texts().bodyMedium.withWeight(500).withColor(colors().textHigh)));
+            texts->addWidget(elided(order.orderNumber,
+                                    tallyra::texts().bodyMedium.withWeight(500).withColor(partsColors().textHigh)));
             QStringList under;
             const QDateTime created = order.createdAt().toQDateTime();
             if (created.isValid())
@@ -719,12 +720,12 @@ void ServiceOrderCasePartsWidget::rebuildSalesOrders()
                 storeName = namer(order.storeUid);
             if (!storeName.isEmpty())
                 under.append(storeName);
-            texts->addWidget(
-                elided(under.join(QStringLiteral(" · ")), tallyra::texts().bodySmall.withColor(colors().textMedium)));
+            texts->addWidget(elided(under.join(QStringLiteral(" · ")),
+                                    tallyra::texts().bodySmall.withColor(partsColors().textMedium)));
             line->addLayout(texts, 1);
             auto* total = new QLabel(serviceOrderCasePartsMoneyText(order.orderTotals.grandTotal));
             total->setTextFormat(Qt::PlainText);
-            ControlStyles::textStyle(total, tallyra::texts().bodyMedium.withColor(colors().textHigh));
+            ControlStyles::textStyle(total, tallyra::texts().bodyMedium.withColor(partsColors().textHigh));
             line->addWidget(total);
             if (order.orderState == OrderOrderStateENUM::canceled)
                 line->addWidget(new GlobalTouchOrderStateChipWidget(order.orderState, order.orderNumber, false, true));

@@ -6,6 +6,45 @@
 
 namespace tallyra {
 
+namespace {
+
+// How a quote write ended: its failure, none when it went through.
+struct QuoteWriteEnd {
+    std::exception_ptr failure;
+};
+
+template <class Answer>
+QCoro::Task<QuoteWriteEnd> quoteWriteEnd(QCoro::Task<Answer> writing)
+{
+    QuoteWriteEnd end;
+    try {
+        co_await std::move(writing);
+    } catch (...) {
+        end.failure = std::current_exception();
+    }
+    co_return end;
+}
+
+// A quote write's state once it answered: complete, or refused with the text for a failure that is
+// the backend's answer (recorded may be true) or the text for one whose outcome is unknown.
+template <class State>
+State quoteWriteSettled(State s, const std::exception_ptr& failure, const QString& mayHaveWritten,
+                        const QString& unknown)
+{
+    if (!failure) {
+        s.write = AsyncState<>::complete();
+        s.refusal = {};
+        return s;
+    }
+    const ServiceOrderQuoteRefusal refusal = ServiceOrderQuoteRefusal::ofSend(
+        failure, serviceOrderQuoteFailureIsApiAnswer(failure) ? mayHaveWritten : unknown);
+    s.write = AsyncState<>::failed(refusal.message);
+    s.refusal = {refusal};
+    return s;
+}
+
+} // namespace
+
 ServiceOrderQuoteDecisionCubit::ServiceOrderQuoteDecisionCubit(ServiceOrderQuoteTarget target)
     : Cubit(ServiceOrderQuoteDecisionState{}), m_target(std::move(target))
 {}
@@ -45,29 +84,13 @@ QCoro::Task<void> ServiceOrderQuoteDecisionCubit::onSubmitted()
     ServiceOrderQuoteDecisionRequest request;
     request.decision = *s.decision;
     request.via = *s.via;
-    std::exception_ptr failure;
-    try {
-        auto recording = m_target.service.recordServiceOrderQuoteDecision(request, m_target.serviceOrderUid,
-                                                                          m_target.storeUid, m_target.user.tenantUid);
-        co_await std::move(recording);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    s = self->state();
-    if (!failure) {
-        s.write = AsyncState<>::complete();
-        s.refusal = {};
-        self->emit(s);
-        co_return;
-    }
+    auto recording = m_target.service.recordServiceOrderQuoteDecision(request, m_target.serviceOrderUid,
+                                                                      m_target.storeUid, m_target.user.tenantUid);
+    auto answering = quoteWriteEnd(std::move(recording));
+    const QuoteWriteEnd end = co_await std::move(answering);
     const AppLocalizations& l = AppLocalizations::current();
-    const ServiceOrderQuoteRefusal refusal = ServiceOrderQuoteRefusal::ofSend(
-        failure,
-        serviceOrderQuoteFailureIsApiAnswer(failure) ? l.serviceOrderQuoteDecisionMayHaveRecorded()
-                                                     : l.serviceOrderQuoteDecisionUnknown());
-    s.write = AsyncState<>::failed(refusal.message);
-    s.refusal = {refusal};
-    self->emit(s);
+    self->emit(quoteWriteSettled(self->state(), end.failure, l.serviceOrderQuoteDecisionMayHaveRecorded(),
+                                 l.serviceOrderQuoteDecisionUnknown()));
 }
 
 ServiceOrderQuoteWithdrawCubit::ServiceOrderQuoteWithdrawCubit(ServiceOrderQuoteTarget target)
@@ -82,29 +105,13 @@ QCoro::Task<void> ServiceOrderQuoteWithdrawCubit::onWithdrawn()
     ServiceOrderQuoteWithdrawState s = state();
     s.write = AsyncState<>::inProgress();
     emit(s);
-    std::exception_ptr failure;
-    try {
-        auto withdrawing = m_target.service.withdrawServiceOrderQuote(m_target.serviceOrderUid, m_target.storeUid,
-                                                                      m_target.user.tenantUid);
-        co_await std::move(withdrawing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    s = self->state();
-    if (!failure) {
-        s.write = AsyncState<>::complete();
-        s.refusal = {};
-        self->emit(s);
-        co_return;
-    }
+    auto withdrawing = m_target.service.withdrawServiceOrderQuote(m_target.serviceOrderUid, m_target.storeUid,
+                                                                  m_target.user.tenantUid);
+    auto answering = quoteWriteEnd(std::move(withdrawing));
+    const QuoteWriteEnd end = co_await std::move(answering);
     const AppLocalizations& l = AppLocalizations::current();
-    const ServiceOrderQuoteRefusal refusal = ServiceOrderQuoteRefusal::ofSend(
-        failure,
-        serviceOrderQuoteFailureIsApiAnswer(failure) ? l.serviceOrderQuoteWithdrawMayHaveWithdrawn()
-                                                     : l.serviceOrderQuoteWithdrawUnknown());
-    s.write = AsyncState<>::failed(refusal.message);
-    s.refusal = {refusal};
-    self->emit(s);
+    self->emit(quoteWriteSettled(self->state(), end.failure, l.serviceOrderQuoteWithdrawMayHaveWithdrawn(),
+                                 l.serviceOrderQuoteWithdrawUnknown()));
 }
 
 } // namespace tallyra

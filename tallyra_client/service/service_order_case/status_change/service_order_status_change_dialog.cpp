@@ -678,6 +678,33 @@ QCoro::Task<void> ServiceOrderStatusChangeDialog::choose(ServiceStatus status)
     co_await std::move(writing);
 }
 
+namespace {
+
+// Opens the view in its writing frame; resolves to the outcome it finished with, none when it was
+// closed otherwise.
+QCoro::Task<std::optional<ServiceOrderStatusChangeOutcome>> openStatusChangeView(QWidget* context,
+                                                                                 ServiceOrderStatusChangeDialog* view)
+{
+    DialogLayer* layer =
+        serviceOrderCaseWritingFrame(view,
+                                     {.title = AppLocalizations::current().serviceOrderStatusChangeTitle(),
+                                      .width = view->dialogWidth(),
+                                      .name = QStringLiteral("ServiceOrderStatusChange"),
+                                      .barrierDismissible = false});
+    auto result = std::make_shared<std::optional<ServiceOrderStatusChangeOutcome>>();
+    QPointer<DialogLayer> guardedLayer(layer);
+    view->onFinished = [result, guardedLayer](ServiceOrderStatusChangeOutcome outcome) {
+        *result = outcome;
+        if (guardedLayer)
+            guardedLayer->finish();
+    };
+    auto showing = openLayer(context, layer);
+    co_await std::move(showing);
+    co_return *result;
+}
+
+} // namespace
+
 QCoro::Task<ServiceOrderStatusChangeOutcome>
 ServiceOrderStatusChangeDialog::open(QWidget* context, Options options, ServiceOrderStatusChangeFacts facts,
                                      std::shared_ptr<ServiceOrderStatusChangeKeys> keys, QString serviceOrderUid,
@@ -692,22 +719,9 @@ ServiceOrderStatusChangeDialog::open(QWidget* context, Options options, ServiceO
     } closing{change};
     spawn(change->onInit(), QStringLiteral("status change read"));
     auto* view = new ServiceOrderStatusChangeDialog(change, std::move(options), std::nullopt, repository, user);
-    DialogLayer* layer =
-        serviceOrderCaseWritingFrame(view,
-                                     {.title = AppLocalizations::current().serviceOrderStatusChangeTitle(),
-                                      .width = view->dialogWidth(),
-                                      .name = QStringLiteral("ServiceOrderStatusChange"),
-                                      .barrierDismissible = false});
-    auto result = std::make_shared<std::optional<ServiceOrderStatusChangeOutcome>>();
-    QPointer<DialogLayer> guardedLayer(layer);
-    view->onFinished = [result, guardedLayer](ServiceOrderStatusChangeOutcome outcome) {
-        *result = outcome;
-        if (guardedLayer)
-            guardedLayer->finish();
-    };
-    auto showing = openLayer(context, layer);
-    co_await std::move(showing);
-    co_return result->value_or(ServiceOrderStatusChangeOutcome{false, false});
+    auto showing = openStatusChangeView(context, view);
+    const std::optional<ServiceOrderStatusChangeOutcome> finished = co_await std::move(showing);
+    co_return finished.value_or(ServiceOrderStatusChangeOutcome{false, false});
 }
 
 QCoro::Task<ServiceOrderStatusChangeOutcome>
@@ -715,22 +729,9 @@ ServiceOrderStatusChangeDialog::openOnRefusal(QWidget* context, std::shared_ptr<
                                               ServiceStatus status, ServiceRepository repository, TallyraUser user)
 {
     auto* view = new ServiceOrderStatusChangeDialog(change, Options{}, std::move(status), repository, user);
-    DialogLayer* layer =
-        serviceOrderCaseWritingFrame(view,
-                                     {.title = AppLocalizations::current().serviceOrderStatusChangeTitle(),
-                                      .width = view->dialogWidth(),
-                                      .name = QStringLiteral("ServiceOrderStatusChange"),
-                                      .barrierDismissible = false});
-    auto result = std::make_shared<std::optional<ServiceOrderStatusChangeOutcome>>();
-    QPointer<DialogLayer> guardedLayer(layer);
-    view->onFinished = [result, guardedLayer](ServiceOrderStatusChangeOutcome outcome) {
-        *result = outcome;
-        if (guardedLayer)
-            guardedLayer->finish();
-    };
-    auto showing = openLayer(context, layer);
-    co_await std::move(showing);
-    co_return result->value_or(change->state().outcome());
+    auto showing = openStatusChangeView(context, view);
+    const std::optional<ServiceOrderStatusChangeOutcome> finished = co_await std::move(showing);
+    co_return finished.value_or(change->state().outcome());
 }
 
 } // namespace tallyra

@@ -15,6 +15,7 @@
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/state/service_order_case_state.h"
+#include "service/service_order_case/state/service_order_case_stores.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
 #include "widgets/working_indicator.h"
@@ -24,20 +25,6 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kLogSectionWarning = 0xE002;
-
-QList<Store> logSectionStores(const ServiceOrderCaseState& s)
-{
-    QList<Store> stores;
-    if (s.stores.data)
-        for (const ServiceStore& store : *s.stores.data) {
-            Store named;
-            named.storeUid = store.storeUid;
-            named.name = store.name;
-            named.isActive = store.isActive;
-            stores.append(named);
-        }
-    return stores;
-}
 
 } // namespace
 
@@ -76,7 +63,7 @@ void ServiceOrderCaseLogSectionWidget::setState(const ServiceOrderCaseState& s)
             inputs.notificationsError = failureText(s.notifications.error);
         inputs.serviceStatuses = s.serviceStatuses.data.value_or(QList<ServiceStatus>{});
         inputs.serviceOrder = *s.serviceOrder.data;
-        inputs.stores = logSectionStores(s);
+        inputs.stores = serviceOrderCaseStores(s);
         inputs.shipments = s.shipments.data.value_or(QList<ServiceOrderShipment>{});
         inputs.zone = serviceOrderCaseLogZone();
         if (m_timeline) {

@@ -22,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/service_order_case_focus.h"
+#include "service/service_order_case/widgets/service_order_case_menu_search.h"
 #include "service/service_order_case/widgets/service_order_case_section_heading.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "widgets/buttons.h"
@@ -131,19 +132,8 @@ ServiceOrderCaseLogFilterMenuWidget::ServiceOrderCaseLogFilterMenuWidget(
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(4);
     if (isSearchable(int(m_options.size()))) {
-        GlobalTextFieldSearchOptions search;
-        search.hint = AppLocalizations::current().search();
-        search.autofocus = true;
-        search.onChanged = [this](const QString& text) {
-            m_query = text;
-            rebuild();
-        };
-        search.onCleared = [this] {
-            m_query.clear();
-            rebuild();
-        };
-        m_search = new GlobalTextFieldSearchWidget(search);
-        m_search->setObjectName(QStringLiteral("ServiceOrderCaseLogFilterSearch"));
+        m_search = serviceOrderCaseMenuSearch(
+            &m_query, [this] { rebuild(); }, QStringLiteral("ServiceOrderCaseLogFilterSearch"));
         column->addWidget(m_search);
     }
     auto* scroll = new QScrollArea;

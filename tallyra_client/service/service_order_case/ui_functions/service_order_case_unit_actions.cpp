@@ -127,22 +127,7 @@ QCoro::Task<std::optional<QString>>
 caseStandardProductPick(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, bool offersNotCatalogue)
 {
     auto notCatalogue = std::make_shared<bool>(false);
-    auto actions = [](QWidget* rowContext, const StoreProduct& product) {
-        QPointer<QWidget> at(rowContext);
-        QList<GlobalListItemAction> out;
-        out.append(GlobalListItemAction::add([at, product] {
-            if (at)
-                closeProductSearchDialog(at, product);
-        }));
-        out.append(GlobalListItemAction::show([at, uid = product.productUid] {
-            if (at)
-                openerSet<FeatureDialogOpeners>().productInfo(at, uid);
-        }));
-        return out;
-    };
-    StoreProductSearchDialogOptions options;
-    options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
-    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    StoreProductSearchDialogOptions options = pickStoreProductSearchOptions();
     if (offersNotCatalogue)
         options.listHeaderBuilder = [notCatalogue](QWidget*, StoreProductInfinitePaginationSearchCubit&) -> QWidget* {
             auto row = std::make_shared<QPointer<QWidget>>();
@@ -159,7 +144,7 @@ caseStandardProductPick(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit>
         };
     auto searching = openStoreProductSearchDialog(
         context, cubit->productRepository(), AppLocalizations::current().serviceOrderCaseChangeProduct(),
-        StoreProductSearchFilter::service(cubit->state().storeUid), actions, std::move(options));
+        StoreProductSearchFilter::service(cubit->state().storeUid), pickStoreProductRowActions, std::move(options));
     const std::optional<StoreProduct> chosen = co_await std::move(searching);
     if (*notCatalogue)
         co_return QString();

@@ -29,6 +29,7 @@
 #include "widgets/info_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/text_field.h"
 
 namespace tallyra {
 

@@ -524,25 +524,10 @@ ServiceOrderIntakeProductPicker
 ServiceOrderIntakePlacementProductFieldWidget::standardPicker(std::shared_ptr<ServiceOrderIntakeCubit> cubit)
 {
     return [cubit](QWidget* context) -> QCoro::Task<std::optional<StoreProduct>> {
-        auto actions = [](QWidget* rowContext, const StoreProduct& product) {
-            QPointer<QWidget> at(rowContext);
-            QList<GlobalListItemAction> out;
-            out.append(GlobalListItemAction::add([at, product] {
-                if (at)
-                    closeProductSearchDialog(at, product);
-            }));
-            out.append(GlobalListItemAction::show([at, uid = product.productUid] {
-                if (at)
-                    openerSet<FeatureDialogOpeners>().productInfo(at, uid);
-            }));
-            return out;
-        };
-        StoreProductSearchDialogOptions options;
-        options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
-        options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
-        auto searching =
-            openStoreProductSearchDialog(context, cubit->productRepository(), AppLocalizations::current().products(),
-                                         StoreProductSearchFilter::service(cubit->user().storeUid), actions, options);
+        StoreProductSearchDialogOptions options = pickStoreProductSearchOptions();
+        auto searching = openStoreProductSearchDialog(
+            context, cubit->productRepository(), AppLocalizations::current().products(),
+            StoreProductSearchFilter::service(cubit->user().storeUid), pickStoreProductRowActions, options);
         co_return co_await std::move(searching);
     };
 }

@@ -6,11 +6,15 @@
 #include "core/time/clock.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
+#include "features/openers/customer_service_orders_openers.h"
+#include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/payment/payment_entry.h"
 #include "features/till/cubit/till_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/device_context_fixture.h"
+#include "support/root_context_fixture.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_device_api.h"
@@ -152,4 +156,24 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
 
     setInvoicePaymentOpener({});
     AppRoot::self().replace<PaymentEntryContext>(nullptr);
+}
+
+// The screens one area opens for another read the repositories of the living root at each
+// opening: once the root has ended, the workshop's table and case list that the counter opens are
+// not made over its gone repositories.
+TEST(RootContext, TheAreasOpenOverTheLivingRootsRepositoriesAndNothingOnceItHasEnded)
+{
+    ScopedVirtualClock clock;
+    test::TestDeviceContext device;
+    {
+        test::TestRootContext context{device};
+        EXPECT_EQ(rootRepositories(), &context.root().repositories());
+    }
+    EXPECT_EQ(rootRepositories(), nullptr);
+    CustomerServiceOrdersTableArgs table;
+    table.customerUid = QStringLiteral("customer-1");
+    ASSERT_TRUE(openerSet<CustomerServiceOrdersOpeners>().makeTable);
+    EXPECT_EQ(openerSet<CustomerServiceOrdersOpeners>().makeTable(table), nullptr);
+    ASSERT_TRUE(openerSet<ServiceSaleCasesOpeners>().makeHolder);
+    EXPECT_EQ(openerSet<ServiceSaleCasesOpeners>().makeHolder(QStringLiteral("order-1"), false, {}), nullptr);
 }

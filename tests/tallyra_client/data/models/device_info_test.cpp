@@ -132,6 +132,44 @@ TEST(DeviceInfo, PrintersByTypeAndAction)
     EXPECT_EQ(info.currencyCode(), "");
 }
 
+TEST(DeviceInfo, EveryExtensionCodeReadsAsItsMember)
+{
+    const std::pair<const char*, ExtensionCodeENUM> cases[] = {
+        {"TALLYRAGIFTCARD", ExtensionCodeENUM::tallyragiftcard},
+        {"PAYEX_GIFTCARD", ExtensionCodeENUM::payexGiftcard},
+        {"ADYEN_POS", ExtensionCodeENUM::adyenPos},
+        {"PAYEX_POS", ExtensionCodeENUM::payexPos},
+        {"VIPPS", ExtensionCodeENUM::vipps},
+        {"EXTERNAL_CUSTOMER_SEARCH", ExtensionCodeENUM::externalCustomerSearch},
+        {"STORE_CREDIT", ExtensionCodeENUM::storeCredit},
+        {"SMS", ExtensionCodeENUM::sms},
+        {"STRIPE", ExtensionCodeENUM::stripe},
+        {"NETS", ExtensionCodeENUM::nets},
+        {"SERVICE_WORKSHOP", ExtensionCodeENUM::serviceWorkshop},
+        {"TWO_INVOICE", ExtensionCodeENUM::twoInvoice},
+        {"OMNIUM", ExtensionCodeENUM::omnium},
+        {"CAMPAIGN", ExtensionCodeENUM::campaign},
+        {"B2B", ExtensionCodeENUM::b2b},
+        {"EHF", ExtensionCodeENUM::ehf},
+        {"BRITANNIA", ExtensionCodeENUM::britannia},
+        {"CENTRAL_WAREHOUSE", ExtensionCodeENUM::centralWarehouse},
+        {"LOYALTY_POINTS", ExtensionCodeENUM::loyaltyPoints},
+        {"BRANNEX_DIRECT", ExtensionCodeENUM::brannexDirect},
+        {"COMPANY_REGISTRY", ExtensionCodeENUM::companyRegistry},
+        {"INTER_STORE_TRADE", ExtensionCodeENUM::interStoreTrade},
+        {"EXTERNAL_ORDER_SEARCH", ExtensionCodeENUM::externalOrderSearch},
+        {"ORDER_DEVIATION", ExtensionCodeENUM::orderDeviation},
+        {"DILLER", ExtensionCodeENUM::unknowm},
+        {"PRODUCTION", ExtensionCodeENUM::unknowm},
+    };
+    for (const auto& [wire, expected] : cases) {
+        Json answer = modelDeviceAnswer();
+        answer["tenantInfo"]["extensions"] =
+            Json::array({{{"extensionCode", wire}, {"name", wire}, {"active", true}, {"tenantExtensionUid", "ext"}}});
+        EXPECT_EQ(modelInfoOf(answer).tenantInfo.extensions[0].extensionCode, expected) << wire;
+    }
+}
+
 TEST(DeviceInfo, ExtensionsAndInvoices)
 {
     Json answer = modelDeviceAnswer();

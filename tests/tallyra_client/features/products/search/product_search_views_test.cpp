@@ -15,6 +15,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_dialogs.h"
@@ -123,6 +124,8 @@ protected:
     ProductRepository repository{test::coreApiOver(client)};
     // The openers take the product repository from here; nothing else of it is used.
     RepositoryHolder holder{nullptr, nullptr, test::coreApiOver(client)};
+    // The run's repositories, as the root gives them to the searches.
+    RootRepositories repositories{[this] { return &holder; }};
     QWidget window;
 };
 
@@ -352,7 +355,8 @@ TEST_F(ProductSearchViewsTest, TheSaleOpenerAddsWithTheFilterAndShowsThroughTheO
     FeatureDialogOpeners openers;
     QStringList infoShown;
     openers.openProductInfoDialog = [&](QWidget*, const QString& uid) { infoShown << uid; };
-    registerProductSearchOpeners(openers, [this] { return &holder; });
+    const ScopedOpeners<RootRepositories> givenRepositories(&repositories);
+    registerProductSearchOpeners(openers);
     AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     client->script("POST", kViewsStoreSearchPath, 200, viewsStorePage(kViewsThreeProducts));
     std::optional<std::optional<StoreProductSearchChoice>> result;
@@ -382,7 +386,8 @@ TEST_F(ProductSearchViewsTest, TheOrderProductFilterPickerAsksForTheVariantAndCl
     FeatureDialogOpeners openers;
     QStringList infoShown;
     openers.openProductInfoDialog = [&](QWidget*, const QString& uid) { infoShown << uid; };
-    registerProductSearchOpeners(openers, [this] { return &holder; });
+    const ScopedOpeners<RootRepositories> givenRepositories(&repositories);
+    registerProductSearchOpeners(openers);
     AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     const QJsonObject base = QJsonDocument::fromJson(test::fixtureAnswer("catalogue", "product.json")).object();
     auto pickerPage = [&](QList<std::pair<const char*, QJsonArray>> products) {
