@@ -5,9 +5,11 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/exception_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -42,11 +44,29 @@ QCoro::Task<void> SendEmailCubit::onSendEmail()
     } catch (...) {
         failure = std::current_exception();
     }
-    emit(state().copyWith(std::nullopt, std::nullopt,
-                          failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()));
+    // A lost answer is no refusal: the e-mail may have gone, and no read-back can tell.
+    const bool mayHaveGone = failure && !holdsException<SendEmailFailure>(failure) && isWriteOutcomeUnknown(failure);
+    SendEmailState done = state().copyWith(
+        std::nullopt, std::nullopt,
+        !failure          ? AsyncState<>::complete()
+            : mayHaveGone ? AsyncState<>::failed(AppLocalizations::current().sendEmailAnswerLostMayHaveGone())
+                          : AsyncState<>::failed(exceptionMessage(failure)));
+    done.earlierTryMayHaveGone = failure && (mayHaveGone || done.earlierTryMayHaveGone);
+    emit(std::move(done));
 }
 
 namespace {
+
+// Sends the e-mail, or after a lost answer asks first whether to send it again.
+void sendOrAskAgain(QWidget* at, const std::shared_ptr<SendEmailCubit>& c, const QString& name)
+{
+    if (!c->state().earlierTryMayHaveGone) {
+        spawn(c->onSendEmail(), name + QStringLiteral(".send"));
+        return;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    askThenSendAgain(at, l.sendEmail(), l.sendEmailAgainAfterLostAnswer(), [c] { return c->onSendEmail(); });
+}
 
 // The write frame of either form: its title and width unless the options give theirs.
 WriteDialogOptions sendEmailFrame(std::weak_ptr<SendEmailCubit> weak, const SendEmailDialogOptions& options,
@@ -82,7 +102,7 @@ QCoro::Task<void> openSendToAddressDialog(QWidget* context, std::shared_ptr<Send
                 FocusNodeX::requestFocus((*fieldRef)->editor());
             return;
         }
-        spawn(c->onSendEmail(), name + QStringLiteral(".send"));
+        sendOrAskAgain(*formRef, c, name);
     };
 
     auto* row = new QWidget;
@@ -133,7 +153,7 @@ QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmai
         const SendEmailState& s = c->state();
         if (s.sendEmailState.isInProgress() || !s.formData.attachmentsAllowSending() || !(*formRef)->validate())
             return;
-        spawn(c->onSendEmail(), name + QStringLiteral(".send"));
+        sendOrAskAgain(*formRef, c, name);
     };
 
     if (options.addressOnly) {

@@ -23,13 +23,15 @@ struct SendEmailState {
     EmailCreateFormData formData;
     bool includePDF = true;
     AsyncState<> sendEmailState;
+    // A send whose answer was lost: the e-mail may have gone, and goes again only on the user's yes.
+    bool earlierTryMayHaveGone = false;
 
     // An omitted outcome becomes idle: any change clears an earlier failure.
     SendEmailState copyWith(std::optional<EmailCreateFormData> newFormData, std::optional<bool> newIncludePDF = {},
                             std::optional<AsyncState<>> newSendEmailState = {}) const
     {
         return {newFormData.value_or(formData), newIncludePDF.value_or(includePDF),
-                newSendEmailState.value_or(AsyncState<>::idle())};
+                newSendEmailState.value_or(AsyncState<>::idle()), earlierTryMayHaveGone};
     }
     bool operator==(const SendEmailState&) const = default;
 };

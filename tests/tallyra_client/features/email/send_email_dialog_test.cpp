@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "features/email/send_email_dialog.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -24,28 +26,25 @@ using namespace tallyra::test;
 
 namespace {
 
-// A refusal in the backend's words, as the repositories throw it.
-struct SendEmailRefusal : std::runtime_error, UserFacingFailure {
-    explicit SendEmailRefusal(QString text) : std::runtime_error("refused"), text(std::move(text)) {}
-    std::optional<QString> userMessage() const override { return text; }
-    QString text;
-};
-
-// What the dialog was given to send; each send waits for its answer: a text is a refusal.
+// What the dialog was given to send; each send waits for its answer: none is sent, else what
+// the send throws (a refusal in the user's words, a lost answer).
 struct SendEmailTaskRecord {
     QList<EmailNotificationRequest> requests;
-    std::optional<Completer<std::optional<QString>>> answer;
+    std::optional<Completer<std::exception_ptr>> answer;
 
     SendEmailTask task()
     {
         return [this](EmailNotificationRequest request) -> QCoro::Task<void> {
             requests << request;
             answer.emplace();
-            const std::optional<QString> refused = co_await *answer;
-            if (refused)
-                throw SendEmailRefusal(*refused);
+            const std::exception_ptr failure = co_await *answer;
+            if (failure)
+                std::rethrow_exception(failure);
         };
     }
+    void sent() { answer->complete(nullptr); }
+    void refuse(const QString& text) { answer->complete(std::make_exception_ptr(SendEmailFailure(text))); }
+    void fail(std::exception_ptr failure) { answer->complete(std::move(failure)); }
 };
 
 class SendEmailDialogTest : public ::testing::Test {
@@ -141,7 +140,7 @@ TEST_F(SendEmailDialogTest, SendsTheFormByTheTaskAndCannotCloseWhileSending)
     pumpEvents(20);
     EXPECT_EQ(sends.requests.size(), 1);
 
-    sends.answer->complete(QStringLiteral("The mail server is down"));
+    sends.refuse(QStringLiteral("The mail server is down"));
     ASSERT_TRUE(pumpUntil([&] { return bannerText() == QStringLiteral("The mail server is down"); }));
     EXPECT_NE(dialog(), nullptr);
 
@@ -149,11 +148,62 @@ TEST_F(SendEmailDialogTest, SendsTheFormByTheTaskAndCannotCloseWhileSending)
     ASSERT_TRUE(pumpUntil([&] { return sends.requests.size() == 2; }));
     tryToClose();
     EXPECT_NE(dialog(), nullptr) << "closed while sending again";
-    sends.answer->complete(std::nullopt);
+    sends.sent();
     ASSERT_TRUE(pumpUntil([&] { return closed; }));
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_EQ(bannerText(), QStringLiteral("Sent to ordre@leverandor.example"));
     EXPECT_TRUE(cubit->isClosed());
+}
+
+// A send whose answer is lost (the connection broke, a time-out) may have gone: the dialog stays
+// and says so, and Send asks first; a no sends nothing, the yes sends it once more.
+TEST_F(SendEmailDialogTest, LostAnswerSendsAgainOnlyOnTheUsersYes)
+{
+    const std::vector<std::pair<const char*, std::exception_ptr>> lost = {
+        {"connection lost", std::make_exception_ptr(ConnectionLostException())},
+        {"timed out", std::make_exception_ptr(RequestTimedOutException())},
+    };
+    const QString mayHaveGone = AppLocalizations::current().sendEmailAnswerLostMayHaveGone();
+    const auto question = [&] { return find<QLabel>(QStringLiteral("confirmDialogBody")); };
+    for (const auto& [label, failure] : lost) {
+        SCOPED_TRACE(label);
+        sends.requests.clear();
+        closed = false;
+        open();
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return sends.requests.size() == 1; }));
+        sends.fail(failure);
+        ASSERT_TRUE(pumpUntil([&] { return bannerText() == mayHaveGone; })) << bannerText().toStdString();
+        pumpEvents(20);
+        EXPECT_NE(dialog(), nullptr);
+        EXPECT_FALSE(closed);
+        screenshot(&window, QStringLiteral("send_email_answer_lost"));
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second send is asked for";
+        pumpEvents(300);
+        EXPECT_EQ(question()->text(), AppLocalizations::current().sendEmailAgainAfterLostAnswer());
+        EXPECT_EQ(sends.requests.size(), 1) << "nothing goes out before the answer";
+        screenshot(&window, QStringLiteral("send_email_send_again_question"));
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+        pumpEvents(50);
+        EXPECT_EQ(sends.requests.size(), 1) << "a no sends nothing";
+        EXPECT_NE(dialog(), nullptr);
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+        pumpEvents(300);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return sends.requests.size() == 2; })) << "the yes sends it once more";
+        pumpEvents(20);
+        EXPECT_EQ(sends.requests.size(), 2);
+        EXPECT_EQ(sends.requests[1].recepients, QList<QString>{QStringLiteral("ordre@leverandor.example")});
+        sends.sent();
+        ASSERT_TRUE(pumpUntil([&] { return closed; }));
+        EXPECT_EQ(bannerText(), QStringLiteral("Sent to ordre@leverandor.example"));
+        pumpEvents(50);
+    }
 }
 
 // Before anything is sent, Escape closes the dialog and nothing is sent.
