@@ -37,8 +37,8 @@ std::optional<ServiceOrderCaseRepositories> workshopRepositories()
     RepositoryHolder* held = rootRepositories();
     if (!held)
         return std::nullopt;
-    return ServiceOrderCaseRepositories{held->serviceRepository(), held->customerRepository(),
-                                        held->orderRepository(), held->productRepository()};
+    return ServiceOrderCaseRepositories{held->serviceRepository(), held->customerRepository(), held->orderRepository(),
+                                        held->productRepository()};
 }
 
 // ---- The hand-out of billed cases after a sale or a delivery

@@ -8,6 +8,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/openers/customer_service_orders_openers.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/payment/payment_entry.h"
@@ -119,9 +120,11 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     auto root = makeTestRoot(context);
     PaymentEntryContext entry;
     AppRoot::self().replace<PaymentEntryContext>(&entry);
-    setInvoicePaymentOpener({});
+    FeatureDialogOpeners openers;
+    ScopedOpeners<FeatureDialogOpeners> given(&openers);
     registerPaymentEntry(*root);
-    ASSERT_TRUE(invoicePaymentOpener()) << "the receipt details offer \"Pay invoice\" only with an opener";
+    const auto pay = openers.openInvoicePayment;
+    ASSERT_TRUE(pay) << "the receipt details offer \"Pay invoice\" only with an opener";
 
     // The till is open and the payment dialog answers; only these two are replaced.
     QList<PaymentDialogOptions> shown;
@@ -139,7 +142,7 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     invoice.settlementUid = QStringLiteral("s-inv");
     invoice.settlementCode = SettlementCodeENUM::invoice;
     QWidget view;
-    EXPECT_TRUE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_TRUE(runTask(pay(&view, order, invoice)));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].type, PaymentTypeENUM::invoicePayment);
     ASSERT_TRUE(shown[0].invoiceSettlement);
@@ -149,12 +152,11 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
 
     // Closed without paying, or paid only in part: the receipt is not told it was paid.
     answer = std::nullopt;
-    EXPECT_FALSE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_FALSE(runTask(pay(&view, order, invoice)));
     answer = OrderPaymentModalResult{false, false, false};
-    EXPECT_FALSE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_FALSE(runTask(pay(&view, order, invoice)));
     EXPECT_EQ(shown.size(), 3);
 
-    setInvoicePaymentOpener({});
     AppRoot::self().replace<PaymentEntryContext>(nullptr);
 }
 
