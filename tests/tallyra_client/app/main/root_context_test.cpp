@@ -11,7 +11,9 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_entry.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/device_context_fixture.h"
@@ -178,4 +180,25 @@ TEST(RootContext, TheAreasOpenOverTheLivingRootsRepositoriesAndNothingOnceItHasE
     EXPECT_EQ(openerSet<CustomerServiceOrdersOpeners>().makeTable(table), nullptr);
     ASSERT_TRUE(openerSet<ServiceSaleCasesOpeners>().makeHolder);
     EXPECT_EQ(openerSet<ServiceSaleCasesOpeners>().makeHolder(QStringLiteral("order-1"), false, {}), nullptr);
+}
+
+TEST(RootContext, TheOrderListsAskTheSaleOnlyOnceItIsMade)
+{
+    ScopedVirtualClock vc;
+    test::TestDeviceContext context;
+    auto root = makeTestRoot(context);
+    OrderSearchEnvironment env;
+    ScopedOpeners<OrderSearchEnvironment> given(&env);
+    registerOrderSearchOpeners(*root);
+    ASSERT_TRUE(env.isOpenInSale);
+    // No sale page yet: no order is open in it, and asking does not make one.
+    EXPECT_FALSE(env.isOpenInSale(QStringLiteral("order-1")));
+    EXPECT_FALSE(root->isMade<SaleCubit>());
+    const auto asked = isOpenInSaleOf(*root);
+    EXPECT_FALSE(asked(QStringLiteral("order-1")));
+    EXPECT_FALSE(root->isMade<SaleCubit>());
+    // The root gone: nothing is open.
+    root.reset();
+    EXPECT_FALSE(env.isOpenInSale(QStringLiteral("order-1")));
+    EXPECT_FALSE(asked(QStringLiteral("order-1")));
 }
