@@ -46,6 +46,7 @@
 #include "payment_completed_focus.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "shown_in.h"
 #include "signed_in_app.h"
 #include "standin/demo_catalogue.h"
@@ -140,7 +141,7 @@ protected:
         // Every document of the history reports opens, the transfers between stores too.
         EXPECT_EQ(test::emptyFunctionSlots(openerSet<HistoryReportOpeners>()), QStringList());
         // The case's unit history opens the serial history.
-        EXPECT_TRUE(bool(serviceOrderCaseSerialHistoryOpener()));
+        EXPECT_TRUE(bool(openerSet<ServiceOrderCaseOpeners>().serialHistory));
         EXPECT_EQ(test::emptyFunctionSlots(customerFeatureContext(run.root())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(notificationSearchContext(run.root())), QStringList());
         EXPECT_EQ(test::emptyFunctionSlots(moreDialogActions(run.root())), QStringList());

@@ -25,6 +25,7 @@
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_external_lookup_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
@@ -388,12 +389,12 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
     runTask(h.device().setDeviceInfo(std::move(info)));
     ASSERT_TRUE(DeviceManager::instance().deviceInfo().tenantHasExternalOrderSearchExtension());
-    setServiceIntakeNewCustomerEditor(
+    openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor =
         [&](QWidget*, OrderAddress address, std::optional<QString> country) -> QCoro::Task<std::optional<Customer>> {
-            edited = address;
-            editedCountry = country;
-            co_return std::nullopt;
-        });
+        edited = address;
+        editedCountry = country;
+        co_return std::nullopt;
+    };
     auto cubit = intake();
     w.opener->setFocus();
     bool lookupEnded = false;
@@ -433,7 +434,7 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
         << "the order itself keeps the number as typed";
     ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return lookupEnded && w.customer->hasFocus(); }))
         << "still no customer: the customer field has the focus once the lookup has ended";
-    setServiceIntakeNewCustomerEditor({});
+    openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor = {};
     cubit->close();
 }
 
@@ -448,11 +449,11 @@ TEST_F(ServiceSaleLookupEndToEnd, AWindowGoneInThePauseAfterAnExternalLineEndsTh
     DeviceInfo info = runTask(repositories.deviceRepository().getDeviceInformation());
     runTask(h.device().setDeviceInfo(std::move(info)));
     auto edited = std::make_shared<bool>(false);
-    setServiceIntakeNewCustomerEditor(
+    openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor =
         [edited](QWidget*, OrderAddress, std::optional<QString>) -> QCoro::Task<std::optional<Customer>> {
-            *edited = true;
-            co_return std::nullopt;
-        });
+        *edited = true;
+        co_return std::nullopt;
+    };
     auto cubit = intake();
     w->opener->setFocus();
     auto ended = std::make_shared<bool>(false);
@@ -487,7 +488,7 @@ TEST_F(ServiceSaleLookupEndToEnd, AWindowGoneInThePauseAfterAnExternalLineEndsTh
     test::settle(); // the clock stands still
     EXPECT_TRUE(*ended) << "over as soon as the window has gone";
     EXPECT_EQ(cubit->state().attachedSale->orderItemUid, "ext-order-4710-1") << "the line stays attached";
-    setServiceIntakeNewCustomerEditor({});
+    openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor = {};
     cubit->close();
 }
 

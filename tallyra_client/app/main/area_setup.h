@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <functional>
 
 namespace tallyra {
@@ -91,6 +92,9 @@ void registerShipmentActOpeners(TallyraSalesApp& root);
 // ---- Sale
 // The sale page in keyboard and touch mode and the sale's own dialogs.
 void setupSale(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
+// Whether the sale page holds this order now: false before the sale is made and once the root is
+// gone. For the screens that do not offer to open that order again.
+std::function<bool(const QString& orderUid)> isOpenInSaleOf(TallyraSalesApp& root);
 // Registers the sale's actions with the feature openers, and the dialogs of the other features
 // that the sale's actions open; the sale and the repositories are the root's, none once it is gone.
 void registerSaleOpeners(TallyraSalesApp& root);

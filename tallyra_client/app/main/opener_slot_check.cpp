@@ -20,7 +20,6 @@
 #include "features/openers/service_hand_out_openers.h"
 #include "features/openers/service_intake_for_sale_openers.h"
 #include "features/openers/service_sale_cases_openers.h"
-#include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_entry.h"
 #include "features/products/product_info_dialog/tabs/product_info_tabs.h"
@@ -30,11 +29,7 @@
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"
-#include "service/service_order_case/ui_functions/service_order_case_unit_actions.h"
-#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
 #include "service/service_order_intake/service_order_intake_dialog.h"
-#include "service/service_order_intake/service_order_intake_form_view.h"
-#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/service_orders/ui_functions/on_open_service_orders_page.h"
 #include "service/service_overview/service_overview_page.h"
@@ -44,9 +39,6 @@
 // A member of a set the root holds (or one still reached through its own instance()).
 #define TALLYRA_OPENER_SLOT(Set, member)                                                                               \
     OpenerSlotState { QStringLiteral(#Set "::" #member), static_cast<bool>(slotSet<Set>().member) }
-// A free hook: a function giving the one std::function of its kind.
-#define TALLYRA_OPENER_HOOK(hook)                                                                                      \
-    OpenerSlotState { QStringLiteral(#hook "()"), static_cast<bool>(hook()) }
 // A field of the menu targets.
 #define TALLYRA_MENU_TARGET(targets, member)                                                                           \
     OpenerSlotState { QStringLiteral("AppMenuTargets::" #member), static_cast<bool>((targets).member) }
@@ -117,6 +109,7 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, onCheckCustomerRequiredForCentralWarehouse),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, onOpenOrderDetailsDialog),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openDeliveryDialog),
+        TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openInvoicePayment),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openProductImageGalleryDialog),
         TALLYRA_OPENER_SLOT(FeatureDialogOpeners, openOrderItemChangeQuantityTouchDialog),
         TALLYRA_OPENER_SLOT(ServiceHandOutOpeners, makeSettlementBlock),
@@ -175,17 +168,16 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         TALLYRA_OPENER_SLOT(ServiceOrderCaseSaleHooks, saleLookup),
         TALLYRA_OPENER_SLOT(ServiceShipmentsPageOpeners, openShipment),
         TALLYRA_OPENER_SLOT(ServiceOrderIntakeOpeners, environment),
+        TALLYRA_OPENER_SLOT(ServiceOrderIntakeOpeners, lookupBuilder),
+        TALLYRA_OPENER_SLOT(ServiceOrderIntakeOpeners, customerCases),
+        TALLYRA_OPENER_SLOT(ServiceOrderIntakeOpeners, newCustomerEditor),
         TALLYRA_OPENER_SLOT(ServiceOrderCaseOpeners, openCaseDialog),
+        TALLYRA_OPENER_SLOT(ServiceOrderCaseOpeners, serialHistory),
         TALLYRA_OPENER_SLOT(ServiceOrdersPageOpeners, buildPage),
         TALLYRA_OPENER_SLOT(ServiceOverviewOpeners, openIntake),
         TALLYRA_OPENER_SLOT(ServiceShipmentActRepositories, service),
         TALLYRA_OPENER_SLOT(ServiceShipmentActRepositories, templates),
         TALLYRA_OPENER_SLOT(ServiceShipmentsPageRegistration, services),
-        TALLYRA_OPENER_HOOK(invoicePaymentOpener),
-        TALLYRA_OPENER_HOOK(serviceIntakeNewCustomerEditor),
-        TALLYRA_OPENER_HOOK(serviceOrderCaseSerialHistoryOpener),
-        TALLYRA_OPENER_HOOK(serviceOrderIntakeCustomerCasesOpener),
-        TALLYRA_OPENER_HOOK(serviceOrderIntakeLookupBuilder),
     };
     const AppMenuTargets& targets = root.lookup<AppMenuTargets>();
     all.append(TALLYRA_MENU_TARGET(targets, openOrderSearchWithHandling));

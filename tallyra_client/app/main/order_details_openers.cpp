@@ -75,10 +75,7 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root)
 OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root)
 {
     OrderDetailsOpenDialogContext c = OrderDetailsOpenDialogContext::of(root.repositories());
-    QPointer<TallyraSalesApp> guard(&root);
-    c.isOrderOpenInSale = [guard](const QString& orderUid) {
-        return guard && guard->isMade<SaleCubit>() && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
-    };
+    c.isOrderOpenInSale = isOpenInSaleOf(root);
     AddAddonsAfterSaleCalls addons = addAddonsAfterSaleCalls(root);
     addons.isOrderOpenInSale = c.isOrderOpenInSale;
     c.addons = std::move(addons);

@@ -8,7 +8,6 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/customer_orders/customer_orders.h"
 #include "features/orders/search/order_search_entry_points.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 
 namespace tallyra {
 
@@ -31,9 +30,7 @@ void registerOrderSearchOpeners(TallyraSalesApp& root)
     QPointer<TallyraSalesApp> guard(&root);
     OrderSearchEnvironment& env = openerSet<OrderSearchEnvironment>();
     env.repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
-    env.isOpenInSale = [guard](const QString& orderUid) {
-        return guard && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
-    };
+    env.isOpenInSale = isOpenInSaleOf(root);
     openerSet<FeatureDialogOpeners>().openOrderSearchSettled = [](QWidget* context, const QString& text) {
         spawn(onOpenOrderSearchSettled(context, text), kOrderSearchTargetsLogName);
     };

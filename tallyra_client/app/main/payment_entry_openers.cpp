@@ -18,6 +18,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/customers/customer_feature_context.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/payment/payment_entry.h"
 #include "features/payment/payment_entry_dialogs.h"
@@ -120,9 +121,9 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                                            std::move(deliveries));
     };
     // "Pay invoice" in the receipt details.
-    setInvoicePaymentOpener([](QWidget* c, Order order, Settlement invoice) {
+    openerSet<FeatureDialogOpeners>().openInvoicePayment = [](QWidget* c, Order order, Settlement invoice) {
         return onOpenInvoicePayment(c, std::move(order), std::move(invoice));
-    });
+    };
 }
 
 } // namespace tallyra

@@ -98,8 +98,8 @@ void registerHistoryReportOpeners(TallyraSalesApp& root)
         return onOpenRMAOrderDialog(context, std::move(rmaOrderUid));
     };
     // The case's "Where has this unit been?".
-    serviceOrderCaseSerialHistoryOpener() = [](QWidget* context, QString serial,
-                                               std::optional<SerialTimelineProduct> product) {
+    openerSet<ServiceOrderCaseOpeners>().serialHistory = [](QWidget* context, QString serial,
+                                                            std::optional<SerialTimelineProduct> product) {
         return SerialHistoryDialog::open(context, std::move(product), std::move(serial));
     };
 }

@@ -1,7 +1,20 @@
 #include "app/main/area_setup.h"
+
+#include <QPointer>
+
 #include "app/main/sale_menu_targets.h"
+#include "app/root/tallyra_sales_app.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 
 namespace tallyra {
+
+std::function<bool(const QString& orderUid)> isOpenInSaleOf(TallyraSalesApp& root)
+{
+    QPointer<TallyraSalesApp> guard(&root);
+    return [guard](const QString& orderUid) {
+        return guard && guard->isMade<SaleCubit>() && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
+    };
+}
 
 void setupSale(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {

@@ -81,15 +81,16 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
         return serviceIntakeFromOverview(context);
     };
     // "Check the service order list" on the intake's notice of an unknown outcome.
-    serviceOrderIntakeCustomerCasesOpener() = [guard](QWidget* context, QString customerName, QString customerUid,
-                                                      bool readOnly) -> QCoro::Task<bool> {
+    ServiceOrderIntakeOpeners& intake = openerSet<ServiceOrderIntakeOpeners>();
+    intake.customerCases = [guard](QWidget* context, QString customerName, QString customerUid,
+                                   bool readOnly) -> QCoro::Task<bool> {
         return serviceIntakeCustomerCases(guard, context, std::move(customerName), std::move(customerUid), readOnly);
     };
     // The intake form's lookup area: the sale band with the scan box and the customer.
-    serviceOrderIntakeLookupBuilder() = [](std::shared_ptr<ServiceOrderIntakeCubit> cubit,
-                                           std::shared_ptr<ServiceOrdersOptionsCubit> options, FocusNode* scanBox,
-                                           FocusNode* saleChange, FocusNode* customer,
-                                           std::function<FocusNode*()> afterCustomer) -> QWidget* {
+    intake.lookupBuilder = [](std::shared_ptr<ServiceOrderIntakeCubit> cubit,
+                              std::shared_ptr<ServiceOrdersOptionsCubit> options, FocusNode* scanBox,
+                              FocusNode* saleChange, FocusNode* customer,
+                              std::function<FocusNode*()> afterCustomer) -> QWidget* {
         return new ServiceOrderIntakeSaleWidget(
             std::move(cubit), std::move(options),
             {scanBox, saleChange, customer, afterCustomer ? afterCustomer() : nullptr});

@@ -1,9 +1,6 @@
 #include "app/main/area_setup.h"
 
-#include <QPointer>
-
 #include "app/root/tallyra_sales_app.h"
-#include "features/sale/sale_cubit/sale_cubit.h"
 #include "service/service_order_case/sales/service_order_case_sale_hooks.h"
 #include "service/setup/workshop_setup.h"
 
@@ -17,10 +14,7 @@ void setupService(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
     registerShipmentActOpeners(root);
     registerServiceIntakeSaleLookupOpeners(root);
     // The sale page's open order, for the case's payment.
-    QPointer<TallyraSalesApp> guard(&root);
-    openerSet<ServiceOrderCaseSaleHooks>().isOrderOpenInSale = [guard](const QString& orderUid) {
-        return guard && guard->isMade<SaleCubit>() && guard->lookup<SaleCubit>().state().getIsThisOrderOpen(orderUid);
-    };
+    openerSet<ServiceOrderCaseSaleHooks>().isOrderOpenInSale = isOpenInSaleOf(root);
     // The service workspace and the case dialog.
     menus << registerServiceMenuTargets << registerServiceIntakeMenuTargets << registerServiceShipmentsMenuTargets;
 }

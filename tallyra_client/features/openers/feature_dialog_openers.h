@@ -21,6 +21,7 @@ namespace tallyra {
 
 struct Order;
 struct OrderDelivery;
+struct Settlement;
 
 // The product search's filter; its feature defines it.
 struct StoreProductSearchFilter;
@@ -177,6 +178,9 @@ public:
     std::function<QCoro::Task<std::optional<OrderDelivery>>(QWidget* context, QString deliveryUid, QString orderUid,
                                                             QString storeUid)>
         openDeliveryDialog;
+    // The payment of an invoice settlement; true when it was paid. Without one the receipt details
+    // offer no "Pay invoice".
+    std::function<QCoro::Task<bool>(QWidget* context, Order order, Settlement invoice)> openInvoicePayment;
     // ----
 
     // ---- Order lines

@@ -15,8 +15,11 @@
 #include "core/root/app_root.h"
 #include "data/models/service/service_order.h"
 #include "features/list_search_page/list_search_page_layout.h"
+#include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/service_order_intake_form_view.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_customer_field.h"
+#include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -51,6 +54,12 @@ struct ServiceOrderIntakeEnvironment {
 // The app registers how an intake reaches its backend; without it no intake opens.
 struct ServiceOrderIntakeOpeners {
     std::function<std::optional<ServiceOrderIntakeEnvironment>(QWidget* context)> environment;
+    // The form's sale band with the sale lookup; without it the band has the scan box only.
+    ServiceOrderIntakeLookupBuilder lookupBuilder;
+    // The customer's service order list ("Sjekk serviceordrelisten" of an unknown outcome).
+    ServiceOrderIntakeCustomerCasesOpener customerCases;
+    // The customer editor for an external order's unknown customer.
+    ServiceIntakeNewCustomerEditor newCustomerEditor;
 };
 
 // The service options holder around context (an intake dialog, the workspace or the overview), or null.

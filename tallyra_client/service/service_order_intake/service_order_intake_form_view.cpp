@@ -27,6 +27,7 @@
 #include "service/service_order_intake/rules/service_intake_start.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/service_order_intake_traversal_policy.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
@@ -436,12 +437,6 @@ void ServiceOrderIntakeFooterWidget::render()
 
 // ---- Form view ----
 
-ServiceOrderIntakeLookupBuilder& serviceOrderIntakeLookupBuilder()
-{
-    static ServiceOrderIntakeLookupBuilder builder;
-    return builder;
-}
-
 ServiceOrderIntakeFormView::ServiceOrderIntakeFormView(std::shared_ptr<ServiceOrderIntakeCubit> cubit,
                                                        std::shared_ptr<ServiceOrdersOptionsCubit> options,
                                                        ServiceOrderIntakeCustomerOpeners customers,
@@ -673,7 +668,7 @@ void ServiceOrderIntakeFormView::placeBand()
     const ServiceOrderIntakeState& s = m_cubit->state();
     const bool loaded = s.intakeForm.isComplete();
     if (loaded && !m_lookup) {
-        const ServiceOrderIntakeLookupBuilder& builder = serviceOrderIntakeLookupBuilder();
+        const ServiceOrderIntakeLookupBuilder builder = openerSet<ServiceOrderIntakeOpeners>().lookupBuilder;
         if (builder) {
             QPointer<ServiceOrderIntakeFormView> self(this);
             m_lookup = builder(m_cubit, m_options, m_scanBoxFocusNode, m_saleChangeFocusNode, m_customerFocusNode,

@@ -122,7 +122,6 @@ QCoro::Task<void> onFinishServiceOrderIntake(QWidget* context, std::shared_ptr<S
 using ServiceOrderIntakeLookupBuilder = std::function<QWidget*(
     std::shared_ptr<ServiceOrderIntakeCubit> cubit, std::shared_ptr<ServiceOrdersOptionsCubit> options,
     FocusNode* scanBox, FocusNode* saleChange, FocusNode* customer, std::function<FocusNode*()> afterCustomer)>;
-ServiceOrderIntakeLookupBuilder& serviceOrderIntakeLookupBuilder();
 
 class ServiceOrderIntakeFormView : public QWidget {
     Q_OBJECT

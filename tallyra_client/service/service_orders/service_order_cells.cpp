@@ -400,7 +400,7 @@ namespace {
 
 GlobalPaintedTableCell cellOf(const Place& place, QList<ListCellLine> lines)
 {
-    return {ListCellBlock(place.column, std::move(lines)), place.padding, {}, {}, std::nullopt};
+    return {ListCellBlock(place.column, std::move(lines)), place.padding, {}, {}, std::nullopt, {}};
 }
 
 ListCellLine lineOf(QList<ListCellPart> parts, int gapAbove = 0) { return {std::move(parts), 0, gapAbove}; }

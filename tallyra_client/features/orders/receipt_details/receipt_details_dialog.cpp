@@ -44,12 +44,6 @@ namespace {
 constexpr char32_t kDetailsPrintGlyph = 0xE8AD;
 constexpr char32_t kDetailsGiftcardGlyph = 0xE8F6;
 
-InvoicePaymentOpener& detailsPaymentOpener()
-{
-    static InvoicePaymentOpener opener;
-    return opener;
-}
-
 void detailsErrorBanner(const std::optional<QString>& text) { GlobalBanner::showErrorBanner(failureText(text)); }
 
 // The receipt's state: green when complete, neutral otherwise.
@@ -66,9 +60,6 @@ QWidget* receiptStateChip(ReceiptStateENUM settleState)
 }
 
 } // namespace
-
-void setInvoicePaymentOpener(InvoicePaymentOpener opener) { detailsPaymentOpener() = std::move(opener); }
-const InvoicePaymentOpener& invoicePaymentOpener() { return detailsPaymentOpener(); }
 
 QWidget* ReceiptDetailsView::buildHeader(const ReceiptResponse& receipt)
 {
@@ -182,7 +173,7 @@ QCoro::Task<void> ReceiptDetailsView::openCopy(ReceiptCopyEmailKind kind)
 QCoro::Task<void> ReceiptDetailsView::payInvoice(Settlement settlement)
 {
     QPointer<ReceiptDetailsView> self(this);
-    const InvoicePaymentOpener& opener = invoicePaymentOpener();
+    const auto opener = openerSet<FeatureDialogOpeners>().openInvoicePayment;
     if (!opener)
         co_return;
     auto paying = opener(this, m_cubit->state().order, std::move(settlement));
@@ -230,7 +221,7 @@ QWidget* ReceiptDetailsView::invoiceActionsOf(const Settlement& settlement)
             if (auto c = weak.lock())
                 spawn(c->onSendEhfInvoice(), QStringLiteral("ReceiptDetailsView.ehfSend"));
         };
-    if (!readOnly && invoicePaymentOpener())
+    if (!readOnly && openerSet<FeatureDialogOpeners>().openInvoicePayment)
         a.onPay = [self, settlement] {
             if (self)
                 spawn(self->payInvoice(settlement), QStringLiteral("ReceiptDetailsView.pay"));

@@ -25,12 +25,6 @@ struct ReceiptDetailsDialogResult {
     bool operator==(const ReceiptDetailsDialogResult&) const = default;
 };
 
-// Opens the payment of an invoice settlement; true when it was paid. The payment feature installs
-// it; without one the receipt offers no "Pay invoice".
-using InvoicePaymentOpener = std::function<QCoro::Task<bool>(QWidget* context, Order order, Settlement invoice)>;
-void setInvoicePaymentOpener(InvoicePaymentOpener opener);
-const InvoicePaymentOpener& invoicePaymentOpener();
-
 struct ReceiptDetailsDialogArgs {
     std::optional<Customer> customer;
     Order order;

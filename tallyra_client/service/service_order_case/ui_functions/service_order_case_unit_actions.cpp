@@ -155,12 +155,6 @@ caseStandardProductPick(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit>
 
 } // namespace
 
-ServiceOrderCaseSerialHistoryOpen& serviceOrderCaseSerialHistoryOpener()
-{
-    static ServiceOrderCaseSerialHistoryOpen opener;
-    return opener;
-}
-
 ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
 {
     ServiceOrderCaseUnitDialogs dialogs;
@@ -178,7 +172,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     dialogs.productInfo = [](QWidget* context, const QString& productUid) {
         openerSet<FeatureDialogOpeners>().productInfo(context, productUid);
     };
-    dialogs.serialHistory = serviceOrderCaseSerialHistoryOpener();
+    dialogs.serialHistory = openerSet<ServiceOrderCaseOpeners>().serialHistory;
     return dialogs;
 }
 

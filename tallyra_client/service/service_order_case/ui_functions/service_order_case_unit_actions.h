@@ -15,6 +15,7 @@
 #include "data/models/customer/customer.h"
 #include "data/models/service/serial_timeline.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "widgets/confirm_dialog.h"
 
 class QWidget;
@@ -27,13 +28,6 @@ class ServiceOrderCaseCubit;
 // row (offered only when asked), else the chosen product's uid.
 using ServiceOrderCaseProductPick = std::function<QCoro::Task<std::optional<QString>>(
     QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> cubit, bool offersNotCatalogue)>;
-// The serial's history; true when something was changed from within it.
-using ServiceOrderCaseSerialHistoryOpen =
-    std::function<QCoro::Task<bool>(QWidget* context, QString serial, std::optional<SerialTimelineProduct> product)>;
-
-// The serial history dialog lives in the back office; the app registers it here.
-ServiceOrderCaseSerialHistoryOpen& serviceOrderCaseSerialHistoryOpener();
-
 // The dialogs the actions open; tests put their own in.
 struct ServiceOrderCaseUnitDialogs {
     std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;

@@ -23,6 +23,7 @@
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_views.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_search_box.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_external_lookup_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_cubit.h"
@@ -36,12 +37,6 @@
 namespace tallyra {
 
 namespace {
-
-ServiceIntakeNewCustomerEditor& saleLookupNewCustomerEditor()
-{
-    static ServiceIntakeNewCustomerEditor editor;
-    return editor;
-}
 
 QHash<QString, QString> saleLookupOpenSerials(const QList<std::pair<QString, QString>>& pairs)
 {
@@ -64,13 +59,6 @@ void saleLookupFocusLater(QWidget* context, FocusNode* node)
 }
 
 } // namespace
-
-void setServiceIntakeNewCustomerEditor(ServiceIntakeNewCustomerEditor editor)
-{
-    saleLookupNewCustomerEditor() = std::move(editor);
-}
-
-const ServiceIntakeNewCustomerEditor& serviceIntakeNewCustomerEditor() { return saleLookupNewCustomerEditor(); }
 
 ServiceOrderIntakeSaleLookupDialog::ServiceOrderIntakeSaleLookupDialog(ServiceOrderIntakeSaleLookupDialogArgs args,
                                                                        QWidget* parent)
@@ -447,7 +435,7 @@ QCoro::Task<void> onServiceOrderIntakeExternalSaleLinePicked(QWidget* context,
     const ServiceOrderIntakeState& s = intake->state();
     if (!s.attachedSale || *s.attachedSale != line || s.customer)
         co_return;
-    const ServiceIntakeNewCustomerEditor& editor = saleLookupNewCustomerEditor();
+    const ServiceIntakeNewCustomerEditor editor = openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor;
     if (!editor)
         co_return;
     const OrderAddress address = serviceIntakeNewCustomerAddress(*line.customerAddress);

@@ -164,8 +164,6 @@ QCoro::Task<void> onServiceOrderIntakeExternalSaleLinePicked(QWidget* context,
 // leaves the open sale alone. The app sets it; without one no editor opens.
 using ServiceIntakeNewCustomerEditor = std::function<QCoro::Task<std::optional<Customer>>(
     QWidget* context, OrderAddress address, std::optional<QString> countryCode)>;
-void setServiceIntakeNewCustomerEditor(ServiceIntakeNewCustomerEditor editor);
-const ServiceIntakeNewCustomerEditor& serviceIntakeNewCustomerEditor();
 
 // Removes the attached sale unless the lookup is locked, then focuses `focus` a moment later.
 void onRemoveServiceOrderIntakeSale(QWidget* context, const std::shared_ptr<ServiceOrderIntakeCubit>& intake,

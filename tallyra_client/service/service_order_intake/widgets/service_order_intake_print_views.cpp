@@ -23,6 +23,7 @@
 #include "core/ui/focus_node.h"
 #include "data/repository/service_repository.h"
 #include "l10n/app_localizations.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_compact.h"
@@ -557,7 +558,7 @@ ServiceOrderIntakeUnknownOutcomeWidget::ServiceOrderIntakeUnknownOutcomeWidget(
     auto cubitRef = m_cubit;
     QPointer<ServiceOrderIntakeUnknownOutcomeWidget> self(this);
     if (!customerCases)
-        customerCases = serviceOrderIntakeCustomerCasesOpener();
+        customerCases = openerSet<ServiceOrderIntakeOpeners>().customerCases;
     ButtonOptions options = printViewsButtonOptions();
     m_checkList = new GlobalButton(
         GlobalButtonKind::text, l.serviceIntakeUnknownCheckList(),
@@ -585,12 +586,6 @@ ServiceOrderIntakeUnknownOutcomeWidget::ServiceOrderIntakeUnknownOutcomeWidget(
     buttons->addStretch(1);
     inner->addLayout(buttons);
     column->addWidget(indented);
-}
-
-ServiceOrderIntakeCustomerCasesOpener& serviceOrderIntakeCustomerCasesOpener()
-{
-    static ServiceOrderIntakeCustomerCasesOpener opener;
-    return opener;
 }
 
 QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context,

@@ -201,7 +201,4 @@ QCoro::Task<void> onOpenServiceOrderIntakeCustomerCases(QWidget* context,
                                                         std::shared_ptr<ServiceOrderIntakeCubit> cubit,
                                                         ServiceOrderIntakeCustomerCasesOpener opener);
 
-// The registered opener of a customer's service orders (the case rail's dialog registers it).
-ServiceOrderIntakeCustomerCasesOpener& serviceOrderIntakeCustomerCasesOpener();
-
 } // namespace tallyra

@@ -7,6 +7,7 @@
 
 #include "app/main/opener_slot_check.h"
 #include "core/time/clock.h"
+#include "service/service_order_intake/service_order_intake_dialog.h"
 #include "service/service_order_intake/widgets/service_order_intake_print_views.h"
 #include "support/root_context_fixture.h"
 
@@ -29,16 +30,17 @@ TEST(OpenerSlotCheck, AnEmptySlotStopsAStrictStartByNameAndIsOnlyLoggedOtherwise
     ScopedVirtualClock clock;
     test::TestDeviceContext device;
     test::TestRootContext context{device};
-    const ServiceOrderIntakeCustomerCasesOpener kept = serviceOrderIntakeCustomerCasesOpener();
-    serviceOrderIntakeCustomerCasesOpener() = {};
-    EXPECT_TRUE(emptyOpenerSlots(context.root()).contains(QStringLiteral("serviceOrderIntakeCustomerCasesOpener()")));
+    ServiceOrderIntakeOpeners& intake = openerSet<ServiceOrderIntakeOpeners>();
+    const ServiceOrderIntakeCustomerCasesOpener kept = intake.customerCases;
+    intake.customerCases = {};
+    EXPECT_TRUE(emptyOpenerSlots(context.root()).contains(QStringLiteral("ServiceOrderIntakeOpeners::customerCases")));
     std::string what;
     try {
         checkOpenerSlots(context.root(), true);
     } catch (const std::logic_error& e) {
         what = e.what();
     }
-    EXPECT_NE(what.find("serviceOrderIntakeCustomerCasesOpener()"), std::string::npos) << what;
+    EXPECT_NE(what.find("ServiceOrderIntakeOpeners::customerCases"), std::string::npos) << what;
     EXPECT_NO_THROW(checkOpenerSlots(context.root(), false));
-    serviceOrderIntakeCustomerCasesOpener() = kept;
+    intake.customerCases = kept;
 }

@@ -8,9 +8,12 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "features/openers/customer_service_orders_openers.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/openers/service_sale_cases_openers.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
+#include "features/orders/search/order_search_entry_points.h"
 #include "features/payment/payment_entry.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/device_context_fixture.h"
@@ -119,9 +122,11 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     auto root = makeTestRoot(context);
     PaymentEntryContext entry;
     AppRoot::self().replace<PaymentEntryContext>(&entry);
-    setInvoicePaymentOpener({});
+    FeatureDialogOpeners openers;
+    ScopedOpeners<FeatureDialogOpeners> given(&openers);
     registerPaymentEntry(*root);
-    ASSERT_TRUE(invoicePaymentOpener()) << "the receipt details offer \"Pay invoice\" only with an opener";
+    const auto pay = openers.openInvoicePayment;
+    ASSERT_TRUE(pay) << "the receipt details offer \"Pay invoice\" only with an opener";
 
     // The till is open and the payment dialog answers; only these two are replaced.
     QList<PaymentDialogOptions> shown;
@@ -139,7 +144,7 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     invoice.settlementUid = QStringLiteral("s-inv");
     invoice.settlementCode = SettlementCodeENUM::invoice;
     QWidget view;
-    EXPECT_TRUE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_TRUE(runTask(pay(&view, order, invoice)));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].type, PaymentTypeENUM::invoicePayment);
     ASSERT_TRUE(shown[0].invoiceSettlement);
@@ -149,12 +154,11 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
 
     // Closed without paying, or paid only in part: the receipt is not told it was paid.
     answer = std::nullopt;
-    EXPECT_FALSE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_FALSE(runTask(pay(&view, order, invoice)));
     answer = OrderPaymentModalResult{false, false, false};
-    EXPECT_FALSE(runTask(invoicePaymentOpener()(&view, order, invoice)));
+    EXPECT_FALSE(runTask(pay(&view, order, invoice)));
     EXPECT_EQ(shown.size(), 3);
 
-    setInvoicePaymentOpener({});
     AppRoot::self().replace<PaymentEntryContext>(nullptr);
 }
 
@@ -176,4 +180,25 @@ TEST(RootContext, TheAreasOpenOverTheLivingRootsRepositoriesAndNothingOnceItHasE
     EXPECT_EQ(openerSet<CustomerServiceOrdersOpeners>().makeTable(table), nullptr);
     ASSERT_TRUE(openerSet<ServiceSaleCasesOpeners>().makeHolder);
     EXPECT_EQ(openerSet<ServiceSaleCasesOpeners>().makeHolder(QStringLiteral("order-1"), false, {}), nullptr);
+}
+
+TEST(RootContext, TheOrderListsAskTheSaleOnlyOnceItIsMade)
+{
+    ScopedVirtualClock vc;
+    test::TestDeviceContext context;
+    auto root = makeTestRoot(context);
+    OrderSearchEnvironment env;
+    ScopedOpeners<OrderSearchEnvironment> given(&env);
+    registerOrderSearchOpeners(*root);
+    ASSERT_TRUE(env.isOpenInSale);
+    // No sale page yet: no order is open in it, and asking does not make one.
+    EXPECT_FALSE(env.isOpenInSale(QStringLiteral("order-1")));
+    EXPECT_FALSE(root->isMade<SaleCubit>());
+    const auto asked = isOpenInSaleOf(*root);
+    EXPECT_FALSE(asked(QStringLiteral("order-1")));
+    EXPECT_FALSE(root->isMade<SaleCubit>());
+    // The root gone: nothing is open.
+    root.reset();
+    EXPECT_FALSE(env.isOpenInSale(QStringLiteral("order-1")));
+    EXPECT_FALSE(asked(QStringLiteral("order-1")));
 }

@@ -50,8 +50,6 @@ protected:
     {
         DialogHost::of(&context.window())->closeAll();
         test::settle();
-        serviceOrderIntakeCustomerCasesOpener() = {};
-        serviceOrderIntakeLookupBuilder() = {};
         openerSet<ServiceOrderIntakeOpeners>() = {};
         AppRoot::self().replace<UserManager>(nullptr);
         LocalizationScope::instance().setAppLanguageCode(language);
@@ -80,7 +78,7 @@ protected:
 
 TEST_F(ServiceIntakeOpenersTest, CheckTheListOnTheUnknownNoticeOpensTheCustomersCases)
 {
-    ASSERT_TRUE(serviceOrderIntakeCustomerCasesOpener()) << "the app registers the opener";
+    ASSERT_TRUE(openerSet<ServiceOrderIntakeOpeners>().customerCases) << "the app registers the opener";
     auto cubit = intake();
     ServiceOrderIntakeState s = cubit->state();
     Customer customer;
@@ -113,13 +111,14 @@ TEST_F(ServiceIntakeOpenersTest, CheckTheListOnTheUnknownNoticeOpensTheCustomers
 
 TEST_F(ServiceIntakeOpenersTest, TheLookupAreaIsTheSaleBand)
 {
-    ASSERT_TRUE(serviceOrderIntakeLookupBuilder());
+    ASSERT_TRUE(openerSet<ServiceOrderIntakeOpeners>().lookupBuilder);
     auto cubit = intake();
     QWidget holder;
     auto* scan = new FocusNode(&holder);
     auto* change = new FocusNode(&holder);
     auto* customer = new FocusNode(&holder);
-    QWidget* built = serviceOrderIntakeLookupBuilder()(cubit, nullptr, scan, change, customer, [] { return nullptr; });
+    QWidget* built = openerSet<ServiceOrderIntakeOpeners>().lookupBuilder(cubit, nullptr, scan, change, customer,
+                                                                          [] { return nullptr; });
     ASSERT_NE(built, nullptr);
     EXPECT_NE(qobject_cast<ServiceOrderIntakeSaleWidget*>(built), nullptr);
     delete built;

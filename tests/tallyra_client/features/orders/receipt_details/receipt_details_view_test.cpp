@@ -14,6 +14,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tenant.h"
 #include "data/repository/customer_repository.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_items/order_items_sections.h"
 #include "features/orders/receipt_details/receipt_details_dialog.h"
 #include "features/orders/sections/order_receipts_section.h"
@@ -53,7 +54,7 @@ protected:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
-        setInvoicePaymentOpener({});
+        openerSet<FeatureDialogOpeners>().openInvoicePayment = {};
     }
     struct Closed {
         bool done = false;
@@ -99,10 +100,10 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
 {
     ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
     bool paid = false;
-    setInvoicePaymentOpener([&paid](QWidget*, Order, Settlement) -> QCoro::Task<bool> {
+    openerSet<FeatureDialogOpeners>().openInvoicePayment = [&paid](QWidget*, Order, Settlement) -> QCoro::Task<bool> {
         paid = true;
         co_return true;
-    });
+    };
     auto* view = openDetails(invoiceReceipt(), false, closed);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->invoiceActions().size(), 1);
@@ -145,7 +146,9 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
 TEST_F(ReceiptDetailsViewTest, ReadOnlyShowsTheSameWithoutChanges)
 {
     ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
-    setInvoicePaymentOpener([](QWidget*, Order, Settlement) -> QCoro::Task<bool> { co_return true; });
+    openerSet<FeatureDialogOpeners>().openInvoicePayment = [](QWidget*, Order, Settlement) -> QCoro::Task<bool> {
+        co_return true;
+    };
     auto* view = openDetails(invoiceReceipt(), true, closed);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->invoiceActions().size(), 1);
@@ -221,7 +224,9 @@ TEST_F(ReceiptDetailsViewTest, TheEhfStatusShowsOnlyWithTheExtensionAndASentInvo
 TEST_F(ReceiptDetailsViewTest, TheHeadersStateChipFollowsTheReceiptReadAgainAfterAPayment)
 {
     ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
-    setInvoicePaymentOpener([](QWidget*, Order, Settlement) -> QCoro::Task<bool> { co_return true; });
+    openerSet<FeatureDialogOpeners>().openInvoicePayment = [](QWidget*, Order, Settlement) -> QCoro::Task<bool> {
+        co_return true;
+    };
     const auto stateText = [](QWidget* header) {
         auto* chip = header ? header->findChild<QWidget*>(QStringLiteral("receiptDetailsState")) : nullptr;
         auto* text = chip ? chip->findChild<QLabel*>() : nullptr;

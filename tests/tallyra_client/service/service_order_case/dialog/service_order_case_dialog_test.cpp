@@ -20,6 +20,7 @@
 #include "service/service_order_case/widgets/service_order_case_header.h"
 #include "service/service_order_case/widgets/service_order_case_shelf_box.h"
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
+#include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -446,7 +447,7 @@ TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheUnitsHistoryByItsSerialThro
         return out;
     };
     QStringList asked;
-    ServiceOrderCaseSerialHistoryOpen& opener = serviceOrderCaseSerialHistoryOpener();
+    ServiceOrderCaseSerialHistoryOpen& opener = openerSet<ServiceOrderCaseOpeners>().serialHistory;
     // The registered dialog comes back whatever the test's end.
     struct Restore {
         ServiceOrderCaseSerialHistoryOpen& slot;

@@ -197,7 +197,7 @@ protected:
     void TearDown() override
     {
         DialogHost::of(&window)->closeAll();
-        serviceOrderIntakeLookupBuilder() = {};
+        openerSet<ServiceOrderIntakeOpeners>().lookupBuilder = {};
     }
 
     void change(const std::function<void(ServiceOrderIntakeState&)>& edit)
@@ -640,9 +640,9 @@ TEST_F(ServiceIntakeDialogViews, TabKeepsReadingOrderOverFieldsMadeLaterOrMadeAn
 
 TEST_F(ServiceIntakeDialogViews, TheBandAndTheColumnsFollowTheWidth)
 {
-    serviceOrderIntakeLookupBuilder() = [](std::shared_ptr<ServiceOrderIntakeCubit>,
-                                           std::shared_ptr<ServiceOrdersOptionsCubit>, FocusNode*, FocusNode*,
-                                           FocusNode*, std::function<FocusNode*()>) -> QWidget* {
+    openerSet<ServiceOrderIntakeOpeners>().lookupBuilder =
+        [](std::shared_ptr<ServiceOrderIntakeCubit>, std::shared_ptr<ServiceOrdersOptionsCubit>, FocusNode*, FocusNode*,
+           FocusNode*, std::function<FocusNode*()>) -> QWidget* {
         auto* box = new QLineEdit;
         box->setObjectName(QStringLiteral("scanBox"));
         return box;
