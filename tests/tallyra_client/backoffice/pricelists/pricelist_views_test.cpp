@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -357,12 +359,13 @@ TEST_F(PricelistViews, AnEmptyPriceCellStopsTheSaveAndCtrlEnterSavesWithoutChang
 TEST_F(PricelistViews, ALoadFailedRetryTakesCtrlEnterAndSavesNothing)
 {
     client->failedPricelistReads = 1;
-    bool closed = false;
-    spawn([](QWidget* at, PricelistRepositories r, bool* done) -> QCoro::Task<void> {
+    // Shared: the dialog still open when the test ends closes in the tear-down, after this frame.
+    auto closed = std::make_shared<bool>(false);
+    spawn([](QWidget* at, PricelistRepositories r, std::shared_ptr<bool> done) -> QCoro::Task<void> {
         auto opening = PricelistOpenDialog::open(at, std::move(r), QStringLiteral("pl-summer"));
         co_await std::move(opening);
         *done = true;
-    }(&window, repositories(), &closed));
+    }(&window, repositories(), closed));
     ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("pricelistOpenError")) != nullptr; }));
     shoot(QStringLiteral("pricelist_open_load_failed"));
     const qsizetype reads = client->sentTo("GET", "/pricelists/pl-summer").size();
@@ -371,7 +374,7 @@ TEST_F(PricelistViews, ALoadFailedRetryTakesCtrlEnterAndSavesNothing)
     EXPECT_EQ(client->sentTo("GET", "/pricelists/pl-summer").size(), reads + 1);
     settle();
     EXPECT_TRUE(client->sentTo("POST", "/prices/batch").isEmpty()) << "the retry saves nothing";
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(*closed);
     EXPECT_EQ(layerCount(), 1);
 }
 
