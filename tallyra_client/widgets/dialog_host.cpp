@@ -6,14 +6,11 @@
 #include <QTimer>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/theme/color_theme.h"
+#include "core/time/heap_trim.h"
 
 namespace tallyra {
 
@@ -21,25 +18,6 @@ namespace {
 const char* const kAboveDialogs = "tallyraAboveDialogs";
 
 QWidget* windowOf(const QWidget* context) { return context ? const_cast<QWidget*>(context)->window() : nullptr; }
-
-// A while after a layer ends (its widgets and what they held deleted by then), the heap gives its
-// free pages back to the system: glibc keeps them otherwise, and a closed dialog of many rows
-// would leave its tens of megabytes with the process. Layers ending together trim once.
-void trimHeapSoon()
-{
-#ifdef __GLIBC__
-    if (!qApp || QCoreApplication::closingDown())
-        return;
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setSingleShot(true);
-        timer->setInterval(200);
-        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
-    }
-    timer->start();
-#endif
-}
 
 DialogHost* hostOf(const QWidget* context)
 {
@@ -149,6 +127,7 @@ void DialogLayer::finish(std::optional<QVariant> result)
         Q_EMIT finished();
     if (parent() && !m_destroying)
         deleteLater();
+    // A closed dialog of many rows would otherwise leave its megabytes with the process.
     if (!m_destroying)
         trimHeapSoon();
     if (auto waiter = std::exchange(m_state->waiter, {}))

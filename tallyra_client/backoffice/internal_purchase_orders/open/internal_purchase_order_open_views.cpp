@@ -701,27 +701,15 @@ QCoro::Task<void> InternalPurchaseOrderOpenAddProductFormTableWidget::addVariant
     std::optional<StoreProductSearchFilter> base;
     if (filter)
         base = *filter;
-    auto actions = [](QWidget* rowContext, const StoreProduct& variant) {
-        QPointer<QWidget> at(rowContext);
-        QList<GlobalListItemAction> out;
-        out.append(GlobalListItemAction::add([at, variant] {
-            if (at)
-                closeProductSearchDialog(at, variant);
-        }));
-        out.append(GlobalListItemAction::show([at, uid = variant.productUid] {
-            if (at)
-                openerSet<FeatureDialogOpeners>().productInfo(at, uid);
-        }));
-        return out;
-    };
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
     options.visibleProductVariantPropertyUids = product.requiredVariantPropertyUids;
     options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
     const ProductRepository products = self->m_products;
-    auto searching = openStoreProductSearchDialog(
-        self, products, AppLocalizations::current().selectVariant(),
-        StoreProductSearchFilter::variants(base, product.variantProductUids, storeUid), actions, std::move(options));
+    auto searching =
+        openStoreProductSearchDialog(self, products, AppLocalizations::current().selectVariant(),
+                                     StoreProductSearchFilter::variants(base, product.variantProductUids, storeUid),
+                                     pickStoreProductRowActions, std::move(options));
     const std::optional<StoreProduct> variant = co_await std::move(searching);
     if (!variant || !self)
         co_return;

@@ -13,9 +13,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "app/device/device_manager.h"
 #include "core/extensions/focus_extensions.h"
@@ -30,6 +27,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/time/heap_trim.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "features/campaigns/campaign_name_chip.h"
@@ -204,24 +202,6 @@ void spawnAction(const KeyboardSaleActions::ItemAction& action, QWidget* context
 {
     if (action && context)
         spawn(action(context, item), name);
-}
-
-// A while after the last row was drawn, the heap gives back to the system the free pages its
-// cells took for the moment (glibc keeps them otherwise). Rows drawn together trim once.
-void trimHeapSoon()
-{
-#ifdef __GLIBC__
-    if (!qApp || QCoreApplication::closingDown())
-        return;
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setSingleShot(true);
-        timer->setInterval(200);
-        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
-    }
-    timer->start();
-#endif
 }
 
 } // namespace
@@ -529,6 +509,7 @@ void OrderTableRowWidget::record()
     // Kept packed: a drawing repeats the painter's state (its font, pen and clip) for every widget
     // it went through, about 3 kB a cell, and packs to a tenth of that.
     m_picture = qCompress(QByteArray::fromRawData(picture->data(), qsizetype(picture->size())));
+    // The cells' pages go back to the system; rows drawn together trim once.
     trimHeapSoon();
 }
 

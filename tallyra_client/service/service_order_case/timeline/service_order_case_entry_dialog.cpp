@@ -1,4 +1,5 @@
 #include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
+#include "service/service_order_case/state/service_order_case_stores.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -614,14 +615,7 @@ QCoro::Task<void> onOpenServiceOrderCaseEntry(QPointer<QWidget> context, std::sh
     inputs.jobTypeName =
         serviceOrderCaseEntryJobTypeName(*row.event, l, caseJobTypes, jobTypes ? jobTypes() : QList<ServiceJobType>{});
     if (s.serviceOrder.data) {
-        QList<Store> stores;
-        if (s.stores.data)
-            for (const ServiceStore& store : *s.stores.data) {
-                Store named;
-                named.storeUid = store.storeUid;
-                named.name = store.name;
-                stores.append(named);
-            }
+        const QList<Store> stores = serviceOrderCaseStores(s);
         const QList<ServiceEvent> events = s.events.data.value_or(QList<ServiceEvent>{});
         inputs.facts = serviceOrderCaseEntryFacts(
             *row.event, l, serviceOrderCaseNamesEntryStores(*s.serviceOrder.data, events), *s.serviceOrder.data,
