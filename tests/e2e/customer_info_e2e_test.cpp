@@ -18,6 +18,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_orders_tab.h"
@@ -98,7 +99,6 @@ protected:
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
         openerSet<CustomerServiceOrdersOpeners>().makeTable = workshopTable;
-        openerSet<OrderSearchEnvironment>() = {};
         GlobalBanner::reset();
         AppRoot::self().replace<UserManager>(nullptr);
         AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
@@ -142,6 +142,8 @@ protected:
     UserManager users;
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    RootRepositories givenRepositories{[this] { return &repositories; }};
+    ScopedOpeners<RootRepositories> givingRepositories{&givenRepositories};
     QWidget window;
     std::function<QWidget*(CustomerServiceOrdersTableArgs)> workshopTable;
 };
@@ -160,7 +162,6 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
     test::pumpEvents(40);
     test::screenshot(&window, "customers_page");
 
-    openerSet<OrderSearchEnvironment>().repositories = [this] { return &repositories; };
     QTest::mouseClick(find<GlobalButton>("customerShow"), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     auto* dialog = find<CustomerInfoDialog>("customerInfoDialog");
@@ -237,7 +238,6 @@ TEST_F(CustomerInfoEndToEnd, DeleteLarsAfterTheConfirmation)
 
 TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeyboard)
 {
-    openerSet<OrderSearchEnvironment>().repositories = [this] { return &repositories; };
     FeatureDialogOpeners openers;
     AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     QStringList opened;

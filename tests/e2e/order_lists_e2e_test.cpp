@@ -15,6 +15,7 @@
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/items_action/items_action_views.h"
 #include "features/orders/customer_orders/customer_orders.h"
@@ -74,7 +75,6 @@ protected:
         sms.name = QStringLiteral("SMS");
         info.tenantInfo.extensions.append(sms);
         runTask(h.device().setDeviceInfo(info));
-        openerSet<OrderSearchEnvironment>().repositories = [this] { return &repositories; };
         window.resize(1280, 720);
         GlobalBanner::init(&window);
         test::showActive(&window);
@@ -85,7 +85,6 @@ protected:
             tiles->close();
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        openerSet<OrderSearchEnvironment>() = {};
         GlobalBanner::reset();
         AppRoot::self().replace<UserManager>(nullptr);
         AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
@@ -95,6 +94,8 @@ protected:
     UserManager users;
     test::ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    RootRepositories givenRepositories{[this] { return &repositories; }};
+    ScopedOpeners<RootRepositories> givingRepositories{&givenRepositories};
     QWidget window;
     std::shared_ptr<OrderHandlingTilesCubit> tiles;
 };

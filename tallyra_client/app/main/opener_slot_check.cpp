@@ -122,7 +122,6 @@ QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, knownCaseUids),
         TALLYRA_OPENER_SLOT(ServiceSaleCasesOpeners, reread),
         TALLYRA_OPENER_SLOT(RootRepositories, held),
-        TALLYRA_OPENER_SLOT(OrderSearchEnvironment, repositories),
         TALLYRA_OPENER_SLOT(OrderSearchEnvironment, isOpenInSale),
         TALLYRA_OPENER_SLOT(PaymentEntryContext, sale),
         TALLYRA_OPENER_SLOT(PaymentEntryContext, till),

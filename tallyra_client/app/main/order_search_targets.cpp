@@ -27,10 +27,7 @@ void registerOrderSearchMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 
 void registerOrderSearchOpeners(TallyraSalesApp& root)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    OrderSearchEnvironment& env = openerSet<OrderSearchEnvironment>();
-    env.repositories = [guard]() -> RepositoryHolder* { return guard ? &guard->repositories() : nullptr; };
-    env.isOpenInSale = isOpenInSaleOf(root);
+    openerSet<OrderSearchEnvironment>().isOpenInSale = isOpenInSaleOf(root);
     openerSet<FeatureDialogOpeners>().openOrderSearchSettled = [](QWidget* context, const QString& text) {
         spawn(onOpenOrderSearchSettled(context, text), kOrderSearchTargetsLogName);
     };

@@ -8,6 +8,7 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/customers/info/customer_info_cubit.h"
 #include "features/customers/info/customer_info_tab_header.h"
 #include "features/orders/order_list/list_item_body_order.h"
@@ -49,8 +50,7 @@ void CustomerInfoOrdersTabWidget::buildOnce()
 {
     if (m_view || !m_cubit->state().customer.data)
         return;
-    const auto& env = openerSet<OrderSearchEnvironment>();
-    RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
+    RepositoryHolder* held = rootRepositories();
     if (!held) {
         qCWarning(lcCustomerOrdersTab) << "no repositories for the customer's orders";
         return;

@@ -7,6 +7,7 @@
 
 #include "core/state/spawn.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_list/list_item_body_order.h"
 #include "features/orders/search/order_search_cubit.h"
@@ -50,8 +51,7 @@ QCoro::Task<void> openRecentOrder(QWidget* context, std::weak_ptr<OrderInfiniteP
 
 std::shared_ptr<OrderInfinitePaginationSearchCubit> customerRecentOrdersSearch(const QString& customerUid)
 {
-    const auto& env = openerSet<OrderSearchEnvironment>();
-    RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
+    RepositoryHolder* held = rootRepositories();
     if (!held) {
         qCInfo(lcCustomerRecentOrders) << "no repositories for the customer's recent orders";
         return nullptr;

@@ -23,6 +23,7 @@
 #include "data/models/notification/notification_create_request.h"
 #include "data/repository/notification_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -182,8 +183,7 @@ void showSmsNotActivated(QWidget* anchor)
 
 QCoro::Task<void> sendArrivalSms(QPointer<QWidget> at, Order order, QString mobile)
 {
-    const auto& env = openerSet<OrderSearchEnvironment>();
-    RepositoryHolder* held = env.repositories ? env.repositories() : nullptr;
+    RepositoryHolder* held = rootRepositories();
     if (!at || !held)
         co_return;
     const NotificationRepository& notifications = held->notificationRepository();

@@ -13,6 +13,7 @@
 #include "data/repository/printer_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
@@ -42,11 +43,7 @@ const QString kOrderListsLogName = QStringLiteral("OrderSearchEntryPoints");
 
 QList<QString> ownStoreUids() { return {DeviceManager::instance().deviceInfo().storeUid()}; }
 
-RepositoryHolder* orderListRepositories()
-{
-    const auto& env = openerSet<OrderSearchEnvironment>();
-    return env.repositories ? env.repositories() : nullptr;
-}
+RepositoryHolder* orderListRepositories() { return rootRepositories(); }
 
 // The filter button of a list: the filter dialog over the list's controller.
 std::function<void(QWidget*)> filterDialogOf(std::optional<QList<OrderOrderStateENUM>> states = std::nullopt)

@@ -20,10 +20,9 @@ namespace tallyra {
 
 class RepositoryHolder;
 
-// What the order lists reach: the run's repositories and the sale. Set once by the app; a list
-// opened without repositories shows nothing and logs it.
+// What the order lists reach of the sale. Set once by the app. The lists read the run's
+// repositories from the root (RootRepositories); one opened without them shows nothing and logs it.
 struct OrderSearchEnvironment {
-    std::function<RepositoryHolder*()> repositories;
     // True for the order open in the sale now, which the confirmed and parked lists do not offer to
     // open again.
     std::function<bool(const QString& orderUid)> isOpenInSale;

@@ -13,6 +13,7 @@
 #include "customer_views_fixture.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_orders_tab.h"
@@ -432,7 +433,8 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
                             {"paging", {{"pageNumber", 1}, {"pageSize", 30}, {"totalCount", 1}}}};
     client->answer = RecordingClient::respond(200, QByteArray::fromStdString(page.dump()));
     RepositoryHolder holder{nullptr, nullptr, coreApiOver(client)};
-    openerSet<OrderSearchEnvironment>().repositories = [&holder] { return &holder; };
+    RootRepositories repositories{[&holder] { return &holder; }};
+    const ScopedOpeners<RootRepositories> givenRepositories(&repositories);
     FeatureDialogOpeners openers;
     AppRoot::self().replace<FeatureDialogOpeners>(&openers);
     QStringList opened;
@@ -518,7 +520,6 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
     DialogHost::of(&window)->closeAll();
     pumpEvents(20);
     AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
-    openerSet<OrderSearchEnvironment>() = {};
 }
 
 TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
@@ -551,7 +552,8 @@ TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
         auto client = std::make_shared<RecordingClient>();
         client->answer = c.answer;
         RepositoryHolder holder{nullptr, nullptr, coreApiOver(client)};
-        openerSet<OrderSearchEnvironment>().repositories = [&holder] { return &holder; };
+        RootRepositories repositories{[&holder] { return &holder; }};
+        const ScopedOpeners<RootRepositories> givenRepositories(&repositories);
         FeatureDialogOpeners openers;
         AppRoot::self().replace<FeatureDialogOpeners>(&openers);
         QStringList opened;
@@ -589,7 +591,6 @@ TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
-        openerSet<OrderSearchEnvironment>() = {};
     }
 }
 

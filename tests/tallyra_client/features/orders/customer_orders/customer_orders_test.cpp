@@ -17,6 +17,7 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/notifications/sms/create_sms_notification_dialog.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/customer_orders/customer_orders.h"
@@ -296,7 +297,6 @@ protected:
             details << order.orderNumber;
             co_return false;
         };
-        openerSet<OrderSearchEnvironment>().repositories = [this] { return &holder; };
     }
     void TearDown() override
     {
@@ -393,6 +393,8 @@ protected:
     test::TestDeviceContext device;
     std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
     RepositoryHolder holder{nullptr, nullptr, test::coreApiOver(client)};
+    RootRepositories repositories{[this] { return &holder; }};
+    ScopedOpeners<RootRepositories> givenRepositories{&repositories};
     FeatureDialogOpeners openers;
     QStringList details;
     QWidget window;

@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -75,9 +76,9 @@ protected:
         };
         saleFake->orders.insert(QStringLiteral("order-70002"), test::saleOrder(QStringLiteral("order-70002")));
         sale = SaleCubit::create(saleFake->backend());
-        auto& env = openerSet<OrderSearchEnvironment>();
-        env.repositories = [this] { return &holder; };
-        env.isOpenInSale = [this](const QString& uid) { return sale->state().getIsThisOrderOpen(uid); };
+        openerSet<OrderSearchEnvironment>().isOpenInSale = [this](const QString& uid) {
+            return sale->state().getIsThisOrderOpen(uid);
+        };
     }
     void TearDown() override
     {
@@ -157,6 +158,8 @@ protected:
     test::TestDeviceContext device;
     std::shared_ptr<test::RecordingClient> client = std::make_shared<test::RecordingClient>();
     RepositoryHolder holder{nullptr, nullptr, test::coreApiOver(client)};
+    RootRepositories repositories{[this] { return &holder; }};
+    ScopedOpeners<RootRepositories> givenRepositories{&repositories};
     std::shared_ptr<test::FakeSaleBackend> saleFake = std::make_shared<test::FakeSaleBackend>();
     std::shared_ptr<SaleCubit> sale;
     FeatureDialogOpeners openers;
