@@ -1,6 +1,5 @@
 #include "features/sale/email/order_send_to_email_dialog.h"
 
-#include "core/diagnostics/failure_text.h"
 #include "core/text/form_validator.h"
 #include "features/email/send_email_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -19,15 +18,13 @@ std::optional<QString> saleEmailRule(const QString& text)
     return FormValidator::ensureValidEmail(text.trimmed());
 }
 
-// The sale sends the order's own e-mail to the address; its failure stays in the sale's words.
-SendEmailTask saleOrderEmail(std::shared_ptr<SaleCubit> sale)
+// The sale sends the order's own e-mail and words the banner; a failure reaches the dialog as it
+// came, so a lost answer is told from a refusal.
+SendEmailTask saleOrderEmail(std::shared_ptr<SaleCubit> sale, std::shared_ptr<QString> banner)
 {
-    return [sale](EmailNotificationRequest request) -> QCoro::Task<void> {
-        auto sending = sale->onSendReceiptToEmail(request.recepients.value(0).trimmed());
-        co_await std::move(sending);
-        const AsyncState<QString>& sent = sale->state().orderSendToEmailState;
-        if (sent.isError())
-            throw SendEmailFailure(failureText(sent.error));
+    return [sale, banner](EmailNotificationRequest request) -> QCoro::Task<void> {
+        auto sending = sale->sendOrderEmail(request.recepients.value(0).trimmed());
+        *banner = co_await std::move(sending);
     };
 }
 
@@ -40,7 +37,8 @@ QCoro::Task<void> OrderSendToEmailDialog::open(QWidget* context, std::shared_ptr
     const bool isOffer = s.order.data && s.order.data->orderType == OrderTypeENUM::offer;
     EmailCreateFormData data;
     data.recipientEmail = s.selectedCustomer ? s.selectedCustomer->email : QString();
-    auto cubit = std::make_shared<SendEmailCubit>(std::move(data), saleOrderEmail(sale));
+    auto banner = std::make_shared<QString>();
+    auto cubit = std::make_shared<SendEmailCubit>(std::move(data), saleOrderEmail(sale, banner));
 
     SendEmailDialogOptions options;
     options.objectName = QStringLiteral("sendToEmail");
@@ -53,9 +51,7 @@ QCoro::Task<void> OrderSendToEmailDialog::open(QWidget* context, std::shared_ptr
     field.validationMode = FieldValidationMode::onUserInteraction;
     options.addressOnly = field;
     // The sale words the banner: the order's or the offer's number and the address.
-    options.successText = [sale](const SendEmailState&) {
-        return sale->state().orderSendToEmailState.result.value_or(QString());
-    };
+    options.successText = [banner](const SendEmailState&) { return *banner; };
     auto sending = openSendEmailDialog(context, std::move(cubit), std::move(options));
     co_await std::move(sending);
 }

@@ -978,19 +978,25 @@ QCoro::Task<void> SaleCubit::onSendReceiptToEmail(QString email)
     publish(start);
     SaleState::Change done;
     try {
-        const Order order = requireOpenOrder();
-        auto task =
-            m_backend.sendOrderReceipt(email, order.orderUid, OrderEmailTypeENUM::receipt, order.storeUid, tenantUid());
-        co_await std::move(task);
-        const AppLocalizations& l = AppLocalizations::current();
-        const QString text = order.orderType == OrderTypeENUM::order
-            ? l.orderSentToEmailSuccessBannerText(order.orderNumber, email)
-            : l.offerSentToEmailSuccessBannerText(order.orderNumber, email);
+        auto task = sendOrderEmail(std::move(email));
+        const QString text = co_await std::move(task);
         done.orderSendToEmailState = AsyncState<QString>::complete(text);
     } catch (...) {
         done.orderSendToEmailState = AsyncState<QString>::failed(saleFailureText());
     }
     publish(done);
+}
+
+QCoro::Task<QString> SaleCubit::sendOrderEmail(QString email)
+{
+    auto self = selfPtr(this);
+    const Order order = requireOpenOrder();
+    auto task =
+        m_backend.sendOrderReceipt(email, order.orderUid, OrderEmailTypeENUM::receipt, order.storeUid, tenantUid());
+    co_await std::move(task);
+    const AppLocalizations& l = AppLocalizations::current();
+    co_return order.orderType == OrderTypeENUM::order ? l.orderSentToEmailSuccessBannerText(order.orderNumber, email)
+                                                      : l.offerSentToEmailSuccessBannerText(order.orderNumber, email);
 }
 
 QCoro::Task<void> SaleCubit::onGetPaymentMethods()

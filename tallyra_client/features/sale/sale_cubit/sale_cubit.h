@@ -117,6 +117,9 @@ public:
     // Sends the order's PDF to the print dialog.
     QCoro::Task<void> onPrintOrderAsPdf();
     QCoro::Task<void> onSendReceiptToEmail(QString email);
+    // Sends the open order's e-mail to the address: the banner text when it went; a failure is
+    // thrown as it came, so a lost answer stays told from a refusal.
+    QCoro::Task<QString> sendOrderEmail(QString email);
     QCoro::Task<void> onGetPaymentMethods();
     // Reads the selected customer's loyalty points; not twice at once.
     QCoro::Task<void> onFetchCustomerLoyaltyPoints();

@@ -23,6 +23,7 @@
 #include "features/sale/order_customer/order_customer_dialog.h"
 #include "features/sale/order_handling/add_order_handling_dialog.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "sale_customer_fakes.h"
 #include "support/device_context_fixture.h"
@@ -603,6 +604,74 @@ TEST_F(SaleCustomerDialogs, SendToEmailStartsWithTheCustomersAddressAndSends)
     fake->release(QStringLiteral("sendOrderReceipt a1 post@nordmann.example"));
     pumpEvents(50);
     EXPECT_TRUE(dialog.isReady());
+}
+
+// A lost answer may have sent the mail: the dialog stays, warns, and sends again only on a yes;
+// a refusal sent nothing, so the next send goes at once.
+TEST_F(SaleCustomerDialogs, SendToEmailAfterALostAnswerSendsAgainOnlyOnTheUsersYes)
+{
+    struct LostCase {
+        const char* name;
+        std::exception_ptr failure;
+    };
+    const QString call = QStringLiteral("sendOrderReceipt a1 post@nordmann.example");
+    const AppLocalizations& l = AppLocalizations::current();
+    const auto bannerText = [] { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); };
+    const auto sends = [&] { return fake->calls.count(call); };
+    const auto question = [&] { return find<QLabel>("confirmDialogBody"); };
+    for (const LostCase& c :
+         {LostCase{"connection lost", std::make_exception_ptr(ConnectionLostException())},
+          LostCase{"timed out", std::make_exception_ptr(RequestTimedOutException())}, LostCase{"refused", nullptr}}) {
+        SCOPED_TRACE(c.name);
+        Customer customer = saleCompanyCustomer();
+        customer.email = QStringLiteral("post@nordmann.example");
+        openSale(customer);
+        GlobalBanner::reset();
+        GlobalBanner::init(&window);
+        if (c.failure)
+            fake->loseAnswer(call, c.failure);
+        else
+            fake->failing << call;
+        auto dialog = OrderSendToEmailDialog::open(&window, sale);
+        pumpEvents(30);
+        ASSERT_NE(find<GlobalTextFieldWidget>("sendToEmailField"), nullptr);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return !bannerText().isEmpty(); }));
+        pumpEvents(20);
+        EXPECT_EQ(sends(), 1);
+        EXPECT_FALSE(dialog.isReady()) << "the dialog stays after a failure";
+        if (!c.failure) {
+            EXPECT_EQ(bannerText(), QStringLiteral("refused: ") + call);
+            fake->failing.clear();
+            tap(Qt::Key_Return, Qt::ControlModifier);
+            ASSERT_TRUE(pumpUntil([&] { return dialog.isReady(); })) << "a refused mail is sent again at once";
+            EXPECT_EQ(sends(), 2);
+            EXPECT_EQ(question(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(bannerText(), l.sendEmailAnswerLostMayHaveGone());
+        screenshot(&window, QStringLiteral("sale_send_to_email_answer_lost"));
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second send is asked for";
+        pumpEvents(300);
+        EXPECT_EQ(question()->text(), l.sendEmailAgainAfterLostAnswer());
+        EXPECT_EQ(sends(), 1) << "nothing goes out before the answer";
+        screenshot(top(), QStringLiteral("sale_send_to_email_send_again_question"));
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+        pumpEvents(50);
+        EXPECT_EQ(sends(), 1) << "a no sends nothing";
+        EXPECT_FALSE(dialog.isReady());
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+        pumpEvents(300);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return dialog.isReady(); })) << "the yes sends it once more and closes";
+        EXPECT_EQ(sends(), 2);
+        EXPECT_EQ(bannerText(), QStringLiteral("Order N-a1 was sent to post@nordmann.example"));
+    }
 }
 
 // ---- The order's customer
