@@ -231,23 +231,9 @@ Json storeOrderRow(Call& call)
 // Writes the settlement back on the order and on every receipt that carries it.
 void keepSettlement(Call& call, Json& order, const Json& settlement)
 {
-    const std::string uid = copyText(settlement, "settlementUid");
     order["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();
     call.store.table(kOrders).put(QString::fromStdString(copyText(order, "orderUid")), order);
-    Table& receipts = call.store.table(kOrderReceipts);
-    for (const auto& [receiptUid, row] : receipts.rows()) {
-        if (copyText(row, "orderUid") != copyText(order, "orderUid"))
-            continue;
-        Json changed = row;
-        bool found = false;
-        for (Json& s : changed["settlements"])
-            if (copyText(s, "settlementUid") == uid) {
-                s = settlement;
-                found = true;
-            }
-        if (found)
-            receipts.put(receiptUid, changed);
-    }
+    receipt_copies::keepOnReceipts(call.store, QString::fromStdString(copyText(order, "orderUid")), settlement);
 }
 
 Answer updateOrderSettlement(Call& call)
@@ -301,25 +287,54 @@ Answer addPaymentForSettlement(Call& call)
     const Json kept = settlement;
     keepSettlement(call, order, kept);
 
-    Table& payments = call.store.table(kSettlementPayments);
-    const QString paymentUid = QStringLiteral("payment-%1").arg(payments.size() + 1);
-    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
     const auto paidAt = call.body.find("paidAt");
-    Json payment{{"paymentUid", paymentUid.toStdString()},
-                 {"amount", paid},
-                 {"paidAt", paidAt != call.body.end() && paidAt->is_string() ? paidAt->get<std::string>() : now},
-                 {"externalReference", copyText(call.body, "externalReference")},
-                 {"paymentSettlementUid", copyText(kept, "settlementUid")},
-                 {"orderReceiptUid", ""},
-                 {"createdAt", now},
-                 {"createdBy", call.user ? call.user->displayName().toStdString() : std::string()}};
-    Json row = payment;
-    row["orderUid"] = copyText(order, "orderUid");
-    payments.put(paymentUid, row);
+    const Json payment = receipt_copies::listPayment(
+        call, QString::fromStdString(copyText(order, "orderUid")), kept, paid,
+        paidAt != call.body.end() && paidAt->is_string() ? paidAt->get<std::string>() : std::string(),
+        copyText(call.body, "externalReference"));
     return jsonAnswer(payment);
 }
 
 } // namespace
+
+void receipt_copies::keepOnReceipts(StandinStore& store, const QString& orderUid, const Json& settlement)
+{
+    const std::string uid = copyText(settlement, "settlementUid");
+    Table& receipts = store.table(kOrderReceipts);
+    for (const auto& [receiptUid, row] : receipts.rows()) {
+        if (copyText(row, "orderUid") != orderUid.toStdString())
+            continue;
+        Json changed = row;
+        bool found = false;
+        for (Json& s : changed["settlements"])
+            if (copyText(s, "settlementUid") == uid) {
+                s = settlement;
+                found = true;
+            }
+        if (found)
+            receipts.put(receiptUid, changed);
+    }
+}
+
+Json receipt_copies::listPayment(Call& call, const QString& orderUid, const Json& settlement, qint64 amount,
+                                 const std::string& paidAt, const std::string& externalReference)
+{
+    Table& payments = call.store.table(kSettlementPayments);
+    const QString paymentUid = QStringLiteral("payment-%1").arg(payments.size() + 1);
+    const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
+    Json payment{{"paymentUid", paymentUid.toStdString()},
+                 {"amount", amount},
+                 {"paidAt", paidAt.empty() ? now : paidAt},
+                 {"externalReference", externalReference},
+                 {"paymentSettlementUid", copyText(settlement, "settlementUid")},
+                 {"orderReceiptUid", ""},
+                 {"createdAt", now},
+                 {"createdBy", call.user ? call.user->displayName().toStdString() : std::string()}};
+    Json row = payment;
+    row["orderUid"] = orderUid.toStdString();
+    payments.put(paymentUid, row);
+    return payment;
+}
 
 void receipt_copies::setTasks(StandinStore& store, const QString& receiptUid, const api::Json& tasks)
 {

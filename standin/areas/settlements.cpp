@@ -5,6 +5,7 @@
 #include "standin/areas/giftcards.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/payment.h"
+#include "standin/areas/receipt_copies.h"
 #include "standin/areas/settlements.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -438,6 +439,10 @@ Answer createPaymentForSettlement(Call& call)
         invoice->paymentAmount += amount;
         invoice->paymentCount += 1;
         call.store.table(kOrders).put(order.orderUid, order.toJson());
+        // The receipt carries the same invoice, and the payment is listed with its payments.
+        const Json paidInvoice = invoice->toJson();
+        receipt_copies::keepOnReceipts(call.store, order.orderUid, paidInvoice);
+        (void)receipt_copies::listPayment(call, order.orderUid, paidInvoice, amount, {}, {});
     }
     return setlScripted(call, s.settlementCode, order_figures::orderAnswer(call.store, payment));
 }

@@ -202,4 +202,30 @@ TEST_F(StandinReceiptCopies, DueDateAndPaymentsOfAnInvoice)
     EXPECT_EQ(inStore("GET", "/orders/" + orderUid + "/settlements/no-such/payments").status, 404);
 }
 
+TEST_F(StandinReceiptCopies, AnInvoicePaidAtTheCounterIsPaidOnItsReceiptToo)
+{
+    makeInvoice();
+    const QString settlementPath = "/orders/" + orderUid + "/settlements/" + settlementUid;
+    const QJsonObject paymentOrder =
+        fits(inStore("POST", settlementPath + "/payment-settlements",
+                     R"({"amount":40000,"storePaymentMethodUid":"payment-method-demo-cash",)"
+                     R"("settlementUid":"counter-payment-1","parameters":[]})"),
+             "OrderResponseSchema");
+    EXPECT_EQ(paymentOrder.value("type").toString(), "PAYMENT");
+    ASSERT_EQ(paymentOrder.value("settlements").toArray().size(), 1);
+    EXPECT_EQ(paymentOrder.value("settlements").toArray().at(0).toObject().value("state").toString(), "COMPLETE");
+
+    // The receipt shows the invoice as the order holds it: 400,00 paid in, one payment, listed.
+    const QJsonObject onReceipt = receiptSettlement();
+    EXPECT_EQ(onReceipt.value("paymentAmount").toInt(), 40000);
+    EXPECT_EQ(onReceipt.value("paymentCount").toInt(), 1);
+    const Json& order = *server.store().table(copy_order_figures::kOrders).find(orderUid);
+    EXPECT_EQ(order["settlements"][0].value("paymentAmount", qint64(0)), 40000);
+    const QJsonArray listed =
+        fits(inStore("GET", settlementPath + "/payments"), "PaymentListResponse").value("items").toArray();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.at(0).toObject().value("amount").toInt(), 40000);
+    EXPECT_EQ(listed.at(0).toObject().value("paymentSettlementUid").toString(), settlementUid);
+}
+
 } // namespace
