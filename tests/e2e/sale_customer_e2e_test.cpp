@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include <QLabel>
+
 #include "app/user/user_manager.h"
+#include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -21,15 +24,23 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
 #include "features/sale/consent/customer_consent_cubit.h"
+#include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/offer/create_offer_cubit.h"
 #include "features/sale/order_customer/order_customer_edit_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "l10n/app_localizations.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/screenshot.h"
+#include "widgets/banner.h"
+#include "widgets/dialog_host.h"
+#include "widgets/text_field.h"
 
 using namespace tallyra;
 using tallyra::test::ClientHarness;
@@ -226,6 +237,84 @@ TEST_F(SaleCustomerEndToEnd, TheActivationCodeIsStoredOnTheLine)
     ASSERT_EQ(stored.items.size(), 1);
     EXPECT_EQ(stored.items.first().digitalActivationCode(), QStringLiteral("AB12-CD34"));
     EXPECT_EQ(sale->state().order.data->items.first().digitalActivationCode(), QStringLiteral("AB12-CD34"));
+}
+
+template <class T>
+T* visibleChild(QWidget& window, const QString& name)
+{
+    for (T* w : window.findChildren<T*>(name))
+        if (w->isVisibleTo(&window))
+            return w;
+    return nullptr;
+}
+
+// The order's e-mail whose answer is lost was kept by the backend: the dialog warns, a no sends
+// nothing more, and only the yes sends it once more.
+TEST_F(SaleCustomerEndToEnd, AnOrderEmailWhoseAnswerWasLostGoesAgainOnlyOnTheUsersYes)
+{
+    const Customer ingrid = runTask(repositories.customerRepository().getCustomer("cust-demo-1", kSaleCustomerTenant));
+    ASSERT_FALSE(ingrid.email.isEmpty());
+    runTask(sale->onCustomerAdded(ingrid));
+    KeyRouter::instance().install();
+    QWidget window;
+    window.resize(1280, 720);
+    test::showActive(&window);
+    GlobalBanner::init(&window);
+    const auto question = [&] { return visibleChild<QLabel>(window, QStringLiteral("confirmDialogBody")); };
+    const auto field = [&] { return visibleChild<GlobalTextFieldWidget>(window, QStringLiteral("sendToEmailField")); };
+    const auto bannerText = [] { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); };
+    const auto posts = [this] {
+        QList<int> statuses;
+        for (const standin::StandinServer::Received& r : h.standin().received())
+            if (r.operationId == u"sendOrderByEmail")
+                statuses << r.status;
+        return statuses;
+    };
+    // The e-mails the backend keeps of this order, to the customer's address.
+    const auto mails = [this, &ingrid] {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("orderEmails")).rows())
+            n += row.value("orderUid", std::string()) == orderUid().toStdString()
+                && row.value("email", std::string()) == ingrid.email.toStdString();
+        return n;
+    };
+    const AppLocalizations& l = AppLocalizations::current();
+
+    h.standin().faultRoute(QStringLiteral("sendOrderByEmail"), {standin::RouteFault::Kind::Lost});
+    auto dialog = OrderSendToEmailDialog::open(&window, sale);
+    ASSERT_TRUE(test::pumpUntil([&] { return field() != nullptr; }));
+    EXPECT_EQ(field()->text(), ingrid.email);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return bannerText() == l.sendEmailAnswerLostMayHaveGone(); }))
+        << bannerText().toStdString();
+    test::pumpEvents(50);
+    EXPECT_EQ(posts(), QList<int>{504});
+    EXPECT_EQ(mails(), 1) << "the backend kept the mail whose answer was lost";
+    EXPECT_FALSE(dialog.isReady());
+    test::screenshot(&window, QStringLiteral("e2e_sale_email_answer_lost"));
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; }));
+    test::pumpEvents(300);
+    EXPECT_EQ(question()->text(), l.sendEmailAgainAfterLostAnswer());
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() == nullptr; }));
+    test::pumpEvents(200);
+    EXPECT_EQ(posts(), QList<int>{504}) << "a no sends nothing more";
+    EXPECT_EQ(mails(), 1);
+    EXPECT_FALSE(dialog.isReady());
+
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; }));
+    test::pumpEvents(300);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return dialog.isReady(); })) << "the yes sends it and the dialog closes";
+    EXPECT_EQ(posts(), (QList<int>{504, 204}));
+    EXPECT_EQ(mails(), 2);
+    EXPECT_EQ(bannerText(), l.orderSentToEmailSuccessBannerText(sale->state().order.data->orderNumber, ingrid.email));
+    DialogHost::of(&window)->closeAll();
+    test::pumpEvents(20);
+    GlobalBanner::reset();
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
@@ -130,16 +131,13 @@ void RmaOrderOpenDialog::closeNow()
         m_close();
 }
 
-void RmaOrderOpenDialog::requestClose()
+bool RmaOrderOpenDialog::takeOverClose()
 {
-    // Never while work runs, nor twice.
-    if (isOverlayShown() || m_asking)
-        return;
+    if (m_asking)
+        return true;
     const RMAOrderOpenState& s = m_cubit->state();
-    if (!s.isLoaded()) {
-        closeNow();
-        return;
-    }
+    if (!s.isLoaded())
+        return false;
     m_asking = true;
     QPointer<RmaOrderOpenDialog> self(this);
     auto run = [](QPointer<RmaOrderOpenDialog> self) -> QCoro::Task<void> {
@@ -160,6 +158,7 @@ void RmaOrderOpenDialog::requestClose()
         self->closeNow();
     };
     spawn(run(self), QStringLiteral("RmaOrderOpenDialog.close"));
+    return true;
 }
 
 void RmaOrderOpenDialog::render()
@@ -251,27 +250,30 @@ QCoro::Task<void> RmaOrderOpenDialog::open(QWidget* context, RmaOrderOpenDialogR
 QCoro::Task<void> RmaOrderOpenDialog::open(QWidget* context, RmaOrderOpenDialogRepositories repositories,
                                            std::shared_ptr<RMAOrderOpenCubit> cubit)
 {
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    const auto close = [dialogRef] {
-        if (*dialogRef)
-            (*dialogRef)->pop(QVariant(true));
-    };
-    auto* content = new RmaOrderOpenDialog(std::move(repositories), cubit, close);
-    GlobalDialogOptions frame;
-    frame.header = new RMAOrderDialogHeaderWidget(cubit);
-    frame.fullWidth = true;
-    frame.fullHeight = true;
-    QPointer<RmaOrderOpenDialog> contentRef(content);
-    frame.onClose = [contentRef] {
-        if (contentRef)
-            contentRef->requestClose();
-    };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("rmaOrderOpenDialogFrame"));
-    *dialogRef = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer(false));
-    co_await std::move(waiting);
-    cubit->close();
+    auto contentRef = std::make_shared<QPointer<QWidget>>();
+    auto* content =
+        new RmaOrderOpenDialog(std::move(repositories), cubit, [contentRef] { closeDialogOf(*contentRef); });
+    *contentRef = content;
+    QPointer<RmaOrderOpenDialog> self(content);
+    std::weak_ptr<RMAOrderOpenCubit> weak = cubit;
+    using S = RMAOrderOpenState;
+    WriteDialogOptions write;
+    write.frame.header = new RMAOrderDialogHeaderWidget(cubit);
+    write.frame.fullWidth = true;
+    write.frame.fullHeight = true;
+    write.objectName = QStringLiteral("rmaOrderOpenDialogFrame");
+    write.barrierDismissible = false;
+    // The dialog's own listener shows every outcome, the deletion's close included.
+    write.staysOpen = true;
+    write.onFailed = [] {};
+    // The line, reason and status writes, the PDF and the texts: no close while any runs.
+    write.alsoWriting = writesRunning(
+        weak, &S::updateReasonState, &S::updateNoteState, &S::updateOurReferenceState, &S::updateSupplierReferenceState,
+        &S::openRMAOrderPdfState, &S::addRMAOrderItemState, &S::updateRMAOrderItemState, &S::deleteRMAOrderItemState,
+        &S::updateRMAOrderStatusState, &S::finalizeRMAOrderState);
+    write.closeTakenOver = [self] { return self && self->takeOverClose(); };
+    auto writing = openWriteDialog(context, cubit, content, &S::deleteRMAOrderState, std::move(write));
+    co_await std::move(writing);
 }
 
 // ---- Body

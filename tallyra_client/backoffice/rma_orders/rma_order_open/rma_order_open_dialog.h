@@ -80,8 +80,9 @@ public:
 
     const std::shared_ptr<RMAOrderOpenCubit>& cubit() const { return m_cubit; }
     const RmaOrderOpenDialogRepositories& repositories() const { return m_repositories; }
-    // Asks to save and close, unless work runs.
-    void requestClose();
+    // A close asked for while nothing is written: asks to save and close once the order is read
+    // (true), else leaves the close to the frame (false).
+    bool takeOverClose();
     // Closes without a question.
     void closeNow();
     bool isOverlayShown() const;

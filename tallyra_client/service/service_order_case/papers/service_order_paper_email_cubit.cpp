@@ -32,12 +32,12 @@ std::optional<QString> ServiceOrderPaperEmailState::refusal() const
     return std::nullopt;
 }
 
-ServiceOrderPaperEmailCubit::ServiceOrderPaperEmailCubit(ServiceRepository service, StoreRepository stores,
+ServiceOrderPaperEmailCubit::ServiceOrderPaperEmailCubit(SendEmailTask send, StoreRepository stores,
                                                          TemplateRepository templates,
                                                          ServiceOrderPaperEmailInputs inputs,
                                                          std::optional<QString> unknownAddress)
     : Cubit(unknownAddress ? ServiceOrderPaperEmailState::unknownFor(*unknownAddress) : ServiceOrderPaperEmailState{}),
-      m_service(std::move(service)), m_stores(std::move(stores)), m_templates(std::move(templates)),
+      m_send(std::move(send)), m_stores(std::move(stores)), m_templates(std::move(templates)),
       m_inputs(std::move(inputs))
 {}
 
@@ -97,13 +97,11 @@ QCoro::Task<void> ServiceOrderPaperEmailCubit::onSent(QString address)
     next.sentEmail = trimmed;
     next.coreMessage = Wrapped<QString>{};
     emit(next);
-    std::optional<QList<QString>> photos;
-    if (!m_inputs.photoUids.isEmpty())
-        photos = m_inputs.photoUids;
+    EmailNotificationRequest request;
+    request.recepients = {trimmed};
     std::exception_ptr failure;
     try {
-        auto sending = m_service.emailServiceOrderReport(photos, trimmed, m_inputs.serviceOrderUid, m_inputs.storeUid,
-                                                         m_inputs.user.tenantUid, m_inputs.type);
+        auto sending = m_send(std::move(request));
         co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();

@@ -15,9 +15,9 @@
 #include "core/state/cubit.h"
 #include "core/state/wrapped.h"
 #include "data/models/tallyra_user.h"
-#include "data/repository/service_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/template_repository.h"
+#include "features/email/send_email_dialog.h"
 
 namespace tallyra {
 
@@ -40,6 +40,7 @@ struct ServiceOrderPaperEmailState {
 };
 
 struct ServiceOrderPaperEmailInputs {
+    // Of the paper as sent.
     QList<QString> photoUids;
     bool messagesPaused = false;
     std::function<void()> onCaseReread;
@@ -57,7 +58,8 @@ struct ServiceOrderPaperEmailInputs {
 class ServiceOrderPaperEmailCubit : public Cubit<ServiceOrderPaperEmailState> {
     Q_OBJECT
 public:
-    ServiceOrderPaperEmailCubit(ServiceRepository service, StoreRepository stores, TemplateRepository templates,
+    // `send` is what goes out: the paper to the one recipient of the request.
+    ServiceOrderPaperEmailCubit(SendEmailTask send, StoreRepository stores, TemplateRepository templates,
                                 ServiceOrderPaperEmailInputs inputs,
                                 std::optional<QString> unknownAddress = std::nullopt);
 
@@ -68,7 +70,7 @@ private:
     QCoro::Task<AsyncData<bool>> readStoreHasEmail();
     QCoro::Task<AsyncData<bool>> readHasText();
 
-    ServiceRepository m_service;
+    SendEmailTask m_send;
     StoreRepository m_stores;
     TemplateRepository m_templates;
     ServiceOrderPaperEmailInputs m_inputs;

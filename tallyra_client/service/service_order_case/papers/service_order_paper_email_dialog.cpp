@@ -45,6 +45,28 @@ QWidget* paperEmailRedLine(const QString& text, const QString& name)
     return line;
 }
 
+QCoro::Task<void> sendServicePaper(ServiceRepository service, std::optional<QList<QString>> photos, QString address,
+                                   QString serviceOrderUid, QString storeUid, QString tenantUid,
+                                   ServiceOrderDocumentTypeENUM type)
+{
+    auto sending = service.emailServiceOrderReport(std::move(photos), std::move(address), std::move(serviceOrderUid),
+                                                   std::move(storeUid), std::move(tenantUid), type);
+    co_await std::move(sending);
+}
+
+// The case's paper with its photos, to the request's one recipient.
+SendEmailTask servicePaperEmail(ServiceRepository service, const ServiceOrderPaperEmailInputs& inputs)
+{
+    std::optional<QList<QString>> photos;
+    if (!inputs.photoUids.isEmpty())
+        photos = inputs.photoUids;
+    return [service = std::move(service), photos, serviceOrderUid = inputs.serviceOrderUid, storeUid = inputs.storeUid,
+            tenantUid = inputs.user.tenantUid, type = inputs.type](EmailNotificationRequest request) {
+        return sendServicePaper(service, photos, request.recepients.value(0), serviceOrderUid, storeUid, tenantUid,
+                                type);
+    };
+}
+
 } // namespace
 
 ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_ptr<ServiceOrderPaperEmailCubit> cubit,
@@ -331,9 +353,9 @@ ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoU
     inputs.user = caseCubit->user();
     const auto api = caseCubit->serviceRepository().api();
     const bool paused = inputs.messagesPaused;
-    auto cubit =
-        std::make_shared<ServiceOrderPaperEmailCubit>(caseCubit->serviceRepository(), StoreRepository(api),
-                                                      TemplateRepository(api), std::move(inputs), unknownAddress);
+    SendEmailTask send = servicePaperEmail(caseCubit->serviceRepository(), inputs);
+    auto cubit = std::make_shared<ServiceOrderPaperEmailCubit>(
+        std::move(send), StoreRepository(api), TemplateRepository(api), std::move(inputs), unknownAddress);
 
     ServiceOrderCaseWritingShell shell(l.serviceOrderPaperTitle(label(type), c.serviceNumber), 560);
     const QPointer<GlobalDialog> guard = shell.frame();

@@ -203,6 +203,57 @@ TEST_F(RmaOrderDialogView, EscapeAsksToSaveAndCloseAndIsInertWhileThePdfIsMade)
     EXPECT_TRUE(client->sent.isEmpty() || sent("PUT", kViewOrderPath).isEmpty());
 }
 
+// The writes that run under no overlay keep the dialog open too: Escape neither asks nor closes
+// until the write has answered, then it asks as always.
+TEST_F(RmaOrderDialogView, EscapeIsRefusedWhileALineOrTheReasonIsWritten)
+{
+    struct WriteCase {
+        const char* name;
+        QByteArray method;
+        QString path;
+        std::function<QCoro::Task<void>(RMAOrderOpenCubit&)> start;
+        std::function<bool(const RMAOrderOpenState&)> running;
+    };
+    const QString line2 = kViewOrderPath + QStringLiteral("/items/rmai-2");
+    const QString line1 = kViewOrderPath + QStringLiteral("/items/rmai-1");
+    const std::vector<WriteCase> cases = {
+        {"a line's quantity", "PUT", line2,
+         [](RMAOrderOpenCubit& c) { return c.onUpdateRMAOrderItemRequestedQuantity(300, QStringLiteral("rmai-2")); },
+         [](const RMAOrderOpenState& s) { return s.updateRMAOrderItemState.isInProgress(); }},
+        {"a line's removal", "DELETE", line1,
+         [](RMAOrderOpenCubit& c) { return c.onDeleteRMAOrderItem(QStringLiteral("rmai-1")); },
+         [](const RMAOrderOpenState& s) { return s.deleteRMAOrderItemState.isInProgress(); }},
+        {"the reason", "PUT", kViewOrderPath,
+         [](RMAOrderOpenCubit& c) {
+             return c.onUpdateReason(Reason{QStringLiteral("A1"), QStringLiteral("Defekt"), false}, QString());
+         },
+         [](const RMAOrderOpenState& s) { return s.updateReasonState.isInProgress(); }},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        openDialog(viewOrder());
+        client->script(c.method, c.path, 409, R"({"code":"ErrRMAOrderNotNew","message":"No longer new"})");
+        client->hold(c.method, c.path);
+        spawn(c.start(*cubit));
+        ASSERT_TRUE(pumpUntil([&] { return c.running(cubit->state()); }));
+        find<GlobalButton>("rmaOrderEditReasonButton")->setFocus();
+        tap(Qt::Key_Escape);
+        pumpEvents(200);
+        EXPECT_EQ(find("confirmDialogContent"), nullptr) << "no question while it writes";
+        EXPECT_EQ(DialogHost::of(&window)->layers().size(), 1);
+        EXPECT_FALSE(*closed);
+        client->release(c.method, c.path);
+        ASSERT_TRUE(pumpUntil([&] { return !c.running(cubit->state()); }));
+        pumpEvents(100);
+        find<GlobalButton>("rmaOrderEditReasonButton")->setFocus();
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogContent") != nullptr; })) << "asked once it answered";
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return *closed; }));
+        pumpEvents(50);
+    }
+}
+
 TEST_F(RmaOrderDialogView, ContinueOffersWhatTheStatusAllowsAndCtrlEnterIsInertWhenItCannot)
 {
     const struct {
