@@ -61,6 +61,8 @@ void GlobalLazyRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QW
     for (QWidget* row : rows) {
         if (row && row->parentWidget() != this) {
             row->setParent(this);
+            if (width() > 0)
+                row->resize(width(), row->height());
             row->show();
         }
         m_rows.append(row);
@@ -115,7 +117,8 @@ std::optional<std::pair<int, int>> GlobalLazyRowsColumn::bandInSight()
 
 void GlobalLazyRowsColumn::placeRows()
 {
-    if (m_placing)
+    // Not laid out yet: a row made or measured at no width would wrap its texts at every word.
+    if (m_placing || width() <= 0)
         return;
     m_placing = true;
     const int width = this->width();
@@ -132,6 +135,7 @@ void GlobalLazyRowsColumn::placeRows()
             if (!m_rows[i]) {
                 if (QWidget* row = m_makeRow(int(i))) {
                     row->setParent(this);
+                    row->resize(width, std::max(1, m_estimate));
                     m_rows[i] = row;
                     row->show();
                     placeTabStops();
@@ -189,6 +193,8 @@ void GlobalLazyRowsColumn::placeRows()
             if (!row)
                 continue;
             row->setParent(this);
+            // Laid out first at the width it will have, not at a new widget's.
+            row->resize(width, std::max(1, m_estimate));
             m_rows[i] = row;
             row->show();
             fresh.append(row);
