@@ -181,6 +181,10 @@ void BM_SectionsOf100LinesWidthChange(benchmark::State& state)
         window.scroll.resize(compact ? 800 : 1240, 720);
         benchLinesLayOut();
         window.repaint();
+        // The event loop's next turn: the events posted on the way and the rows let go deleted
+        // (left waiting, they would make every later posted event slower to queue and remove).
+        QApplication::sendPostedEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         LINESBENCH_TOGGLE_COLLECT();
     }
     state.counters["layouts"] = window.view->layoutCount();

@@ -53,18 +53,22 @@ void GlobalLazyRowsColumn::showRowWhole(QWidget* focus, bool onlyIfInSight)
     area->ensureWidgetVisible(at.height() <= viewport->height() ? row : focus, 0, 0);
 }
 
-void GlobalLazyRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QWidget*(int)> makeRow)
+void GlobalLazyRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QWidget*(int)> makeRow,
+                                   std::function<bool(int, QWidget*)> giveBack)
 {
     m_rows.clear();
     m_rows.reserve(rows.size());
     for (QWidget* row : rows) {
         if (row && row->parentWidget() != this) {
             row->setParent(this);
+            if (width() > 0)
+                row->resize(width(), row->height());
             row->show();
         }
         m_rows.append(row);
     }
     m_makeRow = std::move(makeRow);
+    m_giveBack = std::move(giveBack);
     placeTabStops();
     placeRows();
 }
@@ -113,7 +117,8 @@ std::optional<std::pair<int, int>> GlobalLazyRowsColumn::bandInSight()
 
 void GlobalLazyRowsColumn::placeRows()
 {
-    if (m_placing)
+    // Not laid out yet: a row made or measured at no width would wrap its texts at every word.
+    if (m_placing || width() <= 0)
         return;
     m_placing = true;
     const int width = this->width();
@@ -130,16 +135,22 @@ void GlobalLazyRowsColumn::placeRows()
             if (!m_rows[i]) {
                 if (QWidget* row = m_makeRow(int(i))) {
                     row->setParent(this);
+                    row->resize(width, std::max(1, m_estimate));
                     m_rows[i] = row;
                     row->show();
                     placeTabStops();
                 }
                 break;
             }
-    if (QWidget* row = firstMade()) {
-        const int h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
-        m_estimate = std::max(1, h < 0 ? row->sizeHint().height() : h);
-    }
+    // A row's height at the width, within its own bounds (a row of a fixed height keeps it).
+    const auto heightOf = [width](QWidget* row) {
+        int h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
+        if (h < 0)
+            h = row->sizeHint().height();
+        return std::clamp(std::max(h, row->minimumSizeHint().height()), row->minimumHeight(), row->maximumHeight());
+    };
+    if (QWidget* row = firstMade())
+        m_estimate = std::max(1, heightOf(row));
     const int heightBefore = m_height;
     QList<QPointer<QWidget>> fresh;
     // Made rows that come into the band change the heights below them: a few rounds at most.
@@ -151,14 +162,7 @@ void GlobalLazyRowsColumn::placeRows()
             QWidget* row = m_rows[i];
             if (row && row->isHidden())
                 continue;
-            int h = m_estimate;
-            if (row) {
-                h = row->hasHeightForWidth() ? row->heightForWidth(width) : -1;
-                if (h < 0)
-                    h = row->sizeHint().height();
-                h = std::clamp(std::max(h, row->minimumSizeHint().height()), row->minimumHeight(),
-                               row->maximumHeight());
-            }
+            const int h = row ? heightOf(row) : m_estimate;
             if (any)
                 y += m_spacing;
             tops[i] = y;
@@ -189,6 +193,8 @@ void GlobalLazyRowsColumn::placeRows()
             if (!row)
                 continue;
             row->setParent(this);
+            // Laid out first at the width it will have, not at a new widget's.
+            row->resize(width, std::max(1, m_estimate));
             m_rows[i] = row;
             row->show();
             fresh.append(row);
@@ -203,6 +209,7 @@ void GlobalLazyRowsColumn::placeRows()
             for (QLayout* inner : row->findChildren<QLayout*>())
                 inner->activate();
         }
+    giveBackRowsFarAway();
     // The made rows' mean height from here on, so the column's height stays near the truth.
     int madeRows = 0;
     qint64 madeHeight = 0;
@@ -222,6 +229,28 @@ void GlobalLazyRowsColumn::placeRows()
                 if (focus && m_viewport && focus == QApplication::focusWidget())
                     showRowWhole(focus, true);
             });
+}
+
+void GlobalLazyRowsColumn::giveBackRowsFarAway()
+{
+    if (!m_giveBack || !m_makeRow || !m_viewport)
+        return;
+    const std::optional<std::pair<int, int>> band = bandInSight();
+    if (!band || band->second <= band->first)
+        return;
+    // Half a view beyond the band on either side, so a row scrolled a little away is not made again.
+    const int reach = (band->second - band->first) / 4;
+    QWidget* focus = QApplication::focusWidget();
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        QWidget* row = m_rows[i];
+        if (!row || row->isHidden() || (focus && (row == focus || row->isAncestorOf(focus))))
+            continue;
+        const QRect at = row->geometry();
+        if (at.bottom() >= band->first - reach && at.top() <= band->second + reach)
+            continue;
+        if (m_giveBack(int(i), row))
+            m_rows[i] = nullptr;
+    }
 }
 
 void GlobalLazyRowsColumn::adoptRow(int index, QWidget* row)

@@ -16,13 +16,17 @@ namespace tallyra {
 // while a box layout would also ask every row for its height at its preferred width and so
 // measure all their texts again on every change. A row not made yet holds the height of the made
 // rows and is made once it comes within half a view of the scrolling area's view. The row the
-// focus comes into is scrolled wholly into the view.
+// focus comes into is scrolled wholly into the view. Given a giveBack, a made row more than half a
+// view beyond that band and without the focus is offered back to the caller, who may let it go.
 class GlobalLazyRowsColumn : public QWidget {
 public:
     explicit GlobalLazyRowsColumn(int spacing, QWidget* parent = nullptr);
     // The rows in this order, null for one not made: makeRow(index) makes it when it comes near
-    // the view. Rows left out are no longer placed (the caller deletes them).
-    void setRows(const QList<QWidget*>& rows, std::function<QWidget*(int index)> makeRow = {});
+    // the view. Rows left out are no longer placed (the caller deletes them). giveBack(index, row)
+    // is true when the caller takes a row far out of sight back (and deletes it); its place then
+    // holds the height of a row not made.
+    void setRows(const QList<QWidget*>& rows, std::function<QWidget*(int index)> makeRow = {},
+                 std::function<bool(int index, QWidget* row)> giveBack = {});
     const QList<QPointer<QWidget>>& rows() const { return m_rows; }
     // The row at index, made by the caller out of turn, takes its place.
     void adoptRow(int index, QWidget* row);
@@ -36,6 +40,7 @@ protected:
 
 private:
     void placeRows();
+    void giveBackRowsFarAway();
     // The band of the column around the scrolling view; none (all rows) outside one once shown,
     // and an empty band before that.
     std::optional<std::pair<int, int>> bandInSight();
@@ -51,6 +56,7 @@ private:
     QPointer<QWidget> m_viewport;
     QList<QPointer<QWidget>> m_rows;
     std::function<QWidget*(int)> m_makeRow;
+    std::function<bool(int, QWidget*)> m_giveBack;
 };
 
 } // namespace tallyra

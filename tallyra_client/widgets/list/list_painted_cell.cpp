@@ -127,6 +127,53 @@ std::shared_ptr<ListCellRuns> makeRuns(const ListCellPart& p, const QFont& base)
     return runs;
 }
 
+// A part's runs as the runs of all cells are kept by: its text, its runs' lengths and styles, its
+// base style and its lines.
+struct RunsKey {
+    QString text;
+    TextStyle base;
+    int maxLines = 1;
+    QList<std::pair<qsizetype, TextStyle>> runs;
+    bool operator==(const RunsKey&) const = default;
+};
+
+size_t styleHash(const TextStyle& style, size_t seed)
+{
+    return qHashMulti(seed, style.fontFamily, style.fontSize, style.fontWeight, style.letterSpacing,
+                      style.height.value_or(-1), style.color.rgba());
+}
+
+size_t qHash(const RunsKey& key, size_t seed = 0)
+{
+    size_t h = styleHash(key.base, qHashMulti(seed, key.text, key.maxLines));
+    for (const auto& [length, style] : key.runs)
+        h = styleHash(style, qHashMulti(h, length));
+    return h;
+}
+
+// The runs of the cells alive, by what they are made of: a row made again (at another width, for a
+// changed line beside it) takes the texts and their layouts of the row it replaces, which lives
+// until the event loop's next turn. Only cells hold them: a text no cell shows is let go.
+std::shared_ptr<ListCellRuns> sharedRuns(const ListCellPart& p, const QFont& base)
+{
+    static QHash<RunsKey, std::weak_ptr<ListCellRuns>> alive;
+    static qsizetype sweepAt = 256;
+    RunsKey key{p.text, p.style, p.maxLines, {}};
+    key.runs.reserve(p.runs.size());
+    for (const ListCellRun& run : p.runs)
+        key.runs.append({run.text.size(), run.style});
+    if (const auto at = alive.constFind(key); at != alive.cend())
+        if (std::shared_ptr<ListCellRuns> runs = at->lock())
+            return runs;
+    if (alive.size() >= sweepAt) {
+        alive.removeIf([](const auto& entry) { return entry.value().expired(); });
+        sweepAt = std::max<qsizetype>(256, 2 * alive.size());
+    }
+    std::shared_ptr<ListCellRuns> runs = makeRuns(p, base);
+    alive.insert(std::move(key), runs);
+    return runs;
+}
+
 // The lines in the box's middle; a cut text ends in an ellipsis in the style of its last character.
 void paintRuns(QPainter& p, const ListCellPart& part, const ListCellRunsLayout& laid, const QRect& box,
                const QColor& color)
@@ -299,7 +346,7 @@ const ListCellBlock::Measure& ListCellBlock::measure(qsizetype line, qsizetype i
                     m.height = size.height();
                 } else if (hasRuns(p)) {
                     m.font = p.style.toFont();
-                    m.runs = makeRuns(p, m.font);
+                    m.runs = sharedRuns(p, m.font);
                     const QTextLayout& wide = *m.runs->wide.layout;
                     qreal natural = 0;
                     for (int i = 0; i < wide.lineCount(); ++i)
@@ -347,7 +394,7 @@ const ListCellRunsLayout& ListCellBlock::runsAt(qsizetype line, qsizetype index,
             return *laid;
     auto laid = std::make_shared<ListCellRunsLayout>();
     layOutRuns(*laid, runs, m.font, width, m_lines.at(line).parts.at(index).maxLines);
-    if (runs.byWidth.size() >= 2)
+    if (runs.byWidth.size() >= 6)
         runs.byWidth.removeFirst();
     runs.byWidth.append(laid);
     return *laid;

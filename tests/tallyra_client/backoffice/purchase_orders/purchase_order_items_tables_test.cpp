@@ -751,10 +751,10 @@ TEST_F(PurchaseOrderLinesView, ArrowDownFromTheActionsLandsOnTheFirstLine)
     EXPECT_TRUE(pumpUntil([&] { return row("poi-2")->hasRowFocus(); }));
 }
 
-// A long order makes the cells only of the rows near the view (and of the first and last two);
-// the arrow keys walk down through rows made as they come into sight, and rows left far behind
-// give their cells up while every row keeps its place.
-TEST_F(PurchaseOrderLinesView, ALongOrderMakesTheCellsOnlyOfTheRowsInSight)
+// A long order makes rows (and their cells) only near the view and at the first and last two
+// lines: the others are only their lines. The arrow keys walk down through rows made as they come
+// into sight, rows left far behind go, and the column keeps every line's place.
+TEST_F(PurchaseOrderLinesView, ALongOrderMakesRowsOnlyInSight)
 {
     api::Json order = linesOrderJson();
     const api::Json helmet = order["items"][0];
@@ -771,41 +771,53 @@ TEST_F(PurchaseOrderLinesView, ALongOrderMakesTheCellsOnlyOfTheRowsInSight)
     ASSERT_TRUE(pumpUntil([&] { return table() && table()->items().size() == kLines; }));
     pumpEvents(100);
     const auto uid = [](int i) { return QStringLiteral("poi-long-%1").arg(i); };
-    const auto built = [&] {
+    // A row let go is hidden at once and deleted on the event loop's next turn.
+    const auto made = [&] {
         int n = 0;
-        for (int i = 0; i < kLines; ++i)
-            n += row(uid(i))->isBuilt() ? 1 : 0;
+        for (auto* r : table()->findChildren<PurchaseOrderActiveItemTableRowWidget*>())
+            n += r->isVisibleTo(table()) ? 1 : 0;
         return n;
     };
+    ASSERT_TRUE(row(uid(0)));
     EXPECT_TRUE(row(uid(0))->isBuilt());
     EXPECT_TRUE(cellOf(uid(0), "purchaseOrderItemQuantity"));
-    EXPECT_FALSE(row(uid(40))->isBuilt());
-    EXPECT_FALSE(cellOf(uid(40), "purchaseOrderItemQuantity"));
+    EXPECT_FALSE(row(uid(40)));
+    EXPECT_FALSE(table()->rowFocusNode(uid(40)));
+    ASSERT_TRUE(row(uid(kLines - 1)));
     EXPECT_TRUE(row(uid(kLines - 1))->isBuilt());
-    EXPECT_LT(built(), 25);
-    // Every row holds its place, made or not.
-    EXPECT_EQ(row(uid(40))->height(), row(uid(0))->height());
-    EXPECT_EQ(row(uid(40))->y(), 40 * row(uid(0))->height());
+    EXPECT_LT(made(), 25);
+    // The last row stands where sixty rows end.
+    const int height = row(uid(0))->height();
+    EXPECT_EQ(row(uid(kLines - 1))->y(), (kLines - 1) * height);
 
     ASSERT_NO_FATAL_FAILURE(focusRow(uid(0)));
     for (int i = 1; i <= 40; ++i) {
         tap(Qt::Key_Down);
-        ASSERT_TRUE(pumpUntil([&] { return row(uid(i))->hasRowFocus(); })) << "row " << i;
+        ASSERT_TRUE(pumpUntil([&] { return row(uid(i)) && row(uid(i))->hasRowFocus(); })) << "row " << i;
         ASSERT_TRUE(row(uid(i))->isBuilt());
     }
     EXPECT_TRUE(cellOf(uid(40), "purchaseOrderItemQuantity"));
     EXPECT_TRUE(cellOf(uid(41), "purchaseOrderItemQuantity"));
-    EXPECT_FALSE(row(uid(10))->isBuilt());
-    EXPECT_TRUE(row(uid(0))->isBuilt());
-    EXPECT_LT(built(), 25);
+    EXPECT_EQ(row(uid(40))->y(), 40 * height);
+    ASSERT_TRUE(pumpUntil([&] { return !row(uid(10)); }));
+    EXPECT_TRUE(row(uid(0)));
+    EXPECT_LT(made(), 25);
     shoot(QStringLiteral("purchase_order_lines_long_scrolled"));
     tap(Qt::Key_Up);
-    EXPECT_TRUE(pumpUntil([&] { return row(uid(39))->hasRowFocus(); }));
+    EXPECT_TRUE(pumpUntil([&] { return row(uid(39)) && row(uid(39))->hasRowFocus(); }));
+    // Back at the first row, however far the view was, Tab walks from it into the second row.
+    ASSERT_NO_FATAL_FAILURE(focusRow(uid(0)));
+    for (int taps = 0; taps < 20 && row(uid(0))->hasRowFocus(); ++taps) {
+        tap(Qt::Key_Tab);
+        pumpEvents(5);
+    }
+    EXPECT_TRUE(row(uid(1)) && row(uid(1))->hasRowFocus());
 }
 
-// A long finished order makes the cells only of the rows near the view; an arrow from one history
-// cell reaches the next line with received goods however far below it lies, and back.
-TEST_F(PurchaseOrderLinesView, ALongFinishedOrderMakesTheCellsOnlyOfTheRowsInSight)
+// A long finished order makes rows only near the view (and the first and last two); an arrow
+// from one history cell reaches the next line with received goods however far below it lies,
+// and back.
+TEST_F(PurchaseOrderLinesView, ALongFinishedOrderMakesRowsOnlyInSight)
 {
     api::Json order = linesOrderJson();
     order["status"] = "RECEIVED";
@@ -825,30 +837,34 @@ TEST_F(PurchaseOrderLinesView, ALongFinishedOrderMakesTheCellsOnlyOfTheRowsInSig
     ASSERT_TRUE(t);
     ASSERT_EQ(t->rows().size(), kLines);
     pumpEvents(100);
-    const auto built = [&] {
+    // A row let go is hidden at once and deleted on the event loop's next turn.
+    const auto made = [&] {
         int n = 0;
-        for (auto* r : t->rows())
-            n += r->isBuilt() ? 1 : 0;
+        for (auto* r : t->findChildren<PurchaseOrderFinishedItemTableRowWidget*>())
+            n += r->isVisibleTo(t) ? 1 : 0;
         return n;
     };
+    ASSERT_TRUE(t->rows()[0]);
     EXPECT_TRUE(t->rows()[0]->isBuilt());
-    EXPECT_FALSE(t->rows()[40]->isBuilt());
-    EXPECT_FALSE(t->rows()[40]->findChild<QWidget*>(QStringLiteral("purchaseOrderItemHistory")));
+    EXPECT_FALSE(t->rows()[40]);
+    ASSERT_TRUE(t->rows()[kLines - 1]);
     EXPECT_TRUE(t->rows()[kLines - 1]->isBuilt());
-    EXPECT_LT(built(), 25);
-    EXPECT_EQ(t->rows()[40]->y(), 40 * t->rows()[0]->height());
+    EXPECT_LT(made(), 25);
+    const int height = t->rows()[0]->height();
+    EXPECT_EQ(t->rows()[kLines - 1]->y(), (kLines - 1) * height);
 
     auto* first = t->rows()[0]->findChild<QWidget*>(QStringLiteral("purchaseOrderItemHistory"));
     ASSERT_TRUE(first);
     first->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(pumpUntil([&] { return t->rows()[0]->hasRowFocus(); }));
     tap(Qt::Key_Down);
-    ASSERT_TRUE(pumpUntil([&] { return t->rows()[40]->hasRowFocus(); }));
+    ASSERT_TRUE(pumpUntil([&] { return t->rows()[40] && t->rows()[40]->hasRowFocus(); }));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("purchaseOrderItemHistory"));
+    EXPECT_EQ(t->rows()[40]->y(), 40 * height);
     pumpEvents(600);
-    EXPECT_FALSE(t->rows()[10]->isBuilt());
-    EXPECT_LT(built(), 25);
+    EXPECT_FALSE(t->rows()[10]);
+    EXPECT_LT(made(), 25);
     shoot(QStringLiteral("purchase_order_lines_finished_long"));
     tap(Qt::Key_Up);
-    EXPECT_TRUE(pumpUntil([&] { return t->rows()[0]->hasRowFocus(); }));
+    EXPECT_TRUE(pumpUntil([&] { return t->rows()[0] && t->rows()[0]->hasRowFocus(); }));
 }

@@ -37,6 +37,7 @@
 #include "tallyra_api/api_helper.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/input_dialogs.h"
+#include "widgets/lazy_rows_column.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
@@ -174,7 +175,7 @@ QString poActiveTitle(PoActiveColumn column, const PurchaseOrderOpenState& s)
     return {};
 }
 
-PoColumnRooms poColumnRooms(const PurchaseOrderOpenState& s)
+PoColumnRooms poColumnRoomsMeasured(const PurchaseOrderOpenState& s)
 {
     const bool detailed = s.showDetailedAmounts;
     PoColumnRooms rooms{
@@ -191,6 +192,25 @@ PoColumnRooms poColumnRooms(const PurchaseOrderOpenState& s)
     for (PoActiveColumn column : poActiveColumns(detailed, notNew))
         rooms.titles.insert(column, purchaseOrderTitleRoom(poActiveTitle(column, s), column != PoActiveColumn::name));
     return rooms;
+}
+
+// Every row asks for the rooms of the same lines: they are measured again only when what they are
+// measured of changed (the lines' amounts and SKUs, the columns and their titles, the font).
+PoColumnRooms poColumnRooms(const PurchaseOrderOpenState& s)
+{
+    const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
+    size_t key = qHashMulti(0, s.showDetailedAmounts, notNew, s.purchaseOrder.data.has_value(),
+                            DefaultTextStyleScope::of(nullptr).toFont().key(), AppSizesScaler::instance().factor());
+    for (PoActiveColumn column : poActiveColumns(s.showDetailedAmounts, notNew))
+        key = qHashMulti(key, poActiveTitle(column, s));
+    if (s.purchaseOrder.data)
+        for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
+            key = qHashMulti(key, line.unitPrice, line.freightAmount, line.quantityOrdered, line.totalLinePrice,
+                             line.productSku, line.supplierSku, line.isPackageProduct());
+    static std::optional<std::pair<size_t, PoColumnRooms>> last;
+    if (!last || last->first != key)
+        last = std::pair{key, poColumnRoomsMeasured(s)};
+    return last->second;
 }
 
 // An amount or SKU column is at least as wide as the order's widest amount or SKU, and every column
@@ -984,13 +1004,17 @@ PurchaseOrderActiveItemsTableWidget::PurchaseOrderActiveItemsTableWidget(std::sh
     area->setContentsMargins(0, 0, 0, 0);
     m_dragHolder = new PoActiveDragKeyHolder([this](const QKeyEvent& e) { return handleKeyEvent(e); });
     area->addWidget(m_dragHolder);
-    m_rowsColumn = new QVBoxLayout(m_dragHolder);
-    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
-    m_rowsColumn->setSpacing(0);
+    auto* rowsColumn = new QVBoxLayout(m_dragHolder);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(0);
+    m_lazyRows = new GlobalLazyRowsColumn(0);
+    m_lazyRows->setObjectName(QStringLiteral("purchaseOrderActiveRows"));
+    rowsColumn->addWidget(m_lazyRows);
+    // The mark lies over the rows, on the line between two of them.
     m_mark = new PoActiveInsertionMark;
     m_mark->setObjectName(QStringLiteral("purchaseOrderDragLine"));
+    m_mark->setParent(m_lazyRows);
     m_mark->hide();
-    m_rowsColumn->addWidget(m_mark);
     column->addWidget(m_listArea);
     // The room of the hint bar under the last line.
     column->addSpacing(48);
@@ -1001,28 +1025,21 @@ PurchaseOrderActiveItemsTableWidget::PurchaseOrderActiveItemsTableWidget(std::sh
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { onCubitChanged(); });
-    if (m_scroll) {
-        m_scrollConnection =
-            connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildRowsInSight(); });
-        m_scroll->viewport()->installEventFilter(this);
-    }
-    installEventFilter(this);
-    m_dragHolder->installEventFilter(this);
+    m_lazyRows->installEventFilter(this);
     render();
 }
 
 PurchaseOrderActiveItemsTableWidget::~PurchaseOrderActiveItemsTableWidget()
 {
     m_closing = true;
-    disconnect(m_scrollConnection);
     disconnect(m_focusConnection);
     disconnect(m_cubitConnection);
     removeShortcutsHintOverlay();
     delete m_dragPicture;
     // Rows of lines that went wait for their deletion; all go now, while the table is whole.
     m_rows.clear();
-    qDeleteAll(
-        m_dragHolder->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    m_lazyRows->setRows({});
+    qDeleteAll(m_lazyRows->findChildren<PurchaseOrderActiveItemTableRowWidget*>(QString(), Qt::FindDirectChildrenOnly));
     qDeleteAll(m_rowFocusNodes);
     m_rowFocusNodes.clear();
     disposeKeyboardDrag();
@@ -1060,80 +1077,84 @@ void PurchaseOrderActiveItemsTableWidget::keyboardDragRebuild() { renderRows(); 
 
 bool PurchaseOrderActiveItemsTableWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
-        if (watched == this || watched == m_dragHolder || (m_scroll && watched == m_scroll->viewport()))
-            queueBuildRowsInSight();
+    if (watched == m_lazyRows && event->type() == QEvent::Resize && m_mark->isVisible())
+        placeMark(m_markAt, m_markRefused);
     return PurchaseOrderItemsTableBase::eventFilter(watched, event);
 }
 
-void PurchaseOrderActiveItemsTableWidget::queueBuildRowsInSight()
+int PurchaseOrderActiveItemsTableWidget::indexOfUid(const QString& uid) const
 {
-    if (m_sightQueued || m_closing)
-        return;
-    m_sightQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_sightQueued = false;
-            buildRowsInSight();
-        },
-        Qt::QueuedConnection);
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].purchaseOrderItemUid == uid)
+            return i;
+    return -1;
 }
 
-void PurchaseOrderActiveItemsTableWidget::buildRowsInSight()
+bool PurchaseOrderActiveItemsTableWidget::keepsRowMade(int index) const
 {
-    if (m_closing || m_items.isEmpty())
-        return;
-    // The rows stand one under the other at a fixed height (the insertion mark of a move adds less
-    // than the margin).
-    const int rowHeight = std::max(1, int(AppSizes::tableItemHeight()));
-    QWidget* view = m_scroll ? m_scroll->viewport() : nullptr;
-    int top = 0;
-    int bottom = 0;
-    if (view && isVisible() && view->isVisible()) {
-        top = m_dragHolder->mapFromGlobal(view->mapToGlobal(QPoint(0, 0))).y();
-        bottom = top + view->height();
-    } else {
-        // Not shown yet: the window's height from the top (a tall screen's before there is one), so
-        // the first frame has its rows.
-        const int windowHeight = m_scroll ? m_scroll->window()->height() : 0;
-        bottom = windowHeight > 2 * rowHeight ? windowHeight : 1080;
-    }
-    const int first = std::max(0, top / rowHeight - 2);
-    const int last = std::min(int(m_items.size()) - 1, bottom / rowHeight + 2);
-    // Rows further than this from the view give their cells up; between the two they stay as they are.
-    const int keepFirst = first - 4;
-    const int keepLast = last + 4;
-    const bool moving = isKeyboardDragging || m_mouseDragFrom.has_value();
     const int n = int(m_items.size());
-    bool built = false;
+    // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
+    if (index < 2 || index >= n - 2)
+        return true;
     // The rows around the focus too: the arrows may run ahead of the scrolling that follows them.
-    int focused = -1;
-    for (int i = 0; m_focusedItem && i < n; ++i)
-        if (m_items[i].purchaseOrderItemUid == m_focusedItem->purchaseOrderItemUid)
-            focused = i;
-    for (int i = 0; i < n; ++i) {
-        auto* row = m_rows.value(m_items[i].purchaseOrderItemUid);
-        if (!row)
-            continue;
-        const bool nearFocus = focused >= 0 && std::abs(i - focused) <= 2;
-        // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
-        const bool edge = i < 2 || i >= n - 2;
-        if ((i >= first && i <= last) || edge || nearFocus) {
-            built = built || !row->isBuilt();
-            row->ensureBuilt();
-        } else if (!moving && (i < keepFirst || i > keepLast) && (focused < 0 || std::abs(i - focused) > 6)) {
-            row->releaseCells();
-        }
+    const int focused = m_focusedItem ? indexOfUid(m_focusedItem->purchaseOrderItemUid) : -1;
+    if (focused >= 0 && std::abs(index - focused) <= 2)
+        return true;
+    // The line a keyboard move carries to: the view scrolls to it.
+    if (isKeyboardDragging && draggedIndex && std::abs(index - *draggedIndex) <= 1)
+        return true;
+    return index >= 0 && index < n && m_items[index].purchaseOrderItemUid == m_pinnedUid;
+}
+
+PurchaseOrderActiveItemTableRowWidget* PurchaseOrderActiveItemsTableWidget::makeRow(int index)
+{
+    const PurchaseOrderItem& line = m_items[index];
+    auto* row = new PurchaseOrderActiveItemTableRowWidget(m_cubit, inputsFor(index, line));
+    m_rows.insert(line.purchaseOrderItemUid, row);
+    m_rowKeys.insert(line.purchaseOrderItemUid, row);
+    return row;
+}
+
+bool PurchaseOrderActiveItemsTableWidget::giveBackRow(int index, QWidget* widget)
+{
+    if (m_closing || index < 0 || index >= m_items.size() || isKeyboardDragging || m_mouseDragFrom || m_pressedUid
+        || keepsRowMade(index))
+        return false;
+    auto* row = static_cast<PurchaseOrderActiveItemTableRowWidget*>(widget);
+    const QString uid = m_items[index].purchaseOrderItemUid;
+    if (row->hasRowFocus() || m_rows.value(uid) != row)
+        return false;
+    m_rows.remove(uid);
+    m_rowKeys.remove(uid);
+    if (FocusNode* node = m_rowFocusNodes.take(uid)) {
+        node->attach(nullptr);
+        delete node;
     }
-    // Cells made late stand at the end of the focus chain: Tab takes the built rows in their order.
-    if (!built)
+    row->hide();
+    row->deleteLater();
+    return true;
+}
+
+void PurchaseOrderActiveItemsTableWidget::ensureRowMade(const QString& uid)
+{
+    const int index = indexOfUid(uid);
+    if (index < 0 || m_rows.value(uid))
         return;
-    QWidget* stop = previousTabStopOutside(m_dragHolder);
-    for (int i = 0; i < n && stop; ++i)
-        if (auto* row = m_rows.value(m_items[i].purchaseOrderItemUid); row && row->isBuilt())
-            stop = placeTabStopsAfter(stop, row);
+    m_pinnedUid = uid;
+    m_lazyRows->adoptRow(index, makeRow(index));
+}
+
+void PurchaseOrderActiveItemsTableWidget::placeRowsInColumn()
+{
+    QList<QWidget*> rows;
+    rows.reserve(m_items.size());
+    for (const PurchaseOrderItem& line : std::as_const(m_items))
+        rows << m_rows.value(line.purchaseOrderItemUid);
+    m_lazyRows->setRows(
+        rows, [this](int index) -> QWidget* { return m_closing ? nullptr : makeRow(index); },
+        [this](int index, QWidget* row) { return giveBackRow(index, row); });
+    if (m_mark->isVisible())
+        m_mark->raise();
 }
 
 void PurchaseOrderActiveItemsTableWidget::hideEvent(QHideEvent* event)
@@ -1249,7 +1270,6 @@ PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(
     in.isKeyboardDragging = isKeyboardDragging;
     in.canBeDragged = manual && !component;
     in.isPackageComponent = component;
-    in.waitsForSight = m_scroll != nullptr;
     if (isKeyboardDragging && m_focusedItem)
         in.movedItemUid = m_focusedItem->purchaseOrderItemUid;
     in.onMoveShortcut = [this] { onOrderItemMoveShortcutActivated(); };
@@ -1260,7 +1280,6 @@ PurchaseOrderActiveItemRowInputs PurchaseOrderActiveItemsTableWidget::inputsFor(
             if (l.purchaseOrderItemUid == uid)
                 m_focusedItem = l;
         refreshShortcutsHintOverlay();
-        buildRowsInSight();
         if (m_isFocusingAdjacentRow) {
             m_isFocusingAdjacentRow = false;
             if (QWidget* row = m_rowKeys.value(uid))
@@ -1330,27 +1349,14 @@ void PurchaseOrderActiveItemsTableWidget::renderRows()
     if (m_closing)
         return;
     removeStaleRowCaches();
-    QStringList uids;
+    // Only the rows made (those near the view, the ends and those around the focus) take the new
+    // lines; the column makes the others as they come into sight.
     for (int i = 0; i < m_items.size(); ++i) {
         const PurchaseOrderItem& line = m_items[i];
-        uids << line.purchaseOrderItemUid;
-        if (auto* row = m_rows.value(line.purchaseOrderItemUid)) {
+        if (auto* row = m_rows.value(line.purchaseOrderItemUid))
             row->setInputs(inputsFor(i, line));
-            continue;
-        }
-        auto* row = new PurchaseOrderActiveItemTableRowWidget(m_cubit, inputsFor(i, line));
-        m_rows.insert(line.purchaseOrderItemUid, row);
-        m_rowKeys.insert(line.purchaseOrderItemUid, row);
-    }
-    if (uids != m_placedUids) {
-        for (int i = 0; i < uids.size(); ++i) {
-            QWidget* row = m_rows.value(uids[i]);
-            if (m_rowsColumn->indexOf(row) != i) {
-                m_rowsColumn->removeWidget(row);
-                m_rowsColumn->insertWidget(i, row);
-            }
-        }
-        m_placedUids = uids;
+        else if (keepsRowMade(i))
+            makeRow(i);
     }
     if (isKeyboardDragging && draggedIndex)
         placeMark(draggedIndex, !isDropAllowed(*draggedIndex));
@@ -1358,12 +1364,14 @@ void PurchaseOrderActiveItemsTableWidget::renderRows()
         placeMark(m_mouseDropAt, !isDropAllowed(*m_mouseDropAt));
     else
         placeMark(std::nullopt, false);
-    buildRowsInSight();
+    placeRowsInColumn();
 }
 
 void PurchaseOrderActiveItemsTableWidget::placeMark(std::optional<int> position, bool refused)
 {
     auto* mark = static_cast<PoActiveInsertionMark*>(m_mark);
+    m_markAt = position;
+    m_markRefused = refused;
     if (!position) {
         mark->hide();
         return;
@@ -1372,10 +1380,12 @@ void PurchaseOrderActiveItemsTableWidget::placeMark(std::optional<int> position,
     const int at = std::clamp(*position, 0, n);
     mark->setRefused(refused && at < n);
     mark->setObjectName(at == n ? QStringLiteral("last-item-drag-line") : QStringLiteral("purchaseOrderDragLine"));
-    // The mark sits above the row at the position, or after the last row.
-    m_rowsColumn->removeWidget(mark);
-    m_rowsColumn->insertWidget(at, mark);
+    // The mark lies on the line above the row at the position, or under the last row.
+    const int rowHeight = int(AppSizes::tableItemHeight());
+    const int y = std::clamp(at * rowHeight - 1, 0, std::max(0, n * rowHeight - 2));
+    mark->setGeometry(0, y, m_lazyRows->width(), 2);
     mark->show();
+    mark->raise();
 }
 
 bool PurchaseOrderActiveItemsTableWidget::isDropAllowed(int position) const
@@ -1422,8 +1432,7 @@ void PurchaseOrderActiveItemsTableWidget::focusAdjacentRow(bool up)
 
 void PurchaseOrderActiveItemsTableWidget::focusRowByUid(const QString& uid)
 {
-    if (auto* row = m_rows.value(uid))
-        row->ensureBuilt();
+    ensureRowMade(uid);
     if (FocusNode* node = m_rowFocusNodes.value(uid))
         node->requestFocus();
     if (QWidget* row = m_rowKeys.value(uid))
@@ -1497,12 +1506,12 @@ void PurchaseOrderActiveItemsTableWidget::mouseDragPressed(const QString& uid, Q
 
 int PurchaseOrderActiveItemsTableWidget::dropPositionAt(QPoint global) const
 {
-    for (int i = 0; i < m_items.size(); ++i) {
-        const QWidget* row = m_rows.value(m_items[i].purchaseOrderItemUid);
-        if (row && global.y() < row->mapToGlobal(QPoint(0, row->height() / 2)).y())
-            return i;
-    }
-    return int(m_items.size());
+    // The first row whose middle lies below the point; the rows stand one under the other at one
+    // height, made or not.
+    const int rowHeight = std::max(1, int(AppSizes::tableItemHeight()));
+    const int y = m_lazyRows->mapFromGlobal(global).y();
+    const int position = y < rowHeight / 2 ? 0 : (y - rowHeight / 2) / rowHeight + 1;
+    return std::min(position, int(m_items.size()));
 }
 
 void PurchaseOrderActiveItemsTableWidget::mouseDragMoved(QPoint at)

@@ -23,6 +23,7 @@ namespace tallyra {
 
 class FocusNode;
 class GlobalEditableTableCellWidget;
+class GlobalLazyRowsColumn;
 class PurchaseOrderOpenCubit;
 
 // What the active items table gives one row.
@@ -150,10 +151,17 @@ private:
     void render();
     void renderHeader();
     void renderRows();
-    // Makes the cells of the rows within two rows of the view, of the first and last two rows and
-    // of the focused row, and gives up those of the rows far out of sight.
-    void buildRowsInSight();
-    void queueBuildRowsInSight();
+    // Hands the rows (null for a line without one) to the column, which makes those coming into
+    // sight and gives back those far out of it.
+    void placeRowsInColumn();
+    PurchaseOrderActiveItemTableRowWidget* makeRow(int index);
+    bool giveBackRow(int index, QWidget* row);
+    // Whether the row at index stays made wherever the view is: the ends, around the focus and
+    // where a keyboard move carries the line.
+    bool keepsRowMade(int index) const;
+    // Makes the line's row at once, however far out of sight (the focus goes to it next).
+    void ensureRowMade(const QString& uid);
+    int indexOfUid(const QString& uid) const;
     void placeMark(std::optional<int> position, bool refused);
     void removeStaleRowCaches();
     PurchaseOrderActiveItemRowInputs inputsFor(int index, const PurchaseOrderItem& line);
@@ -195,9 +203,11 @@ private:
     QVBoxLayout* m_headerSlot = nullptr;
     QWidget* m_listArea = nullptr;
     QWidget* m_dragHolder = nullptr;
-    QVBoxLayout* m_rowsColumn = nullptr;
+    GlobalLazyRowsColumn* m_lazyRows = nullptr;
     QWidget* m_mark = nullptr;
-    QStringList m_placedUids;
+    std::optional<int> m_markAt;
+    bool m_markRefused = false;
+    QString m_pinnedUid;
     bool m_wasDragAndDropEnabled = true;
     // The mouse drag.
     std::optional<QString> m_pressedUid;
@@ -207,8 +217,6 @@ private:
     QPointer<QLabel> m_dragPicture;
     QPoint m_dragOffset;
     bool m_closing = false;
-    bool m_sightQueued = false;
-    QMetaObject::Connection m_scrollConnection;
     QMetaObject::Connection m_focusConnection;
     QMetaObject::Connection m_cubitConnection;
 };

@@ -19,6 +19,7 @@
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
+#include "widgets/lazy_rows_column.h"
 #include "widgets/table/table.h"
 
 namespace tallyra {
@@ -292,71 +293,29 @@ PurchaseOrderFinishedItemsTableWidget::PurchaseOrderFinishedItemsTableWidget(
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     m_cubitConnection = connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
-    if (m_scroll) {
-        m_scrollConnection =
-            connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildRowsInSight(); });
-        m_scroll->viewport()->installEventFilter(this);
-    }
-    installEventFilter(this);
     render();
 }
 
-PurchaseOrderFinishedItemsTableWidget::~PurchaseOrderFinishedItemsTableWidget()
+PurchaseOrderFinishedItemsTableWidget::~PurchaseOrderFinishedItemsTableWidget() { disconnect(m_cubitConnection); }
+
+PurchaseOrderFinishedItemTableRowWidget* PurchaseOrderFinishedItemsTableWidget::makeRow(int index)
 {
-    disconnect(m_scrollConnection);
-    disconnect(m_cubitConnection);
+    auto* row = new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[index],
+                                                            [this, index](bool up) { onArrow(index, up); });
+    m_rows[index] = row;
+    return row;
 }
 
-bool PurchaseOrderFinishedItemsTableWidget::eventFilter(QObject* watched, QEvent* event)
+bool PurchaseOrderFinishedItemsTableWidget::giveBackRow(int index, QWidget* row)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
-        if (watched == this || (m_scroll && watched == m_scroll->viewport()))
-            queueBuildRowsInSight();
-    return PurchaseOrderItemsTableBase::eventFilter(watched, event);
-}
-
-void PurchaseOrderFinishedItemsTableWidget::queueBuildRowsInSight()
-{
-    if (m_sightQueued)
-        return;
-    m_sightQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_sightQueued = false;
-            buildRowsInSight();
-        },
-        Qt::QueuedConnection);
-}
-
-void PurchaseOrderFinishedItemsTableWidget::buildRowsInSight()
-{
-    if (m_rows.isEmpty() || !m_rowsBox)
-        return;
-    // The rows stand one under the other at a fixed height.
-    const int rowHeight = std::max(1, int(AppSizes::tableItemHeight()));
-    QWidget* view = m_scroll ? m_scroll->viewport() : nullptr;
-    int top = 0;
-    int bottom = 0;
-    if (view && isVisible() && view->isVisible()) {
-        top = m_rowsBox->mapFromGlobal(view->mapToGlobal(QPoint(0, 0))).y();
-        bottom = top + view->height();
-    } else {
-        // Not shown yet: the window's height from the top (a tall screen's before there is one).
-        const int windowHeight = m_scroll ? m_scroll->window()->height() : 0;
-        bottom = windowHeight > 2 * rowHeight ? windowHeight : 1080;
-    }
     const int n = int(m_rows.size());
-    const int first = std::max(0, top / rowHeight - 2);
-    const int last = std::min(n - 1, bottom / rowHeight + 2);
-    for (int i = 0; i < n; ++i) {
-        // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
-        if ((i >= first && i <= last) || i < 2 || i >= n - 2)
-            m_rows[i]->ensureBuilt();
-        else if (i < first - 4 || i > last + 4)
-            m_rows[i]->releaseCells();
-    }
+    // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
+    if (index < 2 || index >= n - 2 || index == m_pinned || m_rows[index] != row)
+        return false;
+    m_rows[index] = nullptr;
+    row->hide();
+    row->deleteLater();
+    return true;
 }
 
 void PurchaseOrderFinishedItemsTableWidget::setItems(const QList<PurchaseOrderItem>& items)
@@ -395,6 +354,7 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     delete m_header;
     delete m_rowsBox;
     m_rows.clear();
+    m_pinned = -1;
     const auto title = [](const QString& text, Qt::Alignment alignment = Qt::AlignCenter, bool option = true) {
         return new GlobalTableHeaderCellWidget(alignment, option, new PurchaseOrderColumnTitle(text));
     };
@@ -441,21 +401,21 @@ void PurchaseOrderFinishedItemsTableWidget::render()
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderFinishedItemsHeader"));
     m_column->insertWidget(0, m_header);
-    m_rowsBox = new QWidget;
+    // A row is made as it comes near the view, and the first and last two at once.
+    m_rowsBox = new GlobalLazyRowsColumn(0);
     m_rowsBox->setObjectName(QStringLiteral("purchaseOrderFinishedItemsScope"));
-    auto* rows = new QVBoxLayout(m_rowsBox);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (int i = 0; i < m_items.size(); ++i) {
-        auto* row = new PurchaseOrderFinishedItemTableRowWidget(
-            m_cubit, m_items[i], [this, i](bool up) { onArrow(i, up); }, nullptr, m_scroll != nullptr);
-        m_rows << row;
-        rows->addWidget(row);
-    }
+    const int n = int(m_items.size());
+    m_rows = QList<PurchaseOrderFinishedItemTableRowWidget*>(n, nullptr);
+    QList<QWidget*> rows(n, nullptr);
+    for (int i = 0; i < n; ++i)
+        if (i < 2 || i >= n - 2)
+            rows[i] = makeRow(i);
     m_column->insertWidget(1, m_rowsBox);
     if (m_column->count() == 2)
         m_column->addStretch(1);
-    buildRowsInSight();
+    m_rowsBox->setRows(
+        rows, [this](int index) -> QWidget* { return makeRow(index); },
+        [this](int index, QWidget* row) { return giveBackRow(index, row); });
 }
 
 void PurchaseOrderFinishedItemsTableWidget::onArrow(int index, bool up)
@@ -469,7 +429,9 @@ void PurchaseOrderFinishedItemsTableWidget::onArrow(int index, bool up)
     // first, however far it lies out of sight.
     for (int i = index + (up ? -1 : 1); i >= 0 && i < m_rows.size() && i < m_items.size(); i += up ? -1 : 1)
         if (!m_items[i].receivedReceivementUids().isEmpty()) {
-            m_rows[i]->ensureBuilt();
+            m_pinned = i;
+            if (!m_rows[i])
+                m_rowsBox->adoptRow(i, makeRow(i));
             break;
         }
     if (QWidget* from = QApplication::focusWidget())

@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace tallyra {
 
 class FocusNode;
+class GlobalLazyRowsColumn;
 class PurchaseOrderOpenCubit;
 
 // One line of a finished order: read-only; only a history cell with received receivements takes
@@ -60,27 +61,23 @@ public:
     ~PurchaseOrderFinishedItemsTableWidget() override;
     void setItems(const QList<PurchaseOrderItem>& items) override;
     QWidget* header() const { return m_header; }
+    // A row per line, null for a line whose row is not made (out of sight).
     QList<PurchaseOrderFinishedItemTableRowWidget*> rows() const { return m_rows; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
     void onArrow(int index, bool up);
-    // Makes the cells of the rows within two rows of the view and of the first and last two, and
-    // gives up those far out of sight.
-    void buildRowsInSight();
-    void queueBuildRowsInSight();
+    PurchaseOrderFinishedItemTableRowWidget* makeRow(int index);
+    bool giveBackRow(int index, QWidget* row);
 
     std::shared_ptr<PurchaseOrderOpenCubit> m_cubit;
     QList<PurchaseOrderItem> m_items;
     QPointer<FocusNode> m_mainAction;
     QPointer<QScrollArea> m_scroll;
-    bool m_sightQueued = false;
-    QMetaObject::Connection m_scrollConnection;
     QWidget* m_header = nullptr;
-    QWidget* m_rowsBox = nullptr;
+    GlobalLazyRowsColumn* m_rowsBox = nullptr;
+    // The row the arrows go to next, kept made however far out of sight.
+    int m_pinned = -1;
     QVBoxLayout* m_column = nullptr;
     QList<PurchaseOrderFinishedItemTableRowWidget*> m_rows;
     QString m_shownKey;
