@@ -6,6 +6,25 @@
 set_property(GLOBAL PROPERTY TALLYRA_LAYERS "")
 option(TALLYRA_LOCAL_INLINES "Keep the layers' inline functions out of their dynamic symbol tables" ON)
 
+# The loader applies a layer's relative relocations (its vtables' and tables' pointers into itself,
+# about 49 000 in the ten layers) from a packed bitmap instead of 24 bytes each: lld says so with
+# --pack-dyn-relocs=relr, GNU ld 2.38 and later with -z pack-relative-relocs (glibc 2.36 reads both).
+# The check links with the linker of the build and fails on a warning: lld takes an unknown -z for one.
+include(CheckLinkerFlag)
+set(TALLYRA_PACKED_RELOCS "")
+set(_check -Wl,--fatal-warnings)
+if(TALLYRA_LINKER AND TALLYRA_HAVE_LINKER_${TALLYRA_LINKER})
+  list(APPEND _check -fuse-ld=${TALLYRA_LINKER})
+endif()
+foreach(_flag -Wl,--pack-dyn-relocs=relr -Wl,-z,pack-relative-relocs)
+  string(MAKE_C_IDENTIFIER "TALLYRA_HAVE_${TALLYRA_LINKER}${_flag}" _have)
+  check_linker_flag(CXX "${_check};${_flag}" ${_have})
+  if(${_have})
+    set(TALLYRA_PACKED_RELOCS ${_flag})
+    break()
+  endif()
+endforeach()
+
 # tallyra_layer(<name> FOLDERS <folder>... [LINKS <target>...])
 # The folders are paths below the current source folder. A folder claimed by a lower layer
 # (app/device) is left out of a higher layer's folder that holds it (app). Every *build.cmake
@@ -70,7 +89,12 @@ function(tallyra_layer name)
   # A layer's calls of its own functions bind inside it when it is linked: at start the loader then
   # neither looks them up nor fills their slots (a layer defines tens of thousands of symbols).
   # Data symbols, the static variables of inline functions among them, stay process-wide.
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions)
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-Bsymbolic-functions ${TALLYRA_PACKED_RELOCS})
+  if(TALLYRA_PACKED_RELOCS STREQUAL "-Wl,--pack-dyn-relocs=relr")
+    # Compiled apart, so the layer's unity batches stay as they are.
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/cmake/relr_version_need.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/relr_version_need.cpp)
+  endif()
   # Every start runs a layer's static initialisers. Left among their units' code they are spread over
   # the library, and the page read for each maps its neighbours too (up to 64 kB a fault: 12 MB of the
   # resident set at start). The compiler puts them in sections of their own (-O2 does so by

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <elf.h>
+#include <link.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+#ifndef DT_RELR
+#define DT_RELR 36
+#define DT_RELRSZ 35
+#endif
+
+// What the loader was given to relocate one of the client's layers: the bytes of its packed relative
+// relocations and the count of those it holds one entry of 24 bytes each.
+struct LayerRelocations {
+    long packedBytes = 0;
+    long unpackedRelative = 0;
+};
+
+int collectLayer(dl_phdr_info* info, size_t, void* data)
+{
+    const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.rfind("libtallyra_", 0) != 0 && name != "libapp.so")
+        return 0;
+    LayerRelocations found;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
+            continue;
+        const auto* dyn = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+        for (; dyn->d_tag != DT_NULL; ++dyn) {
+            if (dyn->d_tag == DT_RELRSZ)
+                found.packedBytes = long(dyn->d_un.d_val);
+            if (dyn->d_tag == DT_RELACOUNT)
+                found.unpackedRelative = long(dyn->d_un.d_val);
+        }
+    }
+    (*static_cast<std::map<std::string, LayerRelocations>*>(data))[name] = found;
+    return 0;
+}
+
+} // namespace
+
+// A layer's pointers into itself (vtables, tables of texts) are tens of thousands: 24 bytes each in
+// an unpacked table were over a megabyte read at every start.
+TEST(LayerLibraries, TheLayersGiveTheirRelativeRelocationsPacked)
+{
+    std::map<std::string, LayerRelocations> layers;
+    dl_iterate_phdr(collectLayer, &layers);
+    for (const char* layer : {"libapp.so", "libtallyra_core.so", "libtallyra_l10n.so", "libtallyra_http.so",
+                              "libtallyra_data.so", "libtallyra_widgets.so", "libtallyra_features.so",
+                              "libtallyra_pages.so", "libtallyra_backoffice.so", "libtallyra_service.so"}) {
+        SCOPED_TRACE(layer);
+        ASSERT_TRUE(layers.count(layer)) << "not loaded";
+        EXPECT_GT(layers[layer].packedBytes, 0);
+        EXPECT_LE(layers[layer].unpackedRelative, 16);
+    }
+}
