@@ -530,8 +530,14 @@ TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLine
     ASSERT_TRUE(test::pumpUntil([&] { return supplier->isMenuOpen() && supplier->menu(); }));
     test::pumpEvents(0);
     vc->advance(GlobalDropDownButtonBase::kFocusDelayMs);
-    test::pumpEvents(10);
+    // The suppliers come from the stand-in: on a loaded machine they may not be there yet, nor the
+    // focus in the menu's search.
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return supplier->menu() && supplier->listCount() > 0 && supplier->menu()->searchField()
+            && supplier->menu()->searchField()->hasFocus();
+    }));
     test::typeText(QStringLiteral("Bike Import"));
+    ASSERT_TRUE(test::pumpUntil([&] { return supplier->rowForSearchText(QStringLiteral("Bike Import")) >= 0; }));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] {
         supplier = window.findChild<GlobalDropDownButtonBase*>(QStringLiteral("createPurchaseOrderSupplier"));
