@@ -178,9 +178,12 @@ QCoro::Task<void> ReceiptDetailsView::payInvoice(Settlement settlement)
         co_return;
     auto paying = opener(this, m_cubit->state().order, std::move(settlement));
     const bool paid = co_await std::move(paying);
-    if (!self || !paid || !self->isVisible())
+    if (!self || !self->isVisible())
         co_return;
-    GlobalBanner::showSuccessBanner(AppLocalizations::current().paymentCompleted());
+    // Closed before the invoice was paid in full, part of it may be paid: the receipt is read
+    // again either way, so that what it offers to pay next is what is left.
+    if (paid)
+        GlobalBanner::showSuccessBanner(AppLocalizations::current().paymentCompleted());
     auto reload = self->m_cubit->onReceiptChanged();
     co_await std::move(reload);
 }

@@ -143,6 +143,37 @@ TEST_F(ReceiptDetailsViewTest, AnInvoiceReceiptOffersItsActions)
     EXPECT_TRUE(closed.result->wasUpdated) << "the payment changed the receipt";
 }
 
+TEST_F(ReceiptDetailsViewTest, APaymentClosedBeforeTheInvoiceIsPaidReadsTheReceiptAgain)
+{
+    // Part of the invoice was paid and the payment closed before the rest: it answers false.
+    ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
+    openerSet<FeatureDialogOpeners>().openInvoicePayment = [](QWidget*, Order, Settlement) -> QCoro::Task<bool> {
+        co_return false;
+    };
+    auto* view = openDetails(invoiceReceipt(), false, closed);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->invoiceActions().size(), 1);
+    EXPECT_EQ(view->invoiceActions().first()->paymentsButton()->text(), QStringLiteral("Show payments (1)"));
+    const QString receiptPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1");
+    ctx.client->script("GET", receiptPath, 200, QByteArray::fromStdString(receiptContextJson([](api::Json& r) {
+                                                                              api::Json invoice =
+                                                                                  receiptContextInvoice(100000, 75050);
+                                                                              invoice["paymentCount"] = 2;
+                                                                              r["settlements"] = {invoice};
+                                                                          }).dump()));
+    QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
+    // The receipt is read again, so the invoice shows what is paid on it now: no second charge of
+    // what is already paid. No success banner: the invoice is not paid in full.
+    ASSERT_TRUE(pumpUntil([&] { return ctx.pathsOf("GET").contains(receiptPath); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return view->invoiceActions().size() == 1
+            && view->invoiceActions().first()->paymentsButton()->text() == QStringLiteral("Show payments (2)");
+    }));
+    EXPECT_EQ(GlobalBanner::current(), nullptr);
+    pumpEvents(40);
+    screenshot(&window, "receipt_details_part_paid_read_again");
+}
+
 TEST_F(ReceiptDetailsViewTest, ReadOnlyShowsTheSameWithoutChanges)
 {
     ctx.client->script("GET", tasksPath, 200, fixtureAnswer("payments", "receipt_tasks.json"));
