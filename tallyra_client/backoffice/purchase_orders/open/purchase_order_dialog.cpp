@@ -40,6 +40,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/flow_layout.h"
@@ -1142,30 +1143,43 @@ PurchaseOrderDialog::open(QWidget* context, PurchaseOrderDialogRepositories repo
                           std::shared_ptr<PurchaseOrderOpenCubit> cubit)
 {
     auto result = std::make_shared<std::optional<PurchaseOrderDialogResult>>();
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    const auto close = [result, dialogRef](PurchaseOrderDialogResult r) {
-        if (!*dialogRef || result->has_value())
+    auto contentAt = std::make_shared<QPointer<QWidget>>();
+    const auto close = [result, contentAt](PurchaseOrderDialogResult r) {
+        GlobalDialog* frame = *contentAt ? dialogAround(*contentAt) : nullptr;
+        if (!frame || result->has_value())
             return;
         *result = std::move(r);
-        (*dialogRef)->pop(QVariant(true));
+        frame->pop(QVariant(true));
     };
     auto* content = new PurchaseOrderDialog(std::move(repositories), cubit, close);
-    GlobalDialogOptions frame;
-    frame.header = new PurchaseOrderDialogHeaderWidget(cubit);
-    frame.fullWidth = true;
-    frame.fullHeight = true;
-    frame.contentPadding = QMargins(20, 20, 20, 20);
+    *contentAt = content;
     QPointer<PurchaseOrderDialog> contentRef(content);
-    frame.onClose = [contentRef] {
+    std::weak_ptr<PurchaseOrderOpenCubit> weak = cubit;
+    using S = PurchaseOrderOpenState;
+    WriteDialogOptions write;
+    write.frame.header = new PurchaseOrderDialogHeaderWidget(cubit);
+    write.frame.fullWidth = true;
+    write.frame.fullHeight = true;
+    write.frame.contentPadding = QMargins(20, 20, 20, 20);
+    write.objectName = QStringLiteral("purchaseOrderDialogFrame");
+    write.barrierDismissible = false;
+    // The dialog's own listener shows every outcome and closes with its result.
+    write.staysOpen = true;
+    write.onFailed = [] {};
+    // The lines' writes run under no overlay: no close while one runs either.
+    write.alsoWriting = writesRunning(
+        weak, &S::updateGeneralDataState, &S::addPastedTableItemsState, &S::updateStatusState,
+        &S::sendOrderToEmailState, &S::downloadOrderAsPdfState, &S::printOrderAsPdfState, &S::archiveOrderState,
+        &S::setToInTransitState, &S::setToPartiallyReceivedState, &S::recalculateFreightCostState,
+        &S::updateSupplierProductPurchasePriceState, &S::updateExpectedDeliveryDateOnAllItemsState, &S::addItemState,
+        &S::updateItemState, &S::deleteItemState);
+    write.closeTakenOver = [contentRef] {
         if (contentRef)
             contentRef->close();
+        return true;
     };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("purchaseOrderDialogFrame"));
-    *dialogRef = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer(false));
-    co_await std::move(waiting);
-    cubit->close();
+    auto writing = openWriteDialog(context, cubit, content, &S::deleteOrderState, std::move(write));
+    co_await std::move(writing);
     co_return *result;
 }
 

@@ -380,6 +380,54 @@ TEST_F(PurchaseOrderDialogView, DeletingTheLastLineFocusesTheMainAction)
     }));
 }
 
+// The lines' writes run under no overlay, yet the dialog does not close while one runs: Escape
+// does nothing until the line has answered, then it closes with its refresh.
+TEST_F(PurchaseOrderDialogView, EscapeIsRefusedWhileALineIsWritten)
+{
+    struct LineCase {
+        const char* name;
+        QByteArray method;
+        std::function<QCoro::Task<void>(PurchaseOrderOpenCubit&)> start;
+        std::function<bool(const PurchaseOrderOpenState&)> running;
+    };
+    const QString linePath = kDlgOrderPath + QStringLiteral("/purchase-order-items/poi-a");
+    const std::vector<LineCase> cases = {
+        {"a line's removal", "DELETE",
+         [](PurchaseOrderOpenCubit& c) { return c.onDeleteItem(QStringLiteral("poi-a")); },
+         [](const PurchaseOrderOpenState& s) { return s.deleteItemState.isInProgress(); }},
+        {"a line's date", "PUT",
+         [](PurchaseOrderOpenCubit& c) {
+             return c.onNewUpdateItemExpectedDeliveryDate(*api::DateTime::parse("2027-02-01T10:00:00Z"),
+                                                          QStringLiteral("poi-a"));
+         },
+         [](const PurchaseOrderOpenState& s) { return s.updateItemState.isInProgress(); }},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        *result = std::nullopt;
+        scriptLoad(dlgOrderJson());
+        openDialog();
+        ASSERT_TRUE(pumpUntil([&] { return bodyShown(); }));
+        client->script(c.method, linePath, 409, R"({"code":"ErrPurchaseOrderLocked","message":"Locked"})");
+        client->hold(c.method, linePath);
+        spawn(c.start(*cubit));
+        ASSERT_TRUE(pumpUntil([&] { return c.running(cubit->state()); }));
+        find<GlobalButton>("purchaseOrderMoreButton")->setFocus();
+        tap(Qt::Key_Escape);
+        pumpEvents(200);
+        EXPECT_FALSE(result->has_value()) << "no close while the line is written";
+        EXPECT_EQ(DialogHost::of(&window)->layers().size(), 1);
+        client->release(c.method, linePath);
+        ASSERT_TRUE(pumpUntil([&] { return !c.running(cubit->state()); }));
+        ASSERT_TRUE(pumpUntil([&] { return bannerText() == QStringLiteral("Locked"); }));
+        pumpEvents(50);
+        find<GlobalButton>("purchaseOrderMoreButton")->setFocus();
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return result->has_value(); })) << "closes once the line has answered";
+        pumpEvents(50);
+    }
+}
+
 // Freight typed as "12.50" saves 1250; the dialog closes on the save with its banner.
 TEST_F(PurchaseOrderDialogView, TheFreightDialogSavesTheTypedAmount)
 {
