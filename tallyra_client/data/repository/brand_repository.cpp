@@ -11,13 +11,8 @@ namespace tallyra {
 QCoro::Task<BrandListResponse> BrandRepository::listBrands(std::optional<QString> brandName, qint64 pageNumber,
                                                            QString sortBy, QString tenantUid) const
 {
-    return guarded<BrandListResponse>(
-        [coreApi = m_api, brandName, pageNumber, sortBy, tenantUid]() -> QCoro::Task<BrandListResponse> {
-            auto call =
-                coreApi->listBrands(tenantUid, brandName, pageNumber, pageSize, sortBy, api::SortDirectionENUM::asc);
-            const auto wire = co_await std::move(call);
-            co_return BrandListResponse::fromTallyraCore(wire);
-        });
+    return callApi<BrandListResponse>(&api::CoreApi::listBrands, tenantUid, brandName, pageNumber, pageSize, sortBy,
+                                      api::SortDirectionENUM::asc);
 }
 
 } // namespace tallyra

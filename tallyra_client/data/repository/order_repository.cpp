@@ -442,13 +442,8 @@ QCoro::Task<void> OrderRepository::printProfraktLabelForOrder(QString deliveryUi
 QCoro::Task<OrderConsentListResponse> OrderRepository::getOrderConsentForOrder(QString orderUid, QString storeUid,
                                                                                QString tenantUid) const
 {
-    return guarded<OrderConsentListResponse>(
-        [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderConsentListResponse> {
-            auto call = coreApi->getCustomerConsentStatusOnOrder(tenantUid, storeUid, orderUid,
-                                                                 api::OrderConsentENUM::subscription);
-            const auto wire = co_await std::move(call);
-            co_return OrderConsentListResponse::fromTallyraCore(wire);
-        });
+    return callApi<OrderConsentListResponse>(&api::CoreApi::getCustomerConsentStatusOnOrder, tenantUid, storeUid,
+                                             orderUid, api::OrderConsentENUM::subscription);
 }
 
 QCoro::Task<void> OrderRepository::askForSubscriptionCustomerConsentOnOrder(QString orderUid, QString storeUid,

@@ -106,12 +106,8 @@ ProductRepository::getSupplyForecastForProducts(QList<SupplyForecastProduct> pro
 QCoro::Task<ProductAddonListResponse> ProductRepository::listProductAddons(ProductLinkTypeENUM productLinkType,
                                                                            QString productUid, QString tenantUid) const
 {
-    return guarded<ProductAddonListResponse>(
-        [coreApi = m_api, productLinkType, productUid, tenantUid]() -> QCoro::Task<ProductAddonListResponse> {
-            auto call = coreApi->listProductAddons(tenantUid, productUid, toTallyraCoreEnum(productLinkType));
-            const auto wire = co_await std::move(call);
-            co_return ProductAddonListResponse::fromTallyraCore(wire);
-        });
+    return callApi<ProductAddonListResponse>(&api::CoreApi::listProductAddons, tenantUid, productUid,
+                                             toTallyraCoreEnum(productLinkType));
 }
 
 QCoro::Task<ProductMediaListResponse> ProductRepository::listProductMedia(QString productUid, QString tenantUid) const
@@ -130,12 +126,8 @@ QCoro::Task<QList<ProductGroup>> ProductRepository::listAllProductGroups(QString
 
 QCoro::Task<BrandListResponse> ProductRepository::listBrands(QString tenantUid) const
 {
-    return guarded<BrandListResponse>([coreApi = m_api, tenantUid]() -> QCoro::Task<BrandListResponse> {
-        auto call = coreApi->listBrands(tenantUid, std::nullopt, std::nullopt, std::nullopt, QStringLiteral("name"),
-                                        api::SortDirectionENUM::asc);
-        const auto wire = co_await std::move(call);
-        co_return BrandListResponse::fromTallyraCore(wire);
-    });
+    return callApi<BrandListResponse>(&api::CoreApi::listBrands, tenantUid, std::nullopt, std::nullopt, std::nullopt,
+                                      QStringLiteral("name"), api::SortDirectionENUM::asc);
 }
 
 QCoro::Task<void> ProductRepository::printLabelForProduct(ProductBarcodePrint print, QString productUid,

@@ -89,13 +89,8 @@ QCoro::Task<TenantUserReportTurnoverResponse>
 ReportsRepository::getTurnoverReportForUsers(api::DateTime fromDate, QString storeUid, QString tenantUid,
                                              api::DateTime toDate, TurnoverReportBasisENUM reportBasis) const
 {
-    return guarded<TenantUserReportTurnoverResponse>([coreApi = m_api, fromDate, storeUid, tenantUid, toDate,
-                                                      reportBasis]() -> QCoro::Task<TenantUserReportTurnoverResponse> {
-        auto call =
-            coreApi->getTurnoverReportForUsers(tenantUid, storeUid, fromDate, toDate, toTallyraCoreEnum(reportBasis));
-        const auto wire = co_await std::move(call);
-        co_return TenantUserReportTurnoverResponse::fromTallyraCore(wire);
-    });
+    return callApi<TenantUserReportTurnoverResponse>(&api::CoreApi::getTurnoverReportForUsers, tenantUid, storeUid,
+                                                     fromDate, toDate, toTallyraCoreEnum(reportBasis));
 }
 
 QCoro::Task<ProductGroupTurnoverResponse>

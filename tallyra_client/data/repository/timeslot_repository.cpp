@@ -20,14 +20,9 @@ TimeslotRepository::listAvailableDeliveryProviderMethodTimeslots(api::DateTime f
                                                                  QString methodUid, QString providerUid,
                                                                  QString tenantUid) const
 {
-    return guarded<DeliveryProviderMethodTimeslotAvailableListResponse>(
-        [coreApi = m_api, from, to, methodUid, providerUid,
-         tenantUid]() -> QCoro::Task<DeliveryProviderMethodTimeslotAvailableListResponse> {
-            auto call = coreApi->listAvailableDeliveryProviderMethodTimeslots(tenantUid, providerUid, methodUid,
-                                                                              from.toUtc(), to.toUtc());
-            const auto wire = co_await std::move(call);
-            co_return DeliveryProviderMethodTimeslotAvailableListResponse::fromTallyraCore(wire);
-        });
+    return callApi<DeliveryProviderMethodTimeslotAvailableListResponse>(
+        &api::CoreApi::listAvailableDeliveryProviderMethodTimeslots, tenantUid, providerUid, methodUid, from.toUtc(),
+        to.toUtc());
 }
 
 } // namespace tallyra

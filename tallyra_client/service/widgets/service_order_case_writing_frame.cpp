@@ -49,4 +49,14 @@ QCoro::Task<std::optional<QVariant>> ServiceOrderCaseWritingShell::open(const QW
     return openLayer(context, layer);
 }
 
+QCoro::Task<std::optional<bool>>
+ServiceOrderCaseWritingShell::openWritten(const QWidget* context, QWidget* initialFocus, bool barrierDismissible)
+{
+    auto shown = open(context, initialFocus, barrierDismissible);
+    const std::optional<QVariant> result = co_await std::move(shown);
+    if (!serviceOrderCaseWritten(result))
+        co_return std::nullopt;
+    co_return true;
+}
+
 } // namespace tallyra

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
@@ -67,9 +68,26 @@ public:
     // An end that pops the frame with `end`; nothing is a close.
     std::function<void()> ender(std::optional<QVariant> end = std::nullopt) const;
     void place(QWidget* view, std::function<bool()> busy, std::function<void()> submit);
+    // place() for a view that answers busy itself; submit (a member or a function of the view) runs
+    // while the view lives.
+    template <class View, class Submit>
+    void placeView(View* view, bool (View::*busy)() const, Submit submit)
+    {
+        QPointer<View> guard(view);
+        place(
+            view, [guard, busy] { return guard && (guard.data()->*busy)(); },
+            [guard, submit] {
+                if (guard)
+                    std::invoke(submit, *guard);
+            });
+    }
     // Opens the frame and resolves to what it was popped with.
     QCoro::Task<std::optional<QVariant>> open(const QWidget* context, QWidget* initialFocus,
                                               bool barrierDismissible = true);
+    // open() for a dialog that its view pops with true once it has written: true then, none when
+    // it was closed.
+    QCoro::Task<std::optional<bool>> openWritten(const QWidget* context, QWidget* initialFocus,
+                                                 bool barrierDismissible = true);
 
 private:
     QPointer<GlobalDialog> m_frame;

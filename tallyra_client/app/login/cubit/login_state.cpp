@@ -1,28 +1,20 @@
 #include "app/login/cubit/login_state.h"
 
 #include "app/device/device_manager.h"
+#include "core/state/take_given.h"
 
 namespace tallyra {
 
-LoginState LoginState::copyWith(LoginStateChange change) const
+LoginState LoginState::copyWith(LoginStateChange c) const
 {
-    LoginState next = *this;
-    if (change.status)
-        next.status = *change.status;
-    if (change.deviceInfo)
-        next.deviceInfo = std::move(change.deviceInfo);
-    next.error = std::move(change.error);
-    next.accessToken = std::move(change.accessToken);
-    next.user = std::move(change.user);
-    if (change.deviceUsers)
-        next.deviceUsers = std::move(*change.deviceUsers);
-    if (change.otherUserFromTouchmode)
-        next.otherUserFromTouchmode = *change.otherUserFromTouchmode;
-    if (change.refusedUserCode)
-        next.refusedUserCode = std::move(*change.refusedUserCode);
-    if (change.signedOutTenantUserUid)
-        next.signedOutTenantUserUid = std::move(*change.signedOutTenantUserUid);
-    return next;
+    LoginState out = *this;
+    TALLYRA_TAKE_GIVEN(status, deviceUsers, otherUserFromTouchmode, refusedUserCode, signedOutTenantUserUid);
+    if (c.deviceInfo)
+        out.deviceInfo = std::move(c.deviceInfo);
+    out.error = std::move(c.error);
+    out.accessToken = std::move(c.accessToken);
+    out.user = std::move(c.user);
+    return out;
 }
 
 std::optional<DeviceUser> LoginState::deviceUserByUid(const QString& uid) const

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/state/take_given.h"
 #include "data/models/model_fields.h"
 #include "tallyra_api/gen/CampaignCreateRequestSchema.h"
 #include "tallyra_api/gen/CampaignSearchRequestSchema.h"
@@ -58,28 +59,12 @@ TALLYRA_MODEL_TO_WIRE(CampaignSelectionRequest, api::CampaignProductSelectionReq
 
 TALLYRA_MODEL_TO_WIRE(CampaignSetSelectionRequest, api::CampaignSelectionRequestSchema, create, delete_)
 
-CampaignCreateFormData CampaignCreateFormData::copyWith(const Changes& changes) const
+CampaignCreateFormData CampaignCreateFormData::copyWith(const Changes& c) const
 {
-    CampaignCreateFormData next = *this;
-    if (changes.name)
-        next.name = *changes.name;
-    if (changes.displayName)
-        next.displayName = *changes.displayName;
-    if (changes.validFromDate)
-        next.validFromDate = changes.validFromDate;
-    if (changes.validToDate)
-        next.validToDate = changes.validToDate;
-    if (changes.campaignType)
-        next.campaignType = changes.campaignType;
-    if (changes.discountType)
-        next.discountType = changes.discountType;
-    if (changes.pricelistUid)
-        next.pricelistUid = changes.pricelistUid;
-    next.campaignCode = Wrapped<QString>::apply(changes.campaignCode, campaignCode);
-    next.customerGroupUid = Wrapped<QString>::apply(changes.customerGroupUid, customerGroupUid);
-    if (changes.storeUids)
-        next.storeUids = *changes.storeUids;
-    return next;
+    CampaignCreateFormData out = *this;
+    TALLYRA_TAKE_GIVEN(name, displayName, validFromDate, validToDate, campaignType, discountType, pricelistUid,
+                       campaignCode, customerGroupUid, storeUids);
+    return out;
 }
 
 CampaignCreate CampaignCreateFormData::toCampaignCreate() const

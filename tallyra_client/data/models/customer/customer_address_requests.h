@@ -12,17 +12,21 @@ struct CustomerAddressUpdateRequestSchema;
 
 namespace tallyra {
 
+// The fields a new saved address and a change of one send.
+#define TALLYRA_CUSTOMER_ADDRESS_CHANGE_FIELDS                                                                         \
+    std::optional<QString> address;                                                                                    \
+    std::optional<QString> city;                                                                                       \
+    std::optional<QString> companyName;                                                                                \
+    std::optional<QString> firstname;                                                                                  \
+    std::optional<QString> lastname;                                                                                   \
+    std::optional<QString> countryCode;                                                                                \
+    std::optional<QString> email;                                                                                      \
+    std::optional<QString> phone;                                                                                      \
+    std::optional<QString> postalCode;
+
 // A new saved address of a customer; an absent text is left out of the body.
 struct CustomerAddressCreate {
-    std::optional<QString> address;
-    std::optional<QString> city;
-    std::optional<QString> companyName;
-    std::optional<QString> firstname;
-    std::optional<QString> lastname;
-    std::optional<QString> countryCode;
-    std::optional<QString> email;
-    std::optional<QString> phone;
-    std::optional<QString> postalCode;
+    TALLYRA_CUSTOMER_ADDRESS_CHANGE_FIELDS
     CustomerAddressTypeENUM type = CustomerAddressTypeENUM::unknown;
 
     api::CustomerAddressCreateRequestSchema toTallyraCore() const;
@@ -31,15 +35,7 @@ struct CustomerAddressCreate {
 
 // The change of a saved address; its type never changes.
 struct CustomerAddressUpdate {
-    std::optional<QString> address;
-    std::optional<QString> city;
-    std::optional<QString> companyName;
-    std::optional<QString> countryCode;
-    std::optional<QString> firstname;
-    std::optional<QString> lastname;
-    std::optional<QString> email;
-    std::optional<QString> phone;
-    std::optional<QString> postalCode;
+    TALLYRA_CUSTOMER_ADDRESS_CHANGE_FIELDS
 
     api::CustomerAddressUpdateRequestSchema toTallyraCore() const;
     bool operator==(const CustomerAddressUpdate&) const = default;

@@ -19,20 +19,24 @@ struct CustomerContactsWithCustomersResponseSchema;
 
 namespace tallyra {
 
+// The fields of a contact person, alone and with the customers it belongs to.
+#define TALLYRA_CUSTOMER_CONTACT_FIELDS                                                                                \
+    QString firstname;                                                                                                 \
+    QString lastname;                                                                                                  \
+    QString email;                                                                                                     \
+    QString mobile;                                                                                                    \
+    QString address;                                                                                                   \
+    QString postalCode;                                                                                                \
+    QString city;                                                                                                      \
+    api::DateTime createdAt;                                                                                           \
+    api::DateTime lastModifiedAt;                                                                                      \
+    QString customerContactUid;                                                                                        \
+    QString displayName;
+
 // A contact person of a company customer. Two contacts that differ only in their display name
 // are equal.
 struct CustomerContact {
-    QString firstname;
-    QString lastname;
-    QString email;
-    QString mobile;
-    QString address;
-    QString postalCode;
-    QString city;
-    api::DateTime createdAt;
-    api::DateTime lastModifiedAt;
-    QString customerContactUid;
-    QString displayName;
+    TALLYRA_CUSTOMER_CONTACT_FIELDS
     QList<CustomerContactExtension> extensions;
 
     static CustomerContact fromTallyraCore(const api::CustomerContactResponseSchema& wire);
@@ -62,17 +66,7 @@ inline std::size_t qHash(const CustomerContactCustomerLink& v, std::size_t seed 
 
 // A contact of the contact register with the customers it belongs to.
 struct CustomerContactWithCustomers {
-    QString firstname;
-    QString lastname;
-    QString email;
-    QString mobile;
-    QString address;
-    QString postalCode;
-    QString city;
-    api::DateTime createdAt;
-    api::DateTime lastModifiedAt;
-    QString customerContactUid;
-    QString displayName;
+    TALLYRA_CUSTOMER_CONTACT_FIELDS
     QList<CustomerContactCustomerLink> customers;
 
     static CustomerContactWithCustomers fromTallyraCore(const api::CustomerContactsWithCustomersResponseSchema& wire);

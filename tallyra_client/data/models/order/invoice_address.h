@@ -9,18 +9,22 @@ struct InvoiceAddressResponseSchema;
 
 namespace tallyra {
 
+// The fields of an order's invoice address and of its delivery address.
+#define TALLYRA_ORDER_ADDRESS_FIELDS                                                                                   \
+    QString address;                                                                                                   \
+    QString city;                                                                                                      \
+    QString companyName;                                                                                               \
+    QString countryCode;                                                                                               \
+    QString email;                                                                                                     \
+    QString mobile;                                                                                                    \
+    QString firstname;                                                                                                 \
+    QString lastname;                                                                                                  \
+    QString postalCode;                                                                                                \
+    QString displayName;
+
 // The invoice address of an order.
 struct InvoiceAddress {
-    QString address;
-    QString city;
-    QString companyName;
-    QString countryCode;
-    QString email;
-    QString mobile;
-    QString firstname;
-    QString lastname;
-    QString postalCode;
-    QString displayName;
+    TALLYRA_ORDER_ADDRESS_FIELDS
     QString customerAddressUid;
 
     static InvoiceAddress fromTallyraCore(const api::InvoiceAddressResponseSchema& wire);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
+#include "core/state/take_given.h"
 #include "data/models/enum_list_from_tallyra_core.h"
 #include "data/models/model_fields.h"
 #include "data/models/model_hash.h"
@@ -25,14 +26,11 @@ Order Order::fromTallyraCore(const api::OrderResponseSchema& wire)
     return model;
 }
 
-Order Order::copyWith(const Changes& changes) const
+Order Order::copyWith(const Changes& c) const
 {
-    Order copy = *this;
-    if (changes.items)
-        copy.items = *changes.items;
-    if (changes.deviations)
-        copy.deviations = *changes.deviations;
-    return copy;
+    Order out = *this;
+    TALLYRA_TAKE_GIVEN(items, deviations);
+    return out;
 }
 
 bool Order::isSoldNotDelivered() const

@@ -4,6 +4,7 @@
 
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/string_extensions.h"
+#include "core/state/take_given.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/customer/customer.h"
@@ -249,18 +250,10 @@ OrderDeliveryShipping OrderDeliveryShipping::fromTallyraCore(const api::OrderDel
 
 OrderDeliveryShipping OrderDeliveryShipping::copyWith(const Changes& c) const
 {
-    OrderDeliveryShipping copy = *this;
-    if (c.deliveryProviderUid)
-        copy.deliveryProviderUid = *c.deliveryProviderUid;
-    if (c.deliveryProviderMethodUid)
-        copy.deliveryProviderMethodUid = *c.deliveryProviderMethodUid;
-    if (c.deliveryProviderMethodTimeslotUid)
-        copy.deliveryProviderMethodTimeslotUid = *c.deliveryProviderMethodTimeslotUid;
-    if (c.timeslot)
-        copy.timeslot = *c.timeslot;
-    copy.expectedDeliveryDate = Wrapped<api::DateTime>::apply(c.expectedDeliveryDate, expectedDeliveryDate);
-    copy.agreedDeliveryDate = Wrapped<api::DateTime>::apply(c.agreedDeliveryDate, agreedDeliveryDate);
-    return copy;
+    OrderDeliveryShipping out = *this;
+    TALLYRA_TAKE_GIVEN(deliveryProviderUid, deliveryProviderMethodUid, deliveryProviderMethodTimeslotUid, timeslot,
+                       expectedDeliveryDate, agreedDeliveryDate);
+    return out;
 }
 
 bool OrderDeliveryShipping::hasValue() const

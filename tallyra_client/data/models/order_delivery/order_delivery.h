@@ -10,6 +10,7 @@
 #include "core/state/wrapped.h"
 #include "core/time/time_of_day.h"
 #include "data/base_list_response.h"
+#include "data/models/order/invoice_address.h"
 #include "data/models/order/order_item.h"
 #include "tallyra_api/wire/date_time.h"
 
@@ -50,16 +51,7 @@ struct OrderItemDeliver {
 
 // Where a delivery goes.
 struct OrderDeliveryAddress {
-    QString address;
-    QString city;
-    QString companyName;
-    QString countryCode;
-    QString email;
-    QString mobile;
-    QString firstname;
-    QString lastname;
-    QString postalCode;
-    QString displayName;
+    TALLYRA_ORDER_ADDRESS_FIELDS
 
     static OrderDeliveryAddress fromTallyraCore(const api::DeliveryAddressResponseSchema& wire);
     static OrderDeliveryAddress empty() { return {}; }

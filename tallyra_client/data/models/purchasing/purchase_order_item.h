@@ -57,25 +57,29 @@ struct PurchaseOrderItemCurrency {
     bool operator==(const PurchaseOrderItemCurrency&) const = default;
 };
 
+// The fields of a booked-in line: one serial number per line when the product needs them, the
+// line's status as the backend writes it. Quantity in hundredths; money in minor units.
+#define TALLYRA_RECEIVEMENT_ITEM_FIELDS                                                                                \
+    api::DateTime createdAt;                                                                                           \
+    QString createdBy;                                                                                                 \
+    QString externalId;                                                                                                \
+    api::DateTime lastModifiedAt;                                                                                      \
+    QString lastModifiedBy;                                                                                            \
+    QString purchaseOrderItemUid;                                                                                      \
+    qint64 quantity = 0;                                                                                               \
+    std::optional<qint64> unitCost;                                                                                    \
+    QString receivementItemUid;                                                                                        \
+    std::optional<QString> serialnumber;                                                                               \
+    QString status;                                                                                                    \
+    QString note;                                                                                                      \
+    QList<OrderItemReservation> reservations;
+
 // A receivement line booked against a purchase order line.
 struct PurchaseReceivementItem {
     QString receivementUid;
     // The status of the whole receivement.
     ReceivementStatusENUM receivementStatus = ReceivementStatusENUM::unknown;
-    api::DateTime createdAt;
-    QString createdBy;
-    QString externalId;
-    api::DateTime lastModifiedAt;
-    QString lastModifiedBy;
-    QString purchaseOrderItemUid;
-    qint64 quantity = 0;
-    std::optional<qint64> unitCost;
-    QString receivementItemUid;
-    std::optional<QString> serialnumber;
-    // The status of this line, as the backend writes it.
-    QString status;
-    QString note;
-    QList<OrderItemReservation> reservations;
+    TALLYRA_RECEIVEMENT_ITEM_FIELDS
 
     static PurchaseReceivementItem fromTallyraCore(const api::PurchaseReceivementItemResponseSchema& wire);
     bool operator==(const PurchaseReceivementItem&) const = default;

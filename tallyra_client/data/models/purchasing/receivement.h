@@ -27,21 +27,7 @@ namespace tallyra {
 
 // One line of a delivery booked in. Quantity in hundredths; money in minor units.
 struct ReceivementItem {
-    api::DateTime createdAt;
-    QString createdBy;
-    QString externalId;
-    api::DateTime lastModifiedAt;
-    QString lastModifiedBy;
-    QString purchaseOrderItemUid;
-    qint64 quantity = 0;
-    std::optional<qint64> unitCost;
-    QString receivementItemUid;
-    // One serial number per line when the product needs them.
-    std::optional<QString> serialnumber;
-    // As the backend writes it.
-    QString status;
-    QString note;
-    QList<OrderItemReservation> reservations;
+    TALLYRA_RECEIVEMENT_ITEM_FIELDS
 
     static ReceivementItem fromTallyraCore(const api::ReceivementItemResponseSchema& wire);
     bool operator==(const ReceivementItem&) const = default;

@@ -17,68 +17,23 @@ QString firstField(const std::optional<Reference>& reference, Field field)
 
 } // namespace
 
-StockLogSalesOrderReference
-StockLogSalesOrderReference::fromTallyraCore(const api::StockLogSalesOrderReferenceSchema& wire)
-{
-    return {wire.orderNumber, wire.orderUid, wire.storeUid, wire.orderItemUid};
-}
-
-std::size_t StockLogSalesOrderReference::hash() const
-{
-    return model_hash::fields("StockLogSalesOrderReference", orderNumber, orderUid, storeUid, orderItemUid);
-}
+TALLYRA_MODEL_FROM_WIRE(StockLogSalesOrderReference, api::StockLogSalesOrderReferenceSchema, orderNumber, orderUid,
+                        storeUid, orderItemUid)
 
 TALLYRA_MODEL_FROM_WIRE(StockLogRmaOrderReference, api::StockLogRmaOrderReferenceSchema, rmaNumber, storeUid,
                         rmaOrderUid, rmaOrderItemUid)
 
-StockLogStocktakingReference
-StockLogStocktakingReference::fromTallyraCore(const api::StockLogStocktakingReferenceSchema& wire)
-{
-    return {wire.name, wire.storeUid, wire.stocktakingUid, wire.stocktakingItemUid};
-}
+TALLYRA_MODEL_FROM_WIRE(StockLogStocktakingReference, api::StockLogStocktakingReferenceSchema, name, storeUid,
+                        stocktakingUid, stocktakingItemUid)
 
-std::size_t StockLogStocktakingReference::hash() const
-{
-    return model_hash::fields("StockLogStocktakingReference", name, storeUid, stocktakingUid, stocktakingItemUid);
-}
+TALLYRA_MODEL_FROM_WIRE(StockLogInternalPurchaseOrderReference, api::StockLogInternalPurchaseOrderReferenceSchema,
+                        internalPurchaseNumber, storeUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid)
 
-StockLogInternalPurchaseOrderReference
-StockLogInternalPurchaseOrderReference::fromTallyraCore(const api::StockLogInternalPurchaseOrderReferenceSchema& wire)
-{
-    return {wire.internalPurchaseNumber, wire.storeUid, wire.internalPurchaseOrderUid,
-            wire.internalPurchaseOrderItemUid};
-}
+TALLYRA_MODEL_FROM_WIRE(StockLogServiceOrderReference, api::StockLogServiceOrderReferenceSchema, serviceOrderNumber,
+                        storeUid, serviceOrderUid, serviceOrderItemUid)
 
-std::size_t StockLogInternalPurchaseOrderReference::hash() const
-{
-    return model_hash::fields("StockLogInternalPurchaseOrderReference", internalPurchaseNumber, storeUid,
-                              internalPurchaseOrderUid, internalPurchaseOrderItemUid);
-}
-
-StockLogServiceOrderReference
-StockLogServiceOrderReference::fromTallyraCore(const api::StockLogServiceOrderReferenceSchema& wire)
-{
-    return {wire.serviceOrderNumber, wire.storeUid, wire.serviceOrderUid, wire.serviceOrderItemUid};
-}
-
-std::size_t StockLogServiceOrderReference::hash() const
-{
-    return model_hash::fields("StockLogServiceOrderReference", serviceOrderNumber, storeUid, serviceOrderUid,
-                              serviceOrderItemUid);
-}
-
-StockLogReceivementReference
-StockLogReceivementReference::fromTallyraCore(const api::StockLogReceivementReferenceSchema& wire)
-{
-    return {wire.purchaseNumber,       wire.storeUid,       wire.purchaseOrderUid,
-            wire.purchaseOrderItemUid, wire.receivementUid, wire.receivementItemUid};
-}
-
-std::size_t StockLogReceivementReference::hash() const
-{
-    return model_hash::fields("StockLogReceivementReference", purchaseNumber, storeUid, purchaseOrderUid,
-                              purchaseOrderItemUid, receivementUid, receivementItemUid);
-}
+TALLYRA_MODEL_FROM_WIRE(StockLogReceivementReference, api::StockLogReceivementReferenceSchema, purchaseNumber, storeUid,
+                        purchaseOrderUid, purchaseOrderItemUid, receivementUid, receivementItemUid)
 
 StockLogReference StockLogReference::fromTallyraCore(const api::StockLogReferenceSchema& wire)
 {

@@ -18,76 +18,28 @@ struct StockLogStocktakingReferenceSchema;
 
 namespace tallyra {
 
-// The records that can cause a stock movement; the first field of each is what is shown.
+// The records that can cause a stock movement, each a row of texts in the wire's order; the first
+// one is what is shown.
+#define TALLYRA_STOCK_LOG_REFERENCE(Name, ...)                                                                         \
+    struct Name {                                                                                                      \
+        QString __VA_ARGS__;                                                                                           \
+                                                                                                                       \
+        static Name fromTallyraCore(const api::Name##Schema& wire);                                                    \
+        bool operator==(const Name&) const = default;                                                                  \
+        std::size_t hash() const;                                                                                      \
+    };
 
-struct StockLogSalesOrderReference {
-    QString orderNumber;
-    QString orderUid;
-    QString storeUid;
-    QString orderItemUid;
+TALLYRA_STOCK_LOG_REFERENCE(StockLogSalesOrderReference, orderNumber, orderUid, storeUid, orderItemUid)
+TALLYRA_STOCK_LOG_REFERENCE(StockLogRmaOrderReference, rmaNumber, storeUid, rmaOrderUid, rmaOrderItemUid)
+TALLYRA_STOCK_LOG_REFERENCE(StockLogStocktakingReference, name, storeUid, stocktakingUid, stocktakingItemUid)
+TALLYRA_STOCK_LOG_REFERENCE(StockLogInternalPurchaseOrderReference, internalPurchaseNumber, storeUid,
+                            internalPurchaseOrderUid, internalPurchaseOrderItemUid)
+TALLYRA_STOCK_LOG_REFERENCE(StockLogServiceOrderReference, serviceOrderNumber, storeUid, serviceOrderUid,
+                            serviceOrderItemUid)
+TALLYRA_STOCK_LOG_REFERENCE(StockLogReceivementReference, purchaseNumber, storeUid, purchaseOrderUid,
+                            purchaseOrderItemUid, receivementUid, receivementItemUid)
 
-    static StockLogSalesOrderReference fromTallyraCore(const api::StockLogSalesOrderReferenceSchema& wire);
-    bool operator==(const StockLogSalesOrderReference&) const = default;
-    std::size_t hash() const;
-};
-
-struct StockLogRmaOrderReference {
-    QString rmaNumber;
-    QString storeUid;
-    QString rmaOrderUid;
-    QString rmaOrderItemUid;
-
-    static StockLogRmaOrderReference fromTallyraCore(const api::StockLogRmaOrderReferenceSchema& wire);
-    bool operator==(const StockLogRmaOrderReference&) const = default;
-    std::size_t hash() const;
-};
-
-struct StockLogStocktakingReference {
-    QString name;
-    QString storeUid;
-    QString stocktakingUid;
-    QString stocktakingItemUid;
-
-    static StockLogStocktakingReference fromTallyraCore(const api::StockLogStocktakingReferenceSchema& wire);
-    bool operator==(const StockLogStocktakingReference&) const = default;
-    std::size_t hash() const;
-};
-
-struct StockLogInternalPurchaseOrderReference {
-    QString internalPurchaseNumber;
-    QString storeUid;
-    QString internalPurchaseOrderUid;
-    QString internalPurchaseOrderItemUid;
-
-    static StockLogInternalPurchaseOrderReference
-    fromTallyraCore(const api::StockLogInternalPurchaseOrderReferenceSchema& wire);
-    bool operator==(const StockLogInternalPurchaseOrderReference&) const = default;
-    std::size_t hash() const;
-};
-
-struct StockLogServiceOrderReference {
-    QString serviceOrderNumber;
-    QString storeUid;
-    QString serviceOrderUid;
-    QString serviceOrderItemUid;
-
-    static StockLogServiceOrderReference fromTallyraCore(const api::StockLogServiceOrderReferenceSchema& wire);
-    bool operator==(const StockLogServiceOrderReference&) const = default;
-    std::size_t hash() const;
-};
-
-struct StockLogReceivementReference {
-    QString purchaseNumber;
-    QString storeUid;
-    QString purchaseOrderUid;
-    QString purchaseOrderItemUid;
-    QString receivementUid;
-    QString receivementItemUid;
-
-    static StockLogReceivementReference fromTallyraCore(const api::StockLogReceivementReferenceSchema& wire);
-    bool operator==(const StockLogReceivementReference&) const = default;
-    std::size_t hash() const;
-};
+#undef TALLYRA_STOCK_LOG_REFERENCE
 
 // What caused a stock movement: responseType names which of the references applies.
 struct StockLogReference {

@@ -59,23 +59,27 @@ struct SupplierListResponse : BaseListResponse<Supplier> {
     static SupplierListResponse fromTallyraCore(const api::SupplierListResponse& wire);
 };
 
+// The fields a new supplier and a change of one send.
+#define TALLYRA_SUPPLIER_CHANGE_FIELDS                                                                                 \
+    std::optional<QString> address;                                                                                    \
+    std::optional<QString> city;                                                                                       \
+    std::optional<QString> countryCode;                                                                                \
+    std::optional<QString> email;                                                                                      \
+    std::optional<QString> externalId;                                                                                 \
+    std::optional<QString> name;                                                                                       \
+    std::optional<QString> phone;                                                                                      \
+    std::optional<QString> postalCode;                                                                                 \
+    std::optional<QString> vatNumber;                                                                                  \
+    std::optional<qint64> fixedDiscountRate;                                                                           \
+    std::optional<QString> currency;                                                                                   \
+    std::optional<qint64> freightPercentage;                                                                           \
+    std::optional<QString> rmaEmail;
+
 // The data of a new supplier; absent fields are not sent.
 struct SupplierCreate {
     // Made by the client, so a create sent again after a lost answer makes no second supplier.
     std::optional<QString> supplierUid;
-    std::optional<QString> address;
-    std::optional<QString> city;
-    std::optional<QString> countryCode;
-    std::optional<QString> email;
-    std::optional<QString> externalId;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> postalCode;
-    std::optional<QString> vatNumber;
-    std::optional<qint64> fixedDiscountRate;
-    std::optional<QString> currency;
-    std::optional<qint64> freightPercentage;
-    std::optional<QString> rmaEmail;
+    TALLYRA_SUPPLIER_CHANGE_FIELDS
 
     api::SupplierCreateRequestSchema toTallyraCore() const;
     bool operator==(const SupplierCreate&) const = default;
@@ -83,19 +87,7 @@ struct SupplierCreate {
 
 // A change of a supplier; absent fields are not sent.
 struct SupplierUpdate {
-    std::optional<QString> address;
-    std::optional<QString> city;
-    std::optional<QString> countryCode;
-    std::optional<QString> email;
-    std::optional<QString> externalId;
-    std::optional<QString> name;
-    std::optional<QString> phone;
-    std::optional<QString> postalCode;
-    std::optional<QString> vatNumber;
-    std::optional<qint64> fixedDiscountRate;
-    std::optional<QString> currency;
-    std::optional<qint64> freightPercentage;
-    std::optional<QString> rmaEmail;
+    TALLYRA_SUPPLIER_CHANGE_FIELDS
 
     api::SupplierUpdateRequestSchema toTallyraCore() const;
     bool operator==(const SupplierUpdate&) const = default;

@@ -1,6 +1,7 @@
 #include "features/customers/edit/customer_edit_state.h"
 
 #include "app/device/device_manager.h"
+#include "core/state/take_given.h"
 #include "data/models/device_info.h"
 
 namespace tallyra {
@@ -21,26 +22,12 @@ bool hasTemplateOfType(const AsyncData<QList<TransactionTemplateResponse>>& temp
 
 CustomerEditState CustomerEditState::copyWith(Change c) const
 {
-    CustomerEditState s = *this;
-    if (c.formData)
-        s.formData = std::move(*c.formData);
-    s.newCustomer = c.newCustomer ? std::move(*c.newCustomer) : AsyncData<Customer>::idle();
-    s.existingCustomersFound = c.existingCustomersFound ? std::move(c.existingCustomersFound->value) : std::nullopt;
-    if (c.consents)
-        s.consents = std::move(*c.consents);
-    if (c.consentUpdateState)
-        s.consentUpdateState = std::move(*c.consentUpdateState);
-    if (c.pendingConsentChanges)
-        s.pendingConsentChanges = std::move(*c.pendingConsentChanges);
-    if (c.sendNotificationsState)
-        s.sendNotificationsState = std::move(*c.sendNotificationsState);
-    if (c.ledgerNumberUpdateState)
-        s.ledgerNumberUpdateState = std::move(*c.ledgerNumberUpdateState);
-    if (c.templates)
-        s.templates = std::move(*c.templates);
-    if (c.companyRegistryLookup)
-        s.companyRegistryLookup = std::move(*c.companyRegistryLookup);
-    return s;
+    CustomerEditState out = *this;
+    TALLYRA_TAKE_GIVEN(formData, consents, consentUpdateState, pendingConsentChanges, sendNotificationsState,
+                       ledgerNumberUpdateState, templates, companyRegistryLookup);
+    out.newCustomer = c.newCustomer ? std::move(*c.newCustomer) : AsyncData<Customer>::idle();
+    out.existingCustomersFound = c.existingCustomersFound ? std::move(c.existingCustomersFound->value) : std::nullopt;
+    return out;
 }
 
 bool CustomerEditState::hasDefinedEmailTemplate() const

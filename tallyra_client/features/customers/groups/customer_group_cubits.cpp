@@ -5,6 +5,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/state/take_given.h"
 #include "data/models/device_info.h"
 
 namespace tallyra {
@@ -36,14 +37,11 @@ CustomerGroupCreate CustomerGroupCreateFormData::toCustomerGroupCreate() const
 
 CustomerGroupCreateState CustomerGroupCreateState::copyWith(Changes c) const
 {
-    CustomerGroupCreateState next = *this;
-    if (c.initState)
-        next.initState = std::move(*c.initState);
-    if (c.formData)
-        next.formData = std::move(*c.formData);
-    next.createCustomerGroupState =
+    CustomerGroupCreateState out = *this;
+    TALLYRA_TAKE_GIVEN(initState, formData);
+    out.createCustomerGroupState =
         c.createCustomerGroupState ? std::move(*c.createCustomerGroupState) : AsyncState<CustomerGroup>::idle();
-    return next;
+    return out;
 }
 
 bool CustomerGroupCreateState::hasExistingCustomerGroupWithSameName() const

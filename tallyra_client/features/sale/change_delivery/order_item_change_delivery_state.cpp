@@ -5,6 +5,7 @@
 #include <QTime>
 
 #include "app/device/device_manager.h"
+#include "core/state/take_given.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 
@@ -264,41 +265,19 @@ OrderItemChangeDeliveryState OrderItemChangeDeliveryState::withStartingChoice() 
 
 OrderItemChangeDeliveryState OrderItemChangeDeliveryState::copyWith(const Changes& c) const
 {
-    OrderItemChangeDeliveryState s = *this;
-    auto take = [](auto& field, const auto& change) {
-        if (change)
-            field = *change;
-    };
-    take(s.orderItems, c.orderItems);
-    take(s.deliverOutOption, c.deliverOutOption);
-    take(s.isDeliverOutOptionChosen, c.isDeliverOutOptionChosen);
-    take(s.itemSource, c.itemSource);
-    take(s.warehouseUid, c.warehouseUid);
-    s.purchaseSelection = Wrapped<OrderItemPurchaseSelection>::apply(c.purchaseSelection, purchaseSelection);
-    take(s.deliveryUid, c.deliveryUid);
-    take(s.createNewDelivery, c.createNewDelivery);
-    take(s.pickupDeliveryUid, c.pickupDeliveryUid);
-    take(s.createNewPickup, c.createNewPickup);
-    take(s.isPickupChosen, c.isPickupChosen);
-    take(s.warehouseStockDetails, c.warehouseStockDetails);
-    take(s.supplyForecastItem, c.supplyForecastItem);
-    take(s.centralWarehouseStock, c.centralWarehouseStock);
-    take(s.sharedData, c.sharedData);
-    take(s.tileStates, c.tileStates);
+    OrderItemChangeDeliveryState out = *this;
+    TALLYRA_TAKE_GIVEN(orderItems, deliverOutOption, isDeliverOutOptionChosen, itemSource, warehouseUid,
+                       purchaseSelection, deliveryUid, createNewDelivery, pickupDeliveryUid, createNewPickup,
+                       isPickupChosen, warehouseStockDetails, supplyForecastItem, centralWarehouseStock, sharedData,
+                       tileStates, serialnumbers, serialnumberErrors, serialnumberChecksInProgress, hasSavedPartially,
+                       purchaseSelectionsByItem, obtainedPurchaseOrder, itemsOnObtainedPurchaseOrder,
+                       unreservedPurchaseOrderItems);
     // An outcome lives for one publication; a running save stays running until it ends.
     if (c.submission)
-        s.submission = *c.submission;
+        out.submission = *c.submission;
     else if (!submission.isInProgress())
-        s.submission = ChangeDeliverySubmission::idle();
-    take(s.serialnumbers, c.serialnumbers);
-    take(s.serialnumberErrors, c.serialnumberErrors);
-    take(s.serialnumberChecksInProgress, c.serialnumberChecksInProgress);
-    take(s.hasSavedPartially, c.hasSavedPartially);
-    take(s.purchaseSelectionsByItem, c.purchaseSelectionsByItem);
-    s.obtainedPurchaseOrder = Wrapped<PurchaseOrder>::apply(c.obtainedPurchaseOrder, obtainedPurchaseOrder);
-    take(s.itemsOnObtainedPurchaseOrder, c.itemsOnObtainedPurchaseOrder);
-    take(s.unreservedPurchaseOrderItems, c.unreservedPurchaseOrderItems);
-    return s;
+        out.submission = ChangeDeliverySubmission::idle();
+    return out;
 }
 
 // ---- The choice

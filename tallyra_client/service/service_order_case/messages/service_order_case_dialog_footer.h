@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -26,6 +27,17 @@ struct ServiceOrderCaseDialogFooterArgs {
     char32_t primarySymbol = 0;
     FocusNode* cancelFocusNode = nullptr;
 };
+
+// A footer action: method on dialog, while the dialog lives.
+template <class Dialog>
+std::function<void()> serviceOrderCaseDialogCall(Dialog* dialog, void (Dialog::*method)())
+{
+    QPointer<Dialog> guard(dialog);
+    return [guard, method] {
+        if (guard)
+            (guard.data()->*method)();
+    };
+}
 
 ServiceOrderCaseDialogFooter addServiceOrderCaseDialogFooter(QWidget* host, QVBoxLayout* column,
                                                              ServiceOrderCaseDialogFooterArgs args);

@@ -98,19 +98,12 @@ ServiceOrderCaseMessageDialog::ServiceOrderCaseMessageDialog(std::shared_ptr<Ser
     column->addWidget(m_cautions);
     column->addSpacing(20);
 
-    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(this, column,
-                                                                                {.onCancel =
-                                                                                     [self] {
-                                                                                         if (self)
-                                                                                             self->requestClose();
-                                                                                     },
-                                                                                 .primaryLabel = l.send(),
-                                                                                 .onPrimary =
-                                                                                     [self] {
-                                                                                         if (self)
-                                                                                             self->send();
-                                                                                     },
-                                                                                 .primarySymbol = kMessageSendGlyph});
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel = serviceOrderCaseDialogCall(this, &ServiceOrderCaseMessageDialog::requestClose),
+         .primaryLabel = l.send(),
+         .onPrimary = serviceOrderCaseDialogCall(this, &ServiceOrderCaseMessageDialog::send),
+         .primarySymbol = kMessageSendGlyph});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseMessageCancel"));
     m_send = footer.primary;

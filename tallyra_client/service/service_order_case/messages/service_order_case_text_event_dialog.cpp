@@ -99,18 +99,11 @@ ServiceOrderCaseTextEventDialog::ServiceOrderCaseTextEventDialog(std::shared_ptr
     cautions->setContentsMargins(0, 8, 0, 0);
     column->addWidget(m_cautions);
     column->addSpacing(20);
-    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(this, column,
-                                                                                {.onCancel =
-                                                                                     [self] {
-                                                                                         if (self)
-                                                                                             self->requestClose();
-                                                                                     },
-                                                                                 .primaryLabel = l.save(),
-                                                                                 .onPrimary =
-                                                                                     [self] {
-                                                                                         if (self)
-                                                                                             self->save();
-                                                                                     }});
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel = serviceOrderCaseDialogCall(this, &ServiceOrderCaseTextEventDialog::requestClose),
+         .primaryLabel = l.save(),
+         .onPrimary = serviceOrderCaseDialogCall(this, &ServiceOrderCaseTextEventDialog::save)});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseTextEventCancel"));
     m_save = footer.primary;

@@ -184,13 +184,7 @@ ServiceOrderCasePartPriceDialog::open(const QWidget* context, ServiceOrderPartPr
                 guard->pop(QVariant::fromValue(price));
         },
         shell.ender());
-    QPointer<ServiceOrderCasePartPriceView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isSending(); },
-        [viewGuard] {
-            if (viewGuard)
-                viewGuard->submit();
-        });
+    shell.placeView(view, &ServiceOrderCasePartPriceView::isSending, &ServiceOrderCasePartPriceView::submit);
     auto shown = shell.open(context, view->priceField()->editor(), false);
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->isValid())

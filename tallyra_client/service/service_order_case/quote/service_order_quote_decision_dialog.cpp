@@ -121,22 +121,18 @@ ServiceOrderQuoteDecisionDialog::ServiceOrderQuoteDecisionDialog(
     column->addWidget(m_refusal);
     column->addSpacing(20);
 
-    const ServiceOrderCaseDialogFooter footer =
-        addServiceOrderCaseDialogFooter(this, column,
-                                        {.onCancel =
-                                             [self] {
-                                                 if (self)
-                                                     self->requestClose();
-                                             },
-                                         .primaryLabel = l.serviceOrderQuoteDecisionSubmit(),
-                                         .onPrimary =
-                                             [self] {
-                                                 if (self)
-                                                     spawn(self->m_decisionCubit->onSubmitted(),
-                                                           QStringLiteral("ServiceOrderQuoteDecisionDialog.submit"));
-                                             },
-                                         .primarySymbol = kDecisionSaveGlyph,
-                                         .cancelFocusNode = m_cancelNode});
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel = serviceOrderCaseDialogCall(this, &ServiceOrderQuoteDecisionDialog::requestClose),
+         .primaryLabel = l.serviceOrderQuoteDecisionSubmit(),
+         .onPrimary =
+             [self] {
+                 if (self)
+                     spawn(self->m_decisionCubit->onSubmitted(),
+                           QStringLiteral("ServiceOrderQuoteDecisionDialog.submit"));
+             },
+         .primarySymbol = kDecisionSaveGlyph,
+         .cancelFocusNode = m_cancelNode});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderQuoteDecisionCancelButton"));
     m_save = footer.primary;

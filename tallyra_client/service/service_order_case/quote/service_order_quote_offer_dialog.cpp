@@ -129,20 +129,12 @@ ServiceOrderQuoteOfferDialog::ServiceOrderQuoteOfferDialog(std::shared_ptr<Servi
     column->addWidget(m_refusal);
     column->addSpacing(20);
 
-    const ServiceOrderCaseDialogFooter footer =
-        addServiceOrderCaseDialogFooter(this, column,
-                                        {.onCancel =
-                                             [self] {
-                                                 if (self)
-                                                     self->requestClose();
-                                             },
-                                         .primaryLabel = l.serviceOrderQuoteSubmit(),
-                                         .onPrimary =
-                                             [self] {
-                                                 if (self)
-                                                     self->submit();
-                                             },
-                                         .primarySymbol = kOfferSaveGlyph});
+    const ServiceOrderCaseDialogFooter footer = addServiceOrderCaseDialogFooter(
+        this, column,
+        {.onCancel = serviceOrderCaseDialogCall(this, &ServiceOrderQuoteOfferDialog::requestClose),
+         .primaryLabel = l.serviceOrderQuoteSubmit(),
+         .onPrimary = serviceOrderCaseDialogCall(this, &ServiceOrderQuoteOfferDialog::submit),
+         .primarySymbol = kOfferSaveGlyph});
     m_cancel = footer.cancel;
     m_cancel->setObjectName(QStringLiteral("ServiceOrderQuoteOfferCancel"));
     m_save = footer.primary;

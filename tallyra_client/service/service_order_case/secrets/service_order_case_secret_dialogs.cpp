@@ -227,18 +227,9 @@ ServiceOrderCaseSecretAddDialog::open(const QWidget* context, std::shared_ptr<Se
     ServiceOrderCaseWritingShell shell(args.accountsField ? l.serviceOrderAccountAdd() : l.serviceOrderCaseSecretAdd(),
                                        520);
     auto view = new ServiceOrderCaseSecretAddView(std::move(cubit), std::move(args), shell.ender(true), shell.ender());
-    QPointer<ServiceOrderCaseSecretAddView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
-        [viewGuard] {
-            if (viewGuard)
-                viewGuard->saveButton()->click();
-        });
-    auto shown = shell.open(context, view->labelField()->editor());
-    const std::optional<QVariant> result = co_await std::move(shown);
-    if (!result || !result->toBool())
-        co_return std::nullopt;
-    co_return true;
+    shell.placeView(view, &ServiceOrderCaseSecretAddView::isSaving, [](auto& v) { v.saveButton()->click(); });
+    auto shown = shell.openWritten(context, view->labelField()->editor());
+    co_return co_await std::move(shown);
 }
 
 // PIN dialog
@@ -417,18 +408,9 @@ ServiceOrderCaseSecretPinDialog::open(const QWidget* context, std::shared_ptr<Se
     ServiceOrderCaseWritingShell shell(AppLocalizations::current().serviceOrderCaseSecretPinTitle(), 520);
     auto* view = new ServiceOrderCaseSecretPinView(std::move(cubit), std::move(secret), std::move(initialError),
                                                    shell.ender(true), shell.ender());
-    QPointer<ServiceOrderCaseSecretPinView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isRevealing(); },
-        [viewGuard] {
-            if (viewGuard)
-                viewGuard->revealButton()->click();
-        });
-    auto shown = shell.open(context, view->initialFocus());
-    const std::optional<QVariant> result = co_await std::move(shown);
-    if (!result || !result->toBool())
-        co_return std::nullopt;
-    co_return true;
+    shell.placeView(view, &ServiceOrderCaseSecretPinView::isRevealing, [](auto& v) { v.revealButton()->click(); });
+    auto shown = shell.openWritten(context, view->initialFocus());
+    co_return co_await std::move(shown);
 }
 
 // Actions

@@ -1,18 +1,12 @@
 #include "service/service_order_case/state/service_order_case_state.h"
 
+#include "core/state/take_given.h"
 #include "service/service_order_case/rules/service_order_case_sale_link.h"
 #include "service/service_order_case/rules/service_order_case_timeline.h"
 
 namespace tallyra {
 
 namespace {
-
-template <class T>
-void caseStateTake(T& field, const std::optional<T>& given)
-{
-    if (given)
-        field = *given;
-}
 
 template <class T>
 std::optional<T> caseStateFirstWhere(const AsyncData<QList<T>>& list, QString T::*uid, const QString& wanted)
@@ -29,32 +23,12 @@ std::optional<T> caseStateFirstWhere(const AsyncData<QList<T>>& list, QString T:
 
 ServiceOrderCaseState ServiceOrderCaseState::copyWith(const ServiceOrderCaseStateChange& c) const
 {
-    ServiceOrderCaseState next = *this;
-    caseStateTake(next.serviceOrder, c.serviceOrder);
-    caseStateTake(next.events, c.events);
-    caseStateTake(next.notifications, c.notifications);
-    caseStateTake(next.salesOrders, c.salesOrders);
-    caseStateTake(next.serviceStatuses, c.serviceStatuses);
-    caseStateTake(next.serviceSettings, c.serviceSettings);
-    caseStateTake(next.storeSettings, c.storeSettings);
-    caseStateTake(next.stores, c.stores);
-    caseStateTake(next.shipments, c.shipments);
-    caseStateTake(next.customer, c.customer);
-    caseStateTake(next.linkedSale, c.linkedSale);
-    caseStateTake(next.unitProduct, c.unitProduct);
-    caseStateTake(next.insurer, c.insurer);
-    caseStateTake(next.intakeForm, c.intakeForm);
-    caseStateTake(next.serviceType, c.serviceType);
-    caseStateTake(next.reread, c.reread);
-    caseStateTake(next.isStatusWriting, c.isStatusWriting);
-    caseStateTake(next.isStatusRereading, c.isStatusRereading);
-    caseStateTake(next.assignWrite, c.assignWrite);
-    caseStateTake(next.externalSaleCustomer, c.externalSaleCustomer);
-    caseStateTake(next.externalSaleCustomerProblem, c.externalSaleCustomerProblem);
-    caseStateTake(next.hasChanged, c.hasChanged);
-    caseStateTake(next.serviceOrderReadNumber, c.serviceOrderReadNumber);
-    caseStateTake(next.eventsReadNumber, c.eventsReadNumber);
-    return next;
+    ServiceOrderCaseState out = *this;
+    TALLYRA_TAKE_GIVEN(serviceOrder, events, notifications, salesOrders, serviceStatuses, serviceSettings,
+                       storeSettings, stores, shipments, customer, linkedSale, unitProduct, insurer, intakeForm,
+                       serviceType, reread, isStatusWriting, isStatusRereading, assignWrite, externalSaleCustomer,
+                       externalSaleCustomerProblem, hasChanged, serviceOrderReadNumber, eventsReadNumber);
+    return out;
 }
 
 std::optional<ServiceOrderCaseReach> ServiceOrderCaseState::reach() const

@@ -554,18 +554,9 @@ QCoro::Task<std::optional<bool>> ServiceOrderCaseEventEditDialog::open(const QWi
     ServiceOrderCaseWritingShell shell(ServiceOrderCaseEventEditView::titleOf(event), 640);
     auto* view =
         new ServiceOrderCaseEventEditView(std::move(cubit), std::move(event), shell.ender(true), shell.ender());
-    QPointer<ServiceOrderCaseEventEditView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
-        [viewGuard] {
-            if (viewGuard)
-                viewGuard->save();
-        });
-    auto shown = shell.open(context, view->textField()->editor(), false);
-    const std::optional<QVariant> result = co_await std::move(shown);
-    if (!result || !result->toBool())
-        co_return std::nullopt;
-    co_return true;
+    shell.placeView(view, &ServiceOrderCaseEventEditView::isSaving, &ServiceOrderCaseEventEditView::save);
+    auto shown = shell.openWritten(context, view->textField()->editor(), false);
+    co_return co_await std::move(shown);
 }
 
 // ---- Opening

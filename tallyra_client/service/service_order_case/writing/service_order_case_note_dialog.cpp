@@ -244,18 +244,9 @@ QCoro::Task<std::optional<bool>> ServiceOrderCaseNoteDialog::open(const QWidget*
     ServiceOrderCaseWritingShell shell(AppLocalizations::current().serviceEventTypeNoteLabel(), kWidth);
     auto* view = new ServiceOrderCaseNoteView(std::move(cubit), std::move(assigneeName), holder, shell.ender(true),
                                               shell.ender());
-    QPointer<ServiceOrderCaseNoteView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
-        [viewGuard] {
-            if (viewGuard)
-                viewGuard->save();
-        });
-    auto shown = shell.open(context, view->textField()->editor(), false);
-    const std::optional<QVariant> result = co_await std::move(shown);
-    if (!result || !result->toBool())
-        co_return std::nullopt;
-    co_return true;
+    shell.placeView(view, &ServiceOrderCaseNoteView::isSaving, &ServiceOrderCaseNoteView::save);
+    auto shown = shell.openWritten(context, view->textField()->editor(), false);
+    co_return co_await std::move(shown);
 }
 
 QCoro::Task<void> onWriteServiceOrderCaseNote(QPointer<QWidget> context, std::shared_ptr<ServiceOrderCaseCubit> cubit)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/state/take_given.h"
 #include "data/models/order/order_search.h"
 
 namespace tallyra {
@@ -43,15 +44,7 @@ bool ServiceIntakeExternalLookupQuestion::operator==(const ServiceIntakeExternal
 ServiceOrderIntakeExternalLookupState ServiceOrderIntakeExternalLookupState::copyWith(const Changes& c) const
 {
     ServiceOrderIntakeExternalLookupState out = *this;
-    if (c.text)
-        out.text = *c.text;
-    if (c.shopUids)
-        out.shopUids = *c.shopUids;
-    if (c.isCustomerApplied)
-        out.isCustomerApplied = *c.isCustomerApplied;
-    out.askedQuestion = Wrapped<ServiceIntakeExternalLookupQuestion>::apply(c.askedQuestion, askedQuestion);
-    if (c.search)
-        out.search = *c.search;
+    TALLYRA_TAKE_GIVEN(text, shopUids, isCustomerApplied, askedQuestion, search);
     return out;
 }
 

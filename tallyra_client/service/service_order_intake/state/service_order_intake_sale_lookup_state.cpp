@@ -1,5 +1,6 @@
 #include "service/service_order_intake/state/service_order_intake_sale_lookup_state.h"
 
+#include "core/state/take_given.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_lookup_roads.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
 
@@ -18,26 +19,8 @@ bool saleLookupAsksSomething(const ServiceIntakeSaleLookupQuestion& question)
 ServiceOrderIntakeSaleLookupState ServiceOrderIntakeSaleLookupState::copyWith(const Changes& c) const
 {
     ServiceOrderIntakeSaleLookupState out = *this;
-    if (c.text)
-        out.text = *c.text;
-    out.road = Wrapped<ServiceIntakeLookupRoadENUM>::apply(c.road, road);
-    if (c.isModelApplied)
-        out.isModelApplied = *c.isModelApplied;
-    if (c.window)
-        out.window = *c.window;
-    out.askedText = Wrapped<QString>::apply(c.askedText, askedText);
-    if (c.askedWindow)
-        out.askedWindow = *c.askedWindow;
-    if (c.pages)
-        out.pages = *c.pages;
-    if (c.search)
-        out.search = *c.search;
-    if (c.loadMore)
-        out.loadMore = *c.loadMore;
-    if (c.failedOnServer)
-        out.failedOnServer = *c.failedOnServer;
-    if (c.tickedLineUids)
-        out.tickedLineUids = *c.tickedLineUids;
+    TALLYRA_TAKE_GIVEN(text, road, isModelApplied, window, askedText, askedWindow, pages, search, loadMore,
+                       failedOnServer, tickedLineUids);
     return out;
 }
 

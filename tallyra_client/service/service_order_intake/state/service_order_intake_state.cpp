@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "core/diagnostics/failure_text.h"
+#include "core/state/take_given.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/rules/service_intake_batch.h"
 #include "service/service_order_intake/rules/service_intake_coverage.h"
@@ -18,93 +19,15 @@ namespace tallyra {
 ServiceOrderIntakeState ServiceOrderIntakeState::copyWith(const Changes& c) const
 {
     ServiceOrderIntakeState out = *this;
-    out.serviceType = Wrapped<ServiceType>::apply(c.serviceType, serviceType);
-    if (c.intakeForm)
-        out.intakeForm = *c.intakeForm;
-    if (c.suggestedProducts)
-        out.suggestedProducts = *c.suggestedProducts;
-    if (c.insuranceCompanies)
-        out.insuranceCompanies = *c.insuranceCompanies;
-    out.servedReadyAtEstimate = Wrapped<QDateTime>::apply(c.servedReadyAtEstimate, servedReadyAtEstimate);
-    out.prefilledReadyAtEstimate =
-        Wrapped<ServiceIntakeReadyChoice>::apply(c.prefilledReadyAtEstimate, prefilledReadyAtEstimate);
-    out.storeDueDayWarningCount = Wrapped<qint64>::apply(c.storeDueDayWarningCount, storeDueDayWarningCount);
-    out.queueCounts = Wrapped<ServiceIntakeCounts>::apply(c.queueCounts, queueCounts);
-    out.busyDayCounts = Wrapped<ServiceIntakeCounts>::apply(c.busyDayCounts, busyDayCounts);
-    if (c.closedDays)
-        out.closedDays = *c.closedDays;
-    out.customer = Wrapped<Customer>::apply(c.customer, customer);
-    if (c.customerDetails)
-        out.customerDetails = *c.customerDetails;
-    if (c.title)
-        out.title = *c.title;
-    if (c.description)
-        out.description = *c.description;
-    out.readyAtEstimateDay = Wrapped<QDate>::apply(c.readyAtEstimateDay, readyAtEstimateDay);
-    if (c.readyAtEstimateTimeText)
-        out.readyAtEstimateTimeText = *c.readyAtEstimateTimeText;
-    out.coverage = Wrapped<ServiceOrderCoverageENUM>::apply(c.coverage, coverage);
-    out.screenCoverage = Wrapped<ServiceOrderCoverageENUM>::apply(c.screenCoverage, screenCoverage);
-    out.insurerCustomerUid = Wrapped<QString>::apply(c.insurerCustomerUid, insurerCustomerUid);
-    if (c.deductible)
-        out.deductible = *c.deductible;
-    if (c.claimNumber)
-        out.claimNumber = *c.claimNumber;
-    if (c.estimatedPrice)
-        out.estimatedPrice = *c.estimatedPrice;
-    if (c.maxPrice)
-        out.maxPrice = *c.maxPrice;
-    if (c.serviceJobTypeUids)
-        out.serviceJobTypeUids = *c.serviceJobTypeUids;
-    if (c.answers)
-        out.answers = *c.answers;
-    if (c.displays)
-        out.displays = *c.displays;
-    if (c.accounts)
-        out.accounts = *c.accounts;
-    if (c.fieldProblems)
-        out.fieldProblems = *c.fieldProblems;
-    if (c.answerProblems)
-        out.answerProblems = *c.answerProblems;
-    if (c.accountProblems)
-        out.accountProblems = *c.accountProblems;
-    if (c.registration)
-        out.registration = *c.registration;
-    out.unknownOutcome = Wrapped<ServiceIntakeUnknownOutcome>::apply(c.unknownOutcome, unknownOutcome);
-    out.attachedSale = Wrapped<ServiceIntakeSaleLine>::apply(c.attachedSale, attachedSale);
-    if (c.batch)
-        out.batch = *c.batch;
-    if (c.unitProblems)
-        out.unitProblems = *c.unitProblems;
-    if (c.identifiedProductUid)
-        out.identifiedProductUid = *c.identifiedProductUid;
-    out.askedSaleText = Wrapped<QString>::apply(c.askedSaleText, askedSaleText);
-    if (c.openCaseChecks)
-        out.openCaseChecks = *c.openCaseChecks;
-    out.saleCustomerProblem = Wrapped<QString>::apply(c.saleCustomerProblem, saleCustomerProblem);
-    if (c.externalSalesOrderNumber)
-        out.externalSalesOrderNumber = *c.externalSalesOrderNumber;
-    if (c.externalDescriptionLine)
-        out.externalDescriptionLine = *c.externalDescriptionLine;
-    if (c.isResolvingExternalCustomer)
-        out.isResolvingExternalCustomer = *c.isResolvingExternalCustomer;
-    if (c.isResolvingSaleCustomer)
-        out.isResolvingSaleCustomer = *c.isResolvingSaleCustomer;
-    if (c.externalCustomerSeveral)
-        out.externalCustomerSeveral = *c.externalCustomerSeveral;
-    if (c.printChoices)
-        out.printChoices = *c.printChoices;
-    if (c.prints)
-        out.prints = *c.prints;
-    if (c.formRound)
-        out.formRound = *c.formRound;
-    if (c.hasRegistered)
-        out.hasRegistered = *c.hasRegistered;
-    if (c.hasChangedCase)
-        out.hasChangedCase = *c.hasChangedCase;
-    out.start = Wrapped<ServiceOrderIntakeStart>::apply(c.start, start);
-    if (c.startPickRound)
-        out.startPickRound = *c.startPickRound;
+    TALLYRA_TAKE_GIVEN(
+        serviceType, intakeForm, suggestedProducts, insuranceCompanies, servedReadyAtEstimate, prefilledReadyAtEstimate,
+        storeDueDayWarningCount, queueCounts, busyDayCounts, closedDays, customer, customerDetails, title, description,
+        readyAtEstimateDay, readyAtEstimateTimeText, coverage, screenCoverage, insurerCustomerUid, deductible,
+        claimNumber, estimatedPrice, maxPrice, serviceJobTypeUids, answers, displays, accounts, fieldProblems,
+        answerProblems, accountProblems, registration, unknownOutcome, attachedSale, batch, unitProblems,
+        identifiedProductUid, askedSaleText, openCaseChecks, saleCustomerProblem, externalSalesOrderNumber,
+        externalDescriptionLine, isResolvingExternalCustomer, isResolvingSaleCustomer, externalCustomerSeveral,
+        printChoices, prints, formRound, hasRegistered, hasChangedCase, start, startPickRound);
     return out;
 }
 

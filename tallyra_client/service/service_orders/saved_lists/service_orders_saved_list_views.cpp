@@ -151,12 +151,7 @@ ServiceOrdersSavedListNameDialog::open(const QWidget* context, std::shared_ptr<S
                                                             guard->pop(stored);
                                                     });
     QPointer<ServiceOrdersSavedListNameView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isSaving(); },
-        [viewGuard] {
-            if (viewGuard)
-                viewGuard->submit();
-        });
+    shell.placeView(view, &ServiceOrdersSavedListNameView::isSaving, &ServiceOrdersSavedListNameView::submit);
     auto shown = shell.open(context, view->nameField()->editor());
     const std::optional<QVariant> result = co_await std::move(shown);
     if (!result || !result->toBool() || !viewGuard)

@@ -1,5 +1,7 @@
 #include "backoffice/rma_orders/create_rma_order/cubit/create_rma_order_state.h"
 
+#include "core/state/take_given.h"
+
 namespace tallyra {
 
 CreateRmaOrderState CreateRmaOrderState::initial(std::optional<QList<ProductQuantityDetails>> products,
@@ -32,33 +34,12 @@ CreateRmaOrderState CreateRmaOrderState::initial(std::optional<QList<ProductQuan
 
 CreateRmaOrderState CreateRmaOrderState::copyWith(CreateRmaOrderStateChange c) const
 {
-    CreateRmaOrderState s = *this;
-    if (c.warehouseUid)
-        s.warehouseUid = std::move(*c.warehouseUid);
-    if (c.reason)
-        s.reason = std::move(c.reason->value);
-    if (c.reasonReference)
-        s.reasonReference = std::move(*c.reasonReference);
-    if (c.storeUid)
-        s.storeUid = std::move(*c.storeUid);
-    if (c.supplierUid)
-        s.supplierUid = std::move(*c.supplierUid);
-    if (c.serialNumber)
-        s.serialNumber = std::move(*c.serialNumber);
-    if (c.ourReference)
-        s.ourReference = std::move(*c.ourReference);
-    if (c.suppliersReference)
-        s.suppliersReference = std::move(*c.suppliersReference);
-    if (c.prefill)
-        s.prefill = std::move(*c.prefill);
-    if (c.serviceCaseRmaOrder)
-        s.serviceCaseRmaOrder = std::move(c.serviceCaseRmaOrder->value);
-    if (c.isSubmittingServiceCase)
-        s.isSubmittingServiceCase = *c.isSubmittingServiceCase;
-    if (c.hasServiceCaseLinkFailed)
-        s.hasServiceCaseLinkFailed = *c.hasServiceCaseLinkFailed;
-    s.createRmaOrderState = c.createRmaOrderState ? std::move(*c.createRmaOrderState) : AsyncState<RMAOrder>{};
-    return s;
+    CreateRmaOrderState out = *this;
+    TALLYRA_TAKE_GIVEN(warehouseUid, reason, reasonReference, storeUid, supplierUid, serialNumber, ourReference,
+                       suppliersReference, prefill, serviceCaseRmaOrder, isSubmittingServiceCase,
+                       hasServiceCaseLinkFailed);
+    out.createRmaOrderState = c.createRmaOrderState ? std::move(*c.createRmaOrderState) : AsyncState<RMAOrder>{};
+    return out;
 }
 
 } // namespace tallyra
