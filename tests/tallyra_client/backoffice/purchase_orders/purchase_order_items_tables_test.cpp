@@ -814,6 +814,58 @@ TEST_F(PurchaseOrderLinesView, ALongOrderMakesRowsOnlyInSight)
     EXPECT_TRUE(row(uid(1)) && row(uid(1))->hasRowFocus());
 }
 
+// A keyboard move in a long order carries the first line far down past rows not made yet: the
+// view follows the mark, and Enter sends the sort order between the two lines it now stands
+// between.
+TEST_F(PurchaseOrderLinesView, AKeyboardMoveInALongOrderReachesRowsNotMadeYet)
+{
+    api::Json order = linesOrderJson();
+    const api::Json helmet = order["items"][0];
+    api::Json items = api::Json::array();
+    constexpr int kLines = 60;
+    for (int i = 0; i < kLines; ++i) {
+        api::Json line = helmet;
+        line["purchaseOrderItemUid"] = "poi-long-" + std::to_string(i);
+        line["sortOrder"] = 100 * (i + 1);
+        items.push_back(std::move(line));
+    }
+    order["items"] = std::move(items);
+    ASSERT_NO_FATAL_FAILURE(open(order));
+    ASSERT_TRUE(pumpUntil([&] { return table() && table()->items().size() == kLines; }));
+    pumpEvents(100);
+    PurchaseOrderActiveItemsTableWidget* t = table();
+    const QString first = QStringLiteral("poi-long-0");
+    EXPECT_FALSE(row(QStringLiteral("poi-long-40")));
+    ASSERT_NO_FATAL_FAILURE(focusRow(first));
+    tap(Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(t->isKeyboardDragging);
+    for (int i = 0; i < 40; ++i) {
+        tap(Qt::Key_Down);
+        pumpEvents(5);
+    }
+    EXPECT_EQ(t->draggedIndex, 40);
+    ASSERT_TRUE(t->insertionMark());
+    // The mark lies on the line between the rows 39 and 40, and the view shows it.
+    pumpEvents(300);
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("purchaseOrderItemsScroll"));
+    ASSERT_TRUE(scroll);
+    const QPoint markInView = t->insertionMark()->mapTo(scroll->viewport(), QPoint(0, 0));
+    EXPECT_TRUE(scroll->viewport()->rect().contains(markInView)) << markInView.y();
+    ASSERT_TRUE(row(QStringLiteral("poi-long-40")));
+    EXPECT_EQ(t->insertionMark()->y() + 1, row(QStringLiteral("poi-long-40"))->y());
+    shoot(QStringLiteral("purchase_order_lines_long_move"));
+
+    api::Json moved = order;
+    moved["items"][0]["sortOrder"] = 4050;
+    client->script("PUT", kLinesItemPath + first, 200, linesBody(moved));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return writes().size() == 1; }));
+    EXPECT_EQ(writes()[0].url.path(), kLinesItemPath + first);
+    const int sortOrder = bodyOf(writes()[0]).value("sortOrder").toInt();
+    EXPECT_GT(sortOrder, 4000);
+    EXPECT_LT(sortOrder, 4100);
+}
+
 // A long finished order makes rows only near the view (and the first and last two); an arrow
 // from one history cell reaches the next line with received goods however far below it lies,
 // and back.
