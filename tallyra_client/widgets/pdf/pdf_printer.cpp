@@ -1,16 +1,15 @@
 #include "widgets/pdf/pdf_printer.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
-#include <QPainter>
+#include <QDialog>
+#include <QLoggingCategory>
 #include <QPdfDocument>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <dlfcn.h>
 #include <stdexcept>
 
 #include "core/files/dialog_finished.h"
+#include "widgets/pdf/pdf_module.h"
 
 namespace tallyra {
 
@@ -18,9 +17,47 @@ namespace {
 QtPdfPrinter g_qtPdfPrinter;
 PdfPrinter* g_pdfPrinter = nullptr;
 
-// Pages are drawn as pictures at this resolution at most, whatever the printer's.
-constexpr int kPdfPrintDpi = 300;
+Q_LOGGING_CATEGORY(lcPdf, "tallyra.pdf")
+
+// The module lies beside this library (the build puts them in one folder).
+const PdfModule* loadPdfModule()
+{
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&loadPdfModule), &self) == 0 || self.dli_fname == nullptr) {
+        qCWarning(lcPdf) << "cannot find the PDF module: the widgets library's path is unknown";
+        return nullptr;
+    }
+    const std::string own = self.dli_fname;
+    const std::size_t slash = own.rfind('/');
+    const std::string path =
+        (slash == std::string::npos ? std::string() : own.substr(0, slash + 1)) + TALLYRA_PDF_MODULE_FILE;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        qCWarning(lcPdf) << "cannot load the PDF module:" << dlerror();
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<PdfModuleEntry>(dlsym(module, kPdfModuleEntry));
+    if (entry == nullptr) {
+        qCWarning(lcPdf) << "the PDF module has no entry:" << dlerror();
+        return nullptr;
+    }
+    return entry();
+}
+
+const PdfModule& requiredPdfModule()
+{
+    const PdfModule* module = pdfModule();
+    if (module == nullptr)
+        throw std::runtime_error("The PDF module cannot be loaded");
+    return *module;
+}
 } // namespace
+
+const PdfModule* pdfModule()
+{
+    static const PdfModule* const loaded = loadPdfModule();
+    return loaded;
+}
 
 void setPdfPrinter(PdfPrinter* printer) { g_pdfPrinter = printer; }
 
@@ -30,40 +67,13 @@ std::unique_ptr<QPdfDocument> loadPdfDocument(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return nullptr;
-    auto document = std::make_unique<QPdfDocument>();
-    auto* buffer = new QBuffer(document.get());
-    buffer->setData(bytes);
-    buffer->open(QIODevice::ReadOnly);
-    document->load(buffer);
-    if (document->status() != QPdfDocument::Status::Ready || document->pageCount() < 1)
-        return nullptr;
-    return document;
+    const PdfModule* module = pdfModule();
+    return module != nullptr ? module->load(bytes) : nullptr;
 }
 
 void QtPdfPrinter::renderPages(QPdfDocument& document, QPrinter& printer)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error("The printer did not start the job");
-    const int dpi = std::min(printer.resolution(), kPdfPrintDpi);
-    // The pages the user chose in the dialog, else all.
-    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last =
-        printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
-    for (int i = first; i <= last; ++i) {
-        if (i > first && !printer.newPage())
-            throw std::runtime_error("The printer refused a new page");
-        const QSizeF points = document.pagePointSize(i);
-        const QSize pixels = (points * dpi / 72.0).toSize();
-        const QImage image = document.render(i, pixels);
-        if (image.isNull())
-            throw std::runtime_error("A page of the document could not be drawn");
-        const QRect area = painter.viewport();
-        QSize target = pixels.scaled(area.size(), Qt::KeepAspectRatio);
-        painter.drawImage(QRect(area.topLeft(), target), image);
-    }
-    if (!painter.end())
-        throw std::runtime_error("The printer did not finish the job");
+    requiredPdfModule().renderPages(document, printer);
 }
 
 QCoro::Task<bool> QtPdfPrinter::printPdf(QByteArray bytes, QString jobName)
@@ -71,10 +81,9 @@ QCoro::Task<bool> QtPdfPrinter::printPdf(QByteArray bytes, QString jobName)
     auto document = loadPdfDocument(bytes);
     if (!document)
         throw std::runtime_error("The file is no PDF document");
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    printer->setFromTo(1, document->pageCount());
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), QApplication::activeWindow());
+    const PdfModule& module = requiredPdfModule();
+    std::shared_ptr<QPrinter> printer = module.printer(*document, jobName);
+    QPointer<QDialog> dialog = module.printDialog(printer.get(), QApplication::activeWindow());
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->setObjectName(QStringLiteral("pdfPrintDialog"));
     dialog->open();

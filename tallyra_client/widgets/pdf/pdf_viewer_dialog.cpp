@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -20,6 +19,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
+#include "widgets/pdf/pdf_module.h"
 #include "widgets/pdf/pdf_printer.h"
 #include "widgets/symbol_icon_view.h"
 
@@ -54,23 +54,6 @@ protected:
 
 private:
     QString m_name;
-};
-
-// The pages of a document, one below the other; owns the document and lets go of it before it goes.
-class PdfPagesView : public QPdfView {
-public:
-    explicit PdfPagesView(std::unique_ptr<QPdfDocument> document) : m_document(std::move(document))
-    {
-        setObjectName(QStringLiteral("pdfViewerPages"));
-        setPageMode(QPdfView::PageMode::MultiPage);
-        setZoomMode(QPdfView::ZoomMode::FitToWidth);
-        setFocusPolicy(Qt::StrongFocus);
-        setDocument(m_document.get());
-    }
-    ~PdfPagesView() override { setDocument(nullptr); }
-
-private:
-    std::unique_ptr<QPdfDocument> m_document;
 };
 
 QToolButton* pdfIconButton(char32_t glyph, const QString& tooltip, const QString& name, std::function<void()> onPressed)
@@ -192,9 +175,10 @@ QCoro::Task<void> GlobalPdfViewerDialog::open(const QWidget* context, Base64Enco
     row->addSpacing(16);
 
     QWidget* content = nullptr;
-    QPdfView* view = nullptr;
+    QWidget* view = nullptr;
     if (readable) {
-        view = new PdfPagesView(std::move(state->document));
+        // A document was read, so the module is loaded.
+        view = pdfModule()->pagesView(std::move(state->document));
         content = view;
     } else {
         content = new QWidget;

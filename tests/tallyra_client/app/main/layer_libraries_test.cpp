@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QPdfDocument>
 #include <elf.h>
 #include <link.h>
 
 #include <map>
 #include <string>
+
+#include "support/own_process.h"
+#include "support/test_paths.h"
+#include "widgets/pdf/pdf_printer.h"
 
 namespace {
 
@@ -58,4 +64,34 @@ TEST(LayerLibraries, TheLayersGiveTheirRelativeRelocationsPacked)
         EXPECT_GT(layers[layer].packedBytes, 0);
         EXPECT_LE(layers[layer].unpackedRelative, 16);
     }
+}
+
+namespace {
+
+// Whether the process has Qt's PDF or printing libraries mapped.
+bool pdfLibrariesMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray mapped = maps.readAll();
+    return mapped.contains("libQt6Pdf") || mapped.contains("libQt6PrintSupport");
+}
+
+} // namespace
+
+// Qt Pdf alone is a megabyte resident and thousands of relocations at every start, for a dialog
+// most sessions never open.
+TEST(LayerLibraries, QtPdfAndPrintingAreLoadedOnlyByTheFirstPdfRead)
+{
+    if (!tallyra::test::inOwnProcess())
+        return;
+    EXPECT_FALSE(pdfLibrariesMapped()) << "a program that reads no PDF loads neither Qt Pdf nor Qt Print Support";
+    EXPECT_EQ(tallyra::loadPdfDocument(QByteArray()), nullptr);
+    EXPECT_FALSE(pdfLibrariesMapped()) << "no bytes need no reader";
+    QFile file(QString::fromUtf8(tallyra::test::fixturesDir()) + QStringLiteral("/pdf/receipt_two_pages.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(tallyra::loadPdfDocument(file.readAll()), nullptr);
+    EXPECT_TRUE(pdfLibrariesMapped());
+    EXPECT_EQ(tallyra::loadPdfDocument(QByteArray("%PDF- broken")), nullptr);
 }
