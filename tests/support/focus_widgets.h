@@ -4,35 +4,34 @@
 
 #include <QPushButton>
 #include <QString>
+#include <optional>
 
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/keyboard_state.h"
 #include "core/keyboard/scan_detector.h"
+#include "support/scoped_scan_detector.h"
 
 namespace tallyra::test {
 
-// Keys go through the application's router as in the app: no key held, the scan detector ready.
-// Afterwards the detector is as it was, so that keys typed fast in later tests of the same program
-// are not taken for a scan.
+// Keys go through the application's router as in the app: no key held, a fresh scan detector
+// ready. Afterwards the run's detector is back as it was, so that keys typed fast in later tests of
+// the same program are not taken for a scan.
 class KeyRouterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         KeyRouter::instance().install();
-        m_scanDetectorWasInitialised = ScanDetector::instance().isInitialised();
-        ScanDetector::instance().init();
+        m_scans.emplace();
         KeyboardState::instance().clear();
     }
     void TearDown() override
     {
         KeyboardState::instance().clear();
-        ScanDetector::instance().resetForTest();
-        if (!m_scanDetectorWasInitialised)
-            ScanDetector::instance().uninitialiseForTest();
+        m_scans.reset();
     }
 
 private:
-    bool m_scanDetectorWasInitialised = false;
+    std::optional<ScopedScanDetector> m_scans;
 };
 
 // A push button that takes keyboard focus, named after its text.

@@ -1,30 +1,24 @@
 #pragma once
 
 #include "core/keyboard/scan_detector.h"
+#include "core/root/app_root.h"
 
 namespace tallyra::test {
 
-// The scan detector in front of every key event for the scope, from its start state; afterwards
-// back in its start state and, when it was not in front of the key events before, out of them
-// again, so that keys typed in later tests are not taken for a scan.
+// A fresh scan detector in its start state, in front of every key event for the scope, given in
+// place of the run's; afterwards the run's is back as it was, so that keys typed in later tests
+// are not taken for a scan.
 class ScopedScanDetector {
 public:
-    ScopedScanDetector() : m_wasInitialised(ScanDetector::instance().isInitialised())
-    {
-        ScanDetector::instance().init();
-        ScanDetector::instance().resetForTest();
-    }
-    ~ScopedScanDetector()
-    {
-        ScanDetector::instance().resetForTest();
-        if (!m_wasInitialised)
-            ScanDetector::instance().uninitialiseForTest();
-    }
+    ScopedScanDetector() { m_detector.init(); }
     ScopedScanDetector(const ScopedScanDetector&) = delete;
     ScopedScanDetector& operator=(const ScopedScanDetector&) = delete;
 
+    ScanDetector& detector() { return m_detector; }
+
 private:
-    bool m_wasInitialised;
+    ScanDetector m_detector;
+    ScopedPart<ScanDetector> m_given{&m_detector};
 };
 
 } // namespace tallyra::test

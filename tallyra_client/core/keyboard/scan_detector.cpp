@@ -11,6 +11,7 @@
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
 #include "core/layout/single_child.h"
+#include "core/root/app_root.h"
 #include "core/time/clock.h"
 
 namespace tallyra {
@@ -95,7 +96,9 @@ QString ScanEnterEvaluation::toString() const
         + QStringLiteral(" detectedAsScan=") + flag(detectedAsScan) + QStringLiteral(" suppressed=") + flag(suppressed);
 }
 
-ScanDetector& ScanDetector::instance()
+ScanDetector& ScanDetector::instance() { return AppRoot::self().part<ScanDetector>(); }
+
+ScanDetector& ScanDetector::rootDefault()
 {
     static ScanDetector detector;
     return detector;
@@ -278,21 +281,6 @@ void ScanDetector::removeSuppressor()
 {
     if (m_suppressorCount > 0)
         --m_suppressorCount;
-}
-
-void ScanDetector::resetForTest()
-{
-    m_tracker.reset();
-    m_burstReceiver = nullptr;
-    m_burstField = nullptr;
-    m_burstText.clear();
-    m_heldScanOwner = nullptr;
-    m_heldScanTaker = nullptr;
-    m_refusedScan = nullptr;
-    m_suppressorCount = 0;
-    m_lastEvaluation.reset();
-    m_standInHolder = nullptr;
-    m_standInFor = nullptr;
 }
 
 GlobalIgnoreScan::GlobalIgnoreScan(QWidget* child, QWidget* parent) : QWidget(parent)

@@ -62,7 +62,8 @@ struct ScanEnterEvaluation {
 };
 
 // The process-wide decision whether an Enter ended a scan, consumed while a view that a scan
-// must not submit is on screen.
+// must not submit is on screen. Reached through the root, so a test gives a fresh one in its
+// start state (ScopedPart<ScanDetector>).
 class ScanDetector {
 public:
     static ScanDetector& instance();
@@ -98,12 +99,11 @@ public:
     const std::optional<ScanEnterEvaluation>& lastEvaluation() const { return m_lastEvaluation; }
     ScanBurstTracker& tracker() { return m_tracker; }
 
-    // Back to the start state, for tests; the detector stays in front of the key events.
-    void resetForTest();
-    // Out of the key events again, as before init, for tests that put back what they found.
-    void uninitialiseForTest() { m_initialised = false; }
-
 private:
+    friend class AppRoot;
+    // The run's detector, which the root holds unless a test gives a fresh one.
+    static ScanDetector& rootDefault();
+
     void followBurst(const QKeyEvent& event, QWidget* receiver, ScanDuration stamp);
     void keepScanFromControl(QWidget* receiver);
 

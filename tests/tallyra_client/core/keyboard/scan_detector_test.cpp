@@ -4,12 +4,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 #include "core/diagnostics/breadcrumbs.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
 #include "support/keys.h"
+#include "support/scoped_scan_detector.h"
 
 using namespace tallyra;
 using std::chrono::milliseconds;
@@ -193,11 +195,13 @@ class ScanDetectorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScanDetector::instance().init();
-        ScanDetector::instance().resetForTest();
+        m_scans.emplace();
         Breadcrumbs::instance().clear();
     }
-    void TearDown() override { ScanDetector::instance().resetForTest(); }
+    void TearDown() override { m_scans.reset(); }
+
+private:
+    std::optional<test::ScopedScanDetector> m_scans;
 };
 
 TEST_F(ScanDetectorTest, AScanReachesTheSearchFieldAsOneSubmissionAndNoShortcutFires)
