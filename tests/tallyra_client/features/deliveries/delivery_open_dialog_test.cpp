@@ -421,6 +421,34 @@ TEST_F(DeliveryDialogTest, ChangingTheStatusWritesItAndReturnsTheNewDeliveryOnCl
     EXPECT_EQ(closed.result->deliveryState, DeliveryStateENUM::started);
 }
 
+// While the status is written the dialog does not close: Escape does nothing until it answered.
+TEST_F(DeliveryDialogTest, EscapeIsRefusedWhileTheStatusIsWritten)
+{
+    open(deliveryDialogDelivery(), deliveryDialogOrder());
+    ASSERT_NE(dialog(), nullptr);
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryState =
+        [](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
+        co_return DeliveryStateENUM::started;
+    };
+    ctx.client->script("PUT", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery([](api::Json& d) {
+                           d["deliveryState"] = "STARTED";
+                       })));
+    ctx.client->hold("PUT", deliveryPath);
+    QTest::mouseClick(button("deliveryChangeStatus"), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return sentCount("PUT", deliveryPath) == 1; }, 2000));
+    tap(Qt::Key_Escape);
+    pumpEvents(200);
+    EXPECT_FALSE(closed.done) << "no close while the status is written";
+    ASSERT_NE(dialog(), nullptr);
+    ctx.client->release("PUT", deliveryPath);
+    ASSERT_TRUE(pumpUntil([&] { return !banner().isEmpty(); }, 2000));
+    pumpEvents(40);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return closed.done; }, 2000));
+    ASSERT_TRUE(closed.result.has_value());
+    EXPECT_EQ(closed.result->deliveryState, DeliveryStateENUM::started);
+}
+
 TEST_F(DeliveryDialogTest, DeliveredClosesWithoutResultWhenAllIsHandedOutAndOpensTheHandOutOtherwise)
 {
     // Every line handed out: the state is written and the dialog closes itself.
