@@ -166,17 +166,25 @@ TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
     auto* view = DialogHost::of(page(run))->top()->findChild<MyPageView*>();
     ASSERT_TRUE(view);
-    // This month: the seeded sales of the last 60 days fall in it unless it began today.
+    // The seeded sales are of the last 60 days, none of today: take the first of this month, this
+    // week and this year that began before today (on the 1st of a month this month holds none).
+    const QDateTime local = localNow();
+    const QDateTime held(local.date(), local.time(), Qt::UTC);
+    std::optional<MyPagePeriodENUM> chosen;
+    for (MyPagePeriodENUM p : {MyPagePeriodENUM::thisMonth, MyPagePeriodENUM::thisWeek, MyPagePeriodENUM::thisYear})
+        if (!chosen && dateRange(p, held).start->date() < local.date())
+            chosen = p;
+    if (!chosen)
+        GTEST_SKIP() << "this week, month and year all begin today: the seeded sales fall in none of them";
     auto* period = static_cast<GlobalSegmentedRadioButtonsBase*>(view->periodSelector());
-    QTest::mouseClick(period->segments().at(2), Qt::LeftButton);
+    QTest::mouseClick(period->segments().at(static_cast<int>(*chosen)), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return view->grid()->tiles().size() == 6; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return !view->leaderboard()->lineTexts().isEmpty(); }, 10000));
     test::pumpEvents(100);
 
     // The same reports straight from the stand-in.
     const TallyraUser user = UserManager::instance().user();
-    const QDateTime local = localNow();
-    const DateRange range = dateRange(MyPagePeriodENUM::thisMonth, QDateTime(local.date(), local.time(), Qt::UTC));
+    const DateRange range = dateRange(*chosen, held);
     ReportsRepository& reports = run.root().lookup<ReportsRepository>();
     StoreTurnoverOptions options;
     options.storeUids = QList<QString>{user.storeUid};

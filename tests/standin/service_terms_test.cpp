@@ -226,9 +226,15 @@ TEST_F(StandinServiceTerms, TheSigningPageTakesOnlyALiveTokenOnceAndNeverLogsIt)
                   .status,
               200);
     ASSERT_EQ(server->answer("PUT", "/_standin/signing", {}, "{\"lifetimeSeconds\":0}").status, 200);
+    // It expires at its making: between the clock read before and after (a slow run crosses a second).
+    const auto clockNow = [&] { return termsObject(call("GET", "/_standin/clock")).value("now").toString().left(19); };
+    const QString before = clockNow();
     const auto ended = call("POST", kCase + "/signingsession");
-    EXPECT_EQ(termsObject(ended).value("expiresAt").toString().left(19),
-              termsObject(call("GET", "/_standin/clock")).value("now").toString().left(19));
+    const QString after = clockNow();
+    const QString expiresAt = termsObject(ended).value("expiresAt").toString().left(19);
+    EXPECT_EQ(expiresAt.size(), 19);
+    EXPECT_TRUE(before <= expiresAt && expiresAt <= after)
+        << before.toStdString() << " " << expiresAt.toStdString() << " " << after.toStdString();
     EXPECT_EQ(signOnPage(termsObject(ended).value("signingUrl").toString()), 404);
     EXPECT_FALSE(accepted());
 
