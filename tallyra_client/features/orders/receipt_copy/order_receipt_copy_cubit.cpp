@@ -9,6 +9,7 @@
 #include "data/models/customer/customer_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "widgets/pdf/pdf_printer.h"
 
@@ -83,6 +84,7 @@ OrderReceiptCopyState OrderReceiptCopyCubit::withIdleOperations() const
 {
     OrderReceiptCopyState next = state();
     next.sendState = {};
+    next.sendAnswerLost = false;
     next.printState = {};
     next.downloadPdfState = {};
     next.printAsPdfState = {};
@@ -212,15 +214,22 @@ QCoro::Task<void> OrderReceiptCopyCubit::onSendReceipt(ReceiptCopyEmailKind kind
     const QString tenantUid = device.tenantInfo.tenantUid;
     const QString deviceStore = device.storeInfo.storeUid;
     const bool receiptRoute = kind == ReceiptCopyEmailKind::receipt && before.scopedToReceipt();
-    auto task = AsyncState<>::guard([this, before, kind, receiptRoute, tenantUid, deviceStore]() -> QCoro::Task<void> {
-        if (receiptRoute)
-            return m_repositories.receipts.sendReceiptByEmail(before.email, *before.receiptUid, deviceStore, tenantUid);
-        return m_repositories.orders.sendOrderReceipt(before.email, before.order.orderUid, orderEmailTypeOf(kind),
-                                                      deviceStore, tenantUid);
-    });
-    AsyncState<> outcome = co_await std::move(task);
+    std::exception_ptr failure;
+    try {
+        auto call = receiptRoute
+            ? m_repositories.receipts.sendReceiptByEmail(before.email, *before.receiptUid, deviceStore, tenantUid)
+            : m_repositories.orders.sendOrderReceipt(before.email, before.order.orderUid, orderEmailTypeOf(kind),
+                                                     deviceStore, tenantUid);
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A lost answer is no refusal: the e-mail may have gone, and no read-back can tell.
+    const bool mayHaveGone = failure && isWriteOutcomeUnknown(failure);
     OrderReceiptCopyState done = before;
-    done.sendState = std::move(outcome);
+    done.sendState = !failure ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
+    done.sendAnswerLost = mayHaveGone;
+    done.earlierSendMayHaveGone = failure && (mayHaveGone || before.earlierSendMayHaveGone);
     done.printState = {};
     done.downloadPdfState = {};
     done.printAsPdfState = {};

@@ -28,6 +28,9 @@ struct OrderReceiptCopyState {
     std::optional<QString> receiptUid;
     bool updateCustomerAfterSend = false;
     AsyncState<> sendState;
+    // The last send's answer was lost; and whether any earlier one's was, so the next send asks first.
+    bool sendAnswerLost = false;
+    bool earlierSendMayHaveGone = false;
     AsyncState<> printState;
     // The file name once saved.
     AsyncState<QString> downloadPdfState;

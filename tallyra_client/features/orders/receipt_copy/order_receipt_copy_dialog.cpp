@@ -268,6 +268,16 @@ OrderReceiptSendReceiptToEmailView::OrderReceiptSendReceiptToEmailView(std::shar
     updatingColumn->addWidget(new GlobalWorkingWidget(l.updatingCustomer()));
     m_stack->addWidget(updating);
 
+    // The answer was lost: the e-mail may have gone, and sending again asks first.
+    auto* lost = GlobalErrorWidget::retry(
+        [self] {
+            if (self)
+                self->submit();
+        },
+        l.sendEmailAnswerLostMayHaveGone(), false);
+    lost->setObjectName(QStringLiteral("receiptCopyEmailAnswerLost"));
+    m_stack->addWidget(lost);
+
     QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { render(); });
     render();
 }
@@ -304,7 +314,7 @@ void OrderReceiptSendReceiptToEmailView::render()
     else if (s.sendState.isInProgress())
         layer = Layer::sending;
     else if (s.sendState.isError())
-        layer = Layer::failed;
+        layer = s.sendAnswerLost ? Layer::answerLost : Layer::failed;
     else if (s.sendState.isComplete() || s.updateCustomerState.isComplete() || s.updateCustomerState.isError())
         layer = Layer::sent;
     if (m_sentLabel) {
@@ -346,7 +356,13 @@ void OrderReceiptSendReceiptToEmailView::submit()
             m_stack->setCurrentIndex(int(Layer::form));
         return;
     }
-    spawn(askAndSend(), QStringLiteral("OrderReceiptSendReceiptToEmailView.send"));
+    if (!m_cubit->state().earlierSendMayHaveGone) {
+        spawn(askAndSend(), QStringLiteral("OrderReceiptSendReceiptToEmailView.send"));
+        return;
+    }
+    const AppLocalizations& l = AppLocalizations::current();
+    QPointer<OrderReceiptSendReceiptToEmailView> self(this);
+    askThenSendAgain(this, l.sendEmail(), l.sendEmailAgainAfterLostAnswer(), [self] { return self->askAndSend(); });
 }
 
 QCoro::Task<void> OrderReceiptSendReceiptToEmailView::askAndSend()
@@ -438,7 +454,8 @@ QString OrderReceiptCopyDialog::title() const
     const OrderReceiptCopyState& s = m_cubit->state();
     const bool scoped = s.scopedToReceipt();
     const bool receiptOrSettled = scoped || s.order.settleState == OrderSettleStateENUM::complete;
-    if (s.sendState.isError())
+    // A lost answer is no failure: the e-mail may have gone.
+    if (s.sendState.isError() && !s.sendAnswerLost)
         return l.sendingToEmailErrorText();
     if (!receiptOrSettled)
         return l.print() + QStringLiteral(" (A4)");

@@ -57,7 +57,7 @@ public:
     OrderReceiptSendReceiptToEmailView(std::shared_ptr<OrderReceiptCopyCubit> cubit, ReceiptCopyEmailKind kind,
                                        std::function<void()> closeDialog, QWidget* parent = nullptr);
 
-    enum class Layer { form, sending, failed, sent, updatingCustomer };
+    enum class Layer { form, sending, failed, sent, updatingCustomer, answerLost };
     Layer shownLayer() const;
     GlobalTextFieldWidget* emailField() const { return m_field; }
     GlobalButton* sendButton() const { return m_send; }

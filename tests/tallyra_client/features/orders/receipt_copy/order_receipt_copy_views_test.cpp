@@ -9,6 +9,8 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/printer_repository.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
+#include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -351,6 +353,97 @@ TEST_F(ReceiptCopyViewsTest, AFailedSendTurnsTheTitle)
     EXPECT_EQ(content()->title(), "Sending failed");
     pumpEvents(20);
     screenshot(&window, "receipt_copy_email_failed");
+}
+
+// A send whose answer was lost may have gone: the view says so, not that it failed, and a second
+// send goes out only on the user's yes. A refusal in the backend's words sends again at once.
+TEST_F(ReceiptCopyViewsTest, ALostAnswerSaysTheReceiptMayHaveGoneAndSendsAgainOnlyOnTheUsersYes)
+{
+    const QString path = OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email");
+    struct Case {
+        const char* label;
+        std::function<void(RecordingClient&)> fail;
+    };
+    const std::vector<Case> cases = {
+        {"a gateway's 504", [&](RecordingClient& c) { c.script("POST", path, 504, QByteArray()); }},
+        {"timed out",
+         [&](RecordingClient& c) {
+             c.scriptFailure("POST", path, std::make_exception_ptr(RequestTimedOutException()));
+         }},
+        {"connection lost",
+         [&](RecordingClient& c) {
+             c.scriptFailure("POST", path, std::make_exception_ptr(ConnectionLostException()));
+         }},
+    };
+    const AppLocalizations& l = AppLocalizations::current();
+    const auto question = [&] { return shown<QLabel*>(QStringLiteral("confirmDialogBody")); };
+    const auto posts = [&] { return ctx.pathsOf("POST").count(path); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const qsizetype before = posts();
+        c.fail(*ctx.client);
+        openDialog(args(receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }), QStringLiteral("r-9")));
+        for (auto* tile : content()->tiles())
+            if (tile->objectName() == "receiptCopySendReceipt")
+                QTest::mouseClick(tile, Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return content()->findChild<OrderReceiptSendReceiptToEmailView*>() != nullptr; }));
+        auto* view = content()->findChild<OrderReceiptSendReceiptToEmailView*>();
+        pumpEvents(20);
+        view->emailField()->setText(QString());
+        typeText(QStringLiteral("kari@example.no"));
+        tap(Qt::Key_Return);
+        ASSERT_TRUE(
+            pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::answerLost; }));
+        EXPECT_EQ(posts(), before + 1);
+        EXPECT_NE(content()->title(), l.sendingToEmailErrorText()) << "not a failure";
+        EXPECT_NE(content()->findChild<QWidget*>(QStringLiteral("receiptCopyEmailAnswerLost")), nullptr);
+        pumpEvents(20);
+        if (c.label == cases.front().label)
+            screenshot(&window, "receipt_copy_email_answer_lost");
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "a second send is asked for";
+        pumpEvents(300);
+        EXPECT_EQ(question()->text(), l.sendEmailAgainAfterLostAnswer());
+        EXPECT_EQ(posts(), before + 1) << "nothing goes out before the answer";
+        if (c.label == cases.front().label)
+            screenshot(&window, "receipt_copy_email_send_again_question");
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return question() == nullptr; }));
+        pumpEvents(50);
+        EXPECT_EQ(posts(), before + 1) << "a no sends nothing";
+        EXPECT_TRUE(dialogOpen());
+
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return question() != nullptr; })) << "asked again after a no";
+        pumpEvents(300);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::sent; }));
+        EXPECT_EQ(posts(), before + 2) << "the yes sends it once more";
+        ctx.clock.advance(2000);
+        ASSERT_TRUE(pumpUntil([&] { return !dialogOpen(); }));
+        pumpEvents(20);
+    }
+
+    // A refusal is the backend's answer: the failure shows, and a retry sends at once.
+    const qsizetype before = posts();
+    ctx.client->script("POST", path, 422, R"({"code":"ErrInvalidEmail","message":"Not an e-mail address"})");
+    openDialog(args(receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }), QStringLiteral("r-9")));
+    for (auto* tile : content()->tiles())
+        if (tile->objectName() == "receiptCopySendReceipt")
+            QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return content()->findChild<OrderReceiptSendReceiptToEmailView*>() != nullptr; }));
+    auto* view = content()->findChild<OrderReceiptSendReceiptToEmailView*>();
+    pumpEvents(20);
+    view->emailField()->setText(QString());
+    typeText(QStringLiteral("kari@example.no"));
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::failed; }));
+    EXPECT_EQ(content()->title(), l.sendingToEmailErrorText());
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return view->shownLayer() == OrderReceiptSendReceiptToEmailView::Layer::sent; }));
+    EXPECT_EQ(posts(), before + 2);
+    EXPECT_EQ(question(), nullptr);
 }
 
 TEST_F(ReceiptCopyViewsTest, TheGiftcardChoicesAndTitles)
