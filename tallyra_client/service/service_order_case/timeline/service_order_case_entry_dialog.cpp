@@ -528,23 +528,10 @@ void ServiceOrderCaseEventEditView::save()
 
 QCoro::Task<void> ServiceOrderCaseEventEditView::runSave(QString text)
 {
-    QPointer<ServiceOrderCaseEventEditView> self(this);
-    m_saving = true;
-    m_saveError.reset();
-    render();
-    auto cubit = m_cubit;
-    auto writing = cubit->onEventEdited(m_event, text, m_visibility);
-    const AsyncState<> written = co_await std::move(writing);
-    if (!self)
-        co_return;
-    if (!written.isError()) {
-        if (self->m_onSaved)
-            self->m_onSaved();
-        co_return;
-    }
-    self->m_saving = false;
-    self->m_saveError = failureText(written.error).trimmed();
-    self->render();
+    return runServiceOrderCaseWrite(
+        this, [cubit = m_cubit, event = m_event, text = std::move(text), visibility = m_visibility] {
+            return cubit->onEventEdited(event, text, visibility);
+        });
 }
 
 QCoro::Task<std::optional<bool>> ServiceOrderCaseEventEditDialog::open(const QWidget* context,

@@ -217,23 +217,9 @@ void ServiceOrderCaseNoteView::save()
 
 QCoro::Task<void> ServiceOrderCaseNoteView::runSave(QString text, bool notify)
 {
-    QPointer<ServiceOrderCaseNoteView> self(this);
-    m_saving = true;
-    m_saveError.reset();
-    render();
-    auto cubit = m_cubit;
-    auto writing = cubit->onNoteSubmitted(text, notify, m_visibility);
-    const AsyncState<> written = co_await std::move(writing);
-    if (!self)
-        co_return;
-    if (!written.isError()) {
-        if (self->m_onSaved)
-            self->m_onSaved();
-        co_return;
-    }
-    self->m_saving = false;
-    self->m_saveError = failureText(written.error).trimmed();
-    self->render();
+    return runServiceOrderCaseWrite(this, [cubit = m_cubit, text = std::move(text), notify, visibility = m_visibility] {
+        return cubit->onNoteSubmitted(text, notify, visibility);
+    });
 }
 
 QCoro::Task<std::optional<bool>> ServiceOrderCaseNoteDialog::open(const QWidget* context,
