@@ -16,6 +16,8 @@
 
 namespace tallyra {
 
+class GlobalButton;
+
 struct ServiceOrderCaseWritingFrameOptions {
     QString title;
     int width = 560;
@@ -57,6 +59,13 @@ inline bool serviceOrderCaseWritten(const std::optional<QVariant>& ended)
 {
     return ended && ended->isValid() && ended->toBool();
 }
+
+// The box a writing view shows its write's failure in: an empty column without margins.
+QWidget* serviceOrderCaseWritingErrorBox();
+
+// The Cancel button of a writing view: `cancel` runs unless the view says it is busy.
+GlobalButton* serviceOrderCaseWritingCancel(std::function<bool()> busy, std::function<void()> cancel,
+                                            const QString& objectName);
 
 // Runs one write of a writing view (its m_saving, m_saveError, m_onSaved and render(), so the view
 // befriends it): busy while `start`'s write runs, the saved end once written, else the failure's text

@@ -440,23 +440,13 @@ ServiceOrderCaseEventEditView::ServiceOrderCaseEventEditView(std::shared_ptr<Ser
     } else {
         column->addWidget(entryText(l.serviceOrderCaseMessageNotResent(), entryMuted(), true));
     }
-    m_errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(m_errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_errorBox = serviceOrderCaseWritingErrorBox();
     column->addWidget(m_errorBox);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions cancel;
-    cancel.expandWidth = true;
-    m_cancel = new GlobalButton(
-        GlobalButtonKind::secondary, l.cancel(),
-        [this] {
-            if (!m_saving && m_onCancel)
-                m_onCancel();
-        },
-        cancel);
-    m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseEventEditCancel"));
+    m_cancel = serviceOrderCaseWritingCancel([this] { return m_saving; }, m_onCancel,
+                                             QStringLiteral("ServiceOrderCaseEventEditCancel"));
     ButtonOptions saveOptions;
     saveOptions.expandWidth = true;
     m_save = new GlobalButton(

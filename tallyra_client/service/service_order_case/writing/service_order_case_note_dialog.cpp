@@ -122,23 +122,13 @@ ServiceOrderCaseNoteView::ServiceOrderCaseNoteView(std::shared_ptr<ServiceOrderC
         column->addLayout(notify);
     }
 
-    m_errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(m_errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_errorBox = serviceOrderCaseWritingErrorBox();
     column->addWidget(m_errorBox);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions cancel;
-    cancel.expandWidth = true;
-    m_cancel = new GlobalButton(
-        GlobalButtonKind::secondary, l.cancel(),
-        [this] {
-            if (!m_saving && m_onCancel)
-                m_onCancel();
-        },
-        cancel);
-    m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseNoteCancel"));
+    m_cancel = serviceOrderCaseWritingCancel([this] { return m_saving; }, m_onCancel,
+                                             QStringLiteral("ServiceOrderCaseNoteCancel"));
     ButtonOptions add;
     add.expandWidth = true;
     add.symbol = kNoteAdd;
