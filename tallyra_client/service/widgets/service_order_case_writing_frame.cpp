@@ -3,8 +3,34 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "l10n/app_localizations.h"
+#include "widgets/buttons.h"
 
 namespace tallyra {
+
+QWidget* serviceOrderCaseWritingErrorBox()
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    return box;
+}
+
+GlobalButton* serviceOrderCaseWritingCancel(std::function<bool()> busy, std::function<void()> cancel,
+                                            const QString& objectName)
+{
+    ButtonOptions options;
+    options.expandWidth = true;
+    auto* button = new GlobalButton(
+        GlobalButtonKind::secondary, AppLocalizations::current().cancel(),
+        [busy = std::move(busy), cancel = std::move(cancel)] {
+            if (!busy() && cancel)
+                cancel();
+        },
+        options);
+    button->setObjectName(objectName);
+    return button;
+}
 
 ServiceOrderCaseWritingShell::ServiceOrderCaseWritingShell(QString title, int width)
     : m_busy(std::make_shared<std::function<bool()>>())

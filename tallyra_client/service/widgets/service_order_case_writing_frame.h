@@ -9,10 +9,14 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/diagnostics/failure_text.h"
+#include "core/state/async_data.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 
 namespace tallyra {
+
+class GlobalButton;
 
 struct ServiceOrderCaseWritingFrameOptions {
     QString title;
@@ -54,6 +58,37 @@ DialogLayer* serviceOrderCaseWritingFrame(View* view, ServiceOrderCaseWritingFra
 inline bool serviceOrderCaseWritten(const std::optional<QVariant>& ended)
 {
     return ended && ended->isValid() && ended->toBool();
+}
+
+// The box a writing view shows its write's failure in: an empty column without margins.
+QWidget* serviceOrderCaseWritingErrorBox();
+
+// The Cancel button of a writing view: `cancel` runs unless the view says it is busy.
+GlobalButton* serviceOrderCaseWritingCancel(std::function<bool()> busy, std::function<void()> cancel,
+                                            const QString& objectName);
+
+// Runs one write of a writing view (its m_saving, m_saveError, m_onSaved and render(), so the view
+// befriends it): busy while `start`'s write runs, the saved end once written, else the failure's text
+// and the view free again. Nothing of the view is touched once it has gone.
+template <class View, class Start>
+QCoro::Task<void> runServiceOrderCaseWrite(View* view, Start start)
+{
+    QPointer<View> self(view);
+    view->m_saving = true;
+    view->m_saveError.reset();
+    view->render();
+    auto writing = start();
+    const AsyncState<> written = co_await std::move(writing);
+    if (!self)
+        co_return;
+    if (!written.isError()) {
+        if (self->m_onSaved)
+            self->m_onSaved();
+        co_return;
+    }
+    self->m_saving = false;
+    self->m_saveError = failureText(written.error).trimmed();
+    self->render();
 }
 
 // The frame of a writing dialog whose view is made once the frame is there, so that the view's

@@ -7,6 +7,7 @@
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/state/take_given.h"
 #include "data/models/accounting/accounting_configs_full_customer_response.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
@@ -28,35 +29,23 @@ void keepOrReset(T& field, std::optional<T>& given)
     field = given ? std::move(*given) : T{};
 }
 
-template <class T>
-void keepIfAbsent(T& field, std::optional<T>& given)
-{
-    if (given)
-        field = std::move(*given);
-}
-
 } // namespace
 
 CustomerInfoState CustomerInfoState::copyWith(Changes c) const
 {
-    CustomerInfoState next = *this;
-    keepIfAbsent(next.customer, c.customer);
-    keepIfAbsent(next.accountingConfig, c.accountingConfig);
-    keepIfAbsent(next.customerGroups, c.customerGroups);
-    keepIfAbsent(next.customerLoyaltyPoints, c.customerLoyaltyPoints);
-    keepIfAbsent(next.parentCustomer, c.parentCustomer);
-    keepIfAbsent(next.hasUpdatedCustomer, c.hasUpdatedCustomer);
-    keepIfAbsent(next.hasChangedServiceOrder, c.hasChangedServiceOrder);
-    keepOrReset(next.customerDeleteState, c.customerDeleteState);
-    keepOrReset(next.customerMembershipLabelPrintState, c.customerMembershipLabelPrintState);
-    keepOrReset(next.customerExtensionAddState, c.customerExtensionAddState);
-    keepOrReset(next.customerContactRemoveState, c.customerContactRemoveState);
-    keepOrReset(next.customerContactAddState, c.customerContactAddState);
-    keepOrReset(next.customerAddressDeleteState, c.customerAddressDeleteState);
-    keepOrReset(next.addCustomerToCustomerGroup, c.addCustomerToCustomerGroup);
-    keepOrReset(next.removeCustomerFromCustomerGroup, c.removeCustomerFromCustomerGroup);
-    keepOrReset(next.childCustomerRemoveState, c.childCustomerRemoveState);
-    return next;
+    CustomerInfoState out = *this;
+    TALLYRA_TAKE_GIVEN(customer, accountingConfig, customerGroups, customerLoyaltyPoints, parentCustomer,
+                       hasUpdatedCustomer, hasChangedServiceOrder);
+    keepOrReset(out.customerDeleteState, c.customerDeleteState);
+    keepOrReset(out.customerMembershipLabelPrintState, c.customerMembershipLabelPrintState);
+    keepOrReset(out.customerExtensionAddState, c.customerExtensionAddState);
+    keepOrReset(out.customerContactRemoveState, c.customerContactRemoveState);
+    keepOrReset(out.customerContactAddState, c.customerContactAddState);
+    keepOrReset(out.customerAddressDeleteState, c.customerAddressDeleteState);
+    keepOrReset(out.addCustomerToCustomerGroup, c.addCustomerToCustomerGroup);
+    keepOrReset(out.removeCustomerFromCustomerGroup, c.removeCustomerFromCustomerGroup);
+    keepOrReset(out.childCustomerRemoveState, c.childCustomerRemoveState);
+    return out;
 }
 
 QList<CustomerContact> CustomerInfoState::contacts() const

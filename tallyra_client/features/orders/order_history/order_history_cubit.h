@@ -7,9 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/async_data.h"
-#include "core/state/cubit.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_history.h"
+#include "features/orders/order_read_cubit.h"
 
 namespace tallyra {
 
@@ -25,20 +25,17 @@ using OrderHistoryRead =
     std::function<QCoro::Task<OrderHistoryListResponse>(QString orderUid, QString storeUid, QString tenantUid)>;
 
 // The history of one order, read once when made and again on retry.
-class OrderHistoryCubit : public Cubit<OrderHistoryState> {
+class OrderHistoryCubit : public OrderReadCubit<OrderHistoryCubit, OrderHistoryState, OrderHistoryRead> {
 public:
-    static std::shared_ptr<OrderHistoryCubit> create(Order order, OrderHistoryRead read);
     // The repository outlives the cubit (the root context holds it).
     static OrderHistoryRead readOf(const OrderRepository& repository);
 
     QCoro::Task<void> onInit();
-    const Order& order() const { return m_order; }
 
 private:
-    OrderHistoryCubit(Order order, OrderHistoryRead read);
-
-    Order m_order;
-    OrderHistoryRead m_read;
+    friend OrderReadCubit;
+    static constexpr char kInitName[] = "OrderHistoryCubit.onInit";
+    using OrderReadCubit::OrderReadCubit;
 };
 
 } // namespace tallyra

@@ -7,9 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/state/async_data.h"
-#include "core/state/cubit.h"
 #include "data/models/order/order.h"
 #include "data/models/till.h"
+#include "features/orders/order_read_cubit.h"
 
 namespace tallyra {
 
@@ -24,19 +24,18 @@ struct OrderOpenAlreadyOpenState {
 using OrderTillRead = std::function<QCoro::Task<Till>(QString storeUid, QString tenantUid, QString tillUid)>;
 
 // The till an open order is being sold on; read once, without an in-progress state.
-class OrderOpenAlreadyOpenCubit : public Cubit<OrderOpenAlreadyOpenState> {
+class OrderOpenAlreadyOpenCubit
+    : public OrderReadCubit<OrderOpenAlreadyOpenCubit, OrderOpenAlreadyOpenState, OrderTillRead> {
 public:
-    static std::shared_ptr<OrderOpenAlreadyOpenCubit> create(Order order, OrderTillRead read);
     // The repository outlives the cubit (the root context holds it).
     static OrderTillRead readOf(const TillRepository& repository);
 
     QCoro::Task<void> onInit();
 
 private:
-    OrderOpenAlreadyOpenCubit(Order order, OrderTillRead read);
-
-    Order m_order;
-    OrderTillRead m_read;
+    friend OrderReadCubit;
+    static constexpr char kInitName[] = "OrderOpenAlreadyOpenCubit.onInit";
+    using OrderReadCubit::OrderReadCubit;
 };
 
 } // namespace tallyra

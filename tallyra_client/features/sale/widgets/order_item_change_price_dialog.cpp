@@ -181,6 +181,24 @@ std::optional<qint64> OrderItemChangePriceDialog::factorAmount(const QString& te
     return (scaled + half) / 100;
 }
 
+std::unique_ptr<SaleOperationWatch> watchOrderItemPriceChange(std::shared_ptr<SaleCubit> sale, GlobalDialog* dialog,
+                                                              std::optional<QVariant> popWith)
+{
+    QPointer<GlobalDialog> dialogGuard(dialog);
+    return std::make_unique<SaleOperationWatch>(
+        std::move(sale), dialog,
+        [](const SaleState& s) {
+            return SaleOperationWatch::Outcome{s.orderItemUpdateState.status, s.orderItemUpdateState.error,
+                                               std::nullopt};
+        },
+        [dialogGuard, popWith](const SaleOperationWatch::Outcome&) {
+            openerSet<SaleActionDialogs>().showSuccessBanner(
+                AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner());
+            if (dialogGuard)
+                dialogGuard->pop(popWith);
+        });
+}
+
 QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item)
 {
     const AppLocalizations& l = AppLocalizations::current();
@@ -339,19 +357,7 @@ QCoro::Task<void> OrderItemChangePriceDialog::open(QWidget* context, std::shared
     auto* dialog = new GlobalDialog(frame, ignore);
     dialog->setObjectName(QStringLiteral("orderItemChangePriceDialog"));
     parts->dialog = dialog;
-    QPointer<GlobalDialog> dialogGuard(dialog);
-    parts->watch = std::make_unique<SaleOperationWatch>(
-        sale, dialog,
-        [](const SaleState& s) {
-            return SaleOperationWatch::Outcome{s.orderItemUpdateState.status, s.orderItemUpdateState.error,
-                                               std::nullopt};
-        },
-        [dialogGuard](const SaleOperationWatch::Outcome&) {
-            openerSet<SaleActionDialogs>().showSuccessBanner(
-                AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner());
-            if (dialogGuard)
-                dialogGuard->pop();
-        });
+    parts->watch = watchOrderItemPriceChange(sale, dialog);
     DialogLayer* layer = dialog->makeLayer();
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(parts->priceField->field()->editor()));
     auto showing = openLayer(context, layer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -10,7 +11,9 @@ class QWidget;
 
 namespace tallyra {
 
+class GlobalDialog;
 class SaleCubit;
+class SaleOperationWatch;
 struct OrderItem;
 
 // The one price dialog of the sale: a line's unit price and, where the line allows them, its cost
@@ -23,5 +26,10 @@ public:
     // "*1,25" with a cost of 40,00 gives 5000; none when the text is no factor.
     static std::optional<qint64> factorAmount(const QString& text, qint64 itemCost);
 };
+
+// Follows a line's price change for the dialog that asks it: once the sale has it, the updated
+// banner, and the dialog pops with `popWith`.
+std::unique_ptr<SaleOperationWatch> watchOrderItemPriceChange(std::shared_ptr<SaleCubit> sale, GlobalDialog* dialog,
+                                                              std::optional<QVariant> popWith = std::nullopt);
 
 } // namespace tallyra

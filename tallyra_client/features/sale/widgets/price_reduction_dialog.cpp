@@ -19,6 +19,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_dialogs/sale_operation_watch.h"
 #include "features/sale/ui_functions/sale_action_dialogs.h"
+#include "features/sale/widgets/order_item_change_price_dialog.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -162,19 +163,7 @@ QCoro::Task<void> PriceReductionDialog::open(QWidget* context, std::shared_ptr<S
     frame.width = 450;
     auto* dialog = new GlobalDialog(frame, form);
     dialog->setObjectName(QStringLiteral("priceReductionDialog"));
-    QPointer<GlobalDialog> dialogGuard(dialog);
-    parts->watch = std::make_unique<SaleOperationWatch>(
-        sale, dialog,
-        [](const SaleState& s) {
-            return SaleOperationWatch::Outcome{s.orderItemUpdateState.status, s.orderItemUpdateState.error,
-                                               std::nullopt};
-        },
-        [dialogGuard](const SaleOperationWatch::Outcome&) {
-            openerSet<SaleActionDialogs>().showSuccessBanner(
-                AppLocalizations::current().orderItemChangePriceDialogUpdatedBanner());
-            if (dialogGuard)
-                dialogGuard->pop(true);
-        });
+    parts->watch = watchOrderItemPriceChange(sale, dialog, true);
     DialogLayer* layer = dialog->makeLayer();
     layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(parts->reason));
     auto showing = openLayer(context, layer);

@@ -440,23 +440,13 @@ ServiceOrderCaseEventEditView::ServiceOrderCaseEventEditView(std::shared_ptr<Ser
     } else {
         column->addWidget(entryText(l.serviceOrderCaseMessageNotResent(), entryMuted(), true));
     }
-    m_errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(m_errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_errorBox = serviceOrderCaseWritingErrorBox();
     column->addWidget(m_errorBox);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions cancel;
-    cancel.expandWidth = true;
-    m_cancel = new GlobalButton(
-        GlobalButtonKind::secondary, l.cancel(),
-        [this] {
-            if (!m_saving && m_onCancel)
-                m_onCancel();
-        },
-        cancel);
-    m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseEventEditCancel"));
+    m_cancel = serviceOrderCaseWritingCancel([this] { return m_saving; }, m_onCancel,
+                                             QStringLiteral("ServiceOrderCaseEventEditCancel"));
     ButtonOptions saveOptions;
     saveOptions.expandWidth = true;
     m_save = new GlobalButton(
@@ -528,23 +518,10 @@ void ServiceOrderCaseEventEditView::save()
 
 QCoro::Task<void> ServiceOrderCaseEventEditView::runSave(QString text)
 {
-    QPointer<ServiceOrderCaseEventEditView> self(this);
-    m_saving = true;
-    m_saveError.reset();
-    render();
-    auto cubit = m_cubit;
-    auto writing = cubit->onEventEdited(m_event, text, m_visibility);
-    const AsyncState<> written = co_await std::move(writing);
-    if (!self)
-        co_return;
-    if (!written.isError()) {
-        if (self->m_onSaved)
-            self->m_onSaved();
-        co_return;
-    }
-    self->m_saving = false;
-    self->m_saveError = failureText(written.error).trimmed();
-    self->render();
+    return runServiceOrderCaseWrite(
+        this, [cubit = m_cubit, event = m_event, text = std::move(text), visibility = m_visibility] {
+            return cubit->onEventEdited(event, text, visibility);
+        });
 }
 
 QCoro::Task<std::optional<bool>> ServiceOrderCaseEventEditDialog::open(const QWidget* context,

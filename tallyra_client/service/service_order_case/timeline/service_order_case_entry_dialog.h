@@ -110,6 +110,8 @@ public:
 
 private:
     QCoro::Task<void> runSave(QString text);
+    template <class View, class Start>
+    friend QCoro::Task<void> runServiceOrderCaseWrite(View* view, Start start);
     void render();
     std::shared_ptr<ServiceOrderCaseCubit> m_cubit;
     ServiceEvent m_event;

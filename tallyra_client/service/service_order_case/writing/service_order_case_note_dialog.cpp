@@ -122,23 +122,13 @@ ServiceOrderCaseNoteView::ServiceOrderCaseNoteView(std::shared_ptr<ServiceOrderC
         column->addLayout(notify);
     }
 
-    m_errorBox = new QWidget;
-    auto* errorColumn = new QVBoxLayout(m_errorBox);
-    errorColumn->setContentsMargins(0, 0, 0, 0);
+    m_errorBox = serviceOrderCaseWritingErrorBox();
     column->addWidget(m_errorBox);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions cancel;
-    cancel.expandWidth = true;
-    m_cancel = new GlobalButton(
-        GlobalButtonKind::secondary, l.cancel(),
-        [this] {
-            if (!m_saving && m_onCancel)
-                m_onCancel();
-        },
-        cancel);
-    m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseNoteCancel"));
+    m_cancel = serviceOrderCaseWritingCancel([this] { return m_saving; }, m_onCancel,
+                                             QStringLiteral("ServiceOrderCaseNoteCancel"));
     ButtonOptions add;
     add.expandWidth = true;
     add.symbol = kNoteAdd;
@@ -217,23 +207,9 @@ void ServiceOrderCaseNoteView::save()
 
 QCoro::Task<void> ServiceOrderCaseNoteView::runSave(QString text, bool notify)
 {
-    QPointer<ServiceOrderCaseNoteView> self(this);
-    m_saving = true;
-    m_saveError.reset();
-    render();
-    auto cubit = m_cubit;
-    auto writing = cubit->onNoteSubmitted(text, notify, m_visibility);
-    const AsyncState<> written = co_await std::move(writing);
-    if (!self)
-        co_return;
-    if (!written.isError()) {
-        if (self->m_onSaved)
-            self->m_onSaved();
-        co_return;
-    }
-    self->m_saving = false;
-    self->m_saveError = failureText(written.error).trimmed();
-    self->render();
+    return runServiceOrderCaseWrite(this, [cubit = m_cubit, text = std::move(text), notify, visibility = m_visibility] {
+        return cubit->onNoteSubmitted(text, notify, visibility);
+    });
 }
 
 QCoro::Task<std::optional<bool>> ServiceOrderCaseNoteDialog::open(const QWidget* context,

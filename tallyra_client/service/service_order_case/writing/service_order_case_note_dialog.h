@@ -54,6 +54,8 @@ private:
     void keepDraft();
     void render();
     QCoro::Task<void> runSave(QString text, bool notify);
+    template <class View, class Start>
+    friend QCoro::Task<void> runServiceOrderCaseWrite(View* view, Start start);
 
     std::shared_ptr<ServiceOrderCaseCubit> m_cubit;
     std::optional<QString> m_notifyLabel;
