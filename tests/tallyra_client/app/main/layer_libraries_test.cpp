@@ -84,6 +84,10 @@ bool pdfLibrariesMapped()
 // most sessions never open.
 TEST(LayerLibraries, QtPdfAndPrintingAreLoadedOnlyByTheFirstPdfRead)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer runtime's link turns --as-needed off, so there every library the layers name is loaded.
+    GTEST_SKIP() << "the sanitizer build loads every library its layers name";
+#endif
     if (!tallyra::test::inOwnProcess())
         return;
     EXPECT_FALSE(pdfLibrariesMapped()) << "a program that reads no PDF loads neither Qt Pdf nor Qt Print Support";
