@@ -142,3 +142,23 @@ function(tallyra_layer_of out path)
   endif()
   set(${out} ${_layer} PARENT_SCOPE)
 endfunction()
+
+# tallyra_layer_module(<target> SOURCE <file> DEFINE <macro> [LINKS <target>...])
+# Inside a folder's *build.cmake: <file> leaves the layer and becomes a module of its own beside it,
+# which the layer loads on first use (widgets/module_beside.h); <macro> gives the layer the module's
+# file name.
+function(tallyra_layer_module target)
+  cmake_parse_arguments(ARG "" "SOURCE;DEFINE" "LINKS" ${ARGN})
+  get_target_property(_layer_sources ${TALLYRA_LAYER} SOURCES)
+  list(REMOVE_ITEM _layer_sources ${ARG_SOURCE})
+  set_property(TARGET ${TALLYRA_LAYER} PROPERTY SOURCES ${_layer_sources})
+  add_library(${target} MODULE ${ARG_SOURCE})
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:${TALLYRA_LAYER},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  tallyra_warnings(${target})
+  target_compile_definitions(${TALLYRA_LAYER} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE_NAME:${target}>")
+  target_link_libraries(${TALLYRA_LAYER} PRIVATE ${CMAKE_DL_LIBS})
+  add_dependencies(${TALLYRA_LAYER} ${target})
+endfunction()

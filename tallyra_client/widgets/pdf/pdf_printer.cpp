@@ -5,10 +5,10 @@
 #include <QLoggingCategory>
 #include <QPdfDocument>
 #include <QPointer>
-#include <dlfcn.h>
 #include <stdexcept>
 
 #include "core/files/dialog_finished.h"
+#include "widgets/module_beside.h"
 #include "widgets/pdf/pdf_module.h"
 
 namespace tallyra {
@@ -22,26 +22,9 @@ Q_LOGGING_CATEGORY(lcPdf, "tallyra.pdf")
 // The module lies beside this library (the build puts them in one folder).
 const PdfModule* loadPdfModule()
 {
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(&loadPdfModule), &self) == 0 || self.dli_fname == nullptr) {
-        qCWarning(lcPdf) << "cannot find the PDF module: the widgets library's path is unknown";
-        return nullptr;
-    }
-    const std::string own = self.dli_fname;
-    const std::size_t slash = own.rfind('/');
-    const std::string path =
-        (slash == std::string::npos ? std::string() : own.substr(0, slash + 1)) + TALLYRA_PDF_MODULE_FILE;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        qCWarning(lcPdf) << "cannot load the PDF module:" << dlerror();
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<PdfModuleEntry>(dlsym(module, kPdfModuleEntry));
-    if (entry == nullptr) {
-        qCWarning(lcPdf) << "the PDF module has no entry:" << dlerror();
-        return nullptr;
-    }
-    return entry();
+    const auto entry = reinterpret_cast<PdfModuleEntry>(moduleEntryBeside(
+        reinterpret_cast<const void*>(&loadPdfModule), TALLYRA_PDF_MODULE_FILE, kPdfModuleEntry, lcPdf(), "PDF"));
+    return entry ? entry() : nullptr;
 }
 
 const PdfModule& requiredPdfModule()

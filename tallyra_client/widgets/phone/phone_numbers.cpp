@@ -4,12 +4,12 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <dlfcn.h>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include "l10n/app_localizations.h"
+#include "widgets/module_beside.h"
 #include "widgets/phone/phone_number_parser.h"
 
 namespace tallyra::PhoneNumbers {
@@ -21,26 +21,10 @@ Q_LOGGING_CATEGORY(lcPhoneNumbers, "tallyra.phone")
 // The parser module lies beside this library (the build puts them in one folder).
 const PhoneNumberParser* loadParser()
 {
-    Dl_info self{};
-    if (dladdr(reinterpret_cast<void*>(&loadParser), &self) == 0 || self.dli_fname == nullptr) {
-        qCWarning(lcPhoneNumbers) << "cannot find the phone-number parser: the widgets library's path is unknown";
-        return nullptr;
-    }
-    const std::string own = self.dli_fname;
-    const std::size_t slash = own.rfind('/');
-    const std::string path =
-        (slash == std::string::npos ? std::string() : own.substr(0, slash + 1)) + TALLYRA_PHONE_PARSER_FILE;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        qCWarning(lcPhoneNumbers) << "cannot load the phone-number parser:" << dlerror();
-        return nullptr;
-    }
-    const auto entry = reinterpret_cast<PhoneNumberParserEntry>(dlsym(module, kPhoneNumberParserEntry));
-    if (entry == nullptr) {
-        qCWarning(lcPhoneNumbers) << "the phone-number parser has no entry:" << dlerror();
-        return nullptr;
-    }
-    return entry();
+    const auto entry = reinterpret_cast<PhoneNumberParserEntry>(
+        moduleEntryBeside(reinterpret_cast<const void*>(&loadParser), TALLYRA_PHONE_PARSER_FILE,
+                          kPhoneNumberParserEntry, lcPhoneNumbers(), "phone-number parser"));
+    return entry ? entry() : nullptr;
 }
 
 // Loaded on the first phone number read; none when it cannot be, and every number then reads as
