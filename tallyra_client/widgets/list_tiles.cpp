@@ -13,6 +13,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
@@ -550,9 +551,15 @@ void GlobalSectionWidget::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ColorTheme& c = tilePalette();
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 10, 10);
-    p.fillPath(path, c.surface);
+    // A section is as long as its lines: its face is stretched from a small picture of its corners.
+    const QColor surface = c.surface;
+    paintStretchedBox(p, rect(), 12, QStringLiteral("tallyraSectionFace:%1").arg(surface.rgba()),
+                      [&](QPainter& painter, const QRect& box) {
+                          painter.setRenderHint(QPainter::Antialiasing);
+                          QPainterPath path;
+                          path.addRoundedRect(QRectF(box), 10, 10);
+                          painter.fillPath(path, surface);
+                      });
     if (m_bordered)
         strokeRounded(p, rect(), 10, 1, c.outlineLight);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPainter;
+class QRect;
 class QRectF;
 
 namespace tallyra {
@@ -23,6 +24,16 @@ struct BoxLook {
 
 // Paints the look into the rectangle (the border inside it).
 void paintBoxLook(QPainter& painter, const QRectF& rect, const BoxLook& look);
+
+// Paints what draw paints into rect, from a small picture of it drawn once per key (at most
+// 2 * corner + 1 pixels square): the corners as drawn, the edges and the middle stretched from the
+// picture's middle lines. For a drawing that does not change along its edges and in its middle past
+// corner pixels from each side (a rounded box with its shadow), which then costs a fill and a few
+// small copies instead of antialiased shapes over the whole rectangle. Drawn directly in a
+// rectangle too small for the picture, and by a painter that scales, turns or has a fractional
+// device ratio.
+void paintStretchedBox(QPainter& painter, const QRect& rect, int corner, const QString& key,
+                       const std::function<void(QPainter& painter, const QRect& rect)>& draw);
 
 // A view that paints a box of the theme behind what it holds. The look is taken from the current
 // palette at every paint, so the box follows a change of theme.

@@ -12,6 +12,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/painted_box.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
@@ -239,19 +240,32 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF face = QRectF(rect()).adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
-        if (!m_item->m_options.outlined) {
-            // A soft shadow of about 2 pixels below the surface.
-            QColor shadow = softGrey();
-            for (int i = 2; i >= 1; --i) {
-                shadow.setAlphaF(i == 2 ? 0.35 : 0.7);
-                p.setPen(Qt::NoPen);
-                p.setBrush(shadow);
-                p.drawRoundedRect(face.adjusted(-i / 2.0, -i / 2.0 + 1, i / 2.0, i / 2.0 + 1), kRowRadius, kRowRadius);
-            }
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_item->backgroundColor());
-        p.drawRoundedRect(face, kRowRadius, kRowRadius);
+        const bool outlined = m_item->m_options.outlined;
+        const QColor background = m_item->backgroundColor();
+        const QColor grey = softGrey();
+        // The surface and its shadow, the same along the edges and inside: stretched from a small
+        // picture of them, not filled antialiased over the whole row three times.
+        paintStretchedBox(
+            p, rect(), kRowInset + kRowRadius + 4,
+            QStringLiteral("tallyraListRowFace:%1:%2:%3").arg(background.rgba()).arg(grey.rgba()).arg(outlined ? 1 : 0),
+            [&](QPainter& painter, const QRect& box) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                const QRectF inside = QRectF(box).adjusted(kRowInset, kRowInset, -kRowInset, -kRowInset);
+                if (!outlined) {
+                    // A soft shadow of about 2 pixels below the surface.
+                    QColor shadow = grey;
+                    for (int i = 2; i >= 1; --i) {
+                        shadow.setAlphaF(i == 2 ? 0.35 : 0.7);
+                        painter.setPen(Qt::NoPen);
+                        painter.setBrush(shadow);
+                        painter.drawRoundedRect(inside.adjusted(-i / 2.0, -i / 2.0 + 1, i / 2.0, i / 2.0 + 1),
+                                                kRowRadius, kRowRadius);
+                    }
+                }
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(background);
+                painter.drawRoundedRect(inside, kRowRadius, kRowRadius);
+            });
         if (hasFocus() && m_item->m_options.focusTint) {
             QColor tint = listPalette().focusedBorder();
             tint.setAlphaF(float(qBound(0.0, *m_item->m_options.focusTint, 1.0)));
