@@ -426,7 +426,7 @@ void OrderTableRowWidget::ensureCells()
     settleSoon();
 }
 
-qsizetype OrderTableRowWidget::paintedBytes() const { return m_picture.size(); }
+qsizetype OrderTableRowWidget::paintedBytes() const { return m_picture.capacity(); }
 
 QWidget* OrderTableRowWidget::cell(int column)
 {
@@ -509,6 +509,8 @@ void OrderTableRowWidget::record()
     // Kept packed: a drawing repeats the painter's state (its font, pen and clip) for every widget
     // it went through, about 3 kB a cell, and packs to a tenth of that.
     m_picture = qCompress(QByteArray::fromRawData(picture->data(), qsizetype(picture->size())));
+    // qCompress leaves its answer the room of the whole drawing: the row keeps only the packed bytes.
+    m_picture.squeeze();
     // The cells' pages go back to the system; rows drawn together trim once.
     trimHeapSoon();
 }
@@ -1233,6 +1235,10 @@ void OrderTableRowsWidget::setLines(const QList<OrderLine>& lines)
     }
     if (orderChanged || rowsChanged || indicatorAt != m_indicatorAt)
         rebuildOrder();
+    // A new line's answer, state and lines were made at the size of the whole order and let go
+    // again: their pages go back to the system once the scans pause.
+    if (orderChanged)
+        trimHeapSoon();
     m_indicator->setVisible(indicatorAt.has_value());
     m_endMarker->setVisible(m_dragging && m_target && *m_target >= m_lines.size());
     if (m_focus && m_focus->focusedOrderLine()) {
