@@ -30,6 +30,9 @@ public:
     const QList<QPointer<QWidget>>& rows() const { return m_rows; }
     // The row at index, made by the caller out of turn, takes its place.
     void adoptRow(int index, QWidget* row);
+    // Offers the made rows more than half a view beyond the band around the view, without the
+    // focus, back to the caller now (placing the rows does so too).
+    void giveBackRowsFarAway();
     QSize sizeHint() const override { return {0, m_height}; }
     QSize minimumSizeHint() const override { return {0, m_height}; }
     bool hasHeightForWidth() const override { return false; }
@@ -40,7 +43,6 @@ protected:
 
 private:
     void placeRows();
-    void giveBackRowsFarAway();
     // The band of the column around the scrolling view; none (all rows) outside one once shown,
     // and an empty band before that.
     std::optional<std::pair<int, int>> bandInSight();

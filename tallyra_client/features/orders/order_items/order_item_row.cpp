@@ -1092,61 +1092,87 @@ RowDrawnCell* rowActionsIcon(bool showIcon, RowPaintedCells& painted)
                                   "orderItemActionsIcon"));
 }
 
-// The columns of a line or child into host: image, product, quantity, warehouse, delivered, price
-// and the actions, or in compact width the product above the others. The quantity, delivered, price
-// and actions cells are drawn by host.
-void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderItemRowArgs& args, const OrderItem& item,
-                    QWidget* leading, RowDrawnCell* drawnLeading, bool showActionsIcon,
-                    GlobalOrderItemRowWidget::StockCell& stock, QList<GlobalOrderItemRowWidget::PaintedCell>& drawn)
+// What the columns of a line or child are made of, kept so that the other layout places the same
+// views again.
+struct RowColumnParts {
+    QWidget* host = nullptr;
+    RowPaintedCells* painted = nullptr;
+    OrderItem item;
+    QWidget* leading = nullptr;
+    RowDrawnCell* drawnLeading = nullptr;
+    RowDetailsView* details = nullptr;
+    RowDrawnCell* quantity = nullptr;
+    RowStockCell* stockView = nullptr;
+    QWidget* grossProfit = nullptr;
+    RowDrawnCell* actionsIcon = nullptr;
+    bool hasActions = false;
+    // The delivered and price cells of the normal and the compact layout, made when first laid out.
+    std::array<RowDrawnCell*, 2> delivered{};
+    std::array<RowDrawnCell*, 2> price{};
+    // The placed views' widths before a column bounded them.
+    QList<std::pair<QWidget*, int>> maximumWidths;
+    std::optional<GlobalOrderItemsViewMode> mode;
+};
+
+// The delivered and price cells of the layout for mode, made the first time; its slot in the parts.
+std::size_t rowModeCells(RowColumnParts& c, GlobalOrderItemsViewMode mode)
+{
+    const bool normal = mode == GlobalOrderItemsViewMode::normal;
+    const std::size_t slot = normal ? 0 : 1;
+    if (!c.delivered[slot])
+        c.delivered[slot] =
+            c.painted->adopt(rowDelivered(c.item, normal ? kRowDeliveredColumn : compactDeliveredColumn()));
+    if (!c.grossProfit && !c.price[slot]) {
+        const ListColumnConfig column = normal ? GlobalOrderItemColumns::price : GlobalOrderItemColumns::priceCompact;
+        c.price[slot] = c.painted->adopt(std::make_unique<RowDrawnCell>(
+            QStringLiteral("orderItemPrice"), GlobalOrderItemPriceWidget::cellBlock(c.item, column),
+            c.item.totalDiscountAmount != 0));
+    }
+    return slot;
+}
+
+// The parts into host's layout for mode: image, product, quantity, warehouse, delivered, price and
+// the actions, or in compact width the product above the others. The quantity, delivered, price and
+// actions cells are drawn by host. A layout of before goes first, with the places of its cells.
+void rowLayColumns(RowColumnParts& c, GlobalOrderItemsViewMode mode)
 {
     namespace C = GlobalOrderItemColumns;
-    const bool hasActions = bool(args.onItemActions);
-    const bool normal = args.viewMode == GlobalOrderItemsViewMode::normal;
-    RowDetailsView* details = rowProductDetails(args, item, host);
-    for (const auto& cell : details->painted.cells())
-        drawn.append({details, cell.get()});
-    RowDrawnCell* quantity = painted.adopt(rowDrawn(
-        C::quantity, RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()),
-        "orderItemQuantity"));
-    auto delivered = [&](ListColumnConfig config) { return painted.adopt(rowDelivered(item, config)); };
-    QWidget* grossProfit = rowGrossProfit(args, item);
-    if (grossProfit)
-        grossProfit->setParent(host);
-    // The price, or the gross profit in its place.
-    auto addPrice = [&](RowColumnsLayout* columns, ListColumnConfig config) {
-        if (grossProfit) {
-            columns->addColumn(config, grossProfit, true);
-            return;
-        }
-        columns->addDrawn(config,
-                          painted.adopt(std::make_unique<RowDrawnCell>(
-                              QStringLiteral("orderItemPrice"), GlobalOrderItemPriceWidget::cellBlock(item, config),
-                              item.totalDiscountAmount != 0)));
-    };
-    stock.item = item;
-    stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
-    auto* stockView = new RowStockCell(item, stock.shown);
-    stockView->setParent(host);
-    stock.view = stockView;
+    const bool normal = mode == GlobalOrderItemsViewMode::normal;
+    if (QLayout* old = c.host->layout()) {
+        for (const auto& cell : c.painted->cells())
+            cell->forgetRoom();
+        delete old;
+    }
+    for (const auto& [view, width] : std::as_const(c.maximumWidths))
+        view->setMaximumWidth(width);
+    c.mode = mode;
+    const std::size_t slot = rowModeCells(c, mode);
     const ListColumnConfig deliveredColumn = normal ? kRowDeliveredColumn : compactDeliveredColumn();
     const ListColumnConfig priceColumn = normal ? C::price : C::priceCompact;
-    if (normal) {
-        stockView->setFixedColumn(true);
-        auto* columns = new RowColumnsLayout(host);
-        if (drawnLeading)
-            columns->addDrawnItem(C::image, drawnLeading->fixedRoom(kRowImageSize, C::image.qtAlignment()));
+    // The price, or the gross profit in its place.
+    auto addPrice = [&](RowColumnsLayout* columns) {
+        if (c.grossProfit)
+            columns->addColumn(priceColumn, c.grossProfit, true);
         else
-            columns->addColumn(C::image, leading);
-        columns->addColumn(C::product, details, true);
-        columns->addDrawn(C::quantity, quantity);
-        columns->addColumn(C::warehouse, stockView, true);
-        columns->addDrawn(deliveredColumn, delivered(deliveredColumn));
-        addPrice(columns, priceColumn);
-        if (hasActions)
-            columns->addDrawn(C::actions, rowActionsIcon(showActionsIcon, painted), "orderItemActionsCell");
+            columns->addDrawn(priceColumn, c.price[slot]);
+    };
+    c.stockView->setFixedColumn(normal);
+    if (normal) {
+        auto* columns = new RowColumnsLayout(c.host);
+        if (c.drawnLeading)
+            columns->addDrawnItem(C::image, c.drawnLeading->fixedRoom(kRowImageSize, C::image.qtAlignment()));
+        else
+            columns->addColumn(C::image, c.leading);
+        columns->addColumn(C::product, c.details, true);
+        columns->addDrawn(C::quantity, c.quantity);
+        columns->addColumn(C::warehouse, c.stockView, true);
+        columns->addDrawn(deliveredColumn, c.delivered[slot]);
+        addPrice(columns);
+        if (c.hasActions)
+            columns->addDrawn(C::actions, c.actionsIcon, "orderItemActionsCell");
         return;
     }
-    auto* outer = new QHBoxLayout(host);
+    auto* outer = new QHBoxLayout(c.host);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(16);
     auto* column = new QVBoxLayout;
@@ -1156,22 +1182,63 @@ void rowItemColumns(QWidget* host, RowPaintedCells& painted, const GlobalOrderIt
     auto* top = new QHBoxLayout;
     top->setSpacing(12);
     column->addLayout(top);
-    if (drawnLeading)
-        top->addItem(drawnLeading->fixedRoom(kRowImageSize, Qt::AlignTop));
+    if (c.drawnLeading)
+        top->addItem(c.drawnLeading->fixedRoom(kRowImageSize, Qt::AlignTop));
     else
-        top->addWidget(leading, 0, Qt::AlignTop);
-    top->addWidget(details, 1);
+        top->addWidget(c.leading, 0, Qt::AlignTop);
+    top->addWidget(c.details, 1);
     auto* lower = new RowColumnsLayout;
     column->addLayout(lower);
-    lower->addDrawn(C::quantity, quantity);
-    lower->addColumn(C::warehouseCompact, stockView, true);
-    lower->addDrawn(deliveredColumn, delivered(deliveredColumn));
-    addPrice(lower, priceColumn);
-    if (hasActions) {
+    lower->addDrawn(C::quantity, c.quantity);
+    lower->addColumn(C::warehouseCompact, c.stockView, true);
+    lower->addDrawn(deliveredColumn, c.delivered[slot]);
+    addPrice(lower);
+    if (c.hasActions) {
         auto* actions = new RowColumnsLayout;
         outer->addLayout(actions);
-        actions->addDrawn(C::actions, rowActionsIcon(showActionsIcon, painted), "orderItemActionsCell");
+        actions->addDrawn(C::actions, c.actionsIcon, "orderItemActionsCell");
     }
+}
+
+// The columns of a line or child into host, laid out in the inputs' view mode (rowLayColumns).
+std::unique_ptr<RowColumnParts> rowItemColumns(QWidget* host, RowPaintedCells& painted,
+                                               const GlobalOrderItemRowArgs& args, const OrderItem& item,
+                                               QWidget* leading, RowDrawnCell* drawnLeading, bool showActionsIcon,
+                                               GlobalOrderItemRowWidget::StockCell& stock,
+                                               QList<GlobalOrderItemRowWidget::PaintedCell>& drawn)
+{
+    namespace C = GlobalOrderItemColumns;
+    auto c = std::make_unique<RowColumnParts>();
+    c->host = host;
+    c->painted = &painted;
+    c->item = item;
+    c->leading = leading;
+    c->drawnLeading = drawnLeading;
+    c->hasActions = bool(args.onItemActions);
+    c->details = rowProductDetails(args, item, host);
+    for (const auto& cell : c->details->painted.cells())
+        drawn.append({c->details, cell.get()});
+    c->quantity = painted.adopt(rowDrawn(
+        C::quantity, RowPart::textPart(QStringLiteral("orderItemQuantity"), rowQuantityText(item), rowCellStyle()),
+        "orderItemQuantity"));
+    c->grossProfit = rowGrossProfit(args, item);
+    if (c->grossProfit)
+        c->grossProfit->setParent(host);
+    stock.item = item;
+    stock.shown = GlobalOrderItemRowWidget::stockShown(item, args.stockInfo);
+    c->stockView = new RowStockCell(item, stock.shown);
+    c->stockView->setParent(host);
+    stock.view = c->stockView;
+    for (QWidget* view :
+         {leading, static_cast<QWidget*>(c->details), static_cast<QWidget*>(c->stockView), c->grossProfit})
+        if (view)
+            c->maximumWidths.append({view, view->maximumWidth()});
+    // The cells in the order they are laid out.
+    rowModeCells(*c, args.viewMode);
+    if (c->hasActions)
+        c->actionsIcon = rowActionsIcon(showActionsIcon, painted);
+    rowLayColumns(*c, args.viewMode);
+    return c;
 }
 
 // The child's kind by its links: freight service, insurance, service, package component, other.
@@ -1377,6 +1444,9 @@ struct GlobalOrderItemRowWidget::Parts {
     QList<QWidget*> children;
     QList<StockCell> stockCells;
     QList<PaintedCell> painted;
+    // The line's columns, then each child's.
+    std::vector<std::unique_ptr<RowColumnParts>> columns;
+    GlobalOrderItemsViewMode mode = GlobalOrderItemsViewMode::normal;
 };
 
 GlobalOrderItemRowWidget::GlobalOrderItemRowWidget(GlobalOrderItemRowArgs args, QWidget* parent)
@@ -1441,8 +1511,9 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         image = rowProductImage(item, kRowImageSize.width());
         image->setParent(columns);
     }
-    rowItemColumns(columns, columns->painted, args, item, image, drawnImage, true, parts.stockCells.back(),
-                   parts.painted);
+    parts.mode = args.viewMode;
+    parts.columns.push_back(rowItemColumns(columns, columns->painted, args, item, image, drawnImage, true,
+                                           parts.stockCells.back(), parts.painted));
     for (const auto& cell : columns->painted.cells())
         parts.painted.append({columns, cell.get()});
     if (!body)
@@ -1461,7 +1532,8 @@ QWidget* GlobalOrderItemRowWidget::makeBody(const GlobalOrderItemRowArgs& args, 
         leading->setParent(box);
         leading->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         parts.stockCells.append(StockCell{});
-        rowItemColumns(box, box->painted, args, child, leading, nullptr, false, parts.stockCells.back(), parts.painted);
+        parts.columns.push_back(rowItemColumns(box, box->painted, args, child, leading, nullptr, false,
+                                               parts.stockCells.back(), parts.painted));
         for (const auto& cell : box->painted.cells())
             parts.painted.append({box, cell.get()});
         parts.children.append(box);
@@ -1483,6 +1555,33 @@ GlobalOrderItemRowWidget::stockShown(const OrderItem& item, const AsyncData<QLis
         return std::optional<qint64>();
     const ItemStockInfo* stock = findItemStockInfo(*stockInfo.data, item);
     return stock ? std::optional<qint64>(stock->stockQuantity) : std::optional<qint64>();
+}
+
+GlobalOrderItemsViewMode GlobalOrderItemRowWidget::viewMode() const { return m_parts->mode; }
+
+void GlobalOrderItemRowWidget::setViewMode(GlobalOrderItemsViewMode mode)
+{
+    if (mode == m_parts->mode)
+        return;
+    m_parts->mode = mode;
+    for (const std::unique_ptr<RowColumnParts>& c : m_parts->columns) {
+        const std::array<RowDrawnCell*, 2> delivered = c->delivered;
+        const std::array<RowDrawnCell*, 2> price = c->price;
+        const std::size_t before = c->mode == GlobalOrderItemsViewMode::compact ? 1 : 0;
+        rowLayColumns(*c, mode);
+        const std::size_t now = mode == GlobalOrderItemsViewMode::compact ? 1 : 0;
+        // The drawn cells listed are the laid out ones, in their places in the list.
+        for (PaintedCell& painted : m_parts->painted) {
+            if (painted.host != c->host)
+                continue;
+            if (painted.cell == delivered[before])
+                painted.cell = c->delivered[now];
+            else if (price[before] && painted.cell == price[before])
+                painted.cell = c->price[now];
+        }
+        c->host->updateGeometry();
+        c->host->update();
+    }
 }
 
 void GlobalOrderItemRowWidget::setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo)

@@ -70,6 +70,9 @@ public:
         ListCellRoom* room(bool natural = false);
         // A place of that size, aligned in what the layout gives it as a widget of that size would be.
         QLayoutItem* fixedRoom(QSize size, Qt::Alignment alignment);
+        // The layout that held its place is gone: it is placed again by the next one.
+        void forgetRoom() { m_room = nullptr; }
+        bool isPlaced() const { return m_room != nullptr; }
         void paint(QPainter& p, const QRect& exposed, const QColor& rowText) const;
 
     private:
@@ -87,6 +90,11 @@ public:
         const DrawnCell* cell = nullptr;
     };
     QList<PaintedCell> paintedCells() const;
+
+    // The same views laid out in the other layout (the product above the other columns when
+    // compact): nothing is made again but the delivered and price cells, once per layout.
+    void setViewMode(GlobalOrderItemsViewMode mode);
+    GlobalOrderItemsViewMode viewMode() const;
 
     // The warehouse cells follow a new stock read; the rest of the row stays as it is.
     void setStockInfo(const AsyncData<QList<ItemStockInfo>>& stockInfo);

@@ -414,12 +414,17 @@ struct GlobalOrderItemsSectionsWidget::Section {
     SectionsHeadKey head;
     QWidget* widget = nullptr;
     QWidget* lines = nullptr;
+    // The column titles above the first section's lines; null in the others.
+    QWidget* header = nullptr;
     // The lines' rows, each made when it comes near the view.
     GlobalLazyRowsColumn* rowsColumn = nullptr;
     // Null for a line whose row is not made.
     QList<QPointer<GlobalOrderItemRowWidget>> rows;
     // What each made row shows; none for a line not made.
     QList<std::optional<SectionsRowKey>> keys;
+    // Rows kept through a change of layout: let go once far out of sight, as a row of a layout
+    // made anew would never have been made there.
+    QList<bool> loose;
 };
 
 GlobalOrderItemsSectionsWidget::GlobalOrderItemsSectionsWidget(GlobalOrderItemsSectionsArgs args, QWidget* parent)
@@ -457,8 +462,40 @@ void GlobalOrderItemsSectionsWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const GlobalOrderItemsViewMode mode = GlobalOrderItemsViewModeX::fromAvailableWidth(event->size().width());
-    if (mode != m_mode)
+    if (mode == m_mode)
+        return;
+    if (m_content && m_sections.size() == std::size_t(m_groups.size()))
+        relayRows(mode);
+    else
         build(mode);
+}
+
+void GlobalOrderItemsSectionsWidget::relayRows(GlobalOrderItemsViewMode mode)
+{
+    m_mode = mode;
+    ++m_layouts;
+    for (const auto& section : m_sections) {
+        if (section->header) {
+            QWidget* header = sectionsColumnHeader(mode, bool(m_args.onItemActions), section->lines);
+            swapLayoutWidget(section->lines->layout(), section->header, header);
+            section->header = header;
+            if (section->lines->isVisible())
+                header->show();
+        }
+        // The made rows near the view place their views again, the others go; a row not made is
+        // made in the new layout.
+        for (qsizetype j = 0; j < section->rows.size(); ++j)
+            section->loose[j] = bool(section->rows[j]);
+        section->rowsColumn->giveBackRowsFarAway();
+        for (qsizetype j = 0; j < section->rows.size(); ++j) {
+            GlobalOrderItemRowWidget* row = section->rows[j];
+            if (!row)
+                continue;
+            row->setViewMode(mode);
+            if (section->keys[j])
+                section->keys[j]->mode = mode;
+        }
+    }
 }
 
 GlobalOrderItemRowWidget* GlobalOrderItemsSectionsWidget::makeRow(const OrderItemLine& line, QWidget* parent) const
@@ -525,6 +562,7 @@ QWidget* GlobalOrderItemsSectionsWidget::makeSectionRow(Section& section, qsizet
     GlobalOrderItemRowWidget* row = makeRow(line, section.rowsColumn);
     section.rows[index] = row;
     section.keys[index] = sectionsRowKey(m_args, line, m_mode);
+    section.loose[index] = false;
     return row;
 }
 
@@ -574,18 +612,31 @@ void GlobalOrderItemsSectionsWidget::build(GlobalOrderItemsViewMode mode)
         linesColumn->setSpacing(0);
         section->widget = makeSection(*section, i, section->lines, content);
         m_sectionsColumn->addWidget(section->widget);
-        if (i == 0)
-            linesColumn->addWidget(sectionsColumnHeader(mode, bool(m_args.onItemActions), section->lines));
+        if (i == 0) {
+            section->header = sectionsColumnHeader(mode, bool(m_args.onItemActions), section->lines);
+            linesColumn->addWidget(section->header);
+        }
         section->rowsColumn = new GlobalLazyRowsColumn(0, section->lines);
         section->rowsColumn->setObjectName(QStringLiteral("orderItemsSectionRows"));
         linesColumn->addWidget(section->rowsColumn);
         const qsizetype count = m_groups[i].lines.size();
         section->rows = QList<QPointer<GlobalOrderItemRowWidget>>(count);
         section->keys = QList<std::optional<SectionsRowKey>>(count);
+        section->loose = QList<bool>(count, false);
         m_sections.push_back(std::move(section));
         Section* made = m_sections.back().get();
-        made->rowsColumn->setRows(QList<QWidget*>(count, nullptr),
-                                  [this, made, i](int index) { return makeSectionRow(*made, i, index); });
+        made->rowsColumn->setRows(
+            QList<QWidget*>(count, nullptr), [this, made, i](int index) { return makeSectionRow(*made, i, index); },
+            [made](int index, QWidget* row) {
+                if (index < 0 || index >= made->loose.size() || !made->loose[index])
+                    return false;
+                made->rows[index] = nullptr;
+                made->keys[index].reset();
+                made->loose[index] = false;
+                row->hide();
+                row->deleteLater();
+                return true;
+            });
     }
     // Shown now, not on the next pass of the event loop, when the view shows.
     if (isVisible())
@@ -635,6 +686,7 @@ void GlobalOrderItemsSectionsWidget::setArgs(GlobalOrderItemsSectionsArgs args)
             row->setGeometry(old->geometry());
             section.rows[j] = row;
             section.keys[j] = std::move(key);
+            section.loose[j] = false;
             section.rowsColumn->adoptRow(int(j), row);
             old->hide();
             old->deleteLater();

@@ -79,6 +79,8 @@ private:
     struct Section;
     void group();
     void build(GlobalOrderItemsViewMode mode);
+    // The same sections and rows laid out in another view mode: only the column titles are made again.
+    void relayRows(GlobalOrderItemsViewMode mode);
     GlobalOrderItemRowWidget* makeRow(const OrderItemLine& line, QWidget* parent) const;
     // The row of the line at index of the group's section, made as it comes near the view.
     QWidget* makeSectionRow(Section& section, qsizetype group, int index);

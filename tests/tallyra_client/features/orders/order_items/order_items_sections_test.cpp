@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -610,6 +611,74 @@ TEST_F(OrderItemsSectionsTest, ALongOrderInAScrollingViewMakesOnlyTheRowsNearItA
     EXPECT_LT(view->rows().size(), 30);
     EXPECT_EQ(view->groupingCount(), 1);
     delete scroll;
+}
+
+// The sections shown in a scrolling view of the width, drawn without a focused row's border.
+QImage sectionsDrawnAt(QScrollArea& scroll, int width)
+{
+    scroll.resize(width, 700);
+    pumpEvents(40);
+    if (QWidget* focus = QApplication::focusWidget(); focus && scroll.isAncestorOf(focus)) {
+        focus->clearFocus();
+        pumpEvents(5);
+    }
+    return scroll.grab().toImage();
+}
+
+TEST_F(OrderItemsSectionsTest, RowsLaidOutAgainAtAnotherWidthLookAsRowsMadeThereAndKeepTheFocus)
+{
+    m_deliveries = {orderLinesPickup(QStringLiteral("d2"), sectionsDay(10)), sectionsShippingD1()};
+    const struct {
+        const char* name;
+        bool grossProfit;
+        bool actions;
+    } cases[] = {{"price and actions", false, true}, {"gross profit", true, true}, {"no actions", false, false}};
+    for (const auto& c : cases) {
+        GlobalOrderItemsSectionsArgs args{.order = sectionsOpenOrder()};
+        args.items = args.order.items;
+        args.deliveries = AsyncData<QList<OrderDeliveryWithDetails>>::complete(m_deliveries);
+        args.stockInfo = AsyncData<QList<ItemStockInfo>>::complete({});
+        args.showGrossProfit = c.grossProfit;
+        args.showSellerName = true;
+        if (c.actions)
+            args.onItemActions = [](QWidget*, const OrderItem&) {};
+        const auto sections = [&args](QScrollArea& scroll) {
+            scroll.setWidgetResizable(true);
+            scroll.setFrameShape(QFrame::NoFrame);
+            auto* view = new GlobalOrderItemsSectionsWidget(args);
+            scroll.setWidget(view);
+            return view;
+        };
+        QScrollArea compact;
+        sections(compact);
+        compact.resize(800, 700);
+        compact.show();
+        const QImage madeCompact = sectionsDrawnAt(compact, 800);
+        QScrollArea normal;
+        sections(normal);
+        normal.resize(1240, 700);
+        normal.show();
+        const QImage madeNormal = sectionsDrawnAt(normal, 1240);
+
+        QScrollArea changing;
+        GlobalOrderItemsSectionsWidget* view = sections(changing);
+        changing.resize(1240, 700);
+        changing.show();
+        pumpEvents(40);
+        const QList<GlobalOrderItemRowWidget*> rows = view->rows();
+        ASSERT_FALSE(rows.isEmpty()) << c.name;
+        rows.first()->setFocus(Qt::TabFocusReason);
+        pumpEvents(5);
+        QWidget* focused = QApplication::focusWidget();
+        changing.resize(800, 700);
+        pumpEvents(40);
+        EXPECT_EQ(view->viewMode(), GlobalOrderItemsViewMode::compact) << c.name;
+        EXPECT_EQ(view->rows(), rows) << c.name << ": the same rows, laid out again";
+        EXPECT_EQ(QApplication::focusWidget(), focused) << c.name;
+        EXPECT_EQ(sectionsDrawnAt(changing, 800), madeCompact) << c.name << ": compact";
+        EXPECT_EQ(sectionsDrawnAt(changing, 1240), madeNormal) << c.name << ": normal again";
+        EXPECT_EQ(view->groupingCount(), 1) << c.name;
+    }
 }
 
 TEST_F(OrderItemsSectionsTest, NoLinesGiveNoSectionAndNoHeader)
