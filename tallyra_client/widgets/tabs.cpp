@@ -329,10 +329,7 @@ GlobalTabViewWidget::GlobalTabViewWidget(GlobalTabWidgetOrientation orientation,
                             .onTabSubmitted = m_options.onTabSubmitted,
                             .extent = m_options.extent,
                             .footer = m_options.footer};
-    if (vertical)
-        m_bar = new GlobalTabBarVerticalWidget(std::move(bar));
-    else
-        m_bar = new GlobalTabBarHorizontalWidget(std::move(bar));
+    m_bar = new GlobalTabBarWidget(orientation, std::move(bar));
 
     auto* barScope = m_options.tabBarFocusScope ? m_options.tabBarFocusScope : new GlobalFocusScope;
     barScope->setChild(m_bar);

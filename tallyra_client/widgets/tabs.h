@@ -84,6 +84,10 @@ struct GlobalTabBarOptions {
 // A bar of tabs that holds the keyboard focus itself: the arrows along the bar choose the
 // previous or next tab (wrapping at the ends), and the key that leads into the page reports
 // onTabSubmitted; every key with a modifier passes.
+// Horizontal, the bar above the page: 48 high, the tabs sharing the width; arrow left and right
+// choose, arrow down and Tab report onTabSubmitted.
+// Vertical, the bar left of the page: 220 wide, the tabs one below the other in a scroll view, the
+// footer under them; arrow up and down choose, arrow right reports onTabSubmitted, Tab is left alone.
 class GlobalTabBarWidget : public QWidget {
     Q_OBJECT
 public:
@@ -106,26 +110,6 @@ private:
     GlobalTabBarOptions m_options;
     GlobalKeyboardHandlerWidget* m_handler = nullptr;
     QList<GlobalTabWidget*> m_tabs;
-};
-
-// The bar above the page: 48 high, the tabs sharing the width; arrow left and right choose, arrow
-// down and Tab report onTabSubmitted.
-class GlobalTabBarHorizontalWidget : public GlobalTabBarWidget {
-    Q_OBJECT
-public:
-    explicit GlobalTabBarHorizontalWidget(GlobalTabBarOptions options, QWidget* parent = nullptr)
-        : GlobalTabBarWidget(GlobalTabWidgetOrientation::horizontal, std::move(options), parent)
-    {}
-};
-
-// The bar left of the page: 220 wide, the tabs one below the other in a scroll view, the footer
-// under them; arrow up and down choose, arrow right reports onTabSubmitted, Tab is left alone.
-class GlobalTabBarVerticalWidget : public GlobalTabBarWidget {
-    Q_OBJECT
-public:
-    explicit GlobalTabBarVerticalWidget(GlobalTabBarOptions options, QWidget* parent = nullptr)
-        : GlobalTabBarWidget(GlobalTabWidgetOrientation::vertical, std::move(options), parent)
-    {}
 };
 
 struct GlobalTabViewOptions {

@@ -112,7 +112,9 @@ TEST_F(ChoiceListsEndToEnd, TheSupplierEntryListsEverySeededSupplierAcrossPages)
     column->addWidget(entry);
     test::showActive(&window);
     ASSERT_TRUE(test::pumpUntil([&] { return entry->entry() != nullptr; }));
-    const auto total = runTask(repositories.supplierRepository().listSuppliers("tenant-demo", {.pageSize = 1}));
+    SupplierListOptions onePerPage;
+    onePerPage.pageSize = 1;
+    const auto total = runTask(repositories.supplierRepository().listSuppliers("tenant-demo", onePerPage));
     EXPECT_GT(total.paging.totalCount, 50) << "more than the backend's first page";
     EXPECT_EQ(entry->entry()->choiceCount(), total.paging.totalCount);
     QStringList names;

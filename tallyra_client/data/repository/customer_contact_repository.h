@@ -6,8 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/lists/sort_direction.h"
 #include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -21,13 +21,9 @@ struct CustomerContactUpdate;
 struct CustomerContactWithCustomers;
 
 // A search of the contact register; everything absent is not sent.
-struct CustomerContactSearchOptions {
+struct CustomerContactSearchOptions : ListPageOptions {
     std::optional<QString> email;
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
     std::optional<QString> query;
-    std::optional<QString> sortBy;
-    std::optional<SortDirectionENUM> sortDirection;
 };
 
 // Contact persons of the contact register and their links to customers.

@@ -61,16 +61,12 @@ QCoro::Task<CustomerExternalListResponse> CustomerRepository::searchCustomersExt
                                                                                       SortDirectionENUM sortDirection,
                                                                                       QString tenantUid) const
 {
-    return guarded<CustomerExternalListResponse>([coreApi = m_api, exactMatch, pageNumber, query, sortBy, sortDirection,
-                                                  tenantUid]() -> QCoro::Task<CustomerExternalListResponse> {
-        api::CustomerSearchSchema body;
-        body.exactMatch = exactMatch;
-        body.query = query;
-        auto call =
-            coreApi->searchCustomersExternal(tenantUid, body, pageNumber, sortBy, toTallyraCoreEnum(sortDirection));
-        const auto wire = co_await std::move(call);
-        co_return CustomerExternalListResponse::fromTallyraCore(wire);
-    });
+    api::CustomerSearchSchema body;
+    body.exactMatch = exactMatch;
+    body.query = query;
+    return callApi<CustomerExternalListResponse>(&api::CoreApi::searchCustomersExternal, tenantUid, body, pageNumber,
+                                                 sortBy, wireSortDirection(sortDirection),
+                                                 api::HttpRequestAbortContext{});
 }
 
 QCoro::Task<Customer> CustomerRepository::getCustomer(QString customerUid, QString tenantUid) const

@@ -10,6 +10,7 @@
 #include "core/enums/customer_enums.h"
 #include "core/lists/sort_direction.h"
 #include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -26,16 +27,12 @@ struct CustomerLoyaltyPoints;
 struct CustomerUpdate;
 
 // What a customer search may add to its text; everything absent is not sent.
-struct CustomerSearchOptions {
+struct CustomerSearchOptions : ListPageOptions {
     std::optional<QString> customerParentUid;
     std::optional<QList<CustomerTypeENUM>> customerTypes;
     std::optional<QString> email;
     std::optional<QString> mobile;
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
     std::optional<QList<CustomerSearchScopeENUM>> scope;
-    std::optional<QString> sortBy;
-    std::optional<SortDirectionENUM> sortDirection;
 };
 
 // Customers, their saved addresses and extensions, loyalty points, the company register and the

@@ -26,18 +26,11 @@ QCoro::Task<InternalPurchaseOrderListResponse> InternalPurchaseRepository::listI
     std::optional<api::DateTime> createdTo, QString organizationUid, qint64 pageNumber,
     std::optional<QString> receivingStoreUid, std::optional<QString> sendingStoreUid, QString tenantUid) const
 {
-    return guarded<InternalPurchaseOrderListResponse>([coreApi = m_api, createdFrom, statuses, createdTo,
-                                                       organizationUid, pageNumber, receivingStoreUid, sendingStoreUid,
-                                                       tenantUid]() -> QCoro::Task<InternalPurchaseOrderListResponse> {
-        // An empty list sends no status key, the same as none.
-        const auto wireStatuses =
-            enumListToTallyraCore(statuses).value_or(QList<api::InternalPurchaseOrderStatusENUM>{});
-        auto call = coreApi->listInternalPurchaseOrders(tenantUid, organizationUid, pageNumber, wireStatuses,
-                                                        createdFrom, createdTo, receivingStoreUid, sendingStoreUid,
-                                                        api::SortDirectionENUM::desc);
-        const auto wire = co_await std::move(call);
-        co_return InternalPurchaseOrderListResponse::fromTallyraCore(wire);
-    });
+    // An empty list sends no status key, the same as none.
+    const auto wireStatuses = enumListToTallyraCore(statuses).value_or(QList<api::InternalPurchaseOrderStatusENUM>{});
+    return callApi<InternalPurchaseOrderListResponse>(&api::CoreApi::listInternalPurchaseOrders, tenantUid,
+                                                      organizationUid, pageNumber, wireStatuses, createdFrom, createdTo,
+                                                      receivingStoreUid, sendingStoreUid, api::SortDirectionENUM::desc);
 }
 
 QCoro::Task<InternalPurchaseOrder>

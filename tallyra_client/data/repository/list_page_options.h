@@ -7,11 +7,15 @@
 
 namespace tallyra {
 
-// One page of a sorted list; whatever is absent is not sent.
-struct ListPageOptions {
+// One page of a list sorted by a field the backend names; whatever is absent is not sent.
+struct PageOptions {
     std::optional<qint64> pageNumber;
     std::optional<qint64> pageSize;
     std::optional<QString> sortBy;
+};
+
+// One page of a list sorted by a field in either direction.
+struct ListPageOptions : PageOptions {
     std::optional<SortDirectionENUM> sortDirection;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
+#include "data/repository/query_text.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/PriceBatchRequestSchema.h"
@@ -16,27 +17,12 @@
 
 namespace tallyra {
 
-namespace {
-
-std::optional<QString> pricelistQueryText(const std::optional<QString>& text)
-{
-    if (text && !text->isEmpty())
-        return text;
-    return std::nullopt;
-}
-
-} // namespace
-
 QCoro::Task<PricelistListResponse> PriceRepository::listPricelists(QString tenantUid,
                                                                    PricelistListOptions options) const
 {
-    return guarded<PricelistListResponse>([coreApi = m_api, tenantUid,
-                                           options]() -> QCoro::Task<PricelistListResponse> {
-        auto call = coreApi->listPricelists(tenantUid, pricelistQueryText(options.pricelistName), options.pageNumber,
-                                            options.pageSize, pricelistQueryText(options.sortBy));
-        const auto wire = co_await std::move(call);
-        co_return PricelistListResponse::fromTallyraCore(wire);
-    });
+    return callApi<PricelistListResponse>(&api::CoreApi::listPricelists, tenantUid,
+                                          queryTextOrNone(options.pricelistName), options.pageNumber, options.pageSize,
+                                          queryTextOrNone(options.sortBy));
 }
 
 QCoro::Task<Pricelist> PriceRepository::getPricelist(QString pricelistUid, QString tenantUid) const

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -21,12 +22,9 @@ struct PricelistUpdate;
 struct PriceBatchCreate;
 struct PriceBatchResult;
 
-struct PricelistListOptions {
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
+struct PricelistListOptions : PageOptions {
     // Empty or absent asks for every pricelist.
     std::optional<QString> pricelistName;
-    std::optional<QString> sortBy;
 };
 
 // The tenant's pricelists and their prices.

@@ -19,17 +19,12 @@ QCoro::Task<ReceivementListResponse> ReceivementRepository::listReceivements(QSt
                                                                              QString storeUid, QString tenantUid,
                                                                              ReceivementListOptions options) const
 {
-    return guarded<ReceivementListResponse>([coreApi = m_api, purchaseOrderUid, statuses, storeUid, tenantUid,
-                                             options]() -> QCoro::Task<ReceivementListResponse> {
-        std::optional<api::SortDirectionENUM> direction;
-        if (options.sortDirection)
-            direction = toTallyraCoreEnum(*options.sortDirection);
-        const auto wireStatuses = enumListToTallyraCore(statuses);
-        auto call = coreApi->listReceivements(tenantUid, storeUid, purchaseOrderUid, options.productUid, wireStatuses,
-                                              options.pageNumber, options.pageSize, options.sortBy, direction);
-        const auto wire = co_await std::move(call);
-        co_return ReceivementListResponse::fromTallyraCore(wire);
-    });
+    std::optional<api::SortDirectionENUM> direction;
+    if (options.sortDirection)
+        direction = toTallyraCoreEnum(*options.sortDirection);
+    return callApi<ReceivementListResponse>(&api::CoreApi::listReceivements, tenantUid, storeUid, purchaseOrderUid,
+                                            options.productUid, enumListToTallyraCore(statuses), options.pageNumber,
+                                            options.pageSize, options.sortBy, direction);
 }
 
 QCoro::Task<Receivement> ReceivementRepository::getReceivement(QString receivementUid, QString storeUid,

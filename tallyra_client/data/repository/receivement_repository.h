@@ -7,8 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/lists/sort_direction.h"
 #include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -22,12 +22,8 @@ struct ReceivementItemUpdate;
 struct ReceivementListResponse;
 struct ReceivementUpdate;
 
-struct ReceivementListOptions {
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
+struct ReceivementListOptions : ListPageOptions {
     std::optional<QString> productUid;
-    std::optional<QString> sortBy;
-    std::optional<SortDirectionENUM> sortDirection;
 };
 
 // The store's receivements. A create whose uid the backend already knows fails with a refusal

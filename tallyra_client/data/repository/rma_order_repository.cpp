@@ -22,15 +22,10 @@ QCoro::Task<RMAOrderListResponse> RMAOrderRepository::listRMAOrders(qint64 pageN
                                                                     SortDirectionENUM sortDirection,
                                                                     QString tenantUid) const
 {
-    return guarded<RMAOrderListResponse>([coreApi = m_api, pageNumber, filter, storeUid, sortBy, sortDirection,
-                                          tenantUid]() -> QCoro::Task<RMAOrderListResponse> {
-        const auto statuses = enumListToTallyraCore(filter.statuses).value_or(QList<api::RMAOrderStatusResponseENUM>{});
-        auto call = coreApi->listRMAOrders(tenantUid, storeUid, pageNumber, sortBy, toTallyraCoreEnum(sortDirection),
-                                           filter.fromDate, filter.toDate, filter.supplierUid, filter.reason, statuses,
-                                           filter.search);
-        const auto wire = co_await std::move(call);
-        co_return RMAOrderListResponse::fromTallyraCore(wire);
-    });
+    const auto statuses = enumListToTallyraCore(filter.statuses).value_or(QList<api::RMAOrderStatusResponseENUM>{});
+    return callApi<RMAOrderListResponse>(&api::CoreApi::listRMAOrders, tenantUid, storeUid, pageNumber, sortBy,
+                                         toTallyraCoreEnum(sortDirection), filter.fromDate, filter.toDate,
+                                         filter.supplierUid, filter.reason, statuses, filter.search);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::getRMAOrder(QString rmaOrderUid, QString tenantUid) const

@@ -9,6 +9,7 @@
 #include "data/models/service/service_order_records.h"
 #include "data/models/service/service_order_requests.h"
 #include "data/models/service/service_order_search.h"
+#include "data/repository/paged_reads.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
@@ -201,9 +202,8 @@ QCoro::Task<OrderListResponse> ServiceRepository::listSalesOrdersForServiceOrder
 QCoro::Task<QList<Order>>
 ServiceRepository::listAllSalesOrdersForServiceOrder(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return collectAllPages<OrderListResponse>([this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
-        return listSalesOrdersForServiceOrder(pageNumber, serviceOrderUid, storeUid, tenantUid);
-    });
+    return collectPagesOf(*this, &ServiceRepository::listSalesOrdersForServiceOrder, serviceOrderUid, storeUid,
+                          tenantUid);
 }
 
 QCoro::Task<ServiceOrderLinkListResponse>

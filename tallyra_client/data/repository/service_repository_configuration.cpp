@@ -4,6 +4,7 @@
 #include "data/models/service/service_form.h"
 #include "data/models/service/service_saved_list.h"
 #include "data/models/service/service_settings.h"
+#include "data/repository/paged_reads.h"
 #include "data/repository/repository_frame.h"
 #include "data/repository/service_repository.h"
 #include "tallyra_api/core_api.h"
@@ -44,8 +45,7 @@ QCoro::Task<ServiceTypeListResponse> ServiceRepository::listServiceTypes(qint64 
 
 QCoro::Task<QList<ServiceType>> ServiceRepository::listAllServiceTypes(QString tenantUid) const
 {
-    return collectAllPages<ServiceTypeListResponse>(
-        [this, tenantUid](qint64 pageNumber) { return listServiceTypes(pageNumber, tenantUid); });
+    return collectPagesOf(*this, &ServiceRepository::listServiceTypes, tenantUid);
 }
 
 QCoro::Task<ServiceJobTypeListResponse> ServiceRepository::listServiceJobTypes(qint64 pageNumber,
@@ -59,9 +59,7 @@ QCoro::Task<ServiceJobTypeListResponse> ServiceRepository::listServiceJobTypes(q
 QCoro::Task<QList<ServiceJobType>>
 ServiceRepository::listAllServiceJobTypes(QString tenantUid, std::optional<QString> serviceTypeUid) const
 {
-    return collectAllPages<ServiceJobTypeListResponse>([this, serviceTypeUid, tenantUid](qint64 pageNumber) {
-        return listServiceJobTypes(pageNumber, serviceTypeUid, tenantUid);
-    });
+    return collectPagesOf(*this, &ServiceRepository::listServiceJobTypes, serviceTypeUid, tenantUid);
 }
 
 QCoro::Task<ServiceFormListResponse> ServiceRepository::listServiceForms(bool includeArchived, qint64 pageNumber,
@@ -87,8 +85,7 @@ QCoro::Task<ServiceFormFieldListResponse> ServiceRepository::listServiceFormFiel
 
 QCoro::Task<QList<ServiceFormField>> ServiceRepository::listAllServiceFormFields(QString tenantUid) const
 {
-    return collectAllPages<ServiceFormFieldListResponse>(
-        [this, tenantUid](qint64 pageNumber) { return listServiceFormFields(pageNumber, tenantUid); });
+    return collectPagesOf(*this, &ServiceRepository::listServiceFormFields, tenantUid);
 }
 
 QCoro::Task<ServiceStatusListResponse> ServiceRepository::listServiceStatuses(qint64 pageNumber,
@@ -99,8 +96,7 @@ QCoro::Task<ServiceStatusListResponse> ServiceRepository::listServiceStatuses(qi
 
 QCoro::Task<QList<ServiceStatus>> ServiceRepository::listAllServiceStatuses(QString tenantUid) const
 {
-    return collectAllPages<ServiceStatusListResponse>(
-        [this, tenantUid](qint64 pageNumber) { return listServiceStatuses(pageNumber, tenantUid); });
+    return collectPagesOf(*this, &ServiceRepository::listServiceStatuses, tenantUid);
 }
 
 QCoro::Task<ServiceStatusRuleListResponse> ServiceRepository::listServiceStatusRules(qint64 pageNumber,
@@ -111,8 +107,7 @@ QCoro::Task<ServiceStatusRuleListResponse> ServiceRepository::listServiceStatusR
 
 QCoro::Task<QList<ServiceStatusRule>> ServiceRepository::listAllServiceStatusRules(QString tenantUid) const
 {
-    return collectAllPages<ServiceStatusRuleListResponse>(
-        [this, tenantUid](qint64 pageNumber) { return listServiceStatusRules(pageNumber, tenantUid); });
+    return collectPagesOf(*this, &ServiceRepository::listServiceStatusRules, tenantUid);
 }
 
 QCoro::Task<ServiceTemplateVariableListResponse>
@@ -124,8 +119,7 @@ ServiceRepository::listServiceTemplateVariables(qint64 pageNumber, QString tenan
 
 QCoro::Task<QList<ServiceTemplateVariable>> ServiceRepository::listAllServiceTemplateVariables(QString tenantUid) const
 {
-    return collectAllPages<ServiceTemplateVariableListResponse>(
-        [this, tenantUid](qint64 pageNumber) { return listServiceTemplateVariables(pageNumber, tenantUid); });
+    return collectPagesOf(*this, &ServiceRepository::listServiceTemplateVariables, tenantUid);
 }
 
 QCoro::Task<ServiceSavedListListResponse> ServiceRepository::listServiceSavedLists(qint64 pageNumber,
@@ -136,8 +130,7 @@ QCoro::Task<ServiceSavedListListResponse> ServiceRepository::listServiceSavedLis
 
 QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists(QString tenantUid) const
 {
-    return collectAllPages<ServiceSavedListListResponse>(
-        [this, tenantUid](qint64 pageNumber) { return listServiceSavedLists(pageNumber, tenantUid); });
+    return collectPagesOf(*this, &ServiceRepository::listServiceSavedLists, tenantUid);
 }
 
 QCoro::Task<ServiceSavedList> ServiceRepository::createServiceSavedList(ServiceSavedListCreate create,

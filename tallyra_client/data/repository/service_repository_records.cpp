@@ -6,6 +6,7 @@
 #include "data/models/service/service_event.h"
 #include "data/models/service/service_order.h"
 #include "data/models/service/service_order_records.h"
+#include "data/repository/paged_reads.h"
 #include "data/repository/repository_frame.h"
 #include "data/repository/service_repository.h"
 #include "tallyra_api/core_api.h"
@@ -46,9 +47,7 @@ QCoro::Task<ServiceEventListResponse> ServiceRepository::listServiceOrderEvents(
 QCoro::Task<QList<ServiceEvent>> ServiceRepository::listAllServiceOrderEvents(QString serviceOrderUid, QString storeUid,
                                                                               QString tenantUid) const
 {
-    return collectAllPages<ServiceEventListResponse>([this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
-        return listServiceOrderEvents(pageNumber, serviceOrderUid, storeUid, tenantUid);
-    });
+    return collectPagesOf(*this, &ServiceRepository::listServiceOrderEvents, serviceOrderUid, storeUid, tenantUid);
 }
 
 QCoro::Task<ServiceEventCreateResponse> ServiceRepository::createServiceOrderEvent(ServiceEventCreate create,
@@ -85,9 +84,8 @@ QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotific
 QCoro::Task<QList<Notification>>
 ServiceRepository::listAllServiceOrderNotifications(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return collectAllPages<NotificationListResponse>([this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
-        return listServiceOrderNotifications(pageNumber, serviceOrderUid, storeUid, tenantUid);
-    });
+    return collectPagesOf(*this, &ServiceRepository::listServiceOrderNotifications, serviceOrderUid, storeUid,
+                          tenantUid);
 }
 
 QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(ServiceOrderChecklistSubmitRequest request,
@@ -139,10 +137,8 @@ QCoro::Task<QList<ServiceTermsAcceptance>>
 ServiceRepository::listAllServiceOrderTermsAcceptances(QString serviceOrderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return collectAllPages<ServiceTermsAcceptanceListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
-            return listServiceOrderTermsAcceptances(pageNumber, serviceOrderUid, storeUid, tenantUid);
-        });
+    return collectPagesOf(*this, &ServiceRepository::listServiceOrderTermsAcceptances, serviceOrderUid, storeUid,
+                          tenantUid);
 }
 
 QCoro::Task<ServiceTermsAcceptance>
@@ -186,10 +182,7 @@ QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderS
 QCoro::Task<QList<ServiceOrderSecret>>
 ServiceRepository::listAllServiceOrderSecrets(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return collectAllPages<ServiceOrderSecretListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
-            return listServiceOrderSecrets(pageNumber, serviceOrderUid, storeUid, tenantUid);
-        });
+    return collectPagesOf(*this, &ServiceRepository::listServiceOrderSecrets, serviceOrderUid, storeUid, tenantUid);
 }
 
 QCoro::Task<ServiceOrderSecret> ServiceRepository::createServiceOrderSecret(ServiceOrderSecretCreate create,

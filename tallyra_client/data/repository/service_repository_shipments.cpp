@@ -7,6 +7,7 @@
 #include "data/models/service/service_shipment_customer_message.h"
 #include "data/models/service/service_shipment_receive_result.h"
 #include "data/models/service/service_user_notification.h"
+#include "data/repository/paged_reads.h"
 #include "data/repository/repository_frame.h"
 #include "data/repository/service_repository.h"
 #include "tallyra_api/core_api.h"
@@ -196,10 +197,7 @@ QCoro::Task<ServiceOrderShipmentListResponse> ServiceRepository::listServiceOrde
 QCoro::Task<QList<ServiceOrderShipment>>
 ServiceRepository::listAllServiceOrderShipments(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return collectAllPages<ServiceOrderShipmentListResponse>(
-        [this, serviceOrderUid, storeUid, tenantUid](qint64 pageNumber) {
-            return listServiceOrderShipments(pageNumber, serviceOrderUid, storeUid, tenantUid);
-        });
+    return collectPagesOf(*this, &ServiceRepository::listServiceOrderShipments, serviceOrderUid, storeUid, tenantUid);
 }
 
 QCoro::Task<ServiceUserNotificationListResponse>

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -15,10 +16,7 @@ struct StoreAddressListResponse;
 struct StoreListResponse;
 
 // Which stores; everything absent is not sent.
-struct StoreListOptions {
-    std::optional<qint64> pageNumber;
-    std::optional<qint64> pageSize;
-    std::optional<QString> sortBy;
+struct StoreListOptions : PageOptions {
     std::optional<QString> storeOrganizationUid;
 };
 

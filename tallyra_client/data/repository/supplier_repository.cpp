@@ -1,6 +1,7 @@
 #include "data/repository/supplier_repository.h"
 
 #include "data/models/supplier/supplier.h"
+#include "data/repository/query_text.h"
 #include "data/repository/repository_frame.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/SupplierCreateRequestSchema.h"
@@ -14,14 +15,9 @@ namespace tallyra {
 QCoro::Task<SupplierListResponse> SupplierRepository::listSuppliers(QString tenantUid,
                                                                     SupplierListOptions options) const
 {
-    return guarded<SupplierListResponse>([coreApi = m_api, tenantUid, options]() -> QCoro::Task<SupplierListResponse> {
-        std::optional<QString> nameFilter;
-        if (options.supplierNameQuery && !options.supplierNameQuery->isEmpty())
-            nameFilter = options.supplierNameQuery;
-        auto call = coreApi->listSuppliers(tenantUid, nameFilter, options.pageNumber, options.pageSize, options.sortBy);
-        const auto wire = co_await std::move(call);
-        co_return SupplierListResponse::fromTallyraCore(wire);
-    });
+    return callApi<SupplierListResponse>(&api::CoreApi::listSuppliers, tenantUid,
+                                         queryTextOrNone(options.supplierNameQuery), options.pageNumber,
+                                         options.pageSize, options.sortBy);
 }
 
 QCoro::Task<Supplier> SupplierRepository::getSupplier(QString supplierUid, QString tenantUid) const

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "data/repository/core_api_repository.h"
+#include "data/repository/list_page_options.h"
 
 namespace tallyra {
 
@@ -18,10 +19,7 @@ struct SupplierProductListResponse;
 struct SupplierProductUpdate;
 struct SupplierUpdate;
 
-struct SupplierListOptions {
-    std::optional<qint64> pageNumber{};
-    std::optional<qint64> pageSize;
-    std::optional<QString> sortBy{};
+struct SupplierListOptions : PageOptions {
     // Empty or absent asks for every supplier.
     std::optional<QString> supplierNameQuery{};
 };

@@ -162,11 +162,59 @@ GlobalFocusableCopyableTableCellWidget::GlobalFocusableCopyableTableCellWidget(Q
     setOnTap([this] { GlobalClipboardCopyWithFeedbackWidget::copyWithFeedback(m_copyText); });
 }
 
+// ---- Button cells ----
+
+template <class Base>
+void GlobalButtonCell<Base>::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHighlighted(true);
+}
+
+template <class Base>
+void GlobalButtonCell<Base>::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHighlighted(false);
+}
+
+template <class Base>
+void GlobalButtonCell<Base>::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    setHighlighted(true);
+}
+
+template <class Base>
+void GlobalButtonCell<Base>::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    setHighlighted(false);
+}
+
+template <class Base>
+void GlobalButtonCell<Base>::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = takesClicks() && event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+template <class Base>
+void GlobalButtonCell<Base>::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (std::exchange(m_pressed, false) && takesClicks() && this->rect().contains(event->position().toPoint()))
+        activate();
+}
+
+template class GlobalButtonCell<GlobalTableCellWidget>;
+template class GlobalButtonCell<QWidget>;
+
 // ---- Delete cell ----
 
 GlobalDeleteButtonCellWidget::GlobalDeleteButtonCellWidget(bool disabled, int borderWidth,
                                                            std::function<void()> onDelete, QWidget* parent)
-    : GlobalTableCellWidget({.alignment = Qt::AlignCenter, .borderWidth = borderWidth}, nullptr, parent),
+    : GlobalButtonCell({.alignment = Qt::AlignCenter, .borderWidth = borderWidth}, nullptr, parent),
       m_disabled(disabled), m_onDelete(std::move(onDelete))
 {
     setCursor(Qt::PointingHandCursor);
@@ -215,48 +263,12 @@ KeyResult GlobalDeleteButtonCellWidget::onChainKey(const QKeyEvent& event)
 {
     if (m_disabled || QApplication::focusWidget() != this || !isPlainEnterDown(event))
         return KeyResult::ignored;
-    if (m_onDelete) {
-        auto del = m_onDelete;
-        del();
-    }
+    activate();
     return KeyResult::handled;
 }
 
-void GlobalDeleteButtonCellWidget::enterEvent(QEnterEvent* event)
+void GlobalDeleteButtonCellWidget::activate()
 {
-    QWidget::enterEvent(event);
-    setHighlighted(true);
-}
-
-void GlobalDeleteButtonCellWidget::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    setHighlighted(false);
-}
-
-void GlobalDeleteButtonCellWidget::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    setHighlighted(true);
-}
-
-void GlobalDeleteButtonCellWidget::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    setHighlighted(false);
-}
-
-void GlobalDeleteButtonCellWidget::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = !m_disabled && event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void GlobalDeleteButtonCellWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (!std::exchange(m_pressed, false) || m_disabled || !rect().contains(event->position().toPoint()))
-        return;
     if (m_onDelete) {
         auto del = m_onDelete;
         del();
@@ -267,7 +279,7 @@ void GlobalDeleteButtonCellWidget::mouseReleaseEvent(QMouseEvent* event)
 
 GlobalPrintButtonCellWidget::GlobalPrintButtonCellWidget(std::function<void()> onPrint, bool isPrinting, bool autofocus,
                                                          QWidget* parent)
-    : QWidget(parent), m_onPrint(std::move(onPrint)), m_printing(isPrinting), m_autofocus(autofocus),
+    : GlobalButtonCell(parent), m_onPrint(std::move(onPrint)), m_printing(isPrinting), m_autofocus(autofocus),
       m_highlighted(autofocus)
 {
     auto* face = new QWidget;
@@ -325,43 +337,6 @@ KeyResult GlobalPrintButtonCellWidget::onChainKey(const QKeyEvent& event)
         return KeyResult::ignored;
     print();
     return KeyResult::handled;
-}
-
-void GlobalPrintButtonCellWidget::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    setHighlighted(true);
-}
-
-void GlobalPrintButtonCellWidget::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    setHighlighted(false);
-}
-
-void GlobalPrintButtonCellWidget::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    setHighlighted(true);
-}
-
-void GlobalPrintButtonCellWidget::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    setHighlighted(false);
-}
-
-void GlobalPrintButtonCellWidget::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void GlobalPrintButtonCellWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-    if (std::exchange(m_pressed, false) && rect().contains(event->position().toPoint()))
-        print();
 }
 
 void GlobalPrintButtonCellWidget::showEvent(QShowEvent* event)

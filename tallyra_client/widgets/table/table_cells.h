@@ -84,10 +84,38 @@ private:
     QString m_copyText;
 };
 
+// A cell that acts as a button: highlighted while the pointer is over it or it has the focus, the
+// last of these events deciding; a left click released inside it activates it. Defined for the
+// table cell and the plain widget as its base.
+template <class Base>
+class GlobalButtonCell : public Base {
+public:
+    using Base::Base;
+
+protected:
+    virtual void setHighlighted(bool highlighted) = 0;
+    // Whether a click may activate the cell now; checked at the press and at the release.
+    virtual bool takesClicks() const { return true; }
+    virtual void activate() = 0;
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+extern template class GlobalButtonCell<GlobalTableCellWidget>;
+extern template class GlobalButtonCell<QWidget>;
+
 // A delete icon centred in a cell: red with a white icon while the pointer is over it or it has
 // focus, the last of these events deciding. A click or Enter calls onDelete. A disabled cell takes
 // neither the pointer nor the focus and lets Enter pass.
-class GlobalDeleteButtonCellWidget : public GlobalTableCellWidget, public KeyChainNode {
+class GlobalDeleteButtonCellWidget : public GlobalButtonCell<GlobalTableCellWidget>, public KeyChainNode {
     Q_OBJECT
 public:
     GlobalDeleteButtonCellWidget(bool disabled, int borderWidth, std::function<void()> onDelete,
@@ -104,25 +132,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void setHighlighted(bool highlighted) override;
+    bool takesClicks() const override { return !m_disabled; }
+    void activate() override;
 
 private:
-    void setHighlighted(bool highlighted);
     bool m_disabled;
     std::function<void()> m_onDelete;
     bool m_highlighted = false;
-    bool m_pressed = false;
 };
 
 // A print icon centred in a cell, or a working indicator while printing. Highlighted (primary)
 // while the pointer is over it or it has focus; it starts highlighted when it takes the focus at
 // once. A click or Enter calls onPrint, except while printing.
-class GlobalPrintButtonCellWidget : public QWidget, public KeyChainNode {
+class GlobalPrintButtonCellWidget : public GlobalButtonCell<QWidget>, public KeyChainNode {
     Q_OBJECT
 public:
     GlobalPrintButtonCellWidget(std::function<void()> onPrint, bool isPrinting = false, bool autofocus = false,
@@ -139,16 +162,11 @@ public:
     KeyResult onChainKey(const QKeyEvent& event) override;
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void setHighlighted(bool highlighted) override;
+    void activate() override { print(); }
 
 private:
-    void setHighlighted(bool highlighted);
     void print();
     std::function<void()> m_onPrint;
     bool m_printing;
@@ -158,7 +176,6 @@ private:
     SymbolIconView* m_icon;
     GlobalWorkingIndicatorWidget* m_working;
     bool m_highlighted;
-    bool m_pressed = false;
 };
 
 } // namespace tallyra

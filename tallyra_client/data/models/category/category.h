@@ -14,13 +14,17 @@ struct ChildCategoryResponseSchema;
 
 namespace tallyra {
 
+// The fields of a category, and of each category below it.
+#define TALLYRA_CATEGORY_FIELDS                                                                                        \
+    QString categoryUid;                                                                                               \
+    api::DateTime createdAt;                                                                                           \
+    QString externalId;                                                                                                \
+    api::DateTime lastModifiedAt;                                                                                      \
+    QString name;
+
 // A category below another one.
 struct ChildCategory {
-    QString categoryUid;
-    api::DateTime createdAt;
-    QString externalId;
-    api::DateTime lastModifiedAt;
-    QString name;
+    TALLYRA_CATEGORY_FIELDS
 
     static ChildCategory fromTallyraCore(const api::ChildCategoryResponseSchema& wire);
 
@@ -30,12 +34,8 @@ struct ChildCategory {
 
 // A quick-sale category of a store with its child categories and products.
 struct Category {
+    TALLYRA_CATEGORY_FIELDS
     QList<ChildCategory> categories;
-    QString categoryUid;
-    api::DateTime createdAt;
-    QString externalId;
-    api::DateTime lastModifiedAt;
-    QString name;
     QString parentUid;
     QList<StoreProduct> products;
 

@@ -30,18 +30,15 @@ std::size_t CustomerCredit::hash() const { return model_hash::fields("CustomerCr
 TALLYRA_MODEL_FROM_WIRE(CustomerConsentStatus, api::CustomerConsentStatusSchema, consentUid, name, status, source,
                         createdAt)
 
-TALLYRA_MODEL_FROM_WIRE(Customer, api::CustomerResponseSchema, address, city, companyName, countryCode, createdAt,
-                        customerUid, customerNumber, customerType, email, externalId, firstname, lastModifiedAt,
-                        lastname, mobile, postalCode, pricelistUid, vatNumber, origin, displayName, credit,
-                        paymentTerms, internalNote, accountManager, ehf, addresses, contacts, extensions,
-                        customerGroupUids, consents, loyaltyId, customerParentUid, preferredLanguage, representedStore)
+TALLYRA_MODEL_FROM_WIRE(Customer, api::CustomerResponseSchema, TALLYRA_CUSTOMER_EXTERNAL_FIELD_NAMES, customerNumber,
+                        displayName, credit, paymentTerms, internalNote, accountManager, ehf, addresses, contacts,
+                        extensions, customerGroupUids, consents, loyaltyId, customerParentUid, preferredLanguage,
+                        representedStore)
 
 Customer Customer::fromCustomerExternal(const CustomerExternal& wire)
 {
     Customer model;
-    TALLYRA_FIELDS_FROM_WIRE(address, city, companyName, countryCode, createdAt, customerUid, customerType, email,
-                             externalId, firstname, lastModifiedAt, lastname, mobile, postalCode, pricelistUid,
-                             vatNumber, origin);
+    TALLYRA_FIELDS_FROM_WIRE(TALLYRA_CUSTOMER_EXTERNAL_FIELD_NAMES);
     model.displayName = wire.displayName();
     // The rest keeps its empty defaults: no credit, terms, manager, EHF, lists or store.
     return model;

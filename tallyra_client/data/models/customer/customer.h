@@ -11,6 +11,7 @@
 #include "data/models/customer/customer_contact.h"
 #include "data/models/customer/customer_ehf.h"
 #include "data/models/customer/customer_extension.h"
+#include "data/models/customer/customer_external.h"
 #include "tallyra_api/wire/date_time.h"
 
 namespace tallyra::api {
@@ -24,7 +25,6 @@ struct CustomerStoreResponseSchema;
 
 namespace tallyra {
 
-struct CustomerExternal;
 struct OrderAddressCreate;
 
 // The store a customer represents.
@@ -87,25 +87,8 @@ inline std::size_t qHash(const CustomerConsentStatus& v, std::size_t seed = 0) {
 // (empty where the customer has no value); customerUid is empty for a customer found only in an
 // external register.
 struct Customer {
-    QString address;
-    QString city;
-    QString companyName;
-    QString countryCode;
-    api::DateTime createdAt;
-    QString customerUid;
+    TALLYRA_CUSTOMER_EXTERNAL_FIELDS
     QString customerNumber;
-    CustomerTypeENUM customerType = CustomerTypeENUM::unknown;
-    QString email;
-    QString externalId;
-    QString firstname;
-    api::DateTime lastModifiedAt;
-    QString lastname;
-    QString mobile;
-    QString postalCode;
-    QString pricelistUid;
-    QString vatNumber;
-    // The external register the customer was found in; empty for the tenant's own.
-    QString origin;
     QString displayName;
     CustomerCredit credit;
     qint64 paymentTerms = 0;

@@ -6,15 +6,13 @@
 
 namespace tallyra {
 
-TALLYRA_MODEL_FROM_WIRE(CustomerExternal, api::CustomerExternalResponseSchema, address, city, companyName, countryCode,
-                        createdAt, customerUid, customerType, email, externalId, firstname, lastModifiedAt, lastname,
-                        mobile, postalCode, pricelistUid, vatNumber, origin)
+TALLYRA_MODEL_FROM_WIRE(CustomerExternal, api::CustomerExternalResponseSchema, TALLYRA_CUSTOMER_EXTERNAL_FIELD_NAMES)
 
-CustomerExternal CustomerExternal::fromCustomer(const Customer& c)
+CustomerExternal CustomerExternal::fromCustomer(const Customer& wire)
 {
-    return {c.address,      c.city,       c.companyName,  c.countryCode, c.createdAt,      c.customerUid,
-            c.customerType, c.email,      c.externalId,   c.firstname,   c.lastModifiedAt, c.lastname,
-            c.mobile,       c.postalCode, c.pricelistUid, c.vatNumber,   c.origin};
+    CustomerExternal model;
+    TALLYRA_FIELDS_FROM_WIRE(TALLYRA_CUSTOMER_EXTERNAL_FIELD_NAMES);
+    return model;
 }
 
 QString CustomerExternal::displayName() const

@@ -16,25 +16,35 @@ namespace tallyra {
 
 struct Customer;
 
+// The fields of a customer that an external register knows too; a tenant's customer has them all.
+// origin names the external register the customer was found in; it is empty for the tenant's own.
+#define TALLYRA_CUSTOMER_EXTERNAL_FIELDS                                                                               \
+    QString address;                                                                                                   \
+    QString city;                                                                                                      \
+    QString companyName;                                                                                               \
+    QString countryCode;                                                                                               \
+    api::DateTime createdAt;                                                                                           \
+    QString customerUid;                                                                                               \
+    CustomerTypeENUM customerType = CustomerTypeENUM::unknown;                                                         \
+    QString email;                                                                                                     \
+    QString externalId;                                                                                                \
+    QString firstname;                                                                                                 \
+    api::DateTime lastModifiedAt;                                                                                      \
+    QString lastname;                                                                                                  \
+    QString mobile;                                                                                                    \
+    QString postalCode;                                                                                                \
+    QString pricelistUid;                                                                                              \
+    QString vatNumber;                                                                                                 \
+    QString origin;
+
+// Their names, in the same order, for the conversions between the two and from the wire.
+#define TALLYRA_CUSTOMER_EXTERNAL_FIELD_NAMES                                                                          \
+    address, city, companyName, countryCode, createdAt, customerUid, customerType, email, externalId, firstname,       \
+        lastModifiedAt, lastname, mobile, postalCode, pricelistUid, vatNumber, origin
+
 // A customer found in an external customer register.
 struct CustomerExternal {
-    QString address;
-    QString city;
-    QString companyName;
-    QString countryCode;
-    api::DateTime createdAt;
-    QString customerUid;
-    CustomerTypeENUM customerType = CustomerTypeENUM::unknown;
-    QString email;
-    QString externalId;
-    QString firstname;
-    api::DateTime lastModifiedAt;
-    QString lastname;
-    QString mobile;
-    QString postalCode;
-    QString pricelistUid;
-    QString vatNumber;
-    QString origin;
+    TALLYRA_CUSTOMER_EXTERNAL_FIELDS
 
     static CustomerExternal fromTallyraCore(const api::CustomerExternalResponseSchema& wire);
     static CustomerExternal fromCustomer(const Customer& customer);

@@ -143,14 +143,19 @@ QString OrderDeliveryAddress::displayInfo() const
 
 // --- OrderDeliveryPickupPoint
 
-OrderDeliveryPickupPoint OrderDeliveryPickupPoint::fromTallyraCore(const api::OrderDeliveryPickupPointResponseSchema& w)
+OrderDeliveryPickupPoint
+OrderDeliveryPickupPoint::fromTallyraCore(const api::OrderDeliveryPickupPointResponseSchema& wire)
 {
-    return {w.pickupPointId, w.pickupPointType, w.name, w.address, w.postalCode, w.city, w.countryCode};
+    OrderDeliveryPickupPoint model;
+    TALLYRA_FIELDS_FROM_WIRE(TALLYRA_PICKUP_POINT_FIELD_NAMES);
+    return model;
 }
 
-OrderDeliveryPickupPoint OrderDeliveryPickupPoint::fromDeliveryOptionPickupPoint(const DeliveryOptionPickupPoint& o)
+OrderDeliveryPickupPoint OrderDeliveryPickupPoint::fromDeliveryOptionPickupPoint(const DeliveryOptionPickupPoint& wire)
 {
-    return {o.pickupPointId, o.pickupPointType, o.name, o.address, o.postalCode, o.city, o.countryCode};
+    OrderDeliveryPickupPoint model;
+    TALLYRA_FIELDS_FROM_WIRE(TALLYRA_PICKUP_POINT_FIELD_NAMES);
+    return model;
 }
 
 bool OrderDeliveryPickupPoint::hasAnyText() const
@@ -163,8 +168,7 @@ bool OrderDeliveryPickupPoint::hasAnyText() const
 
 std::size_t OrderDeliveryPickupPoint::hash() const
 {
-    return model_hash::fields("OrderDeliveryPickupPoint", pickupPointId, pickupPointType, name, address, postalCode,
-                              city, countryCode);
+    return model_hash::fields("OrderDeliveryPickupPoint", TALLYRA_PICKUP_POINT_FIELD_NAMES);
 }
 
 // --- OrderDeliveryTimeslot

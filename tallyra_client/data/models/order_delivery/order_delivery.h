@@ -75,14 +75,21 @@ struct OrderDeliveryAddress {
     std::size_t hash() const;
 };
 
-struct OrderDeliveryPickupPoint {
-    QString pickupPointId;
-    QString pickupPointType;
-    QString name;
-    QString address;
-    QString postalCode;
-    QString city;
+// The fields of a pickup point that a delivery names and that a request sends.
+#define TALLYRA_PICKUP_POINT_FIELDS                                                                                    \
+    QString pickupPointId;                                                                                             \
+    QString pickupPointType;                                                                                           \
+    QString name;                                                                                                      \
+    QString address;                                                                                                   \
+    QString postalCode;                                                                                                \
+    QString city;                                                                                                      \
     QString countryCode;
+
+// Their names, in the same order.
+#define TALLYRA_PICKUP_POINT_FIELD_NAMES pickupPointId, pickupPointType, name, address, postalCode, city, countryCode
+
+struct OrderDeliveryPickupPoint {
+    TALLYRA_PICKUP_POINT_FIELDS
 
     static OrderDeliveryPickupPoint fromTallyraCore(const api::OrderDeliveryPickupPointResponseSchema& wire);
     // The option's coordinates, description, price and date are dropped.

@@ -40,13 +40,16 @@ std::optional<api::DateTime> searchRangeDay(const std::optional<QDateTime>& mome
 OrderDeliveryPickupPointRequest
 OrderDeliveryPickupPointRequest::fromOrderDeliveryPickupPoint(const std::optional<OrderDeliveryPickupPoint>& p)
 {
-    if (!p)
-        return empty();
-    return {p->pickupPointId, p->pickupPointType, p->name, p->address, p->postalCode, p->city, p->countryCode};
+    OrderDeliveryPickupPointRequest model;
+    if (p) {
+        const OrderDeliveryPickupPoint& wire = *p;
+        TALLYRA_FIELDS_FROM_WIRE(TALLYRA_PICKUP_POINT_FIELD_NAMES);
+    }
+    return model;
 }
 
-TALLYRA_MODEL_TO_WIRE(OrderDeliveryPickupPointRequest, api::OrderDeliveryPickupPointRequestSchema, pickupPointId,
-                      pickupPointType, name, address, postalCode, city, countryCode)
+TALLYRA_MODEL_TO_WIRE(OrderDeliveryPickupPointRequest, api::OrderDeliveryPickupPointRequestSchema,
+                      TALLYRA_PICKUP_POINT_FIELD_NAMES)
 
 std::optional<OrderDeliveryTimeslotRequest>
 OrderDeliveryTimeslotRequest::fromTimeOfDay(const std::optional<TimeOfDay>& from, const std::optional<TimeOfDay>& to)

@@ -34,13 +34,7 @@ struct DeliverySearchListResponse;
 namespace tallyra {
 
 struct OrderDeliveryPickupPointRequest {
-    QString pickupPointId;
-    QString pickupPointType;
-    QString name;
-    QString address;
-    QString postalCode;
-    QString city;
-    QString countryCode;
+    TALLYRA_PICKUP_POINT_FIELDS
 
     static OrderDeliveryPickupPointRequest empty() { return {}; }
     // Seven empty texts when none is given.

@@ -5,13 +5,7 @@
 
 namespace tallyra {
 
-TALLYRA_MODEL_FROM_WIRE(ProductAddon, api::ProductAddonResponseSchema, allowAddon, allowCredit, allowPurchase,
-                        allowQuantity, allowSale, allowSaleDate, brandUid, brandName, calculationFactor, categoryUids,
-                        createdAt, description, externalId, externalInfo, externalUrl, gtins, height, internalInfo,
-                        lastModifiedAt, ledgerNumber, length, name, optionProperties, priceOverride, productGroupUid,
-                        productGroupPath, productUid, productType, recommendedRetailPrice, requirements,
-                        serialNoRequired, shortDescription, sku, suppliers, textProperties, unitLabel, vatCodeUid,
-                        weight, width, links, parents)
+TALLYRA_MODEL_FROM_WIRE(ProductAddon, api::ProductAddonResponseSchema, TALLYRA_PRODUCT_ADDON_FIELD_NAMES)
 
 ProductAddonListResponse ProductAddonListResponse::fromTallyraCore(const api::ProductAddonListResponse& wire)
 {

@@ -11,15 +11,10 @@ namespace {
 
 // Both wire records carry the product fields under the same names.
 #define TALLYRA_PRODUCT_FIELDS                                                                                         \
-    allowAddon, allowCredit, allowPurchase, allowQuantity, allowSale, allowSaleDate, allowDelivery, allowDeliveryDate, \
-        availableForWeb, brandUid, brandName, calculationFactor, categoryUids, createdAt, customerAgeRestriction,      \
-        description, discontinuedFrom, externalId, externalInfo, externalUrl, gtins, height, internalInfo,             \
-        lastModifiedAt, ledgerNumber, length, name, optionProperties, priceOverride, productGroupUid,                  \
-        productGroupPath, productUid, productType, recommendedRetailPrice, requiredVariantPropertyUids,                \
-        serialNoRequired, shortDescription, sku, suppliers, textProperties, unitLabel, variantProductUids,             \
-        variantParentProductUid, vatCodeUid, weight, width, links, parents, requirements, coverImage, imageCount,      \
-        relevance, commission, purchasePrice, manufacturerSku, allowOrderSpecificCost, allowOrderSpecificName,         \
-        tradeUnit
+    TALLYRA_PRODUCT_ADDON_FIELD_NAMES, allowDelivery, allowDeliveryDate, availableForWeb, customerAgeRestriction,      \
+        discontinuedFrom, requiredVariantPropertyUids, variantProductUids, variantParentProductUid, coverImage,        \
+        imageCount, relevance, commission, purchasePrice, manufacturerSku, allowOrderSpecificCost,                     \
+        allowOrderSpecificName, tradeUnit
 
 template <class Wire>
 ProductFields copyFrom(const Wire& wire)

@@ -23,63 +23,74 @@ struct StoreProductResponseSchema;
 
 namespace tallyra {
 
+// The catalogue fields that a product's add-on carries; a product and a store product carry them too.
+// productGroupPath is not ordered: each step names its parent. links are the products linked from
+// this one, parents the products that link to this one.
+#define TALLYRA_PRODUCT_ADDON_FIELDS                                                                                   \
+    bool allowAddon = false;                                                                                           \
+    bool allowCredit = false;                                                                                          \
+    bool allowPurchase = false;                                                                                        \
+    bool allowQuantity = false;                                                                                        \
+    AllowSaleENUM allowSale = AllowSaleENUM::unknown;                                                                  \
+    std::optional<api::DateTime> allowSaleDate;                                                                        \
+    QString brandUid;                                                                                                  \
+    QString brandName;                                                                                                 \
+    qint64 calculationFactor = 0;                                                                                      \
+    QList<QString> categoryUids;                                                                                       \
+    api::DateTime createdAt;                                                                                           \
+    QString description;                                                                                               \
+    QString externalId;                                                                                                \
+    QString externalInfo;                                                                                              \
+    QString externalUrl;                                                                                               \
+    QList<ProductGtin> gtins;                                                                                          \
+    qint64 height = 0;                                                                                                 \
+    QString internalInfo;                                                                                              \
+    api::DateTime lastModifiedAt;                                                                                      \
+    QString ledgerNumber;                                                                                              \
+    qint64 length = 0;                                                                                                 \
+    QString name;                                                                                                      \
+    QList<ProductProperty> optionProperties;                                                                           \
+    bool priceOverride = false;                                                                                        \
+    QString productGroupUid;                                                                                           \
+    QList<ProductGroupPath> productGroupPath;                                                                          \
+    QString productUid;                                                                                                \
+    ProductTypeENUM productType = ProductTypeENUM::unknown;                                                            \
+    qint64 recommendedRetailPrice = 0;                                                                                 \
+    ProductRequirements requirements;                                                                                  \
+    SerialNoRequiredENUM serialNoRequired = SerialNoRequiredENUM::unknown;                                             \
+    QString shortDescription;                                                                                          \
+    QString sku;                                                                                                       \
+    QList<ProductSupplier> suppliers;                                                                                  \
+    QList<ProductProperty> textProperties;                                                                             \
+    QString unitLabel;                                                                                                 \
+    QString vatCodeUid;                                                                                                \
+    qint64 weight = 0;                                                                                                 \
+    qint64 width = 0;                                                                                                  \
+    QList<ProductLink> links;                                                                                          \
+    QList<ProductLink> parents;
+
+// Their names, in the same order, for the conversions from the wire and the hash.
+#define TALLYRA_PRODUCT_ADDON_FIELD_NAMES                                                                              \
+    allowAddon, allowCredit, allowPurchase, allowQuantity, allowSale, allowSaleDate, brandUid, brandName,              \
+        calculationFactor, categoryUids, createdAt, description, externalId, externalInfo, externalUrl, gtins, height, \
+        internalInfo, lastModifiedAt, ledgerNumber, length, name, optionProperties, priceOverride, productGroupUid,    \
+        productGroupPath, productUid, productType, recommendedRetailPrice, requirements, serialNoRequired,             \
+        shortDescription, sku, suppliers, textProperties, unitLabel, vatCodeUid, weight, width, links, parents
+
 // The catalogue fields that a product and a store product share. Money in minor units; the other
 // integers carry the backend's values unchanged.
 struct ProductFields {
-    bool allowAddon = false;
-    bool allowCredit = false;
-    bool allowPurchase = false;
-    bool allowQuantity = false;
-    AllowSaleENUM allowSale = AllowSaleENUM::unknown;
-    std::optional<api::DateTime> allowSaleDate;
+    TALLYRA_PRODUCT_ADDON_FIELDS
     AllowDeliveryENUM allowDelivery = AllowDeliveryENUM::unknown;
     std::optional<api::DateTime> allowDeliveryDate;
     bool availableForWeb = false;
-    QString brandUid;
-    QString brandName;
-    qint64 calculationFactor = 0;
-    QList<QString> categoryUids;
-    api::DateTime createdAt;
     qint64 customerAgeRestriction = 0;
-    QString description;
     std::optional<api::DateTime> discontinuedFrom;
-    QString externalId;
-    QString externalInfo;
-    QString externalUrl;
-    QList<ProductGtin> gtins;
-    qint64 height = 0;
-    QString internalInfo;
-    api::DateTime lastModifiedAt;
-    QString ledgerNumber;
-    qint64 length = 0;
-    QString name;
-    QList<ProductProperty> optionProperties;
-    bool priceOverride = false;
-    QString productGroupUid;
-    // Not ordered: each step names its parent.
-    QList<ProductGroupPath> productGroupPath;
-    QString productUid;
-    ProductTypeENUM productType = ProductTypeENUM::unknown;
-    qint64 recommendedRetailPrice = 0;
     QList<QString> requiredVariantPropertyUids;
-    SerialNoRequiredENUM serialNoRequired = SerialNoRequiredENUM::unknown;
-    QString shortDescription;
-    QString sku;
-    QList<ProductSupplier> suppliers;
-    QList<ProductProperty> textProperties;
-    QString unitLabel;
     // The product's variants.
     QList<QString> variantProductUids;
     // The parent of a variant; empty when the product is no variant.
     QString variantParentProductUid;
-    QString vatCodeUid;
-    qint64 weight = 0;
-    qint64 width = 0;
-    // Products linked from this one.
-    QList<ProductLink> links;
-    // Products that link to this one.
-    QList<ProductLink> parents;
-    ProductRequirements requirements;
     ProductCoverImage coverImage;
     qint64 imageCount = 0;
     // The search score.

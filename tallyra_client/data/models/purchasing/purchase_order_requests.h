@@ -59,14 +59,18 @@ struct PurchaseOrderCreateAutoOrderProposal {
     bool operator==(const PurchaseOrderCreateAutoOrderProposal&) const = default;
 };
 
-struct PurchaseOrderCreateInvoiceAddress {
-    std::optional<QString> companyName;
-    std::optional<QString> address;
-    std::optional<QString> postalCode;
-    std::optional<QString> city;
-    std::optional<QString> countryCode;
-    std::optional<QString> vatNumber;
+// The invoice address a new purchase order and a change of one send.
+#define TALLYRA_PURCHASE_ORDER_INVOICE_ADDRESS_FIELDS                                                                  \
+    std::optional<QString> companyName;                                                                                \
+    std::optional<QString> address;                                                                                    \
+    std::optional<QString> postalCode;                                                                                 \
+    std::optional<QString> city;                                                                                       \
+    std::optional<QString> countryCode;                                                                                \
+    std::optional<QString> vatNumber;                                                                                  \
     std::optional<QString> email;
+
+struct PurchaseOrderCreateInvoiceAddress {
+    TALLYRA_PURCHASE_ORDER_INVOICE_ADDRESS_FIELDS
 
     static PurchaseOrderCreateInvoiceAddress fromStoreAddress(const StoreAddress& address);
     api::PurchaseOrderInvoiceAddressCreateSchema toTallyraCore() const;
@@ -92,13 +96,7 @@ struct PurchaseOrderCreate {
 };
 
 struct PurchaseOrderUpdateInvoiceAddress {
-    std::optional<QString> companyName;
-    std::optional<QString> address;
-    std::optional<QString> postalCode;
-    std::optional<QString> city;
-    std::optional<QString> countryCode;
-    std::optional<QString> vatNumber;
-    std::optional<QString> email;
+    TALLYRA_PURCHASE_ORDER_INVOICE_ADDRESS_FIELDS
 
     // The order's address as it stands; seven empty texts without one.
     static PurchaseOrderUpdateInvoiceAddress

@@ -106,14 +106,18 @@ struct RMAOrderCreate {
     bool operator==(const RMAOrderCreate&) const = default;
 };
 
-// A new line. rmaOrderItemUid as RMAOrderCreate's uid. Quantity in hundredths; money in minor units.
-struct RMAOrderItemCreate {
-    qint64 requestedQuantity = 0;
-    qint64 requestedUnitPrice = 0;
-    std::optional<QString> productUid;
-    std::optional<QString> serialNumber;
-    std::optional<QString> note;
+// The fields a new line and a change of one send. Quantity in hundredths; money in minor units.
+#define TALLYRA_RMA_ORDER_ITEM_CHANGE_FIELDS                                                                           \
+    qint64 requestedQuantity = 0;                                                                                      \
+    qint64 requestedUnitPrice = 0;                                                                                     \
+    std::optional<QString> serialNumber;                                                                               \
+    std::optional<QString> note;                                                                                       \
     std::optional<QString> warehouseUid;
+
+// A new line. rmaOrderItemUid as RMAOrderCreate's uid.
+struct RMAOrderItemCreate {
+    TALLYRA_RMA_ORDER_ITEM_CHANGE_FIELDS
+    std::optional<QString> productUid;
     std::optional<QString> rmaOrderItemUid;
 
     api::RMAOrderItemCreateRequestSchema toTallyraCore() const;
@@ -121,11 +125,7 @@ struct RMAOrderItemCreate {
 };
 
 struct RMAOrderItemUpdate {
-    qint64 requestedQuantity = 0;
-    qint64 requestedUnitPrice = 0;
-    std::optional<QString> serialNumber;
-    std::optional<QString> note;
-    std::optional<QString> warehouseUid;
+    TALLYRA_RMA_ORDER_ITEM_CHANGE_FIELDS
 
     api::RMAOrderItemUpdateRequestSchema toTallyraCore() const;
     bool operator==(const RMAOrderItemUpdate&) const = default;

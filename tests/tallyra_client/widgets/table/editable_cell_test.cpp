@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "support/focus_widgets.h"
 #include "support/keys.h"
@@ -378,6 +380,54 @@ TEST_F(EditableCellTest, APrintCellWhilePrintingShowsItsIndicatorAndPrintsNothin
     test::tap(Qt::Key_Return);
     QTest::mouseClick(printing, Qt::LeftButton);
     EXPECT_EQ(prints, 2);
+}
+
+// Both button cells take the pointer alike: hovering highlights, leaving clears it, and only a left
+// press released inside the cell acts.
+TEST_F(EditableCellTest, AButtonCellActsOnlyOnALeftClickReleasedInsideAndHighlightsWhileHovered)
+{
+    int acted = 0;
+    struct Case {
+        const char* name;
+        std::function<QWidget*(int&)> make;
+        std::function<bool(QWidget*)> highlighted;
+    };
+    const QList<Case> cases = {
+        {"delete", [](int& n) { return new GlobalDeleteButtonCellWidget(false, 1, [&n] { ++n; }); },
+         [](QWidget* w) { return static_cast<GlobalDeleteButtonCellWidget*>(w)->isHighlighted(); }},
+        {"print", [](int& n) { return new GlobalPrintButtonCellWidget([&n] { ++n; }); },
+         [](QWidget* w) { return static_cast<GlobalPrintButtonCellWidget*>(w)->isHighlighted(); }},
+    };
+    QList<QWidget*> cells;
+    for (const Case& c : cases)
+        cells.append(c.make(acted));
+    column->addWidget(new GlobalTableRowWidget(
+        {.canRequestFocus = false,
+         .cells = {GlobalTableCell::ofWidth(48, cells[0]), GlobalTableCell::ofWidth(48, cells[1])}}));
+    column->addWidget(after);
+    test::showActive(&window);
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QWidget* cell = cells[i];
+        before->setFocus(Qt::OtherFocusReason);
+        acted = 0;
+        const QPoint inside = cell->rect().center();
+        const QPointF at(inside);
+        QEnterEvent enter(at, at, cell->mapToGlobal(at));
+        QApplication::sendEvent(cell, &enter);
+        EXPECT_TRUE(cases[i].highlighted(cell));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(cell, &leave);
+        EXPECT_FALSE(cases[i].highlighted(cell));
+
+        QTest::mousePress(cell, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(cell, Qt::LeftButton, {}, QPoint(cell->width() + 20, inside.y()));
+        EXPECT_EQ(acted, 0) << "released outside";
+        QTest::mouseClick(cell, Qt::RightButton, {}, inside);
+        EXPECT_EQ(acted, 0) << "right button";
+        QTest::mouseClick(cell, Qt::LeftButton, {}, inside);
+        EXPECT_EQ(acted, 1);
+    }
 }
 
 } // namespace
