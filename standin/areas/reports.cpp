@@ -209,6 +209,7 @@ OrderResponseSchema settledOrder(const StandinStore& store, const QString& order
         api::SettlementParameterResponseSchema p;
         p.key = QStringLiteral("DUE_DATE");
         p.name = QStringLiteral("Forfallsdato");
+        p.type = api::TenantPaymentMethodParameterTypeENUM::date;
         p.value = QString::fromStdString(wireTime(*dueDate).toIsoString());
         s.parameters.append(p);
     }

@@ -47,6 +47,8 @@ struct SetlMethod {
     QString name;
     QString storePaymentMethodUid;
     bool useRounding = false;
+    // The inputs the method asks for: a settlement's parameters carry their names and types.
+    QList<api::AvailablePaymentMethodParametersResponseSchema> parameters;
 };
 
 SetlMethod setlMethodOf(Call& call, const QString& storeUid, const QString& storePaymentMethodUid,
@@ -67,7 +69,7 @@ SetlMethod setlMethodOf(Call& call, const QString& storeUid, const QString& stor
     for (const auto& m : list.items)
         if ((!storePaymentMethodUid.isEmpty() && m.storePaymentMethodUid == storePaymentMethodUid)
             || (storePaymentMethodUid.isEmpty() && m.settlementCode == settlementCode))
-            return {m.settlementCode, m.name, m.storePaymentMethodUid, m.useRounding};
+            return {m.settlementCode, m.name, m.storePaymentMethodUid, m.useRounding, m.parameters};
     throw Refusal::unprocessable(QStringLiteral("ErrPaymentMethodNotFound"),
                                  QStringLiteral("The store has no such payment method"));
 }
@@ -87,7 +89,9 @@ std::string setlText(const Json& body, const char* key)
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-QList<api::SettlementParameterResponseSchema> setlParameters(const Json& body)
+// The values sent, each named and typed as the method's parameter of its key (a key the method
+// does not ask for is named by itself).
+QList<api::SettlementParameterResponseSchema> setlParameters(const Json& body, const SetlMethod& method)
 {
     QList<api::SettlementParameterResponseSchema> out;
     if (const auto it = body.find("parameters"); it != body.end() && it->is_array())
@@ -96,6 +100,11 @@ QList<api::SettlementParameterResponseSchema> setlParameters(const Json& body)
             r.key = QString::fromStdString(setlText(p, "key"));
             r.value = QString::fromStdString(setlText(p, "value"));
             r.name = r.key;
+            for (const auto& asked : method.parameters)
+                if (asked.key == r.key) {
+                    r.name = asked.name;
+                    r.type = asked.keyType;
+                }
             out.append(r);
         }
     return out;
@@ -132,7 +141,7 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
     s.createdAt = api::DateTime::fromQDateTime(call.now());
     s.lastModifiedAt = s.createdAt;
     s.storeUid = call.path(QStringLiteral("storeUid"));
-    s.parameters = setlParameters(call.body);
+    s.parameters = setlParameters(call.body, method);
     s.tenantUserDisplayName = call.user ? call.user->displayName() : QString();
     s.tenantUserUid = call.user ? call.user->tenantUserUid : QString();
     // Taken on the till of the calling device.
@@ -193,6 +202,28 @@ SettlementResponseSchema setlPrePaymentCounterpart(Call& call, const SettlementR
 
 // Rows: uid of a running pre-payment or refund -> {}; its PREPAYMENT is booked when it completes.
 const QString kSetlRunningPrePayments = QStringLiteral("runningPrePayments");
+// Rows: uid of a running payment of an invoice -> {"orderUid", "invoiceUid", "amount"}; the
+// invoice's paid amount rises when it completes.
+const QString kSetlRunningInvoicePayments = QStringLiteral("runningInvoicePayments");
+
+// The invoice of the order is paid in by the amount: on the order, on its receipts and in its
+// list of payments.
+void setlPayInvoice(Call& call, const QString& orderUid, const QString& invoiceUid, qint64 amount)
+{
+    auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(orderUid);
+    if (!order)
+        return;
+    for (SettlementResponseSchema& invoice : order->settlements)
+        if (invoice.settlementUid == invoiceUid) {
+            invoice.paymentAmount += amount;
+            invoice.paymentCount += 1;
+            call.store.table(kOrders).put(order->orderUid, order->toJson());
+            const Json paidInvoice = invoice.toJson();
+            receipt_copies::keepOnReceipts(call.store, order->orderUid, paidInvoice);
+            (void)receipt_copies::listPayment(call, order->orderUid, paidInvoice, amount, {}, {});
+            return;
+        }
+}
 
 // Using a pre-payment takes at most what is left of it.
 void setlRefusePrePaymentAbove(const SetlMethod& method, qint64 amount, const api::OrderResponseSchema& order)
@@ -344,6 +375,14 @@ SettlementResponseSchema setlAdvance(Call& call, api::OrderResponseSchema& order
             order.settlements.append(setlPrePaymentCounterpart(call, s));
     }
     setlPutOrder(call, order);
+    // A payment of an invoice taken on the terminal or the gateway pays the invoice once it is paid.
+    if (Table& running = call.store.table(kSetlRunningInvoicePayments); running.contains(s.settlementUid)) {
+        const Json paying = *running.find(s.settlementUid);
+        running.remove(s.settlementUid);
+        if (s.state == api::SettlementStateENUM::complete)
+            setlPayInvoice(call, QString::fromStdString(setlText(paying, "orderUid")),
+                           QString::fromStdString(setlText(paying, "invoiceUid")), paying.value("amount", qint64(0)));
+    }
     for (const auto& kept : order.settlements)
         if (kept.settlementUid == s.settlementUid)
             return kept;
@@ -435,15 +474,14 @@ Answer createPaymentForSettlement(Call& call)
     payment.lastModifiedAt = payment.createdAt;
     setlRecomputeOrder(call.store, payment, call.now());
     call.store.table(kOrders).put(payment.orderUid, payment.toJson());
-    if (s.state == api::SettlementStateENUM::complete) {
-        invoice->paymentAmount += amount;
-        invoice->paymentCount += 1;
-        call.store.table(kOrders).put(order.orderUid, order.toJson());
-        // The receipt carries the same invoice, and the payment is listed with its payments.
-        const Json paidInvoice = invoice->toJson();
-        receipt_copies::keepOnReceipts(call.store, order.orderUid, paidInvoice);
-        (void)receipt_copies::listPayment(call, order.orderUid, paidInvoice, amount, {}, {});
-    }
+    if (s.state == api::SettlementStateENUM::complete)
+        setlPayInvoice(call, order.orderUid, invoiceUid, amount);
+    else
+        call.store.table(kSetlRunningInvoicePayments)
+            .put(s.settlementUid,
+                 Json{{"orderUid", order.orderUid.toStdString()},
+                      {"invoiceUid", invoiceUid.toStdString()},
+                      {"amount", amount}});
     return setlScripted(call, s.settlementCode, order_figures::orderAnswer(call.store, payment));
 }
 

@@ -543,6 +543,44 @@ TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaidInPartReturnsToTheMethodsAndTheR
     EXPECT_EQ(paymentOrders, 2) << "one payment order per payment, no charge twice";
 }
 
+// Paid in part on the terminal: the invoice is paid in once the terminal approves, and the
+// methods then offer what is left of it.
+TEST_F(PaymentSettlementsEndToEnd, AnInvoicePartPaidOnTheTerminalIsPaidInAndTheMethodsOfferTheRest)
+{
+    script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+    const Order order = seedInvoicedHelmetOrder();
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.order = order;
+    options.invoiceSettlement = order.invoiceSettlement();
+    openPayment(order, options);
+    const auto invoiceOf = [&] {
+        const auto o =
+            h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(order.orderUid);
+        for (const auto& s : o->settlements)
+            if (s.settlementUid == QStringLiteral("invoice-e2e"))
+                return s;
+        return api::SettlementResponseSchema{};
+    };
+    pay(PaymentMethodCodeENUM::netsCard, 60000);
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentSettlementCompletedView")); }, 15000));
+    EXPECT_EQ(invoiceOf().paymentAmount, 60000) << "the approved card pays the invoice in";
+    EXPECT_EQ(invoiceOf().paymentCount, 1);
+    ASSERT_TRUE(test::pumpUntil([&] { return !shows(QStringLiteral("paymentSettlementCompletedView")); }, 10000));
+    EXPECT_FALSE(result.has_value()) << "the dialog stays for the rest";
+    // 1 598,00 less 600,00.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            auto* tile = find<PaymentMethodAmountListTileWidget>(
+                QStringLiteral("paymentMethodAmountTile_payment-method-demo-cash"));
+            return tile && tile->amountField()->text() == QStringLiteral("998");
+        },
+        10000));
+    // After the list's fade-in.
+    test::pumpEvents(500);
+    test::screenshot(&window, QStringLiteral("e2e_invoice_rest_after_card"));
+}
+
 TEST_F(PaymentSettlementsEndToEnd, AnInvoicePaymentWhoseAnswerWasLostIsFollowedInItsPaymentOrderOnRetry)
 {
     script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}, {"answer", "lost"}});

@@ -7,6 +7,7 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
+#include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
 #include "core/files/download_file.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -206,6 +207,49 @@ TEST_F(PurchaseOrderOpenEndToEnd, AddRepriceMoveSendAndSaveTheEuroOrder)
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails.rows().front().second.at("purchaseOrderUid"), "po-demo-14");
     EXPECT_EQ(mails.rows().front().second.at("recipients"), api::Json::array({"post@supplier3.example"}));
+}
+
+// The discount dialog's new total is what the backend books for the rate: the goods are
+// discounted, the order's freight stays whole.
+TEST_F(PurchaseOrderOpenEndToEnd, TheDiscountsNewTotalIsWhatTheOrderTotalsOnceTheRateIsSaved)
+{
+    struct Case {
+        const char* uid;
+        qint64 freight;
+        qint64 rate;
+    } cases[] = {{"po-demo-21", 5000, 2000}, {"po-demo-28", 12550, 1000}, {"po-demo-07", 0, 2000}};
+    const auto api = h.api().coreApi;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        if (cubit)
+            cubit->close();
+        cubit = PurchaseOrderOpenCubit::create(
+            {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+            QString::fromLatin1(c.uid), QStringLiteral("store-demo-1"));
+        ASSERT_TRUE(test::pumpUntil([&] { return !cubit->state().purchaseOrder.isInProgress(); }, 10000));
+        ASSERT_TRUE(cubit->state().purchaseOrder.isComplete());
+        PurchaseOrderGeneralFormData freight;
+        freight.freight = c.freight;
+        runTask(cubit->onGeneralDataUpdated(freight));
+        ASSERT_TRUE(cubit->state().updateGeneralDataState.isComplete());
+
+        PurchaseOrderDiscountCubit preview(*cubit->state().purchaseOrder.data);
+        preview.onDiscountInputChanged(c.rate);
+        ASSERT_TRUE(preview.state().showNewDiscountNumbers());
+        PurchaseOrderGeneralFormData rate;
+        rate.discountRate = c.rate;
+        runTask(cubit->onGeneralDataUpdated(rate));
+        ASSERT_TRUE(cubit->state().updateGeneralDataState.isComplete());
+        const api::Json& stored = *h.standin().store().table(QStringLiteral("purchaseOrders")).find(c.uid);
+        EXPECT_EQ(stored.at("discountRate"), c.rate);
+        EXPECT_EQ(stored.at("freight"), c.freight);
+        qint64 booked = 0;
+        for (const auto& line : stored.at("items"))
+            booked += line.at("totalLinePrice").get<qint64>();
+        // The stored lines carry the figures as every change answers them.
+        EXPECT_EQ(cubit->state().purchaseOrder.data->totalCost(), booked);
+        EXPECT_EQ(preview.state().newTotalWithDiscount().asIntApiValue(), booked);
+    }
 }
 
 } // namespace

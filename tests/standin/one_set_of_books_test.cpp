@@ -374,9 +374,10 @@ TEST_F(StandinOneSetOfBooks, ATransferIsTakenInByTheStoreItGoesToWhicheverStoreM
                   200)
             << c.name;
         EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"IN_TRANSIT"})").status, 200) << c.name;
-        if (c.maker != storgata)
+        if (c.maker != storgata) {
             EXPECT_EQ(as(storgata, "PUT", "/" + uid, R"({"status":"ARRIVED"})").status, 409)
                 << c.name << ": the sender does not take in";
+        }
         EXPECT_EQ(as(bryggen, "PUT", "/" + uid, R"({"status":"ARRIVED"})").status, 200) << c.name;
         EXPECT_EQ(as(bryggen, "PUT", "/" + uid + "/items/" + line + "/receive",
                      R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})")

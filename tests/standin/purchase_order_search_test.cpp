@@ -126,7 +126,9 @@ TEST_F(StandinPurchaseOrderSearch, EveryBodyKeyNarrowsTheSearch)
          2},
     };
     // Kari holds a role in Drammen Outlet too, so the other organisation's order can be found.
-    server.store().userByCode(QStringLiteral("1001"))->stores.append({QStringLiteral("store-demo-3")});
+    server.store()
+        .userByCode(QStringLiteral("1001"))
+        ->stores.append({QStringLiteral("store-demo-3"), QStringLiteral("REGULAR"), {}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Page p = orders(c.body);

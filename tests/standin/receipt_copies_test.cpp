@@ -53,9 +53,9 @@ protected:
     {
         return server.answer(method, QStringLiteral("/tenants/tenant-demo/stores/%1").arg(store) + path, access, body);
     }
-    QJsonObject fits(const StandinServer::Answer& a, const char* schema)
+    QJsonObject fits(const StandinServer::Answer& a, const char* schema, int status = 200)
     {
-        EXPECT_EQ(a.status, 200) << a.body.constData();
+        EXPECT_EQ(a.status, status) << a.body.constData();
         try {
             (void)tallyra::standin::checkedBody(a.body, schema);
         } catch (const std::exception& e) {
@@ -226,6 +226,71 @@ TEST_F(StandinReceiptCopies, AnInvoicePaidAtTheCounterIsPaidOnItsReceiptToo)
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed.at(0).toObject().value("amount").toInt(), 40000);
     EXPECT_EQ(listed.at(0).toObject().value("paymentSettlementUid").toString(), settlementUid);
+}
+
+// Paid on the terminal, the invoice is paid in only once a read of the payment finds it approved;
+// a declined one pays nothing in.
+TEST_F(StandinReceiptCopies, AnInvoicePaidOnTheTerminalIsPaidInOnceTheTerminalApproves)
+{
+    struct Case {
+        const char* outcome;
+        const char* state;
+        qint64 paidIn;
+        int listed;
+    } cases[] = {{"approve", "COMPLETE", 40000, 1}, {"decline", "TERMINATED", 0, 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        if (n > 0)
+            SetUp(); // a new order with its invoice
+        makeInvoice();
+        server.parties().script("paymentTerminal", Json{{"outcome", c.outcome}, {"reads", "1"}});
+        const QString settlementPath = "/orders/" + orderUid + "/settlements/" + settlementUid;
+        const QString uid = QStringLiteral("terminal-payment-%1").arg(++n);
+        const QJsonObject paymentOrder = fits(inStore("POST", settlementPath + "/payment-settlements",
+                                                      R"({"amount":40000,"storePaymentMethodUid":)"
+                                                      R"("payment-method-demo-NETS_CARD","settlementUid":")"
+                                                          + uid.toUtf8() + R"(","parameters":[]})"),
+                                              "OrderResponseSchema");
+        EXPECT_EQ(paymentOrder.value("settlements").toArray().at(0).toObject().value("state").toString(),
+                  "IN_PROGRESS");
+        EXPECT_EQ(receiptSettlement().value("paymentAmount").toInt(), 0) << "nothing paid in while it runs";
+
+        const QJsonObject followed =
+            fits(inStore("GET", "/orders/" + paymentOrder.value("orderUid").toString() + "/settlements/" + uid),
+                 "SettlementResponseSchema");
+        EXPECT_EQ(followed.value("state").toString(), c.state);
+        EXPECT_EQ(receiptSettlement().value("paymentAmount").toInt(), c.paidIn);
+        const Json& order = *server.store().table(copy_order_figures::kOrders).find(orderUid);
+        EXPECT_EQ(order["settlements"][0].value("paymentAmount", qint64(0)), c.paidIn);
+        EXPECT_EQ(
+            fits(inStore("GET", settlementPath + "/payments"), "PaymentListResponse").value("items").toArray().size(),
+            c.listed);
+        // A second read of the ended payment pays nothing more in.
+        (void)fits(inStore("GET", "/orders/" + paymentOrder.value("orderUid").toString() + "/settlements/" + uid),
+                   "SettlementResponseSchema");
+        EXPECT_EQ(receiptSettlement().value("paymentAmount").toInt(), c.paidIn);
+    }
+}
+
+// A settlement's parameters are named and typed as the method asks for them, so the receipt
+// shows the due date as "Forfallsdato", a date; a key the method does not ask for keeps its key.
+TEST_F(StandinReceiptCopies, ASettlementsParametersCarryTheMethodsNamesAndTypes)
+{
+    const QJsonObject invoice =
+        fits(inStore("POST", "/orders/" + orderUid + "/settlements",
+                     R"({"amount":1000,"storePaymentMethodUid":"payment-method-demo-INVOICE",)"
+                     R"("settlementUid":"invoice-parameters","parameters":[)"
+                     R"({"key":"DUE_DATE","value":"2026-02-04T00:00:00.000Z"},{"key":"OTHER","value":"x"}]})"),
+             "SettlementResponseSchema", 201);
+    const QJsonArray parameters = invoice.value("parameters").toArray();
+    ASSERT_EQ(parameters.size(), 2);
+    EXPECT_EQ(parameters.at(0).toObject().value("key").toString(), "DUE_DATE");
+    EXPECT_EQ(parameters.at(0).toObject().value("name").toString(), "Forfallsdato");
+    EXPECT_EQ(parameters.at(0).toObject().value("type").toString(), "DATE");
+    EXPECT_EQ(parameters.at(0).toObject().value("value").toString(), "2026-02-04T00:00:00.000Z");
+    EXPECT_EQ(parameters.at(1).toObject().value("name").toString(), "OTHER");
+    EXPECT_FALSE(parameters.at(1).toObject().contains("type") && !parameters.at(1).toObject().value("type").isNull());
 }
 
 } // namespace

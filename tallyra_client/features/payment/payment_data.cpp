@@ -68,12 +68,23 @@ OrderSettlementTotals PaymentData::settlementTotals() const
     return {};
 }
 
+qint64 PaymentData::invoiceBalanceToPay() const
+{
+    if (!options.invoiceSettlement)
+        return 0;
+    if (order)
+        for (const Settlement& s : order->settlements)
+            if (s.settlementUid == options.invoiceSettlement->settlementUid)
+                return s.balanceAmount();
+    return options.invoiceSettlement->balanceAmount();
+}
+
 qint64 PaymentData::getTotalRemainingAmount(const OrderPaymentMethod& method) const
 {
     if (options.type == PaymentTypeENUM::prePaymentRefund)
         return -options.amount.value_or(0);
     if (options.invoiceSettlement)
-        return options.invoiceSettlement->balanceAmount();
+        return invoiceBalanceToPay();
     const OrderSettlementTotals totals = settlementTotals();
     qint64 result = method.useRounding ? totals.remainingRounded : totals.remaining;
     const qint64 othersMinimum = method.minimumPaymentAmountOnOthers.sum();

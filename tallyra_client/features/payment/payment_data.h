@@ -73,6 +73,9 @@ struct PaymentData {
     // ---- Kinds of payment
     bool isPrePaymentAny() const;
     bool hasInvoiceSettlementToPay() const { return options.invoiceSettlement.has_value(); }
+    // What is left to pay of the invoice: its balance on the session's order, read again after each
+    // payment, else on the settlement the dialog was opened with; 0 for no invoice payment.
+    qint64 invoiceBalanceToPay() const;
     bool isOrderItemsPayment() const { return options.hasChosenItems(); }
 
     // The receipt's settlement totals, else the order's (zero without an order).

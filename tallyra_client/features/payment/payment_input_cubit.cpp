@@ -113,7 +113,7 @@ qint64 PaymentInputState::maxRemainingAmountToSettle() const
         return remaining;
     const qint64 balance = giftcardDetails.data->balance;
     if (paymentMethod.allowCashback)
-        return paymentData.options.invoiceSettlement ? paymentData.options.invoiceSettlement->balanceAmount() : balance;
+        return paymentData.hasInvoiceSettlementToPay() ? paymentData.invoiceBalanceToPay() : balance;
     return std::min(balance, remaining);
 }
 

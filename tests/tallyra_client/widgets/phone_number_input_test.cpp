@@ -337,8 +337,9 @@ TEST(PhoneNumbersTest, NumbersReadAndCheckedByTheParser)
         const std::optional<PhoneNumberValue> read =
             country.isEmpty() ? PhoneNumbers::parseInternational(text) : PhoneNumbers::parseNational(text, country);
         EXPECT_EQ(read, c.read) << c.text << " in " << c.country;
-        if (read)
+        if (read) {
             EXPECT_EQ(PhoneNumbers::isValid(*read), c.valid) << c.text;
+        }
     }
     EXPECT_TRUE(PhoneNumbers::isKnownCountry(QStringLiteral("DK")));
     EXPECT_FALSE(PhoneNumbers::isKnownCountry(QStringLiteral("dk"))) << "the code exactly";

@@ -492,8 +492,9 @@ Price PurchaseOrderDiscountState::oldTotalWithDiscount() const { return Price::f
 
 Price PurchaseOrderDiscountState::newDiscountAmount() const
 {
-    const Price old = oldTotalWithoutDiscount();
-    return old - old.subtractPercentage(double(input) / 100.0);
+    // The supplier's discount is on the goods: the order's freight stays whole in the total.
+    const Price goods = oldTotalWithoutDiscount() - Price::fromInt(purchaseOrder.freight);
+    return goods - goods.subtractPercentage(double(input) / 100.0);
 }
 
 Price PurchaseOrderDiscountState::newTotalWithDiscount() const

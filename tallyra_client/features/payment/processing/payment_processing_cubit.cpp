@@ -450,7 +450,7 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processInvo
     const Settlement invoice = *session().paymentData().options.invoiceSettlement;
     const OrderPaymentMethod method = m_input.paymentMethod.value_or(OrderPaymentMethod{});
     OrderSettlementCreate body;
-    body.amount = amountToSettle().value_or(invoice.balanceAmount());
+    body.amount = amountToSettle().value_or(session().paymentData().invoiceBalanceToPay());
     body.parameters = parameters(true);
     body.storePaymentMethodUid = method.storePaymentMethodUid;
     body.settlementUid = m_createUid;

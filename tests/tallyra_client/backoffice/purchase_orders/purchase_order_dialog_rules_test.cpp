@@ -248,7 +248,8 @@ TEST_F(PurchaseOrderDialogRules, TheDiscountFiguresFollowTheInput)
     PurchaseOrder order = rulesOrder();
     order.discountRate = 1000;
     order.items = {order.items.first()};
-    // 1 000,00 before a discount of 10 %: 900,00 as the line stands.
+    // 1 000,00 before a discount of 10 %: 900,00 as the line stands, no freight on it.
+    order.freight = 0;
     order.items[0].quantityOrdered = 100;
     order.items[0].unitPrice = 100000;
     order.items[0].discountAmount = 10000;
@@ -263,6 +264,28 @@ TEST_F(PurchaseOrderDialogRules, TheDiscountFiguresFollowTheInput)
     EXPECT_EQ(cubit.state().newTotalWithDiscount().asIntApiValue(), 75000);
     cubit.onDiscountInputChanged(15000);
     EXPECT_FALSE(cubit.state().showNewDiscountNumbers());
+
+    // The freight is no part of the goods the rate takes from: 1 000,00 of goods with 125,00
+    // freight at 25 % is 750,00 + 125,00.
+    struct FreightCase {
+        qint64 freight;
+        qint64 rate;
+        qint64 newTotal;
+    } freightCases[] = {{12500, 2500, 87500}, {12500, 0, 112500}, {12500, 10000, 12500}, {5000, 2500, 80000}};
+    for (const FreightCase& c : freightCases) {
+        SCOPED_TRACE(c.freight);
+        SCOPED_TRACE(c.rate);
+        PurchaseOrder carried = order;
+        carried.discountRate = 0;
+        carried.freight = c.freight;
+        carried.items[0].discountAmount = 0;
+        carried.items[0].freightAmount = c.freight;
+        carried.items[0].totalLinePrice = 100000 + c.freight;
+        PurchaseOrderDiscountCubit withFreight(carried);
+        withFreight.onDiscountInputChanged(c.rate);
+        EXPECT_EQ(withFreight.state().oldTotalWithoutDiscount().asIntApiValue(), 100000 + c.freight);
+        EXPECT_EQ(withFreight.state().newTotalWithDiscount().asIntApiValue(), c.newTotal);
+    }
 
     const AppLocalizations& l = AppLocalizations::current();
     EXPECT_EQ(purchaseOrderDiscountFieldError(""), l.fieldIsRequired());

@@ -620,11 +620,13 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEverySkuReadsWholeAndTheNameGi
         EXPECT_TRUE(seen.contains(QStringLiteral("FLASKE-750"))) << seen.join(u'|').toStdString();
         EXPECT_TRUE(seen.contains(QStringLiteral("HELM-100"))) << seen.join(u'|').toStdString();
         // Every column within the width: nothing to scroll sideways.
-        for (QWidget* up = lines; up; up = up->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(up))
+        for (QWidget* up = lines; up; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(up)) {
                 EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
                     << area->objectName().toStdString() << ": " << (area->widget() ? area->widget()->width() : 0)
                     << " in " << area->viewport()->width();
+            }
+        }
         if (QLatin1String(status) == QLatin1String("SENT_TO_SUPPLIER")) {
             // The package's chip is whole inside its name cell, and the cut name reads whole on hover.
             QWidget* name = nullptr;

@@ -265,8 +265,9 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
         const auto done =
             std::find_if(published.begin(), published.end(), [](const auto& s) { return s.addItemState.isComplete(); });
         ASSERT_EQ(done != published.end(), c.landsAtLook > 0);
-        if (done != published.end())
+        if (done != published.end()) {
             EXPECT_EQ(done->addItemState.result->productUid, QStringLiteral("prod-helmet"));
+        }
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), c.landsAtLook > 0 ? 6 : 5)
             << "the order shown is the backend's";
         EXPECT_TRUE(cubit->state().addItemMayStillLandProductUid.isEmpty());

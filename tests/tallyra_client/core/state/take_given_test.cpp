@@ -18,11 +18,11 @@ struct Record {
     Wrapped<int> limit{7};
 
     struct Changes {
-        std::optional<QString> name;
-        std::optional<int> count;
-        std::optional<Wrapped<QString>> note;
-        std::optional<QStringList> tags;
-        std::optional<Wrapped<int>> limit;
+        std::optional<QString> name{};
+        std::optional<int> count{};
+        std::optional<Wrapped<QString>> note{};
+        std::optional<QStringList> tags{};
+        std::optional<Wrapped<int>> limit{};
     };
 
     Record copyWith(Changes c) const

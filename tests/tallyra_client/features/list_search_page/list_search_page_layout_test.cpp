@@ -122,7 +122,8 @@ std::vector<GlobalPaintedTableCell> paintedNameCells(const QString& name, bool f
                      QMargins(8, 0, 8, 0),
                      {},
                      {},
-                     std::nullopt});
+                     std::nullopt,
+                     {}});
     return cells;
 }
 

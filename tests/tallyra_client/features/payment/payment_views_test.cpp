@@ -690,6 +690,74 @@ INSTANTIATE_TEST_SUITE_P(Cases, PaymentTilePublicationTest,
                              return std::string(i.param.name);
                          });
 
+// An invoice paid in part: the session reads the invoiced order again, and the tiles start over
+// from what is left of the invoice, which is also the most the next payment may take.
+TEST_F(PaymentViewsTest, AfterAPartOfTheInvoiceIsPaidTheTilesOfferWhatIsLeftOfIt)
+{
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash, false);
+    cash.name = QStringLiteral("Kontant");
+    cash.visibility = PaymentMethodVisibilityENUM::featured;
+    cash.position = 1;
+    cash.storePaymentMethodUid = QStringLiteral("spm-cash");
+    OrderPaymentMethod card = payMethod(PaymentMethodCodeENUM::netsCard, false);
+    card.name = QStringLiteral("Kort");
+    card.visibility = PaymentMethodVisibilityENUM::featured;
+    card.position = 2;
+    card.storePaymentMethodUid = QStringLiteral("spm-card");
+    fakes.methods.items = {cash, card};
+    Settlement invoice = paySettlement(QStringLiteral("invoice-1"), SettlementCodeENUM::invoice, 24900);
+    fakes.order = payOrder(payTotals(0), OrderSettleStateENUM::complete);
+    fakes.order.settlements = {invoice};
+    PaymentDialogOptions options;
+    options.type = PaymentTypeENUM::invoicePayment;
+    options.order = fakes.order;
+    options.invoiceSettlement = invoice;
+    openPayment(options);
+    ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+    const QString cashName = QStringLiteral("paymentMethodAmountTile_spm-cash");
+    const QString cardName = QStringLiteral("paymentMethodAmountTile_spm-card");
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* tile = find<PaymentMethodAmountListTileWidget>(cashName);
+        return tile && tile->isAncestorOf(QApplication::focusWidget());
+    }));
+    EXPECT_EQ(find<PaymentMethodAmountListTileWidget>(cardName)->amountField()->text(), QStringLiteral("249"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+
+    // 100,00 of it was paid: the processing step reads the invoiced order again.
+    QPointer<PaymentMethodAmountListTileWidget> typedIn(find<PaymentMethodAmountListTileWidget>(cashName));
+    fakes.order.settlements[0].paymentAmount = 10000;
+    spawn([](std::shared_ptr<PaymentSessionRepository> s) -> QCoro::Task<void> {
+        auto read = s->getOrder();
+        co_await std::move(read);
+    }(view()->session()));
+    ASSERT_TRUE(test::pumpUntil([&] { return !typedIn; })) << "the tiles start over from the rest";
+    test::pumpEvents(20);
+    auto* cashTile = find<PaymentMethodAmountListTileWidget>(cashName);
+    ASSERT_TRUE(cashTile);
+    EXPECT_EQ(cashTile->amountField()->text(), QStringLiteral("149"));
+    EXPECT_EQ(find<PaymentMethodAmountListTileWidget>(cardName)->amountField()->text(), QStringLiteral("149"));
+    shoot(QStringLiteral("payment_invoice_rest_tiles"));
+
+    // More than is left is refused; the rest is paid.
+    cashTile->amountField()->field()->editor()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(test::pumpUntil([&] { return cashTile->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("249"));
+    test::tap(Qt::Key_Return);
+    test::pumpEvents(30);
+    EXPECT_FALSE(std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()))
+        << "249,00 is more than the 149,00 left";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("149"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return std::holds_alternative<PaymentFlowProcessPaymentState>(view()->flow()->stack().last()); }));
+    const auto& process = std::get<PaymentFlowProcessPaymentState>(view()->flow()->stack().last());
+    ASSERT_TRUE(process.inputArgs);
+    EXPECT_EQ(process.inputArgs->amountToSettle, 14900);
+}
+
 // The focused amount tile: its field has the hint "0" and no caption, a help line on turning a
 // percentage into an amount shows while it has the focus, its error goes when the focus leaves,
 // and in touch mode a button beside the field, labelled by what the payment does, submits it.

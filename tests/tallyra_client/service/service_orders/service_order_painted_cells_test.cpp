@@ -88,7 +88,8 @@ std::vector<GlobalPaintedTableCell> cellsOf(GlobalPaintedTableCell cell, const c
                      QMargins(8, 4, 8, 4),
                      {},
                      {},
-                     std::nullopt});
+                     std::nullopt,
+                     {}});
     cells.push_back(std::move(cell));
     return cells;
 }

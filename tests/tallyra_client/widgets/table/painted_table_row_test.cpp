@@ -36,7 +36,8 @@ GlobalPaintedTableCell paintedText(ListColumnConfig column, const char* name, co
             QMargins(8, 4, 8, 4),
             {},
             {},
-            std::nullopt};
+            std::nullopt,
+            {}};
 }
 
 // A number, a name and a store with a marked glyph, as a list row shows a case.
@@ -54,7 +55,8 @@ std::vector<GlobalPaintedTableCell> paintedCaseCells()
         QMargins(8, 4, 8, 4),
         {},
         {{QStringLiteral("pin"), QStringLiteral("The case is at Storgata now")}},
-        QStringLiteral("Storgata, the case is here")};
+        QStringLiteral("Storgata, the case is here"),
+        {}};
     cells.push_back(std::move(store));
     return cells;
 }

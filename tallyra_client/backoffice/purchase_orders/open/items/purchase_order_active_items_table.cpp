@@ -120,7 +120,7 @@ int poNameRoom(const PurchaseOrderOpenState& s)
     const auto& items = s.purchaseOrder.data->items;
     if (std::none_of(items.begin(), items.end(), [](const PurchaseOrderItem& i) { return i.isPackageProduct(); }))
         return 0;
-    const GlobalChipWidget chip({.dense = true}, AppLocalizations::current().packageProduct());
+    const GlobalChipWidget chip({.dense = true, .backgroundColor = {}}, AppLocalizations::current().packageProduct());
     return chip.sizeHint().width() + 12 + 4;
 }
 
