@@ -14,6 +14,7 @@
 #include "core/config/build_info.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/download_file.h"
+#include "core/state/take_given.h"
 #include "core/text/jwt.h"
 #include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
@@ -199,19 +200,9 @@ QCoro::Task<void> DeviceManager::saveCurrentOnboardingData(OnboardingDataChange 
               + QStringLiteral(", ") + text(change.environmentVersion) + QStringLiteral(", ") + text(change.apiVersion)
               + QStringLiteral(", ")
               + (change.environment ? tallyra::environmentName(*change.environment) : QStringLiteral("null")));
-    auto update = updateCurrent([&change](DeviceOnboardingData& r) {
-        if (change.deviceToken)
-            r.deviceToken = *change.deviceToken;
-        if (change.deviceRefreshToken)
-            r.deviceRefreshToken = *change.deviceRefreshToken;
-        if (change.environmentUrl)
-            r.environmentUrl = *change.environmentUrl;
-        if (change.environmentVersion)
-            r.environmentVersion = *change.environmentVersion;
-        if (change.apiVersion)
-            r.apiVersion = *change.apiVersion;
-        if (change.environment)
-            r.environment = *change.environment;
+    auto update = updateCurrent([&c = std::as_const(change)](DeviceOnboardingData& out) {
+        TALLYRA_TAKE_GIVEN(deviceToken, deviceRefreshToken, environmentUrl, environmentVersion, apiVersion,
+                           environment);
     });
     co_await std::move(update);
 }

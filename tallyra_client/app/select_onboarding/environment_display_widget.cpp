@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "app/device/device_data.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
@@ -11,18 +12,12 @@
 namespace tallyra {
 
 namespace {
+// The environment's own name with a capital first letter ("Production").
 QString environmentWord(EnvironmentENUM environment)
 {
-    switch (environment) {
-    case EnvironmentENUM::production:
-        return QStringLiteral("Production");
-    case EnvironmentENUM::stage:
-        return QStringLiteral("Stage");
-    case EnvironmentENUM::developer:
-        return QStringLiteral("Developer");
-    default:
-        return QStringLiteral("Unknown");
-    }
+    QString word = environmentName(environment);
+    word[0] = word[0].toUpper();
+    return word;
 }
 } // namespace
 

@@ -176,31 +176,40 @@ struct GlobalItemsActionDialogOptions {
         };
     }
 
+    // The top section's switch that hides the finished lines (labelled by their count), toggled on
+    // the controller and focused through the focus manager's node.
+    static GlobalItemsActionDialogHideFinished hidingFinished(const State& state, std::weak_ptr<Cubit> cubit,
+                                                              FocusManager* focus,
+                                                              const std::function<QString(int finished)>& label)
+    {
+        GlobalItemsActionDialogHideFinished hide;
+        const int finished = int(state.finishedItemsCount());
+        hide.label = label(finished);
+        hide.isVisible = finished > 0;
+        hide.value = state.hideFinishedItems;
+        hide.finishedCount = finished;
+        hide.onToggle = [cubit = std::move(cubit)] {
+            if (auto c = cubit.lock())
+                c->onToggleHideAllFinishedItems();
+        };
+        QPointer<FocusManager> f = focus;
+        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
+        hide.onFocused = [f] {
+            if (f)
+                f->onNoneFocusedLine();
+        };
+        return hide;
+    }
+
     // The usual top section of a sale order's dialog: its number and customer, and the switch that
-    // hides the finished lines (labelled by their count), toggled on the controller and focused
-    // through the focus manager's node.
+    // hides the finished lines (hidingFinished).
     static std::function<QWidget*(const State&, FocusManager*)>
     saleOrderTopHidingFinished(std::weak_ptr<Cubit> cubit, std::function<QString(int finished)> label)
     {
         return [cubit = std::move(cubit), label = std::move(label)](const State& state,
                                                                     FocusManager* focus) -> QWidget* {
             const auto& order = state.order.data;
-            GlobalItemsActionDialogHideFinished hide;
-            const int finished = int(state.finishedItemsCount());
-            hide.label = label(finished);
-            hide.isVisible = finished > 0;
-            hide.value = state.hideFinishedItems;
-            hide.finishedCount = finished;
-            hide.onToggle = [cubit] {
-                if (auto c = cubit.lock())
-                    c->onToggleHideAllFinishedItems();
-            };
-            QPointer<FocusManager> f = focus;
-            hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
-            hide.onFocused = [f] {
-                if (f)
-                    f->onNoneFocusedLine();
-            };
+            const GlobalItemsActionDialogHideFinished hide = hidingFinished(state, cubit, focus, label);
             return GlobalItemsActionDialogTopWidget::saleOrder(
                 order ? order->orderNumber : QString(), order ? order->customerAddress.displayName : QString(), hide);
         };

@@ -23,34 +23,39 @@
 
 namespace tallyra {
 
-QList<OrderItemStatus> OrderStatusesState::relevantOrderItemStatuses() const
+namespace {
+
+// The statuses of the order's `list` that a payment of chosen lines touches (all of them for a
+// payment of the whole order): those `touched` by one of the chosen lines.
+template <class Status, class Touched>
+QList<Status> paymentTouchedStatuses(const PaymentData& payment, QList<Status> OrderStatus::*list, Touched touched)
 {
-    if (!paymentData.orderStatus)
+    if (!payment.orderStatus)
         return {};
-    if (!paymentData.isOrderItemsPayment())
-        return paymentData.orderStatus->orderItems;
-    QList<OrderItemStatus> out;
-    const QList<OrderItem> chosen = paymentData.options.chosenItems();
-    for (const OrderItemStatus& s : paymentData.orderStatus->orderItems)
-        if (std::any_of(chosen.begin(), chosen.end(),
-                        [&](const OrderItem& line) { return line.orderItemUid == s.orderItemUid; }))
+    if (!payment.isOrderItemsPayment())
+        return (*payment.orderStatus).*list;
+    QList<Status> out;
+    const QList<OrderItem> chosen = payment.options.chosenItems();
+    for (const Status& s : (*payment.orderStatus).*list)
+        if (std::any_of(chosen.begin(), chosen.end(), [&](const OrderItem& line) { return touched(line, s); }))
             out.append(s);
     return out;
 }
 
+} // namespace
+
+QList<OrderItemStatus> OrderStatusesState::relevantOrderItemStatuses() const
+{
+    return paymentTouchedStatuses(
+        paymentData, &OrderStatus::orderItems,
+        [](const OrderItem& line, const OrderItemStatus& s) { return line.orderItemUid == s.orderItemUid; });
+}
+
 QList<OrderDeliveryStatus> OrderStatusesState::relevantDeliveryStatuses() const
 {
-    if (!paymentData.orderStatus)
-        return {};
-    if (!paymentData.isOrderItemsPayment())
-        return paymentData.orderStatus->deliveries;
-    QList<OrderDeliveryStatus> out;
-    const QList<OrderItem> chosen = paymentData.options.chosenItems();
-    for (const OrderDeliveryStatus& s : paymentData.orderStatus->deliveries)
-        if (std::any_of(chosen.begin(), chosen.end(),
-                        [&](const OrderItem& line) { return line.deliveryUid == s.orderDeliveryUid; }))
-            out.append(s);
-    return out;
+    return paymentTouchedStatuses(
+        paymentData, &OrderStatus::deliveries,
+        [](const OrderItem& line, const OrderDeliveryStatus& s) { return line.deliveryUid == s.orderDeliveryUid; });
 }
 
 namespace {

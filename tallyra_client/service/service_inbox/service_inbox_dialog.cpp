@@ -68,6 +68,28 @@ QColor inboxAccentSoft()
     return c;
 }
 
+// The fill and the ink of a line's type square.
+std::pair<QColor, QColor> inboxTypeColors(ServiceUserNotificationTypeENUM type)
+{
+    switch (type) {
+    case ServiceUserNotificationTypeENUM::overdue: {
+        const auto chip = stateChipColors(StateTone::red, inboxColors());
+        return {chip.fill, chip.text};
+    }
+    case ServiceUserNotificationTypeENUM::dueToday:
+    case ServiceUserNotificationTypeENUM::priorityRaised: {
+        const auto chip = stateChipColors(StateTone::amber, inboxColors());
+        return {chip.fill, chip.text};
+    }
+    case ServiceUserNotificationTypeENUM::customerMessage:
+    case ServiceUserNotificationTypeENUM::assignedToYou:
+    case ServiceUserNotificationTypeENUM::quoteAnswered:
+        return {inboxAccentSoft(), inboxColors().primary};
+    default:
+        return {inboxColors().tileBackground, inboxColors().textMedium};
+    }
+}
+
 QLabel* inboxLabel(const QString& text, ControlText role, std::optional<QColor> color = std::nullopt)
 {
     auto* label = new QLabel(text);
@@ -151,39 +173,9 @@ ServiceInboxLineTypeSquare::ServiceInboxLineTypeSquare(ServiceUserNotificationTy
                        glyph->sizeHint().width(), glyph->sizeHint().height());
 }
 
-QColor ServiceInboxLineTypeSquare::backgroundColor() const
-{
-    switch (m_type) {
-    case ServiceUserNotificationTypeENUM::overdue:
-        return stateChipColors(StateTone::red, inboxColors()).fill;
-    case ServiceUserNotificationTypeENUM::dueToday:
-    case ServiceUserNotificationTypeENUM::priorityRaised:
-        return stateChipColors(StateTone::amber, inboxColors()).fill;
-    case ServiceUserNotificationTypeENUM::customerMessage:
-    case ServiceUserNotificationTypeENUM::assignedToYou:
-    case ServiceUserNotificationTypeENUM::quoteAnswered:
-        return inboxAccentSoft();
-    default:
-        return inboxColors().tileBackground;
-    }
-}
+QColor ServiceInboxLineTypeSquare::backgroundColor() const { return inboxTypeColors(m_type).first; }
 
-QColor ServiceInboxLineTypeSquare::iconColor() const
-{
-    switch (m_type) {
-    case ServiceUserNotificationTypeENUM::overdue:
-        return stateChipColors(StateTone::red, inboxColors()).text;
-    case ServiceUserNotificationTypeENUM::dueToday:
-    case ServiceUserNotificationTypeENUM::priorityRaised:
-        return stateChipColors(StateTone::amber, inboxColors()).text;
-    case ServiceUserNotificationTypeENUM::customerMessage:
-    case ServiceUserNotificationTypeENUM::assignedToYou:
-    case ServiceUserNotificationTypeENUM::quoteAnswered:
-        return inboxColors().primary;
-    default:
-        return inboxColors().textMedium;
-    }
-}
+QColor ServiceInboxLineTypeSquare::iconColor() const { return inboxTypeColors(m_type).second; }
 
 void ServiceInboxLineTypeSquare::paintEvent(QPaintEvent*)
 {

@@ -29,15 +29,10 @@ namespace tallyra {
 namespace {
 
 constexpr char32_t kCaseTilePersonGlyph = 0xE7FD;
-constexpr char32_t kCaseTileSwapGlyph = 0xE8D4;
-constexpr char32_t kCaseTileListGlyph = 0xE896;
 constexpr char32_t kCaseTileStoreGlyph = 0xEA12;
 constexpr char32_t kCaseTileLorryGlyph = 0xE558;
 constexpr char32_t kCaseTileDeviceGlyph = 0xE1B1;
-constexpr char32_t kCaseTileReceiptGlyph = 0xE8B0;
 constexpr char32_t kCaseTileInventoryGlyph = 0xE1A1;
-constexpr char32_t kCaseTileEditGlyph = 0xE3C9;
-constexpr char32_t kCaseTileSearchGlyph = 0xE8B6;
 constexpr char32_t kCaseTileUnlinkGlyph = 0xE16F;
 constexpr char32_t kCaseTilePersonAddGlyph = 0xE7FE;
 constexpr char32_t kCaseTileDescriptionGlyph = 0xE873;
@@ -88,10 +83,10 @@ ServiceOrderCaseTile caseCustomerTile(const ServiceOrder& c, const ServiceOrderC
             caseTileOption(l.serviceOrderCaseShowCustomer(), kCaseTilePersonGlyph, actions.openCustomer));
     if (mayEdit && actions.changeCustomer)
         tile.actions.append(
-            caseTileOption(l.serviceOrderCaseChangeCustomer(), kCaseTileSwapGlyph, actions.changeCustomer));
+            caseTileOption(l.serviceOrderCaseChangeCustomer(), ViewGlyph::swapHorizontal, actions.changeCustomer));
     if (hasCustomer && actions.openCustomerCases)
         tile.actions.append(
-            caseTileOption(l.serviceOrderCaseCustomerCases(), kCaseTileListGlyph, actions.openCustomerCases));
+            caseTileOption(l.serviceOrderCaseCustomerCases(), ViewGlyph::list, actions.openCustomerCases));
     return tile;
 }
 
@@ -115,7 +110,8 @@ std::optional<ServiceOrderCaseTile> caseStoresTile(const ServiceOrder& c, const 
     if (trips > 0 && actions.openTrips)
         tile.actions.append(caseTileOption(serviceOrderCaseTripsLabel(trips), kCaseTileLorryGlyph, actions.openTrips));
     if (moveOffered && actions.moveCase)
-        tile.actions.append(caseTileOption(l.serviceOrderMoveStoresTitle(), kCaseTileSwapGlyph, actions.moveCase));
+        tile.actions.append(
+            caseTileOption(l.serviceOrderMoveStoresTitle(), ViewGlyph::swapHorizontal, actions.moveCase));
     return tile;
 }
 
@@ -203,18 +199,17 @@ ServiceOrderCaseTile caseUnitTile(const ServiceOrder& c, const ServiceOrderCaseS
         tile.content = [returnLine = actions.returnLine, uid = c.rmaOrderUid] { return returnLine(uid); };
 
     if (linked && s.linkedSale.data && actions.openLinkedSale)
-        tile.actions.append(
-            caseTileOption(l.serviceOrderCaseShowSale(), kCaseTileReceiptGlyph, actions.openLinkedSale));
+        tile.actions.append(caseTileOption(l.serviceOrderCaseShowSale(), ViewGlyph::receipt, actions.openLinkedSale));
     if (!c.productUid.isEmpty() && actions.openProduct)
         tile.actions.append(caseTileOption(l.showProduct(), kCaseTileInventoryGlyph, actions.openProduct));
     if (mayEdit) {
         if (actions.changeProduct)
             tile.actions.append(
-                caseTileOption(l.serviceOrderCaseChangeProduct(), kCaseTileEditGlyph, actions.changeProduct));
+                caseTileOption(l.serviceOrderCaseChangeProduct(), ViewGlyph::edit, actions.changeProduct));
         if (actions.findSale)
             tile.actions.append(
                 caseTileOption(connected ? l.serviceOrderCaseFindAnotherSale() : l.serviceOrderCaseFindSale(),
-                               kCaseTileSearchGlyph, actions.findSale));
+                               ViewGlyph::search, actions.findSale));
         if (connected && actions.removeSale)
             tile.actions.append(
                 caseTileOption(l.serviceOrderCaseRemoveSale(), kCaseTileUnlinkGlyph, actions.removeSale));

@@ -10,6 +10,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/readable_colors.h"
 #include "core/theme/state_colors.h"
+#include "core/theme/symbol_icon.h"
 #include "core/time/date_labels.h"
 #include "core/ui/display_helpers.h"
 #include "data/models/service/service_order.h"
@@ -36,11 +37,8 @@ constexpr char32_t wrench = 0xE869;
 constexpr char32_t locationPin = 0xE0C8;
 constexpr char32_t lorry = 0xE558;
 constexpr char32_t officeBuilding = 0xE7EE;
-constexpr char32_t warning = 0xE002;
 constexpr char32_t clock = 0xE8B5;
-constexpr char32_t payments = 0xEF63;
 constexpr char32_t hourglass = 0xE88B;
-constexpr char32_t checkCircle = 0xE86C;
 } // namespace ServiceGlyph
 
 // Colours that mean the same on every service screen.
@@ -232,16 +230,16 @@ ServiceOrderPaymentChipWidget::Look ServiceOrderPaymentChipWidget::lookOf(Servic
 {
     switch (state) {
     case ServiceOrderPaymentStateENUM::unpaid:
-        return {ReadableColors::waiting(colors()).fill, ReadableColors::waiting(colors()).text, ServiceGlyph::payments};
+        return {ReadableColors::waiting(colors()).fill, ReadableColors::waiting(colors()).text, ViewGlyph::payments};
     case ServiceOrderPaymentStateENUM::paymentInProgress:
         return {stateChipColors(StateTone::blue).fill, stateChipColors(StateTone::blue).text, ServiceGlyph::hourglass};
     case ServiceOrderPaymentStateENUM::paid:
-        return {ReadableColors::done(colors()).fill, ReadableColors::done(colors()).text, ServiceGlyph::checkCircle};
+        return {ReadableColors::done(colors()).fill, ReadableColors::done(colors()).text, ViewGlyph::checkCircle};
     case ServiceOrderPaymentStateENUM::nothingToPay:
     case ServiceOrderPaymentStateENUM::unknown:
         break;
     }
-    return {colors().tileBackground, muted(), ServiceGlyph::payments};
+    return {colors().tileBackground, muted(), ViewGlyph::payments};
 }
 
 QString ServiceOrderPaymentChipWidget::labelOf(ServiceOrderPaymentStateENUM state, std::optional<qint64> amountDue,
@@ -364,7 +362,7 @@ ServiceOrderReadyTimeLineWidget::ServiceOrderReadyTimeLineWidget(const ServiceOr
     const ServiceReadyUrgencyENUM urgency = serviceReadyTimeUrgency(serviceOrder, now);
     const QColor color = serviceUrgencyColor(urgency);
     layout->addWidget(
-        icon(urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning : ServiceGlyph::clock, 16, color));
+        icon(urgency == ServiceReadyUrgencyENUM::overdue ? ViewGlyph::warning : ServiceGlyph::clock, 16, color));
     if (iconOnly) {
         layout->addStretch(1);
         return;
@@ -630,15 +628,14 @@ GlobalPaintedTableCell readyDate(const Place& place, const ServiceOrder& service
     ListCellPart time = tonedPart(QStringLiteral("readyTime"),
                                   formatServiceReadyTime(estimate, l.localeName(), l, zone), timeTone, true);
     time.gapBefore = 4;
-    return cellOf(
-        place,
-        {lineOf({tonedPart(QStringLiteral("readyDay"), formatServiceReadyDay(estimate, l.localeName(), l, now, zone),
-                           dayTone, false)}),
-         lineOf({glyph(QStringLiteral("readyClock"),
-                       urgency == ServiceReadyUrgencyENUM::overdue ? ServiceGlyph::warning : ServiceGlyph::clock, 16,
-                       tonedMarkColor(timeTone), 0),
-                 std::move(time)},
-                2)});
+    return cellOf(place,
+                  {lineOf({tonedPart(QStringLiteral("readyDay"),
+                                     formatServiceReadyDay(estimate, l.localeName(), l, now, zone), dayTone, false)}),
+                   lineOf({glyph(QStringLiteral("readyClock"),
+                                 urgency == ServiceReadyUrgencyENUM::overdue ? ViewGlyph::warning : ServiceGlyph::clock,
+                                 16, tonedMarkColor(timeTone), 0),
+                           std::move(time)},
+                          2)});
 }
 
 } // namespace ServiceOrderPaintedCells

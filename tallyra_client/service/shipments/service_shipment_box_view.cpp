@@ -85,6 +85,22 @@ QWidget* boxFact(const QString& label, const QString& value, int width, const QS
     return fact;
 }
 
+// The Back button of the box's header and of its waiting view.
+GlobalButton* boxBackButton(std::function<void()> close)
+{
+    ButtonOptions back;
+    back.symbol = ViewGlyph::arrowBack;
+    auto* button = new GlobalButton(
+        GlobalButtonKind::secondary, AppLocalizations::current().serviceShipmentsBack(),
+        [close = std::move(close)] {
+            if (close)
+                close();
+        },
+        back);
+    button->setObjectName(QStringLiteral("ServiceShipmentBoxBack"));
+    return button;
+}
+
 } // namespace
 
 ServiceShipmentBoxView::ServiceShipmentBoxView(ServiceShipmentBoxContext box,
@@ -270,17 +286,7 @@ void ServiceShipmentBoxView::renderWaiting(const ServiceShipmentState& s)
     QLayout* column = m_waiting->layout();
     clearBoxLayout(column);
     const AppLocalizations& l = AppLocalizations::current();
-    ButtonOptions back;
-    back.symbol = ViewGlyph::arrowBack;
-    auto close = m_onClose;
-    auto* backButton = new GlobalButton(
-        GlobalButtonKind::secondary, l.serviceShipmentsBack(),
-        [close] {
-            if (close)
-                close();
-        },
-        back);
-    backButton->setObjectName(QStringLiteral("ServiceShipmentBoxBack"));
+    GlobalButton* backButton = boxBackButton(m_onClose);
     auto* row = new QHBoxLayout;
     row->addWidget(backButton);
     row->addStretch(1);
@@ -489,17 +495,7 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
 
     auto* top = new QHBoxLayout;
     top->setSpacing(16);
-    ButtonOptions back;
-    back.symbol = ViewGlyph::arrowBack;
-    auto close = m_onClose;
-    auto* backButton = new GlobalButton(
-        GlobalButtonKind::secondary, l.serviceShipmentsBack(),
-        [close] {
-            if (close)
-                close();
-        },
-        back);
-    backButton->setObjectName(QStringLiteral("ServiceShipmentBoxBack"));
+    GlobalButton* backButton = boxBackButton(m_onClose);
     top->addWidget(backButton, 0, Qt::AlignTop);
 
     auto* title = new QWidget;

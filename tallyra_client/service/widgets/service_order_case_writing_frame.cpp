@@ -32,6 +32,17 @@ GlobalButton* serviceOrderCaseWritingCancel(std::function<bool()> busy, std::fun
     return button;
 }
 
+GlobalButton* serviceOrderCaseCloseButton(const QString& text, std::function<void()> close, const QString& objectName,
+                                          bool autofocus)
+{
+    ButtonOptions options;
+    options.expandWidth = true;
+    options.autofocus = autofocus;
+    GlobalButton* button = GlobalButtonSecondary::closeOrDismiss(text, std::move(close), options);
+    button->setObjectName(objectName);
+    return button;
+}
+
 ServiceOrderCaseWritingShell::ServiceOrderCaseWritingShell(QString title, int width)
     : m_busy(std::make_shared<std::function<bool()>>())
 {

@@ -67,6 +67,24 @@ QWidget* serviceOrderCaseWritingErrorBox();
 GlobalButton* serviceOrderCaseWritingCancel(std::function<bool()> busy, std::function<void()> cancel,
                                             const QString& objectName);
 
+// The Close or Cancel button of a case dialog, as wide as its row: presses ask the view to close
+// (its requestClose() decides) while it lives.
+GlobalButton* serviceOrderCaseCloseButton(const QString& text, std::function<void()> close, const QString& objectName,
+                                          bool autofocus = false);
+template <class View>
+GlobalButton* serviceOrderCaseCloseButton(View* view, const QString& text, const QString& objectName,
+                                          bool autofocus = false)
+{
+    QPointer<View> self(view);
+    return serviceOrderCaseCloseButton(
+        text,
+        [self] {
+            if (self)
+                self->requestClose();
+        },
+        objectName, autofocus);
+}
+
 // Runs one write of a writing view (its m_saving, m_saveError, m_onSaved and render(), so the view
 // befriends it): busy while `start`'s write runs, the saved end once written, else the failure's text
 // and the view free again. Nothing of the view is touched once it has gone.

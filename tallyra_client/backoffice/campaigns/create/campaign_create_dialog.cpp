@@ -15,6 +15,7 @@
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/display_helpers.h"
@@ -82,6 +83,28 @@ QWidget* campaignCreateCentred(QWidget* child, int minimumHeight)
     center->addStretch(1);
     box->setMinimumHeight(minimumHeight);
     return box;
+}
+
+// While `data` is not read: its failure with a retry (<name>Error) or the working indicator of
+// `indicator` pixels in a box of `height` (<name>Loading); none once it is read.
+template <class Data>
+QWidget* campaignCreateWaiting(std::weak_ptr<CampaignCreateCubit> weak, const AsyncData<Data>& data,
+                               const QString& name, int indicator, int height)
+{
+    QWidget* body = nullptr;
+    if (data.isError()) {
+        body = GlobalErrorWidget::retry(
+            [weak] {
+                if (auto c = weak.lock())
+                    spawn(c->onInit(), kCampaignCreateLogName);
+            },
+            AppLocalizations::current().somethingWentWrong(), true, data.error.value_or(QString()));
+        body->setObjectName(name + QStringLiteral("Error"));
+    } else if (!data.isComplete()) {
+        body = campaignCreateCentred(new GlobalWorkingIndicatorWidget(indicator), height);
+        body->setObjectName(name + QStringLiteral("Loading"));
+    }
+    return body;
 }
 
 // The dialog's body: the working indicator, the error view or the form, following the store load.
@@ -154,21 +177,10 @@ private:
         m_pricelist = nullptr;
         m_groupsBody = nullptr;
         m_shownGroups = AsyncStatus::idle;
-        const AppLocalizations& l = AppLocalizations::current();
         const CampaignCreateState& s = m_cubit->state();
         std::weak_ptr<CampaignCreateCubit> weak = m_cubit;
-        if (s.storesData.isError()) {
-            m_body = GlobalErrorWidget::retry(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), kCampaignCreateLogName);
-                },
-                l.somethingWentWrong(), true, s.storesData.error.value_or(QString()));
-            m_body->setObjectName(QStringLiteral("campaignCreateError"));
-        } else if (!s.storesData.isComplete()) {
-            m_body = campaignCreateCentred(new GlobalWorkingIndicatorWidget(50), 120);
-            m_body->setObjectName(QStringLiteral("campaignCreateLoading"));
-        } else {
+        m_body = campaignCreateWaiting(weak, s.storesData, QStringLiteral("campaignCreate"), 50, 120);
+        if (!m_body) {
             m_form = new GlobalFormScope(buildForm());
             m_body = m_form;
         }
@@ -402,18 +414,9 @@ private:
         const AppLocalizations& l = AppLocalizations::current();
         const CampaignCreateState& s = m_cubit->state();
         std::weak_ptr<CampaignCreateCubit> weak = m_cubit;
-        if (s.customerGroupsData.isError()) {
-            m_groupsBody = GlobalErrorWidget::retry(
-                [weak] {
-                    if (auto c = weak.lock())
-                        spawn(c->onInit(), kCampaignCreateLogName);
-                },
-                l.somethingWentWrong(), true, s.customerGroupsData.error.value_or(QString()));
-            m_groupsBody->setObjectName(QStringLiteral("campaignCreateGroupsError"));
-        } else if (!s.customerGroupsData.isComplete()) {
-            m_groupsBody = campaignCreateCentred(new GlobalWorkingIndicatorWidget(24), 48);
-            m_groupsBody->setObjectName(QStringLiteral("campaignCreateGroupsLoading"));
-        } else {
+        m_groupsBody =
+            campaignCreateWaiting(weak, s.customerGroupsData, QStringLiteral("campaignCreateGroups"), 24, 48);
+        if (!m_groupsBody) {
             GlobalDropDownButtonOptions<CustomerGroup> o;
             o.label = l.customerGroup();
             o.searchHintText = l.searchCustomerGroups();
@@ -477,14 +480,7 @@ QCoro::Task<std::optional<Campaign>> CampaignCreateDialog::open(QWidget* context
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = CampaignCreateCubit::create(repositories.campaigns, repositories.stores, repositories.customerGroups);
     auto* content = new CampaignCreateContent(cubit, repositories.prices);
-    QPointer<CampaignCreateContent> contentRef(content);
-    const auto submit = [contentRef] {
-        if (contentRef)
-            contentRef->submit();
-    };
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content);
     CreateDialogOptions options;
     options.frame.dialogTitle = l.campaignCreateButtonLabel();
     // 520 cuts the to-time field of the kit's date and time fields off behind the scroll bar.

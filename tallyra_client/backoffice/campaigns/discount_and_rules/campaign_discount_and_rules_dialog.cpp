@@ -13,6 +13,7 @@
 #include "core/enums/product_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -81,6 +82,35 @@ protected:
 };
 
 QString priceText(qint64 hundredths) { return Price::fromInt(hundredths).displayableRaw(); }
+
+// A threshold rule of the criteria: its switch and its number, both sent to the controller.
+QWidget* thresholdRule(const std::shared_ptr<CampaignDiscountAndRulesCubit>& cubit, bool readOnly, bool enabled,
+                       const QString& checkboxLabel, const QString& inputLabel,
+                       qint64 CampaignDiscountAndRulesState::*threshold,
+                       void (CampaignDiscountAndRulesCubit::*toggled)(),
+                       void (CampaignDiscountAndRulesCubit::*changed)(std::optional<qint64>), const QString& objectName)
+{
+    std::weak_ptr<CampaignDiscountAndRulesCubit> weak = cubit;
+    CampaignRuleInput::Options rule;
+    rule.enabled = enabled;
+    rule.readOnly = readOnly;
+    rule.checkboxLabel = checkboxLabel;
+    rule.inputLabel = inputLabel;
+    rule.value = [weak, threshold] {
+        auto c = weak.lock();
+        return c ? priceText(c->state().*threshold) : QString();
+    };
+    rule.onToggled = [weak, toggled] {
+        if (auto c = weak.lock())
+            (c.get()->*toggled)();
+    };
+    auto* input = CampaignRuleInput::number(std::move(rule), [weak, changed](std::optional<qint64> value) {
+        if (auto c = weak.lock(); c && value)
+            (c.get()->*changed)(value);
+    });
+    input->setObjectName(objectName);
+    return input;
+}
 
 } // namespace
 
@@ -229,9 +259,7 @@ CampaignDiscountAndRulesDialog::CampaignDiscountAndRulesDialog(std::shared_ptr<C
             area->ensureWidgetVisible(now, 0, 16);
     });
 
-    const CommonShortcuts keys;
-    const auto submit = [this] { onSubmitted(); };
-    GlobalCallbackShortcuts::attach(this, ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(this, [this] { onSubmitted(); });
 
     connect(m_cubit.get(), &CubitBase::changed, this, &CampaignDiscountAndRulesDialog::render);
     render();
@@ -416,52 +444,23 @@ QWidget* CampaignDiscountAndRulesDialog::customerGroupSection(bool focusFirst)
 QWidget* CampaignDiscountAndRulesDialog::rulesSection()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    std::weak_ptr<CampaignDiscountAndRulesCubit> weak = m_cubit;
     const CampaignDiscountAndRulesState& s = m_cubit->state();
     auto* rows = new QWidget;
     auto* column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    CampaignRuleInput::Options quantity;
-    quantity.enabled = s.quantityThresholdRuleEnabled;
-    quantity.readOnly = !m_editable;
-    quantity.checkboxLabel = l.campaignDiscountAndRulesCriteriaMinimumNumberOfQualifiedProductsCheckboxLabel();
-    quantity.inputLabel = l.quantity();
-    quantity.value = [weak] {
-        auto c = weak.lock();
-        return c ? priceText(c->state().quantityThreshold) : QString();
-    };
-    quantity.onToggled = [weak] {
-        if (auto c = weak.lock())
-            c->onQuantityThresholdRuleToggled();
-    };
-    auto* quantityRule = CampaignRuleInput::number(std::move(quantity), [weak](std::optional<qint64> value) {
-        if (auto c = weak.lock(); c && value)
-            c->onQuantityThresholdChanged(value);
-    });
-    quantityRule->setObjectName(QStringLiteral("campaignQuantityThresholdRule"));
-    column->addWidget(quantityRule);
-
-    CampaignRuleInput::Options amount;
-    amount.enabled = s.amountThresholdRuleEnabled;
-    amount.readOnly = !m_editable;
-    amount.checkboxLabel = l.campaignDiscountAndRulesCriteriaMinimumOrderAmountCheckboxLabel();
-    amount.inputLabel = l.amount();
-    amount.value = [weak] {
-        auto c = weak.lock();
-        return c ? priceText(c->state().amountThreshold) : QString();
-    };
-    amount.onToggled = [weak] {
-        if (auto c = weak.lock())
-            c->onAmountThresholdRuleToggled();
-    };
-    auto* amountRule = CampaignRuleInput::number(std::move(amount), [weak](std::optional<qint64> value) {
-        if (auto c = weak.lock(); c && value)
-            c->onAmountThresholdChanged(value);
-    });
-    amountRule->setObjectName(QStringLiteral("campaignAmountThresholdRule"));
-    column->addWidget(amountRule);
+    column->addWidget(thresholdRule(m_cubit, !m_editable, s.quantityThresholdRuleEnabled,
+                                    l.campaignDiscountAndRulesCriteriaMinimumNumberOfQualifiedProductsCheckboxLabel(),
+                                    l.quantity(), &CampaignDiscountAndRulesState::quantityThreshold,
+                                    &CampaignDiscountAndRulesCubit::onQuantityThresholdRuleToggled,
+                                    &CampaignDiscountAndRulesCubit::onQuantityThresholdChanged,
+                                    QStringLiteral("campaignQuantityThresholdRule")));
+    column->addWidget(thresholdRule(
+        m_cubit, !m_editable, s.amountThresholdRuleEnabled,
+        l.campaignDiscountAndRulesCriteriaMinimumOrderAmountCheckboxLabel(), l.amount(),
+        &CampaignDiscountAndRulesState::amountThreshold, &CampaignDiscountAndRulesCubit::onAmountThresholdRuleToggled,
+        &CampaignDiscountAndRulesCubit::onAmountThresholdChanged, QStringLiteral("campaignAmountThresholdRule")));
     return section(l.campaignDiscountAndRulesCriteriaSectionTitle(), rows, QStringLiteral("campaignCriteriaSection"));
 }
 

@@ -7,6 +7,7 @@
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_listeners.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "core/ui/display_helpers.h"
@@ -189,8 +190,7 @@ QCoro::Task<void> CampaignChangeNameDialog::open(QWidget* context, std::shared_p
     column->addWidget(save);
     auto* form = new GlobalFormScope(fields);
     *formRef = form;
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(form, ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(form, submit);
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.campaignEditNameButtonLabel();

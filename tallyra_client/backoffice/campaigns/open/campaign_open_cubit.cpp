@@ -217,44 +217,30 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignDeleted()
 QCoro::Task<bool> CampaignOpenCubit::updateSelectionCreate(std::optional<CampaignProductSelectionRequest> include,
                                                            std::optional<CampaignProductSelectionRequest> exclude)
 {
-    auto self = selfPtr(this);
-    {
-        CampaignOpenState s = state().next();
-        s.productCreateSelectionState = AsyncState<>::inProgress();
-        emit(std::move(s));
-    }
     CampaignSetSelectionRequest request;
     request.create = CampaignSelectionRequest{std::move(include), std::move(exclude)};
-    std::optional<Campaign> answer;
-    std::exception_ptr failure;
-    try {
-        auto call = m_campaigns.setSelectionsOnCampaign(m_campaignUid, std::move(request), campaignTenantUid());
-        answer = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    CampaignOpenState s = state().next();
-    if (failure) {
-        s.productCreateSelectionState = AsyncState<>::failed(exceptionMessage(failure));
-    } else {
-        s.campaignData = AsyncData<Campaign>::complete(std::move(*answer));
-        s.productCreateSelectionState = AsyncState<>::complete();
-    }
-    emit(std::move(s));
-    co_return !failure;
+    return setSelections(std::move(request), &CampaignOpenState::productCreateSelectionState);
 }
 
 QCoro::Task<bool> CampaignOpenCubit::updateSelectionDelete(std::optional<CampaignProductSelectionRequest> include,
                                                            std::optional<CampaignProductSelectionRequest> exclude)
 {
-    auto self = selfPtr(this);
-    {
-        CampaignOpenState s = state().next();
-        s.productDeleteIncludeSelectionState = AsyncState<>::inProgress();
-        emit(std::move(s));
-    }
     CampaignSetSelectionRequest request;
     request.delete_ = CampaignSelectionRequest{std::move(include), std::move(exclude)};
+    return setSelections(std::move(request), &CampaignOpenState::productDeleteIncludeSelectionState);
+}
+
+QCoro::Task<bool> CampaignOpenCubit::setSelections(CampaignSetSelectionRequest request,
+                                                   AsyncState<> CampaignOpenState::*progress)
+{
+    auto self = selfPtr(this);
+    // A removal leaves nothing of what was ticked.
+    const bool removal = request.delete_.has_value();
+    {
+        CampaignOpenState s = state().next();
+        s.*progress = AsyncState<>::inProgress();
+        emit(std::move(s));
+    }
     std::optional<Campaign> answer;
     std::exception_ptr failure;
     try {
@@ -265,11 +251,12 @@ QCoro::Task<bool> CampaignOpenCubit::updateSelectionDelete(std::optional<Campaig
     }
     CampaignOpenState s = state().next();
     if (failure) {
-        s.productDeleteIncludeSelectionState = AsyncState<>::failed(exceptionMessage(failure));
+        s.*progress = AsyncState<>::failed(exceptionMessage(failure));
     } else {
         s.campaignData = AsyncData<Campaign>::complete(std::move(*answer));
-        s.selectedCampaignSelectionItems.clear();
-        s.productDeleteIncludeSelectionState = AsyncState<>::complete();
+        if (removal)
+            s.selectedCampaignSelectionItems.clear();
+        s.*progress = AsyncState<>::complete();
     }
     emit(std::move(s));
     co_return !failure;

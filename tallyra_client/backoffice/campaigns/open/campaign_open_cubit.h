@@ -62,6 +62,8 @@ private:
                                             std::optional<CampaignProductSelectionRequest> exclude);
     QCoro::Task<bool> updateSelectionDelete(std::optional<CampaignProductSelectionRequest> include,
                                             std::optional<CampaignProductSelectionRequest> exclude);
+    // Sends the selections' change with its progress in `progress`; a removal clears the ticked items.
+    QCoro::Task<bool> setSelections(CampaignSetSelectionRequest request, AsyncState<> CampaignOpenState::*progress);
 
     QString m_campaignUid;
     CampaignRepository m_campaigns;

@@ -46,6 +46,65 @@ QWidget* campaignPickerSubmit(std::function<void()> onPressed)
     return submit;
 }
 
+// The picker's inclusion column: `sides` tells whether an item is included and whether excluded.
+template <class Item, class Sides>
+auto campaignPickerColumns(std::weak_ptr<CampaignOpenCubit> weak, Sides sides)
+{
+    return [weak, sides](QWidget*) {
+        InfinitePaginationSearchColumn<Item> column;
+        column.title = AppLocalizations::current().inclusion();
+        column.columnConfig = kCampaignInclusionColumn;
+        column.cellBuilder = [weak, sides](QWidget*, const InfinitePaginationItemBuilderData<Item>& d) -> QWidget* {
+            auto c = weak.lock();
+            if (!c)
+                return new QWidget;
+            const auto [included, excluded] = sides(c->state(), d.item);
+            return campaignPickerInclusionCell(included, excluded);
+        };
+        return QList<InfinitePaginationSearchColumn<Item>>{column};
+    };
+}
+
+// The picker's submit button and keys, both closing it with the ticked items.
+template <class Selection, class Item, class Close>
+Selection campaignPickerSelection(Close close)
+{
+    Selection selection;
+    selection.selectionActionsBuilder = [close](QWidget* context, const auto& data) {
+        QPointer<QWidget> at(context);
+        const QList<Item> picked = data.state.selectedItems;
+        return QList<QWidget*>{campaignPickerSubmit([at, picked, close] {
+            if (at)
+                close(at, picked);
+        })};
+    };
+    selection.selectionShortcutsBuilder = [close](QWidget* context, auto&, const auto& state) {
+        QPointer<QWidget> at(context);
+        const QList<Item> picked = state.selectedItems;
+        const auto submit = [at, picked, close] {
+            if (at)
+                close(at, picked);
+        };
+        const CommonShortcuts keys;
+        return ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)};
+    };
+    return selection;
+}
+
+// Adds the chosen items to the side; nothing when none was chosen.
+template <class Item, class UidOf>
+void campaignAddPicked(const std::weak_ptr<CampaignOpenCubit>& weak, CampaignSelectionItemInclusionENUM inclusion,
+                       CampaignSelectionItemTypeENUM type, const std::optional<QList<Item>>& chosen, UidOf uidOf)
+{
+    if (!chosen || chosen->isEmpty())
+        return;
+    QList<QString> uids;
+    for (const Item& item : *chosen)
+        uids.append(uidOf(item));
+    if (auto c = weak.lock())
+        spawn(c->onAddItemsToCampaignSelection(inclusion, type, uids), kCampaignSelectLogName);
+}
+
 } // namespace
 
 CampaignSelectProductsButtonWidget::CampaignSelectProductsButtonWidget(std::shared_ptr<CampaignOpenCubit> cubit,
@@ -105,53 +164,19 @@ QCoro::Task<void> CampaignSelectProductsButtonWidget::pickProducts(QPointer<Camp
     std::weak_ptr<CampaignOpenCubit> weak = self->m_cubit;
     const CampaignOpenState& s = self->m_cubit->state();
     QList<QString> taken = s.includedProductUids() + s.excludedProductUids();
-    auto columns = [weak](QWidget*) {
-        InfinitePaginationSearchColumn<Product> column;
-        column.title = AppLocalizations::current().inclusion();
-        column.columnConfig = kCampaignInclusionColumn;
-        column.cellBuilder = [weak](QWidget*, const InfinitePaginationItemBuilderData<Product>& d) -> QWidget* {
-            auto c = weak.lock();
-            if (!c)
-                return new QWidget;
-            return campaignPickerInclusionCell(c->state().isProductUidIncluded(d.item.productUid),
-                                               c->state().isProductUidExcluded(d.item.productUid));
-        };
-        return QList<InfinitePaginationSearchColumn<Product>>{column};
-    };
-    ProductSelectionData selection;
-    selection.selectionActionsBuilder = [](QWidget* context, const auto& data) {
-        QPointer<QWidget> at(context);
-        const QList<Product> picked = data.state.selectedItems;
-        return QList<QWidget*>{campaignPickerSubmit([at, picked] {
-            if (at)
-                closeProductSearchDialog(at, picked);
-        })};
-    };
-    selection.selectionShortcutsBuilder = [](QWidget* context, auto&, const auto& state) {
-        QPointer<QWidget> at(context);
-        const QList<Product> picked = state.selectedItems;
-        const auto submit = [at, picked] {
-            if (at)
-                closeProductSearchDialog(at, picked);
-        };
-        const CommonShortcuts keys;
-        return ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)};
-    };
+    auto columns = campaignPickerColumns<Product>(weak, [](const CampaignOpenState& state, const Product& p) {
+        return std::pair{state.isProductUidIncluded(p.productUid), state.isProductUidExcluded(p.productUid)};
+    });
+    const auto selection = campaignPickerSelection<ProductSelectionData, Product>(
+        [](QWidget* at, const QList<Product>& picked) { closeProductSearchDialog(at, picked); });
     auto picking = openProductSearchSelectDialog(self, self->m_repositories.products, columns, taken, {}, selection,
                                                  self->pickerTitle(AppLocalizations::current().products()));
     const std::optional<QList<Product>> chosen = co_await std::move(picking);
     if (!self)
         co_return;
     self->m_picking = false;
-    if (!chosen || chosen->isEmpty())
-        co_return;
-    QList<QString> uids;
-    for (const Product& p : *chosen)
-        uids.append(p.productUid);
-    auto c = weak.lock();
-    if (c)
-        spawn(c->onAddItemsToCampaignSelection(self->m_inclusion, CampaignSelectionItemTypeENUM::product, uids),
-              kCampaignSelectLogName);
+    campaignAddPicked(weak, self->m_inclusion, CampaignSelectionItemTypeENUM::product, chosen,
+                      [](const Product& p) { return p.productUid; });
 }
 
 QCoro::Task<void> CampaignSelectProductsButtonWidget::pickBrands(QPointer<CampaignSelectProductsButtonWidget> self)
@@ -160,38 +185,11 @@ QCoro::Task<void> CampaignSelectProductsButtonWidget::pickBrands(QPointer<Campai
     std::weak_ptr<CampaignOpenCubit> weak = self->m_cubit;
     const CampaignOpenState& s = self->m_cubit->state();
     QList<QString> taken = s.includedBrandUids() + s.excludedBrandUids();
-    auto columns = [weak](QWidget*) {
-        InfinitePaginationSearchColumn<Brand> column;
-        column.title = AppLocalizations::current().inclusion();
-        column.columnConfig = kCampaignInclusionColumn;
-        column.cellBuilder = [weak](QWidget*, const InfinitePaginationItemBuilderData<Brand>& d) -> QWidget* {
-            auto c = weak.lock();
-            if (!c)
-                return new QWidget;
-            return campaignPickerInclusionCell(c->state().isBrandUidIncluded(d.item.brandUid),
-                                               c->state().isBrandUidExcluded(d.item.brandUid));
-        };
-        return QList<InfinitePaginationSearchColumn<Brand>>{column};
-    };
-    BrandSelectionData selection;
-    selection.selectionActionsBuilder = [](QWidget* context, const auto& data) {
-        QPointer<QWidget> at(context);
-        const QList<Brand> picked = data.state.selectedItems;
-        return QList<QWidget*>{campaignPickerSubmit([at, picked] {
-            if (at)
-                closeBrandSearchDialog(at, picked);
-        })};
-    };
-    selection.selectionShortcutsBuilder = [](QWidget* context, auto&, const auto& state) {
-        QPointer<QWidget> at(context);
-        const QList<Brand> picked = state.selectedItems;
-        const auto submit = [at, picked] {
-            if (at)
-                closeBrandSearchDialog(at, picked);
-        };
-        const CommonShortcuts keys;
-        return ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)};
-    };
+    auto columns = campaignPickerColumns<Brand>(weak, [](const CampaignOpenState& state, const Brand& b) {
+        return std::pair{state.isBrandUidIncluded(b.brandUid), state.isBrandUidExcluded(b.brandUid)};
+    });
+    const auto selection = campaignPickerSelection<BrandSelectionData, Brand>(
+        [](QWidget* at, const QList<Brand>& picked) { closeBrandSearchDialog(at, picked); });
     auto picking =
         openBrandSearchSelectDialog(self, self->m_repositories.brands, columns,
                                     self->pickerTitle(AppLocalizations::current().brands()), taken, selection);
@@ -199,15 +197,8 @@ QCoro::Task<void> CampaignSelectProductsButtonWidget::pickBrands(QPointer<Campai
     if (!self)
         co_return;
     self->m_picking = false;
-    if (!chosen || chosen->isEmpty())
-        co_return;
-    QList<QString> uids;
-    for (const Brand& b : *chosen)
-        uids.append(b.brandUid);
-    auto c = weak.lock();
-    if (c)
-        spawn(c->onAddItemsToCampaignSelection(self->m_inclusion, CampaignSelectionItemTypeENUM::brand, uids),
-              kCampaignSelectLogName);
+    campaignAddPicked(weak, self->m_inclusion, CampaignSelectionItemTypeENUM::brand, chosen,
+                      [](const Brand& b) { return b.brandUid; });
 }
 
 QCoro::Task<void>
@@ -227,15 +218,8 @@ CampaignSelectProductsButtonWidget::pickProductGroups(QPointer<CampaignSelectPro
         co_return;
     self->m_picking = false;
     // An empty set never empties the side: its groups are removed from the list.
-    if (!chosen || chosen->isEmpty())
-        co_return;
-    QList<QString> uids;
-    for (const ProductGroup& g : *chosen)
-        uids.append(g.productGroupUid);
-    auto c = weak.lock();
-    if (c)
-        spawn(c->onAddItemsToCampaignSelection(self->m_inclusion, CampaignSelectionItemTypeENUM::productGroup, uids),
-              kCampaignSelectLogName);
+    campaignAddPicked(weak, self->m_inclusion, CampaignSelectionItemTypeENUM::productGroup, chosen,
+                      [](const ProductGroup& g) { return g.productGroupUid; });
 }
 
 } // namespace tallyra

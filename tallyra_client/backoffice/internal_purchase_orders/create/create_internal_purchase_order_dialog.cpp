@@ -5,6 +5,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "l10n/app_localizations.h"
@@ -142,14 +143,7 @@ QCoro::Task<std::optional<InternalPurchaseOrder>>
 CreateInternalPurchaseOrderDialog::open(QWidget* context, std::shared_ptr<InternalPurchaseOrderCreateCubit> cubit)
 {
     auto* content = new CreateInternalPurchaseOrderContent(cubit);
-    QPointer<CreateInternalPurchaseOrderContent> ref(content);
-    const auto submit = [ref] {
-        if (ref)
-            ref->submit();
-    };
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content);
     CreateDialogOptions options;
     options.frame.dialogTitle = AppLocalizations::current().createNew();
     options.frame.width = 500;

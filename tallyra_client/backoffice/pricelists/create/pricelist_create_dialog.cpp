@@ -8,6 +8,7 @@
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -153,14 +154,7 @@ QCoro::Task<std::optional<Pricelist>> PricelistCreateDialog::open(QWidget* conte
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = PricelistCreateCubit::create(prices);
     auto* content = new PricelistCreateContent(cubit);
-    QPointer<PricelistCreateContent> contentRef(content);
-    const auto submit = [contentRef] {
-        if (contentRef)
-            contentRef->submit();
-    };
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content);
     CreateDialogOptions options;
     options.frame.dialogTitle = l.pricelistCreateDialogTitle();
     options.frame.width = 500;

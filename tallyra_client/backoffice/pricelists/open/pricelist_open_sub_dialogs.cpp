@@ -7,6 +7,7 @@
 
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
@@ -40,13 +41,6 @@ QDate dayOf(const api::DateTime& t)
 {
     const api::DateTime local = toLocalWallClock(t);
     return QDate(local.year(), local.month(), local.day());
-}
-
-void attachSubmitShortcuts(QWidget* content, const std::function<void()>& submit)
-{
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
 }
 
 QVBoxLayout* dialogColumn(QWidget* content)
@@ -180,7 +174,7 @@ QCoro::Task<void> PricelistOpenAddProductDialog::open(QWidget* context, std::sha
     column->addWidget(confirm);
     auto* form = new GlobalFormScope(fields);
     *formRef = form;
-    attachSubmitShortcuts(form, submit);
+    attachSubmitKeys(form, submit);
 
     WriteDialogOptions options;
     options.frame.dialogTitle = l.addProduct();
@@ -243,7 +237,7 @@ QCoro::Task<void> PricelistOpenEditNameDialog::open(QWidget* context, std::share
     confirm->setObjectName(QStringLiteral("pricelistRenameConfirm"));
     *confirmRef = confirm;
     column->addWidget(confirm);
-    attachSubmitShortcuts(content, submit);
+    attachSubmitKeys(content, submit);
 
     WriteDialogOptions options;
     options.frame.dialogTitle = l.edit();
@@ -308,7 +302,7 @@ QCoro::Task<void> PricelistOpenSetPriceOfSelectedDialog::open(QWidget* context,
     confirm->setObjectName(QStringLiteral("pricelistSetPriceConfirm"));
     *confirmRef = confirm;
     column->addWidget(confirm);
-    attachSubmitShortcuts(content, submit);
+    attachSubmitKeys(content, submit);
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.pricelistSelectionSetPriceLabel();
@@ -383,7 +377,7 @@ QCoro::Task<void> PricelistOpenSetFromDateOfSelectedDialog::open(QWidget* contex
     column->addWidget(confirm);
     auto* form = new GlobalFormScope(fields);
     *formRef = form;
-    attachSubmitShortcuts(form, submit);
+    attachSubmitKeys(form, submit);
 
     GlobalDialogOptions frame;
     frame.dialogTitle = l.pricelistSelectionSetFromDateLabel();

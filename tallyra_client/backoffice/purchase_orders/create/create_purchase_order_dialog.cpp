@@ -10,6 +10,7 @@
 #include "backoffice/purchase_orders/create/purchase_order_address_selection.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/ui/display_helpers.h"
@@ -415,14 +416,7 @@ CreatePurchaseOrderDialog::open(QWidget* context, CreatePurchaseOrderDialogRepos
     const AppLocalizations& l = AppLocalizations::current();
     auto cubit = CreatePurchaseOrderCubit::create(std::move(inputs), repositories.orders);
     auto* content = new CreatePurchaseOrderContent(cubit, repositories);
-    QPointer<CreatePurchaseOrderContent> contentRef(content);
-    const auto submit = [contentRef] {
-        if (contentRef)
-            contentRef->submit();
-    };
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content);
     CreateDialogOptions options;
     options.frame.dialogTitle = l.createNew();
     options.frame.width = 560;

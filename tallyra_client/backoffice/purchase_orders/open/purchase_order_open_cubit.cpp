@@ -732,19 +732,7 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewSetAsSentToSupplier(std::optional
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onSetToInTransit()
 {
-    auto self = selfPtr(this);
-    publish({.setToInTransitState = AsyncState<>::inProgress()});
-    std::exception_ptr failure;
-    try {
-        if (!loadedOrder())
-            throw std::runtime_error("no purchase order loaded");
-        co_await updatePurchaseOrder(
-            PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::inTransit, loadedOrder()->supplierUid));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish(
-        {.setToInTransitState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
+    return writeStatus(PurchaseOrderStatusENUM::inTransit, &PurchaseOrderOpenStateChange::setToInTransitState);
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onSetToPartiallyReceived()
@@ -754,10 +742,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onSetToPartiallyReceived()
     std::optional<PurchaseOrder> answered;
     std::exception_ptr failure;
     try {
-        if (!loadedOrder())
-            throw std::runtime_error("no purchase order loaded");
-        answered = co_await updatePurchaseOrder(
-            PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::partiallyReceived, loadedOrder()->supplierUid));
+        auto writing = updateLoadedStatus(PurchaseOrderStatusENUM::partiallyReceived);
+        answered = co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -777,10 +763,8 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onSetAsReceived(bool closeDialog)
     std::optional<PurchaseOrder> answered;
     std::exception_ptr failure;
     try {
-        if (!loadedOrder())
-            throw std::runtime_error("no purchase order loaded");
-        answered = co_await updatePurchaseOrder(
-            PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::received, loadedOrder()->supplierUid));
+        auto writing = updateLoadedStatus(PurchaseOrderStatusENUM::received);
+        answered = co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -795,19 +779,35 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onSetAsReceived(bool closeDialog)
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onArchive()
 {
+    return writeStatus(PurchaseOrderStatusENUM::closed, &PurchaseOrderOpenStateChange::archiveOrderState);
+}
+
+QCoro::Task<void>
+PurchaseOrderOpenCubit::writeStatus(PurchaseOrderStatusENUM status,
+                                    std::optional<AsyncState<>> PurchaseOrderOpenStateChange::*progress)
+{
     auto self = selfPtr(this);
-    publish({.archiveOrderState = AsyncState<>::inProgress()});
+    PurchaseOrderOpenStateChange started;
+    started.*progress = AsyncState<>::inProgress();
+    publish(std::move(started));
     std::exception_ptr failure;
     try {
-        if (!loadedOrder())
-            throw std::runtime_error("no purchase order loaded");
-        co_await updatePurchaseOrder(
-            PurchaseOrderUpdate::statusChange(PurchaseOrderStatusENUM::closed, loadedOrder()->supplierUid));
+        auto writing = updateLoadedStatus(status);
+        co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
     }
-    publish(
-        {.archiveOrderState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
+    PurchaseOrderOpenStateChange ended;
+    ended.*progress = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
+    publish(std::move(ended));
+}
+
+QCoro::Task<PurchaseOrder> PurchaseOrderOpenCubit::updateLoadedStatus(PurchaseOrderStatusENUM status)
+{
+    if (!loadedOrder())
+        throw std::runtime_error("no purchase order loaded");
+    auto writing = updatePurchaseOrder(PurchaseOrderUpdate::statusChange(status, loadedOrder()->supplierUid));
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onDelete()

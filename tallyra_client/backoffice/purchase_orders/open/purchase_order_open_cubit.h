@@ -108,6 +108,11 @@ private:
     QCoro::Task<void> promptUpdateSupplierProductPurchasePrice(qint64 unitPrice, QString productUid,
                                                                std::optional<QString> supplierSku);
     QCoro::Task<PurchaseOrder> updatePurchaseOrder(PurchaseOrderUpdate update);
+    // The loaded order with its status changed; throws when none is loaded.
+    QCoro::Task<PurchaseOrder> updateLoadedStatus(PurchaseOrderStatusENUM status);
+    // Writes the loaded order's status, its progress shown in `progress`.
+    QCoro::Task<void> writeStatus(PurchaseOrderStatusENUM status,
+                                  std::optional<AsyncState<>> PurchaseOrderOpenStateChange::*progress);
     QCoro::Task<PurchaseOrder> sourceFromAnotherStore(const PurchaseOrderItemWithOrderInfo& selection,
                                                       QString purchaseOrderItemUid);
     QCoro::Task<QList<Receivement>> listConfirmedReceivements(QString purchaseOrderUid, QString storeUid);

@@ -1028,22 +1028,10 @@ PurchaseOrderReceivementDialog::open(QWidget* context, PurchaseOrderReceivementD
     o.topSectionBuilder = [weakCubit](const PurchaseOrderReceivementState& state,
                                       PurchaseOrderReceivementFocusManager* focus) -> QWidget* {
         const auto& order = state.purchaseOrder.data;
-        GlobalItemsActionDialogHideFinished hide;
-        const int finished = int(state.finishedItemsCount());
-        hide.label = AppLocalizations::current().hideReceivedItemsCount(finished);
-        hide.isVisible = finished > 0;
-        hide.value = state.hideFinishedItems;
-        hide.finishedCount = finished;
-        hide.onToggle = [weakCubit] {
-            if (auto c = weakCubit.lock())
-                c->onToggleHideAllFinishedItems();
-        };
-        QPointer<PurchaseOrderReceivementFocusManager> f = focus;
-        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
-        hide.onFocused = [f] {
-            if (f)
-                f->onNoneFocusedLine();
-        };
+        const GlobalItemsActionDialogHideFinished hide =
+            ReceivementFrame::Options::hidingFinished(state, weakCubit, focus, [](int finished) {
+                return AppLocalizations::current().hideReceivedItemsCount(finished);
+            });
         QString reference;
         if (state.mode == ReceivementModeENUM::receive && state.existingReceivement.data)
             reference = state.existingReceivement.data->supplierOrderReference;

@@ -179,22 +179,10 @@ PurchaseOrderReservationsDialog::open(QWidget* context, PurchaseOrderReservation
     o.focusManagerBuilder = decltype(o)::focusManagerOn(weakCubit);
     o.topSectionBuilder = [weakCubit, number, supplier](const PurchaseOrderReservationsState& s,
                                                         PurchaseOrderReservationsFocusManager* focus) -> QWidget* {
-        GlobalItemsActionDialogHideFinished hide;
-        const int handled = int(s.finishedItemsCount());
-        hide.label = AppLocalizations::current().hideHandledReservationsCount(handled);
-        hide.isVisible = handled > 0;
-        hide.value = s.hideFinishedItems;
-        hide.finishedCount = handled;
-        hide.onToggle = [weakCubit] {
-            if (auto c = weakCubit.lock())
-                c->onToggleHideAllFinishedItems();
-        };
-        QPointer<PurchaseOrderReservationsFocusManager> f = focus;
-        hide.focusNode = focus ? focus->hideFinishedFocusNode() : nullptr;
-        hide.onFocused = [f] {
-            if (f)
-                f->onNoneFocusedLine();
-        };
+        const GlobalItemsActionDialogHideFinished hide =
+            ReservationsFrame::Options::hidingFinished(s, weakCubit, focus, [](int handled) {
+                return AppLocalizations::current().hideHandledReservationsCount(handled);
+            });
         const bool unhandled = s.purchaseOrder.data && s.purchaseOrder.data->hasUnhandledReservations();
         return GlobalItemsActionDialogTopWidget::purchaseOrder(
             number, supplier, hide, {},

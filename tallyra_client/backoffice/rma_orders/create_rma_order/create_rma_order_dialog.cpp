@@ -11,6 +11,7 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/view_styles.h"
@@ -453,13 +454,7 @@ QCoro::Task<std::optional<RMAOrder>> CreateRMAOrderDialog::open(QWidget* context
     spawn(cubit->onInit(), kCreateRmaOrderLogName);
     auto* content = new CreateRMAOrderContent(cubit, repositories);
     QPointer<CreateRMAOrderContent> contentRef(content);
-    const auto submit = [contentRef] {
-        if (contentRef)
-            contentRef->submit();
-    };
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content);
 
     auto result = std::make_shared<std::optional<RMAOrder>>();
     auto asking = std::make_shared<bool>(false);

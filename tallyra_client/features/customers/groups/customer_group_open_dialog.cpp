@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
@@ -482,9 +483,7 @@ QCoro::Task<void> CustomerGroupOpenEditNameDialog::open(QWidget* context, std::s
     confirm->setObjectName(QStringLiteral("customerGroupRenameConfirm"));
     *confirmRef = confirm;
     column->addWidget(confirm);
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content, submit);
 
     WriteDialogOptions options;
     options.frame.dialogTitle = l.changeName();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
@@ -261,9 +262,7 @@ QCoro::Task<std::optional<CustomerGroup>> CustomerGroupCreateDialog::open(QWidge
         spawn(c->onCreateCustomerGroup(), kCustomerGroupsPageLogName);
     };
     auto* content = new CustomerGroupCreateContent(cubit, submit);
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content, submit);
     CreateDialogOptions options;
     options.frame.dialogTitle = l.createCustomerGroup();
     options.frame.width = 500;

@@ -146,20 +146,12 @@ void CustomerInfoAddressesTabWidget::rebuild()
 {
     const AppLocalizations& l = AppLocalizations::current();
     m_shownCustomer = m_cubit->state().customer.data;
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    QVBoxLayout* column = customerInfoListTabColumn(m_content);
     m_rows.clear();
     m_add = nullptr;
     m_firstAddressEditFocusNode->attach(nullptr);
     const Customer c = m_shownCustomer.value_or(Customer{});
     const bool readOnly = isReadOnly();
-    auto* content = new QWidget;
-    m_content = content;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     CustomerInfoTabHeader::Options header;
     header.title = l.addresses();
@@ -172,30 +164,13 @@ void CustomerInfoAddressesTabWidget::rebuild()
             return m_firstAddressEditFocusNode->isAttached() ? m_firstAddressEditFocusNode : nullptr;
         };
     }
-    column->addWidget(new CustomerInfoTabHeader(header));
-    if (c.representedStore)
-        column->addWidget(
-            new CustomerRepresentedStoreNote(l.customerRepresentedStoreReadOnlyInfo(c.representedStore->name)));
-    if (c.addresses.isEmpty()) {
-        auto* empty = new GlobalDataEmptyWidget(l.customerInfoDialogAddressNoAddressesText(), 0xE0C8);
-        empty->setObjectName(QStringLiteral("customerAddressesEmpty"));
-        column->addWidget(empty, 1);
-    } else {
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 12);
-        rows->setSpacing(8);
-        for (int i = 0; i < int(c.addresses.size()); ++i)
-            rows->addWidget(addressRow(c.addresses.at(i), i == 0));
-        rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("customerAddressesList"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
-    }
-    m_column->addWidget(content);
+    customerInfoListTabHeader(column, std::move(header), c);
+    QList<QWidget*> rows;
+    for (int i = 0; i < int(c.addresses.size()); ++i)
+        rows.append(addressRow(c.addresses.at(i), i == 0));
+    customerInfoListTabRows(column, rows, l.customerInfoDialogAddressNoAddressesText(), 0xE0C8,
+                            QStringLiteral("customerAddressesEmpty"), QStringLiteral("customerAddressesList"));
+    m_column->addWidget(m_content);
 }
 
 QWidget* CustomerInfoAddressesTabWidget::addressRow(const CustomerAddress& address, bool first)

@@ -109,20 +109,12 @@ void CustomerInfoContactsTabWidget::rebuild()
 {
     const AppLocalizations& l = AppLocalizations::current();
     m_shownCustomer = m_cubit->state().customer.data;
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    QVBoxLayout* column = customerInfoListTabColumn(m_content);
     m_rows.clear();
     m_add = nullptr;
     m_firstContactEditFocusNode->attach(nullptr);
     const Customer c = m_shownCustomer.value_or(Customer{});
     const bool readOnly = isReadOnly();
-    auto* content = new QWidget;
-    m_content = content;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
     CustomerInfoTabHeader::Options header;
     header.title = l.contacts();
     header.onLeave = m_inputs.onBackToTabBar;
@@ -134,31 +126,14 @@ void CustomerInfoContactsTabWidget::rebuild()
             return m_firstContactEditFocusNode->isAttached() ? m_firstContactEditFocusNode : nullptr;
         };
     }
-    column->addWidget(new CustomerInfoTabHeader(header));
-    if (c.representedStore)
-        column->addWidget(
-            new CustomerRepresentedStoreNote(l.customerRepresentedStoreReadOnlyInfo(c.representedStore->name)));
+    customerInfoListTabHeader(column, std::move(header), c);
     const QList<CustomerContact> contacts = m_cubit->state().contacts();
-    if (contacts.isEmpty()) {
-        auto* empty = new GlobalDataEmptyWidget(l.customerInfoDialogContactsNoContactsCreated(), 0xE7FD);
-        empty->setObjectName(QStringLiteral("customerContactsEmpty"));
-        column->addWidget(empty, 1);
-    } else {
-        auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 12);
-        rows->setSpacing(8);
-        for (int i = 0; i < int(contacts.size()); ++i)
-            rows->addWidget(contactRow(contacts.at(i), i == 0));
-        rows->addStretch(1);
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName(QStringLiteral("customerContactsList"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
-    }
-    m_column->addWidget(content);
+    QList<QWidget*> rows;
+    for (int i = 0; i < int(contacts.size()); ++i)
+        rows.append(contactRow(contacts.at(i), i == 0));
+    customerInfoListTabRows(column, rows, l.customerInfoDialogContactsNoContactsCreated(), 0xE7FD,
+                            QStringLiteral("customerContactsEmpty"), QStringLiteral("customerContactsList"));
+    m_column->addWidget(m_content);
 }
 
 QWidget* CustomerInfoContactsTabWidget::contactRow(const CustomerContact& contact, bool first)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/keyboard/key_router.h"
@@ -12,8 +13,11 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/text_theme.h"
 #include "core/ui/focus_node.h"
+#include "data/models/customer/customer.h"
+#include "l10n/app_localizations.h"
 #include "widgets/content_box.h"
 #include "widgets/copy_views.h"
+#include "widgets/list_tiles.h"
 #include "widgets/styled_text.h"
 
 namespace tallyra {
@@ -177,6 +181,51 @@ QWidget* customerInfoRowBody(QWidget* leading, const QString& first, const QStri
     }
     row->addLayout(lines, 1);
     return body;
+}
+
+QVBoxLayout* customerInfoListTabColumn(QPointer<QWidget>& content)
+{
+    if (content) {
+        content->hide();
+        content->deleteLater();
+    }
+    content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+void customerInfoListTabHeader(QVBoxLayout* column, CustomerInfoTabHeader::Options header, const Customer& customer)
+{
+    column->addWidget(new CustomerInfoTabHeader(std::move(header)));
+    if (customer.representedStore)
+        column->addWidget(new CustomerRepresentedStoreNote(
+            AppLocalizations::current().customerRepresentedStoreReadOnlyInfo(customer.representedStore->name)));
+}
+
+void customerInfoListTabRows(QVBoxLayout* column, const QList<QWidget*>& rows, const QString& emptyText,
+                             char32_t emptyGlyph, const QString& emptyName, const QString& listName)
+{
+    if (rows.isEmpty()) {
+        auto* empty = new GlobalDataEmptyWidget(emptyText, emptyGlyph);
+        empty->setObjectName(emptyName);
+        column->addWidget(empty, 1);
+        return;
+    }
+    auto* list = new QWidget;
+    auto* lines = new QVBoxLayout(list);
+    lines->setContentsMargins(0, 0, 0, 12);
+    lines->setSpacing(8);
+    for (QWidget* row : rows)
+        lines->addWidget(row);
+    lines->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(listName);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
 }
 
 } // namespace tallyra

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,10 +11,12 @@
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace tallyra {
 
 class FocusNode;
+struct Customer;
 
 // The header row of the customer tabs that list things: title, an optional subtitle, and the
 // actions to the right. Left Arrow on the actions leaves the page, Down Arrow goes to the list.
@@ -74,6 +77,17 @@ void customerInfoOnLeftArrow(QWidget* host, std::function<void()> onLeft);
 
 // The distinct non-empty values in order, joined with " · ".
 QString customerInfoDistinctLine(const QStringList& values);
+
+// A listing tab's content made anew in place of `content` (hidden and dropped): returns its column.
+QVBoxLayout* customerInfoListTabColumn(QPointer<QWidget>& content);
+
+// The top of a listing tab's column: the header and, for a customer that represents a store, its note.
+void customerInfoListTabHeader(QVBoxLayout* column, CustomerInfoTabHeader::Options header, const Customer& customer);
+
+// The rows of a listing tab under its header: the empty note (emptyName) when there are none, else
+// the rows in a scroll area (listName).
+void customerInfoListTabRows(QVBoxLayout* column, const QList<QWidget*>& rows, const QString& emptyText,
+                             char32_t emptyGlyph, const QString& emptyName, const QString& listName);
 
 // The body of an address or contact row: an optional leading view, the first line in medium
 // weight and, when not empty, the second in the smaller secondary style.

@@ -63,6 +63,20 @@ constexpr int kCampaignChipPadY = 2;
 constexpr int kSubsidyChipPadX = 8;
 constexpr int kSubsidyChipPadY = 4;
 const QColor kCampaignInk = stateChipColors(StateTone::blue).text;
+
+// A chip's size around its line, with the padding on each side.
+QSize chipLineSize(const ProductTextLine& line, int padX, int padY)
+{
+    return {line.width + 2 * padX, line.height + 2 * padY};
+}
+
+// The narrowest a chip gets: room for the ellipsis, never wider than its whole line.
+QSize chipLineMinimum(const ProductTextLine& line, QSize whole, int padX)
+{
+    const int ellipsis =
+        line.pieces.empty() ? 0 : QFontMetrics(line.pieces.front().run.font).horizontalAdvance(QChar(0x2026)) * 2;
+    return {std::min(whole.width(), ellipsis + 2 * padX), whole.height()};
+}
 } // namespace
 
 StoreProductCampaignInfoChip::StoreProductCampaignInfoChip(const StoreProduct& product, QWidget* parent)
@@ -83,16 +97,12 @@ StoreProductCampaignInfoChip::~StoreProductCampaignInfoChip() = default;
 
 QSize StoreProductCampaignInfoChip::sizeHint() const
 {
-    return {m_line->line.width + 2 * kCampaignChipPadX, m_line->line.height + 2 * kCampaignChipPadY};
+    return chipLineSize(m_line->line, kCampaignChipPadX, kCampaignChipPadY);
 }
 
 QSize StoreProductCampaignInfoChip::minimumSizeHint() const
 {
-    // Room for the ellipsis.
-    const int ellipsis = m_line->line.pieces.empty()
-        ? 0
-        : QFontMetrics(m_line->line.pieces.front().run.font).horizontalAdvance(QChar(0x2026)) * 2;
-    return {std::min(sizeHint().width(), ellipsis + 2 * kCampaignChipPadX), sizeHint().height()};
+    return chipLineMinimum(m_line->line, sizeHint(), kCampaignChipPadX);
 }
 
 void StoreProductCampaignInfoChip::paintEvent(QPaintEvent*)
@@ -131,15 +141,12 @@ StoreProductSubsidyChip::~StoreProductSubsidyChip() = default;
 
 QSize StoreProductSubsidyChip::sizeHint() const
 {
-    return {m_line->line.width + 2 * kSubsidyChipPadX, m_line->line.height + 2 * kSubsidyChipPadY};
+    return chipLineSize(m_line->line, kSubsidyChipPadX, kSubsidyChipPadY);
 }
 
 QSize StoreProductSubsidyChip::minimumSizeHint() const
 {
-    const int ellipsis = m_line->line.pieces.empty()
-        ? 0
-        : QFontMetrics(m_line->line.pieces.front().run.font).horizontalAdvance(QChar(0x2026)) * 2;
-    return {std::min(sizeHint().width(), ellipsis + 2 * kSubsidyChipPadX), sizeHint().height()};
+    return chipLineMinimum(m_line->line, sizeHint(), kSubsidyChipPadX);
 }
 
 void StoreProductSubsidyChip::paintEvent(QPaintEvent*)

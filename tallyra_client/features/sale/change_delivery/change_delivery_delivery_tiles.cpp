@@ -22,6 +22,7 @@
 #include "widgets/buttons.h"
 #include "widgets/date_field.h"
 #include "widgets/error_view.h"
+#include "widgets/layout_clear.h"
 #include "widgets/styled_text.h"
 #include "widgets/working_indicator.h"
 
@@ -50,17 +51,6 @@ QWidget* tileHeader(std::optional<bool> selected, QWidget* content)
         row->addWidget(new ChangeDeliveryTileRadioWidget(*selected), 0, Qt::AlignVCenter);
     row->addWidget(content, 1);
     return header;
-}
-
-void clearColumn(QVBoxLayout* column)
-{
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QByteArray tileKeyBytes(const QStringList& parts) { return parts.join(QChar(0x1f)).toUtf8(); }
@@ -158,7 +148,7 @@ void DeliveryTileWidget::render()
     if (key == m_shownKey)
         return;
     m_shownKey = key;
-    clearColumn(m_column);
+    clearLayoutWidgets(m_column);
     m_tap = nullptr;
     m_form = nullptr;
     m_notes.clear();
@@ -362,7 +352,7 @@ void StorePickupTileWidget::render()
         return;
     m_shownKey = key;
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    clearColumn(m_column);
+    clearLayoutWidgets(m_column);
     m_tap = nullptr;
     m_date = nullptr;
     m_notes.clear();

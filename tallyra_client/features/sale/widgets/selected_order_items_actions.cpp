@@ -19,6 +19,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/layout_clear.h"
 #include "widgets/styled_text.h"
 
 namespace tallyra {
@@ -36,17 +37,6 @@ char32_t selectedActionGlyph(SelectedOrderItemActionENUM action)
         return ViewGlyph::deleteOutline;
     }
     return 0;
-}
-
-void clearSelectedActionsRow(QHBoxLayout* row)
-{
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // The payment of the selected lines; a customer the payment wants is added through the sale.
@@ -126,9 +116,9 @@ void SelectedOrderItemsActions::render()
     m_shown = shown;
 
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
-    clearSelectedActionsRow(m_row);
+    clearLayoutWidgets(m_row);
     if (m_head != m_row)
-        clearSelectedActionsRow(m_head);
+        clearLayoutWidgets(m_head);
     m_buttons.clear();
     m_checkbox = nullptr;
     m_count = nullptr;

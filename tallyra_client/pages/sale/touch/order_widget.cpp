@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/time/date_utils.h"
 #include "features/orders/sections/order_section_parts.h"
@@ -52,13 +53,10 @@ constexpr char32_t add = 0xE145;
 constexpr char32_t personAdd = 0xE7FE;
 constexpr char32_t person = 0xE7FD;
 constexpr char32_t company = 0xE0AF;
-constexpr char32_t close = 0xE5CD;
-constexpr char32_t deleteOutline = 0xE872;
 constexpr char32_t calendar = 0xE935;
 constexpr char32_t history = 0xE889;
 constexpr char32_t refresh = 0xE5D5;
 constexpr char32_t payment = 0xE8A1;
-constexpr char32_t undo = 0xE166;
 } // namespace PanelGlyph
 
 void runPanel(const TouchOrderPanelContext::ContextAction& action, QWidget* context, const char* name)
@@ -207,7 +205,7 @@ OrderDashboardWidget::OrderDashboardWidget(const TouchOrderPanelContext& context
     m_sale->setFixedSize(240, 100);
     ButtonOptions returnOptions;
     returnOptions.large = true;
-    returnOptions.symbol = PanelGlyph::undo;
+    returnOptions.symbol = ViewGlyph::undo;
     returnOptions.fixedWidth = 240;
     auto openReturn = context.openReturnOrExchange;
     m_return = new GlobalButton(
@@ -365,7 +363,7 @@ OrderOpenCustomerWidget::OrderOpenCustomerWidget(const SaleState& state, const T
     if (guest)
         row->addWidget(orderGuestCustomerChip(true), 0, Qt::AlignVCenter);
     ButtonOptions remove;
-    remove.symbol = PanelGlyph::close;
+    remove.symbol = ViewGlyph::close;
     auto removeCustomer = a.removeCustomer;
     auto* removeButton = new GlobalButton(
         GlobalButtonKind::text, l.remove(), [self, removeCustomer] { runPanel(removeCustomer, self, "remove"); },
@@ -466,7 +464,7 @@ OrderOpenFooterWidget::OrderOpenFooterWidget(const SaleState& state, const Touch
     ButtonOptions del;
     del.destructive = true;
     del.expandWidth = true;
-    del.symbol = PanelGlyph::deleteOutline;
+    del.symbol = ViewGlyph::deleteOutline;
     del.disabled = !order.isDeleteAllowed() || selected;
     auto deleteOrder = a.deleteOrderDialog;
     auto* deleteButton = new GlobalButton(

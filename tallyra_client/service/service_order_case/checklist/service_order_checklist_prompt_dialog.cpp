@@ -89,16 +89,9 @@ ServiceOrderChecklistPromptDialog::ServiceOrderChecklistPromptDialog(
     buttons->setContentsMargins(0, 12, 0, 0);
     buttons->setSpacing(20);
     QPointer<ServiceOrderChecklistPromptDialog> self(this);
+    m_cancel = serviceOrderCaseCloseButton(this, l.cancel(), QStringLiteral("ServiceOrderChecklistCancel"));
     ButtonOptions wide;
     wide.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        wide);
-    m_cancel->setObjectName(QStringLiteral("ServiceOrderChecklistCancel"));
     m_save = GlobalButtonPrimary::submit(
         [self] {
             if (self)

@@ -53,6 +53,19 @@ QCoro::Task<bool> showCustomerCasesDialog(QWidget* context, QString customerName
     co_return *result;
 }
 
+// The stores and statuses the list names, read from `source`'s state at each use.
+template <class Source>
+std::function<ServiceOrderCaseCustomerCasesLists()> customerCasesListsOf(std::weak_ptr<Source> source)
+{
+    return [source] {
+        const auto s = source.lock();
+        if (!s)
+            return ServiceOrderCaseCustomerCasesLists{};
+        return ServiceOrderCaseCustomerCasesLists{s->state().stores.data.value_or(QList<ServiceStore>{}),
+                                                  s->state().serviceStatuses.data.value_or(QList<ServiceStatus>{})};
+    };
+}
+
 } // namespace
 
 int ServiceOrderCaseCustomerCasesDialog::width() { return isTouchModeActive() ? 1100 : 1024; }
@@ -107,16 +120,8 @@ QCoro::Task<bool> ServiceOrderCaseCustomerCasesDialog::open(QWidget* context,
         std::move(customerUid), std::move(excludedServiceOrderUid), caseCubit->serviceRepository(), caseCubit->user(),
         std::function<void()>{}, caseCubit->state().readOnly);
     std::weak_ptr<ServiceOrderCaseCubit> weak = caseCubit;
-    auto* content = new ServiceOrderCaseCustomerCasesDialog(
-        list, caseCubit,
-        [weak] {
-            const auto c = weak.lock();
-            if (!c)
-                return ServiceOrderCaseCustomerCasesLists{};
-            return ServiceOrderCaseCustomerCasesLists{c->state().stores.data.value_or(QList<ServiceStore>{}),
-                                                      c->state().serviceStatuses.data.value_or(QList<ServiceStatus>{})};
-        },
-        std::move(openCase));
+    auto* content =
+        new ServiceOrderCaseCustomerCasesDialog(list, caseCubit, customerCasesListsOf(weak), std::move(openCase));
     auto showing = showCustomerCasesDialog(context, std::move(customerName), content, list);
     co_return co_await std::move(showing);
 }
@@ -130,16 +135,8 @@ QCoro::Task<bool> ServiceOrderCaseCustomerCasesDialog::openForCustomer(
                                                                      UserManager::instance().user(),
                                                                      std::function<void()>{}, opensReadOnly);
     std::weak_ptr<ServiceOrdersOptionsCubit> weak = options;
-    auto* content = new ServiceOrderCaseCustomerCasesDialog(
-        list, options,
-        [weak] {
-            const auto o = weak.lock();
-            if (!o)
-                return ServiceOrderCaseCustomerCasesLists{};
-            return ServiceOrderCaseCustomerCasesLists{o->state().stores.data.value_or(QList<ServiceStore>{}),
-                                                      o->state().serviceStatuses.data.value_or(QList<ServiceStatus>{})};
-        },
-        std::move(openCase));
+    auto* content =
+        new ServiceOrderCaseCustomerCasesDialog(list, options, customerCasesListsOf(weak), std::move(openCase));
     auto showing = showCustomerCasesDialog(context, std::move(customerName), content, list);
     co_return co_await std::move(showing);
 }

@@ -470,25 +470,10 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onRenamed(Servi
     emit(next);
     AssetUpdateRequest request;
     request.name = trimmed;
-    std::exception_ptr failure;
-    try {
-        auto updating = m_repository.updateAsset(asset.assetUid, request, m_user.tenantUid);
-        co_await std::move(updating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        ServiceOrderCaseImagesState back = state();
-        back.write = AsyncState<>::idle();
-        emit(back);
-        if (serviceOrderCaseAssetIsGone(failure)) {
-            auto rereading = reread();
-            co_await std::move(rereading);
-        }
-        co_return exceptionMessage(failure);
-    }
-    auto rereading = reread();
-    co_await std::move(rereading);
+    auto updating = updateAsset(asset.assetUid, std::move(request), [](ServiceOrderCaseImagesState&) {});
+    const std::optional<QString> refused = co_await std::move(updating);
+    if (refused)
+        co_return refused;
     ServiceOrderCaseImagesState done = state();
     done.write = AsyncState<>::complete();
     emit(done);
@@ -507,16 +492,39 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onCustomerVisib
     emit(next);
     AssetUpdateRequest request;
     request.customerVisible = visible;
+    const QString uid = asset.assetUid;
+    auto updating = updateAsset(uid, std::move(request),
+                                [uid](ServiceOrderCaseImagesState& back) { back.pendingCustomerVisible.remove(uid); });
+    const std::optional<QString> refused = co_await std::move(updating);
+    if (refused)
+        co_return refused;
+    ServiceOrderCaseImagesState done = state();
+    bool keepPending = false;
+    for (const ServiceOrderAsset& a : done.assets)
+        if (a.assetUid == asset.assetUid && a.customerVisible != visible)
+            keepPending = true;
+    if (!keepPending)
+        done.pendingCustomerVisible.remove(asset.assetUid);
+    done.write = AsyncState<>::complete();
+    emit(done);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>>
+ServiceOrderCaseImagesCubit::updateAsset(QString assetUid, AssetUpdateRequest request,
+                                         std::function<void(ServiceOrderCaseImagesState&)> undo)
+{
+    auto self = selfPtr(this);
     std::exception_ptr failure;
     try {
-        auto updating = m_repository.updateAsset(asset.assetUid, request, m_user.tenantUid);
+        auto updating = m_repository.updateAsset(assetUid, request, m_user.tenantUid);
         co_await std::move(updating);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         ServiceOrderCaseImagesState back = state();
-        back.pendingCustomerVisible.remove(asset.assetUid);
+        undo(back);
         back.write = AsyncState<>::idle();
         emit(back);
         if (serviceOrderCaseAssetIsGone(failure)) {
@@ -527,15 +535,6 @@ QCoro::Task<std::optional<QString>> ServiceOrderCaseImagesCubit::onCustomerVisib
     }
     auto rereading = reread();
     co_await std::move(rereading);
-    ServiceOrderCaseImagesState done = state();
-    bool keepPending = false;
-    for (const ServiceOrderAsset& a : done.assets)
-        if (a.assetUid == asset.assetUid && a.customerVisible != visible)
-            keepPending = true;
-    if (!keepPending)
-        done.pendingCustomerVisible.remove(asset.assetUid);
-    done.write = AsyncState<>::complete();
-    emit(done);
     co_return std::nullopt;
 }
 

@@ -120,6 +120,11 @@ public:
 
 private:
     QCoro::Task<void> reread(QString removedAssetUid = {}, QString wantedAssetUid = {});
+    // Sends one change of an asset and reads the images again: none once written, else the
+    // failure's text after `undo` and the write's end are shown (and the images read again when
+    // the asset has gone).
+    QCoro::Task<std::optional<QString>> updateAsset(QString assetUid, AssetUpdateRequest request,
+                                                    std::function<void(ServiceOrderCaseImagesState&)> undo);
     void loadInView();
     QCoro::Task<void> download(QString assetUid);
     QCoro::Task<void> uploadBatch(QList<PickedFile> files, std::shared_ptr<ServiceOrderCaseUploadGate> before,

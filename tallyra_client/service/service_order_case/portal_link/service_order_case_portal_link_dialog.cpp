@@ -27,6 +27,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/layout_clear.h"
 
 namespace tallyra {
 
@@ -43,18 +44,6 @@ QLabel* portalText(const QString& text, ControlText role, std::optional<QColor> 
     label->setWordWrap(true);
     ControlStyles::label(label, role, color);
     return label;
-}
-
-void portalClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -109,16 +98,8 @@ ServiceOrderCasePortalLinkDialog::ServiceOrderCasePortalLinkDialog(
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions secondary;
-    secondary.expandWidth = true;
-    m_secondary = GlobalButtonSecondary::closeOrDismiss(
-        offer ? l.serviceOrderPortalOfferSkip() : l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        secondary);
-    m_secondary->setObjectName(QStringLiteral("ServiceOrderCasePortalLinkCancel"));
+    m_secondary = serviceOrderCaseCloseButton(this, offer ? l.serviceOrderPortalOfferSkip() : l.cancel(),
+                                              QStringLiteral("ServiceOrderCasePortalLinkCancel"));
     buttons->addWidget(m_secondary, 1);
     m_primaryHolder = new QWidget;
     auto* holder = new QHBoxLayout(m_primaryHolder);
@@ -202,7 +183,7 @@ void ServiceOrderCasePortalLinkDialog::render()
     if (shape != m_linesShape) {
         m_linesShape = shape;
         QLayout* lines = m_lines->layout();
-        portalClear(lines);
+        clearLayoutWidgets(lines, true);
         for (const QString& entry : texts) {
             const qsizetype colon = entry.indexOf(u':');
             const QString kind = entry.left(colon);

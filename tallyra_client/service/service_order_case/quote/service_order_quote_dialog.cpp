@@ -152,16 +152,7 @@ ServiceOrderQuoteDialog::ServiceOrderQuoteDialog(std::shared_ptr<ServiceOrderCas
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions closeOptions;
-    closeOptions.expandWidth = true;
-    m_close = GlobalButtonSecondary::closeOrDismiss(
-        l.close(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        closeOptions);
-    m_close->setObjectName(QStringLiteral("ServiceOrderQuoteClose"));
+    m_close = serviceOrderCaseCloseButton(this, l.close(), QStringLiteral("ServiceOrderQuoteClose"));
     buttons->addWidget(m_close, 1);
     ButtonOptions recordOptions;
     recordOptions.expandWidth = true;
@@ -334,33 +325,28 @@ void ServiceOrderQuoteDialog::focusCloseAfterFrame(bool unlessActionFocused)
 
 QCoro::Task<void> ServiceOrderQuoteDialog::onOffered()
 {
-    QPointer<ServiceOrderQuoteDialog> self(this);
-    auto opening = ServiceOrderQuoteOfferDialog::open(this, m_caseCubit);
-    const bool saved = co_await std::move(opening);
-    if (!self)
-        co_return;
-    if (saved) {
-        if (self->frame)
-            self->frame->pop(QVariant(true));
-        co_return;
-    }
-    if (!self->m_actions.canOffer)
-        self->focusCloseAfterFrame(false);
+    return closeOnceWritten(ServiceOrderQuoteOfferDialog::open(this, m_caseCubit), &ServiceOrderQuoteActions::canOffer);
 }
 
 QCoro::Task<void> ServiceOrderQuoteDialog::onAnswerRecorded()
 {
+    return closeOnceWritten(ServiceOrderQuoteDecisionDialog::open(this, m_caseCubit),
+                            &ServiceOrderQuoteActions::canRecordAnswer);
+}
+
+QCoro::Task<void> ServiceOrderQuoteDialog::closeOnceWritten(QCoro::Task<bool> opened,
+                                                            bool ServiceOrderQuoteActions::*stillOffered)
+{
     QPointer<ServiceOrderQuoteDialog> self(this);
-    auto opening = ServiceOrderQuoteDecisionDialog::open(this, m_caseCubit);
-    const bool recorded = co_await std::move(opening);
+    const bool written = co_await std::move(opened);
     if (!self)
         co_return;
-    if (recorded) {
+    if (written) {
         if (self->frame)
             self->frame->pop(QVariant(true));
         co_return;
     }
-    if (!self->m_actions.canRecordAnswer)
+    if (!(self->m_actions.*stillOffered))
         self->focusCloseAfterFrame(false);
 }
 

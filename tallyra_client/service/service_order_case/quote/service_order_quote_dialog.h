@@ -78,6 +78,9 @@ private:
     void onWithdrawChanged();
     QCoro::Task<void> onOffered();
     QCoro::Task<void> onAnswerRecorded();
+    // Closes the dialog once the dialog `opened` has written; else, where its action is no longer
+    // offered, the focus goes to Close.
+    QCoro::Task<void> closeOnceWritten(QCoro::Task<bool> opened, bool ServiceOrderQuoteActions::*stillOffered);
     QCoro::Task<void> onWithdrawn();
     void focusCloseAfterFrame(bool unlessActionFocused);
     QString offerLabel() const;

@@ -31,6 +31,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/layout_clear.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
@@ -47,18 +48,6 @@ QLabel* offerLabel(const QString& text, ControlText role, std::optional<QColor> 
     label->setWordWrap(true);
     ControlStyles::label(label, role, color);
     return label;
-}
-
-void offerClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 QString offerStartText(const ServiceOrderCaseState& s)
@@ -169,7 +158,7 @@ void ServiceOrderQuoteOfferDialog::render()
     m_ticks->setTicks(ticks);
 
     QLayout* closed = m_closed->layout();
-    offerClear(closed);
+    clearLayoutWidgets(closed, true);
     if (messaging.closedReason) {
         auto* line = new ServiceOrderIntakeCautionLineWidget(*messaging.closedReason, cautionAmber(), kOfferPauseGlyph);
         line->setObjectName(QStringLiteral("ServiceOrderQuoteOfferClosed"));
@@ -188,7 +177,7 @@ void ServiceOrderQuoteOfferDialog::render()
     if (shape != m_refusalShape) {
         m_refusalShape = shape;
         QLayout* lines = m_refusal->layout();
-        offerClear(lines);
+        clearLayoutWidgets(lines, true);
         m_withoutSending = nullptr;
         if (refusal) {
             addServiceOrderQuoteRefusalLines(lines, *refusal, QStringLiteral("ServiceOrderQuoteCoreMessage"),

@@ -41,6 +41,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/layout_clear.h"
 #include "widgets/list_tiles.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
@@ -67,20 +68,6 @@ QLabel* sendTextLabel(const QString& text, const TextStyle& style)
     label->setWordWrap(true);
     ControlStyles::textStyle(label, style);
     return label;
-}
-
-void sendTextClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            sendTextClear(inner);
-        delete item;
-    }
 }
 
 QString sendTextChannelKey(std::optional<MessageTypeENUM> channel)
@@ -166,16 +153,7 @@ ServiceOrderCaseSendTextDialog::ServiceOrderCaseSendTextDialog(std::shared_ptr<S
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    ButtonOptions cancel;
-    cancel.expandWidth = true;
-    m_cancel = GlobalButtonSecondary::closeOrDismiss(
-        l.cancel(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        cancel);
-    m_cancel->setObjectName(QStringLiteral("ServiceOrderCaseSendTextCancel"));
+    m_cancel = serviceOrderCaseCloseButton(this, l.cancel(), QStringLiteral("ServiceOrderCaseSendTextCancel"));
     buttons->addWidget(m_cancel, 1);
     ButtonOptions send;
     send.expandWidth = true;
@@ -277,7 +255,7 @@ void ServiceOrderCaseSendTextDialog::render()
     const QString paused = messaging.closedReason.value_or(QString());
     if (m_pausedLine->property("tallyraShape").toString() != paused) {
         m_pausedLine->setProperty("tallyraShape", paused);
-        sendTextClear(m_pausedLine->layout());
+        clearLayoutWidgets(m_pausedLine->layout(), true);
         if (!paused.isEmpty()) {
             auto* line = new ServiceOrderIntakeCautionLineWidget(paused, cautionAmber(), kSendTextPauseGlyph);
             line->setObjectName(QStringLiteral("ServiceOrderCaseSendTextPaused"));
@@ -316,7 +294,7 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
     QWidget* focused = QApplication::focusWidget();
     const bool focusInside = focused && m_section->isAncestorOf(focused);
     const std::optional<QString> focusedType = focusInside ? m_highlighted : std::nullopt;
-    sendTextClear(m_sectionLayout);
+    clearLayoutWidgets(m_sectionLayout, true);
     m_search = nullptr;
     m_listScroll = nullptr;
     m_listColumn = nullptr;
@@ -602,7 +580,7 @@ void ServiceOrderCaseSendTextDialog::updateLines(const ServiceOrderCaseSendTextO
     if (joined == m_linesShape)
         return;
     m_linesShape = joined;
-    sendTextClear(m_lines->layout());
+    clearLayoutWidgets(m_lines->layout(), true);
     for (const Line& line : lines) {
         auto* view = new ServiceOrderIntakeCautionLineWidget(line.text, line.color, line.glyph);
         view->setObjectName(line.name);

@@ -442,18 +442,8 @@ void ServiceOrderStatusChangeDialog::closingMessage(const QString& text, std::op
     else
         column->addWidget(statusChangeLabel(text, statusChangeText().bodyLarge));
     column->addSpacing(20);
-    ButtonOptions close;
-    close.expandWidth = true;
-    close.autofocus = true;
-    QPointer<ServiceOrderStatusChangeDialog> self(this);
-    GlobalButton* button = GlobalButtonSecondary::closeOrDismiss(
-        AppLocalizations::current().close(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        close);
-    button->setObjectName(QStringLiteral("ServiceOrderStatusClose"));
+    GlobalButton* button = serviceOrderCaseCloseButton(this, AppLocalizations::current().close(),
+                                                       QStringLiteral("ServiceOrderStatusClose"), true);
     column->addWidget(button);
     m_body = box;
     m_column->addWidget(box);

@@ -37,6 +37,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/input_dialogs.h"
 #include "widgets/key_values.h"
+#include "widgets/layout_clear.h"
 #include "widgets/scrolling.h"
 #include "widgets/working_indicator.h"
 
@@ -153,19 +154,6 @@ QWidget* termsDivider()
     return line;
 }
 
-void termsClearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            termsClearLayout(inner);
-        delete item;
-    }
-}
-
 } // namespace
 
 ServiceOrderTermsDialog::ServiceOrderTermsDialog(std::shared_ptr<ServiceOrderTermsCubit> terms, bool isOwner,
@@ -223,17 +211,7 @@ ServiceOrderTermsDialog::ServiceOrderTermsDialog(std::shared_ptr<ServiceOrderTer
     scroll->setMaximumHeight(500);
     column->addWidget(new GlobalScrollShadowWidget(scroll));
     column->addSpacing(20);
-    ButtonOptions closeOptions;
-    closeOptions.expandWidth = true;
-    closeOptions.autofocus = !canRecord();
-    m_close = GlobalButtonSecondary::closeOrDismiss(
-        l.close(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        closeOptions);
-    m_close->setObjectName(QStringLiteral("ServiceOrderTermsClose"));
+    m_close = serviceOrderCaseCloseButton(this, l.close(), QStringLiteral("ServiceOrderTermsClose"), !canRecord());
     column->addWidget(m_close);
     GlobalCallbackShortcuts::attach(this, GlobalFormShortcuts::bindingsFor({.onSubmit = [self] {
                                         if (self && self->canRecord())
@@ -300,7 +278,7 @@ void ServiceOrderTermsDialog::render()
     m_chipSlot->addWidget(m_chip, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_record->setVisible(canRecord());
 
-    termsClearLayout(m_content);
+    clearLayoutWidgets(m_content);
     m_void = nullptr;
     m_history = nullptr;
     QPointer<ServiceOrderTermsDialog> self(this);

@@ -1,4 +1,5 @@
 #include "service/service_order_case/terms/service_order_terms_signing_dialog.h"
+#include "service/widgets/service_order_case_writing_frame.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -263,17 +264,7 @@ ServiceOrderTermsSigningDialog::ServiceOrderTermsSigningDialog(std::shared_ptr<S
     column->addSpacing(12);
     column->addWidget(m_writeError);
     column->addSpacing(20);
-    ButtonOptions closeOptions;
-    closeOptions.autofocus = true;
-    closeOptions.expandWidth = true;
-    m_close = GlobalButtonSecondary::closeOrDismiss(
-        l.close(),
-        [self] {
-            if (self)
-                self->requestClose();
-        },
-        closeOptions);
-    m_close->setObjectName(QStringLiteral("serviceOrderTermsSigningClose"));
+    m_close = serviceOrderCaseCloseButton(this, l.close(), QStringLiteral("serviceOrderTermsSigningClose"), true);
     column->addWidget(m_close);
     connect(m_signing.get(), &CubitBase::changed, this, &ServiceOrderTermsSigningDialog::onChanged);
     render();

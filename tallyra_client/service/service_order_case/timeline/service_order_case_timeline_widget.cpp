@@ -17,6 +17,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/state_colors.h"
+#include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -43,7 +44,6 @@ constexpr char32_t filter = 0xEF4F;
 constexpr char32_t filterOff = 0xEB32;
 constexpr char32_t note = 0xF1FC;
 constexpr char32_t send = 0xE163;
-constexpr char32_t warning = 0xE002;
 } // namespace CaseLogGlyph
 
 constexpr int kCaseLogMenuWidth = 300;
@@ -451,7 +451,7 @@ void ServiceOrderCaseTimelineWidget::buildDayWidgets()
     }
     if (m_inputs.notificationsError) {
         auto* line =
-            new ServiceOrderIntakeCautionLineWidget(*m_inputs.notificationsError, warningRed(), CaseLogGlyph::warning);
+            new ServiceOrderIntakeCautionLineWidget(*m_inputs.notificationsError, warningRed(), ViewGlyph::warning);
         line->setObjectName(QStringLiteral("ServiceOrderCaseTimelineMessagesError"));
         errorLayout->addWidget(line);
     }

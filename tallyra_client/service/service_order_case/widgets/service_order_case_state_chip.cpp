@@ -28,9 +28,7 @@ namespace {
 namespace CaseChipGlyph {
 constexpr char32_t thumbUp = 0xE8DC;
 constexpr char32_t thumbDown = 0xE8DB;
-constexpr char32_t receipt = 0xE8B0;
 constexpr char32_t task = 0xF075;
-constexpr char32_t chevron = 0xE313;
 constexpr char32_t more = 0xE5D4;
 } // namespace CaseChipGlyph
 
@@ -72,7 +70,7 @@ ServiceOrderCaseStateChipWidget::ServiceOrderCaseStateChipWidget(char32_t icon, 
     ControlStyles::label(m_text, ControlText::small, colors.ink);
     m_text->setMinimumWidth(0);
     row->addWidget(m_text, 1, Qt::AlignVCenter);
-    row->addWidget(new SymbolIconView(CaseChipGlyph::chevron, 16, colors.ink), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolIconView(ViewGlyph::keyboardArrowDown, 16, colors.ink), 0, Qt::AlignVCenter);
 }
 
 ServiceOrderCaseStateChipWidget::~ServiceOrderCaseStateChipWidget()
@@ -114,7 +112,7 @@ ServiceOrderCaseStateChipWidget* ServiceOrderCaseStateChipWidget::quote(std::fun
                                                                         ServiceOrderQuoteStateENUM state,
                                                                         std::optional<qint64> quotedPrice)
 {
-    char32_t icon = CaseChipGlyph::receipt;
+    char32_t icon = ViewGlyph::receipt;
     ServiceOrderCaseStateChipToneENUM tone = ServiceOrderCaseStateChipToneENUM::warning;
     if (state == ServiceOrderQuoteStateENUM::approved) {
         icon = CaseChipGlyph::thumbUp;

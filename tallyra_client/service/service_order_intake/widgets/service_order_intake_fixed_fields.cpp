@@ -33,6 +33,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/elided_label.h"
+#include "widgets/layout_clear.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
@@ -70,17 +71,6 @@ QWidget* withInfo(QWidget* child, const QString& info)
     row->setAlignment(icon, Qt::AlignTop);
     icon->setContentsMargins(0, 12, 0, 0);
     return box;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -374,7 +364,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderInsurer()
         return;
     const bool hadFocus = m_insurerField && m_insurerField->isAncestorOf(QApplication::focusWidget());
     m_insurerShape = shape;
-    clearLayout(m_insurerSlot);
+    clearLayoutWidgets(m_insurerSlot);
     m_insurerField = nullptr;
     if (read.isComplete() && read.data) {
         GlobalDropDownButtonOptions<InsuranceCompany> options;
@@ -645,7 +635,7 @@ void ServiceOrderIntakeFixedFieldsWidget::renderTitle()
     const QString shape = QStringLiteral("%1%2").arg(int(asks)).arg(int(demands));
     if (shape != m_titleShape) {
         m_titleShape = shape;
-        clearLayout(m_titleSlot);
+        clearLayoutWidgets(m_titleSlot);
         m_title = nullptr;
         m_titleSlot->parentWidget()->setVisible(asks);
         if (asks) {
@@ -675,7 +665,7 @@ void ServiceOrderIntakeFixedFieldsWidget::renderDescription()
     const QString shape = QStringLiteral("%1%2").arg(int(asks)).arg(int(demands));
     if (shape != m_descriptionShape) {
         m_descriptionShape = shape;
-        clearLayout(m_descriptionSlot);
+        clearLayoutWidgets(m_descriptionSlot);
         m_description = nullptr;
         m_externalLine = nullptr;
         m_descriptionSlot->parentWidget()->setVisible(asks);

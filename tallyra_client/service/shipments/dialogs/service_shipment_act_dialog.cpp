@@ -34,6 +34,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/layout_clear.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
@@ -65,19 +66,6 @@ QWidget* actGlyph(char32_t glyph, const QColor& color, int size = 20)
 {
     auto* view = new SymbolIconView(glyph, size, color);
     return view;
-}
-
-void actClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            actClear(inner);
-        delete item;
-    }
 }
 
 const QList<ServiceShipmentCustomerMessageModeENUM>& actModes()
@@ -354,7 +342,7 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
     if (joined == m_shape)
         return;
     m_shape = joined;
-    actClear(m_body);
+    clearLayoutWidgets(m_body);
 
     auto notice = [&](char32_t glyph, const QString& text) {
         auto* box = new QWidget;
@@ -651,7 +639,7 @@ void ServiceShipmentActDialog::render()
     const std::optional<ServiceShipmentActRefusal> refusal = s.refusal.value;
     if (refusal != m_shownRefusal) {
         m_shownRefusal = refusal;
-        actClear(m_refusals);
+        clearLayoutWidgets(m_refusals);
         if (refusal) {
             if (refusal->coreMessage) {
                 auto* core = new ServiceOrderIntakeCautionLineWidget(*refusal->coreMessage, destructiveRed(),

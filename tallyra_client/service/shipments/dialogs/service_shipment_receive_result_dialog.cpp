@@ -22,6 +22,7 @@
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/layout_clear.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -38,19 +39,6 @@ QLabel* resultLabel(const QString& text, const TextStyle& style)
     label->setWordWrap(true);
     ControlStyles::textStyle(label, style);
     return label;
-}
-
-void resultClear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        if (QLayout* inner = item->layout())
-            resultClear(inner);
-        delete item;
-    }
 }
 
 QWidget* resultNoteWords(const QString& note)
@@ -145,7 +133,7 @@ void ServiceShipmentReceiveResultDialog::render()
     m_heldBack->setVisible(waiting > 0);
     m_heldBack->setText(l.serviceShipmentActReceiveHeldBack(waiting));
     m_finish->setButtonDisabled(isWorking());
-    resultClear(m_rows);
+    clearLayoutWidgets(m_rows);
 
     auto line = [](const QString& text, const QColor& color, char32_t glyph, const QString& key) {
         auto* w = new ServiceOrderIntakeCautionLineWidget(text, color, glyph);

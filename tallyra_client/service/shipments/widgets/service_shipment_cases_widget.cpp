@@ -38,6 +38,21 @@ constexpr char32_t kShipmentTillIcon = 0xF17E;
 
 int casesTickWidth() { return int(48 * AppSizesScaler::instance().factor()); }
 
+// A line's action button: `act` runs with the line, where it is set.
+GlobalButton* caseLineButton(const QString& text, std::function<void(const ServiceShipmentItem&)> act,
+                             ServiceShipmentItem line, ButtonOptions options, const QString& objectName)
+{
+    auto* button = new GlobalButton(
+        GlobalButtonKind::secondary, text,
+        [act = std::move(act), line = std::move(line)] {
+            if (act)
+                act(line);
+        },
+        options);
+    button->setObjectName(objectName);
+    return button;
+}
+
 } // namespace
 
 int ServiceShipmentCasesTableFlex::number() { return touchModeAdaptiveValue(100, 120); }
@@ -521,27 +536,13 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
         o.disabled = writingOther;
         if (acts.takesCases) {
             o.symbol = ViewGlyph::close;
-            auto takeOut = m_actions.takeOut;
-            auto* b = new GlobalButton(
-                GlobalButtonKind::secondary, l.serviceShipmentsTakeOut(),
-                [takeOut, copy] {
-                    if (takeOut)
-                        takeOut(copy);
-                },
-                o);
-            b->setObjectName(QStringLiteral("ServiceShipmentCaseTakeOut-") + uid);
+            auto* b = caseLineButton(l.serviceShipmentsTakeOut(), m_actions.takeOut, copy, o,
+                                     QStringLiteral("ServiceShipmentCaseTakeOut-") + uid);
             line->addWidget(b);
         } else if (acts.mayTakeBack && serviceShipmentItemIsRemaining(item)) {
             o.symbol = ViewGlyph::undo;
-            auto takeBack = m_actions.takeBack;
-            auto* b = new GlobalButton(
-                GlobalButtonKind::secondary, l.serviceShipmentsTakeBack(),
-                [takeBack, copy] {
-                    if (takeBack)
-                        takeBack(copy);
-                },
-                o);
-            b->setObjectName(QStringLiteral("ServiceShipmentCaseTakeBack-") + uid);
+            auto* b = caseLineButton(l.serviceShipmentsTakeBack(), m_actions.takeBack, copy, o,
+                                     QStringLiteral("ServiceShipmentCaseTakeBack-") + uid);
             line->addWidget(b);
         } else if (acts.offersSaleReady && item.awaitingSale) {
             if (!m_inputs.arrivalStatusUid && !m_inputs.readingArrivalStatus) {
@@ -558,15 +559,8 @@ void ServiceShipmentCasesWidget::renderRow(const ServiceShipmentItem& item, cons
                 s.labelMaxLines = 1;
                 s.working = saleThis;
                 s.disabled = m_inputs.readingArrivalStatus || (m_inputs.saleUid && !saleThis);
-                auto sale = m_actions.saleAction;
-                auto* b = new GlobalButton(
-                    GlobalButtonKind::secondary, l.serviceOrderStatusSaleFirstAction(),
-                    [sale, copy] {
-                        if (sale)
-                            sale(copy);
-                    },
-                    s);
-                b->setObjectName(QStringLiteral("ServiceShipmentCaseSaleReady-") + uid);
+                auto* b = caseLineButton(l.serviceOrderStatusSaleFirstAction(), m_actions.saleAction, copy, s,
+                                         QStringLiteral("ServiceShipmentCaseSaleReady-") + uid);
                 line->addWidget(b);
             }
         }

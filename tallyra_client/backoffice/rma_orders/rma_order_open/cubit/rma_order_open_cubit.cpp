@@ -239,71 +239,54 @@ QCoro::Task<void> RMAOrderOpenCubit::onFinalizeRMAOrder()
 
 QCoro::Task<void> RMAOrderOpenCubit::onUpdateReason(Reason reason, QString reference)
 {
-    auto self = selfPtr(this);
-    publish({.updateReasonState = AsyncState<>::inProgress()});
-    std::exception_ptr failure;
-    try {
-        RMAOrderUpdate update;
-        update.reason = reason.description;
-        update.reference = reference;
-        RMAOrder order = co_await updateRMAOrder(std::move(update));
-        publish({.data = withOrder(std::move(order)), .updateReasonState = AsyncState<>::complete()});
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish({.updateReasonState = AsyncState<>::failed(exceptionMessage(failure))});
+    RMAOrderUpdate update;
+    update.reason = reason.description;
+    update.reference = reference;
+    return writeOrderField(std::move(update), &RMAOrderOpenStateChange::updateReasonState);
 }
 
 QCoro::Task<void> RMAOrderOpenCubit::onNoteChanged(QString note)
 {
-    auto self = selfPtr(this);
-    publish({.updateNoteState = AsyncState<>::inProgress()});
-    std::exception_ptr failure;
-    try {
-        RMAOrderUpdate update;
-        update.note = note;
-        RMAOrder order = co_await updateRMAOrder(std::move(update));
-        publish({.data = withOrder(std::move(order)), .updateNoteState = AsyncState<>::complete()});
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish({.updateNoteState = AsyncState<>::failed(exceptionMessage(failure))});
+    RMAOrderUpdate update;
+    update.note = note;
+    return writeOrderField(std::move(update), &RMAOrderOpenStateChange::updateNoteState);
 }
 
 QCoro::Task<void> RMAOrderOpenCubit::onSupplierReferenceChanged(QString supplierReference)
 {
-    auto self = selfPtr(this);
-    publish({.updateSupplierReferenceState = AsyncState<>::inProgress()});
-    std::exception_ptr failure;
-    try {
-        RMAOrderUpdate update;
-        update.supplierReference = supplierReference;
-        RMAOrder order = co_await updateRMAOrder(std::move(update));
-        publish({.data = withOrder(std::move(order)), .updateSupplierReferenceState = AsyncState<>::complete()});
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    publish({.updateSupplierReferenceState = AsyncState<>::failed(exceptionMessage(failure))});
+    RMAOrderUpdate update;
+    update.supplierReference = supplierReference;
+    return writeOrderField(std::move(update), &RMAOrderOpenStateChange::updateSupplierReferenceState);
 }
 
 QCoro::Task<void> RMAOrderOpenCubit::onOurReferenceChanged(QString ourReference)
 {
+    RMAOrderUpdate update;
+    update.ourReference = ourReference;
+    return writeOrderField(std::move(update), &RMAOrderOpenStateChange::updateOurReferenceState);
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::writeOrderField(RMAOrderUpdate update,
+                                                     std::optional<AsyncState<>> RMAOrderOpenStateChange::*progress)
+{
     auto self = selfPtr(this);
-    publish({.updateOurReferenceState = AsyncState<>::inProgress()});
+    RMAOrderOpenStateChange started;
+    started.*progress = AsyncState<>::inProgress();
+    publish(std::move(started));
     std::exception_ptr failure;
     try {
-        RMAOrderUpdate update;
-        update.ourReference = ourReference;
         RMAOrder order = co_await updateRMAOrder(std::move(update));
-        publish({.data = withOrder(std::move(order)), .updateOurReferenceState = AsyncState<>::complete()});
+        RMAOrderOpenStateChange written;
+        written.data = withOrder(std::move(order));
+        written.*progress = AsyncState<>::complete();
+        publish(std::move(written));
         co_return;
     } catch (...) {
         failure = std::current_exception();
     }
-    publish({.updateOurReferenceState = AsyncState<>::failed(exceptionMessage(failure))});
+    RMAOrderOpenStateChange failed;
+    failed.*progress = AsyncState<>::failed(exceptionMessage(failure));
+    publish(std::move(failed));
 }
 
 QCoro::Task<void> RMAOrderOpenCubit::onOpenRMAOrderPdf(QList<QString> assetUids)

@@ -62,6 +62,9 @@ private:
     AsyncData<RMAOrderOpenData> withOrder(RMAOrder order) const;
     QCoro::Task<RMAOrder> fetchRMAOrder();
     QCoro::Task<RMAOrder> updateRMAOrder(RMAOrderUpdate update);
+    // Writes one change of the order's own fields, its progress shown in `progress`.
+    QCoro::Task<void> writeOrderField(RMAOrderUpdate update,
+                                      std::optional<AsyncState<>> RMAOrderOpenStateChange::*progress);
     // Changes one field of a listed line and sends the line; nothing when it is not listed.
     QCoro::Task<void> updateItemField(const QString& rmaOrderItemUid,
                                       std::function<RMAOrderItemFormData(const RMAOrderItemFormData&)> change);

@@ -8,6 +8,7 @@
 #include "app/device/device_manager.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
@@ -275,14 +276,7 @@ QCoro::Task<std::optional<bool>> RMAOrderAddProductFormDialog::open(QWidget* con
     const AppLocalizations& l = AppLocalizations::current();
     spawn(form->onInit(), kRmaAddProductFormLogName);
     auto* content = new RMAOrderAddProductFormContent(order, form, std::move(repositories));
-    QPointer<RMAOrderAddProductFormContent> contentRef(content);
-    const auto submit = [contentRef] {
-        if (contentRef)
-            contentRef->submit();
-    };
-    const CommonShortcuts keys;
-    GlobalCallbackShortcuts::attach(content,
-                                    ShortcutBindings{keys.submit.bind(submit), keys.submitNumpad.bind(submit)});
+    attachSubmitKeys(content);
     std::weak_ptr<RMAOrderOpenCubit> weakOrder = order;
     content->m_submitting = [weakOrder] {
         auto c = weakOrder.lock();
