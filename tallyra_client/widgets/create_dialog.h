@@ -137,6 +137,9 @@ struct WriteDialogOptions {
     std::function<void()> onWritten{};
     // The cubit's other writes, followed the same way: each keeps the dialog open while it runs.
     std::vector<FollowedWrite> furtherWrites{};
+    // The loading overlay covers the dialog while it writes; false where the content shows the
+    // write itself (a working button), and the focus stays where the content puts it.
+    bool overlay = true;
 };
 using CreateDialogOptions = WriteDialogOptions;
 
@@ -150,6 +153,8 @@ struct WriteFollowOptions {
     std::function<void()> onFailed{};
     // A success leaves the dialog open.
     bool staysOpen = false;
+    // The loading overlay covers the dialog while the write runs.
+    bool overlay = true;
 };
 
 // What a write's state holds once it is done: an operation's result or a loaded value.
@@ -196,7 +201,7 @@ std::shared_ptr<std::unique_ptr<LoadingOverlayHold>> followWrite(GlobalDialog* d
                              return;
                          *previous = s;
                          if (s.isInProgress()) {
-                             if (!*hold && dialogRef)
+                             if (options.overlay && !*hold && dialogRef)
                                  *hold = std::make_unique<LoadingOverlayHold>(
                                      GlobalLoadingOverlayWidget::of(dialogRef)->hold());
                              return;
@@ -272,6 +277,7 @@ QCoro::Task<std::optional<T>> openWriteDialog(const QWidget* context, std::share
     follow.successMessage = std::move(options.successMessage);
     follow.onFailed = std::move(options.onFailed);
     follow.staysOpen = options.staysOpen;
+    follow.overlay = options.overlay;
     follow.onWritten = [weak, writeState, written, onWritten = std::move(options.onWritten)] {
         if (auto c = weak.lock())
             *written = *writtenValue(c->state().*writeState);

@@ -18,17 +18,49 @@
 
 namespace tallyra {
 
-SendEmailCubit::SendEmailCubit(EmailCreateFormData formData, SendEmailTask send)
-    : Cubit(SendEmailState{std::move(formData), true, AsyncState<>::idle()}), m_send(std::move(send))
+namespace {
+
+SendEmailState sendEmailStart(EmailCreateFormData formData, const SendEmailRules& rules)
+{
+    SendEmailState s{std::move(formData), true, AsyncState<>::idle()};
+    if (rules.earlierTryTo) {
+        s.formData.recipientEmail = *rules.earlierTryTo;
+        s.earlierTryMayHaveGone = true;
+        s.locked = rules.locksAfterLostAnswer;
+    }
+    return s;
+}
+
+} // namespace
+
+SendEmailCubit::SendEmailCubit(EmailCreateFormData formData, SendEmailTask send, SendEmailRules rules)
+    : Cubit(sendEmailStart(std::move(formData), rules)), m_send(std::move(send)), m_rules(std::move(rules))
 {}
 
 void SendEmailCubit::onFormDataChanged(EmailCreateFormData formData) { emit(state().copyWith(std::move(formData))); }
 
 void SendEmailCubit::onIncludePDFToggled() { emit(state().copyWith(std::nullopt, !state().includePDF)); }
 
+QCoro::Task<void> SendEmailCubit::onCheck()
+{
+    auto self = selfPtr(this);
+    if (!m_rules.check || state().locked)
+        co_return;
+    SendEmailState checking = state();
+    checking.check = AsyncData<std::optional<QString>>::inProgress();
+    emit(std::move(checking));
+    auto reading = m_rules.check();
+    const std::optional<QString> closed = co_await std::move(reading);
+    SendEmailState checked = state();
+    checked.check = AsyncData<std::optional<QString>>::complete(closed);
+    emit(std::move(checked));
+}
+
 QCoro::Task<void> SendEmailCubit::onSendEmail()
 {
     auto self = selfPtr(this);
+    if (state().locked || state().sendEmailState.isInProgress())
+        co_return;
     emit(state().copyWith(std::nullopt, std::nullopt, AsyncState<>::inProgress()));
     const SendEmailState s = state();
     EmailNotificationRequest request;
@@ -45,13 +77,18 @@ QCoro::Task<void> SendEmailCubit::onSendEmail()
         failure = std::current_exception();
     }
     // A lost answer is no refusal: the e-mail may have gone, and no read-back can tell.
-    const bool mayHaveGone = failure && !holdsException<SendEmailFailure>(failure) && isWriteOutcomeUnknown(failure);
+    const bool mayHaveGone = failure && !holdsException<SendEmailFailure>(failure)
+        && (m_rules.mayHaveGone ? m_rules.mayHaveGone(failure) : isWriteOutcomeUnknown(failure));
     SendEmailState done = state().copyWith(
         std::nullopt, std::nullopt,
         !failure          ? AsyncState<>::complete()
             : mayHaveGone ? AsyncState<>::failed(AppLocalizations::current().sendEmailAnswerLostMayHaveGone())
                           : AsyncState<>::failed(exceptionMessage(failure)));
     done.earlierTryMayHaveGone = failure && (mayHaveGone || done.earlierTryMayHaveGone);
+    done.locked = done.earlierTryMayHaveGone && m_rules.locksAfterLostAnswer;
+    done.lostAnswerMessage = mayHaveGone && holdsException<TallyraCoreApiException>(failure)
+        ? std::optional<QString>(exceptionMessage(failure))
+        : std::nullopt;
     emit(std::move(done));
 }
 
@@ -60,6 +97,8 @@ namespace {
 // Sends the e-mail, or after a lost answer asks first whether to send it again.
 void sendOrAskAgain(QWidget* at, const std::shared_ptr<SendEmailCubit>& c, const QString& name)
 {
+    if (c->state().locked)
+        return;
     if (!c->state().earlierTryMayHaveGone) {
         spawn(c->onSendEmail(), name + QStringLiteral(".send"));
         return;
@@ -77,6 +116,8 @@ WriteDialogOptions sendEmailFrame(std::weak_ptr<SendEmailCubit> weak, const Send
     write.frame.width = options.width.value_or(width);
     write.objectName = options.dialogObjectName.value_or(options.objectName + QStringLiteral("Dialog"));
     write.barrierDismissible = false;
+    if (options.failuresInline)
+        write.onFailed = [] {};
     write.successMessage = [weak, successText = options.successText] {
         auto c = weak.lock();
         return c && successText ? successText(c->state()) : QString();
@@ -137,6 +178,23 @@ QCoro::Task<void> openSendToAddressDialog(QWidget* context, std::shared_ptr<Send
     co_await std::move(sending);
 }
 
+// The sender's own content under the shared frame.
+QCoro::Task<void> openSendEmailContentDialog(QWidget* context, std::shared_ptr<SendEmailCubit> cubit,
+                                             SendEmailDialogOptions options)
+{
+    const SendEmailContent made = options.content(cubit);
+    auto* holder = new QWidget;
+    holder->setObjectName(options.objectName + QStringLiteral("Content"));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(made.widget);
+    GlobalCallbackShortcuts::attach(holder, GlobalFormShortcuts::bindingsFor({.onSubmit = made.submit}));
+    WriteDialogOptions write = sendEmailFrame(cubit, options, AppLocalizations::current().sendToEmail(), 600);
+    write.overlay = false;
+    auto sending = openWriteDialog(context, cubit, holder, &SendEmailState::sendEmailState, std::move(write));
+    co_await std::move(sending);
+}
+
 } // namespace
 
 QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmailCubit> cubit,
@@ -156,6 +214,12 @@ QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmai
         sendOrAskAgain(*formRef, c, name);
     };
 
+    spawn(cubit->onCheck(), name + QStringLiteral(".check"));
+    if (options.content) {
+        auto sending = openSendEmailContentDialog(context, std::move(cubit), std::move(options));
+        co_await std::move(sending);
+        co_return;
+    }
     if (options.addressOnly) {
         auto sending = openSendToAddressDialog(context, std::move(cubit), std::move(options));
         co_await std::move(sending);

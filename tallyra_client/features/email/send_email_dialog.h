@@ -25,13 +25,23 @@ struct SendEmailState {
     AsyncState<> sendEmailState;
     // A send whose answer was lost: the e-mail may have gone, and goes again only on the user's yes.
     bool earlierTryMayHaveGone = false;
+    // What the check before sending found: the reason sending is closed, none when it is open.
+    AsyncData<std::optional<QString>> check{};
+    // Nothing more is sent from this dialog (an earlier try may have gone, and the sender does not
+    // send again).
+    bool locked = false;
+    // The backend's own words with a send that may have gone.
+    std::optional<QString> lostAnswerMessage{};
 
     // An omitted outcome becomes idle: any change clears an earlier failure.
     SendEmailState copyWith(std::optional<EmailCreateFormData> newFormData, std::optional<bool> newIncludePDF = {},
                             std::optional<AsyncState<>> newSendEmailState = {}) const
     {
-        return {newFormData.value_or(formData), newIncludePDF.value_or(includePDF),
-                newSendEmailState.value_or(AsyncState<>::idle()), earlierTryMayHaveGone};
+        SendEmailState s = *this;
+        s.formData = newFormData.value_or(formData);
+        s.includePDF = newIncludePDF.value_or(includePDF);
+        s.sendEmailState = newSendEmailState.value_or(AsyncState<>::idle());
+        return s;
     }
     bool operator==(const SendEmailState&) const = default;
 };
@@ -49,18 +59,42 @@ private:
     QString m_text;
 };
 
+// How a sender's e-mail differs from the shared one: a check before the form is offered, what
+// counts as a send that may have gone, and whether it may be sent again after one.
+struct SendEmailRules {
+    // Why sending is closed, none when it is open; it answers its own failures and never throws.
+    std::function<QCoro::Task<std::optional<QString>>()> check{};
+    // Whether a failed send may have gone all the same; none: a lost answer.
+    std::function<bool(const std::exception_ptr&)> mayHaveGone{};
+    // After a send that may have gone, nothing more is sent (in place of sending again on a yes).
+    bool locksAfterLostAnswer = false;
+    // An earlier send to this address from the same view may have gone: the dialog opens locked.
+    std::optional<QString> earlierTryTo{};
+};
+
 // An e-mail with the shared form to one recipient, sent by the task it is given.
 class SendEmailCubit : public Cubit<SendEmailState> {
     Q_OBJECT
 public:
-    SendEmailCubit(EmailCreateFormData formData, SendEmailTask send);
+    SendEmailCubit(EmailCreateFormData formData, SendEmailTask send, SendEmailRules rules = {});
 
     void onFormDataChanged(EmailCreateFormData formData);
     void onIncludePDFToggled();
+    // Runs the rules' check, when there is one and the dialog is not locked.
+    QCoro::Task<void> onCheck();
     QCoro::Task<void> onSendEmail();
 
 private:
     SendEmailTask m_send;
+    SendEmailRules m_rules;
+};
+
+// A sender's own view in the dialog in place of the shared form: it renders from the cubit's state
+// (the check, the send with its working button, a locked form) and sends through submit, which
+// Ctrl+Enter runs too. No overlay covers it while it sends.
+struct SendEmailContent {
+    QWidget* widget = nullptr;
+    std::function<void()> submit{};
 };
 
 struct SendEmailDialogOptions {
@@ -78,11 +112,15 @@ struct SendEmailDialogOptions {
     std::optional<int> width{};
     // The frame's own object name in place of <prefix>Dialog.
     std::optional<QString> dialogObjectName{};
+    // The sender's own view, made once the cubit is there, in place of the shared form.
+    std::function<SendEmailContent(std::shared_ptr<SendEmailCubit>)> content{};
+    // Refusals show in the content, not in the failure banner.
+    bool failuresInline = false;
 };
 
 // "Create email": the shared form, the PDF checkbox and the send button (or only the address and
-// the send button); the dialog closes its cubit when it goes and cannot close while the e-mail is
-// being sent.
+// the send button, or the sender's own content); the cubit's check runs as it opens; the dialog
+// closes its cubit when it goes and cannot close while the e-mail is being sent.
 QCoro::Task<void> openSendEmailDialog(QWidget* context, std::shared_ptr<SendEmailCubit> cubit,
                                       SendEmailDialogOptions options);
 

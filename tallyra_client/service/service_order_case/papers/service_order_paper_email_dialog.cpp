@@ -1,5 +1,6 @@
 #include "service/service_order_case/papers/service_order_paper_email_dialog.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,13 +18,18 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/layout_swap.h"
 #include "data/models/service/service_order.h"
+#include "data/models/store.h"
+#include "data/models/template/transaction_template_response.h"
+#include "data/repository/store_repository.h"
+#include "data/repository/template_repository.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/papers/service_order_case_papers_rules.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
-#include "service/widgets/service_order_case_writing_frame.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/text_field.h"
@@ -54,22 +60,78 @@ QCoro::Task<void> sendServicePaper(ServiceRepository service, std::optional<QLis
     co_await std::move(sending);
 }
 
-// The case's paper with its photos, to the request's one recipient.
-SendEmailTask servicePaperEmail(ServiceRepository service, const ServiceOrderPaperEmailInputs& inputs)
+// After each try the case is read again (its log shows what went); a try whose outcome is unknown
+// leaves its address with the viewer, which opens locked on it next time.
+QCoro::Task<void> sendServicePaperThenReread(ServiceRepository service, std::optional<QList<QString>> photos,
+                                             QString address, QString serviceOrderUid, QString storeUid,
+                                             QString tenantUid, ServiceOrderDocumentTypeENUM type,
+                                             std::function<void(const QString&)> onUnknownAddress,
+                                             std::function<void()> onCaseReread)
 {
-    std::optional<QList<QString>> photos;
-    if (!inputs.photoUids.isEmpty())
-        photos = inputs.photoUids;
-    return [service = std::move(service), photos, serviceOrderUid = inputs.serviceOrderUid, storeUid = inputs.storeUid,
-            tenantUid = inputs.user.tenantUid, type = inputs.type](EmailNotificationRequest request) {
-        return sendServicePaper(service, photos, request.recepients.value(0), serviceOrderUid, storeUid, tenantUid,
-                                type);
-    };
+    std::exception_ptr failure;
+    try {
+        auto sending = sendServicePaper(std::move(service), std::move(photos), address, std::move(serviceOrderUid),
+                                        std::move(storeUid), std::move(tenantUid), type);
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && serviceSendWithoutUidOutcomeIsUnknown(failure) && onUnknownAddress)
+        onUnknownAddress(address);
+    // Once the dialog has shown the outcome.
+    if (onCaseReread)
+        QMetaObject::invokeMethod(qApp, onCaseReread, Qt::QueuedConnection);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<std::optional<bool>> paperStoreHasEmail(StoreRepository stores, QString storeUid, QString tenantUid)
+{
+    try {
+        auto reading = stores.getStoreDetails(std::move(storeUid), std::move(tenantUid));
+        const Store store = co_await std::move(reading);
+        co_return !store.email.trimmed().isEmpty();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<bool>> paperHasText(TemplateRepository templates, QString tenantUid, QString languageCode)
+{
+    try {
+        TransactionTemplateFilter filter;
+        filter.templateType = QString::fromLatin1(kServiceOrderPaperEmailTemplate);
+        auto reading = templates.listAllTransactionTemplates(std::move(tenantUid), filter);
+        const QList<TransactionTemplateResponse> found = co_await std::move(reading);
+        co_return serviceOrderHasPaperEmailText(found, languageCode);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+// Whether the store that has the case can send and the tenant has the text, both read at once; a
+// read that fails closes nothing.
+QCoro::Task<std::optional<QString>> paperEmailCheck(StoreRepository stores, TemplateRepository templates,
+                                                    QString caseStoreUid, QString tenantUid, QString languageCode)
+{
+    auto store = paperStoreHasEmail(std::move(stores), std::move(caseStoreUid), tenantUid);
+    auto text = paperHasText(std::move(templates), tenantUid, std::move(languageCode));
+    const std::optional<bool> storeHasEmail = co_await std::move(store);
+    const std::optional<bool> hasText = co_await std::move(text);
+    co_return serviceOrderPaperEmailClosedReason(hasText, false, storeHasEmail);
+}
+
+// The refusal of a known outcome.
+std::optional<QString> paperEmailRefusal(const SendEmailState& s)
+{
+    if (s.sendEmailState.isError() && !s.locked)
+        return s.sendEmailState.error.value_or(QString());
+    return std::nullopt;
 }
 
 } // namespace
 
-ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_ptr<ServiceOrderPaperEmailCubit> cubit,
+ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_ptr<SendEmailCubit> cubit,
                                                                    QString customerEmail, QString initialText,
                                                                    std::optional<QString> topCaution,
                                                                    std::function<void()> onClose, QWidget* parent)
@@ -127,7 +189,7 @@ ServiceOrderPaperEmailFormWidget::ServiceOrderPaperEmailFormWidget(std::shared_p
     m_close = GlobalButtonSecondary::closeOrDismiss(
         l.cancel(),
         [this] {
-            if (!m_cubit->state().send.isInProgress() && m_onClose)
+            if (!m_cubit->state().sendEmailState.isInProgress() && m_onClose)
                 m_onClose();
         },
         expand);
@@ -149,8 +211,8 @@ QString ServiceOrderPaperEmailFormWidget::noteText() const
 
 void ServiceOrderPaperEmailFormWidget::submit()
 {
-    const ServiceOrderPaperEmailState& s = m_cubit->state();
-    if (s.send.isInProgress() || s.isOutcomeUnknown)
+    const SendEmailState& s = m_cubit->state();
+    if (s.sendEmailState.isInProgress() || s.locked)
         return;
     if (const std::optional<QString> refusal = serviceOrderPaperEmailRefusal(m_field->text())) {
         m_submitRefusal = refusal;
@@ -158,32 +220,35 @@ void ServiceOrderPaperEmailFormWidget::submit()
         FocusNodeX::requestFocus(m_field->editor());
         return;
     }
-    spawn(m_cubit->onSent(m_field->text()), QStringLiteral("service paper e-mail"));
+    EmailCreateFormData data = s.formData;
+    data.recipientEmail = m_field->text().trimmed();
+    m_cubit->onFormDataChanged(std::move(data));
+    spawn(m_cubit->onSendEmail(), QStringLiteral("service paper e-mail"));
 }
 
 void ServiceOrderPaperEmailFormWidget::render()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    const ServiceOrderPaperEmailState& s = m_cubit->state();
-    const bool sending = s.send.isInProgress();
-    m_field->setReadOnly(sending || s.isOutcomeUnknown);
-    m_field->setEnabled(!s.isOutcomeUnknown);
+    const SendEmailState& s = m_cubit->state();
+    const bool sending = s.sendEmailState.isInProgress();
+    m_field->setReadOnly(sending || s.locked);
+    m_field->setEnabled(!s.locked);
     while (QLayoutItem* item = m_linesLayout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (const std::optional<QString> refusal = s.refusal(); refusal && !refusal->isEmpty())
+    if (const std::optional<QString> refusal = paperEmailRefusal(s); refusal && !refusal->isEmpty())
         m_linesLayout->addWidget(paperEmailRedLine(*refusal, QStringLiteral("ServiceOrderPaperEmailRefusal")));
-    if (s.coreMessage.value)
+    if (s.lostAnswerMessage)
         m_linesLayout->addWidget(
-            paperEmailRedLine(*s.coreMessage.value, QStringLiteral("ServiceOrderPaperEmailCoreMessage")));
-    if (s.isOutcomeUnknown)
+            paperEmailRedLine(*s.lostAnswerMessage, QStringLiteral("ServiceOrderPaperEmailCoreMessage")));
+    if (s.locked)
         m_linesLayout->addWidget(
             paperEmailRedLine(l.serviceOrderPaperSendUnknown(), QStringLiteral("ServiceOrderPaperEmailUnknown")));
     m_lines->setVisible(m_linesLayout->count() > 0);
     m_send->setWorking(sending);
-    m_send->setButtonDisabled(s.isOutcomeUnknown);
-    if (s.isOutcomeUnknown && !m_unknownShown) {
+    m_send->setButtonDisabled(s.locked);
+    if (s.locked && !m_unknownShown) {
         m_unknownShown = true;
         // The close button in Cancel's place.
         auto* row = static_cast<QHBoxLayout*>(m_buttons->layout());
@@ -192,7 +257,7 @@ void ServiceOrderPaperEmailFormWidget::render()
         auto* close = GlobalButtonSecondary::closeOrDismiss(
             l.close(),
             [this] {
-                if (!m_cubit->state().send.isInProgress() && m_onClose)
+                if (!m_cubit->state().sendEmailState.isInProgress() && m_onClose)
                     m_onClose();
             },
             expand);
@@ -202,13 +267,12 @@ void ServiceOrderPaperEmailFormWidget::render()
     }
 }
 
-ServiceOrderPaperEmailView::ServiceOrderPaperEmailView(std::shared_ptr<ServiceOrderPaperEmailCubit> cubit,
+ServiceOrderPaperEmailView::ServiceOrderPaperEmailView(std::shared_ptr<SendEmailCubit> cubit,
                                                        std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
-                                                       bool messagesPaused,
-                                                       std::function<void(std::optional<QString>)> onDone,
+                                                       bool messagesPaused, std::function<void()> onClose,
                                                        QWidget* parent)
     : QWidget(parent), m_cubit(std::move(cubit)), m_caseCubit(std::move(caseCubit)), m_paused(messagesPaused),
-      m_onDone(std::move(onDone))
+      m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("ServiceOrderPaperEmail"));
     m_column = new QVBoxLayout(this);
@@ -221,46 +285,44 @@ ServiceOrderPaperEmailView::ServiceOrderPaperEmailView(std::shared_ptr<ServiceOr
 
 GlobalButton* ServiceOrderPaperEmailView::reasonCloseButton() const { return m_reasonClose.data(); }
 
-bool ServiceOrderPaperEmailView::isSending() const { return m_cubit->state().send.isInProgress(); }
+bool ServiceOrderPaperEmailView::isSending() const { return m_cubit->state().sendEmailState.isInProgress(); }
 
 void ServiceOrderPaperEmailView::onStateChanged()
 {
-    const ServiceOrderPaperEmailState s = m_cubit->state();
-    const ServiceOrderPaperEmailState before = m_shown;
+    const SendEmailState s = m_cubit->state();
+    const SendEmailState before = m_shown;
     m_shown = s;
-    if (s.send.isComplete() && !before.send.isComplete()) {
-        if (!m_done && m_onDone) {
-            m_done = true;
-            m_onDone(s.sentEmail);
-        }
+    // A sent e-mail: the frame closes the dialog.
+    if (s.sendEmailState.isComplete())
         return;
-    }
     rebuild();
     if (!m_form)
         return;
-    if (s.isOutcomeUnknown && !before.isOutcomeUnknown)
+    if (s.locked && !before.locked)
         FocusNodeX::requestFocus(m_form->closeButton());
-    else if (s.refusal() && !(s.send == before.send))
+    else if (paperEmailRefusal(s) && !(s.sendEmailState == before.sendEmailState))
         FocusNodeX::requestFocus(m_form->field()->editor());
 }
 
 void ServiceOrderPaperEmailView::rebuild()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    const ServiceOrderPaperEmailState& s = m_cubit->state();
+    const SendEmailState& s = m_cubit->state();
     const ServiceOrderCaseState& c = m_caseCubit->state();
     const QString customerEmail = c.customer.data ? c.customer.data->email.trimmed() : QString();
     QString shape;
     std::optional<QString> reason;
-    if (s.isOutcomeUnknown) {
+    if (s.locked) {
         shape = QStringLiteral("form");
     } else {
         const bool caseReading = c.serviceSettings.isInProgress() || c.customer.isInProgress();
         const bool paused = m_paused;
-        if (!paused && (caseReading || s.isChecking())) {
+        const bool checking = s.check.isIdle() || s.check.isInProgress();
+        if (!paused && (caseReading || checking)) {
             shape = QStringLiteral("checking");
         } else {
-            reason = serviceOrderPaperEmailClosedReason(s.hasText.data, paused, s.storeHasEmail.data);
+            reason = paused ? serviceOrderPaperEmailClosedReason(std::nullopt, true, std::nullopt)
+                            : s.check.data.value_or(std::nullopt);
             shape = reason ? QStringLiteral("reason:") + *reason : QStringLiteral("form");
         }
     }
@@ -278,9 +340,9 @@ void ServiceOrderPaperEmailView::rebuild()
     m_column->addWidget(m_content);
     QPointer<ServiceOrderPaperEmailView> self(this);
     auto close = [self] {
-        if (self && self->m_onDone && !self->m_done) {
+        if (self && self->m_onClose && !self->m_done) {
             self->m_done = true;
-            self->m_onDone(std::nullopt);
+            self->m_onClose();
         }
     };
     if (shape == u"checking") {
@@ -308,13 +370,13 @@ void ServiceOrderPaperEmailView::rebuild()
         return;
     }
     std::optional<QString> topCaution;
-    if (!s.isOutcomeUnknown && c.serviceSettings.isError())
+    if (!s.locked && c.serviceSettings.isError())
         topCaution = failureText(c.serviceSettings.error);
-    const QString initial = s.isOutcomeUnknown ? s.sentEmail : customerEmail;
+    const QString initial = s.locked ? s.formData.recipientEmail : customerEmail;
     m_form = new ServiceOrderPaperEmailFormWidget(m_cubit, customerEmail, initial, topCaution, close);
     column->addWidget(m_form);
     QPointer<ServiceOrderPaperEmailFormWidget> form(m_form);
-    const bool unknown = s.isOutcomeUnknown;
+    const bool unknown = s.locked;
     FocusNodeX::requestFocusNextTurn(m_form, [form, unknown]() -> QWidget* {
         if (!form)
             return nullptr;
@@ -336,48 +398,63 @@ ServiceOrderPaperEmailDialog::open(const QWidget* context, QList<QString> photoU
     const ServiceOrder c = *s.serviceOrder.data;
     const AppLocalizations& l = AppLocalizations::current();
     const DeviceManager& device = DeviceManager::instance();
-    ServiceOrderPaperEmailInputs inputs;
-    inputs.photoUids = photoUids;
-    inputs.messagesPaused = s.serviceSettings.data && s.serviceSettings.data->serviceMessagesPaused;
+    const bool paused = s.serviceSettings.data && s.serviceSettings.data->serviceMessagesPaused;
+    const TallyraUser user = caseCubit->user();
+    const QString languageCode = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.languageCode : QString();
     std::weak_ptr<ServiceOrderCaseCubit> weakCase = caseCubit;
-    inputs.onCaseReread = [weakCase] {
+    auto reread = [weakCase] {
         if (const auto held = weakCase.lock(); held && !held->isClosed())
             spawn(held->onReread(), QStringLiteral("service order reread"));
     };
-    inputs.onUnknownAddress = std::move(onUnknownAddress);
-    inputs.caseStoreUid = c.storeUid;
-    inputs.type = type;
-    inputs.storeUid = s.storeUid;
-    inputs.serviceOrderUid = c.serviceOrderUid;
-    inputs.languageCode = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.languageCode : QString();
-    inputs.user = caseCubit->user();
-    const auto api = caseCubit->serviceRepository().api();
-    const bool paused = inputs.messagesPaused;
-    SendEmailTask send = servicePaperEmail(caseCubit->serviceRepository(), inputs);
-    auto cubit = std::make_shared<ServiceOrderPaperEmailCubit>(
-        std::move(send), StoreRepository(api), TemplateRepository(api), std::move(inputs), unknownAddress);
+    std::optional<QList<QString>> photos;
+    if (!photoUids.isEmpty())
+        photos = photoUids;
+    // The paper with its photos, to the request's one recipient.
+    SendEmailTask send = [service = caseCubit->serviceRepository(), photos, serviceOrderUid = c.serviceOrderUid,
+                          storeUid = s.storeUid, tenantUid = user.tenantUid, type,
+                          onUnknownAddress = std::move(onUnknownAddress), reread](EmailNotificationRequest request) {
+        return sendServicePaperThenReread(service, photos, request.recepients.value(0).trimmed(), serviceOrderUid,
+                                          storeUid, tenantUid, type, onUnknownAddress, reread);
+    };
+    SendEmailRules rules;
+    if (!paused) {
+        const auto api = caseCubit->serviceRepository().api();
+        rules.check = [stores = StoreRepository(api), templates = TemplateRepository(api), caseStoreUid = c.storeUid,
+                       tenantUid = user.tenantUid, languageCode] {
+            return paperEmailCheck(stores, templates, caseStoreUid, tenantUid, languageCode);
+        };
+    }
+    rules.mayHaveGone = serviceSendWithoutUidOutcomeIsUnknown;
+    rules.locksAfterLostAnswer = true;
+    rules.earlierTryTo = std::move(unknownAddress);
+    auto cubit = std::make_shared<SendEmailCubit>(EmailCreateFormData{}, std::move(send), std::move(rules));
 
-    ServiceOrderCaseWritingShell shell(l.serviceOrderPaperTitle(label(type), c.serviceNumber), 560);
-    const QPointer<GlobalDialog> guard = shell.frame();
-    auto sentTo = std::make_shared<std::optional<QString>>();
-    auto* view =
-        new ServiceOrderPaperEmailView(cubit, caseCubit, paused, [guard, sentTo](std::optional<QString> address) {
-            *sentTo = std::move(address);
-            if (guard)
-                guard->pop(true);
+    SendEmailDialogOptions options;
+    options.objectName = QStringLiteral("ServiceOrderPaperEmail");
+    options.title = l.serviceOrderPaperTitle(label(type), c.serviceNumber);
+    options.width = 560;
+    options.failuresInline = true;
+    options.successText = [](const SendEmailState& sent) {
+        return AppLocalizations::current().serviceOrderPaperSent(sent.formData.recipientEmail);
+    };
+    options.content = [caseCubit, paused](std::shared_ptr<SendEmailCubit> sending) {
+        auto shown = std::make_shared<QPointer<QWidget>>();
+        auto* view = new ServiceOrderPaperEmailView(sending, caseCubit, paused, [shown] {
+            if (*shown)
+                closeDialogOf(*shown);
         });
-    QPointer<ServiceOrderPaperEmailView> viewGuard(view);
-    shell.place(
-        view, [viewGuard] { return viewGuard && viewGuard->isSending(); },
-        [viewGuard] {
-            if (viewGuard && viewGuard->form())
-                viewGuard->form()->submit();
-        });
-    spawn(cubit->onInit(), QStringLiteral("service paper e-mail checks"));
-    auto shown = shell.open(context, nullptr);
+        *shown = view;
+        QPointer<ServiceOrderPaperEmailView> guard(view);
+        return SendEmailContent{view, [guard] {
+                                    if (guard && guard->form())
+                                        guard->form()->submit();
+                                }};
+    };
+    auto shown = openSendEmailDialog(const_cast<QWidget*>(context), cubit, std::move(options));
     co_await std::move(shown);
-    cubit->close();
-    co_return *sentTo;
+    if (!cubit->state().sendEmailState.isComplete())
+        co_return std::nullopt;
+    co_return cubit->state().formData.recipientEmail;
 }
 
 QCoro::Task<void> onEmailServiceOrderCasePaper(QWidget* context, QList<QString> photoUids,
@@ -393,9 +470,7 @@ QCoro::Task<void> onEmailServiceOrderCasePaper(QWidget* context, QList<QString> 
         co_return;
     auto opening = ServiceOrderPaperEmailDialog::open(view, std::move(photoUids), caseCubit,
                                                       std::move(onUnknownAddress), type, std::move(unknownAddress));
-    const std::optional<QString> sent = co_await std::move(opening);
-    if (sent && view)
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderPaperSent(*sent));
+    co_await std::move(opening);
 }
 
 } // namespace tallyra

@@ -1,7 +1,8 @@
 #pragma once
 
-// The e-mail of one paper of a case: the address (the customer's by default), why sending is
-// closed, the refusal of a try, and a locked form after a sending whose outcome is unknown.
+// The e-mail of one paper of a case in the shared e-mail dialog: the address (the customer's by
+// default), why sending is closed, the refusal of a try, and a locked form after a sending whose
+// outcome is unknown.
 
 #include <QList>
 #include <QPointer>
@@ -14,7 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/service_enums.h"
-#include "service/service_order_case/papers/service_order_paper_email_cubit.h"
+#include "features/email/send_email_dialog.h"
 
 class QLabel;
 class QVBoxLayout;
@@ -30,9 +31,9 @@ class ServiceOrderCaseCubit;
 class ServiceOrderPaperEmailFormWidget : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrderPaperEmailFormWidget(std::shared_ptr<ServiceOrderPaperEmailCubit> cubit, QString customerEmail,
-                                     QString initialText, std::optional<QString> topCaution,
-                                     std::function<void()> onClose, QWidget* parent = nullptr);
+    ServiceOrderPaperEmailFormWidget(std::shared_ptr<SendEmailCubit> cubit, QString customerEmail, QString initialText,
+                                     std::optional<QString> topCaution, std::function<void()> onClose,
+                                     QWidget* parent = nullptr);
 
     void submit();
     void render();
@@ -43,7 +44,7 @@ public:
     QString noteText() const;
 
 private:
-    std::shared_ptr<ServiceOrderPaperEmailCubit> m_cubit;
+    std::shared_ptr<SendEmailCubit> m_cubit;
     QString m_customerEmail;
     std::function<void()> m_onClose;
     std::optional<QString> m_submitRefusal;
@@ -61,9 +62,9 @@ private:
 class ServiceOrderPaperEmailView : public QWidget {
     Q_OBJECT
 public:
-    ServiceOrderPaperEmailView(std::shared_ptr<ServiceOrderPaperEmailCubit> cubit,
-                               std::shared_ptr<ServiceOrderCaseCubit> caseCubit, bool messagesPaused,
-                               std::function<void(std::optional<QString>)> onDone, QWidget* parent = nullptr);
+    // onClose ends the dialog without sending; a sent e-mail ends it through the frame.
+    ServiceOrderPaperEmailView(std::shared_ptr<SendEmailCubit> cubit, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                               bool messagesPaused, std::function<void()> onClose, QWidget* parent = nullptr);
 
     ServiceOrderPaperEmailFormWidget* form() const { return m_form; }
     // The reason view's close button, null when none shows.
@@ -74,17 +75,17 @@ public:
 private:
     void onStateChanged();
     void rebuild();
-    std::shared_ptr<ServiceOrderPaperEmailCubit> m_cubit;
+    std::shared_ptr<SendEmailCubit> m_cubit;
     std::shared_ptr<ServiceOrderCaseCubit> m_caseCubit;
     bool m_paused = false;
-    std::function<void(std::optional<QString>)> m_onDone;
+    std::function<void()> m_onClose;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_content = nullptr;
     QString m_shape;
     QPointer<ServiceOrderPaperEmailFormWidget> m_form;
     QPointer<GlobalButton> m_reasonClose;
     QPointer<QWidget> m_reasonLine;
-    ServiceOrderPaperEmailState m_shown;
+    SendEmailState m_shown;
     bool m_done = false;
 };
 

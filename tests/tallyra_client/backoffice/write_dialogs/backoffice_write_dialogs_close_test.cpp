@@ -4,11 +4,16 @@
 
 #include "backoffice/pricelists/create/pricelist_create_dialog.h"
 #include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
+#include "backoffice/suppliers/create_or_update_supplier_modal.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/currency_repository.h"
 #include "data/repository/price_repository.h"
+#include "features/dropdowns/record_dropdowns.h"
 #include "support/device_context_fixture.h"
+#include "support/dropdown_menu.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/write_dialog_cases.h"
@@ -21,6 +26,7 @@ namespace backoffice_write_dialogs_close_tests {
 
 const QString kRmaOrdersPath = QStringLiteral("/tenants/tenant-1/rma-orders");
 const QString kPricelistsPath = QStringLiteral("/tenants/tenant-1/pricelists");
+const QString kSuppliersPath = QStringLiteral("/tenants/tenant-1/suppliers");
 
 QByteArray writeCloseBody(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
 
@@ -59,6 +65,9 @@ public:
     QWidget window;
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     std::shared_ptr<CreateRmaOrderCubit> rma;
+    // What the supplier's panel reads its choices through; they outlive it.
+    std::optional<CountryRepository> countries;
+    std::optional<CurrencyRepository> currencies;
 };
 
 using H = BackofficeWriteDialogsClose;
@@ -85,6 +94,21 @@ void openCreateRma(H& h)
                                                   repositories.orders, args.serviceCase);
     spawn(CreateRMAOrderDialog::open(&h.window, std::move(repositories), h.rma), QStringLiteral("test"));
     pumpUntil([&] { return h.find(QStringLiteral("createRmaOrderConfirm")) != nullptr; });
+}
+
+void openCreateSupplier(H& h)
+{
+    h.client->script("GET", QStringLiteral("/countries"), 200, fixtureAnswer("suppliers", "countries.json"));
+    h.client->script("GET", QStringLiteral("/tenants/tenant-1/currencies"), 200,
+                     fixtureAnswer("create_purchase_order", "currencies.json"));
+    auto api = coreApiOver(h.client);
+    h.countries.emplace(api);
+    h.currencies.emplace(api);
+    spawn(CreateOrUpdateSupplierModal::openCreate(&h.window, {SupplierRepository(api), &*h.countries, &*h.currencies},
+                                                  QStringLiteral("tenant-1")),
+          QStringLiteral("test"));
+    pumpUntil([&] { return h.window.findChild<CreateOrUpdateSupplierModal*>() != nullptr; });
+    pumpEvents(300);
 }
 
 const Case kCases[] = {
@@ -123,6 +147,19 @@ const Case kCases[] = {
          settle();
          typeText(QStringLiteral("Summer prices"));
          h.client->script("POST", kPricelistsPath, 200, fixtureAnswer("pricelists", "pricelist.json"));
+     },
+     ctrlEnter},
+    {"CreateSupplier", "POST", at(kSuppliersPath), openCreateSupplier,
+     [](H& h) {
+         auto* modal = h.window.findChild<CreateOrUpdateSupplierModal*>();
+         typeText(QStringLiteral("Telegross"));
+         openMenuByKeys(modal->fields()->countryField()->findChild<GlobalDropDownButtonBase*>());
+         tap(Qt::Key_Return);
+         pumpEvents(50);
+         api::Json created = loadWireFixture("purchasing", "supplier.json");
+         created["name"] = "Telegross";
+         h.client->script("POST", kSuppliersPath, 200, QByteArray::fromStdString(created.dump()));
+         h.client->script("GET", kSuppliersPath, 200, fixtureAnswer("suppliers", "suppliers_page.json"));
      },
      ctrlEnter},
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/exception_text.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
@@ -216,3 +217,63 @@ TEST_F(SendEmailDialogTest, EscapeClosesItBeforeAnySend)
 }
 
 } // namespace
+
+// A sender's rules: the check's reason is kept, a send that the sender counts as may-have-gone locks
+// the cubit when it says so, and a cubit that starts after such a send sends and checks nothing.
+TEST(SendEmailCubitRules, TheCheckIsKeptAndALockedSenderSendsNothingMore)
+{
+    struct Case {
+        const char* name;
+        bool locks;
+        std::optional<QString> earlierTryTo;
+        // The failure of the first send, when one goes out.
+        std::exception_ptr failure;
+        bool locked;
+        int sends;
+    };
+    const auto refused = std::make_exception_ptr(std::runtime_error("counted as refused"));
+    const auto mayHaveGone = std::make_exception_ptr(std::logic_error("counted as lost"));
+    const Case cases[] = {
+        {"a lost answer locks", true, std::nullopt, mayHaveGone, true, 1},
+        {"without the lock the cubit sends again (its dialog asks first)", false, std::nullopt, mayHaveGone, false, 2},
+        {"a refusal does not lock", true, std::nullopt, refused, false, 2},
+        {"locked from the start", true, QStringLiteral("kari@example.no"), nullptr, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SendEmailTaskRecord sends;
+        SendEmailRules rules;
+        int checks = 0;
+        rules.check = [&checks]() -> QCoro::Task<std::optional<QString>> {
+            ++checks;
+            co_return QStringLiteral("The store has no e-mail address");
+        };
+        rules.mayHaveGone = [](const std::exception_ptr& e) { return holdsException<std::logic_error>(e); };
+        rules.locksAfterLostAnswer = c.locks;
+        rules.earlierTryTo = c.earlierTryTo;
+        EmailCreateFormData form;
+        form.recipientEmail = QStringLiteral("ordre@leverandor.example");
+        auto cubit = std::make_shared<SendEmailCubit>(form, sends.task(), rules);
+        spawn(cubit->onCheck(), QStringLiteral("test"));
+        pumpEvents(5);
+        if (c.earlierTryTo) {
+            EXPECT_EQ(checks, 0);
+            EXPECT_TRUE(cubit->state().check.isIdle());
+            EXPECT_EQ(cubit->state().formData.recipientEmail, *c.earlierTryTo);
+        } else {
+            EXPECT_EQ(checks, 1);
+            EXPECT_EQ(cubit->state().check.data,
+                      std::optional<std::optional<QString>>(QStringLiteral("The store has no e-mail address")));
+        }
+        for (int i = 0; i < 2; ++i) {
+            spawn(cubit->onSendEmail(), QStringLiteral("test"));
+            pumpEvents(5);
+            if (sends.answer && sends.requests.size() == i + 1)
+                sends.fail(c.failure);
+            pumpEvents(5);
+        }
+        EXPECT_EQ(sends.requests.size(), c.sends);
+        EXPECT_EQ(cubit->state().locked, c.locked);
+        cubit->close();
+    }
+}
