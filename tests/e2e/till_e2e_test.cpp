@@ -311,7 +311,17 @@ TEST_F(TillEndToEnd, ADrawerlessTillOpensAtOnceAndClosesAfterOneConfirmation)
     ASSERT_TRUE(standin::till_figures::setCashDrawer(h.standin().store(), "till-demo-1", ""));
     readDeviceInfo();
     runTask(cubit->onFetchTill());
-    EXPECT_EQ(runTask(OpenTillDialog::open(&window, context())), true);
+    ASSERT_TRUE(cubit->state().tillData.data)
+        << "the till was not read: " << cubit->state().tillData.error.value_or(QString()).toStdString();
+    // The open's failure, when it fails: its dialog pops with no answer.
+    QString openError;
+    QObject watch;
+    QObject::connect(cubit.get(), &CubitBase::changed, &watch, [this, &openError] {
+        if (cubit->state().openTillState.isError())
+            openError = cubit->state().openTillState.error.value_or(QString());
+    });
+    ASSERT_EQ(runTask(OpenTillDialog::open(&window, context())), true)
+        << "the open failed: " << openError.toStdString();
     EXPECT_EQ(standinReport().status, api::TillStatusENUM::open);
     EXPECT_EQ(standinReport().changeAmount, 0);
 
@@ -321,6 +331,7 @@ TEST_F(TillEndToEnd, ADrawerlessTillOpensAtOnceAndClosesAfterOneConfirmation)
     EXPECT_EQ(runTask(std::move(closed)), true);
     EXPECT_EQ(standinReport().status, api::TillStatusENUM::closed);
     EXPECT_FALSE(standinReport().countedAmount.has_value());
+    ASSERT_TRUE(cubit->state().tillData.data);
     EXPECT_EQ(cubit->state().tillData.data->cashReport.status, TillStatusENUM::closed);
 }
 
