@@ -278,7 +278,9 @@ ServiceOrderPaperEmailView::ServiceOrderPaperEmailView(std::shared_ptr<SendEmail
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_shown = m_cubit->state();
-    connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderPaperEmailView::onStateChanged);
+    // Queued, so that the focus a locked form moves to its close button stays there.
+    connect(m_cubit.get(), &CubitBase::changed, this, &ServiceOrderPaperEmailView::onStateChanged,
+            Qt::QueuedConnection);
     connect(m_caseCubit.get(), &CubitBase::changed, this, [this] { rebuild(); });
     rebuild();
 }
