@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include "widgets/text_lines.h"
+
 namespace tallyra {
 
 FittedTextLabel::FittedTextLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
@@ -30,6 +32,24 @@ void FittedTextLabel::refit()
     const QString shown = fitted(m_full, contentsRect().width());
     if (shown != text())
         setText(shown);
+}
+
+WrappedLinesLabel::WrappedLinesLabel(int maxLines, Qt::Alignment alignment, QWidget* parent)
+    : FittedTextLabel(parent), m_maxLines(maxLines)
+{
+    setAlignment(alignment);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void WrappedLinesLabel::setShownText(const QString& text)
+{
+    if (text != fullText())
+        setFullText(text);
+}
+
+QString WrappedLinesLabel::fitted(const QString& full, int width) const
+{
+    return wrappedTextLines(full, font(), width, m_maxLines).join(u'\n');
 }
 
 } // namespace tallyra

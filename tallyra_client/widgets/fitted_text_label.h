@@ -27,4 +27,20 @@ private:
     QString m_full;
 };
 
+// Plain text wrapped to the width in at most `maxLines` lines, broken inside a word too long for a
+// line and cut with an ellipsis after the last; it asks no width of its own.
+class WrappedLinesLabel : public FittedTextLabel {
+public:
+    WrappedLinesLabel(int maxLines, Qt::Alignment alignment, QWidget* parent = nullptr);
+
+    // Shows the text, fitted again only when it is another.
+    void setShownText(const QString& text);
+
+protected:
+    QString fitted(const QString& full, int width) const override;
+
+private:
+    int m_maxLines;
+};
+
 } // namespace tallyra

@@ -4,9 +4,17 @@
 
 #include "core/keyboard/callback_shortcuts.h"
 #include "l10n/app_localizations.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 
 namespace tallyra {
+
+void serviceOrderCaseWriteDone(const QString& done, const QPointer<GlobalDialog>& frame)
+{
+    GlobalBanner::showSuccessBanner(done);
+    if (frame)
+        frame->pop(QVariant(true));
+}
 
 QWidget* serviceOrderCaseWritingErrorBox()
 {

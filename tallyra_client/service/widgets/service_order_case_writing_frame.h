@@ -60,6 +60,25 @@ inline bool serviceOrderCaseWritten(const std::optional<QVariant>& ended)
     return ended && ended->isValid() && ended->toBool();
 }
 
+// A writing dialog's end once its write is done: `done` as a success banner, `frame` popped with true.
+void serviceOrderCaseWriteDone(const QString& done, const QPointer<GlobalDialog>& frame);
+
+// Whether a writing dialog's write has moved on since `last` (which then takes it) and is not done:
+// once it is done, `done` shows as a success banner and `frame` is popped with true.
+template <class Write>
+bool serviceOrderCaseWriteMovedOn(const Write& write, QString& last, const QString& done,
+                                  const QPointer<GlobalDialog>& frame)
+{
+    const QString key = QStringLiteral("%1/%2").arg(int(write.status)).arg(write.error.value_or(QString()));
+    if (key == last)
+        return false;
+    last = key;
+    if (!write.isComplete())
+        return true;
+    serviceOrderCaseWriteDone(done, frame);
+    return false;
+}
+
 // The box a writing view shows its write's failure in: an empty column without margins.
 QWidget* serviceOrderCaseWritingErrorBox();
 

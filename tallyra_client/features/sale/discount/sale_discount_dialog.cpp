@@ -59,26 +59,10 @@ QLabel* discountCellLabel(Qt::Alignment align)
     return label;
 }
 
-// A campaign name in at most three lines of its column, broken inside a word too long for a line
-// and cut with an ellipsis after the third.
-class DiscountCampaignLabel : public FittedTextLabel {
+// A campaign name in at most three lines of its column.
+class DiscountCampaignLabel : public WrappedLinesLabel {
 public:
-    DiscountCampaignLabel()
-    {
-        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    void setName(const QString& name)
-    {
-        if (name != fullText())
-            setFullText(name);
-    }
-
-protected:
-    QString fitted(const QString& full, int width) const override
-    {
-        return wrappedTextLines(full, font(), width, 3).join(u'\n');
-    }
+    DiscountCampaignLabel() : WrappedLinesLabel(3, Qt::AlignLeft | Qt::AlignVCenter) {}
 };
 
 void discountSetStyle(QLabel* label, const QColor& color, bool struck)
@@ -104,7 +88,7 @@ void discountSetText(QLabel* label, const QString& text, const QColor& color, bo
 void discountSetText(DiscountCampaignLabel* label, const QString& text, const QColor& color)
 {
     discountSetStyle(label, color, false);
-    label->setName(text);
+    label->setShownText(text);
     label->setVisible(!text.isEmpty());
 }
 

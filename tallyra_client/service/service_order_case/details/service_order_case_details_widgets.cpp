@@ -23,6 +23,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
 #include "service/service_orders/service_order_cells.h"
+#include "service/widgets/service_wrapped_label.h"
 #include "widgets/amount_fields.h"
 #include "widgets/choice_controls.h"
 #include "widgets/elided_label.h"
@@ -34,15 +35,6 @@
 namespace tallyra {
 
 namespace {
-
-QLabel* detailsPlainLabel(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
-}
 
 QString jobTypesFailureText(const AsyncData<QList<ServiceJobType>>& jobTypes)
 {
@@ -112,11 +104,11 @@ ServiceOrderCaseDetailRowWidget::ServiceOrderCaseDetailRowWidget(const QString& 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_label = detailsPlainLabel(label, text.bodyMedium.withWeight(600).withColor(palette.textMedium));
+    m_label = serviceWrappedLabel(label, text.bodyMedium.withWeight(600).withColor(palette.textMedium));
     m_label->setObjectName(QStringLiteral("ServiceOrderCaseDetailRowLabel"));
     m_column->addWidget(m_label);
     if (note) {
-        QLabel* noteLabel = detailsPlainLabel(*note, text.bodySmall.withColor(palette.textMedium));
+        QLabel* noteLabel = serviceWrappedLabel(*note, text.bodySmall.withColor(palette.textMedium));
         noteLabel->setObjectName(QStringLiteral("ServiceOrderCaseDetailRowNote"));
         m_column->addWidget(noteLabel);
     }
@@ -175,9 +167,9 @@ ServiceOrderCaseDetailsTextFieldWidget::ServiceOrderCaseDetailsTextFieldWidget(
         options.onSubmitted = onSubmitted;
         if (!m_args.currencyCode.isEmpty())
             options.suffixBuilder = [code = m_args.currencyCode](bool) -> QWidget* {
-                auto* suffix = detailsPlainLabel(code,
-                                                 ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
-                                                     ThemeManager::instance().palette().textMedium));
+                auto* suffix = serviceWrappedLabel(code,
+                                                   ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
+                                                       ThemeManager::instance().palette().textMedium));
                 suffix->setObjectName(QStringLiteral("ServiceOrderCaseDetailsCurrency"));
                 suffix->setWordWrap(false);
                 return suffix;
@@ -321,7 +313,7 @@ ServiceOrderCaseJobTypeLinesWidget::ServiceOrderCaseJobTypeLinesWidget(const Ser
     if (lines.isEmpty())
         column->addWidget(new ServiceOrderEmptyValueWidget);
     for (const QString& line : lines)
-        column->addWidget(detailsPlainLabel(line, ThemeManager::instance().theme().textTheme.bodyMedium));
+        column->addWidget(serviceWrappedLabel(line, ThemeManager::instance().theme().textTheme.bodyMedium));
     row->addLayout(column, 1);
     if (working)
         row->addWidget(new GlobalWorkingIndicatorWidget(16), 0, Qt::AlignVCenter);
@@ -415,7 +407,7 @@ void ServiceOrderCaseJobTypesWidget::render()
             caution->setObjectName(QStringLiteral("ServiceOrderCaseJobTypesUnreadable"));
             column->addWidget(caution);
         } else {
-            auto* none = detailsPlainLabel(
+            auto* none = serviceWrappedLabel(
                 AppLocalizations::current().serviceOrderCaseJobTypesNoneOffered(m_inputs.serviceOrder.serviceTypeName),
                 ThemeManager::instance().theme().textTheme.bodyMedium.withColor(
                     ThemeManager::instance().palette().textMedium));
@@ -435,7 +427,7 @@ void ServiceOrderCaseJobTypesWidget::render()
             delete row.data();
         m_rows.clear();
         for (const ServiceOrderCaseJobTypeChoice& choice : choices) {
-            QLabel* name = detailsPlainLabel(choice.name, ThemeManager::instance().theme().textTheme.bodyMedium);
+            QLabel* name = serviceWrappedLabel(choice.name, ThemeManager::instance().theme().textTheme.bodyMedium);
             auto* row =
                 new ServiceOrderCaseJobTypeRowWidget(choice.serviceJobTypeUid, choice.jobType, m_inputs.products, name);
             m_rows.append(row);

@@ -224,16 +224,9 @@ void ServiceOrderCasePortalLinkDialog::onLinkChanged()
 {
     render();
     const ServiceOrderCasePortalLinkState& s = m_link->state();
-    const QString write = QStringLiteral("%1/%2").arg(int(s.write.status)).arg(s.write.error.value_or(QString()));
-    if (write == m_lastWrite)
+    if (!serviceOrderCaseWriteMovedOn(s.write, m_lastWrite, AppLocalizations::current().serviceOrderPortalDone(),
+                                      frame))
         return;
-    m_lastWrite = write;
-    if (s.write.isComplete()) {
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderPortalDone());
-        if (frame)
-            frame->pop(QVariant(true));
-        return;
-    }
     if (!s.write.isError() || !s.refusal.value)
         return;
     if (s.refusal.value->kind == ServiceOrderPortalLinkRefusalENUM::unknown)

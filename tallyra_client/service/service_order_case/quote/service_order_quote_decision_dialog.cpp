@@ -180,16 +180,9 @@ void ServiceOrderQuoteDecisionDialog::onDecisionChanged()
 {
     render();
     const ServiceOrderQuoteDecisionState& s = m_decisionCubit->state();
-    const QString write = QStringLiteral("%1/%2").arg(int(s.write.status)).arg(s.write.error.value_or(QString()));
-    if (write == m_lastWrite)
+    if (!serviceOrderCaseWriteMovedOn(s.write, m_lastWrite, AppLocalizations::current().serviceOrderQuoteDecisionDone(),
+                                      frame))
         return;
-    m_lastWrite = write;
-    if (s.write.isComplete()) {
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderQuoteDecisionDone());
-        if (frame)
-            frame->pop(QVariant(true));
-        return;
-    }
     if (!s.write.isError() || !s.isStale())
         return;
     spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDecisionDialog.reread"));

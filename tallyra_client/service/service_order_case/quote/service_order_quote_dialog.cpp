@@ -282,16 +282,9 @@ void ServiceOrderQuoteDialog::onWithdrawChanged()
 {
     render();
     const ServiceOrderQuoteWithdrawState& s = m_withdrawCubit->state();
-    const QString write = QStringLiteral("%1/%2").arg(int(s.write.status)).arg(s.write.error.value_or(QString()));
-    if (write == m_lastWithdraw)
+    if (!serviceOrderCaseWriteMovedOn(s.write, m_lastWithdraw,
+                                      AppLocalizations::current().serviceOrderQuoteWithdrawDone(), frame))
         return;
-    m_lastWithdraw = write;
-    if (s.write.isComplete()) {
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderQuoteWithdrawDone());
-        if (frame)
-            frame->pop(QVariant(true));
-        return;
-    }
     if (s.write.isError() && s.isStale()) {
         spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderQuoteDialog.reread"));
         focusCloseAfterFrame(false);

@@ -237,18 +237,11 @@ void ServiceOrderQuoteOfferDialog::onOfferChanged()
 {
     render();
     const ServiceOrderQuoteOfferState& s = m_offer->state();
-    const QString write = QStringLiteral("%1/%2").arg(int(s.write.status)).arg(s.write.error.value_or(QString()));
-    if (write == m_lastWrite)
+    const AppLocalizations& l = AppLocalizations::current();
+    const bool sent = s.write.subject == QVariant(kServiceOrderQuoteSend) && !m_submittedChannels.isEmpty();
+    if (!serviceOrderCaseWriteMovedOn(s.write, m_lastWrite,
+                                      sent ? l.serviceEventTypeQuoteSentLabel() : l.serviceOrderQuoteDone(), frame))
         return;
-    m_lastWrite = write;
-    if (s.write.isComplete()) {
-        const AppLocalizations& l = AppLocalizations::current();
-        const bool sent = s.write.subject == QVariant(kServiceOrderQuoteSend) && !m_submittedChannels.isEmpty();
-        GlobalBanner::showSuccessBanner(sent ? l.serviceEventTypeQuoteSentLabel() : l.serviceOrderQuoteDone());
-        if (frame)
-            frame->pop(QVariant(true));
-        return;
-    }
     if (!s.write.isError())
         return;
     if (s.refusal.value && s.refusal.value->kind == ServiceOrderQuoteRefusalENUM::unknown)

@@ -58,26 +58,10 @@ QLabel* secretPlainLabel(const QString& text)
     return label;
 }
 
-// A row's label or username: wrapped to the width, at most two lines, the second cut with an
-// ellipsis.
-class SecretRowTwoLineLabel : public FittedTextLabel {
+// A row's label or username: at most two lines.
+class SecretRowTwoLineLabel : public WrappedLinesLabel {
 public:
-    SecretRowTwoLineLabel()
-    {
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    void setShown(const QString& text)
-    {
-        if (text != fullText())
-            setFullText(text);
-    }
-
-protected:
-    QString fitted(const QString& full, int width) const override
-    {
-        return wrappedTextLines(full, font(), width, 2).join(u'\n');
-    }
+    SecretRowTwoLineLabel() : WrappedLinesLabel(2, Qt::AlignLeft | Qt::AlignTop) {}
 };
 
 } // namespace
@@ -102,7 +86,7 @@ ServiceOrderCaseSecretRowWidget::ServiceOrderCaseSecretRowWidget(ServiceOrderSec
     top->setSpacing(6);
     auto* label = new SecretRowTwoLineLabel;
     label->setObjectName(QStringLiteral("ServiceOrderCaseSecretLabel-") + uid);
-    label->setShown(m_secret.label);
+    label->setShownText(m_secret.label);
     m_label = label;
     ControlStyles::label(m_label, ControlText::body, palette.onSurface);
     QFont medium = m_label->font();
@@ -150,8 +134,8 @@ void ServiceOrderCaseSecretRowWidget::update(const ServiceOrderSecret& secret, s
     const AppLocalizations& l = AppLocalizations::current();
     const auto& palette = ThemeManager::instance().palette();
     m_secret = secret;
-    static_cast<SecretRowTwoLineLabel*>(m_label)->setShown(secret.label);
-    static_cast<SecretRowTwoLineLabel*>(m_username)->setShown(secret.username);
+    static_cast<SecretRowTwoLineLabel*>(m_label)->setShownText(secret.label);
+    static_cast<SecretRowTwoLineLabel*>(m_username)->setShownText(secret.username);
     m_username->setVisible(!secret.username.isEmpty());
     m_working->setVisible(working);
     const bool changed = revealedValue != m_revealed;

@@ -36,6 +36,7 @@
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/widgets/service_order_case_writing_frame.h"
+#include "service/widgets/service_wrapped_label.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -60,15 +61,6 @@ constexpr char32_t kSendTextPauseGlyph = 0xE034;
 constexpr char32_t kSendTextMessageGlyph = 0xE0C9;
 constexpr int kSendTextScrollMs = 100;
 constexpr int kSendTextDialogWidth = 1000;
-
-QLabel* sendTextLabel(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
-}
 
 QString sendTextChannelKey(std::optional<MessageTypeENUM> channel)
 {
@@ -109,9 +101,9 @@ ServiceOrderCaseSendTextDialog::ServiceOrderCaseSendTextDialog(std::shared_ptr<S
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(sendTextLabel(l.serviceOrderSendTextInfo(), theme.bodyMedium));
+    column->addWidget(serviceWrappedLabel(l.serviceOrderSendTextInfo(), theme.bodyMedium));
     column->addSpacing(16);
-    column->addWidget(sendTextLabel(l.serviceOrderCaseSendBy(), theme.bodySmall.withColor(palette.textMedium)));
+    column->addWidget(serviceWrappedLabel(l.serviceOrderCaseSendBy(), theme.bodySmall.withColor(palette.textMedium)));
     column->addSpacing(6);
 
     GlobalSegmentedRadioButtonsOptions<MessageTypeENUM> channels;
@@ -130,7 +122,7 @@ ServiceOrderCaseSendTextDialog::ServiceOrderCaseSendTextDialog(std::shared_ptr<S
                                             self->focusListEntry();
                                     })});
     column->addWidget(m_channels);
-    m_addressLine = sendTextLabel(QString(), theme.bodySmall.withColor(palette.textMedium));
+    m_addressLine = serviceWrappedLabel(QString(), theme.bodySmall.withColor(palette.textMedium));
     m_addressLine->setObjectName(QStringLiteral("ServiceOrderCaseSendTextNoAddress"));
     m_addressLine->setContentsMargins(0, 6, 0, 0);
     column->addWidget(m_addressLine);
@@ -333,7 +325,7 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
         return;
     }
     m_sectionLayout->addWidget(
-        sendTextLabel(l.serviceOrderSendTextText(), theme.bodySmall.withColor(palette.textMedium)));
+        serviceWrappedLabel(l.serviceOrderSendTextText(), theme.bodySmall.withColor(palette.textMedium)));
     auto* box = new QWidget;
     box->setFixedHeight(pane);
     auto* row = new QHBoxLayout(box);
@@ -385,7 +377,7 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
     auto* rowsColumn = new QVBoxLayout(rows);
     rowsColumn->setContentsMargins(2, 2, 2, 2);
     rowsColumn->setSpacing(8);
-    m_noMatch = sendTextLabel(l.serviceOrdersFilterNoMatch(), theme.bodyMedium.withColor(palette.textMedium));
+    m_noMatch = serviceWrappedLabel(l.serviceOrdersFilterNoMatch(), theme.bodyMedium.withColor(palette.textMedium));
     m_noMatch->setObjectName(QStringLiteral("ServiceOrderCaseSendTextNoMatch"));
     rowsColumn->addWidget(m_noMatch);
     const ServiceTemplateLabelOf chipLabel = [variables = s.variables](const QString& name) {
@@ -402,7 +394,7 @@ void ServiceOrderCaseSendTextDialog::rebuildSection(const ServiceOrderCaseSendTe
         auto* titleRow = new QHBoxLayout(title);
         titleRow->setContentsMargins(0, 0, 0, 0);
         titleRow->setSpacing(8);
-        titleRow->addWidget(sendTextLabel(labelOf(text), theme.bodyMedium.withWeight(500)), 0, Qt::AlignVCenter);
+        titleRow->addWidget(serviceWrappedLabel(labelOf(text), theme.bodyMedium.withWeight(500)), 0, Qt::AlignVCenter);
         if (text.block == ServiceOrderSendTextBlockENUM::needsLanguage) {
             GlobalChipOptions chip;
             chip.dense = true;
@@ -605,16 +597,9 @@ void ServiceOrderCaseSendTextDialog::onTextsChanged()
             });
         }
     }
-    const QString write = QStringLiteral("%1/%2").arg(int(s.write.status)).arg(s.write.error.value_or(QString()));
-    if (write == m_lastWrite)
+    if (!serviceOrderCaseWriteMovedOn(s.write, m_lastWrite, AppLocalizations::current().serviceOrderSendTextDone(),
+                                      frame))
         return;
-    m_lastWrite = write;
-    if (s.write.isComplete()) {
-        GlobalBanner::showSuccessBanner(AppLocalizations::current().serviceOrderSendTextDone());
-        if (frame)
-            frame->pop(QVariant(true));
-        return;
-    }
     if (s.write.isError() && s.isOutcomeUnknown()) {
         spawn(m_caseCubit->onReread(), QStringLiteral("ServiceOrderCaseSendTextDialog.reread"));
         requestFocusAfterFrame(m_cancel);

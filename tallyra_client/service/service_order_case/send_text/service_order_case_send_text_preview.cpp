@@ -1,4 +1,5 @@
 #include "service/service_order_case/send_text/service_order_case_send_text_preview.h"
+#include "service/widgets/service_wrapped_label.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
@@ -59,15 +60,6 @@ PartStyle previewActionStyle()
     s.color = palette.textHigh;
     s.background = palette.tileBackground;
     return s;
-}
-
-QLabel* previewLabel(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
 }
 
 QString previewChannelLabel(MessageTypeENUM channel)
@@ -203,7 +195,7 @@ ServiceOrderCaseSendTextPreviewWidget::ServiceOrderCaseSendTextPreviewWidget(Ser
         column->addStretch(1);
         return;
     }
-    QLabel* title = previewLabel(m_preview.label, text.titleSmall.withWeight(600));
+    QLabel* title = serviceWrappedLabel(m_preview.label, text.titleSmall.withWeight(600));
     title->setObjectName(QStringLiteral("ServiceOrderCaseSendTextPreviewTitle"));
     column->addWidget(title);
     if (channel) {
@@ -218,7 +210,7 @@ ServiceOrderCaseSendTextPreviewWidget::ServiceOrderCaseSendTextPreviewWidget(Ser
             parts.append(languageCodeToDisplayable(m_preview.text->language));
         parts.removeAll(QString());
         QLabel* words =
-            previewLabel(parts.join(QStringLiteral(" \u00B7 ")), text.bodySmall.withColor(palette.textMedium));
+            serviceWrappedLabel(parts.join(QStringLiteral(" \u00B7 ")), text.bodySmall.withColor(palette.textMedium));
         words->setObjectName(QStringLiteral("ServiceOrderCaseSendTextPreviewChannelText"));
         row->addWidget(words, 1, Qt::AlignVCenter);
         column->addWidget(line);
@@ -268,7 +260,7 @@ QList<QWidget*> ServiceOrderCaseSendTextPreviewWidget::textParts(MessageTypeENUM
         auto* row = new QHBoxLayout(subjectRow);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        QLabel* caption = previewLabel(l.subject(), theme.bodyMedium.withColor(palette.textMedium));
+        QLabel* caption = serviceWrappedLabel(l.subject(), theme.bodyMedium.withColor(palette.textMedium));
         caption->setWordWrap(false);
         row->addWidget(caption, 0, Qt::AlignTop);
         RichTextView* subject = previewTemplateText(serviceTemplateLineText(m_preview.text->subject), chip,
@@ -300,9 +292,9 @@ QWidget* ServiceOrderCaseSendTextPreviewWidget::needsLanguage() const
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(new SymbolIconView(kPreviewTranslateGlyph, 18, palette.textMedium), 0, Qt::AlignVCenter);
-    row->addWidget(previewLabel(AppLocalizations::current().serviceTemplateNeedsLanguage(
-                                    languageCodeToDisplayable(m_preview.language)),
-                                ThemeManager::instance().theme().textTheme.bodyMedium),
+    row->addWidget(serviceWrappedLabel(AppLocalizations::current().serviceTemplateNeedsLanguage(
+                                           languageCodeToDisplayable(m_preview.language)),
+                                       ThemeManager::instance().theme().textTheme.bodyMedium),
                    1, Qt::AlignVCenter);
     return holder;
 }
@@ -319,8 +311,8 @@ QWidget* ServiceOrderCaseSendTextPreviewWidget::channelCard(MessageTypeENUM chan
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new SymbolIconView(previewChannelGlyph(channel), 16, palette.textMedium), 0, Qt::AlignVCenter);
-    row->addWidget(previewLabel(previewChannelLabel(channel),
-                                ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(600)),
+    row->addWidget(serviceWrappedLabel(previewChannelLabel(channel),
+                                       ThemeManager::instance().theme().textTheme.bodyMedium.withWeight(600)),
                    1, Qt::AlignVCenter);
     column->addWidget(head);
     if (m_preview.text)

@@ -28,6 +28,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_job_type_detail.h"
 #include "service/service_order_intake/widgets/service_order_intake_placement_fields.h"
 #include "service/widgets/service_order_ready_date_input.h"
+#include "service/widgets/service_wrapped_label.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -43,19 +44,10 @@ namespace {
 
 QColor fixedFieldsWarningAmber() { return cautionBrown(); }
 
-QLabel* fixedFieldsLabel(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
-}
-
 QLabel* fixedFieldsSecondary(const QString& text)
 {
     const auto& theme = ThemeManager::instance();
-    return fixedFieldsLabel(text, theme.theme().textTheme.bodySmall.withColor(theme.palette().textMedium));
+    return serviceWrappedLabel(text, theme.theme().textTheme.bodySmall.withColor(theme.palette().textMedium));
 }
 
 // The child and a small info icon with the text, side by side.
@@ -219,7 +211,7 @@ void ServiceOrderIntakeCoverageFieldsWidget::renderCoverage()
         captionRow->addWidget(info);
         captionRow->addStretch(1);
         column->addWidget(caption);
-        auto* value = fixedFieldsLabel(label(*s.coverage), ThemeManager::instance().theme().textTheme.bodyLarge);
+        auto* value = serviceWrappedLabel(label(*s.coverage), ThemeManager::instance().theme().textTheme.bodyLarge);
         value->setObjectName(QStringLiteral("ServiceIntakeFixedCoverageValue"));
         column->addWidget(value);
         if (refused)
@@ -520,7 +512,7 @@ void ServiceOrderIntakeJobTypesWidget::rebuild()
         return;
     }
     const QList<ServiceJobType> jobTypes = *read.data;
-    auto* title = fixedFieldsLabel(l.serviceIntakeJobTypes(), theme.theme().textTheme.titleMedium);
+    auto* title = serviceWrappedLabel(l.serviceIntakeJobTypes(), theme.theme().textTheme.titleMedium);
     title->setObjectName(QStringLiteral("ServiceIntakeJobTypesTitle"));
     column->addWidget(title);
     QList<QString> labels;

@@ -14,21 +14,13 @@
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
+#include "service/widgets/service_wrapped_label.h"
 #include "widgets/info_views.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
 
 namespace {
-
-QLabel* jobTypeDetailText(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
-}
 
 // An outlined circle of 16 before a checklist item.
 class ChecklistCircle : public QWidget {
@@ -132,13 +124,13 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
     column->setContentsMargins(8 + 2 + 16, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* checklistTitle = jobTypeDetailText(
+    auto* checklistTitle = serviceWrappedLabel(
         sectionLabel(l.serviceIntakeChecklist(), int(jobType.checklistItems.size())), text.bodyMedium.withWeight(600));
     checklistTitle->setObjectName(QStringLiteral("ServiceOrderJobTypeChecklistTitle"));
     column->addWidget(checklistTitle);
     column->addSpacing(4);
     if (jobType.checklistItems.isEmpty()) {
-        column->addWidget(jobTypeDetailText(l.serviceIntakeNoChecklist(), muted));
+        column->addWidget(serviceWrappedLabel(l.serviceIntakeNoChecklist(), muted));
     } else {
         for (int i = 0; i < jobType.checklistItems.size(); ++i) {
             if (i > 0)
@@ -148,20 +140,20 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(8);
             row->addWidget(new ChecklistCircle, 0, Qt::AlignTop);
-            row->addWidget(jobTypeDetailText(jobType.checklistItems.at(i), text.bodyMedium), 1);
+            row->addWidget(serviceWrappedLabel(jobType.checklistItems.at(i), text.bodyMedium), 1);
             column->addWidget(item);
         }
     }
 
     column->addSpacing(16);
     auto* productsTitle =
-        jobTypeDetailText(sectionLabel(l.serviceIntakeSuggestedProducts(), int(jobType.suggestedProducts.size())),
-                          text.bodyMedium.withWeight(600));
+        serviceWrappedLabel(sectionLabel(l.serviceIntakeSuggestedProducts(), int(jobType.suggestedProducts.size())),
+                            text.bodyMedium.withWeight(600));
     productsTitle->setObjectName(QStringLiteral("ServiceOrderJobTypeProductsTitle"));
     column->addWidget(productsTitle);
     column->addSpacing(4);
     if (jobType.suggestedProducts.isEmpty()) {
-        column->addWidget(jobTypeDetailText(l.serviceIntakeNoSuggestedProducts(), muted));
+        column->addWidget(serviceWrappedLabel(l.serviceIntakeNoSuggestedProducts(), muted));
     } else if (products.isError()) {
         column->addWidget(
             new ServiceOrderIntakeCautionLineWidget(failureText(products.error), destructiveRed(), ViewGlyph::error));
@@ -187,12 +179,12 @@ ServiceOrderIntakeJobTypeDetailWidget::ServiceOrderIntakeJobTypeDetailWidget(Ser
             }
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            QLabel* name = found ? jobTypeDetailText(found->name, text.bodyMedium.withWeight(500))
-                                 : jobTypeDetailText(l.serviceIntakeProductUnreadable(), muted);
+            QLabel* name = found ? serviceWrappedLabel(found->name, text.bodyMedium.withWeight(500))
+                                 : serviceWrappedLabel(l.serviceIntakeProductUnreadable(), muted);
             name->setObjectName(QStringLiteral("ServiceOrderJobTypeProduct"));
             texts->addWidget(name);
             if (!suggestion.note.isEmpty())
-                texts->addWidget(jobTypeDetailText(suggestion.note, muted));
+                texts->addWidget(serviceWrappedLabel(suggestion.note, muted));
             row->addLayout(texts, 1);
             column->addLayout(row);
         }

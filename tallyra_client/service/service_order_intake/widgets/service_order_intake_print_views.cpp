@@ -30,6 +30,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_dropdown_traversal.h"
 #include "service/service_orders/ui_functions/on_open_service_order.h"
 #include "service/widgets/service_order_paper_viewer.h"
+#include "service/widgets/service_wrapped_label.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -48,19 +49,10 @@ namespace {
 QColor printViewsWarningAmber() { return cautionBrown(); }
 QColor printViewsSuccessGreen() { return doneGreen(); }
 
-QLabel* printViewsLabel(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
-}
-
 QLabel* printViewsSecondary(const QString& text)
 {
     const auto& theme = ThemeManager::instance();
-    return printViewsLabel(text, theme.theme().textTheme.bodyMedium.withColor(theme.palette().textMedium));
+    return serviceWrappedLabel(text, theme.theme().textTheme.bodyMedium.withColor(theme.palette().textMedium));
 }
 
 QWidget* printViewsDivider()
@@ -179,7 +171,7 @@ void ServiceOrderIntakePrintChoicePrinterWidget::render()
         m_text = printViewsSecondary(ServiceIntakePrintTypeX::noPrinterText(m_type));
         m_content = m_text;
     } else if (printers.size() == 1) {
-        auto* name = printViewsLabel(printers.first().name, ThemeManager::instance().theme().textTheme.bodyMedium);
+        auto* name = serviceWrappedLabel(printers.first().name, ThemeManager::instance().theme().textTheme.bodyMedium);
         name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
         m_text = name;
         m_content = name;
@@ -376,7 +368,7 @@ ServiceOrderIntakeResultView::ServiceOrderIntakeResultView(std::shared_ptr<Servi
     headerRow->setSpacing(8);
     auto* check = new SymbolIconView(ViewGlyph::checkCircle, 24, printViewsSuccessGreen());
     headerRow->addWidget(check, 0, Qt::AlignVCenter);
-    m_title = printViewsLabel(QString(), theme.theme().textTheme.titleLarge);
+    m_title = serviceWrappedLabel(QString(), theme.theme().textTheme.titleLarge);
     m_title->setObjectName(QStringLiteral("ServiceIntakeResultTitle"));
     headerRow->addWidget(m_title, 1, Qt::AlignVCenter);
     column->addWidget(header);

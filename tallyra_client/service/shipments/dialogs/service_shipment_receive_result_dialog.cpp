@@ -19,6 +19,7 @@
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
+#include "service/widgets/service_wrapped_label.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -32,15 +33,6 @@ namespace {
 constexpr char32_t kResultTillGlyph = 0xF17E;
 constexpr char32_t kResultNoteGlyph = 0xF1FC;
 
-QLabel* resultLabel(const QString& text, const TextStyle& style)
-{
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    ControlStyles::textStyle(label, style);
-    return label;
-}
-
 QWidget* resultNoteWords(const QString& note)
 {
     const TextTheme& theme = ThemeManager::instance().theme().textTheme;
@@ -52,7 +44,7 @@ QWidget* resultNoteWords(const QString& note)
     auto* icon = new SymbolIconView(kResultNoteGlyph, 16, ThemeManager::instance().palette().textMedium);
     icon->setAccessibleName(AppLocalizations::current().serviceEventTypeNoteLabel());
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(resultLabel(note, theme.bodyMedium), 1);
+    row->addWidget(serviceWrappedLabel(note, theme.bodyMedium), 1);
     return box;
 }
 
@@ -72,7 +64,7 @@ ServiceShipmentReceiveResultDialog::ServiceShipmentReceiveResultDialog(ServiceSh
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_heldBack = resultLabel(QString(), theme.bodyLarge);
+    m_heldBack = serviceWrappedLabel(QString(), theme.bodyLarge);
     m_heldBack->setObjectName(QStringLiteral("ServiceShipmentReceiveResultHeldBack"));
     column->addWidget(m_heldBack);
     auto* frame = new QFrame;
@@ -195,8 +187,8 @@ void ServiceShipmentReceiveResultDialog::render()
                     col->addWidget(line(*n.refusal.coreMessage, destructiveRed(), ViewGlyph::warning, {}));
                 if (!n.note.isEmpty()) {
                     col->addWidget(resultNoteWords(n.note));
-                    auto* never =
-                        resultLabel(l.serviceShipmentsNoteNotSaved(), theme.bodySmall.withColor(palette.textMedium));
+                    auto* never = serviceWrappedLabel(l.serviceShipmentsNoteNotSaved(),
+                                                      theme.bodySmall.withColor(palette.textMedium));
                     never->setObjectName(QStringLiteral("ServiceShipmentReceiveResultNoteNeverSent"));
                     col->addWidget(never);
                 }
@@ -241,8 +233,8 @@ void ServiceShipmentReceiveResultDialog::render()
                                         ThemeManager::instance().palette().success, ViewGlyph::checkCircle,
                                         QStringLiteral("ServiceShipmentReceiveResultReady")));
                 else if (n.reason == ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested)
-                    col->addWidget(resultLabel(l.serviceShipmentActSaleNotRequested(),
-                                               theme.bodySmall.withColor(palette.textMedium)));
+                    col->addWidget(serviceWrappedLabel(l.serviceShipmentActSaleNotRequested(),
+                                                       theme.bodySmall.withColor(palette.textMedium)));
                 else if (!n.message.isEmpty())
                     col->addWidget(line(n.message, cautionAmber(), ViewGlyph::warning, {}));
                 if (m_outcome.notesNotSaved.contains(n.serviceOrderUid))
