@@ -130,6 +130,7 @@ void GlobalLazyRowsColumn::placeRows()
                 return row;
         return static_cast<QWidget*>(nullptr);
     };
+    QList<QPointer<QWidget>> fresh;
     if (m_makeRow && !firstMade())
         for (qsizetype i = 0; i < m_rows.size(); ++i)
             if (!m_rows[i]) {
@@ -138,7 +139,7 @@ void GlobalLazyRowsColumn::placeRows()
                     row->resize(width, std::max(1, m_estimate));
                     m_rows[i] = row;
                     row->show();
-                    placeTabStops();
+                    fresh.append(row);
                 }
                 break;
             }
@@ -152,7 +153,6 @@ void GlobalLazyRowsColumn::placeRows()
     if (QWidget* row = firstMade())
         m_estimate = std::max(1, heightOf(row));
     const int heightBefore = m_height;
-    QList<QPointer<QWidget>> fresh;
     // Made rows that come into the band change the heights below them: a few rounds at most.
     for (int round = 0; round < 4; ++round) {
         int y = 0;
@@ -199,8 +199,10 @@ void GlobalLazyRowsColumn::placeRows()
             row->show();
             fresh.append(row);
         }
-        placeTabStops();
     }
+    // The rows made now take their places in the focus chain once, after all rounds.
+    if (!fresh.isEmpty())
+        placeTabStops();
     // A row made now lays its cells out at once: the view may scroll to a control in it before
     // its layout's turn comes.
     for (const QPointer<QWidget>& row : std::as_const(fresh))

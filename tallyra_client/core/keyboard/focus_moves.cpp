@@ -117,13 +117,30 @@ QWidget* lastTabStopIn(QWidget* widget)
     return stops.isEmpty() ? nullptr : stops.last();
 }
 
+namespace {
+
+// The next widget Tab stops at after `from` in the focus chain, looked for over a few steps only:
+// null when it lies further.
+QWidget* nearNextTabStop(QWidget* from)
+{
+    int steps = 0;
+    for (QWidget* w = from->nextInFocusChain(); w && w != from && steps < 64; w = w->nextInFocusChain(), ++steps)
+        if (isTabStop(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
 QWidget* placeTabStopsAfter(QWidget* after, QWidget* widget)
 {
     if (!after || !widget || after->window() != widget->window())
         return after;
     QWidget* last = after;
     for (QWidget* w : tabStopsIn(widget)) {
-        QWidget::setTabOrder(last, w);
+        // Already next for Tab: the chain stays as it is (a move walks the chain, the dear part).
+        if (nearNextTabStop(last) != w)
+            QWidget::setTabOrder(last, w);
         last = w;
     }
     return last;
