@@ -2,15 +2,19 @@
 
 #include "app/api_clients.h"
 #include "app/user/user_manager.h"
+#include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/named_log.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "http/http_exceptions.h"
+#include "http/http_failures.h"
+#include "standin/route_faults.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/loopback_server.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_exception.h"
 
@@ -23,8 +27,16 @@ namespace {
 // The users of the demo device's store: four staff and the support account.
 constexpr qsizetype kStoreDeviceUsers = 5;
 
-class AuthMiddlewares : public ::testing::Test {
+template <int RequestTimeoutMs>
+class AuthMiddlewaresWith : public ::testing::Test {
 protected:
+    static ClientHarness::Options harnessOptions()
+    {
+        ClientHarness::Options o;
+        o.requestTimeoutMs = RequestTimeoutMs;
+        return o;
+    }
+
     void SetUp() override
     {
         AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
@@ -67,10 +79,12 @@ protected:
     ScopedVirtualClock vc;
     TokenRefreshNotifier notifier;
     UserManager users;
-    ClientHarness h;
+    ClientHarness h{harnessOptions()};
     QStringList reports;
     QStringList logs;
 };
+
+using AuthMiddlewares = AuthMiddlewaresWith<HttpClientWithMiddleware::kDefaultRequestTimeoutMs>;
 
 } // namespace
 
@@ -279,3 +293,78 @@ TEST_F(AuthMiddlewares, OfflineWatchRefusesEveryClientAtOnce)
     EXPECT_EQ(int(h.standin().received().size()), before);
     AppRoot::self().replace<NetworkManager>(&h.network());
 }
+
+namespace {
+
+// A renewal whose answer never came is not a refusal: the request fails as unanswered, nobody is
+// signed out or sent to onboarding, and the next request renews and goes through.
+struct UnansweredRenewal {
+    const char* name;
+    const char* operation;
+    standin::RouteFault::Kind kind;
+    bool accessToken;
+};
+
+class AuthRenewalUnanswered : public AuthMiddlewaresWith<1000>,
+                              public ::testing::WithParamInterface<UnansweredRenewal> {};
+
+} // namespace
+
+TEST_P(AuthRenewalUnanswered, FailsAsUnansweredAndSignsNobodyOut)
+{
+    const UnansweredRenewal& c = GetParam();
+    h.linkDemoDevice();
+    if (c.accessToken) {
+        signInUser();
+    } else {
+        OnboardingDataChange change;
+        change.deviceToken = QString();
+        runTask(h.device().saveCurrentOnboardingData(change));
+    }
+    h.standin().faultRoute(QString::fromLatin1(c.operation), {c.kind});
+    std::exception_ptr failure;
+    bool done = false;
+    const auto request = [&]() -> QCoro::Task<void> {
+        try {
+            if (c.accessToken)
+                co_await h.api().coreApi->frame().sendForNone(api::ApiRequest::get("/tenants/tenant-demo/probe"));
+            else
+                co_await users_();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    };
+    const auto renewalsSent = [&] { return c.accessToken ? signIns() : renewals(); };
+    auto running = request();
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return done || renewalsSent() == 1; }));
+    // The request time-out runs on the app's clock.
+    vc->advance(2'000);
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return done; }));
+    ASSERT_TRUE(failure) << "the renewal's answer never came, yet the request went through";
+    EXPECT_TRUE(isAnswerLostError(failure)) << exceptionText(failure, QStringLiteral("?")).toStdString();
+    EXPECT_FALSE(notifier.accessTokenRefreshFailed().value());
+    EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value());
+    EXPECT_TRUE(notifier.takeAccessTokenRefusedTenantUserUid().isEmpty());
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u',').toStdString();
+
+    // The fault is used up: the next request renews and reaches the backend.
+    if (c.accessToken) {
+        EXPECT_EQ(userRequestStatus(), 404);
+        EXPECT_EQ(signIns(), 2);
+    } else {
+        EXPECT_EQ(runTask(users_()).items.size(), kStoreDeviceUsers);
+        EXPECT_EQ(renewals(), 2);
+    }
+    EXPECT_FALSE(notifier.accessTokenRefreshFailed().value());
+    EXPECT_FALSE(notifier.deviceTokenRefreshFailed().value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AuthRenewalUnanswered,
+    ::testing::Values(
+        UnansweredRenewal{"SignInCutOff", "accountLogin", standin::RouteFault::Kind::Drop, true},
+        UnansweredRenewal{"SignInTimedOut", "accountLogin", standin::RouteFault::Kind::Silent, true},
+        UnansweredRenewal{"DeviceRenewalCutOff", "requestDeviceToken", standin::RouteFault::Kind::Drop, false},
+        UnansweredRenewal{"DeviceRenewalTimedOut", "requestDeviceToken", standin::RouteFault::Kind::Silent, false}),
+    [](const ::testing::TestParamInfo<UnansweredRenewal>& info) { return std::string(info.param.name); });
