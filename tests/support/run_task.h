@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -49,28 +50,51 @@ inline void spin(const bool& done, int timeoutMs)
 } // namespace detail
 
 // Runs a task to completion on the event loop and returns its value or rethrows its exception.
-// (QCoro 0.8's waitFor hangs when the task throws.)
+// (QCoro 0.8's waitFor hangs when the task throws.) What the task ends with is held on the heap:
+// a task that outlives its time-out finishes later into that, not into a stack long gone.
 template <class T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
 {
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    auto t = detail::capture<T>(std::move(task), out, error, done);
-    detail::spin(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
+    struct Outcome {
+        std::optional<T> out;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto run = [](QCoro::Task<T> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
+        try {
+            o->out = co_await std::move(t);
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        o->done = true;
+    };
+    auto t = run(std::move(task), outcome);
+    detail::spin(outcome->done, timeoutMs);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return std::move(*outcome->out);
 }
 
 inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000)
 {
-    std::exception_ptr error;
-    bool done = false;
-    auto t = detail::captureVoid(std::move(task), error, done);
-    detail::spin(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
+    struct Outcome {
+        std::exception_ptr error;
+        bool done = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto run = [](QCoro::Task<void> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            o->error = std::current_exception();
+        }
+        o->done = true;
+    };
+    auto t = run(std::move(task), outcome);
+    detail::spin(outcome->done, timeoutMs);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
 }
 
 } // namespace tallyra::test
