@@ -676,7 +676,17 @@ TEST_P(BackofficeDialogTextsInLanguage, EveryDialogShowsItsTextsWhole)
             } else {
                 entry.open(window);
             }
-            if (!test::pumpUntil([&] { return DialogHost::of(window)->top() != nullptr; }, 8000)) {
+            const auto opened = [&] {
+                return test::pumpUntil([&] { return DialogHost::of(window)->top() != nullptr; }, 8000);
+            };
+            bool open = opened();
+            // A page still reading its list when Ctrl+N came may not have bound it yet (seen under
+            // the sanitizers): nothing opened in the whole wait, so one more press cannot open two.
+            if (!open && entry.page && !entry.open && !entry.uid) {
+                test::tap(Qt::Key_N, Qt::ControlModifier);
+                open = opened();
+            }
+            if (!open) {
                 faults << where + QStringLiteral(": no dialog opened");
                 continue;
             }
