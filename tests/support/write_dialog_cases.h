@@ -45,6 +45,8 @@ struct WriteDialogCase {
     std::function<void(Harness&)> submit;
     WriteDialogEnd end = WriteDialogEnd::closes;
     std::function<bool(const Harness&)> shown{};
+    // How a dialog that stays open is closed once it shows the outcome; Escape when null.
+    std::function<void(Harness&)> dismiss{};
 };
 
 template <class Harness>
@@ -146,11 +148,15 @@ void runWriteDialogCase(std::type_identity_t<Harness>& h, QWidget& window, Recor
         pumpEvents(40);
         screenshot(&window, QStringLiteral("write_dialog_answered_") + QString::fromLatin1(c.name));
         EXPECT_TRUE(open()) << "the dialog stays open with its outcome";
+        if (c.dismiss) {
+            c.dismiss(h);
+            pumpUntil([&] { return !open(); });
+        }
         for (int i = 0; i < 3 && open(); ++i) {
             tap(Qt::Key_Escape);
             pumpUntil([&] { return !open(); }, 500);
         }
-        EXPECT_FALSE(open()) << "Escape closes the dialog once the write has its answer";
+        EXPECT_FALSE(open()) << "the dialog closes once the write has its answer";
     }
     EXPECT_EQ(writeDialogSentCount(client, method, path), 1) << "nothing is sent twice";
     host->closeAll();

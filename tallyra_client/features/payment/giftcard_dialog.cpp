@@ -27,6 +27,7 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/date_field.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -437,11 +438,6 @@ QCoro::Task<void> GiftCardEditDialog::open(QWidget* context, std::shared_ptr<Gif
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.editDate();
-    frame.width = 400;
-    auto* dialog = new GlobalDialog(frame, body);
-    dialog->setObjectName(QStringLiteral("giftCardEditDialog"));
     GlobalDateFieldOptions date;
     date.label = l.validTo();
     date.isRequired = true;
@@ -456,14 +452,14 @@ QCoro::Task<void> GiftCardEditDialog::open(QWidget* context, std::shared_ptr<Gif
     field->setObjectName(QStringLiteral("giftCardEditDate"));
     field->setFixedWidth(150);
     column->addWidget(field, 0, Qt::AlignHCenter);
-    QPointer<GlobalDialog> guard(dialog);
     std::weak_ptr<GiftcardDetailsCubit> weak = cubit;
-    auto submit = [guard, weak, form, field] {
-        if (!guard || field->validate())
+    // The write frame closes the dialog once the card has its new date, and keeps it open (with
+    // the failure) while the change runs and when it is refused.
+    auto submit = [weak, form, field] {
+        auto c = weak.lock();
+        if (!c || c->state().giftcardUpdate.isInProgress() || field->validate())
             return;
-        if (auto c = weak.lock())
-            spawn(c->onEditValidTo(*form), QStringLiteral("gift card date change"));
-        guard->pop();
+        spawn(c->onEditValidTo(*form), QStringLiteral("gift card date change"));
     };
     ButtonOptions bo;
     bo.fixedWidth = 280;
@@ -473,8 +469,14 @@ QCoro::Task<void> GiftCardEditDialog::open(QWidget* context, std::shared_ptr<Gif
     FormShortcutCallbacks keys;
     keys.onSubmit = submit;
     GlobalCallbackShortcuts::attach(body, GlobalFormShortcuts::bindingsFor(keys));
-    auto layer = openLayer(context, dialog->makeLayer());
-    [[maybe_unused]] const auto closed = co_await std::move(layer);
+    WriteDialogOptions options;
+    options.frame.dialogTitle = l.editDate();
+    options.frame.width = 400;
+    options.objectName = QStringLiteral("giftCardEditDialog");
+    // The cubit is the gift card dialog's, which stays open behind.
+    options.closeCubit = false;
+    auto writing = openWriteDialog(context, cubit, body, &GiftcardDetailsState::giftcardUpdate, std::move(options));
+    [[maybe_unused]] const auto written = co_await std::move(writing);
 }
 
 } // namespace tallyra

@@ -84,6 +84,11 @@ namespace {
 // The backend offers the order no pre-payment method.
 struct NoPrePaymentMethodOffered {};
 
+// A booking whose answer was lost and which the order read back does not hold.
+struct PrePaymentAnswerLost {
+    QString text;
+};
+
 std::optional<Settlement> settlementWithUid(const QList<Settlement>& settlements, const QString& uid)
 {
     for (const Settlement& s : settlements)
@@ -143,9 +148,12 @@ QCoro::Task<Settlement> PaymentUsePrePaymentsCubit::book()
     } catch (...) {
         failure = std::current_exception();
     }
-    // A duplicate uid: an earlier attempt was booked although its answer was lost.
-    if (failure && !isDuplicateUidError(failure))
+    // A duplicate uid: an earlier attempt was booked although its answer was lost. A lost answer:
+    // this one may have been booked. The order read back tells which.
+    const bool outcomeUnknown = failure && !isDuplicateUidError(failure) && isWriteOutcomeUnknown(failure);
+    if (failure && !isDuplicateUidError(failure) && !outcomeUnknown)
         std::rethrow_exception(failure);
+    // A read that fails leaves the outcome unknown: its failure shows, and the uid is kept.
     if (receipt) {
         auto reread = session().getOrderReceipt();
         [[maybe_unused]] const auto rereadResult = co_await std::move(reread);
@@ -156,9 +164,12 @@ QCoro::Task<Settlement> PaymentUsePrePaymentsCubit::book()
         made = settlementWithUid(session().paymentData().settlements(), uid);
         if (!made && session().paymentData().order)
             made = settlementWithUid(session().paymentData().order->settlements, uid);
-        if (!made)
-            std::rethrow_exception(failure);
     }
+    // Not booked: Pay again sends the same uid, which the backend books only once.
+    if (!made && outcomeUnknown)
+        throw PrePaymentAnswerLost{AppLocalizations::current().settlementAnswerLostNotBooked()};
+    if (!made)
+        std::rethrow_exception(failure);
     m_settlementUid.clear();
     co_return *made;
 }
@@ -178,6 +189,8 @@ QCoro::Task<void> PaymentUsePrePaymentsCubit::onSubmitted()
     } catch (const NoPrePaymentMethodOffered&) {
         // An error without a text.
         next.submitState = AsyncState<Settlement>::failed(QString());
+    } catch (const PrePaymentAnswerLost& lost) {
+        next.submitState = AsyncState<Settlement>::failed(lost.text);
     } catch (...) {
         failure = std::current_exception();
     }

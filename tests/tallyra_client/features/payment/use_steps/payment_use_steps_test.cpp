@@ -2,6 +2,7 @@
 
 #include "features/payment/use_steps/payment_use_authorized_payment.h"
 #include "features/payment/use_steps/payment_use_pre_payments.h"
+#include "l10n/app_localizations.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
@@ -95,16 +96,36 @@ TEST(PaymentUsePrePayments, NoPrePaymentMethodIsAnErrorWithoutTextAndBooksNothin
     EXPECT_FALSE(session->paymentData().isSettlementInProgress);
 }
 
-TEST(PaymentUsePrePayments, PayAgainAfterALostAnswerSendsTheSameUidAndBooksOnce)
+TEST(PaymentUsePrePayments, ALostAnswerIsReadBackAndTheBookingThatLandedIsTheStepsSettlement)
 {
     UseStepsFakes f = useOrder(50000, {usePrePaid(QStringLiteral("pre-1"), 30000, "2026-12-01T10:00:00Z")});
     f.loseNextAnswer = true;
     auto session = useSession(f);
     auto cubit = PaymentUsePrePaymentsCubit::create(session, f.backend());
     test::runTask(cubit->onSubmitted());
+    ASSERT_TRUE(cubit->state().submitState.isComplete())
+        << cubit->state().submitState.error.value_or(QString()).toStdString();
+    EXPECT_EQ(cubit->state().submitState.result->settlementUid, QStringLiteral("uid-1"));
+    EXPECT_EQ(f.orderCreates.size(), 1) << "nothing sent again";
+    EXPECT_EQ(session->paymentData().order->settlementTotals.remaining, 20000) << "the order read back";
+    EXPECT_TRUE(cubit->pendingSettlementUid().isEmpty());
+    EXPECT_FALSE(session->paymentData().isSettlementInProgress);
+}
+
+TEST(PaymentUsePrePayments, PayAgainAfterALostAnswerSendsTheSameUidAndBooksOnce)
+{
+    // The answer is lost, the order read back holds no such booking, and it lands after that.
+    UseStepsFakes f = useOrder(50000, {usePrePaid(QStringLiteral("pre-1"), 30000, "2026-12-01T10:00:00Z")});
+    f.loseNextAnswerUnbooked = true;
+    auto session = useSession(f);
+    auto cubit = PaymentUsePrePaymentsCubit::create(session, f.backend());
+    test::runTask(cubit->onSubmitted());
     ASSERT_TRUE(cubit->state().submitState.isError());
+    EXPECT_EQ(cubit->state().submitState.error, AppLocalizations::current().settlementAnswerLostNotBooked());
+    EXPECT_EQ(f.orderCreates.size(), 1) << "nothing sent again without Pay";
     EXPECT_FALSE(session->paymentData().isSettlementInProgress);
     EXPECT_EQ(cubit->pendingSettlementUid(), QStringLiteral("uid-1")) << "kept until a submit succeeds";
+    f.landLost();
 
     test::runTask(cubit->onSubmitted());
     ASSERT_EQ(f.orderCreates.size(), 2);

@@ -55,6 +55,9 @@ struct UseStepsFakes {
     QSet<QString> bookedUids;
     // The next create is booked and its answer lost.
     bool loseNextAnswer = false;
+    // The next create's answer is lost before it is booked; landLost() books it later.
+    bool loseNextAnswerUnbooked = false;
+    std::optional<OrderSettlementCreate> lostUnbooked;
     // When set, the method list waits for it.
     std::optional<Completer<bool>> holdMethods;
     // Capture outcomes one after another: "ok", "lost", "refuse", "unconfirmed", "duplicate"; then "ok".
@@ -95,6 +98,11 @@ struct UseStepsFakes {
             const QString uid = c.settlementUid.value_or(QString());
             if (bookedUids.contains(uid))
                 std::rethrow_exception(payCoreFailureCode(409, QStringLiteral("ErrDuplicatePrimaryKey")));
+            if (loseNextAnswerUnbooked) {
+                loseNextAnswerUnbooked = false;
+                lostUnbooked = c;
+                throw std::runtime_error("connection reset");
+            }
             bookedUids.insert(uid);
             bookOnOrder(uid, c.amount);
             if (loseNextAnswer) {
@@ -115,6 +123,17 @@ struct UseStepsFakes {
             co_return s;
         };
         return b;
+    }
+
+    // The create whose answer was lost before it was booked lands now.
+    void landLost()
+    {
+        if (!lostUnbooked)
+            return;
+        const QString uid = lostUnbooked->settlementUid.value_or(QString());
+        bookedUids.insert(uid);
+        bookOnOrder(uid, lostUnbooked->amount);
+        lostUnbooked.reset();
     }
 
     // Captures pay the receipt they name and raise the reservation's captured amount.
