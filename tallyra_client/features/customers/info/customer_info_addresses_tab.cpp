@@ -4,7 +4,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -16,7 +15,6 @@
 #include "features/customers/info/customer_info_tab_header.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
@@ -24,7 +22,6 @@
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/small_views.h"
 
 namespace tallyra {
@@ -226,20 +223,9 @@ void CustomerInfoAddressesTabWidget::follow()
         rebuild();
     if (current.customerAddressDeleteState == previous.customerAddressDeleteState)
         return;
-    const AsyncState<>& d = current.customerAddressDeleteState;
-    const AppLocalizations& l = AppLocalizations::current();
-    if (d.isInProgress()) {
-        if (!m_deleteHold)
-            m_deleteHold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_deleteHold.reset();
-    }
-    if (d.isError())
-        GlobalBanner::showErrorBanner(failureText(d.error));
-    if (d.isComplete()) {
-        GlobalBanner::showSuccessBanner(l.customerInfoDialogAddressDeletedBanner());
+    // The dialog's frame follows the delete; the tab reads the customer again after it.
+    if (current.customerAddressDeleteState.isComplete())
         spawn(m_cubit->onRefresh(), kAddressesTabLogName);
-    }
 }
 
 void CustomerInfoAddressesTabWidget::onAddAddress()

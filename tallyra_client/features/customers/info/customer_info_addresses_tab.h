@@ -19,7 +19,6 @@ class FocusNode;
 class GlobalButton;
 class GlobalFocusScope;
 class GlobalListItem;
-class LoadingOverlayHold;
 
 // The inputs every list tab of the customer information dialog gets from the dialog.
 struct CustomerInfoTabInputs {
@@ -74,7 +73,6 @@ private:
     QList<GlobalListItem*> m_rows;
     std::optional<Customer> m_shownCustomer;
     CustomerInfoState m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_deleteHold;
 };
 
 } // namespace tallyra

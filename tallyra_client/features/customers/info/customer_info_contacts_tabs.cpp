@@ -7,7 +7,6 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
-#include "core/diagnostics/failure_text.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -29,7 +28,6 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
-#include "widgets/loading_overlay.h"
 
 namespace tallyra {
 
@@ -201,24 +199,10 @@ void CustomerInfoContactsTabWidget::follow()
     const bool removeChanged = current.customerContactRemoveState != previous.customerContactRemoveState;
     if (!addChanged && !removeChanged)
         return;
-    const AppLocalizations& l = AppLocalizations::current();
-    if (current.customerContactAddState.isInProgress() || current.customerContactRemoveState.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_hold.reset();
-    }
-    for (const AsyncState<>* s : {&current.customerContactAddState, &current.customerContactRemoveState})
-        if (s->isError() && ((s == &current.customerContactAddState) ? addChanged : removeChanged))
-            GlobalBanner::showErrorBanner(failureText(s->error));
-    if (removeChanged && current.customerContactRemoveState.isComplete()) {
-        GlobalBanner::showSuccessBanner(l.customerContactWasRemoved());
+    // The dialog's frame follows the writes; the tab reads the customer again after each.
+    if ((removeChanged && current.customerContactRemoveState.isComplete())
+        || (addChanged && current.customerContactAddState.isComplete()))
         spawn(m_cubit->onRefresh(), kContactsTabLogName);
-    }
-    if (addChanged && current.customerContactAddState.isComplete()) {
-        GlobalBanner::showSuccessBanner(l.customerContactWasAddedToCustomer());
-        spawn(m_cubit->onRefresh(), kContactsTabLogName);
-    }
 }
 
 void CustomerInfoContactsTabWidget::onAddContact()
@@ -471,20 +455,9 @@ void CustomerInfoChildrenTabWidget::follow()
     const CustomerInfoState previous = std::exchange(m_previous, current);
     if (current.childCustomerRemoveState == previous.childCustomerRemoveState)
         return;
-    const AsyncState<>& d = current.childCustomerRemoveState;
-    const AppLocalizations& l = AppLocalizations::current();
-    if (d.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_hold.reset();
-    }
-    if (d.isError())
-        GlobalBanner::showErrorBanner(failureText(d.error));
-    if (d.isComplete()) {
-        GlobalBanner::showSuccessBanner(l.customerInfoDialogChildCustomerRemovedBannerText(d.subject.toString()));
+    // The dialog's frame follows the removal; the tab reads its list again after it.
+    if (current.childCustomerRemoveState.isComplete())
         refreshList();
-    }
 }
 
 } // namespace tallyra

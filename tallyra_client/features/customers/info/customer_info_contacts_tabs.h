@@ -19,7 +19,6 @@ class CustomerSearchView;
 class FocusNode;
 class GlobalButton;
 class GlobalListItem;
-class LoadingOverlayHold;
 
 // The contact persons linked to a customer: link or create, edit, unlink, and TWO invoice.
 class CustomerInfoContactsTabWidget : public QWidget {
@@ -61,7 +60,6 @@ private:
     QList<GlobalListItem*> m_rows;
     std::optional<Customer> m_shownCustomer;
     CustomerInfoState m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 // The departments of a parent customer: the customer list of its children, create, view, delete.
@@ -99,7 +97,6 @@ private:
     CustomerSearchView* m_list = nullptr;
     std::function<void()> m_listRefresh;
     CustomerInfoState m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 } // namespace tallyra

@@ -410,6 +410,49 @@ QCoro::Task<bool> askToRetryCustomerLoad(QWidget* context, const QString& error)
     co_return ended && ended->toBool();
 }
 
+// The writes of the dialog's tabs, followed by its frame: each keeps the dialog open under the
+// overlay while it runs and shows its failure or its success; the dialog goes on after either.
+std::vector<FollowedWrite> customerInfoTabWrites(const std::shared_ptr<CustomerInfoCubit>& cubit)
+{
+    std::weak_ptr<CustomerInfoCubit> weak = cubit;
+    // What the write was about (a name, a code), as its state holds it now.
+    const auto subject = [weak](auto CustomerInfoState::*write) {
+        auto c = weak.lock();
+        return c ? (c->state().*write).subject : QVariant();
+    };
+    const auto staying = [](std::function<QString()> message) {
+        WriteFollowOptions o;
+        o.successMessage = std::move(message);
+        o.staysOpen = true;
+        return o;
+    };
+    using S = CustomerInfoState;
+    const auto l = []() -> const AppLocalizations& { return AppLocalizations::current(); };
+    return {
+        followedWrite(cubit, &S::customerAddressDeleteState,
+                      staying([l] { return l().customerInfoDialogAddressDeletedBanner(); })),
+        followedWrite(cubit, &S::customerContactRemoveState, staying([l] { return l().customerContactWasRemoved(); })),
+        followedWrite(cubit, &S::customerContactAddState,
+                      staying([l] { return l().customerContactWasAddedToCustomer(); })),
+        followedWrite(cubit, &S::childCustomerRemoveState, staying([l, subject] {
+                          return l().customerInfoDialogChildCustomerRemovedBannerText(
+                              subject(&S::childCustomerRemoveState).toString());
+                      })),
+        followedWrite(cubit, &S::customerExtensionAddState, staying([l, subject] {
+                          return l().customerInfoDialogExtensionsExtensionActivatedBannerText(
+                              label(CustomerExtensionCodeENUM(subject(&S::customerExtensionAddState).toInt())));
+                      })),
+        followedWrite(cubit, &S::addCustomerToCustomerGroup, staying([l, subject] {
+                          return l().customerInfoDialogCustomerWasAddedToCustomerGroupBannerText(
+                              subject(&S::addCustomerToCustomerGroup).toString());
+                      })),
+        followedWrite(cubit, &S::removeCustomerFromCustomerGroup, staying([l, subject] {
+                          return l().customerInfoDialogCustomerWasRemovedFromCustomerGroupBannerText(
+                              subject(&S::removeCustomerFromCustomerGroup).toString());
+                      })),
+    };
+}
+
 } // namespace
 
 QCoro::Task<std::optional<CustomerInfoDialogResult>>
@@ -482,6 +525,7 @@ CustomerInfoDialog::open(QWidget* context, CustomerFeatureContext feature, QStri
     WriteFollowOptions printing;
     printing.successText = &AppLocalizations::labelPrintDialogLabelPrintedBanner;
     printing.staysOpen = true;
+    options.furtherWrites = customerInfoTabWrites(cubit);
     options.furtherWrites.push_back(
         followedWrite(cubit, &CustomerInfoState::customerMembershipLabelPrintState, std::move(printing)));
     auto waiting = openWriteDialog(opener, cubit, content, &CustomerInfoState::customerDeleteState, std::move(options));

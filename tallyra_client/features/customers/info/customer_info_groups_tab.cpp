@@ -4,7 +4,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "core/diagnostics/failure_text.h"
 #include "core/keyboard/field_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
@@ -17,7 +16,6 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
 
@@ -167,29 +165,6 @@ void CustomerInfoCustomerGroupsTabWidget::follow()
     const CustomerInfoState previous = std::exchange(m_shown, current);
     if (current.customerGroups != previous.customerGroups)
         rebuildRows();
-    if (current.addCustomerToCustomerGroup.isInProgress() || current.removeCustomerFromCustomerGroup.isInProgress()) {
-        if (!m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    } else {
-        m_hold.reset();
-    }
-    followOperation(previous.addCustomerToCustomerGroup, current.addCustomerToCustomerGroup, true);
-    followOperation(previous.removeCustomerFromCustomerGroup, current.removeCustomerFromCustomerGroup, false);
-}
-
-void CustomerInfoCustomerGroupsTabWidget::followOperation(const AsyncState<CustomerGroup>& previous,
-                                                          const AsyncState<CustomerGroup>& current, bool add)
-{
-    if (current == previous || current.isIdle() || current.isInProgress())
-        return;
-    const AppLocalizations& l = AppLocalizations::current();
-    if (current.isError())
-        GlobalBanner::showErrorBanner(failureText(current.error));
-    if (current.isComplete() && current.result) {
-        const QString name = current.result->name;
-        GlobalBanner::showSuccessBanner(add ? l.customerInfoDialogCustomerWasAddedToCustomerGroupBannerText(name)
-                                            : l.customerInfoDialogCustomerWasRemovedFromCustomerGroupBannerText(name));
-    }
 }
 
 void CustomerInfoCustomerGroupsTabWidget::onAddToGroup()

@@ -19,7 +19,6 @@ namespace tallyra {
 class CustomerInfoTabHeader;
 class FocusNode;
 class GlobalButton;
-class LoadingOverlayHold;
 
 // The groups the customer is in: put the customer into a further group, take it out of one, or
 // open a group in the group dialog.
@@ -42,7 +41,6 @@ public:
 private:
     void rebuildRows();
     void follow();
-    void followOperation(const AsyncState<CustomerGroup>& previous, const AsyncState<CustomerGroup>& current, bool add);
     static QCoro::Task<void> addSequence(QPointer<CustomerInfoCustomerGroupsTabWidget> self);
     static QCoro::Task<void> removeSequence(QPointer<CustomerInfoCustomerGroupsTabWidget> self, CustomerGroup group);
 
@@ -59,7 +57,6 @@ private:
     QWidget* m_rowsBox = nullptr;
     QList<QWidget*> m_rows;
     CustomerInfoState m_shown;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
     bool m_busy = false;
 };
 

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -21,13 +20,11 @@
 #include "features/orders/search/order_search_cubit.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
-#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
 #include "widgets/key_values.h"
 #include "widgets/list_tiles.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
 #include "widgets/popover.h"
 #include "widgets/styled_text.h"
@@ -174,21 +171,6 @@ void CustomerInfoDetailsTabWidget::follow()
         rebuild();
     if (m_print)
         m_print->setWorking(s.customerMembershipLabelPrintState.isInProgress());
-    if (s.customerExtensionAddState != previous.customerExtensionAddState) {
-        const AsyncState<>& e = s.customerExtensionAddState;
-        const AppLocalizations& l = AppLocalizations::current();
-        if (e.isInProgress()) {
-            if (!m_extensionHold)
-                m_extensionHold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        } else {
-            m_extensionHold.reset();
-        }
-        if (e.isError())
-            GlobalBanner::showErrorBanner(failureText(e.error));
-        if (e.isComplete())
-            GlobalBanner::showSuccessBanner(l.customerInfoDialogExtensionsExtensionActivatedBannerText(
-                extensionLabel(CustomerExtensionCodeENUM(e.subject.toInt()))));
-    }
 }
 
 void CustomerInfoDetailsTabWidget::rebuild()

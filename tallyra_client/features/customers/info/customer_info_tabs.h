@@ -19,7 +19,6 @@ class QVBoxLayout;
 namespace tallyra {
 
 class GlobalButton;
-class LoadingOverlayHold;
 class OrderInfinitePaginationSearchCubit;
 
 // The first page of the customer information dialog: the actions on the whole customer and its
@@ -72,7 +71,6 @@ private:
     GlobalButton* m_delete = nullptr;
     QList<QLabel*> m_generalLabels;
     CustomerInfoState m_shown;
-    std::unique_ptr<LoadingOverlayHold> m_extensionHold;
     // The customer's recent orders; another customer gets a new search.
     std::shared_ptr<OrderInfinitePaginationSearchCubit> m_recentOrders;
     QString m_recentOrdersKey;

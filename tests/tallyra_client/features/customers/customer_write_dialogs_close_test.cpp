@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "core/state/spawn.h"
+#include "customer_contacts_fakes.h"
+#include "customer_info_fakes.h"
+#include "customer_views_fixture.h"
+#include "data/models/tenant_user.h"
+#include "data/repository/accounting_repository.h"
+#include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_repository.h"
+#include "features/customers/customer_feature_context.h"
+#include "features/customers/info/customer_info_dialog.h"
+#include "support/repository_cases.h"
+#include "support/wire_fixtures.h"
+#include "support/write_dialog_cases.h"
+#include "widgets/list/list_item.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace customer_write_dialogs_close_tests {
+
+const QString kCustomerPath = QStringLiteral("/tenants/tenant-c/customers/c-co");
+const QString kAddressPath = kCustomerPath + QStringLiteral("/addresses/caddr-11");
+const QString kContactPath = kCustomerPath + QStringLiteral("/contacts/ct-1");
+const QString kGroupCustomersPath = QStringLiteral("/tenants/tenant-c/customer-groups/grp-1/customers");
+const QByteArray kRefused = R"({"code":"ErrConflict","message":"Kunden er i bruk på en åpen ordre"})";
+
+QByteArray wireText(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+// The customer information dialog over the recording backend: its reads answer from the fake,
+// its writes go through the repositories to the recording client.
+class CustomerWriteDialogsClose : public CustomerViewsTest,
+                                  public ::testing::WithParamInterface<WriteDialogCase<CustomerWriteDialogsClose>> {
+public:
+    using CustomerViewsTest::bannerText;
+    using CustomerViewsTest::find;
+    using CustomerViewsTest::layerCount;
+    using CustomerViewsTest::window;
+
+    void SetUp() override
+    {
+        CustomerViewsTest::SetUp();
+        client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
+        Customer company = editCustomer(QStringLiteral("c-co"), CustomerTypeENUM::company,
+                                        QStringLiteral("+4722334455"), QStringLiteral("post@fjell.example"));
+        company.displayName = company.companyName = QStringLiteral("Fjell Sykkel AS");
+        company.vatNumber = QStringLiteral("915555111");
+        CustomerAddress cabin;
+        cabin.customerAddressUid = QStringLiteral("caddr-11");
+        cabin.type = CustomerAddressTypeENUM::deliveryAddress;
+        cabin.address = QStringLiteral("Munkegata 20");
+        cabin.postalCode = QStringLiteral("7013");
+        cabin.city = QStringLiteral("Trondheim");
+        cabin.countryCode = QStringLiteral("NO");
+        cabin.displayName = QStringLiteral("Hytta");
+        company.addresses = {cabin};
+        company.contacts = {contactsFakeContact(QStringLiteral("ct-1"), QStringLiteral("Per"), QStringLiteral("Hansen"),
+                                                QStringLiteral("per@fjell.example"), QStringLiteral("+4790011223"))};
+        company.customerGroupUids = {QStringLiteral("grp-1")};
+        info.customers.insert(company.customerUid, company);
+        info.groups.insert(QStringLiteral("grp-1"), infoGroup(QStringLiteral("grp-1"), QStringLiteral("Bedrift")));
+        TallyraUser user = UserManager::instance().user();
+        TenantUser tenantUser = *user.tenantUser;
+        tenantUser.permissions.tenant = QStringList{PermissionCode::customerDelete};
+        user.tenantUser = tenantUser;
+        UserManager::instance().setUser(user);
+    }
+
+    CustomerFeatureContext feature()
+    {
+        const CustomerInfoBackend wire =
+            CustomerInfoBackend::of(customers, customerContacts, customerGroups, accounting);
+        CustomerFeatureContext c;
+        c.dialogs = dialogs();
+        c.info = info.backend();
+        c.info.deleteCustomer = wire.deleteCustomer;
+        c.info.deleteCustomerAddress = wire.deleteCustomerAddress;
+        c.info.removeCustomerContactFromACustomer = wire.removeCustomerContactFromACustomer;
+        c.info.updateCustomerGroupCustomers = wire.updateCustomerGroupCustomers;
+        c.contacts = contactsOps.backend();
+        const CustomerContactsBackend contactsWire = CustomerContactsBackend::of(customers, customerContacts);
+        c.contacts.updateCustomerAddress = contactsWire.updateCustomerAddress;
+        return c;
+    }
+    void openInfo()
+    {
+        spawn(CustomerInfoDialog::open(&window, feature(), QStringLiteral("c-co"), {}), QStringLiteral("test"));
+        pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; });
+        pumpEvents(20);
+    }
+    void chooseTab(CustomerInfoTabENUM tab)
+    {
+        CustomerInfoDialog* dialog = find<CustomerInfoDialog>("customerInfoDialog");
+        ASSERT_NE(dialog, nullptr);
+        const int index = int(dialog->shownTabs().indexOf(tab));
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(dialog->tabView()->tabBar()->tabWidgets().at(index), Qt::LeftButton);
+        pumpEvents(20);
+    }
+    // The action of that key on the shown row of that name.
+    GlobalButton* rowAction(const QString& rowName, const QString& key) const
+    {
+        auto* row = find<GlobalListItem>(rowName);
+        if (!row)
+            return nullptr;
+        for (GlobalListItemActionWidget* a : row->actionWidgets())
+            if (a->button()->objectName() == key)
+                return a->button();
+        return nullptr;
+    }
+    // Presses the row's action where it shows (on the overlay while a write runs), then says yes
+    // to the question it asks, if it asks.
+    void pressAndConfirm(const QString& rowName, const QString& key)
+    {
+        const int layers = layerCount();
+        clickWhereShown(rowAction(rowName, key));
+        if (pumpUntil([&] { return layerCount() > layers; }, 500)) {
+            pumpEvents(20);
+            tap(Qt::Key_Return, Qt::ControlModifier);
+        }
+    }
+
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<api::CoreApi> wireApi = coreApiOver(client);
+    CustomerRepository customers{wireApi};
+    CustomerContactRepository customerContacts{wireApi};
+    CustomerGroupRepository customerGroups{wireApi};
+    AccountingRepository accounting{wireApi};
+    FakeCustomerInfoOps info;
+    FakeCustomerContactsOps contactsOps;
+};
+
+using H = CustomerWriteDialogsClose;
+using Case = WriteDialogCase<H>;
+
+std::function<QString(const H&)> at(const QString& path)
+{
+    return [path](const H&) { return path; };
+}
+std::function<bool(const H&)> bannerIs(QString (AppLocalizations::*text)() const)
+{
+    return [text](const H& h) { return h.bannerText() == (AppLocalizations::current().*text)(); };
+}
+std::function<bool(const H&)> bannerShown()
+{
+    return [](const H& h) { return !h.bannerText().isEmpty(); };
+}
+std::function<void(H&)> answer(const char* method, const QString& path, int status, QByteArray body)
+{
+    return [=](H& h) { h.client->script(QString::fromLatin1(method), path, status, body); };
+}
+std::function<void(H&)> onTab(CustomerInfoTabENUM tab)
+{
+    return [tab](H& h) {
+        h.openInfo();
+        h.chooseTab(tab);
+    };
+}
+std::function<void(H&)> pressAndConfirm(const char* row, const char* key)
+{
+    return [=](H& h) { h.pressAndConfirm(QString::fromLatin1(row), QString::fromLatin1(key)); };
+}
+
+void deleteCustomer(H&)
+{
+    tap(Qt::Key_X, Qt::ControlModifier);
+    pumpEvents(20);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+}
+
+const Case kCases[] = {
+    {"InfoDelete", "DELETE", at(kCustomerPath), [](H& h) { h.openInfo(); }, answer("DELETE", kCustomerPath, 204, ""),
+     deleteCustomer},
+    {"InfoDeleteRefused", "DELETE", at(kCustomerPath), [](H& h) { h.openInfo(); },
+     answer("DELETE", kCustomerPath, 409, kRefused), deleteCustomer, WriteDialogEnd::staysOpen, bannerShown()},
+    {"AddressDelete", "DELETE", at(kAddressPath), onTab(CustomerInfoTabENUM::addresses),
+     [](H& h) {
+         h.client->script("DELETE", kAddressPath, 204, "");
+         // What the read after the delete finds.
+         h.info.customers[QStringLiteral("c-co")].addresses.clear();
+     },
+     pressAndConfirm("customerAddressRow", "customerAddressDelete"), WriteDialogEnd::staysOpen,
+     bannerIs(&AppLocalizations::customerInfoDialogAddressDeletedBanner)},
+    {"AddressDeleteRefused", "DELETE", at(kAddressPath), onTab(CustomerInfoTabENUM::addresses),
+     answer("DELETE", kAddressPath, 409, kRefused), pressAndConfirm("customerAddressRow", "customerAddressDelete"),
+     WriteDialogEnd::staysOpen, bannerShown()},
+    {"ContactRemove", "DELETE", at(kContactPath), onTab(CustomerInfoTabENUM::contacts),
+     [](H& h) {
+         h.client->script("DELETE", kContactPath, 204, "");
+         h.info.customers[QStringLiteral("c-co")].contacts.clear();
+     },
+     pressAndConfirm("customerContactRow", "customerContactRemove"), WriteDialogEnd::staysOpen,
+     bannerIs(&AppLocalizations::customerContactWasRemoved)},
+    {"GroupRemove", "PUT", at(kGroupCustomersPath), onTab(CustomerInfoTabENUM::customerGroups),
+     [](H& h) {
+         h.client->script("PUT", kGroupCustomersPath, 204, "");
+         h.info.customers[QStringLiteral("c-co")].customerGroupUids.clear();
+     },
+     pressAndConfirm("customerInfoGroupRow", "customerInfoGroupRemove"), WriteDialogEnd::staysOpen, bannerShown()},
+    {"AddressForm", "PUT", at(kAddressPath),
+     [](H& h) {
+         onTab(CustomerInfoTabENUM::addresses)(h);
+         clickWhereShown(h.rowAction(QStringLiteral("customerAddressRow"), QStringLiteral("customerAddressEdit")));
+         pumpUntil([&] { return h.find("customerAddressFormDialog") != nullptr; });
+     },
+     [](H& h) {
+         h.client->script("PUT", kAddressPath, 200,
+                          wireText(loadWireFixture("customers", "customer_person.json")["addresses"][0]));
+     },
+     [](H&) { tap(Qt::Key_Return, Qt::ControlModifier); }},
+};
+
+TEST_P(CustomerWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, CustomerWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+} // namespace customer_write_dialogs_close_tests
