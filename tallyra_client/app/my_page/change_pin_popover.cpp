@@ -23,6 +23,8 @@
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/create_dialog.h"
+#include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
@@ -129,6 +131,23 @@ ChangePinPopover::~ChangePinPopover()
     m_hold.reset();
     m_form->close();
     m_confirmCubit->close();
+}
+
+void ChangePinPopover::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A press outside closes the popover, but not while the new PIN is saved.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* layer = qobject_cast<DialogLayer*>(w)) {
+            QPointer<DialogLayer> shown(layer);
+            layer->setBarrierHandler(closeUnlessWriting(
+                writesRunning(std::weak_ptr<AppSettingsFormCubit>(m_form), &AppSettingsFormState::saveSettingsState),
+                [shown] {
+                    if (shown)
+                        shown->finish();
+                }));
+            return;
+        }
 }
 
 PinHold ChangePinPopover::hold() const { return PinHold::of(m_confirmCubit->state().lockRecord(), appClock().now()); }

@@ -38,6 +38,9 @@ public:
     GlobalPinLockNoticeWidget* notice() const { return m_notice; }
     void submit();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     PinHold hold() const;
     void render();

@@ -60,6 +60,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
@@ -588,9 +589,8 @@ public:
 
     void releaseHolds()
     {
-        m_noteHold.reset();
-        m_itemNoteHold.reset();
-        m_dateHold.reset();
+        m_follows.clear();
+        m_carriedHold.reset();
     }
 
 private:
@@ -598,10 +598,40 @@ private:
     QWidget* at() const { return m_layer->dialog() ? m_layer->dialog() : static_cast<QWidget*>(m_layer); }
     const Order& order() const { return m_cubit->state().orderData.data->order; }
 
-    void hold(std::unique_ptr<LoadingOverlayHold>& slot)
+    // The note, a line's note and an agreed date: the dialog stays while one of them is written.
+    std::function<bool()> writing() const
     {
-        if (!slot)
-            slot = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_layer)->hold());
+        return writesRunning(
+            std::weak_ptr<OrderDetailsOpenCubit>(m_cubit), &OrderDetailsOpenState::updateOrderNoteState,
+            &OrderDetailsOpenState::updateOrderItemNoteState, &OrderDetailsOpenState::updateAgreedDateState);
+    }
+
+    // The writes as the frame follows them, in the dialog now shown. A dialog made again while one
+    // runs (its order came first) keeps the overlay up until it ends and leaves the end to the new
+    // dialog, so it is told once.
+    void followWrites(GlobalDialog* dialog)
+    {
+        if (writing()()) {
+            if (!m_carriedHold)
+                m_carriedHold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_layer)->hold());
+            if (QWidget* shown = m_layer->dialog())
+                QObject::disconnect(m_cubit.get(), &CubitBase::changed, shown, nullptr);
+        }
+        std::weak_ptr<OrderDetailsOpenCubit> weak = m_cubit;
+        WriteFollowOptions note;
+        note.successText = &AppLocalizations::noteWasUpdatedSuccessBannerText;
+        note.staysOpen = true;
+        WriteFollowOptions date;
+        date.staysOpen = true;
+        date.successMessage = [weak] {
+            auto c = weak.lock();
+            const std::optional<api::DateTime> d = c ? c->state().updateAgreedDateState.result : std::nullopt;
+            return AppLocalizations::current().agreedDateWasChangedSuccessText(d ? formatDate(d->toQDateTime())
+                                                                                 : QString());
+        };
+        m_follows = {followWrite(dialog, m_cubit, &OrderDetailsOpenState::updateOrderNoteState, note),
+                     followWrite(dialog, m_cubit, &OrderDetailsOpenState::updateOrderItemNoteState, note),
+                     followWrite(dialog, m_cubit, &OrderDetailsOpenState::updateAgreedDateState, date)};
     }
 
     void onChanged()
@@ -616,34 +646,8 @@ private:
 
     void react(const OrderDetailsOpenState& previous, const OrderDetailsOpenState& s)
     {
-        const AppLocalizations& l = AppLocalizations::current();
-        auto noteReaction = [&](const AsyncState<>& before, const AsyncState<>& now,
-                                std::unique_ptr<LoadingOverlayHold>& slot) {
-            if (before == now)
-                return;
-            if (now.isInProgress()) {
-                hold(slot);
-            } else if (now.isError()) {
-                slot.reset();
-                detailsDialogErrorBanner(now.error);
-            } else if (now.isComplete()) {
-                slot.reset();
-                GlobalBanner::showSuccessBanner(l.noteWasUpdatedSuccessBannerText());
-            }
-        };
-        noteReaction(previous.updateOrderNoteState, s.updateOrderNoteState, m_noteHold);
-        noteReaction(previous.updateOrderItemNoteState, s.updateOrderItemNoteState, m_itemNoteHold);
-        if (!(previous.updateAgreedDateState == s.updateAgreedDateState)) {
-            if (s.updateAgreedDateState.isInProgress())
-                hold(m_dateHold);
-            else
-                m_dateHold.reset();
-            if (s.updateAgreedDateState.isError())
-                detailsDialogErrorBanner(s.updateAgreedDateState.error);
-            else if (s.updateAgreedDateState.isComplete() && s.updateAgreedDateState.result)
-                GlobalBanner::showSuccessBanner(
-                    l.agreedDateWasChangedSuccessText(formatDate(s.updateAgreedDateState.result->toQDateTime())));
-        }
+        if (m_carriedHold && !writing()())
+            m_carriedHold.reset();
         if (!(previous.stockInfo == s.stockInfo) && s.stockInfo.isError())
             detailsDialogErrorBanner(s.stockInfo.error);
         if (!(previous.deliveries == s.deliveries) && s.deliveries.isError())
@@ -849,12 +853,13 @@ private:
         frame.header = new OrderDialogHeaderWidget(shownOrder, cases);
         frame.fullWidth = true;
         frame.fullHeight = true;
-        frame.onClose = [self] {
+        frame.onClose = closeUnlessWriting(writing(), [self] {
             if (self)
                 self->closeStep();
-        };
+        });
         auto* dialog = new GlobalDialog(frame, held);
         dialog->setObjectName(QStringLiteral("orderDetailsDialog"));
+        followWrites(dialog);
         QWidget* focus = nullptr;
         if (m_actions)
             if (auto* first = m_actions->button(m_actions->firstFocusKey()); first && first->isEnabled())
@@ -1100,9 +1105,8 @@ private:
     QPointer<QWidget> m_actionsBox;
     std::shared_ptr<CubitBase> m_saleCases;
     std::optional<QStringList> m_knownCases;
-    std::unique_ptr<LoadingOverlayHold> m_noteHold;
-    std::unique_ptr<LoadingOverlayHold> m_itemNoteHold;
-    std::unique_ptr<LoadingOverlayHold> m_dateHold;
+    std::vector<std::shared_ptr<std::unique_ptr<LoadingOverlayHold>>> m_follows;
+    std::unique_ptr<LoadingOverlayHold> m_carriedHold;
 };
 
 } // namespace

@@ -31,7 +31,6 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/rich_text.h"
 #include "widgets/scrolling.h"
 #include "widgets/small_views.h"
@@ -43,8 +42,6 @@ namespace {
 
 constexpr char32_t kDetailsPrintGlyph = 0xE8AD;
 constexpr char32_t kDetailsGiftcardGlyph = 0xE8F6;
-
-void detailsErrorBanner(const std::optional<QString>& text) { GlobalBanner::showErrorBanner(failureText(text)); }
 
 // The receipt's state: green when complete, neutral otherwise.
 QWidget* receiptStateChip(ReceiptStateENUM settleState)
@@ -389,22 +386,8 @@ void ReceiptDetailsView::render()
     const ReceiptDetailsState& s = m_cubit->state();
     const ReceiptDetailsState previous = m_last;
     m_last = s;
-    if (!(previous.sendEhfInvoiceState == s.sendEhfInvoiceState)) {
-        if (s.sendEhfInvoiceState.isInProgress()) {
-            if (!m_overlay)
-                m_overlay = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-        } else {
-            m_overlay.reset();
-            if (s.sendEhfInvoiceState.isComplete())
-                GlobalBanner::showSuccessBanner(AppLocalizations::current().ehfInvoiceSendCompleteSuccessBannerText());
-            else if (s.sendEhfInvoiceState.isError())
-                detailsErrorBanner(s.sendEhfInvoiceState.error);
-        }
-    }
-    if (!(previous.updateSettlementState == s.updateSettlementState) && s.updateSettlementState.isError())
-        detailsErrorBanner(s.updateSettlementState.error);
     if (!(previous.reloadReceiptState == s.reloadReceiptState) && s.reloadReceiptState.isError())
-        detailsErrorBanner(s.reloadReceiptState.error);
+        GlobalBanner::showErrorBanner(failureText(s.reloadReceiptState.error));
     // The header's state chip follows the receipt read again.
     if (previous.receipt.settleState != s.receipt.settleState && m_header) {
         if (auto* old = m_header->findChild<QWidget*>(QStringLiteral("receiptDetailsState"))) {
@@ -435,29 +418,29 @@ QCoro::Task<std::optional<ReceiptDetailsDialogResult>> ReceiptDetailsView::open(
     const ReceiptResponse receipt = args.receipt;
     auto* view = new ReceiptDetailsView(std::move(args), cubit);
     auto result = std::make_shared<std::optional<ReceiptDetailsDialogResult>>();
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    GlobalDialogOptions frame;
-    frame.header = buildHeader(receipt);
-    view->m_header = frame.header;
-    frame.fullWidth = true;
-    frame.fullHeight = true;
     std::weak_ptr<ReceiptDetailsCubit> weak = cubit;
-    frame.onClose = closeUnlessWriting(writesRunning(weak, &ReceiptDetailsState::retryTasksState,
-                                                     &ReceiptDetailsState::updateSettlementState,
-                                                     &ReceiptDetailsState::sendEhfInvoiceState),
-                                       [holder, weak, result] {
-                                           if (!*holder)
-                                               return;
-                                           auto c = weak.lock();
-                                           *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
-                                           (*holder)->pop();
-                                       });
-    auto* dialog = new GlobalDialog(frame, view);
-    dialog->setObjectName(QStringLiteral("receiptDetailsDialog"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    WriteDialogOptions options;
+    options.frame.header = buildHeader(receipt);
+    view->m_header = options.frame.header;
+    options.frame.fullWidth = true;
+    options.frame.fullHeight = true;
+    options.objectName = QStringLiteral("receiptDetailsDialog");
+    // The EHF invoice sent again and a new due date go on with the dialog; the tasks section shows
+    // its own retry.
+    options.staysOpen = true;
+    options.successText = &AppLocalizations::ehfInvoiceSendCompleteSuccessBannerText;
+    options.alsoWriting = writesRunning(weak, &ReceiptDetailsState::retryTasksState);
+    WriteFollowOptions dueDate;
+    dueDate.staysOpen = true;
+    options.furtherWrites.push_back(followedWrite(cubit, &ReceiptDetailsState::updateSettlementState, dueDate));
+    options.closeTakenOver = [shown = QPointer<ReceiptDetailsView>(view), weak, result] {
+        auto c = weak.lock();
+        *result = ReceiptDetailsDialogResult{c && c->state().wasUpdated};
+        closeDialogOf(shown);
+        return true;
+    };
+    auto waiting = openWriteDialog(context, cubit, view, &ReceiptDetailsState::sendEhfInvoiceState, std::move(options));
     co_await std::move(waiting);
-    cubit->close();
     co_return *result;
 }
 

@@ -76,7 +76,6 @@ private:
     GlobalOrderSettlementsSectionWidget* m_settlements = nullptr;
     QList<OrderInvoiceActionsWidget*> m_invoiceActions;
     ReceiptDetailsState m_last;
-    std::unique_ptr<class LoadingOverlayHold> m_overlay;
 
 public:
     ~ReceiptDetailsView() override;
