@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -10,6 +11,8 @@
 #include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_cubit.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
+#include "service/service_order_case/move/service_order_case_move_dialog.h"
+#include "service/service_order_case/move/service_order_case_move_store_menu.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
@@ -19,8 +22,12 @@
 #include "service/service_order_case/terms/service_order_terms_cubit.h"
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
 #include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
+#include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
+#include "service/shipments/cubit/service_shipments_cubit.h"
+#include "service/shipments/cubit/service_shipments_options_cubit.h"
+#include "service/shipments/dialogs/service_shipment_create_dialog.h"
 #include "support/run_task.h"
 #include "support/write_dialog_cases.h"
 #include "tallyra_api/gen/ServiceEventResponseSchema.h"
@@ -28,6 +35,7 @@
 #include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/dropdown_button.h"
 #include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
 
@@ -39,6 +47,7 @@ namespace service_write_dialogs_rows_tests {
 const QString kTenant = QStringLiteral("/tenants/tenant-1");
 const QString kReadyCase = kTenant + QStringLiteral("/stores/store-oslo/serviceorders/so-ready");
 const QString kSavedLists = kTenant + QStringLiteral("/serviceorders/savedlists");
+const QString kBoxes = kTenant + QStringLiteral("/stores/store-1/serviceshipments");
 
 QByteArray bodyOf(const api::Json& json) { return QByteArray::fromStdString(json.dump()); }
 
@@ -219,6 +228,78 @@ public:
         spawn(ServiceOrderChecklistStartWorkDialog::open(page, change, std::move(callbacks),
                                                          {status("status-bench", "On the bench")}),
               QStringLiteral("test"));
+    }
+    void openMove()
+    {
+        auto c = caseJson();
+        c["workshopStoreUid"] = "store-bergen";
+        c["locationStoreUid"] = "store-bergen";
+        client->script("GET", casePath(), 200, jsonBody(c));
+        client->script("GET", kTenant + "/serviceorders/stores", 200, QByteArray(R"({"items": [
+            {"storeUid": "store-oslo", "name": "Oslo", "organizationUid": "org-a", "isActive": true},
+            {"storeUid": "store-bergen", "name": "Bergen", "organizationUid": "org-a", "isActive": true}]})"));
+        client->script("GET", kTenant + "/organizations", 200, QByteArray(R"({"items": [],
+            "paging": {"pageNumber": 1, "pageSize": 500, "totalCount": 0}})"));
+        auto api = coreApiOver(client);
+        spawn(ServiceOrderCaseMoveDialog::open(page, ServiceRepository(api), TenantRepository(api), user, {},
+                                               QStringLiteral("so-7001"), QStringLiteral("store-oslo")),
+              QStringLiteral("test"));
+    }
+    // Down to the workshop picker, its menu by Enter, the case store's row by Down, Space takes it.
+    void pickCaseStoreAsWorkshop()
+    {
+        auto* move = showing<ServiceOrderCaseMoveDialog>();
+        pumpUntil([&] { return move->storePicker() && move->storePicker()->face()->hasFocus(); });
+        settle();
+        tap(Qt::Key_Down);
+        pumpEvents(20);
+        tap(Qt::Key_Return);
+        auto* menu = showing<ServiceOrderCaseMoveStoreMenuWidget>();
+        settle();
+        const auto onOslo = [&] {
+            QWidget* f = QApplication::focusWidget();
+            for (GlobalListTileWidget* row : menu->rows())
+                if ((row == f || row->isAncestorOf(f)) && row->objectName().endsWith(QLatin1String("store-oslo")))
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 4 && !onOslo(); ++i) {
+            tap(Qt::Key_Down);
+            pumpEvents(10);
+        }
+        tap(Qt::Key_Space);
+        pumpUntil([&] { return !menu->isVisible(); });
+        settle();
+    }
+    void openShipmentCreate()
+    {
+        TallyraUser shop;
+        shop.tenantUid = QStringLiteral("tenant-1");
+        shop.storeUid = QStringLiteral("store-1");
+        const auto receivers = [](const char* key) {
+            return bodyOf(loadWireFixture("service_shipments", "receivers.json").at(key));
+        };
+        const auto options = [](const char* key) {
+            return bodyOf(loadWireFixture("service_orders", "options.json").at(key));
+        };
+        client->script("GET", kTenant + "/serviceorders/stores", 200, receivers("storesOneOther"));
+        client->script("GET", kTenant + "/serviceorders/statuses", 200, options("statuses"));
+        client->script("GET", kTenant + "/serviceorders/settings", 200, options("settings"));
+        client->script("GET", kTenant + "/serviceorders/externalworkshops", 200, receivers("workshopsNone"));
+        client->script("GET", kTenant + "/serviceorders/externalworkshops", 200, receivers("workshopsNone"));
+        auto shipmentOptions = kept(ServiceShipmentsOptionsCubit::create(repository(), shop));
+        auto list = kept(ServiceShipmentsCubit::create(repository(), shop, ServiceShipmentsViewENUM::notSent));
+        ServiceShipmentCreatePage create{repository(), shop, shipmentOptions,
+                                         std::make_shared<ServiceIntakeIdempotencyKeys>(), list};
+        spawn(onCreateServiceShipment(page, std::move(create)), QStringLiteral("test"));
+    }
+    void typeShipmentNote()
+    {
+        auto* create = showing<ServiceShipmentCreateDialog>();
+        pumpUntil([&] { return create->picker() != nullptr; });
+        settle();
+        create->noteField()->editor()->setFocus();
+        typeText(QStringLiteral("Skjerm"));
     }
     void openHandOut()
     {
@@ -513,6 +594,39 @@ const Case kCases[] = {
      },
      ctrlEnter, WriteDialogEnd::staysOpen,
      [](const H& h) { return h.showsText(QStringLiteral("The status cannot be set now")); }},
+    {"Move", "POST", H::under("/move"), [](H& h) { h.openMove(); },
+     [](H& h) {
+         h.pickCaseStoreAsWorkshop();
+         auto moved = h.caseJson();
+         moved["workshopStoreUid"] = "store-oslo";
+         moved["locationStoreUid"] = "store-oslo";
+         h.client->script("POST", h.casePath() + "/move", 200, H::jsonBody(moved));
+     },
+     ctrlEnter},
+    {"MoveRefused", "POST", H::under("/move"), [](H& h) { h.openMove(); },
+     [](H& h) {
+         h.pickCaseStoreAsWorkshop();
+         h.client->script("POST", h.casePath() + "/move", 409, H::refusal("The case is at another store"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The case is at another store")); }},
+    {"ShipmentCreate", "POST", H::at(kBoxes), [](H& h) { h.openShipmentCreate(); },
+     [](H& h) {
+         h.typeShipmentNote();
+         h.client->script("POST", kBoxes, 200, fixtureAnswer("service_shipments", "box_packing.json"));
+     },
+     ctrlEnter},
+    {"ShipmentCreateLost", "POST", H::at(kBoxes), [](H& h) { h.openShipmentCreate(); },
+     [](H& h) {
+         h.typeShipmentNote();
+         h.client->script("POST", kBoxes, 504,
+                          bodyOf(loadWireFixture("service_shipments", "receivers.json").at("timeout")));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* create = h.shown<ServiceShipmentCreateDialog>();
+         return create && !create->submitButton()->isWorking() && GlobalBanner::current();
+     }},
     {"HandOut", "POST", H::at(kReadyCase + "/events"), [](H& h) { h.openHandOut(); },
      [](H& h) {
          h.showing<ServiceOrderHandOutDialog>();
