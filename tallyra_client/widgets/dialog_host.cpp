@@ -137,7 +137,9 @@ void DialogLayer::finish(std::optional<QVariant> result)
 void DialogLayer::focusInside()
 {
     QWidget* target = nullptr;
-    if (auto* initial = property("tallyraInitialFocus").value<QWidget*>(); initial && canTakeKeyboardFocus(initial))
+    // Only while the control is still one of the layer's: a view that builds its rows anew deletes it.
+    auto* initial = property("tallyraInitialFocus").value<QWidget*>();
+    if (initial && findChildren<QWidget*>().contains(initial) && canTakeKeyboardFocus(initial))
         target = initial;
     if (!target) {
         const auto controls = focusableControls(this);

@@ -8,18 +8,18 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
-#include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
-#include "service/widgets/service_order_case_writing_frame.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/elided_label.h"
 #include "widgets/global_dialog.h"
@@ -47,9 +47,8 @@ constexpr int kSavedListsScrollBarRoom = 12;
 ServiceOrdersSavedListNameView::ServiceOrdersSavedListNameView(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
                                                                ServiceOrdersSavedListsHost host,
                                                                std::optional<ServiceSavedList> savedList,
-                                                               std::function<void(bool)> onDone, QWidget* parent)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_host(std::move(host)), m_savedList(std::move(savedList)),
-      m_onDone(std::move(onDone)), m_lastSave(m_cubit->state().nameSaveState)
+                                                               QWidget* parent)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_host(std::move(host)), m_savedList(std::move(savedList))
 {
     const AppLocalizations& l = AppLocalizations::current();
     auto* column = new QVBoxLayout(this);
@@ -101,62 +100,35 @@ void ServiceOrdersSavedListNameView::submit()
     const QString name = m_name->text().trimmed();
     if (m_savedList) {
         if (name == m_savedList->name) {
-            m_onDone(false);
+            closeDialogOf(this);
             return;
         }
-        m_submitted = true;
         spawn(m_cubit->onSavedListRenamed(*m_savedList, name), QStringLiteral("ServiceOrdersSavedListNameView.rename"));
         return;
     }
     const ServiceOrdersCurrentSearch current = m_host.currentSearch();
     const QString uid = savedListUidFor(name);
-    m_submitted = true;
     spawn(m_cubit->onSavedListCreated(current.search, name, uid, current.sortBy, current.sortDirection),
           QStringLiteral("ServiceOrdersSavedListNameView.create"));
 }
 
-void ServiceOrdersSavedListNameView::render()
-{
-    const AsyncState<ServiceSavedList> now = m_cubit->state().nameSaveState;
-    if (now == m_lastSave)
-        return;
-    m_lastSave = now;
-    m_save->setWorking(now.isInProgress());
-    if (now.isInProgress()) {
-        if (!m_overlay.isHeld())
-            m_overlay = GlobalLoadingOverlayWidget::of(this)->hold();
-        return;
-    }
-    m_overlay.release();
-    if (!m_submitted)
-        return;
-    if (now.isError()) {
-        GlobalBanner::showErrorBanner(failureText(now.error));
-    } else if (now.isComplete() && now.result) {
-        m_stored = now.result;
-        m_onDone(true);
-    }
-}
+void ServiceOrdersSavedListNameView::render() { m_save->setWorking(isSaving()); }
 
 QCoro::Task<std::optional<ServiceSavedList>>
 ServiceOrdersSavedListNameDialog::open(const QWidget* context, std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
                                        ServiceOrdersSavedListsHost host, std::optional<ServiceSavedList> savedList)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    ServiceOrderCaseWritingShell shell(savedList ? l.serviceOrdersRenameList() : l.serviceOrdersSaveList(), 520);
-    const QPointer<GlobalDialog> guard = shell.frame();
-    auto* view = new ServiceOrdersSavedListNameView(std::move(cubit), std::move(host), std::move(savedList),
-                                                    [guard](bool stored) {
-                                                        if (guard)
-                                                            guard->pop(stored);
-                                                    });
-    QPointer<ServiceOrdersSavedListNameView> viewGuard(view);
-    shell.placeView(view, &ServiceOrdersSavedListNameView::isSaving, &ServiceOrdersSavedListNameView::submit);
-    auto shown = shell.open(context, view->nameField()->editor());
-    const std::optional<QVariant> result = co_await std::move(shown);
-    if (!result || !result->toBool() || !viewGuard)
-        co_return std::nullopt;
-    co_return viewGuard->stored();
+    WriteDialogOptions options;
+    options.frame.dialogTitle = savedList ? l.serviceOrdersRenameList() : l.serviceOrdersSaveList();
+    options.frame.width = 520;
+    options.closeCubit = false;
+    auto* view = new ServiceOrdersSavedListNameView(cubit, std::move(host), std::move(savedList));
+    attachSubmitKeys(view);
+    options.initialFocus = view->nameField()->editor();
+    auto writing = openWriteDialog(context, std::move(cubit), view, &ServiceOrdersSavedListsState::nameSaveState,
+                                   std::move(options));
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<void> onSaveServiceOrdersList(QPointer<QWidget> context,
@@ -368,9 +340,8 @@ constexpr int kManageRowsWidth = 670;
 class ServiceOrdersManageSavedListsView : public QWidget {
 public:
     ServiceOrdersManageSavedListsView(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
-                                      ServiceOrdersSavedListsHost host, int maxHeight, std::function<void()> onEmptied)
-        : m_cubit(std::move(cubit)), m_host(std::move(host)), m_onEmptied(std::move(onEmptied)),
-          m_lastChange(m_cubit->state().listChangeState)
+                                      ServiceOrdersSavedListsHost host, int maxHeight)
+        : m_cubit(std::move(cubit)), m_host(std::move(host))
     {
         setObjectName(QStringLiteral("serviceOrdersManageSavedLists"));
         auto* layout = new QVBoxLayout(this);
@@ -395,20 +366,9 @@ private:
     void render()
     {
         const ServiceOrdersSavedListsState& s = m_cubit->state();
-        if (s.listChangeState != m_lastChange) {
-            m_lastChange = s.listChangeState;
-            if (s.listChangeState.isInProgress()) {
-                if (!m_overlay.isHeld())
-                    m_overlay = GlobalLoadingOverlayWidget::of(this)->hold();
-            } else {
-                m_overlay.release();
-                if (s.listChangeState.isError())
-                    GlobalBanner::showErrorBanner(failureText(s.listChangeState.error));
-            }
-        }
         if (m_hadLists && s.savedLists.data && s.savedLists.data->isEmpty()) {
             m_hadLists = false;
-            m_onEmptied();
+            closeDialogOf(this);
             return;
         }
         m_hadLists = s.hasSavedLists();
@@ -489,9 +449,6 @@ private:
 
     std::shared_ptr<ServiceOrdersSavedListsCubit> m_cubit;
     ServiceOrdersSavedListsHost m_host;
-    std::function<void()> m_onEmptied;
-    AsyncState<std::optional<ServiceSavedList>> m_lastChange;
-    LoadingOverlayHold m_overlay;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_firstRow = nullptr;
     QList<ServiceSavedList> m_lists;
@@ -507,23 +464,17 @@ QCoro::Task<void> ServiceOrdersManageSavedListsDialog::open(const QWidget* conte
                                                             std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
                                                             ServiceOrdersSavedListsHost host)
 {
-    GlobalDialogOptions frame;
-    frame.dialogTitle = AppLocalizations::current().serviceOrdersManageLists();
-    frame.width = 720;
+    WriteDialogOptions options;
+    options.frame.dialogTitle = AppLocalizations::current().serviceOrdersManageLists();
+    options.frame.width = 720;
+    options.closeCubit = false;
+    options.staysOpen = true;
     const int windowHeight = context && context->window() ? context->window()->height() : 720;
-    auto guard = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view =
-        new ServiceOrdersManageSavedListsView(std::move(cubit), std::move(host), windowHeight * 6 / 10, [guard] {
-            if (*guard)
-                (*guard)->pop();
-        });
-    auto* dialog = new GlobalDialog(frame, view);
-    *guard = dialog;
-    DialogLayer* layer = dialog->makeLayer();
-    if (view->firstRow())
-        layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(view->firstRow()));
-    auto shown = openLayer(context, layer);
-    co_await std::move(shown);
+    auto* view = new ServiceOrdersManageSavedListsView(cubit, std::move(host), windowHeight * 6 / 10);
+    options.initialFocus = view->firstRow();
+    auto managing = openWriteDialog(context, std::move(cubit), view, &ServiceOrdersSavedListsState::listChangeState,
+                                    std::move(options));
+    co_await std::move(managing);
 }
 
 } // namespace tallyra

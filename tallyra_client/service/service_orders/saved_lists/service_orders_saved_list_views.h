@@ -16,7 +16,6 @@
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
 #include "service/service_orders/ui_functions/service_orders_search_actions.h"
 #include "widgets/choice_controls.h"
-#include "widgets/loading_overlay.h"
 
 class QLabel;
 class QScrollArea;
@@ -40,13 +39,11 @@ class ServiceOrdersSavedListNameView : public QWidget {
 public:
     ServiceOrdersSavedListNameView(std::shared_ptr<ServiceOrdersSavedListsCubit> cubit,
                                    ServiceOrdersSavedListsHost host, std::optional<ServiceSavedList> savedList,
-                                   std::function<void(bool stored)> onDone, QWidget* parent = nullptr);
+                                   QWidget* parent = nullptr);
 
     GlobalTextFieldWidget* nameField() const { return m_name; }
     GlobalButton* saveButton() const { return m_save; }
     bool isSaving() const;
-    // The stored list once the save completed.
-    const std::optional<ServiceSavedList>& stored() const { return m_stored; }
     void submit();
     // The uid a new list of this name is sent with: the last one again for the same name.
     QString savedListUidFor(const QString& name);
@@ -57,15 +54,10 @@ private:
     std::shared_ptr<ServiceOrdersSavedListsCubit> m_cubit;
     ServiceOrdersSavedListsHost m_host;
     std::optional<ServiceSavedList> m_savedList;
-    std::function<void(bool)> m_onDone;
     GlobalTextFieldWidget* m_name = nullptr;
     GlobalButton* m_save = nullptr;
-    AsyncState<ServiceSavedList> m_lastSave;
-    LoadingOverlayHold m_overlay;
-    std::optional<ServiceSavedList> m_stored;
     QString m_uidName;
     QString m_uid;
-    bool m_submitted = false;
 };
 
 class ServiceOrdersSavedListNameDialog {

@@ -1,0 +1,681 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "data/repository/tenant_repository.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
+#include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"
+#include "service/service_order_case/hand_out/service_order_hand_out_cubit.h"
+#include "service/service_order_case/hand_out/service_order_hand_out_views.h"
+#include "service/service_order_case/move/service_order_case_move_dialog.h"
+#include "service/service_order_case/move/service_order_case_move_store_menu.h"
+#include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
+#include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
+#include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
+#include "service/service_order_case/status_change/service_order_status_change_cubit.h"
+#include "service/service_order_case/status_change/service_order_status_change_dialog.h"
+#include "service/service_order_case/status_change/service_order_status_change_keys.h"
+#include "service/service_order_case/terms/service_order_terms_cubit.h"
+#include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
+#include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
+#include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
+#include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
+#include "service/shipments/cubit/service_shipments_cubit.h"
+#include "service/shipments/cubit/service_shipments_options_cubit.h"
+#include "service/shipments/dialogs/service_shipment_create_dialog.h"
+#include "support/run_task.h"
+#include "support/write_dialog_cases.h"
+#include "tallyra_api/gen/ServiceEventResponseSchema.h"
+#include "tallyra_api/gen/ServiceOrderResponseSchema.h"
+#include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
+#include "widgets/amount_fields.h"
+#include "widgets/buttons.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/list_tiles.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace service_write_dialogs_rows_tests {
+
+const QString kTenant = QStringLiteral("/tenants/tenant-1");
+const QString kReadyCase = kTenant + QStringLiteral("/stores/store-oslo/serviceorders/so-ready");
+const QString kSavedLists = kTenant + QStringLiteral("/serviceorders/savedlists");
+const QString kBoxes = kTenant + QStringLiteral("/stores/store-1/serviceshipments");
+
+QByteArray bodyOf(const api::Json& json) { return QByteArray::fromStdString(json.dump()); }
+
+// The workshop's other writing dialogs over an open case and a recording client: each row holds its
+// write and tries every way of closing the dialog meanwhile.
+class ServiceWriteDialogRows : public QuoteCaseHarness,
+                               public ::testing::WithParamInterface<WriteDialogCase<ServiceWriteDialogRows>> {
+public:
+    void SetUp() override
+    {
+        QuoteCaseHarness::SetUp();
+        client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.tenantInfo.languageCode = QStringLiteral("nb");
+        runTask(device.device().setDeviceInfo(info));
+        user.tenantUid = QStringLiteral("tenant-1");
+        user.storeUid = QStringLiteral("store-oslo");
+    }
+    void TearDown() override
+    {
+        QuoteCaseHarness::TearDown();
+        for (const auto& closing : toClose)
+            closing();
+    }
+    ServiceRepository repository() const { return ServiceRepository(coreApiOver(client)); }
+    template <class Cubit>
+    std::shared_ptr<Cubit> kept(std::shared_ptr<Cubit> cubit)
+    {
+        toClose.push_back([cubit] { cubit->close(); });
+        return cubit;
+    }
+    template <class T>
+    T* showing() const
+    {
+        pumpUntil([&] { return shown<T>() != nullptr; });
+        return shown<T>();
+    }
+    QWidget* visibleNamed(const QString& name) const
+    {
+        QWidget* found = nullptr;
+        pumpUntil([&] {
+            for (QWidget* w : window.findChildren<QWidget*>(name))
+                if (w->isVisible())
+                    found = w;
+            return found != nullptr;
+        });
+        return found;
+    }
+    static QByteArray eventBody()
+    {
+        return jsonBody(loadWireFixture("service_models", "events.json").at("items").at(0));
+    }
+    static QByteArray refusal(const char* message)
+    {
+        return QByteArray(R"({"code":"ErrRefused","message":")") + message + "\"}";
+    }
+    static std::function<QString(const ServiceWriteDialogRows&)> at(QString path)
+    {
+        return [path](const ServiceWriteDialogRows&) { return path; };
+    }
+    static std::function<QString(const ServiceWriteDialogRows&)> under(const char* rest)
+    {
+        return [rest](const ServiceWriteDialogRows& h) { return h.casePath() + QLatin1String(rest); };
+    }
+    bool showsText(const QString& words) const
+    {
+        for (QLabel* l : window.findChildren<QLabel*>())
+            if (l->isVisible() && l->text().contains(words))
+                return true;
+        return false;
+    }
+    // The case's first event, written by the signed-in author.
+    ServiceEvent firstEvent() const
+    {
+        return ServiceEvent::fromTallyraCore(api::ServiceEventResponseSchema::fromJson(
+            loadWireFixture("service_models", "events.json").at("items").at(0)));
+    }
+    ServiceOrder caseRecord(nlohmann::ordered_json json) const
+    {
+        return ServiceOrder::fromTallyraCore(api::ServiceOrderResponseSchema::fromJson(json));
+    }
+    void openSecretAdd()
+    {
+        secrets = kept(std::make_shared<ServiceOrderCaseSecretsCubit>(
+            user, repository(), TenantRepository(coreApiOver(client)), QStringLiteral("so-7001"),
+            QStringLiteral("store-oslo"), false, false, [] {}, [] {}));
+        spawn(ServiceOrderCaseSecretAddDialog::open(page, secrets, {}), QStringLiteral("test"));
+    }
+    void openStatusChange()
+    {
+        ServiceOrderStatusChangeFacts facts;
+        facts.serviceOrder = caseRecord(caseJson());
+        facts.serviceStatuses =
+            QList<ServiceStatus>{status("status-bench", "On the bench"), status("status-waiting", "Waiting for parts")};
+        facts.events = QList<ServiceEvent>{firstEvent()};
+        facts.salesOrders = QList<Order>{};
+        ServiceStoreSettings store;
+        store.storeUid = QStringLiteral("store-oslo");
+        facts.storeSettings = store;
+        facts.serviceSettings = ServiceSettings{};
+        facts.stores = QList<ServiceStore>{};
+        spawn(ServiceOrderStatusChangeDialog::open(page, {}, std::move(facts), ServiceOrderStatusChangeKeys::create(),
+                                                   QStringLiteral("so-7001"), repository(), user),
+              QStringLiteral("test"));
+    }
+    static ServiceStatus status(const char* uid, const char* name)
+    {
+        ServiceStatus s;
+        s.serviceStatusUid = QString::fromUtf8(uid);
+        s.name = QString::fromUtf8(name);
+        s.serviceState = ServiceStateENUM::inProgress;
+        s.color = QStringLiteral("#4F7CAC");
+        return s;
+    }
+    static api::Json acceptance(const char* voidReason)
+    {
+        return api::Json{{"acceptanceUid", "acc-1"},
+                         {"serviceOrderUid", "so-7001"},
+                         {"method", "IN_STORE"},
+                         {"signature", ""},
+                         {"termsText", "Terms"},
+                         {"termsUrl", ""},
+                         {"acceptedAt", "2026-01-05T09:30:00.000Z"},
+                         {"voidReason", voidReason}};
+    }
+    void openTerms()
+    {
+        auto accepted = caseJson();
+        accepted["termsAccepted"] = true;
+        client->script("GET", casePath() + "/termsacceptances", 200,
+                       jsonBody(onePage(api::Json::array({acceptance("")}))));
+        ServiceOrderTermsDialogPage terms{repository(),
+                                          user,
+                                          QStringLiteral("store-oslo"),
+                                          {ServiceOrderCaseStoreENUM::workshop, false},
+                                          caseRecord(accepted),
+                                          std::nullopt,
+                                          false};
+        spawn(ServiceOrderTermsDialog::open(page, std::move(terms)), QStringLiteral("test"));
+    }
+    void openChecklist()
+    {
+        ServiceOrderStatusChangeFacts facts;
+        facts.serviceOrder = caseRecord(caseJson());
+        auto change = kept(std::make_shared<ServiceOrderStatusChangeCubit>(
+            ServiceOrderStatusChangeKeys::create(), QStringLiteral("so-7001"), repository(), user, facts));
+        QList<ServiceOrderOwedChecklist> owed{{QStringLiteral("job-board"),
+                                               QStringLiteral("Board repair"),
+                                               {QStringLiteral("Board cleaned")},
+                                               {std::nullopt}}};
+        spawn(ServiceOrderChecklistPromptDialog::open(page, std::move(owed), change, QStringLiteral("Ready")),
+              QStringLiteral("test"));
+    }
+    void openStartWork()
+    {
+        auto c = caseJson();
+        c["serviceState"] = "NOT_STARTED";
+        c["termsAccepted"] = true;
+        ServiceOrderStatusChangeFacts facts;
+        facts.serviceOrder = caseRecord(c);
+        facts.serviceStatuses = QList<ServiceStatus>{status("status-bench", "On the bench")};
+        facts.events = QList<ServiceEvent>{};
+        facts.salesOrders = QList<Order>{};
+        facts.storeSettings = ServiceStoreSettings{};
+        facts.serviceSettings = ServiceSettings{};
+        facts.stores = QList<ServiceStore>{};
+        auto change = kept(std::make_shared<ServiceOrderStatusChangeCubit>(
+            ServiceOrderStatusChangeKeys::create(), QStringLiteral("so-7001"), repository(), user, facts));
+        ServiceOrderChecklistStartWorkCallbacks callbacks;
+        callbacks.onCaseRead = [](const ServiceOrder&) {};
+        callbacks.onWorkPast = [] {};
+        const ServiceOrder fresh = caseRecord(c);
+        callbacks.onCaseReadAfresh = [fresh]() -> QCoro::Task<AsyncData<ServiceOrder>> {
+            co_return AsyncData<ServiceOrder>::complete(fresh);
+        };
+        spawn(ServiceOrderChecklistStartWorkDialog::open(page, change, std::move(callbacks),
+                                                         {status("status-bench", "On the bench")}),
+              QStringLiteral("test"));
+    }
+    void openMove()
+    {
+        auto c = caseJson();
+        c["workshopStoreUid"] = "store-bergen";
+        c["locationStoreUid"] = "store-bergen";
+        client->script("GET", casePath(), 200, jsonBody(c));
+        client->script("GET", kTenant + "/serviceorders/stores", 200, QByteArray(R"({"items": [
+            {"storeUid": "store-oslo", "name": "Oslo", "organizationUid": "org-a", "isActive": true},
+            {"storeUid": "store-bergen", "name": "Bergen", "organizationUid": "org-a", "isActive": true}]})"));
+        client->script("GET", kTenant + "/organizations", 200, QByteArray(R"({"items": [],
+            "paging": {"pageNumber": 1, "pageSize": 500, "totalCount": 0}})"));
+        auto api = coreApiOver(client);
+        spawn(ServiceOrderCaseMoveDialog::open(page, ServiceRepository(api), TenantRepository(api), user, {},
+                                               QStringLiteral("so-7001"), QStringLiteral("store-oslo")),
+              QStringLiteral("test"));
+    }
+    // Down to the workshop picker, its menu by Enter, the case store's row by Down, Space takes it.
+    void pickCaseStoreAsWorkshop()
+    {
+        auto* move = showing<ServiceOrderCaseMoveDialog>();
+        pumpUntil([&] { return move->storePicker() && move->storePicker()->face()->hasFocus(); });
+        settle();
+        tap(Qt::Key_Down);
+        pumpEvents(20);
+        tap(Qt::Key_Return);
+        auto* menu = showing<ServiceOrderCaseMoveStoreMenuWidget>();
+        settle();
+        const auto onOslo = [&] {
+            QWidget* f = QApplication::focusWidget();
+            for (GlobalListTileWidget* row : menu->rows())
+                if ((row == f || row->isAncestorOf(f)) && row->objectName().endsWith(QLatin1String("store-oslo")))
+                    return true;
+            return false;
+        };
+        for (int i = 0; i < 4 && !onOslo(); ++i) {
+            tap(Qt::Key_Down);
+            pumpEvents(10);
+        }
+        tap(Qt::Key_Space);
+        pumpUntil([&] { return !menu->isVisible(); });
+        settle();
+    }
+    void openShipmentCreate()
+    {
+        TallyraUser shop;
+        shop.tenantUid = QStringLiteral("tenant-1");
+        shop.storeUid = QStringLiteral("store-1");
+        const auto receivers = [](const char* key) {
+            return bodyOf(loadWireFixture("service_shipments", "receivers.json").at(key));
+        };
+        const auto options = [](const char* key) {
+            return bodyOf(loadWireFixture("service_orders", "options.json").at(key));
+        };
+        client->script("GET", kTenant + "/serviceorders/stores", 200, receivers("storesOneOther"));
+        client->script("GET", kTenant + "/serviceorders/statuses", 200, options("statuses"));
+        client->script("GET", kTenant + "/serviceorders/settings", 200, options("settings"));
+        client->script("GET", kTenant + "/serviceorders/externalworkshops", 200, receivers("workshopsNone"));
+        client->script("GET", kTenant + "/serviceorders/externalworkshops", 200, receivers("workshopsNone"));
+        auto shipmentOptions = kept(ServiceShipmentsOptionsCubit::create(repository(), shop));
+        auto list = kept(ServiceShipmentsCubit::create(repository(), shop, ServiceShipmentsViewENUM::notSent));
+        ServiceShipmentCreatePage create{repository(), shop, shipmentOptions,
+                                         std::make_shared<ServiceIntakeIdempotencyKeys>(), list};
+        spawn(onCreateServiceShipment(page, std::move(create)), QStringLiteral("test"));
+    }
+    void typeShipmentNote()
+    {
+        auto* create = showing<ServiceShipmentCreateDialog>();
+        pumpUntil([&] { return create->picker() != nullptr; });
+        settle();
+        create->noteField()->editor()->setFocus();
+        typeText(QStringLiteral("Skjerm"));
+    }
+    void openHandOut()
+    {
+        const auto offers = [](const char* key) {
+            return bodyOf(onePage(loadWireFixture("service_hand_out", "hand_out.json").at(key)));
+        };
+        client->script("GET", kTenant + "/orders/order-9/serviceorders", 200, offers("links"));
+        client->script("GET", kTenant + "/serviceorders/statuses", 200, offers("statusesOne"));
+        handOut = kept(std::make_shared<ServiceOrderHandOutCubit>(QStringLiteral("order-9"), repository(), user));
+        spawn(ServiceOrderHandOutDialog::open(page, handOut), QStringLiteral("test"));
+    }
+    // The reads and the write of a hand-out's status change, the write answered with `written`.
+    void scriptHandOut(int written)
+    {
+        api::Json c = loadWireFixture("service_models", "case.json");
+        c["serviceOrderUid"] = "so-ready";
+        c["storeUid"] = "store-oslo";
+        c["locationStoreUid"] = "store-oslo";
+        c["serviceState"] = "READY_FOR_PICKUP";
+        c["items"] = api::Json::array();
+        c["serviceJobTypes"] = api::Json::array();
+        c["intakeChecklistItems"] = api::Json::array();
+        client->script("GET", kReadyCase, 200, bodyOf(c));
+        client->script("GET", kReadyCase + "/events", 200, bodyOf(onePage(api::Json::array())));
+        client->script("GET", kReadyCase + "/orders", 200, bodyOf(onePage(api::Json::array())));
+        const api::Json options = loadWireFixture("service_orders", "options.json");
+        client->script("GET", kTenant + "/stores/store-oslo/serviceorders/settings", 200,
+                       bodyOf(options.at("storeSettings")));
+        client->script("GET", kTenant + "/serviceorders/settings", 200, bodyOf(options.at("settings")));
+        api::Json event = loadWireFixture("service_models", "events.json")["items"][0];
+        event["serviceOrderUid"] = "so-ready";
+        event["serviceStatusUid"] = "st-done";
+        client->script("POST", kReadyCase + "/events", written,
+                       written < 300 ? bodyOf(event) : refusal("The status cannot be set now"));
+    }
+    static api::Json savedListsFixture() { return loadWireFixture("service_orders", "saved_lists.json").at("lists"); }
+    // The saved lists read, and the host of their dialogs.
+    ServiceOrdersSavedListsHost loadSavedLists()
+    {
+        client->script("GET", kSavedLists, 200, bodyOf(onePage(savedListsFixture())));
+        scriptCounts();
+        savedLists = kept(ServiceOrdersSavedListsCubit::create(repository(), user));
+        pumpUntil([&] { return !savedLists->state().savedLists.isInProgress(); });
+        ServiceOrdersSavedListsHost host;
+        host.currentSearch = [] {
+            ServiceOrdersCurrentSearch current;
+            current.search.open = true;
+            current.search.query = QStringLiteral("brake");
+            return current;
+        };
+        host.onSavedListSelected = [](std::optional<ServiceSavedList>) {};
+        host.selectedSavedListUid = [] { return QString(); };
+        return host;
+    }
+    void openSavedListName()
+    {
+        ServiceOrdersSavedListsHost host = loadSavedLists();
+        spawn(ServiceOrdersSavedListNameDialog::open(page, savedLists, host, std::nullopt), QStringLiteral("test"));
+    }
+    void openManageSavedLists()
+    {
+        ServiceOrdersSavedListsHost host = loadSavedLists();
+        spawn(ServiceOrdersManageSavedListsDialog::open(page, savedLists, host), QStringLiteral("test"));
+    }
+    // Each list's count, none found.
+    void scriptCounts()
+    {
+        for (int i = 0; i < 3; ++i)
+            client->script("POST", kTenant + "/serviceorders/search/counts", 200, R"({"results":[]})");
+    }
+    // The lists as read again after the first has changed or gone.
+    void scriptListsReread(bool firstGone)
+    {
+        api::Json lists = savedListsFixture();
+        if (firstGone)
+            lists.erase(lists.begin());
+        client->script("GET", kSavedLists, 200, bodyOf(onePage(lists)));
+        scriptCounts();
+    }
+
+    using QuoteCaseHarness::caseCubit;
+    using QuoteCaseHarness::caseJson;
+    using QuoteCaseHarness::casePath;
+    using QuoteCaseHarness::client;
+    using QuoteCaseHarness::jsonBody;
+    using QuoteCaseHarness::kTemplatesPath;
+    using QuoteCaseHarness::openCase;
+    using QuoteCaseHarness::page;
+    using QuoteCaseHarness::scriptCaseRead;
+    using QuoteCaseHarness::shown;
+    using QuoteCaseHarness::window;
+
+    TallyraUser user;
+    std::shared_ptr<ServiceOrderCaseSecretsCubit> secrets;
+    std::shared_ptr<ServiceOrderHandOutCubit> handOut;
+    std::shared_ptr<ServiceOrdersSavedListsCubit> savedLists;
+    std::vector<std::function<void()>> toClose;
+};
+
+using Case = WriteDialogCase<ServiceWriteDialogRows>;
+using H = ServiceWriteDialogRows;
+
+void ctrlEnter(H&) { tap(Qt::Key_Return, Qt::ControlModifier); }
+
+void openEntryEdit(H& h)
+{
+    h.openCase();
+    ServiceEvent note = h.firstEvent();
+    note.eventType = ServiceEventTypeENUM::note;
+    note.visibility = VisibilityENUM::internal;
+    note.note = QStringLiteral("Fan is noisy");
+    spawn(ServiceOrderCaseEventEditDialog::open(h.page, h.caseCubit, std::move(note)), QStringLiteral("test"));
+}
+
+void typeSecret(H& h)
+{
+    auto* view = h.showing<ServiceOrderCaseSecretAddView>();
+    typeText(QStringLiteral("Wi-Fi"));
+    view->valueField()->field()->editor()->setFocus();
+    typeText(QStringLiteral("Fjord 91"));
+}
+
+void openSendText(H& h)
+{
+    h.openCase();
+    h.client->script("GET", H::kTemplatesPath, 200,
+                     H::jsonBody(loadWireFixture("service_order_send_text", "templates.json").at("mixed")));
+    h.client->script("GET", kTenant + "/serviceorders/templatevariables", 200,
+                     H::jsonBody(loadWireFixture("service_order_send_text", "templates.json").at("variables")));
+    spawn(onSendServiceOrderCaseText(h.page, h.caseCubit, MessageTypeENUM::sms), QStringLiteral("test"));
+}
+
+void chooseText(H& h)
+{
+    auto* dialog = h.showing<ServiceOrderCaseSendTextDialog>();
+    pumpUntil([&] { return dialog->row(QStringLiteral("SMS_SERVICE_ORDER_CREATED")) != nullptr; });
+    QTest::mouseClick(dialog->row(QStringLiteral("SMS_SERVICE_ORDER_CREATED")), Qt::LeftButton);
+    settle();
+}
+
+void startVoid(H& h)
+{
+    auto* terms = h.showing<ServiceOrderTermsDialog>();
+    pumpUntil([&] { return terms->voidButton() != nullptr; });
+    settle();
+    QTest::mouseClick(terms->voidButton(), Qt::LeftButton);
+    pumpUntil([&] { return h.window.findChild<QPlainTextEdit*>() != nullptr; });
+    settle();
+    typeText(QStringLiteral("Wrong customer"));
+}
+
+void passChecklist(H& h)
+{
+    h.showing<ServiceOrderChecklistPromptDialog>();
+    settle();
+    for (QWidget* w : h.window.findChildren<QWidget*>())
+        if (w->property("tallyraPromptKey").toString() == QLatin1String("pass:job-board:0") && w->isVisible()) {
+            QTest::mouseClick(w, Qt::LeftButton);
+            break;
+        }
+    settle();
+}
+
+QWidget* visibleIn(const H& h, const QString& name)
+{
+    for (QWidget* w : h.window.findChildren<QWidget*>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void showManagedRows(H& h)
+{
+    pumpUntil([&] { return visibleIn(h, QStringLiteral("serviceOrdersSavedListRow-list-bench")) != nullptr; });
+    settle();
+}
+
+// Ctrl+X on the focused first row asks, and the confirmation's button says yes.
+void deleteFirstList(H& h)
+{
+    tap(Qt::Key_X, Qt::ControlModifier);
+    if (pumpUntil([&] { return visibleIn(h, QStringLiteral("confirmDialogConfirm")) != nullptr; }, 800))
+        QTest::mouseClick(visibleIn(h, QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
+}
+
+bool handedOut(const H& h) { return h.handOut && h.handOut->state().handedOut.contains(QStringLiteral("so-ready")); }
+
+const Case kCases[] = {
+    {"EntryEdit", "PUT", H::under("/events/ev-1"), openEntryEdit,
+     [](H& h) {
+         h.showing<ServiceOrderCaseEventEditView>();
+         typeText(QStringLiteral(" and the fan"));
+         h.client->script("PUT", h.casePath() + "/events/ev-1", 200, H::eventBody());
+         h.scriptCaseRead();
+     },
+     ctrlEnter},
+    {"EntryEditRefused", "PUT", H::under("/events/ev-1"), openEntryEdit,
+     [](H& h) {
+         h.showing<ServiceOrderCaseEventEditView>();
+         typeText(QStringLiteral(" and the fan"));
+         h.client->script("PUT", h.casePath() + "/events/ev-1", 409, H::refusal("The entry is locked"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The entry is locked")); }},
+    {"SecretAdd", "POST", H::under("/secrets"), [](H& h) { h.openSecretAdd(); },
+     [](H& h) {
+         typeSecret(h);
+         h.client->script("POST", h.casePath() + "/secrets", 200,
+                          H::jsonBody(loadWireFixture("service_order_case", "case_secrets.json").at("created")));
+     },
+     ctrlEnter},
+    {"SecretAddRefused", "POST", H::under("/secrets"), [](H& h) { h.openSecretAdd(); },
+     [](H& h) {
+         typeSecret(h);
+         h.client->script("POST", h.casePath() + "/secrets", 500,
+                          H::jsonBody(loadWireFixture("service_order_case", "case_secrets.json").at("serverError")));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The secrets store is away")); }},
+    {"SendText", "POST", H::under("/send"), openSendText,
+     [](H& h) {
+         chooseText(h);
+         h.client->script("POST", h.casePath() + "/send", 200,
+                          H::jsonBody(loadWireFixture("service_order_send_text", "templates.json").at("notification")));
+         h.scriptCaseRead();
+     },
+     ctrlEnter},
+    {"SendTextRefused", "POST", H::under("/send"), openSendText,
+     [](H& h) {
+         chooseText(h);
+         h.client->script("POST", h.casePath() + "/send", 409, H::refusal("The customer has no mobile"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The customer has no mobile")); }},
+    {"StatusChange", "POST", H::under("/events"), [](H& h) { h.openStatusChange(); },
+     [](H& h) {
+         auto* dialog = h.showing<ServiceOrderStatusChangeDialog>();
+         pumpUntil([&] { return !dialog->statusTiles().isEmpty() && dialog->statusTiles().first()->hasFocus(); });
+         h.client->script("POST", h.casePath() + "/events", 201, H::eventBody());
+     },
+     [](H&) { tap(Qt::Key_Return); }},
+    {"TermsVoid", "POST", H::under("/termsacceptances/acc-1/void"), [](H& h) { h.openTerms(); },
+     [](H& h) {
+         startVoid(h);
+         auto voided = h.caseJson();
+         voided["termsAccepted"] = false;
+         h.client->script("POST", h.casePath() + "/termsacceptances/acc-1/void", 200, H::jsonBody(voided));
+         h.client->script("GET", h.casePath() + "/termsacceptances", 200,
+                          H::jsonBody(onePage(api::Json::array({H::acceptance("Wrong customer")}))));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* terms = h.shown<ServiceOrderTermsDialog>();
+         return terms && terms->terms()->state().voidWrite.isComplete();
+     }},
+    {"TermsVoidRefused", "POST", H::under("/termsacceptances/acc-1/void"), [](H& h) { h.openTerms(); },
+     [](H& h) {
+         startVoid(h);
+         h.client->script("POST", h.casePath() + "/termsacceptances/acc-1/void", 409,
+                          H::refusal("The acceptance is already voided"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* terms = h.shown<ServiceOrderTermsDialog>();
+         return terms && terms->terms()->state().voidWrite.isError();
+     }},
+    {"Checklist", "POST", H::under("/checklist"), [](H& h) { h.openChecklist(); },
+     [](H& h) {
+         passChecklist(h);
+         h.client->script("POST", h.casePath() + "/checklist", 200, H::eventBody());
+     },
+     ctrlEnter},
+    {"ChecklistRefused", "POST", H::under("/checklist"), [](H& h) { h.openChecklist(); },
+     [](H& h) {
+         passChecklist(h);
+         h.client->script("POST", h.casePath() + "/checklist", 409, H::refusal("Board refused"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.window.findChild<QWidget*>(QStringLiteral("ServiceOrderChecklistError")) != nullptr; }},
+    {"StartWork", "POST", H::under("/events"), [](H& h) { h.openStartWork(); },
+     [](H& h) {
+         auto* start = h.showing<ServiceOrderChecklistStartWorkDialog>();
+         pumpUntil([&] { return start->actionButton() && start->actionButton()->hasFocus(); });
+         h.client->script("POST", h.casePath() + "/events", 201, H::eventBody());
+     },
+     ctrlEnter},
+    {"StartWorkRefused", "POST", H::under("/events"), [](H& h) { h.openStartWork(); },
+     [](H& h) {
+         auto* start = h.showing<ServiceOrderChecklistStartWorkDialog>();
+         pumpUntil([&] { return start->actionButton() && start->actionButton()->hasFocus(); });
+         h.client->script("POST", h.casePath() + "/events", 409, H::refusal("The status cannot be set now"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The status cannot be set now")); }},
+    {"Move", "POST", H::under("/move"), [](H& h) { h.openMove(); },
+     [](H& h) {
+         h.pickCaseStoreAsWorkshop();
+         auto moved = h.caseJson();
+         moved["workshopStoreUid"] = "store-oslo";
+         moved["locationStoreUid"] = "store-oslo";
+         h.client->script("POST", h.casePath() + "/move", 200, H::jsonBody(moved));
+     },
+     ctrlEnter},
+    {"MoveRefused", "POST", H::under("/move"), [](H& h) { h.openMove(); },
+     [](H& h) {
+         h.pickCaseStoreAsWorkshop();
+         h.client->script("POST", h.casePath() + "/move", 409, H::refusal("The case is at another store"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The case is at another store")); }},
+    {"ShipmentCreate", "POST", H::at(kBoxes), [](H& h) { h.openShipmentCreate(); },
+     [](H& h) {
+         h.typeShipmentNote();
+         h.client->script("POST", kBoxes, 200, fixtureAnswer("service_shipments", "box_packing.json"));
+     },
+     ctrlEnter},
+    {"ShipmentCreateLost", "POST", H::at(kBoxes), [](H& h) { h.openShipmentCreate(); },
+     [](H& h) {
+         h.typeShipmentNote();
+         h.client->script("POST", kBoxes, 504,
+                          bodyOf(loadWireFixture("service_shipments", "receivers.json").at("timeout")));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* create = h.shown<ServiceShipmentCreateDialog>();
+         return create && !create->submitButton()->isWorking() && GlobalBanner::current();
+     }},
+    {"HandOut", "POST", H::at(kReadyCase + "/events"), [](H& h) { h.openHandOut(); },
+     [](H& h) {
+         h.showing<ServiceOrderHandOutDialog>();
+         pumpUntil([&] { return h.handOut->state().offers.isComplete(); });
+         settle();
+         h.scriptHandOut(201);
+     },
+     [](H&) { tap(Qt::Key_U, Qt::ControlModifier); }, WriteDialogEnd::staysOpen, handedOut},
+    {"SavedListName", "POST", H::at(kSavedLists), [](H& h) { h.openSavedListName(); },
+     [](H& h) {
+         h.showing<ServiceOrdersSavedListNameView>();
+         typeText(QStringLiteral("Brake jobs"));
+         api::Json stored = loadWireFixture("service_orders", "saved_lists.json").at("lists").at(0);
+         stored["savedListUid"] = "list-brakes";
+         stored["name"] = "Brake jobs";
+         h.client->script("POST", kSavedLists, 201, bodyOf(stored));
+     },
+     ctrlEnter},
+    {"SavedListNameRefused", "POST", H::at(kSavedLists), [](H& h) { h.openSavedListName(); },
+     [](H& h) {
+         h.showing<ServiceOrdersSavedListNameView>();
+         typeText(QStringLiteral("Brake jobs"));
+         h.client->script("POST", kSavedLists, 500, H::refusal("The list store is away"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return GlobalBanner::current() && GlobalBanner::current()->text() == "The list store is away"; }},
+    {"SavedListsFilters", "PUT", H::at(kSavedLists + "/list-bench"), [](H& h) { h.openManageSavedLists(); },
+     [](H& h) {
+         showManagedRows(h);
+         h.client->script("PUT", kSavedLists + "/list-bench", 200, bodyOf(H::savedListsFixture().at(0)));
+         h.scriptListsReread(false);
+     },
+     [](H& h) { clickWhereShown(visibleIn(h, QStringLiteral("serviceOrdersSavedListUpdateFilters-list-bench"))); },
+     WriteDialogEnd::staysOpen, [](const H& h) { return h.savedLists->state().listChangeState.isComplete(); }},
+    {"SavedListsDelete", "DELETE", H::at(kSavedLists + "/list-bench"), [](H& h) { h.openManageSavedLists(); },
+     [](H& h) {
+         showManagedRows(h);
+         h.client->script("DELETE", kSavedLists + "/list-bench", 200, "{}");
+         h.scriptListsReread(true);
+     },
+     deleteFirstList, WriteDialogEnd::staysOpen,
+     [](const H& h) { return visibleIn(h, QStringLiteral("serviceOrdersSavedListRow-list-bench")) == nullptr; }},
+};
+
+TEST_P(ServiceWriteDialogRows, StaysOpenWhileItWritesAndSendsOnce)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ServiceWriteDialogRows, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+} // namespace service_write_dialogs_rows_tests
