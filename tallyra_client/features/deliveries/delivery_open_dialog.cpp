@@ -34,6 +34,7 @@
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/copy_views.h"
+#include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dialog_load_frames.h"
 #include "widgets/error_view.h"
@@ -41,6 +42,7 @@
 #include "widgets/info_views.h"
 #include "widgets/input_dialogs.h"
 #include "widgets/key_values.h"
+#include "widgets/layout_clear.h"
 #include "widgets/list/list_item.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
@@ -448,140 +450,144 @@ struct DeliveryDialogResult {
     bool closedItself = false;
 };
 
-// Shows the loading view, the error view or the dialog proper on the layer, follows the
-// controller and runs the actions.
-class DeliveryDialogController : public QObject {
-public:
-    DeliveryDialogController(DialogLayer* layer, std::shared_ptr<DeliveryOpenCubit> cubit,
-                             std::shared_ptr<UpdateDeliveriesCubit> updates, DeliveryOpenDialogContext context,
-                             std::shared_ptr<DeliveryDialogResult> result)
-        : QObject(layer), m_layer(layer), m_cubit(std::move(cubit)), m_updates(std::move(updates)),
-          m_context(std::move(context)), m_result(std::move(result)), m_last(m_cubit->state())
-    {
-        connect(m_cubit.get(), &CubitBase::changed, this, [this] { onChanged(); });
-        showFrame();
-    }
+const QString kDeliveryDialogLogName = QStringLiteral("DeliveryOpenDialog");
 
-    void releaseHold() { m_hold.reset(); }
-
-private:
-    bool isShown() const { return m_layer && !m_layer->isFinished() && m_layer->isVisible(); }
-    QWidget* at() const { return m_layer->dialog() ? m_layer->dialog() : static_cast<QWidget*>(m_layer); }
-    const DeliveryOpenState& state() const { return m_cubit->state(); }
-
-    void onChanged()
-    {
-        const DeliveryOpenState s = m_cubit->state();
-        const DeliveryOpenState previous = m_last;
-        m_last = s;
-        if (!(previous.data == s.data)) {
-            if (s.data.data)
-                m_result->shown = s.data.data->delivery;
-            showFrame();
+// Until the delivery has been read: the loading frame, or the failure with a retry. True once it
+// has been read; false when the layer was closed first.
+QCoro::Task<bool> awaitDeliveryRead(QWidget* context, std::shared_ptr<DeliveryOpenCubit> cubit)
+{
+    if (cubit->state().data.data)
+        co_return true;
+    auto* layer = new DialogLayer;
+    layer->setObjectName(QStringLiteral("deliveryDialogLayer"));
+    layer->barrierDismissible = false;
+    QPointer<DialogLayer> ref(layer);
+    std::weak_ptr<DeliveryOpenCubit> weak = cubit;
+    const auto show = [ref, weak] {
+        auto c = weak.lock();
+        if (!c || !ref || ref->isFinished())
+            return;
+        const DeliveryOpenState& s = c->state();
+        const auto frame = dialogReadFrame(ref, s.data.isError(), s.data.data.has_value(), s.data.error,
+                                           retryInit(c, kDeliveryDialogLogName), QStringLiteral("deliveryDialog"));
+        if (!frame) {
+            ref->finish(true);
+            return;
         }
-        react(previous, s);
+        ref->setDialog(frame->frame);
+        ref->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(frame->focus));
+        if (ref->isVisible() && frame->focus)
+            FocusNodeX::requestFocusNextTurn(ref,
+                                             [focus = QPointer<QWidget>(frame->focus)]() -> QWidget* { return focus; });
+    };
+    QObject::connect(cubit.get(), &CubitBase::changed, layer, show);
+    show();
+    auto waiting = openLayer(context, layer);
+    const std::optional<QVariant> ended = co_await std::move(waiting);
+    co_return ended.has_value() && cubit->state().data.data.has_value();
+}
+
+// The delivery's dialog body once it has been read: the facts, the notes, the action row and the
+// lines, made again whenever the delivery changes; runs the actions. Its writes are followed by
+// the dialog's write frame.
+class DeliveryDialogBody : public QWidget {
+public:
+    DeliveryDialogBody(std::shared_ptr<DeliveryOpenCubit> cubit, std::shared_ptr<UpdateDeliveriesCubit> updates,
+                       DeliveryOpenDialogContext context, std::shared_ptr<DeliveryDialogResult> result)
+        : m_cubit(std::move(cubit)), m_updates(std::move(updates)), m_context(std::move(context)),
+          m_result(std::move(result)), m_last(m_cubit->state())
+    {
+        setObjectName(QStringLiteral("deliveryDialogContent"));
+        m_header = new QWidget;
+        m_headerRow = new QVBoxLayout(m_header);
+        m_headerRow->setContentsMargins(0, 0, 0, 0);
+        m_column = new QVBoxLayout(this);
+        m_column->setContentsMargins(0, 0, 0, 0);
+        connect(m_cubit.get(), &CubitBase::changed, this, [this] { onChanged(); });
+        rebuild();
     }
 
+    // The dialog's title row, which follows the delivery.
+    QWidget* header() const { return m_header; }
+    QWidget* focusTarget() const { return m_focus; }
+
+    // Ends the dialog with no result (the delivery is gone or done).
     void closeItself()
     {
-        releaseHold();
         m_result->closedItself = true;
-        if (m_layer && !m_layer->isFinished())
-            m_layer->finish();
+        if (GlobalDialog* dialog = dialogAround(this))
+            dialog->pop();
     }
 
-    void react(const DeliveryOpenState& previous, const DeliveryOpenState& s)
+    // After the status was written: a delivered one ends the dialog.
+    void statusWritten()
     {
-        const AppLocalizations& l = AppLocalizations::current();
-        bool busy = false;
-        auto follow = [&](const auto& before, const auto& now, const std::function<void()>& onComplete) {
-            if (now.isInProgress())
-                busy = true;
-            if (before == now)
-                return;
-            if (now.isError())
-                GlobalBanner::showErrorBanner(failureText(now.error));
-            else if (now.isComplete() && onComplete)
-                onComplete();
-        };
-        QPointer<DeliveryDialogController> self(this);
-        bool close = false;
-        follow(previous.updateDeliveryAddressState, s.updateDeliveryAddressState,
-               [&] { GlobalBanner::showSuccessBanner(l.deliveryAddressWasUpdatedSuccessText()); });
-        follow(previous.updateDeliveryStateState, s.updateDeliveryStateState, [&] {
-            if (!s.data.data)
-                return;
-            GlobalBanner::showSuccessBanner(l.deliveryChangedStatusSuccessText(label(s.delivery().deliveryState)));
-            close = s.delivery().deliveryState == DeliveryStateENUM::delivered;
-        });
-        follow(previous.deleteDeliveryState, s.deleteDeliveryState, [&] {
-            GlobalBanner::showSuccessBanner(l.deliveryWasDeletedSuccessText());
-            close = true;
-        });
-        follow(previous.downloadDeliveryPackingListState, s.downloadDeliveryPackingListState, [&] {
-            if (s.downloadDeliveryPackingListState.result && s.data.data)
-                spawn(printPackingList(*s.downloadDeliveryPackingListState.result, s.order().orderNumber),
-                      QStringLiteral("DeliveryOpenDialog.print"));
-        });
-        follow(previous.updateOrderNoteState, s.updateOrderNoteState,
-               [&] { GlobalBanner::showSuccessBanner(l.noteWasUpdatedSuccessBannerText()); });
-        follow(previous.updateTrackingNumberState, s.updateTrackingNumberState, {});
-        if (busy && !m_hold)
-            m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_layer)->hold());
-        else if (!busy)
-            m_hold.reset();
-        if (close)
+        if (state().data.data && state().delivery().deliveryState == DeliveryStateENUM::delivered)
             closeItself();
     }
 
-    QCoro::Task<void> printPackingList(Base64EncodedFile file, QString orderNumber)
+    QCoro::Task<void> printPackingList()
     {
-        QPointer<DeliveryDialogController> self(this);
-        const QByteArray bytes = QByteArray::fromBase64(file.content.toLatin1());
+        const DeliveryOpenState& s = state();
+        if (!s.downloadDeliveryPackingListState.result || !s.data.data)
+            co_return;
+        const QByteArray bytes = QByteArray::fromBase64(s.downloadDeliveryPackingListState.result->content.toLatin1());
+        const QString title = AppLocalizations::current().packingList() + QLatin1Char(' ') + s.order().orderNumber;
         bool printed = false;
         try {
-            auto printing = pdfPrinter().printPdf(
-                bytes, AppLocalizations::current().packingList() + QLatin1Char(' ') + orderNumber);
+            auto printing = pdfPrinter().printPdf(bytes, title);
             printed = co_await std::move(printing);
         } catch (const std::exception& e) {
             GlobalBanner::showErrorBanner(QString::fromUtf8(e.what()));
             co_return;
         }
-        if (printed && self)
+        if (printed)
             GlobalBanner::showSuccessBanner(AppLocalizations::current().deliveryPackingListSentToPrinterSuccessText());
     }
 
-    void setFrame(QWidget* frame, QWidget* focus)
+private:
+    bool isShown() { return dialogAround(this) && isVisible(); }
+    QWidget* at() { return this; }
+    const DeliveryOpenState& state() const { return m_cubit->state(); }
+
+    void onChanged()
     {
-        m_layer->setDialog(frame);
-        m_layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(focus));
-        if (m_layer->isVisible() && focus)
-            QMetaObject::invokeMethod(
-                m_layer,
-                [layer = QPointer<DialogLayer>(m_layer), focus = QPointer<QWidget>(focus)] {
-                    if (layer && layer->isVisible() && focus && !focus->hasFocus())
-                        FocusNodeX::requestFocus(focus);
-                },
-                Qt::QueuedConnection);
+        const DeliveryOpenState s = m_cubit->state();
+        const DeliveryOpenState previous = std::exchange(m_last, s);
+        if (previous.data == s.data)
+            return;
+        rebuild();
+        if (m_focus && isShown())
+            FocusNodeX::requestFocusNextTurn(this, [focus = QPointer<QWidget>(m_focus)]() -> QWidget* {
+                return focus && !focus->hasFocus() ? focus.data() : nullptr;
+            });
     }
 
-    void showFrame()
+    // The body and the title row for the delivery as it is now; a failed read again shows its
+    // failure with a retry.
+    void rebuild()
     {
         const DeliveryOpenState& s = state();
-        if (const auto frame = dialogReadFrame(m_layer, s.data.isError(), s.data.data.has_value(), s.data.error,
-                                               retryInit(m_cubit, QStringLiteral("DeliveryOpenDialog.retry")),
-                                               QStringLiteral("deliveryDialog"))) {
-            setFrame(frame->frame, frame->focus);
-            return;
-        }
-        m_result->shown = s.data.data->delivery;
-        showDetails();
+        if (s.data.data)
+            m_result->shown = s.data.data->delivery;
+        // The old rows leave at once, so that nothing looking for the dialog's children finds them.
+        clearLayoutWidgets(m_headerRow, true);
+        clearLayoutWidgets(m_column, true);
+        if (s.data.data)
+            m_headerRow->addWidget(new DeliveryOpenDialogHeaderWidget(s));
+        m_focus = nullptr;
+        RecordLoadBodyOptions options;
+        options.objectName = QStringLiteral("deliveryDialog");
+        const AsyncStatus status = s.data.data ? AsyncStatus::complete : s.data.status;
+        m_column->addWidget(recordLoadBody(status, s.data.error, retryInit(m_cubit, kDeliveryDialogLogName), options,
+                                           [this] { return details(); }),
+                            1);
     }
 
     template <typename Method>
     std::function<void()> run(Method method, const char* where)
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         return [self, method, where] {
             if (self)
                 spawn((self.data()->*method)(), QString::fromLatin1(where));
@@ -595,7 +601,7 @@ private:
         options.note = note;
         options.internal = internal;
         options.title = internal ? l.internalNeuter() : l.visible();
-        options.onEdit = run(&DeliveryDialogController::editNotes, "DeliveryOpenDialog.notes");
+        options.onEdit = run(&DeliveryDialogBody::editNotes, "DeliveryOpenDialog.notes");
         auto* box = new GlobalEditableNoteWidget(options);
         box->setObjectName(internal ? QStringLiteral("deliveryInternalNote") : QStringLiteral("deliveryVisibleNote"));
         KeyboardHandlerOptions keys;
@@ -603,7 +609,7 @@ private:
         return new GlobalKeyboardHandlerWidget(keys, box);
     }
 
-    void showDetails()
+    QWidget* details()
     {
         const AppLocalizations& l = AppLocalizations::current();
         const DeliveryOpenState& s = state();
@@ -659,25 +665,25 @@ private:
         };
         if (!pickup) {
             add(new GlobalButton(GlobalButtonKind::secondary, l.deliveryChangeDeliveryAddressButtonLabel(),
-                                 run(&DeliveryDialogController::changeAddress, "DeliveryOpenDialog.address"),
+                                 run(&DeliveryDialogBody::changeAddress, "DeliveryOpenDialog.address"),
                                  ButtonOptions{.disabled = delivered || dynamic, .symbol = kDeliveryEditGlyph}),
                 "deliveryChangeAddress");
             add(new GlobalButton(GlobalButtonKind::secondary, l.deliveryChangeDeliveryMethodButtonLabel(),
-                                 run(&DeliveryDialogController::changeMethod, "DeliveryOpenDialog.method"),
+                                 run(&DeliveryDialogBody::changeMethod, "DeliveryOpenDialog.method"),
                                  ButtonOptions{.disabled = delivered || dynamic, .symbol = kDeliveryShippingGlyph}),
                 "deliveryChangeMethod");
         }
         add(new GlobalButton(GlobalButtonKind::secondary, l.deliveryChangeTimesButtonLabel(),
-                             run(&DeliveryDialogController::changeTimes, "DeliveryOpenDialog.times"),
+                             run(&DeliveryDialogBody::changeTimes, "DeliveryOpenDialog.times"),
                              ButtonOptions{.disabled = delivered, .symbol = kDeliveryCalendarGlyph}),
             "deliveryChangeTimes");
         add(new GlobalButton(GlobalButtonKind::secondary, QString(),
-                             run(&DeliveryDialogController::showOptions, "DeliveryOpenDialog.options"),
+                             run(&DeliveryDialogBody::showOptions, "DeliveryOpenDialog.options"),
                              ButtonOptions{.disabled = delivered, .symbol = kDeliveryMoreGlyph}),
             "deliveryOptions");
         buttons->addStretch(1);
         add(new GlobalButton(GlobalButtonKind::primary, l.deliveryChangeDeliveryStatusButtonLabel(),
-                             run(&DeliveryDialogController::changeStatus, "DeliveryOpenDialog.status"),
+                             run(&DeliveryDialogBody::changeStatus, "DeliveryOpenDialog.status"),
                              ButtonOptions{.disabled = !s.canEditDeliveryStatus(), .symbol = kDeliveryEditGlyph}),
             "deliveryChangeStatus");
         KeyboardTraversalOptions traversal;
@@ -718,44 +724,23 @@ private:
         list->addStretch(1);
         column->addWidget(new GlobalSingleChildScrollViewWidget(lines, Qt::Vertical, true), 1);
 
-        QPointer<DeliveryDialogController> self(this);
-        GlobalDialogOptions frame;
-        frame.header = new DeliveryOpenDialogHeaderWidget(s);
-        frame.fullWidth = true;
-        frame.fullHeight = true;
-        frame.onClose = [self] {
-            if (self)
-                self->closeByUser();
-        };
-        auto* dialog = new GlobalDialog(frame, body);
-        dialog->setObjectName(QStringLiteral("deliveryDialog"));
-        QWidget* focus = nullptr;
         if (delivered) {
-            focus = firstLine;
+            m_focus = firstLine;
         } else {
             for (GlobalButton* button : ordered)
                 if (button->isEnabled()) {
-                    focus = button;
+                    m_focus = button;
                     break;
                 }
         }
-        setFrame(dialog, focus);
-    }
-
-    void closeByUser()
-    {
-        releaseHold();
-        if (m_cubit->state().data.data)
-            m_result->shown = m_cubit->state().data.data->delivery;
-        if (m_layer && !m_layer->isFinished())
-            m_layer->finish();
+        return body;
     }
 
     // ---- Actions; each stops when the dialog is gone by the time its wait ends.
 
     QCoro::Task<void> changeAddress()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         auto asking =
             AddressFormDialog::open(at(), m_context.countries,
                                     AddressFormData::fromDeliveryAddress(state().delivery().shipping.deliveryAddress),
@@ -770,7 +755,7 @@ private:
 
     QCoro::Task<void> changeMethod()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         const DeliveryOpenState& s = state();
         auto asking = openerSet<DeliveryChangeDialogOpeners>().changeProviderMethod(
             at(), m_updates, {s.data.data->toDeliveryDataUpdate()}, s.deliveryProviderWithMethod());
@@ -784,7 +769,7 @@ private:
 
     QCoro::Task<void> changeTimes()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         auto asking = openerSet<DeliveryChangeDialogOpeners>().changeDate(at(), m_updates,
                                                                           {state().data.data->toDeliveryDataUpdate()});
         const bool changed = co_await std::move(asking);
@@ -797,7 +782,7 @@ private:
 
     QCoro::Task<void> changeStatus()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         const OrderDelivery delivery = state().delivery();
         const Order order = state().order();
         auto asking = openerSet<DeliveryChangeDialogOpeners>().changeState(at(), delivery.deliveryState);
@@ -827,9 +812,8 @@ private:
         const bool pickup = s.delivery().storePickup.has_value();
         const bool locked = s.delivery().deliveryState == DeliveryStateENUM::delivered || s.dynamicOptions();
         QList<GlobalButtonOptionsItem> entries;
-        entries.append(
-            GlobalButtonOptionsItem::edit(l.order() + QLatin1Char('-') + nounInText(l.note()),
-                                          run(&DeliveryDialogController::editNotes, "DeliveryOpenDialog.notes")));
+        entries.append(GlobalButtonOptionsItem::edit(l.order() + QLatin1Char('-') + nounInText(l.note()),
+                                                     run(&DeliveryDialogBody::editNotes, "DeliveryOpenDialog.notes")));
         std::weak_ptr<DeliveryOpenCubit> weak = m_cubit;
         GlobalButtonOptionsItem print;
         print.label = l.deliveryPrintPackingListButtonLabel();
@@ -841,24 +825,24 @@ private:
         entries.append(print);
         if (!pickup)
             entries.append(GlobalButtonOptionsItem::edit(
-                l.trackingNumber(), run(&DeliveryDialogController::editTrackingNumber, "DeliveryOpenDialog.tracking")));
+                l.trackingNumber(), run(&DeliveryDialogBody::editTrackingNumber, "DeliveryOpenDialog.tracking")));
         GlobalButtonOptionsItem show;
         show.label = l.showOrderButton();
         show.icon = SymbolIcon{ViewGlyph::info};
-        show.onPressed = run(&DeliveryDialogController::showOrder, "DeliveryOpenDialog.showOrder");
+        show.onPressed = run(&DeliveryDialogBody::showOrder, "DeliveryOpenDialog.showOrder");
         entries.append(show);
         GlobalButtonOptionsItem remove = GlobalButtonOptionsItem::delete_(
-            run(&DeliveryDialogController::deleteDelivery, "DeliveryOpenDialog.delete"), locked);
+            run(&DeliveryDialogBody::deleteDelivery, "DeliveryOpenDialog.delete"), locked);
         remove.label = l.deliveryDeleteButtonLabel();
         entries.append(remove);
-        QWidget* anchor = m_layer->findChild<QWidget*>(QStringLiteral("deliveryOptions"));
+        QWidget* anchor = findChild<QWidget*>(QStringLiteral("deliveryOptions"));
         auto showing = GlobalButtonOptions::showOptions(anchor ? anchor : at(), Qt::BottomEdge, entries, true);
         co_await std::move(showing);
     }
 
     QCoro::Task<void> editNotes()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         auto asking = askOrderNotes(at(), state().order());
         const std::optional<OrderNotesChange> change = co_await std::move(asking);
         if (!change || !self || !self->isShown())
@@ -870,7 +854,7 @@ private:
 
     QCoro::Task<void> editTrackingNumber()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         const QString initial = state().delivery().shipping.trackingNumber;
         GlobalTextareaDialogOptions options;
         options.initialValue = initial;
@@ -892,7 +876,7 @@ private:
 
     QCoro::Task<void> deleteDelivery()
     {
-        QPointer<DeliveryDialogController> self(this);
+        QPointer<DeliveryDialogBody> self(this);
         GlobalConfirmDialogOptions options;
         options.title = AppLocalizations::current().deliveryDeleteButtonLabel();
         auto asking = GlobalConfirmDialog::open(at(), GlobalConfirmDialogType::delete_, options);
@@ -904,13 +888,15 @@ private:
         co_await std::move(deleting);
     }
 
-    QPointer<DialogLayer> m_layer;
     std::shared_ptr<DeliveryOpenCubit> m_cubit;
     std::shared_ptr<UpdateDeliveriesCubit> m_updates;
     DeliveryOpenDialogContext m_context;
     std::shared_ptr<DeliveryDialogResult> m_result;
     DeliveryOpenState m_last;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
+    QWidget* m_header = nullptr;
+    QVBoxLayout* m_headerRow = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    QPointer<QWidget> m_focus;
 };
 
 } // namespace
@@ -919,6 +905,7 @@ QCoro::Task<std::optional<OrderDelivery>> DeliveryOpenDialog::open(QWidget* cont
                                                                    QString orderUid, QString storeUid,
                                                                    DeliveryOpenDialogContext dialogContext)
 {
+    QPointer<QWidget> opener(context);
     std::shared_ptr<UpdateDeliveriesCubit> updates = dialogContext.updateDeliveries;
     const bool ownUpdates = !updates;
     if (ownUpdates)
@@ -926,19 +913,71 @@ QCoro::Task<std::optional<OrderDelivery>> DeliveryOpenDialog::open(QWidget* cont
             UpdateDeliveriesCubit::create(dialogContext.repositories.deliveries, dialogContext.repositories.orders);
     auto cubit = DeliveryOpenCubit::create(dialogContext.repositories, std::move(deliveryUid), std::move(orderUid),
                                            std::move(storeUid));
+    const auto closeAll = [cubit, updates, ownUpdates] {
+        cubit->close();
+        if (ownUpdates)
+            updates->close();
+    };
+    auto reading = awaitDeliveryRead(context, cubit);
+    const bool read = co_await std::move(reading);
+    if (!read || !opener) {
+        closeAll();
+        co_return std::nullopt;
+    }
+
     auto result = std::make_shared<DeliveryDialogResult>();
-    auto* layer = new DialogLayer;
-    layer->setObjectName(QStringLiteral("deliveryDialogLayer"));
-    layer->barrierDismissible = false;
-    auto* controller = new DeliveryDialogController(layer, cubit, updates, std::move(dialogContext), result);
-    QPointer<DeliveryDialogController> guard(controller);
-    auto waiting = openLayer(context, layer);
-    co_await std::move(waiting);
-    if (guard)
-        guard->releaseHold();
-    cubit->close();
-    if (ownUpdates)
-        updates->close();
+    auto* body = new DeliveryDialogBody(cubit, updates, std::move(dialogContext), result);
+    QPointer<DeliveryDialogBody> shown(body);
+    using S = DeliveryOpenState;
+    const auto staying = [](QString (AppLocalizations::*text)() const, std::function<void()> written = {}) {
+        WriteFollowOptions o;
+        o.successText = text;
+        o.staysOpen = true;
+        o.onWritten = std::move(written);
+        return o;
+    };
+    WriteDialogOptions options;
+    options.frame.header = body->header();
+    options.frame.fullWidth = true;
+    options.frame.fullHeight = true;
+    options.objectName = QStringLiteral("deliveryDialog");
+    options.barrierDismissible = false;
+    options.initialFocus = body->focusTarget();
+    options.closeCubit = false;
+    options.staysOpen = true;
+    std::weak_ptr<DeliveryOpenCubit> weak = cubit;
+    options.successMessage = [weak] {
+        auto c = weak.lock();
+        if (!c || !c->state().data.data)
+            return QString();
+        return AppLocalizations::current().deliveryChangedStatusSuccessText(label(c->state().delivery().deliveryState));
+    };
+    options.onWritten = [shown] {
+        if (shown)
+            shown->statusWritten();
+    };
+    WriteFollowOptions deleted;
+    deleted.successText = &AppLocalizations::deliveryWasDeletedSuccessText;
+    deleted.onWritten = [result] { result->closedItself = true; };
+    options.furtherWrites = {
+        followedWrite(cubit, &S::deleteDeliveryState, std::move(deleted)),
+        followedWrite(cubit, &S::updateDeliveryAddressState,
+                      staying(&AppLocalizations::deliveryAddressWasUpdatedSuccessText)),
+        followedWrite(cubit, &S::updateOrderNoteState, staying(&AppLocalizations::noteWasUpdatedSuccessBannerText)),
+        followedWrite(cubit, &S::updateTrackingNumberState, staying(nullptr)),
+        followedWrite(cubit, &S::downloadDeliveryPackingListState,
+                      staying(nullptr,
+                              [shown] {
+                                  if (shown)
+                                      spawn(shown->printPackingList(), QStringLiteral("DeliveryOpenDialog.print"));
+                              })),
+    };
+    auto writing = openWriteDialog(opener, cubit, body, &S::updateDeliveryStateState, std::move(options));
+    if (GlobalDialog* dialog = dialogAround(body))
+        if (QWidget* layer = dialog->parentWidget())
+            layer->setObjectName(QStringLiteral("deliveryDialogLayer"));
+    co_await std::move(writing);
+    closeAll();
     if (result->closedItself)
         co_return std::nullopt;
     co_return result->shown;

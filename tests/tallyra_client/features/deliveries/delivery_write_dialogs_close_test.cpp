@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/repository/country_repository.h"
+#include "data/repository/delivery_repository.h"
+#include "data/repository/order_repository.h"
+#include "data/repository/stock_repository.h"
+#include "data/repository/store_repository.h"
+#include "data/repository/timeslot_repository.h"
+#include "data/repository/warehouse_repository.h"
+#include "features/deliveries/change_delivery_dialogs.h"
+#include "features/deliveries/delivery_open_dialog.h"
+#include "features/delivery_changes/update_deliveries_cubit.h"
+#include "features/dropdowns/reason_dropdowns.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n.h"
+#include "support/order_receipt_context.h"
+#include "support/write_dialog_cases.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/date_field.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/notes.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace delivery_write_dialogs_close_tests {
+
+const QString kOrderPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1");
+const QString kDeliveryPath = kOrderPath + QStringLiteral("/deliveries/delivery-1");
+const QString kProvidersPath = OrderReceiptContext::tenantPath("/delivery-providers");
+const QByteArray kRefused = R"({"code":"ErrConflict","message":"Leveransen er allerede sendt"})";
+
+QByteArray wireText(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+api::Json deliveryWith(const std::function<void(api::Json&)>& change = {})
+{
+    api::Json d = loadWireFixture("delivery_models", "order_delivery.json");
+    if (change)
+        change(d);
+    return d;
+}
+
+const QByteArray kProviders = R"({"items": [{"name": "Posten Bring", "externalId": "",
+    "deliveryProviderUid": "provider-1"}], "paging": {"pageNumber": 1, "pageSize": 1, "totalCount": 1}})";
+const QByteArray kMethods = R"({"items": [
+    {"name": "Pakke levert hjem", "externalId": "", "deliveryProviderMethodUid": "method-1", "freightProductUid": "",
+     "externalSystemMappings": [], "dynamicOptions": false, "allowMultipleWarehouses": true},
+    {"name": "Pakkeboks", "externalId": "", "deliveryProviderMethodUid": "method-2", "freightProductUid": "",
+     "externalSystemMappings": [], "dynamicOptions": false, "allowMultipleWarehouses": true}],
+    "paging": {"pageNumber": 1, "pageSize": 2, "totalCount": 2}})";
+
+// The device, the recording backend and a window with the app's key router, dialog host and banner.
+class DeliveryWriteDialogsClose : public ::testing::TestWithParam<WriteDialogCase<DeliveryWriteDialogsClose>> {
+public:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        ctx.client->answer = RecordingClient::respond(404, R"({"code":"ErrNotFound","message":"Not found"})");
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        if (updates)
+            updates->close();
+    }
+
+    void scriptProviders()
+    {
+        for (int i = 0; i < 2; ++i) {
+            ctx.client->script("GET", kProvidersPath, 200, kProviders);
+            ctx.client->script("GET", kProvidersPath + "/provider-1/methods", 200, kMethods);
+        }
+    }
+    void openDelivery()
+    {
+        api::Json order = loadWireFixture("orders", "order.json");
+        order["orderState"] = "COMPLETE";
+        order["settleState"] = "COMPLETE";
+        scriptProviders();
+        ctx.client->script("GET", kDeliveryPath, 200, wireText(deliveryWith()));
+        ctx.client->script("GET", kOrderPath, 200, wireText(order));
+        ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores/store-1"), 200,
+                           wireText(loadWireFixture("tenant", "store.json")));
+        auto api = ctx.api();
+        DeliveryOpenDialogContext c;
+        c.repositories = {DeliveryRepository(api), OrderRepository(api), StoreRepository(api)};
+        c.deliver = {OrderRepository(api), StockRepository(api), WarehouseRepository(api)};
+        countries.emplace(api);
+        c.countries = &*countries;
+        spawn(DeliveryOpenDialog::open(&window, "delivery-1", "order-1", "store-1", std::move(c)),
+              QStringLiteral("test"));
+        pumpUntil([&] { return shown<QWidget>("deliveryChangeStatus") != nullptr; });
+    }
+    // The bulk changes' cubit with the tenant's pairs read, as the deliveries page has it.
+    void makeUpdates()
+    {
+        scriptProviders();
+        auto api = ctx.api();
+        updates = UpdateDeliveriesCubit::create(DeliveryRepository(api), OrderRepository(api));
+        pumpUntil([&] { return updates->state().deliveryProvidersWithMethod.isComplete(); });
+    }
+    DeliveryDataUpdate shipment() const
+    {
+        DeliveryDataUpdate d;
+        d.deliveryUid = QStringLiteral("delivery-1");
+        d.storeUid = QStringLiteral("store-1");
+        d.orderUid = QStringLiteral("order-1");
+        d.deliveryProviderUid = QStringLiteral("provider-1");
+        d.deliveryProviderMethodUid = QStringLiteral("method-1");
+        return d;
+    }
+    void openDates()
+    {
+        makeUpdates();
+        ctx.client->script("GET", kProvidersPath + "/provider-1/methods/method-1/timeslots", 200,
+                           R"({"items": [], "paging": {"pageNumber": 1, "pageSize": 0, "totalCount": 0}})");
+        timeslots.emplace(ctx.api());
+        spawn(ChangeDeliveryDateDialog::open(&window, updates, {shipment()}, *timeslots), QStringLiteral("test"));
+        pumpUntil([&] { return shown<ChangeDeliveryDateDialog>() != nullptr; });
+    }
+    void openMethod()
+    {
+        makeUpdates();
+        const auto pairs = *updates->state().deliveryProvidersWithMethod.data;
+        spawn(ChangeDeliveryProviderMethodDialog::open(&window, updates, {shipment()}, pairs.value(0)),
+              QStringLiteral("test"));
+        pumpUntil([&] { return shown<ChangeDeliveryProviderMethodDialog>() != nullptr; });
+        pumpEvents(100);
+    }
+
+    template <class T>
+    T* shown(const QString& name = QString()) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+    bool showsText(const QString& text) const
+    {
+        for (QLabel* l : window.findChildren<QLabel*>())
+            if (l->isVisible() && l->text().contains(text))
+                return true;
+        return false;
+    }
+    QString visibleNote() const
+    {
+        auto* note = shown<GlobalEditableNoteWidget>(QStringLiteral("deliveryVisibleNote"));
+        return note ? note->noteText()->toPlainText() : QString();
+    }
+    // An entry of the delivery's options menu by its label.
+    GlobalButton* menuEntry(const QString& label) const
+    {
+        for (GlobalButton* b : window.findChildren<GlobalButton*>())
+            if (b->isVisible() && b->objectName().startsWith(QStringLiteral("optionsEntry")) && b->text() == label)
+                return b;
+        return nullptr;
+    }
+    // Opens the options menu where the button shows (on the overlay while a write runs) and
+    // presses the entry; false when the menu did not open.
+    bool pressOption(const QString& label)
+    {
+        clickWhereShown(shown<QWidget>(QStringLiteral("deliveryOptions")));
+        if (!pumpUntil([&] { return menuEntry(label) != nullptr; }, 500))
+            return false;
+        pumpEvents(20);
+        QTest::mouseClick(menuEntry(label), Qt::LeftButton);
+        return true;
+    }
+    // The field of the dialog on top, once it has the focus.
+    GlobalTextFieldWidget* focusedField(const QString& name)
+    {
+        const auto field = [&]() -> GlobalTextFieldWidget* {
+            DialogLayer* top = DialogHost::of(&window)->top();
+            auto* f = top ? top->findChild<GlobalTextFieldWidget*>(name) : nullptr;
+            return f && f->editor()->hasFocus() ? f : nullptr;
+        };
+        pumpUntil([&] { return field() != nullptr; }, 1000);
+        return field();
+    }
+
+    OrderReceiptContext ctx;
+    std::optional<CountryRepository> countries;
+    std::optional<TimeslotRepository> timeslots;
+    std::shared_ptr<UpdateDeliveriesCubit> updates;
+    QWidget window;
+};
+
+using H = DeliveryWriteDialogsClose;
+using Case = WriteDialogCase<H>;
+
+std::function<QString(const H&)> at(const QString& path)
+{
+    return [path](const H&) { return path; };
+}
+void ctrlEnter(H&) { tap(Qt::Key_Return, Qt::ControlModifier); }
+void openDelivery(H& h) { h.openDelivery(); }
+
+void deleteDelivery(H& h)
+{
+    if (!h.pressOption(AppLocalizations::current().deliveryDeleteButtonLabel()))
+        return;
+    pumpEvents(60);
+    tap(Qt::Key_Return, Qt::ControlModifier);
+}
+
+void typeTrackingNumber(H& h)
+{
+    if (!h.pressOption(AppLocalizations::current().trackingNumber()))
+        return;
+    if (!h.focusedField(QStringLiteral("textareaDialogField")))
+        return;
+    tap(Qt::Key_X, Qt::ControlModifier);
+    typeText(QStringLiteral("70701234NO"));
+    tap(Qt::Key_Return);
+}
+
+void writeOrderNote(H& h)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    if (!h.pressOption(l.order() + QLatin1Char('-') + nounInText(l.note())))
+        return;
+    if (!h.focusedField(QStringLiteral("textareaMultipleField0")))
+        return;
+    tap(Qt::Key_End);
+    typeText(QStringLiteral(" Ring først."));
+    tap(Qt::Key_Return, Qt::ControlModifier);
+}
+
+const Case kCases[] = {
+    {"Delete", "DELETE", at(kDeliveryPath), openDelivery,
+     [](H& h) { h.ctx.client->script("DELETE", kDeliveryPath, 204, ""); }, deleteDelivery},
+    {"DeleteRefused", "DELETE", at(kDeliveryPath), openDelivery,
+     [](H& h) { h.ctx.client->script("DELETE", kDeliveryPath, 409, kRefused); }, deleteDelivery,
+     WriteDialogEnd::staysOpen, [](const H& h) { return h.bannerText() == "Leveransen er allerede sendt"; }},
+    {"TrackingNumber", "PUT", at(kDeliveryPath), openDelivery,
+     [](H& h) {
+         h.ctx.client->script("PUT", kDeliveryPath, 200, wireText(deliveryWith([](api::Json& d) {
+                                  d["shipping"]["trackingNumber"] = "70701234NO";
+                              })));
+         // What the dialog reads again is what was written.
+         h.ctx.client->script("GET", kDeliveryPath, 200, wireText(deliveryWith([](api::Json& d) {
+                                  d["shipping"]["trackingNumber"] = "70701234NO";
+                              })));
+     },
+     typeTrackingNumber, WriteDialogEnd::staysOpen, [](const H& h) { return h.showsText("70701234NO"); }},
+    {"OrderNote", "PUT", at(kOrderPath), openDelivery,
+     [](H& h) {
+         api::Json order = loadWireFixture("orders", "order.json");
+         order["orderState"] = "COMPLETE";
+         order["settleState"] = "COMPLETE";
+         order["note"] = "Pick up Friday Ring først.";
+         h.ctx.client->script("PUT", kOrderPath, 200, wireText(order));
+     },
+     writeOrderNote, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         return h.bannerText() == AppLocalizations::current().noteWasUpdatedSuccessBannerText()
+             && h.visibleNote().endsWith(QStringLiteral("Ring først."));
+     }},
+    {"ChangeDates", "PUT", at(kDeliveryPath), [](H& h) { h.openDates(); },
+     [](H& h) {
+         GlobalDateFieldWidget* agreed = h.shown<ChangeDeliveryDateDialog>()->agreedField();
+         QTest::mouseClick(agreed->dayPart()->editor(), Qt::LeftButton);
+         pumpEvents(10);
+         typeText(QStringLiteral("08012026"));
+         h.ctx.client->script("PUT", kDeliveryPath, 200, wireText(deliveryWith()));
+     },
+     ctrlEnter},
+    {"ChangeMethod", "PUT", at(kDeliveryPath), [](H& h) { h.openMethod(); },
+     [](H& h) {
+         auto* view = h.shown<ChangeDeliveryProviderMethodDialog>();
+         view->dropdown()->openMenu();
+         pumpUntil([&] { return view->dropdown()->menu() != nullptr; });
+         pumpEvents(20);
+         QWidget* second = view->dropdown()->menu()->row(1);
+         QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+         pumpEvents(20);
+         h.ctx.client->script("PUT", kDeliveryPath, 200, wireText(deliveryWith()));
+     },
+     ctrlEnter},
+};
+
+TEST_P(DeliveryWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
+{
+    runWriteDialogCase(*this, window, *ctx.client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DeliveryWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+} // namespace delivery_write_dialogs_close_tests
