@@ -75,20 +75,23 @@ QWidget* copyWorkingRow(const QString& text)
     return box;
 }
 
-// The frame of a stand-alone view: closes only while nothing runs.
-GlobalDialog* copyStandaloneDialog(const QString& title, QWidget* content, std::function<bool()> busy)
+// A stand-alone view in the write frame: the view shows its write, the failure and the end itself
+// and closes the dialog once done.
+template <class W>
+QCoro::Task<void> openCopyStandalone(QWidget* context, std::shared_ptr<OrderReceiptCopyCubit> cubit, QWidget* view,
+                                     W OrderReceiptCopyState::*write, QString title, QString objectName,
+                                     std::function<bool()> alsoWriting = {})
 {
-    GlobalDialogOptions frame;
-    frame.dialogTitle = title;
-    frame.width = 500;
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    frame.onClose = closeUnlessWriting(std::move(busy), [holder] {
-        if (*holder)
-            (*holder)->pop();
-    });
-    auto* dialog = new GlobalDialog(frame, content);
-    *holder = dialog;
-    return dialog;
+    WriteDialogOptions options;
+    options.frame.dialogTitle = std::move(title);
+    options.frame.width = 500;
+    options.objectName = std::move(objectName);
+    options.overlay = false;
+    options.staysOpen = true;
+    options.onFailed = [] {};
+    options.alsoWriting = std::move(alsoWriting);
+    auto waiting = openWriteDialog(context, std::move(cubit), view, write, std::move(options));
+    co_await std::move(waiting);
 }
 
 OrderReceiptCopyRepositories copyRepositoriesOf(const OrderReceiptCopyDialogArgs& args) { return args.repositories; }
@@ -173,18 +176,12 @@ QCoro::Task<void> OrderReceiptPrintOrderView::openAsDialog(QWidget* context, Ord
         : (!order.hasInvoiceSettlement() || scoped)           ? l.orderReceiptTaskTypePrintReceipt()
                                                               : l.printInvoice();
     auto cubit = OrderReceiptCopyCubit::create(order, receiptUid, std::nullopt, std::move(repositories));
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new OrderReceiptPrintOrderView(cubit, type, printerUid, [holder] {
-        if (*holder)
-            (*holder)->pop();
-    });
-    std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    auto* dialog = copyStandaloneDialog(title, view, writesRunning(weak, &OrderReceiptCopyState::printState));
-    dialog->setObjectName(QStringLiteral("receiptCopyPrintDialog"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    auto shown = std::make_shared<QPointer<QWidget>>();
+    auto* view = new OrderReceiptPrintOrderView(cubit, type, printerUid, [shown] { closeDialogOf(*shown); });
+    *shown = view;
+    auto waiting = openCopyStandalone(context, cubit, view, &OrderReceiptCopyState::printState, title,
+                                      QStringLiteral("receiptCopyPrintDialog"));
     co_await std::move(waiting);
-    cubit->close();
 }
 
 // ---- E-mail view
@@ -395,20 +392,14 @@ QCoro::Task<void> OrderReceiptSendReceiptToEmailView::openAsDialog(QWidget* cont
     const QString title = OrderReceiptCopyDialog::sendReceiptDialogTitle(order, kind, scoped);
     auto cubit = OrderReceiptCopyCubit::create(
         order, receiptUid, OrderReceiptCopyDialog::initialCustomerEmail(order, kind), std::move(repositories));
-    auto holder = std::make_shared<QPointer<GlobalDialog>>();
-    auto* view = new OrderReceiptSendReceiptToEmailView(cubit, kind, [holder] {
-        if (*holder)
-            (*holder)->pop();
-    });
+    auto shown = std::make_shared<QPointer<QWidget>>();
+    auto* view = new OrderReceiptSendReceiptToEmailView(cubit, kind, [shown] { closeDialogOf(*shown); });
+    *shown = view;
     std::weak_ptr<OrderReceiptCopyCubit> weak = cubit;
-    auto* dialog = copyStandaloneDialog(
-        title, view,
-        writesRunning(weak, &OrderReceiptCopyState::sendState, &OrderReceiptCopyState::updateCustomerState));
-    dialog->setObjectName(QStringLiteral("receiptCopyEmailDialog"));
-    *holder = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
+    auto waiting = openCopyStandalone(context, cubit, view, &OrderReceiptCopyState::sendState, title,
+                                      QStringLiteral("receiptCopyEmailDialog"),
+                                      writesRunning(weak, &OrderReceiptCopyState::updateCustomerState));
     co_await std::move(waiting);
-    cubit->close();
 }
 
 // ---- The dialog
