@@ -8,7 +8,9 @@
 
 #include "backoffice/campaigns/create/campaign_create_dialog.h"
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_dialog.h"
+#include "backoffice/campaigns/open/campaign_details_dialogs.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
 #include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
@@ -217,6 +219,60 @@ void fillCampaignCreate(H& h, int status, QByteArray answer)
     h.chooseByKeys(QStringLiteral("campaignCreateDiscountType"), 2);
     h.find<GlobalTextFieldWidget>(QStringLiteral("campaignCreateName"))->lineEdit()->setFocus();
     h.client->script("POST", kCampaignsPath, status, std::move(answer));
+}
+
+// The draft campaign as the campaign dialog loads it.
+void loadCampaign(H& h)
+{
+    QJsonObject draft = QJsonDocument::fromJson(fixtureAnswer("campaigns", "draft_campaign.json")).object();
+    draft[QStringLiteral("campaignUid")] = QStringLiteral("cmp-7");
+    h.client->script("GET", kCampaignPath, 200, QJsonDocument(draft).toJson(QJsonDocument::Compact));
+    h.client->script("GET", kTenant + QStringLiteral("/product-groups"), 200,
+                     fixtureAnswer("campaigns", "product_groups.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores"), 200, fixtureAnswer("campaigns", "stores.json"));
+    h.client->answer = RecordingClient::respond(200, fixtureAnswer("campaigns", "customer_groups.json"));
+}
+
+void openCampaignName(H& h)
+{
+    loadCampaign(h);
+    auto api = coreApiOver(h.client);
+    h.campaign = CampaignOpenCubit::create(QStringLiteral("cmp-7"), CampaignRepository(api),
+                                           ProductGroupRepository(api), StoreRepository(api));
+    pumpUntil([&] { return h.campaign->state().campaignData.isComplete(); });
+    spawn(CampaignChangeNameDialog::open(&h.window, h.campaign), QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("campaignEditNameDialog")) != nullptr; });
+}
+
+void renameCampaign(H& h, int status, QByteArray answer)
+{
+    settle();
+    QLineEdit* name = h.find<GlobalTextFieldWidget>(QStringLiteral("campaignEditName"))->lineEdit();
+    name->setFocus();
+    name->end(false);
+    typeText(QStringLiteral(" 2025"));
+    h.client->script("PUT", kCampaignPath, status, std::move(answer));
+}
+
+void openCampaign(H& h)
+{
+    loadCampaign(h);
+    auto api = coreApiOver(h.client);
+    spawn(CampaignOpenDialog::open(&h.window,
+                                   {CampaignRepository(api),
+                                    ProductGroupRepository(api),
+                                    StoreRepository(api),
+                                    BrandRepository(api),
+                                    CustomerGroupRepository(api),
+                                    {PriceRepository(api), ProductRepository(api)}},
+                                   QStringLiteral("cmp-7")),
+          QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("campaignOptions")) != nullptr; });
+}
+
+void deleteCampaign(H& h)
+{
+    h.chooseFromMenu(QStringLiteral("campaignOptions"), AppLocalizations::current().delete_(), true);
 }
 
 void openCampaignRules(H& h)
@@ -473,6 +529,12 @@ const Case kCases[] = {
      ctrlEnter},
     {"CampaignDiscountAndRulesRefused", "PUT", at(kCampaignPath), openCampaignRules,
      [](H& h) { changeCampaignDiscount(h, 422, refused()); }, ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"CampaignName", "PUT", at(kCampaignPath), openCampaignName,
+     [](H& h) { renameCampaign(h, 200, fixtureAnswer("campaigns", "draft_campaign.json")); }, ctrlEnter},
+    {"CampaignNameRefused", "PUT", at(kCampaignPath), openCampaignName, [](H& h) { renameCampaign(h, 422, refused()); },
+     ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"CampaignDelete", "DELETE", at(kCampaignPath), openCampaign,
+     [](H& h) { h.client->script("DELETE", kCampaignPath, 204, {}); }, deleteCampaign},
     {"CreateInternalPurchaseOrder", "POST", at(kIpoPath), openIpoCreate,
      [](H& h) {
          api::Json created = loadWireFixture("internal_purchase_orders", "order.json");
