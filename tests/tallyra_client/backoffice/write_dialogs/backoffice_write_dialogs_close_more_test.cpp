@@ -1,0 +1,608 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
+
+#include "backoffice/campaigns/create/campaign_create_dialog.h"
+#include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_dialog.h"
+#include "backoffice/campaigns/open/campaign_details_dialogs.h"
+#include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/campaigns/open/campaign_open_dialog.h"
+#include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
+#include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
+#include "backoffice/pricelists/open/pricelist_open_dialog.h"
+#include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
+#include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/rma_orders/rma_order_open/add_product/add_product_form/rma_order_add_product_form_dialog.h"
+#include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
+#include "core/keyboard/key_router.h"
+#include "core/state/spawn.h"
+#include "data/models/device_info.h"
+#include "data/models/tallyra_user.h"
+#include "data/models/tenant_user.h"
+#include "features/dropdowns/reason_dropdowns.h"
+#include "features/rma_orders/rma_order_openers.h"
+#include "support/device_context_fixture.h"
+#include "support/dropdown_menu.h"
+#include "support/repository_cases.h"
+#include "support/run_task.h"
+#include "support/write_dialog_cases.h"
+#include "widgets/amount_fields.h"
+#include "widgets/banner.h"
+#include "widgets/buttons.h"
+#include "widgets/dropdown_button.h"
+#include "widgets/list/list_item.h"
+#include "widgets/list_item_number_field.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+using namespace tallyra::test;
+
+namespace backoffice_write_dialogs_close_more_tests {
+
+const QString kTenant = QStringLiteral("/tenants/tenant-1");
+const QString kCampaignsPath = kTenant + QStringLiteral("/campaigns");
+const QString kCampaignPath = kCampaignsPath + QStringLiteral("/cmp-7");
+const QString kIpoPath = kTenant + QStringLiteral("/organizations/org-1/internal-purchase-orders");
+const QString kPoCreatePath = kTenant + QStringLiteral("/stores/store-oslo/purchase-orders");
+const QString kPoOpenPath = kTenant + QStringLiteral("/stores/store-1/purchase-orders/po-open-1");
+const QString kPricelistPath = kTenant + QStringLiteral("/pricelists/pl-summer");
+const QString kRmaPath = kTenant + QStringLiteral("/rma-orders/rma-1");
+
+QByteArray moreBody(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
+
+// The back office's device and user, the recording backend and a window with the key router and
+// banner; what a row opens its dialog over.
+class BackofficeWriteDialogsCloseMore
+    : public ::testing::TestWithParam<WriteDialogCase<BackofficeWriteDialogsCloseMore>> {
+public:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("store-oslo");
+        info.storeInfo.name = QStringLiteral("Oslo City");
+        info.storeInfo.organizationUid = QStringLiteral("org-1");
+        info.currencyDenominations = {CurrencyDenomination{QStringLiteral("NOK"), 100, {}}};
+        runTask(device.device().setDeviceInfo(info));
+        TallyraUser user;
+        user.tenantUid = QStringLiteral("tenant-1");
+        TenantUser tenantUser;
+        tenantUser.tenantRole = TenantRoleENUM::admin;
+        user.tenantUser = tenantUser;
+        device.user().setUser(user);
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+        AppRoot::self().replace<PurchaseOrderDialogParts>(&poParts);
+        openerSet<RMAOrderOpeners>().chooseServicePhotos =
+            [](const QWidget*, QList<ServicePhotoChoiceGroup>,
+               ServicePhotoChoiceTexts) -> QCoro::Task<std::optional<QList<QString>>> { co_return QList<QString>{}; };
+    }
+    void TearDown() override
+    {
+        if (::testing::Test::HasFailure())
+            for (const auto& s : client->sent)
+                ADD_FAILURE() << "sent " << s.method.toStdString() << ' ' << s.url.path().toStdString();
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        openerSet<RMAOrderOpeners>().chooseServicePhotos = {};
+        AppRoot::self().replace<PurchaseOrderDialogParts>(nullptr);
+        GlobalBanner::reset();
+        if (campaign)
+            campaign->close();
+        if (rma)
+            rma->close();
+    }
+    template <class T = QWidget>
+    T* find(const QString& name) const
+    {
+        for (T* w : window.findChildren<T*>(name))
+            if (w->isVisibleTo(&window))
+                return w;
+        return nullptr;
+    }
+    // The choice field, also inside a field that loads its own list.
+    GlobalDropDownButtonBase* dropdown(const QString& name) const
+    {
+        if (auto* direct = find<GlobalDropDownButtonBase>(name))
+            return direct;
+        if (auto* loading = find(name))
+            return loading->findChild<GlobalDropDownButtonBase*>();
+        return nullptr;
+    }
+    // Opens the choice field by keys and takes its row-th choice with arrows and Enter.
+    void chooseByKeys(const QString& name, int downs)
+    {
+        GlobalDropDownButtonBase* box = dropdown(name);
+        ASSERT_NE(box, nullptr) << name.toStdString();
+        ASSERT_TRUE(openMenuByKeys(box));
+        for (int i = 0; i < downs; ++i)
+            tap(Qt::Key_Down);
+        tap(Qt::Key_Return);
+        pumpUntil([&] { return !box->isMenuOpen(); });
+        pumpEvents(20);
+    }
+    void replaceText(QLineEdit* edit, const QString& text)
+    {
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        tap(Qt::Key_Backspace);
+        typeText(text);
+        pumpEvents(10);
+    }
+    // The entry of the open options menu labelled text, or null.
+    QWidget* menuEntry(const QString& text) const
+    {
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->isVisibleTo(&window) && label->text() == text)
+                return label;
+        for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(&window) && button->text() == text)
+                return button;
+        return nullptr;
+    }
+    // A click on the menu button where it shows, then on the entry when a menu opened; the
+    // question the entry asks is confirmed with Ctrl+Enter.
+    void chooseFromMenu(const QString& button, const QString& entry, bool confirm)
+    {
+        clickWhereShown(find(button));
+        if (!pumpUntil([&] { return menuEntry(entry) != nullptr; }, 800))
+            return;
+        QWidget* e = menuEntry(entry);
+        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+        if (!confirm)
+            return;
+        if (!pumpUntil([&] { return find(QStringLiteral("confirmDialogContent")) != nullptr; }, 2000))
+            return;
+        pumpEvents(50);
+        tap(Qt::Key_Return, Qt::ControlModifier);
+    }
+    QString bannerText() const { return GlobalBanner::current() ? GlobalBanner::current()->text() : QString(); }
+    RmaOrderOpenDialogRepositories rmaRepositories() const
+    {
+        auto api = coreApiOver(client);
+        return {{RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)},
+                ServiceRepository(api),
+                WarehouseRepository(api)};
+    }
+
+    TestDeviceContext device;
+    QWidget window;
+    std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
+    std::shared_ptr<CampaignOpenCubit> campaign;
+    std::shared_ptr<RMAOrderOpenCubit> rma;
+    PurchaseOrderDialogParts poParts;
+};
+
+using H = BackofficeWriteDialogsCloseMore;
+using Case = WriteDialogCase<H>;
+
+std::function<QString(const H&)> at(const QString& path)
+{
+    return [path](const H&) { return path; };
+}
+void ctrlEnter(H&) { tap(Qt::Key_Return, Qt::ControlModifier); }
+bool bannerShown(const H& h) { return !h.bannerText().isEmpty(); }
+
+// ---- Campaigns
+
+void openCampaignCreate(H& h)
+{
+    h.client->script("GET", kTenant + QStringLiteral("/stores"), 200, fixtureAnswer("campaigns", "stores.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/customer-groups"), 200,
+                     fixtureAnswer("campaigns", "create_customer_groups.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/pricelists"), 200,
+                     fixtureAnswer("pricelists", "pricelists.json"));
+    auto api = coreApiOver(h.client);
+    spawn(CampaignCreateDialog::open(
+              &h.window,
+              {CampaignRepository(api), StoreRepository(api), CustomerGroupRepository(api), PriceRepository(api)}),
+          QStringLiteral("test"));
+    pumpUntil([&] { return h.find<GlobalTextFieldWidget>(QStringLiteral("campaignCreateName")) != nullptr; });
+}
+
+void fillCampaignCreate(H& h, int status, QByteArray answer)
+{
+    settle();
+    h.find<GlobalTextFieldWidget>(QStringLiteral("campaignCreateName"))->lineEdit()->setFocus();
+    typeText(QStringLiteral("Spring bikes"));
+    tap(Qt::Key_Tab);
+    typeText(QStringLiteral("Bikes -20 %"));
+    h.chooseByKeys(QStringLiteral("campaignCreateType"), 0);
+    h.chooseByKeys(QStringLiteral("campaignCreateDiscountType"), 2);
+    h.find<GlobalTextFieldWidget>(QStringLiteral("campaignCreateName"))->lineEdit()->setFocus();
+    h.client->script("POST", kCampaignsPath, status, std::move(answer));
+}
+
+// The draft campaign as the campaign dialog loads it.
+void loadCampaign(H& h)
+{
+    QJsonObject draft = QJsonDocument::fromJson(fixtureAnswer("campaigns", "draft_campaign.json")).object();
+    draft[QStringLiteral("campaignUid")] = QStringLiteral("cmp-7");
+    h.client->script("GET", kCampaignPath, 200, QJsonDocument(draft).toJson(QJsonDocument::Compact));
+    h.client->script("GET", kTenant + QStringLiteral("/product-groups"), 200,
+                     fixtureAnswer("campaigns", "product_groups.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores"), 200, fixtureAnswer("campaigns", "stores.json"));
+    h.client->answer = RecordingClient::respond(200, fixtureAnswer("campaigns", "customer_groups.json"));
+}
+
+void openCampaignName(H& h)
+{
+    loadCampaign(h);
+    auto api = coreApiOver(h.client);
+    h.campaign = CampaignOpenCubit::create(QStringLiteral("cmp-7"), CampaignRepository(api),
+                                           ProductGroupRepository(api), StoreRepository(api));
+    pumpUntil([&] { return h.campaign->state().campaignData.isComplete(); });
+    spawn(CampaignChangeNameDialog::open(&h.window, h.campaign), QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("campaignEditNameDialog")) != nullptr; });
+}
+
+void renameCampaign(H& h, int status, QByteArray answer)
+{
+    settle();
+    QLineEdit* name = h.find<GlobalTextFieldWidget>(QStringLiteral("campaignEditName"))->lineEdit();
+    name->setFocus();
+    name->end(false);
+    typeText(QStringLiteral(" 2025"));
+    h.client->script("PUT", kCampaignPath, status, std::move(answer));
+}
+
+void openCampaign(H& h)
+{
+    loadCampaign(h);
+    auto api = coreApiOver(h.client);
+    spawn(CampaignOpenDialog::open(&h.window,
+                                   {CampaignRepository(api),
+                                    ProductGroupRepository(api),
+                                    StoreRepository(api),
+                                    BrandRepository(api),
+                                    CustomerGroupRepository(api),
+                                    {PriceRepository(api), ProductRepository(api)}},
+                                   QStringLiteral("cmp-7")),
+          QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("campaignOptions")) != nullptr; });
+}
+
+void deleteCampaign(H& h)
+{
+    h.chooseFromMenu(QStringLiteral("campaignOptions"), AppLocalizations::current().delete_(), true);
+}
+
+void openCampaignRules(H& h)
+{
+    QJsonObject draft = QJsonDocument::fromJson(fixtureAnswer("campaigns", "draft_campaign.json")).object();
+    draft[QStringLiteral("campaignUid")] = QStringLiteral("cmp-7");
+    h.client->script("GET", kCampaignPath, 200, QJsonDocument(draft).toJson(QJsonDocument::Compact));
+    h.client->script("GET", kTenant + QStringLiteral("/product-groups"), 200,
+                     fixtureAnswer("campaigns", "product_groups.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores"), 200, fixtureAnswer("campaigns", "stores.json"));
+    h.client->answer = RecordingClient::respond(200, fixtureAnswer("campaigns", "customer_groups.json"));
+    auto api = coreApiOver(h.client);
+    h.campaign = CampaignOpenCubit::create(QStringLiteral("cmp-7"), CampaignRepository(api),
+                                           ProductGroupRepository(api), StoreRepository(api));
+    pumpUntil([&] { return h.campaign->state().campaignData.isComplete(); });
+    spawn(CampaignDiscountAndRulesDialog::open(&h.window, h.campaign,
+                                               {CampaignRepository(api), CustomerGroupRepository(api)}),
+          QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("campaignDiscountAndRulesDialog")) != nullptr; });
+}
+
+void changeCampaignDiscount(H& h, int status, QByteArray answer)
+{
+    settle();
+    auto* discount = h.find<GlobalAmountTextFieldWidget>(QStringLiteral("campaignDiscountAmount"));
+    ASSERT_NE(discount, nullptr);
+    h.replaceText(discount->field()->lineEdit(), QStringLiteral("20"));
+    h.client->script("PUT", kCampaignPath, status, std::move(answer));
+}
+
+// ---- Transfers and purchase orders
+
+void openIpoCreate(H& h)
+{
+    h.client->script("GET", kTenant + QStringLiteral("/stores"), 200, fixtureAnswer("campaigns", "stores.json"));
+    auto api = coreApiOver(h.client);
+    auto cubit = std::make_shared<InternalPurchaseOrderCreateCubit>(
+        InternalPurchaseOrderCreateRepositories{StoreRepository(api), InternalPurchaseRepository(api)},
+        QStringLiteral("tenant-1"), QStringLiteral("org-1"), QStringLiteral("store-oslo"));
+    spawn(cubit->onInit(), QStringLiteral("test"));
+    spawn(CreateInternalPurchaseOrderDialog::open(&h.window, cubit), QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("createInternalPurchaseOrderConfirm")) != nullptr; });
+}
+
+void prepareIpoCreate(H& h, int status, QByteArray answer)
+{
+    settle();
+    h.chooseByKeys(QStringLiteral("createInternalPurchaseOrderFromStore"), 0);
+    h.chooseByKeys(QStringLiteral("createInternalPurchaseOrderToStore"), 0);
+    h.client->script("POST", kIpoPath, status, std::move(answer));
+    h.find(QStringLiteral("createInternalPurchaseOrderConfirm"))->setFocus();
+}
+
+void openPoCreate(H& h)
+{
+    const QString store = kTenant + QStringLiteral("/stores/store-oslo");
+    const auto fixture = [](const char* name) { return fixtureAnswer("create_purchase_order", name); };
+    h.client->script("GET", store, 200, fixture("store.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/currencies"), 200, fixture("currencies.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/suppliers"), 200, fixture("suppliers.json"));
+    h.client->script("GET", store + QStringLiteral("/addresses"), 200, fixture("addresses.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores"), 200, fixture("stores.json"));
+    h.client->script("GET", store + QStringLiteral("/warehouses"), 200, fixture("warehouses.json"));
+    auto api = coreApiOver(h.client);
+    CreatePurchaseOrderDialogRepositories r{{StoreRepository(api), CurrencyRepository(api), SupplierRepository(api),
+                                             PurchaseRepository(api), OrderRepository(api)},
+                                            WarehouseRepository(api)};
+    spawn(CreatePurchaseOrderDialog::open(&h.window, std::move(r)), QStringLiteral("test"));
+    pumpUntil([&] {
+        GlobalDropDownButtonBase* supplier = h.dropdown(QStringLiteral("createPurchaseOrderSupplier"));
+        return h.find(QStringLiteral("createPurchaseOrderConfirm")) && supplier;
+    });
+}
+
+void preparePoCreate(H& h, int status, QByteArray answer)
+{
+    settle();
+    h.chooseByKeys(QStringLiteral("createPurchaseOrderSupplier"), 0);
+    h.client->script("POST", kPoCreatePath, status, std::move(answer));
+}
+
+void openPoOpen(H& h)
+{
+    h.client->script("GET", kPoOpenPath, 200, fixtureAnswer("purchase_order_open", "order.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores/store-1"), 200, fixtureAnswer("tenant", "store.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/suppliers/sup-1"), 200,
+                     fixtureAnswer("purchase_order_open", "supplier.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores/store-1/receivements"), 200,
+                     R"({"items":[],"paging":{"pageNumber":1,"pageSize":30,"totalCount":0}})");
+    auto api = coreApiOver(h.client);
+    PurchaseOrderDialogRepositories r{
+        {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+        {PurchaseRepository(api), ReceivementRepository(api), WarehouseRepository(api), OrderRepository(api)},
+        {OrderRepository(api), NotificationRepository(api), TemplateRepository(api)},
+        {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+        {ConfigRepository(api), PrinterRepository(api), ProductRepository(api)},
+        {}};
+    auto cubit = std::make_shared<PurchaseOrderOpenCubit>(r.open, UserManager::instance().user());
+    spawn(cubit->onInit(QStringLiteral("po-open-1"), QStringLiteral("store-1")), QStringLiteral("test"));
+    spawn(PurchaseOrderDialog::open(&h.window, std::move(r), std::move(cubit)), QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("purchaseOrderMoreButton")) != nullptr; });
+}
+
+void deletePo(H& h)
+{
+    h.chooseFromMenu(QStringLiteral("purchaseOrderMoreButton"), AppLocalizations::current().deletePurchaseOrder(),
+                     true);
+}
+
+// ---- Pricelists
+
+void openPricelist(H& h)
+{
+    h.client->responder = [](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+        const QString path = s.url.path();
+        if (s.method == QLatin1String("GET") && path.endsWith(QLatin1String("/pl-summer")))
+            return RecordingClient::respond(200, fixtureAnswer("pricelists", "pricelist.json"));
+        if (s.method == QLatin1String("GET") || path.endsWith(QLatin1String("/prices/search")))
+            return RecordingClient::respond(200, fixtureAnswer("pricelists", "prices.json"));
+        return std::nullopt;
+    };
+    auto api = coreApiOver(h.client);
+    spawn(PricelistOpenDialog::open(&h.window, {PriceRepository(api), ProductRepository(api)},
+                                    QStringLiteral("pl-summer")),
+          QStringLiteral("test"));
+    pumpUntil([&] {
+        return h.window.findChildren<GlobalListItemNumberFieldWidget*>(QStringLiteral("pricelistPriceNewPrice")).size()
+            == 4;
+    });
+}
+
+PricelistOpenDialog* pricelistDialog(const H& h)
+{
+    return h.find<PricelistOpenDialog>(QStringLiteral("pricelistOpenDialog"));
+}
+
+void openPricelistThen(H& h, const std::function<void(H&)>& sub)
+{
+    openPricelist(h);
+    settle();
+    sub(h);
+}
+
+void openRename(H& h)
+{
+    openPricelistThen(h, [](H& h) {
+        QTest::mouseClick(h.find<GlobalButton>(QStringLiteral("pricelistEditName")), Qt::LeftButton);
+        pumpUntil([&] { return h.find<GlobalTextFieldWidget>(QStringLiteral("pricelistRenameName")) != nullptr; });
+    });
+}
+
+void openAddPrice(H& h)
+{
+    openPricelistThen(h, [](H& h) {
+        Product product;
+        product.productUid = QStringLiteral("prod-pump");
+        product.name = QStringLiteral("Floor pump");
+        product.sku = QStringLiteral("PUMP-1");
+        PricelistOpenDialog* dialog = pricelistDialog(h);
+        spawn(PricelistOpenAddProductDialog::open(dialog, dialog->cubit(), product), QStringLiteral("test"));
+        pumpUntil([&] { return h.find(QStringLiteral("pricelistAddProductDialog")) != nullptr; });
+    });
+}
+
+// ---- Returns to the supplier
+
+void openRma(H& h)
+{
+    h.client->script("GET", kRmaPath, 200, fixtureAnswer("rma_order_open", "order.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores/store-oslo"), 200, fixtureAnswer("tenant", "store.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/suppliers/sup-1"), 200,
+                     fixtureAnswer("purchase_order_open", "supplier.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/reasons"), 200, fixtureAnswer("rma_order_open", "reasons.json"));
+    h.rma = std::make_shared<RMAOrderOpenCubit>(h.rmaRepositories().open, QStringLiteral("rma-1"));
+    spawn(h.rma->onInit(), QStringLiteral("test"));
+    spawn(RmaOrderOpenDialog::open(&h.window, h.rmaRepositories(), h.rma), QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("rmaOrderOpenBody")) != nullptr; });
+    pumpEvents(100);
+}
+
+void openRmaThen(H& h, const std::function<void(H&)>& sub)
+{
+    openRma(h);
+    sub(h);
+}
+
+void deleteRma(H& h)
+{
+    h.chooseFromMenu(QStringLiteral("rmaOrderMoreButton"), AppLocalizations::current().delete_(), true);
+}
+
+void openRmaReason(H& h)
+{
+    openRmaThen(h, [](H& h) {
+        QTest::mouseClick(h.find<GlobalButton>(QStringLiteral("rmaOrderEditReasonButton")), Qt::LeftButton);
+        pumpUntil([&] { return h.find(QStringLiteral("rmaOrderReasonDialog")) != nullptr; });
+    });
+}
+
+void pickRmaReason(H& h, int status, QByteArray answer)
+{
+    settle();
+    auto* reasons = h.find<ReasonDropdownWidget>(QStringLiteral("rmaOrderReasonDropdown"));
+    ASSERT_NE(reasons, nullptr);
+    reasons->openMenu();
+    ASSERT_NE(reasons->menu(), nullptr);
+    // By code: A1 asks for no reference.
+    QWidget* item = reasons->menu()->row(0);
+    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    settle();
+    h.client->script("PUT", kRmaPath, status, std::move(answer));
+    h.find(QStringLiteral("rmaOrderReasonSubmit"))->setFocus();
+}
+
+void openRmaLine(H& h)
+{
+    openRmaThen(h, [](H& h) {
+        h.client->script("GET", kTenant + QStringLiteral("/products/prod-new/suppliers"), 200,
+                         fixtureAnswer("purchasing", "supplier_products.json"));
+        StoreProduct product;
+        product.productUid = QStringLiteral("prod-new");
+        product.name = QStringLiteral("Helmet Pro");
+        auto form = std::make_shared<RMAOrderAddProductFormCubit>(
+            product, std::nullopt, h.rma->repositories().suppliers, QStringLiteral("sup-1"));
+        auto api = coreApiOver(h.client);
+        spawn(RMAOrderAddProductFormDialog::open(
+                  &h.window, h.rma, {ProductRepository(api), WarehouseRepository(api), StockRepository(api)}, form),
+              QStringLiteral("test"));
+        pumpUntil([&] { return h.find(QStringLiteral("rmaOrderAddProductCostPrice")) != nullptr; });
+    });
+}
+
+void fillRmaLine(H& h, int status, QByteArray answer)
+{
+    settle();
+    h.replaceText(h.find(QStringLiteral("rmaOrderAddProductCostPrice"))->findChild<QLineEdit*>(), QStringLiteral("10"));
+    h.replaceText(h.find(QStringLiteral("rmaOrderAddProductQuantity"))->findChild<QLineEdit*>(), QStringLiteral("2"));
+    h.client->script("POST", kRmaPath + QStringLiteral("/items"), status, std::move(answer));
+}
+
+QByteArray refused() { return R"({"code":"ErrRefused","message":"Not now"})"; }
+
+const Case kCases[] = {
+    {"CreateCampaign", "POST", at(kCampaignsPath), openCampaignCreate,
+     [](H& h) { fillCampaignCreate(h, 200, fixtureAnswer("campaigns", "draft_campaign.json")); }, ctrlEnter},
+    {"CreateCampaignRefused", "POST", at(kCampaignsPath), openCampaignCreate,
+     [](H& h) { fillCampaignCreate(h, 422, refused()); }, ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"CampaignDiscountAndRules", "PUT", at(kCampaignPath), openCampaignRules,
+     [](H& h) {
+         QJsonObject saved = QJsonDocument::fromJson(fixtureAnswer("campaigns", "draft_campaign.json")).object();
+         saved[QStringLiteral("campaignUid")] = QStringLiteral("cmp-7");
+         changeCampaignDiscount(h, 200, QJsonDocument(saved).toJson(QJsonDocument::Compact));
+     },
+     ctrlEnter},
+    {"CampaignDiscountAndRulesRefused", "PUT", at(kCampaignPath), openCampaignRules,
+     [](H& h) { changeCampaignDiscount(h, 422, refused()); }, ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"CampaignName", "PUT", at(kCampaignPath), openCampaignName,
+     [](H& h) { renameCampaign(h, 200, fixtureAnswer("campaigns", "draft_campaign.json")); }, ctrlEnter},
+    {"CampaignNameRefused", "PUT", at(kCampaignPath), openCampaignName, [](H& h) { renameCampaign(h, 422, refused()); },
+     ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"CampaignDelete", "DELETE", at(kCampaignPath), openCampaign,
+     [](H& h) { h.client->script("DELETE", kCampaignPath, 204, {}); }, deleteCampaign},
+    {"CreateInternalPurchaseOrder", "POST", at(kIpoPath), openIpoCreate,
+     [](H& h) {
+         api::Json created = loadWireFixture("internal_purchase_orders", "order.json");
+         created["status"] = "NEW";
+         prepareIpoCreate(h, 200, moreBody(created));
+     },
+     ctrlEnter},
+    {"CreateInternalPurchaseOrderRefused", "POST", at(kIpoPath), openIpoCreate,
+     [](H& h) { prepareIpoCreate(h, 422, refused()); }, ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"CreatePurchaseOrder", "POST", at(kPoCreatePath), openPoCreate,
+     [](H& h) { preparePoCreate(h, 200, fixtureAnswer("create_purchase_order", "created_order.json")); }, ctrlEnter},
+    {"CreatePurchaseOrderRefused", "POST", at(kPoCreatePath), openPoCreate,
+     [](H& h) { preparePoCreate(h, 422, refused()); }, ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+    {"PurchaseOrderDelete", "DELETE", at(kPoOpenPath), openPoOpen,
+     [](H& h) { h.client->script("DELETE", kPoOpenPath, 204, {}); }, deletePo},
+    {"PurchaseOrderDeleteRefused", "DELETE", at(kPoOpenPath), openPoOpen,
+     [](H& h) { h.client->script("DELETE", kPoOpenPath, 409, refused()); }, deletePo, WriteDialogEnd::staysOpen,
+     bannerShown},
+    {"PricelistSavePrices", "POST", at(kPricelistPath + QStringLiteral("/prices/batch")), openPricelist,
+     [](H& h) {
+         settle();
+         h.client->script("POST", kPricelistPath + QStringLiteral("/prices/batch"), 200,
+                          fixtureAnswer("pricelists", "batch_done.json"));
+         auto fields =
+             h.window.findChildren<GlobalListItemNumberFieldWidget*>(QStringLiteral("pricelistPriceNewPrice"));
+         h.replaceText(fields.at(1)->lineEdit(), QStringLiteral("15"));
+     },
+     ctrlEnter},
+    {"PricelistRename", "PUT", at(kPricelistPath), openRename,
+     [](H& h) {
+         settle();
+         h.find<GlobalTextFieldWidget>(QStringLiteral("pricelistRenameName"))->lineEdit()->end(false);
+         typeText(QStringLiteral(" 2025"));
+         h.client->script("PUT", kPricelistPath, 200, fixtureAnswer("pricelists", "pricelist.json"));
+     },
+     [](H&) { tap(Qt::Key_Return); }},
+    {"PricelistRenameRefused", "PUT", at(kPricelistPath), openRename,
+     [](H& h) {
+         settle();
+         h.find<GlobalTextFieldWidget>(QStringLiteral("pricelistRenameName"))->lineEdit()->end(false);
+         typeText(QStringLiteral(" 2025"));
+         h.client->script("PUT", kPricelistPath, 409, refused());
+     },
+     [](H&) { tap(Qt::Key_Return); }, WriteDialogEnd::staysOpen, bannerShown},
+    {"PricelistAddPrice", "POST", at(kPricelistPath + QStringLiteral("/prices")), openAddPrice,
+     [](H& h) {
+         settle();
+         h.client->script("POST", kPricelistPath + QStringLiteral("/prices"), 200,
+                          moreBody(loadWireFixture("pricelists", "prices.json").at("items").at(0)));
+     },
+     ctrlEnter},
+    {"RmaDelete", "DELETE", at(kRmaPath), openRma, [](H& h) { h.client->script("DELETE", kRmaPath, 204, {}); },
+     deleteRma},
+    {"RmaReason", "PUT", at(kRmaPath), openRmaReason,
+     [](H& h) { pickRmaReason(h, 200, fixtureAnswer("rma_order_open", "order.json")); }, ctrlEnter},
+    {"RmaReasonRefused", "PUT", at(kRmaPath), openRmaReason, [](H& h) { pickRmaReason(h, 409, refused()); }, ctrlEnter,
+     WriteDialogEnd::staysOpen, bannerShown},
+    {"RmaAddLine", "POST", at(kRmaPath + QStringLiteral("/items")), openRmaLine,
+     [](H& h) { fillRmaLine(h, 200, fixtureAnswer("rma_order_open", "order.json")); }, ctrlEnter},
+    {"RmaAddLineRefused", "POST", at(kRmaPath + QStringLiteral("/items")), openRmaLine,
+     [](H& h) { fillRmaLine(h, 409, refused()); }, ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
+};
+
+TEST_P(BackofficeWriteDialogsCloseMore, StaysOpenWhileItWritesAndSendsOnce)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseMore, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+} // namespace backoffice_write_dialogs_close_more_tests
