@@ -1197,9 +1197,9 @@ QCoro::Task<void> ServiceInboxDialog::open(QWidget* context, ServiceInboxContext
     frame.width = 640;
     auto* view = new ServiceInboxView(cubit, windowHeight * 6 / 10);
     QPointer<ServiceInboxView> viewGuard(view);
-    // The close button, Escape and F1 close with what happened so far.
+    // The close button, Escape and F1 close with what happened so far, once no line is being marked.
     frame.onClose = [viewGuard] {
-        if (viewGuard)
+        if (viewGuard && !viewGuard->cubit().state().isWriting())
             viewGuard->closeDialog();
     };
     auto* content = new GlobalCallbackShortcuts(

@@ -23,6 +23,7 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/view_audit.h"
+#include "support/write_dialog_cases.h"
 #include "tallyra_client/service/service_inbox/service_inbox_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -237,6 +238,67 @@ TEST_F(ServiceInboxDialogTest, SpaceTicksOnceWhileHeldAndCtrlAThenDoesNothing)
     fake.next(QStringLiteral("all"))->succeed();
     EXPECT_TRUE(pumpUntil([&] { return !line("un-1")->unreadMark()->isVisible(); }));
     EXPECT_FALSE(line("un-2")->unreadMark()->isVisible());
+}
+
+TEST_F(ServiceInboxDialogTest, WhileItsLinesAreMarkedTheDialogDoesNotClose)
+{
+    struct Case {
+        const char* name;
+        // The write's kind at the fake.
+        const char* kind;
+        // The lines shown, the first focused.
+        QStringList lines;
+        std::function<void(ServiceInboxView*)> start;
+    };
+    const Case cases[] = {
+        {"all read", "all", {"un-1", "un-2"}, [](ServiceInboxView*) { tap(Qt::Key_A, Qt::ControlModifier); }},
+        {"ticked read",
+         "read",
+         {"un-1", "un-2"},
+         [](ServiceInboxView* v) {
+             tap(Qt::Key_Space);
+             pumpEvents(10);
+             QTest::mouseClick(v->markTickedReadButton(), Qt::LeftButton);
+         }},
+        {"ticked unread",
+         "unread",
+         {"un-4", "un-1"},
+         [](ServiceInboxView* v) {
+             tap(Qt::Key_Space);
+             pumpEvents(10);
+             QTest::mouseClick(v->markTickedUnreadButton(), Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        closed = false;
+        openWith(c.lines);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr) << c.name;
+        c.start(view());
+        ASSERT_TRUE(pumpUntil([&] { return !fake.waiting(QString::fromLatin1(c.kind)).isEmpty(); })) << c.name;
+        ASSERT_TRUE(view()->cubit().state().isWriting()) << c.name;
+        tap(Qt::Key_Escape);
+        pumpEvents(30);
+        EXPECT_FALSE(closed) << c.name << ": Escape does not close while lines are marked";
+        if (QWidget* close = writeDialogCloseButton(layer)) {
+            QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+            pumpEvents(30);
+        }
+        EXPECT_FALSE(closed) << c.name << ": nor does the close button";
+        QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(3, 3));
+        pumpEvents(30);
+        EXPECT_FALSE(closed) << c.name << ": nor a press outside";
+        for (const auto& write : fake.waiting(QString::fromLatin1(c.kind)))
+            write->succeed();
+        // A mark ends with the count read again.
+        counts.next(QStringLiteral("count"), 1000)->answerCount(0);
+        ASSERT_TRUE(pumpUntil([&] { return !view()->cubit().state().isWriting(); })) << c.name;
+        tap(Qt::Key_Escape);
+        EXPECT_TRUE(pumpUntil([&] { return closed; })) << c.name << ": once marked, Escape closes";
+        fake.endWaiting();
+        counts.endWaiting();
+        pumpEvents(20);
+    }
 }
 
 TEST_F(ServiceInboxDialogTest, WhileTickedLinesAreMarkedTheBoxesAreInertAndTheOtherButtonDisabled)

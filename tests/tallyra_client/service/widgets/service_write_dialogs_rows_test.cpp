@@ -13,6 +13,9 @@
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/move/service_order_case_move_dialog.h"
 #include "service/service_order_case/move/service_order_case_move_store_menu.h"
+#include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
+#include "service/service_order_case/parts/service_order_case_part_dialog.h"
+#include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
@@ -300,6 +303,55 @@ public:
         settle();
         create->noteField()->editor()->setFocus();
         typeText(QStringLiteral("Skjerm"));
+    }
+    // A part without stock or serials: its one line goes to the case's items; the answer given
+    // once the post is answered.
+    void openPartAdd(ServiceOrderPartUnitResult answer)
+    {
+        StoreProduct p;
+        p.productUid = QStringLiteral("p-labour");
+        p.name = QStringLiteral("Bench labour");
+        p.productType = ProductTypeENUM::nonPhysical;
+        p.serialNoRequired = SerialNoRequiredENUM::no;
+        ServiceOrderCasePartAddArgs a;
+        a.storeUid = QStringLiteral("store-oslo");
+        a.product = p;
+        a.submitIcon = 0xE145;
+        a.submitLabel = QStringLiteral("Add the line");
+        a.title = p.name;
+        const QString items = casePath() + QStringLiteral("/items");
+        a.sendUnit = [client = client, items,
+                      answer](ServiceOrderPartDraft) -> QCoro::Task<ServiceOrderPartUnitResult> {
+            auto posting = client->post(QUrl(items), {}, QString(), {});
+            co_await std::move(posting);
+            co_return answer;
+        };
+        auto api = coreApiOver(client);
+        spawn(ServiceOrderCasePartAddDialog::open(page, std::move(a), WarehouseRepository(api), StockRepository(api),
+                                                  user),
+              QStringLiteral("test"));
+    }
+    // A workshop hour of one and a half on the case, on no sales order.
+    void openPartLine()
+    {
+        auto api = coreApiOver(client);
+        auto parts = kept(std::make_shared<ServiceOrderCasePartsCubit>(
+            []() -> QCoro::Task<void> { co_return; }, ProductRepository(api), ServiceRepository(api),
+            WarehouseRepository(api), QStringLiteral("store-oslo"), QStringLiteral("so-7001"), user));
+        ServiceOrderItem hour;
+        hour.serviceOrderItemUid = QStringLiteral("line-work");
+        hour.name = QStringLiteral("Workshop hour");
+        hour.quantity = 150;
+        hour.price = 100000;
+        hour.originalPrice = 100000;
+        hour.totalPrice = 150000;
+        hour.priceOverride = true;
+        ServiceOrderCasePartDialogArgs args;
+        args.canEdit = true;
+        args.item = hour;
+        args.salesOrders = QList<Order>{};
+        args.parts = parts;
+        spawn(ServiceOrderCasePartDialog::open(page, std::move(args)), QStringLiteral("test"));
     }
     void openHandOut()
     {
@@ -627,6 +679,39 @@ const Case kCases[] = {
          auto* create = h.shown<ServiceShipmentCreateDialog>();
          return create && !create->submitButton()->isWorking() && GlobalBanner::current();
      }},
+    {"PartAdd", "POST", H::under("/items"), [](H& h) { h.openPartAdd(ServiceOrderPartUnitAdded{}); },
+     [](H& h) {
+         auto* add = h.showing<ServiceOrderCasePartAddView>();
+         pumpUntil([&] { return add->submitButton()->hasFocus(); });
+     },
+     ctrlEnter},
+    {"PartAddRefused", "POST", H::under("/items"),
+     [](H& h) { h.openPartAdd(ServiceOrderPartUnitRefused{QStringLiteral("The case is closed for parts")}); },
+     [](H& h) {
+         auto* add = h.showing<ServiceOrderCasePartAddView>();
+         pumpUntil([&] { return add->submitButton()->hasFocus(); });
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The case is closed for parts")); }},
+    {"PartLine", "PUT", H::under("/items/line-work"), [](H& h) { h.openPartLine(); },
+     [](H& h) {
+         auto* line = h.showing<ServiceOrderCasePartDialog>();
+         settle();
+         QTest::mouseClick(line->plusButton(), Qt::LeftButton);
+         settle();
+         h.client->script("PUT", h.casePath() + "/items/line-work", 200, H::jsonBody(h.caseJson()));
+     },
+     ctrlEnter},
+    {"PartLineRefused", "PUT", H::under("/items/line-work"), [](H& h) { h.openPartLine(); },
+     [](H& h) {
+         auto* line = h.showing<ServiceOrderCasePartDialog>();
+         settle();
+         QTest::mouseClick(line->plusButton(), Qt::LeftButton);
+         settle();
+         h.client->script("PUT", h.casePath() + "/items/line-work", 409, H::refusal("The line is on a sales order"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The line is on a sales order")); }},
     {"HandOut", "POST", H::at(kReadyCase + "/events"), [](H& h) { h.openHandOut(); },
      [](H& h) {
          h.showing<ServiceOrderHandOutDialog>();
