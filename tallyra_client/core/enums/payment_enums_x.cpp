@@ -31,25 +31,25 @@ EnumIcon icon(SettlementCodeENUM member, const QColor& color, bool history)
 {
     auto glyph = [&]() -> char32_t {
         if (history)
-            return Glyph::history;
+            return ViewGlyph::history;
         switch (member) {
         case SettlementCodeENUM::cash:
-            return Glyph::payments;
+            return ViewGlyph::payments;
         case SettlementCodeENUM::invoice:
         case SettlementCodeENUM::twoInvoice:
-            return Glyph::receipt;
+            return ViewGlyph::receipt;
         case SettlementCodeENUM::vipps:
-            return Glyph::sendToMobile;
+            return ViewGlyph::sendToMobile;
         case SettlementCodeENUM::cashback:
-            return Glyph::keyboardReturn;
+            return ViewGlyph::keyboardReturn;
         case SettlementCodeENUM::rounding:
-            return Glyph::percent;
+            return ViewGlyph::percent;
         case SettlementCodeENUM::foreignCash:
-            return Glyph::foreignCash;
+            return ViewGlyph::foreignCash;
         case SettlementCodeENUM::tallyragiftcard:
-            return Glyph::giftCard;
+            return ViewGlyph::giftCard;
         case SettlementCodeENUM::loyaltyPoints:
-            return Glyph::loyalty;
+            return ViewGlyph::loyalty;
         case SettlementCodeENUM::adyenCard:
         case SettlementCodeENUM::payexCard:
         case SettlementCodeENUM::netsCard:
@@ -65,41 +65,41 @@ EnumIcon icon(SettlementCodeENUM member, const QColor& color, bool history)
         case SettlementCodeENUM::britannia:
         case SettlementCodeENUM::paymentGateway:
         case SettlementCodeENUM::unknown:
-            return Glyph::creditCard;
+            return ViewGlyph::creditCard;
         }
-        return Glyph::creditCard;
+        return ViewGlyph::creditCard;
     };
     return EnumIcon{{glyph()}, false, 16.0, color};
 }
 
 EnumIcon icon(PaymentMethodCodeENUM member, std::optional<double> size)
 {
-    EnumIcon out{{Glyph::creditCard}, false, size.value_or(kDefaultIconSize), std::nullopt};
+    EnumIcon out{{ViewGlyph::creditCard}, false, size.value_or(kDefaultIconSize), std::nullopt};
     switch (member) {
     case PaymentMethodCodeENUM::cash:
-        out.symbol.codePoint = Glyph::money;
+        out.symbol.codePoint = ViewGlyph::money;
         out.rounded = true;
         break;
     case PaymentMethodCodeENUM::invoice:
     case PaymentMethodCodeENUM::twoInvoice:
-        out.symbol.codePoint = Glyph::receipt;
+        out.symbol.codePoint = ViewGlyph::receipt;
         break;
     case PaymentMethodCodeENUM::vipps:
     case PaymentMethodCodeENUM::dinteroPaymentLink:
     case PaymentMethodCodeENUM::dinteroCheckout:
-        out.symbol.codePoint = Glyph::smartphone;
+        out.symbol.codePoint = ViewGlyph::smartphone;
         break;
     case PaymentMethodCodeENUM::tallyragiftcard:
-        out.symbol.codePoint = Glyph::giftCard;
+        out.symbol.codePoint = ViewGlyph::giftCard;
         break;
     case PaymentMethodCodeENUM::foreignCash:
-        out.symbol.codePoint = Glyph::foreignCash;
+        out.symbol.codePoint = ViewGlyph::foreignCash;
         break;
     case PaymentMethodCodeENUM::prePayment:
-        out.symbol.codePoint = Glyph::history;
+        out.symbol.codePoint = ViewGlyph::history;
         break;
     case PaymentMethodCodeENUM::loyaltyPoints:
-        out.symbol.codePoint = Glyph::loyalty;
+        out.symbol.codePoint = ViewGlyph::loyalty;
         break;
     case PaymentMethodCodeENUM::adyenCard:
     case PaymentMethodCodeENUM::payexCard:

@@ -27,35 +27,35 @@ EnumIcon iconData(ServiceUserNotificationTypeENUM member)
     auto rounded = [](char32_t glyph) { return EnumIcon{{glyph}, true, std::nullopt, std::nullopt}; };
     switch (member) {
     case ServiceUserNotificationTypeENUM::unknown:
-        return rounded(Glyph::notificationsNone);
+        return rounded(ViewGlyph::notificationsNone);
     case ServiceUserNotificationTypeENUM::assignedToYou:
-        return outlined(Glyph::personCheck);
+        return outlined(ViewGlyph::personCheck);
     case ServiceUserNotificationTypeENUM::note:
-        return outlined(Glyph::stickyNote);
+        return outlined(ViewGlyph::stickyNote);
     case ServiceUserNotificationTypeENUM::statusChanged:
-        return outlined(Glyph::priceTag);
+        return outlined(ViewGlyph::priceTag);
     case ServiceUserNotificationTypeENUM::priorityRaised:
-        return rounded(Glyph::arrowUpward);
+        return rounded(ViewGlyph::arrowUpward);
     case ServiceUserNotificationTypeENUM::dueToday:
-        return outlined(Glyph::today);
+        return outlined(ViewGlyph::today);
     case ServiceUserNotificationTypeENUM::overdue: {
-        EnumIcon icon = rounded(Glyph::warning);
+        EnumIcon icon = rounded(ViewGlyph::warning);
         icon.color = signalAmber();
         return icon;
     }
     case ServiceUserNotificationTypeENUM::quoteAnswered:
     case ServiceUserNotificationTypeENUM::termsAccepted:
-        return outlined(Glyph::taskDone);
+        return outlined(ViewGlyph::taskDone);
     case ServiceUserNotificationTypeENUM::customerMessage:
-        return rounded(Glyph::chatBubbleOutline);
+        return rounded(ViewGlyph::chatBubbleOutline);
     case ServiceUserNotificationTypeENUM::partsReceived:
-        return outlined(Glyph::inventory);
+        return outlined(ViewGlyph::inventory);
     case ServiceUserNotificationTypeENUM::movedToStore:
-        return rounded(Glyph::swapHorizontal);
+        return rounded(ViewGlyph::swapHorizontal);
     case ServiceUserNotificationTypeENUM::shipmentIncoming:
-        return outlined(Glyph::deliveryTruck);
+        return outlined(ViewGlyph::deliveryTruck);
     }
-    return rounded(Glyph::notificationsNone);
+    return rounded(ViewGlyph::notificationsNone);
 }
 
 namespace ServiceShipmentReceiverKindENUMX {

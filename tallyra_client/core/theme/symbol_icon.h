@@ -70,6 +70,43 @@ inline constexpr char32_t trophy = 0xEA23;
 inline constexpr char32_t arrowDropUp = 0xE5C7;
 inline constexpr char32_t arrowDropDown = 0xE5C5;
 inline constexpr char32_t horizontalRule = 0xF108;
+// The enumerations' icons (payment methods, case events).
+inline constexpr char32_t history = 0xE889;
+inline constexpr char32_t sendToMobile = 0xF05C;
+inline constexpr char32_t percent = 0xEB58;
+inline constexpr char32_t loyalty = 0xE89A;
+inline constexpr char32_t money = 0xE57D;
+inline constexpr char32_t notificationsNone = 0xE7F5;
+inline constexpr char32_t personCheck = 0xE174;
+inline constexpr char32_t stickyNote = 0xF1FC;
+inline constexpr char32_t priceTag = 0xE54E;
+inline constexpr char32_t arrowUpward = 0xE5D8;
+inline constexpr char32_t today = 0xE8DF;
+inline constexpr char32_t taskDone = 0xE2E6;
+inline constexpr char32_t chatBubbleOutline = 0xE0CB;
+inline constexpr char32_t inventory = 0xE1A1;
+inline constexpr char32_t deliveryTruck = 0xE558;
+// The workshop's case tiles, inbox and shipments.
+inline constexpr char32_t person = 0xE7FD;
+inline constexpr char32_t personAdd = 0xE7FE;
+inline constexpr char32_t storefront = 0xEA12;
+inline constexpr char32_t store = 0xE8D1;
+inline constexpr char32_t corporateFare = 0xEA40;
+inline constexpr char32_t devices = 0xE1B1;
+inline constexpr char32_t linkOff = 0xE16F;
+inline constexpr char32_t description = 0xE873;
+inline constexpr char32_t shield = 0xE9E0;
+inline constexpr char32_t build = 0xE869;
+inline constexpr char32_t doneAll = 0xE877;
+inline constexpr char32_t markEmailUnread = 0xF18A;
+inline constexpr char32_t markEmailRead = 0xF18C;
+inline constexpr char32_t refresh = 0xE5D5;
+inline constexpr char32_t expandMore = 0xE5CF;
+inline constexpr char32_t notificationsOff = 0xE7F6;
+inline constexpr char32_t moveToInbox = 0xE168;
+inline constexpr char32_t chat = 0xE0B7;
+inline constexpr char32_t speakerNotesOff = 0xE92A;
+inline constexpr char32_t editNote = 0xE745;
 } // namespace ViewGlyph
 
 } // namespace tallyra

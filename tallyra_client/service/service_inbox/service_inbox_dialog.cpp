@@ -50,12 +50,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr char32_t kInboxDoneAllGlyph = 0xE877;
-constexpr char32_t kInboxUnreadMailGlyph = 0xF18A;
-constexpr char32_t kInboxReadMailGlyph = 0xF18C;
-constexpr char32_t kInboxRefreshGlyph = 0xE5D5;
-constexpr char32_t kInboxExpandGlyph = 0xE5CF;
-constexpr char32_t kInboxEmptyGlyph = 0xE7F6;
 constexpr int kInboxScrollMs = 100;
 constexpr int kInboxLineSpacing = 4;
 
@@ -530,7 +524,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
     topBar->setSpacing(12);
     topBar->addStretch(1);
     ButtonOptions markAll;
-    markAll.symbol = kInboxDoneAllGlyph;
+    markAll.symbol = ViewGlyph::doneAll;
     markAll.shortcut = ShortcutConfig(Qt::Key_A, true);
     m_markAll = new GlobalButton(
         GlobalButtonKind::secondary, l.serviceInboxMarkAllRead(), [this] { onMarkAllPressed(); }, markAll, this);
@@ -542,7 +536,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
     ticked->setContentsMargins(0, 0, 0, 0);
     ticked->setSpacing(12);
     ButtonOptions unreadOptions;
-    unreadOptions.symbol = kInboxUnreadMailGlyph;
+    unreadOptions.symbol = ViewGlyph::markEmailUnread;
     QPointer<QWidget> self(this);
     m_markUnread = new GlobalButton(
         GlobalButtonKind::secondary, l.serviceInboxMarkUnread(),
@@ -553,7 +547,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         unreadOptions, m_tickedBar);
     m_markUnread->setObjectName(QStringLiteral("ServiceInboxMarkTickedUnread"));
     ButtonOptions readOptions;
-    readOptions.symbol = kInboxReadMailGlyph;
+    readOptions.symbol = ViewGlyph::markEmailRead;
     m_markRead = new GlobalButton(
         GlobalButtonKind::secondary, l.serviceInboxMarkRead(),
         [this, self] {
@@ -600,7 +594,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         m_errorText = caution->textLabel();
         row->addWidget(caution, 1);
         ButtonOptions retry;
-        retry.symbol = kInboxRefreshGlyph;
+        retry.symbol = ViewGlyph::refresh;
         m_retry = new GlobalButton(
             GlobalButtonKind::text, l.tryAgain(),
             [this] { spawn(m_cubit->onRetried(), QStringLiteral("ServiceInbox.retry")); }, retry, m_error);
@@ -615,7 +609,8 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         auto* column = new QVBoxLayout(m_empty);
         column->setContentsMargins(0, 24, 0, 24);
         column->setSpacing(8);
-        column->addWidget(new SymbolIconView(kInboxEmptyGlyph, 40, inboxColors().textMedium), 0, Qt::AlignHCenter);
+        column->addWidget(new SymbolIconView(ViewGlyph::notificationsOff, 40, inboxColors().textMedium), 0,
+                          Qt::AlignHCenter);
         column->addWidget(inboxLabel(l.serviceInboxEmpty(), ControlText::body, inboxColors().textMedium), 0,
                           Qt::AlignHCenter);
     }
@@ -647,7 +642,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
         auto* row = new QHBoxLayout(m_showOlderRow);
         row->setContentsMargins(0, 8, 0, 0);
         ButtonOptions older;
-        older.symbol = kInboxExpandGlyph;
+        older.symbol = ViewGlyph::expandMore;
         m_showOlder = new GlobalButton(
             GlobalButtonKind::text, l.serviceInboxShowOlder(), [this] { onShowOlderPressed(); }, older, m_showOlderRow);
         m_showOlder->setObjectName(QStringLiteral("ServiceInboxShowOlder"));

@@ -28,16 +28,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr char32_t kCaseTilePersonGlyph = 0xE7FD;
-constexpr char32_t kCaseTileStoreGlyph = 0xEA12;
-constexpr char32_t kCaseTileLorryGlyph = 0xE558;
-constexpr char32_t kCaseTileDeviceGlyph = 0xE1B1;
-constexpr char32_t kCaseTileInventoryGlyph = 0xE1A1;
-constexpr char32_t kCaseTileUnlinkGlyph = 0xE16F;
-constexpr char32_t kCaseTilePersonAddGlyph = 0xE7FE;
-constexpr char32_t kCaseTileDescriptionGlyph = 0xE873;
-constexpr char32_t kCaseTileShieldGlyph = 0xE9E0;
-
 // The tile shades each line's colour to read on its fill (ServiceOrderCaseTileWidget).
 QColor caseTileErrorColor() { return warningRed(); }
 QColor caseTileWarningColor() { return cautionAmber(); }
@@ -63,7 +53,7 @@ ServiceOrderCaseTile caseCustomerTile(const ServiceOrder& c, const ServiceOrderC
     const AppLocalizations& l = AppLocalizations::current();
     const bool hasCustomer = !c.customerUid.isEmpty();
     ServiceOrderCaseTile tile;
-    tile.icon = kCaseTilePersonGlyph;
+    tile.icon = ViewGlyph::person;
     tile.title = l.customer();
     if (hasCustomer) {
         const QString name = c.customerName.trimmed();
@@ -79,8 +69,7 @@ ServiceOrderCaseTile caseCustomerTile(const ServiceOrder& c, const ServiceOrderC
     if (hasCustomer && s.customer.isError())
         tile.lines.append({failureText(s.customer.error), {}, caseTileErrorColor()});
     if (hasCustomer && actions.openCustomer)
-        tile.actions.append(
-            caseTileOption(l.serviceOrderCaseShowCustomer(), kCaseTilePersonGlyph, actions.openCustomer));
+        tile.actions.append(caseTileOption(l.serviceOrderCaseShowCustomer(), ViewGlyph::person, actions.openCustomer));
     if (mayEdit && actions.changeCustomer)
         tile.actions.append(
             caseTileOption(l.serviceOrderCaseChangeCustomer(), ViewGlyph::swapHorizontal, actions.changeCustomer));
@@ -100,7 +89,7 @@ std::optional<ServiceOrderCaseTile> caseStoresTile(const ServiceOrder& c, const 
     if (!serviceOrderCaseShowsStores(c, hasTrips, s.storeUid, moveOffered && s.stores.data.has_value()))
         return std::nullopt;
     ServiceOrderCaseTile tile;
-    tile.icon = kCaseTileStoreGlyph;
+    tile.icon = ViewGlyph::storefront;
     tile.title = l.serviceOrderCaseStoresStoreAndWorkshop();
     tile.content = [c, stores = s.stores, shipments = s.shipments, openTrips = actions.openTrips]() -> QWidget* {
         auto* view = new ServiceOrderCaseStoresWidget(c, stores, shipments, openTrips);
@@ -108,7 +97,8 @@ std::optional<ServiceOrderCaseTile> caseStoresTile(const ServiceOrder& c, const 
         return view;
     };
     if (trips > 0 && actions.openTrips)
-        tile.actions.append(caseTileOption(serviceOrderCaseTripsLabel(trips), kCaseTileLorryGlyph, actions.openTrips));
+        tile.actions.append(
+            caseTileOption(serviceOrderCaseTripsLabel(trips), ViewGlyph::deliveryTruck, actions.openTrips));
     if (moveOffered && actions.moveCase)
         tile.actions.append(
             caseTileOption(l.serviceOrderMoveStoresTitle(), ViewGlyph::swapHorizontal, actions.moveCase));
@@ -170,7 +160,7 @@ ServiceOrderCaseTile caseUnitTile(const ServiceOrder& c, const ServiceOrderCaseS
     const std::optional<QString> problem = s.saleCustomerProblem();
     const bool connected = serviceOrderCaseIsSaleConnected(c);
     ServiceOrderCaseTile tile;
-    tile.icon = kCaseTileDeviceGlyph;
+    tile.icon = ViewGlyph::devices;
     tile.title = l.serviceOrderCaseUnitTile();
     if (auto product = caseProductLine(c, s, linked))
         tile.lines.append(*product);
@@ -201,7 +191,7 @@ ServiceOrderCaseTile caseUnitTile(const ServiceOrder& c, const ServiceOrderCaseS
     if (linked && s.linkedSale.data && actions.openLinkedSale)
         tile.actions.append(caseTileOption(l.serviceOrderCaseShowSale(), ViewGlyph::receipt, actions.openLinkedSale));
     if (!c.productUid.isEmpty() && actions.openProduct)
-        tile.actions.append(caseTileOption(l.showProduct(), kCaseTileInventoryGlyph, actions.openProduct));
+        tile.actions.append(caseTileOption(l.showProduct(), ViewGlyph::inventory, actions.openProduct));
     if (mayEdit) {
         if (actions.changeProduct)
             tile.actions.append(
@@ -211,11 +201,10 @@ ServiceOrderCaseTile caseUnitTile(const ServiceOrder& c, const ServiceOrderCaseS
                 caseTileOption(connected ? l.serviceOrderCaseFindAnotherSale() : l.serviceOrderCaseFindSale(),
                                ViewGlyph::search, actions.findSale));
         if (connected && actions.removeSale)
-            tile.actions.append(
-                caseTileOption(l.serviceOrderCaseRemoveSale(), kCaseTileUnlinkGlyph, actions.removeSale));
+            tile.actions.append(caseTileOption(l.serviceOrderCaseRemoveSale(), ViewGlyph::linkOff, actions.removeSale));
         if (other && actions.useSaleCustomer)
             tile.actions.append(
-                caseTileOption(l.serviceOrderCaseUseSaleCustomer(), kCaseTilePersonAddGlyph, actions.useSaleCustomer));
+                caseTileOption(l.serviceOrderCaseUseSaleCustomer(), ViewGlyph::personAdd, actions.useSaleCustomer));
     }
     return tile;
 }
@@ -242,7 +231,7 @@ ServiceOrderCaseTile caseDetailsTile(const ServiceOrder& c, const ServiceOrderCa
                                      const QTimeZone& zone)
 {
     ServiceOrderCaseTile tile;
-    tile.icon = kCaseTileDescriptionGlyph;
+    tile.icon = ViewGlyph::description;
     tile.title = AppLocalizations::current().details();
     tile.lines = caseDetailsLines(c);
     if (c.readyAtEstimate)
@@ -258,7 +247,7 @@ ServiceOrderCaseTile caseInsuranceTile(const ServiceOrder& c, const ServiceOrder
 {
     const AppLocalizations& l = AppLocalizations::current();
     ServiceOrderCaseTile tile;
-    tile.icon = kCaseTileShieldGlyph;
+    tile.icon = ViewGlyph::shield;
     tile.title = l.serviceOrderCaseInsuranceTile();
     if (const std::optional<QString> insurer = s.caseInsurerName(); insurer && !insurer->isEmpty())
         tile.lines.append({*insurer});

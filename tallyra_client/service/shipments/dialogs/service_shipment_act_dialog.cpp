@@ -44,15 +44,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr char32_t kActLorryGlyph = 0xE558;
-constexpr char32_t kActInboxGlyph = 0xE168;
-constexpr char32_t kActStoreGlyph = 0xE8D1;
-constexpr char32_t kActToolGlyph = 0xE869;
-constexpr char32_t kActBuildingGlyph = 0xEA40;
-constexpr char32_t kActBubbleGlyph = 0xE0B7;
-constexpr char32_t kActNoNotesGlyph = 0xE92A;
-constexpr char32_t kActPencilNotesGlyph = 0xE745;
-
 QLabel* actLabel(const QString& text, const TextStyle& style, QWidget* parent = nullptr)
 {
     auto* label = new QLabel(text, parent);
@@ -99,7 +90,7 @@ ServiceShipmentMessageChoiceWidget::ServiceShipmentMessageChoiceWidget(std::shar
     column->setSpacing(8);
     column->addWidget(actLabel(l.serviceShipmentActMessageTitle(), theme.titleMedium));
     QPointer<ServiceShipmentMessageChoiceWidget> self(this);
-    const QList<char32_t> glyphs{kActBubbleGlyph, kActNoNotesGlyph, kActPencilNotesGlyph};
+    const QList<char32_t> glyphs{ViewGlyph::chat, ViewGlyph::speakerNotesOff, ViewGlyph::editNote};
     for (int i = 0; i < actModes().size(); ++i) {
         const ServiceShipmentCustomerMessageModeENUM mode = actModes()[i];
         auto* title = new QWidget;
@@ -373,7 +364,7 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
     }
     const ServiceShipmentActReads& reads = *s.reads.data;
     if (mode == ServiceShipmentCustomerMessageModeENUM::none) {
-        notice(kActNoNotesGlyph, l.serviceShipmentActNoMessage());
+        notice(ViewGlyph::speakerNotesOff, l.serviceShipmentActNoMessage());
         return;
     }
     if (mode == ServiceShipmentCustomerMessageModeENUM::ownText) {
@@ -382,7 +373,7 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
             return;
         }
         if (!complete) {
-            notice(kActPencilNotesGlyph, l.serviceShipmentActPreviewWriteFirst());
+            notice(ViewGlyph::editNote, l.serviceShipmentActPreviewWriteFirst());
             return;
         }
         const auto [texts, types] = serviceShipmentOwnTextTexts(reads.texts, s.choice.channels, m_settledText);
@@ -397,7 +388,7 @@ void ServiceShipmentMessagePreviewWidget::rebuild()
         return;
     }
     if (shown.isEmpty()) {
-        notice(kActNoNotesGlyph, l.serviceShipmentActNoMessage());
+        notice(ViewGlyph::speakerNotesOff, l.serviceShipmentActNoMessage());
         return;
     }
     const bool anyTypes = std::any_of(shown.cbegin(), shown.cend(),
@@ -436,7 +427,8 @@ QWidget* ServiceShipmentMessagePreviewWidget::partView(const ServiceShipmentPrev
         head->setSpacing(8);
         const bool toWorkshop = part.leg && *part.leg == ServiceShipmentLegENUM::toWorkshop;
         head->addWidget(
-            actGlyph(part.leg ? (toWorkshop ? kActToolGlyph : kActStoreGlyph) : kActBuildingGlyph, palette.textHigh));
+            actGlyph(part.leg ? (toWorkshop ? ViewGlyph::build : ViewGlyph::store) : ViewGlyph::corporateFare,
+                     palette.textHigh));
         const QString text = part.leg
             ? (toWorkshop ? l.serviceShipmentLegToWorkshopLabel() : l.serviceShipmentLegToStoreLabel())
             : m_act->externalRoute();
@@ -578,7 +570,7 @@ ServiceShipmentActDialog::ServiceShipmentActDialog(std::shared_ptr<ServiceShipme
         wide);
     m_cancel->setObjectName(QStringLiteral("ServiceShipmentActCancel"));
     ButtonOptions primary = wide;
-    primary.symbol = m_act->act() == ServiceShipmentActENUM::send ? kActLorryGlyph : kActInboxGlyph;
+    primary.symbol = m_act->act() == ServiceShipmentActENUM::send ? ViewGlyph::deliveryTruck : ViewGlyph::moveToInbox;
     m_submit = GlobalButtonPrimary::submit(
         [self] {
             if (self)

@@ -120,15 +120,16 @@ TEST(PaymentEnums, SettlementCodeToPaymentMethodCode)
 TEST(PaymentEnums, Icons)
 {
     const QColor red(Qt::red);
-    EXPECT_EQ(icon(SettlementCodeENUM::cash, red, false), (EnumIcon{{Glyph::payments}, false, 16.0, red}));
+    EXPECT_EQ(icon(SettlementCodeENUM::cash, red, false), (EnumIcon{{ViewGlyph::payments}, false, 16.0, red}));
     // The history flag wins over every code.
-    EXPECT_EQ(icon(SettlementCodeENUM::cash, red, true).symbol.codePoint, Glyph::history);
+    EXPECT_EQ(icon(SettlementCodeENUM::cash, red, true).symbol.codePoint, ViewGlyph::history);
     EXPECT_EQ(icon(SettlementCodeENUM::foreignCash, red, false).symbol.codePoint, char32_t(59898));
-    EXPECT_EQ(icon(SettlementCodeENUM::unknown, red, false).symbol.codePoint, Glyph::creditCard);
+    EXPECT_EQ(icon(SettlementCodeENUM::unknown, red, false).symbol.codePoint, ViewGlyph::creditCard);
 
-    EXPECT_EQ(icon(PaymentMethodCodeENUM::cash), (EnumIcon{{Glyph::money}, true, kDefaultIconSize, std::nullopt}));
-    EXPECT_EQ(icon(PaymentMethodCodeENUM::prePayment, 32.0), (EnumIcon{{Glyph::history}, false, 32.0, std::nullopt}));
-    EXPECT_EQ(icon(PaymentMethodCodeENUM::dinteroCheckout).symbol.codePoint, Glyph::smartphone);
+    EXPECT_EQ(icon(PaymentMethodCodeENUM::cash), (EnumIcon{{ViewGlyph::money}, true, kDefaultIconSize, std::nullopt}));
+    EXPECT_EQ(icon(PaymentMethodCodeENUM::prePayment, 32.0),
+              (EnumIcon{{ViewGlyph::history}, false, 32.0, std::nullopt}));
+    EXPECT_EQ(icon(PaymentMethodCodeENUM::dinteroCheckout).symbol.codePoint, ViewGlyph::smartphone);
 }
 
 TEST(PaymentEnums, PaymentMethodCustomerType)

@@ -360,19 +360,19 @@ TEST(ServiceEnums, UserNotifications)
         bool rounded;
     };
     const Case cases[] = {
-        {E::unknown, "unknown", Glyph::notificationsNone, true},
-        {E::assignedToYou, "assignedToYou", Glyph::personCheck, false},
-        {E::note, "note", Glyph::stickyNote, false},
-        {E::statusChanged, "statusChanged", Glyph::priceTag, false},
-        {E::priorityRaised, "priorityRaised", Glyph::arrowUpward, true},
-        {E::dueToday, "dueToday", Glyph::today, false},
-        {E::overdue, "overdue", Glyph::warning, true},
-        {E::quoteAnswered, "quoteAnswered", Glyph::taskDone, false},
-        {E::termsAccepted, "termsAccepted", Glyph::taskDone, false},
-        {E::customerMessage, "customerMessage", Glyph::chatBubbleOutline, true},
-        {E::partsReceived, "partsReceived", Glyph::inventory, false},
-        {E::movedToStore, "movedToStore", Glyph::swapHorizontal, true},
-        {E::shipmentIncoming, "shipmentIncoming", Glyph::deliveryTruck, false},
+        {E::unknown, "unknown", ViewGlyph::notificationsNone, true},
+        {E::assignedToYou, "assignedToYou", ViewGlyph::personCheck, false},
+        {E::note, "note", ViewGlyph::stickyNote, false},
+        {E::statusChanged, "statusChanged", ViewGlyph::priceTag, false},
+        {E::priorityRaised, "priorityRaised", ViewGlyph::arrowUpward, true},
+        {E::dueToday, "dueToday", ViewGlyph::today, false},
+        {E::overdue, "overdue", ViewGlyph::warning, true},
+        {E::quoteAnswered, "quoteAnswered", ViewGlyph::taskDone, false},
+        {E::termsAccepted, "termsAccepted", ViewGlyph::taskDone, false},
+        {E::customerMessage, "customerMessage", ViewGlyph::chatBubbleOutline, true},
+        {E::partsReceived, "partsReceived", ViewGlyph::inventory, false},
+        {E::movedToStore, "movedToStore", ViewGlyph::swapHorizontal, true},
+        {E::shipmentIncoming, "shipmentIncoming", ViewGlyph::deliveryTruck, false},
     };
     std::vector<Row<E>> rows;
     for (const Case& c : cases) {

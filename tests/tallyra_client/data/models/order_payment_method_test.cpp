@@ -400,32 +400,32 @@ TEST(MinimumPaymentAmountList, Sum)
 
 TEST(OrderPaymentMethod, IconByCode)
 {
-    const EnumIcon card{{Glyph::creditCard}, false, kDefaultIconSize, std::nullopt};
+    const EnumIcon card{{ViewGlyph::creditCard}, false, kDefaultIconSize, std::nullopt};
     auto glyph = [](char32_t codePoint, bool rounded = false) {
         return EnumIcon{{codePoint}, rounded, kDefaultIconSize, std::nullopt};
     };
     const std::pair<Code, EnumIcon> cases[] = {
-        {Code::cash, glyph(Glyph::money, true)},
-        {Code::invoice, glyph(Glyph::receipt)},
-        {Code::vipps, glyph(Glyph::smartphone)},
+        {Code::cash, glyph(ViewGlyph::money, true)},
+        {Code::invoice, glyph(ViewGlyph::receipt)},
+        {Code::vipps, glyph(ViewGlyph::smartphone)},
         {Code::adyenCard, card},
         {Code::payexCard, card},
         {Code::netsCard, card},
         {Code::stripeCard, card},
         {Code::verifoneCard, card},
         {Code::santander, card},
-        {Code::tallyragiftcard, glyph(Glyph::giftCard)},
+        {Code::tallyragiftcard, glyph(ViewGlyph::giftCard)},
         {Code::payexGiftcard, card},
         {Code::storeCredit, card},
         {Code::foreignCash, glyph(59898)},
         {Code::transferMoney, card},
         {Code::external_, card},
-        {Code::twoInvoice, glyph(Glyph::receipt)},
-        {Code::dinteroPaymentLink, glyph(Glyph::smartphone)},
-        {Code::dinteroCheckout, glyph(Glyph::smartphone)},
-        {Code::prePayment, glyph(Glyph::history)},
+        {Code::twoInvoice, glyph(ViewGlyph::receipt)},
+        {Code::dinteroPaymentLink, glyph(ViewGlyph::smartphone)},
+        {Code::dinteroCheckout, glyph(ViewGlyph::smartphone)},
+        {Code::prePayment, glyph(ViewGlyph::history)},
         {Code::britannia, card},
-        {Code::loyaltyPoints, glyph(Glyph::loyalty)},
+        {Code::loyaltyPoints, glyph(ViewGlyph::loyalty)},
         {Code::paymentGateway, card},
         {Code::unknown, card},
     };
