@@ -137,7 +137,10 @@ void DialogLayer::finish(std::optional<QVariant> result)
 void DialogLayer::focusInside()
 {
     QWidget* target = nullptr;
-    if (auto* initial = property("tallyraInitialFocus").value<QWidget*>(); initial && canTakeKeyboardFocus(initial))
+    // The initial control may have gone with a part of the dialog made again: it is looked up
+    // among the layer's widgets before it is touched.
+    if (auto* initial = property("tallyraInitialFocus").value<QWidget*>();
+        initial && findChildren<QWidget*>().contains(initial) && canTakeKeyboardFocus(initial))
         target = initial;
     if (!target) {
         const auto controls = focusableControls(this);
