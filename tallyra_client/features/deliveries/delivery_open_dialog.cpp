@@ -557,6 +557,12 @@ private:
         if (previous.data == s.data)
             return;
         rebuild();
+        // The layer's initial control is the new body's, the old one being gone.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* layer = qobject_cast<DialogLayer*>(w)) {
+                layer->setProperty("tallyraInitialFocus", QVariant::fromValue<QWidget*>(m_focus.data()));
+                break;
+            }
         if (m_focus && isShown())
             FocusNodeX::requestFocusNextTurn(this, [focus = QPointer<QWidget>(m_focus)]() -> QWidget* {
                 return focus && !focus->hasFocus() ? focus.data() : nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "support/order_receipt_context.h"
+#include "support/screenshot.h"
 #include "support/write_dialog_cases.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -73,6 +75,7 @@ public:
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
         GlobalBanner::reset();
+        openerSet<DeliveryChangeDialogOpeners>() = {};
         if (updates)
             updates->close();
     }
@@ -293,6 +296,38 @@ const Case kCases[] = {
      },
      ctrlEnter},
 };
+
+// After a write the dialog's body is made again: the layer's initial control is the new body's
+// first action (the old one is gone), and a dialog opened over it and closed leaves the focus on a
+// control that is shown.
+TEST_F(DeliveryWriteDialogsClose, AfterTheBodyIsMadeAgainTheInitialControlIsTheNewBodys)
+{
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryState = [](QWidget* context, DeliveryStateENUM current) {
+        return ChangeDeliveryStateDialog::open(context, current);
+    };
+    openDelivery();
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ctx.client->script("PUT", kDeliveryPath, 200,
+                       wireText(deliveryWith([](api::Json& d) { d["shipping"]["trackingNumber"] = "70701234NO"; })));
+    typeTrackingNumber(*this);
+    ASSERT_TRUE(pumpUntil([&] { return showsText(QStringLiteral("70701234NO")); }));
+    pumpEvents(40);
+    QWidget* address = shown<QWidget>(QStringLiteral("deliveryChangeAddress"));
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(layer->property("tallyraInitialFocus").value<QWidget*>(), address);
+    for (int round = 0; round < 2; ++round) {
+        clickWhereShown(shown<QWidget>(QStringLiteral("deliveryChangeStatus")));
+        ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }));
+        pumpEvents(40);
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 1; }));
+        pumpEvents(40);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && focus->isVisible() && layer->isAncestorOf(focus)) << "a shown control has the focus";
+    }
+    screenshot(&window, QStringLiteral("delivery_dialog_made_again_focus"));
+}
 
 TEST_P(DeliveryWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 {
