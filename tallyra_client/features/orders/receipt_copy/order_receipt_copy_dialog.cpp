@@ -1,5 +1,6 @@
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedWidget>
@@ -94,6 +95,26 @@ QCoro::Task<void> openCopyStandalone(QWidget* context, std::shared_ptr<OrderRece
     co_await std::move(waiting);
 }
 
+// After the view's body was made again: the focus, gone with the old body, goes to the new body's
+// first control, else to the dialog, so the keys (Escape, the body's own) still reach the dialog.
+// Left alone while it is in the view or the dialog is not the topmost; the first body is focused
+// by the dialog's opening.
+void copyKeepFocusIn(QWidget* view)
+{
+    QPointer<QWidget> shown(view);
+    FocusNodeX::requestFocusNextTurn(view, [shown]() -> QWidget* {
+        GlobalDialog* dialog = shown && shown->isVisible() ? dialogAround(shown) : nullptr;
+        DialogHost* host = dialog ? DialogHost::of(dialog) : nullptr;
+        if (!host || !host->top() || !host->top()->isAncestorOf(dialog))
+            return nullptr;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && shown->isAncestorOf(focused))
+            return nullptr;
+        const QList<QWidget*> controls = focusableControls(shown);
+        return controls.isEmpty() ? static_cast<QWidget*>(dialog) : controls.first();
+    });
+}
+
 OrderReceiptCopyRepositories copyRepositoriesOf(const OrderReceiptCopyDialogArgs& args) { return args.repositories; }
 
 } // namespace
@@ -157,6 +178,8 @@ void OrderReceiptPrintOrderView::render()
     }
     m_body = body;
     layout()->addWidget(body);
+    if (isVisible())
+        copyKeepFocusIn(this);
     if (becameComplete) {
         QPointer<OrderReceiptPrintOrderView> self(this);
         m_closeTimer = appClock().singleShot(kCopySelfCloseMs, [self] {
@@ -496,6 +519,8 @@ void OrderReceiptCopyDialog::rebuildBody()
     m_body = body;
     layout()->addWidget(body);
     render();
+    if (isVisible())
+        copyKeepFocusIn(this);
 }
 
 QWidget* OrderReceiptCopyDialog::buildChoices()

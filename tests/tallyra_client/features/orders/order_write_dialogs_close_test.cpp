@@ -23,6 +23,7 @@
 #include "features/orders/receipts/order_receipts_dialogs.h"
 #include "features/orders/sections/order_settlements_section.h"
 #include "features/orders/sections/receipt_tasks_section.h"
+#include "l10n/app_localizations.h"
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
@@ -42,6 +43,7 @@ namespace {
 
 const QString kWriteCloseTasksPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/receipt-1/tasks");
 const QString kWriteCloseReceiptEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/receipts/r-9/email");
+const QString kWriteCloseReceiptCopyPrintPath = OrderReceiptContext::tenantPath("/stores/store-1/receipts/r-9/print");
 const QString kWriteCloseOrderEmailPath = OrderReceiptContext::tenantPath("/stores/store-device/orders/order-1/email");
 const QString kWriteCloseCustomerPath = OrderReceiptContext::tenantPath("/customers/cust-1");
 const QString kWriteCloseOrderPrintPath = OrderReceiptContext::tenantPath("/stores/store-1/orders/order-1/print");
@@ -278,6 +280,20 @@ void editLineNote(H& h)
     typeText(QStringLiteral("Gravert: KN"));
 }
 
+// The copy dialog of receipt r-9, the customer without an address.
+void openReceiptCopy(H& h)
+{
+    auto api = h.ctx.api();
+    OrderReceiptCopyDialogArgs args{std::nullopt,
+                                    receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }),
+                                    ReceiptCopyEmailKind::receipt,
+                                    QStringLiteral("r-9"),
+                                    {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
+                                    PrinterRepository(api)};
+    spawn(OrderReceiptCopyDialog::open(&h.window, std::move(args)), QStringLiteral("test"));
+    h.waitForDialog("receiptCopyDialog");
+}
+
 const Case kCases[] = {
     {"ReceiptDetailsRetryingTasks", "POST", at(kWriteCloseTasksPath),
      [](H& h) {
@@ -387,18 +403,27 @@ const Case kCases[] = {
                                   "orderReceiptUid":"","createdAt":"2026-01-05T10:00:00.000Z","createdBy":"Kari"})");
      },
      [](H&) { tap(Qt::Key_Return, Qt::ControlModifier); }},
-    {"ReceiptCopyByEmail", "POST", at(kWriteCloseReceiptEmailPath),
+    {"ReceiptCopyPrinting", "POST", at(kWriteCloseReceiptCopyPrintPath), openReceiptCopy,
+     [](H& h) { h.ctx.client->script("POST", kWriteCloseReceiptCopyPrintPath, 200, "{}"); },
+     // The receipt's print has the first focus; one printer, so no choice is asked.
+     [](H&) { tap(Qt::Key_Return); }, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* print = h.shown<OrderReceiptPrintOrderView>();
+         return print && print->shownText() == AppLocalizations::current().receiptWasSentToPrinter();
+     }},
+    {"ReceiptCopyPrintRefused", "POST", at(kWriteCloseReceiptCopyPrintPath), openReceiptCopy,
      [](H& h) {
-         auto api = h.ctx.api();
-         OrderReceiptCopyDialogArgs args{std::nullopt,
-                                         receiptContextOrder([](api::Json& o) { o["customerUid"] = ""; }),
-                                         ReceiptCopyEmailKind::receipt,
-                                         QStringLiteral("r-9"),
-                                         {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
-                                         PrinterRepository(api)};
-         spawn(OrderReceiptCopyDialog::open(&h.window, std::move(args)), QStringLiteral("test"));
-         h.waitForDialog("receiptCopyDialog");
+         h.ctx.client->script("POST", kWriteCloseReceiptCopyPrintPath, 400,
+                              R"({"code":"ErrPrinterOffline","message":"Skriveren svarer ikke"})");
      },
+     // The receipt's print has the first focus; one printer, so no choice is asked.
+     [](H&) { tap(Qt::Key_Return); }, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* print = h.shown<OrderReceiptPrintOrderView>();
+         return print && print->findChild<QWidget*>(QStringLiteral("receiptCopyPrintError"))
+             && print->findChild<QWidget*>(QStringLiteral("receiptCopyPrintError"))->isVisible();
+     }},
+    {"ReceiptCopyByEmail", "POST", at(kWriteCloseReceiptEmailPath), openReceiptCopy,
      [](H& h) {
          for (auto* tile : h.window.findChild<OrderReceiptCopyDialog*>()->tiles())
              if (tile->objectName() == "receiptCopySendReceipt")
