@@ -16,6 +16,7 @@
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
 #include "service/service_order_case/parts/service_order_case_part_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_dialog.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
@@ -465,6 +466,7 @@ public:
     using QuoteCaseHarness::openCase;
     using QuoteCaseHarness::page;
     using QuoteCaseHarness::scriptCaseRead;
+    using QuoteCaseHarness::setup;
     using QuoteCaseHarness::shown;
     using QuoteCaseHarness::window;
 
@@ -559,6 +561,19 @@ void deleteFirstList(H& h)
     tap(Qt::Key_X, Qt::ControlModifier);
     if (pumpUntil([&] { return visibleIn(h, QStringLiteral("confirmDialogConfirm")) != nullptr; }, 800))
         QTest::mouseClick(visibleIn(h, QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
+}
+
+// The withdraw button, then the confirmation's yes by Enter.
+void withdrawQuote(H& h)
+{
+    auto* quote = h.shown<ServiceOrderQuoteDialog>();
+    if (!quote)
+        return;
+    clickWhereShown(quote->withdrawButton());
+    if (pumpUntil([&] { return visibleIn(h, QStringLiteral("confirmDialogContent")) != nullptr; }, 800)) {
+        settle();
+        tap(Qt::Key_Return);
+    }
 }
 
 bool handedOut(const H& h) { return h.handOut && h.handOut->state().handedOut.contains(QStringLiteral("so-ready")); }
@@ -656,6 +671,34 @@ const Case kCases[] = {
      },
      ctrlEnter, WriteDialogEnd::staysOpen,
      [](const H& h) { return h.showsText(QStringLiteral("The terms are accepted already")); }},
+    {"QuoteWithdraw", "POST", H::under("/quote/withdraw"),
+     [](H& h) {
+         h.setup.quoteState = "SENT";
+         h.setup.quotedPrice = 150000;
+         h.openCase();
+         spawn(onOpenServiceOrderQuote(h.page, h.caseCubit), QStringLiteral("test"));
+     },
+     [](H& h) {
+         h.showing<ServiceOrderQuoteDialog>();
+         settle();
+         h.client->script("POST", h.casePath() + "/quote/withdraw", 200, H::jsonBody(h.caseJson()));
+         h.scriptCaseRead();
+     },
+     withdrawQuote},
+    {"QuoteWithdrawRefused", "POST", H::under("/quote/withdraw"),
+     [](H& h) {
+         h.setup.quoteState = "SENT";
+         h.setup.quotedPrice = 150000;
+         h.openCase();
+         spawn(onOpenServiceOrderQuote(h.page, h.caseCubit), QStringLiteral("test"));
+     },
+     [](H& h) {
+         h.showing<ServiceOrderQuoteDialog>();
+         settle();
+         h.client->script("POST", h.casePath() + "/quote/withdraw", 409, H::refusal("The customer has answered"));
+     },
+     withdrawQuote, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The customer has answered")); }},
     {"Checklist", "POST", H::under("/checklist"), [](H& h) { h.openChecklist(); },
      [](H& h) {
          passChecklist(h);
