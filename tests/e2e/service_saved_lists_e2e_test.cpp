@@ -29,6 +29,7 @@
 #include "support/xlsx_sheet_reader.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
+#include "widgets/list/list_item.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -226,6 +227,47 @@ TEST_F(ServiceSavedListsEndToEnd, ACreateWhoseAnswerWasLostIsStoredOnceWhenSentA
     EXPECT_EQ(QString::fromStdString(storedLists("Alle åpne")[0].value("savedListUid", std::string())), selected);
     EXPECT_EQ(bannerText(), QStringLiteral("The list is saved"));
     EXPECT_EQ(cubit->state().savedLists.data->size(), 4);
+}
+
+TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheDialogOnTheOthers)
+{
+    loadLists();
+    bool managed = false;
+    spawn(
+        [](QWidget* at, std::shared_ptr<ServiceOrdersSavedListsCubit> c, ServiceOrdersSavedListsHost host,
+           bool* done) -> QCoro::Task<void> {
+            auto opening = ServiceOrdersManageSavedListsDialog::open(at, std::move(c), std::move(host));
+            co_await std::move(opening);
+            *done = true;
+        }(pageField, cubit, host, &managed),
+        QStringLiteral("test"));
+    const auto row = [&](const char* uid) {
+        return window.findChild<GlobalListItem*>(QStringLiteral("serviceOrdersSavedListRow-") + QLatin1String(uid));
+    };
+    ASSERT_TRUE(test::pumpUntil([&] { return row("saved-list-demo-bench") != nullptr; }));
+    test::pumpEvents(60);
+    ASSERT_EQ(storedLists("På benken").size(), 1);
+
+    // Ctrl+X on the focused first row asks; its yes deletes it. The rows are made anew after the
+    // reread, and the dialog stays with the focus on the list that took the first place.
+    test::tap(Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* yes = window.findChild<QWidget*>(QStringLiteral("confirmDialogConfirm"));
+        return yes && yes->isVisible();
+    }));
+    test::pumpEvents(30);
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return storedLists("På benken").isEmpty() && row("saved-list-demo-bench") == nullptr; }, 15000));
+    test::pumpEvents(60);
+    EXPECT_FALSE(managed) << "the dialog stays open on the other lists";
+    ASSERT_NE(row("saved-list-demo-bikes"), nullptr);
+    EXPECT_TRUE(row("saved-list-demo-bikes")->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(storedLists("Sykler").size(), 1);
+    EXPECT_EQ(cubit->state().savedLists.data->size(), 2);
+    test::screenshot(&window, "service_saved_lists_manage_deleted_first");
+    test::tap(Qt::Key_Escape);
+    EXPECT_TRUE(test::pumpUntil([&] { return managed; }));
 }
 
 TEST_F(ServiceSavedListsEndToEnd, ADownloadIsAWorkbookOfTheListedCases)

@@ -16,6 +16,7 @@
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
 #include "service/service_order_case/parts/service_order_case_part_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
+#include "service/service_order_case/quote/service_order_quote_dialog.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
 #include "service/service_order_case/secrets/service_order_case_secrets_cubit.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_dialog.h"
@@ -24,6 +25,7 @@
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
 #include "service/service_order_case/terms/service_order_terms_cubit.h"
 #include "service/service_order_case/terms/service_order_terms_dialog.h"
+#include "service/service_order_case/terms/service_order_terms_signing_dialog.h"
 #include "service/service_order_case/timeline/service_order_case_entry_dialog.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"
@@ -192,6 +194,29 @@ public:
                                           std::nullopt,
                                           false};
         spawn(ServiceOrderTermsDialog::open(page, std::move(terms)), QStringLiteral("test"));
+    }
+    // The signing dialog of a case without accepted terms, its code open; the dialog's polls
+    // of the case find it unchanged.
+    void openSigning()
+    {
+        auto c = caseJson();
+        c["termsAccepted"] = false;
+        client->answer = RecordingClient::respond(200, jsonBody(c));
+        const std::string expires =
+            api::DateTime::fromQDateTime(QDateTime::currentDateTimeUtc().addSecs(900)).toIsoString();
+        client->script(
+            "POST", casePath() + "/signingsession", 200,
+            jsonBody(api::Json{{"signingUrl", "https://sign.example.com/s/abc123"}, {"expiresAt", expires}}));
+        ServiceOrderTermsSigningPage signing{repository(), user, QStringLiteral("store-oslo"), {}, false};
+        spawn(onGetServiceOrderTermsSignature(page, std::move(signing), caseRecord(c)), QStringLiteral("test"));
+    }
+    // In the store: the button confirms, and Ctrl+Enter then writes.
+    void chooseInStore()
+    {
+        auto* signing = showing<ServiceOrderTermsSigningDialog>();
+        settle();
+        QTest::mouseClick(signing->inStoreButton(), Qt::LeftButton);
+        settle();
     }
     void openChecklist()
     {
@@ -441,6 +466,7 @@ public:
     using QuoteCaseHarness::openCase;
     using QuoteCaseHarness::page;
     using QuoteCaseHarness::scriptCaseRead;
+    using QuoteCaseHarness::setup;
     using QuoteCaseHarness::shown;
     using QuoteCaseHarness::window;
 
@@ -537,6 +563,19 @@ void deleteFirstList(H& h)
         QTest::mouseClick(visibleIn(h, QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
 }
 
+// The withdraw button, then the confirmation's yes by Enter.
+void withdrawQuote(H& h)
+{
+    auto* quote = h.shown<ServiceOrderQuoteDialog>();
+    if (!quote)
+        return;
+    clickWhereShown(quote->withdrawButton());
+    if (pumpUntil([&] { return visibleIn(h, QStringLiteral("confirmDialogContent")) != nullptr; }, 800)) {
+        settle();
+        tap(Qt::Key_Return);
+    }
+}
+
 bool handedOut(const H& h) { return h.handOut && h.handOut->state().handedOut.contains(QStringLiteral("so-ready")); }
 
 const Case kCases[] = {
@@ -618,6 +657,48 @@ const Case kCases[] = {
          auto* terms = h.shown<ServiceOrderTermsDialog>();
          return terms && terms->terms()->state().voidWrite.isError();
      }},
+    {"TermsInStore", "POST", H::under("/termsacceptances"), [](H& h) { h.openSigning(); },
+     [](H& h) {
+         h.chooseInStore();
+         h.client->script("POST", h.casePath() + "/termsacceptances", 200, H::jsonBody(H::acceptance("")));
+     },
+     ctrlEnter},
+    {"TermsInStoreRefused", "POST", H::under("/termsacceptances"), [](H& h) { h.openSigning(); },
+     [](H& h) {
+         h.chooseInStore();
+         h.client->script("POST", h.casePath() + "/termsacceptances", 409,
+                          H::refusal("The terms are accepted already"));
+     },
+     ctrlEnter, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The terms are accepted already")); }},
+    {"QuoteWithdraw", "POST", H::under("/quote/withdraw"),
+     [](H& h) {
+         h.setup.quoteState = "SENT";
+         h.setup.quotedPrice = 150000;
+         h.openCase();
+         spawn(onOpenServiceOrderQuote(h.page, h.caseCubit), QStringLiteral("test"));
+     },
+     [](H& h) {
+         h.showing<ServiceOrderQuoteDialog>();
+         settle();
+         h.client->script("POST", h.casePath() + "/quote/withdraw", 200, H::jsonBody(h.caseJson()));
+         h.scriptCaseRead();
+     },
+     withdrawQuote},
+    {"QuoteWithdrawRefused", "POST", H::under("/quote/withdraw"),
+     [](H& h) {
+         h.setup.quoteState = "SENT";
+         h.setup.quotedPrice = 150000;
+         h.openCase();
+         spawn(onOpenServiceOrderQuote(h.page, h.caseCubit), QStringLiteral("test"));
+     },
+     [](H& h) {
+         h.showing<ServiceOrderQuoteDialog>();
+         settle();
+         h.client->script("POST", h.casePath() + "/quote/withdraw", 409, H::refusal("The customer has answered"));
+     },
+     withdrawQuote, WriteDialogEnd::staysOpen,
+     [](const H& h) { return h.showsText(QStringLiteral("The customer has answered")); }},
     {"Checklist", "POST", H::under("/checklist"), [](H& h) { h.openChecklist(); },
      [](H& h) {
          passChecklist(h);

@@ -29,6 +29,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/write_dialog_cases.h"
 #include "tallyra_api/gen/ServiceShipmentResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -257,6 +258,63 @@ TEST_F(ServiceShipmentActDialogTest, EscapeDuringASendDoesNotCloseAndTheBannerNa
     ASSERT_TRUE(out.end.outcome);
     EXPECT_TRUE(out.end.outcome->shipment);
     EXPECT_FALSE(out.end.writeFailed);
+}
+
+TEST_F(ServiceShipmentActDialogTest, WhileASendOrReceiveRunsTheDialogStaysAndSendsOnce)
+{
+    using Case = WriteDialogCase<ServiceShipmentActDialogTest>;
+    using H = ServiceShipmentActDialogTest;
+    const QString send = kActViewStore + "/serviceshipments/box-1/send";
+    const QString receive = kActViewStore + "/serviceshipments/box-1/receive";
+    const auto ctrlEnter = [](H&) { tap(Qt::Key_Return, Qt::ControlModifier); };
+    const auto openSending = [this](H&) {
+        scriptReads();
+        const ServiceShipment box =
+            actViewBox("NOT_SENT", api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen")}));
+        spawn(outcome.run(onSendServiceShipment(pageField, box)), QStringLiteral("test"));
+    };
+    const Case cases[] = {
+        {"Send", "POST", [send](const H&) { return send; }, openSending,
+         [this, send](H&) {
+             loaded();
+             client->script("POST", send, 200, actViewDumped(loadWireFixture("service_shipments", "box_packing.json")));
+         },
+         ctrlEnter},
+        {"SendAnswerUncertain", "POST", [send](const H&) { return send; }, openSending,
+         [this, send](H&) {
+             loaded();
+             client->script("POST", send,
+                            RecordingClient::respond(502, R"({"code":"ErrBadGateway","message":"Upstream closed"})"));
+         },
+         ctrlEnter, WriteDialogEnd::staysOpen,
+         [this](const H&) {
+             auto* dialog = window.findChild<ServiceShipmentActDialog*>();
+             return dialog && dialog->findChild<QWidget*>("ServiceShipmentActRefusal") != nullptr;
+         }},
+        {"Receive", "POST", [receive](const H&) { return receive; },
+         [this](H&) {
+             scriptReads();
+             const ServiceShipment box =
+                 actViewBox("IN_TRANSIT", api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen")}),
+                            "store-2", "store-1");
+             spawn(outcome.run(onReceiveServiceShipment(pageField, {"so-1"}, box)), QStringLiteral("test"));
+         },
+         [this, receive](H&) {
+             loaded();
+             const api::Json answer{{"shipment", loadWireFixture("service_shipments", "box_packing.json")},
+                                    {"notReady", api::Json::array()}};
+             client->script("POST", receive, 200, actViewDumped(answer));
+         },
+         ctrlEnter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcome = ActViewOutcome{};
+        client->sent.clear();
+        GlobalBanner::reset();
+        GlobalBanner::init(&window);
+        runWriteDialogCase(*this, window, *client, c);
+    }
 }
 
 TEST_F(ServiceShipmentActDialogTest, AMissingOwnTextFocusesItsFieldAndAnUncertainRefusalLeavesOnlyClose)
