@@ -87,21 +87,23 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
 {
     namedLog(kDeviceTokenLog, QStringLiteral("Refreshing device token..."));
     const std::weak_ptr<const bool> alive = m_alive;
+    const QString renewedFor = m_registration().getDeviceRefreshToken();
     std::exception_ptr failure;
     try {
         api::DeviceTokenRequestSchema body;
         body.appId = api::ApiConfig::applicationId();
-        body.refreshToken = m_registration().getDeviceRefreshToken();
+        body.refreshToken = renewedFor;
         const auto answer = co_await m_publicApi->requestDeviceToken(body);
-        // The registration is looked up again: the one of before the answer may be gone.
-        if (alive.expired())
+        // The registration is looked up again: the one of before the answer may be gone. One that
+        // took its place meanwhile (a new link, another program's) renews its own token.
+        if (alive.expired() || m_registration().getDeviceRefreshToken() != renewedFor)
             co_return;
         namedLog(kDeviceTokenLog, QStringLiteral("Device token was successfully refreshed"));
         co_await m_registration().saveDeviceToken(answer.token);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || alive.expired())
+    if (!failure || alive.expired() || m_registration().getDeviceRefreshToken() != renewedFor)
         co_return;
     if (isNetworkFailureError(failure))
         std::rethrow_exception(failure);

@@ -40,17 +40,20 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
 {
     namedLog(kAccessTokenLog, QStringLiteral("Refreshing access token..."));
     const SignInCredentials user = m_user().signInCredentials();
+    const QString renewedFor = m_registration().getDeviceRefreshToken();
     const std::weak_ptr<const bool> alive = m_alive;
     std::exception_ptr failure;
     try {
         const auto answer = co_await m_deviceApi->accountLogin(user.password, user.username);
-        if (alive.expired())
+        // A registration that took the place of the one signed in for (a new link, another
+        // program's) signs in for itself.
+        if (alive.expired() || m_registration().getDeviceRefreshToken() != renewedFor)
             co_return;
         co_await m_registration().saveAccessToken(answer.accessToken);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure || alive.expired())
+    if (!failure || alive.expired() || m_registration().getDeviceRefreshToken() != renewedFor)
         co_return;
     if (isNetworkFailureError(failure))
         std::rethrow_exception(failure);

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/user/user_manager.h"
+#include "core/diagnostics/exception_message.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -107,7 +108,10 @@ protected:
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     TillBackend backend = TillBackend::of(repositories.tillRepository(), repositories.currencyRepository());
-    std::shared_ptr<TillCubit> cubit = TillCubit::create(backend);
+    // The failure behind a read that failed, as the cubit reports it.
+    QString readFailure;
+    std::shared_ptr<TillCubit> cubit =
+        TillCubit::create(backend, [this](std::exception_ptr e, const QVariantMap&) { readFailure = errorText(e); });
     QWidget window;
 };
 
@@ -312,7 +316,8 @@ TEST_F(TillEndToEnd, ADrawerlessTillOpensAtOnceAndClosesAfterOneConfirmation)
     readDeviceInfo();
     runTask(cubit->onFetchTill());
     ASSERT_TRUE(cubit->state().tillData.data)
-        << "the till was not read: " << cubit->state().tillData.error.value_or(QString()).toStdString();
+        << "the till was not read: " << cubit->state().tillData.error.value_or(QString()).toStdString() << " ("
+        << readFailure.toStdString() << ")";
     // The open's failure, when it fails: its dialog pops with no answer.
     QString openError;
     QObject watch;

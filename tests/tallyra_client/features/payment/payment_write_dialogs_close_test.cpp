@@ -5,6 +5,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "features/payment/giftcard_details_cubit.h"
 #include "features/payment/giftcard_dialog.h"
 #include "features/payment/payment_dialog.h"
@@ -13,6 +14,7 @@
 #include "features/payment/use_steps/payment_use_authorized_payment.h"
 #include "support/device_context_fixture.h"
 #include "support/write_dialog_cases.h"
+#include "tallyra_client/features/payment/processing/processing_test_fakes.h"
 #include "tallyra_client/features/payment/use_steps/use_steps_fakes.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -235,5 +237,125 @@ TEST_P(PaymentWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, PaymentWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+using OrderSettlementCall = std::function<QCoro::Task<Settlement>(OrderSettlementCreate, QString, QString, QString)>;
+
+// The create of the payment, answered once the gate opens.
+QCoro::Task<Settlement> createdOnceLetGo(Completer<bool> gate, std::shared_ptr<int> sent, OrderSettlementCall create,
+                                         OrderSettlementCreate c, QString order, QString store, QString tenant)
+{
+    ++*sent;
+    [[maybe_unused]] const bool open = co_await gate;
+    auto creating = create(std::move(c), std::move(order), std::move(store), std::move(tenant));
+    co_return co_await std::move(creating);
+}
+
+// The payment dialog while a cash payment's create runs: it has no overlay (the step shows the
+// payment running), so each way of closing reaches the dialog, which refuses it.
+class PaymentRunningClose : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeviceInfo info;
+        info.tenantInfo.tenantUid = QStringLiteral("tenant-1");
+        info.storeInfo.storeUid = QStringLiteral("device-store");
+        runTask(context.device().setDeviceInfo(info));
+        KeyRouter::instance().install();
+        window.resize(1280, 720);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 6; ++i) {
+            clock->advance(50);
+            pumpEvents(5);
+        }
+    }
+    PaymentDialogView* view() const { return window.findChild<PaymentDialogView*>(); }
+    int layers() const { return int(DialogHost::of(&window)->layers().size()); }
+
+    ScopedVirtualClock clock;
+    TestDeviceContext context;
+    proctest::ProcessingFakes f;
+    Completer<bool> gate;
+    std::shared_ptr<int> sent = std::make_shared<int>(0);
+    std::optional<std::optional<OrderPaymentModalResult>> result;
+    QWidget window;
+};
+
+TEST_F(PaymentRunningClose, ACashPaymentRunningRefusesEveryCloseAndIsSentOnce)
+{
+    f.session.order = payOrder(payTotals(52050));
+    f.session.order.orderNumber = QStringLiteral("100042");
+    f.session.order.orderState = OrderOrderStateENUM::open;
+    f.created = proctest::procSettlement(SettlementCodeENUM::cash, 52050, SettlementStateENUM::complete,
+                                         SettlementStatusENUM::captured);
+    f.created.settlementName = QStringLiteral("Kontant");
+    PaymentDialogDeps deps;
+    deps.backend = f.sessionBackend();
+    auto steps = std::make_shared<PaymentStepDeps>();
+    PaymentProcessingBackend processing = f.backend();
+    processing.createOrderSettlement = [gate = gate, sent = sent, create = processing.createOrderSettlement](
+                                           OrderSettlementCreate c, QString order, QString store, QString tenant) {
+        return createdOnceLetGo(gate, sent, create, std::move(c), std::move(order), std::move(store),
+                                std::move(tenant));
+    };
+    steps->processing = std::move(processing);
+    deps.steps = steps;
+    auto run = [](QWidget* at, PaymentDialogDeps d,
+                  std::optional<std::optional<OrderPaymentModalResult>>* out) -> QCoro::Task<void> {
+        auto dialog = PaymentDialog::open(at, PaymentDialogOptions{}, QStringLiteral("order-1"),
+                                          QStringLiteral("store-1"), std::move(d));
+        const std::optional<OrderPaymentModalResult> r = co_await std::move(dialog);
+        *out = r;
+    };
+    spawn(run(&window, std::move(deps), &result), QStringLiteral("test"));
+    ASSERT_TRUE(pumpUntil([&] { return view() && view()->flow(); }));
+    OrderPaymentMethod cash = payMethod(PaymentMethodCodeENUM::cash);
+    cash.name = QStringLiteral("Kontant");
+    cash.storePaymentMethodUid = QStringLiteral("spm");
+    PaymentFlowProcessPaymentState step;
+    step.paymentMethod = cash;
+    step.inputArgs = PaymentInputArgs{{}, 52050, std::nullopt};
+    view()->flow()->pushState(step);
+    settle();
+    ASSERT_EQ(*sent, 1) << "the payment goes out";
+    ASSERT_TRUE(view()->session()->paymentData().blocksClosing());
+    const int open = layers();
+    screenshot(&window, QStringLiteral("payment_running_close"));
+
+    tap(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(layers(), open) << "Escape leaves the running payment as it is";
+    QTest::mouseClick(DialogHost::of(&window)->layers().last(), Qt::LeftButton, {}, QPoint(3, 3));
+    settle();
+    EXPECT_EQ(layers(), open) << "a press outside does nothing";
+    QWidget* close = writeDialogCloseButton(DialogHost::of(&window)->layers().last());
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+    settle();
+    EXPECT_EQ(layers(), open + 1) << "the close button says the payment runs";
+    screenshot(&window, QStringLiteral("payment_running_close_warning"));
+    tap(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(layers(), open);
+    EXPECT_FALSE(result.has_value()) << "the dialog stays while the payment runs";
+    EXPECT_EQ(*sent, 1) << "nothing is sent twice";
+
+    gate.complete(true);
+    ASSERT_TRUE(pumpUntil([&] {
+        settle();
+        return window.findChild<QWidget*>(QStringLiteral("paymentSettlementCompletedView")) != nullptr;
+    }));
+    EXPECT_EQ(*sent, 1);
+    EXPECT_EQ(f.orderCreates.size(), 1);
+}
 
 } // namespace payment_write_dialogs_close_tests
