@@ -26,7 +26,6 @@ namespace tallyra {
 
 namespace {
 
-constexpr char32_t kSingleFilterPersonGlyph = 0xE7FD;
 constexpr char32_t kSingleFilterClearGlyph = 0xE14C;
 
 // The chosen value's tap area: a click opens its information.
@@ -203,16 +202,17 @@ void SingleValueFilterListItemBase::afterChosen()
         m_panels->setExpanded(0, true);
 }
 
-// Customer entry.
+// One value type's part.
 
-SingleCustomerFilterListItem::SingleCustomerFilterListItem(SingleCustomerFilterListItemOptions options, QWidget* parent)
+template <typename Value>
+SingleValueFilterListItem<Value>::SingleValueFilterListItem(SingleFilterListItemOptions<Value> options,
+                                                            QString searchName, QWidget* parent)
     : SingleValueFilterListItemBase(options.title, options.activeCount, options.selected.has_value(), parent),
-      m_options(std::move(options))
-{
-    setUp();
-}
+      m_options(std::move(options)), m_searchName(std::move(searchName))
+{}
 
-void SingleCustomerFilterListItem::setSelected(std::optional<Customer> selected, int activeCount)
+template <typename Value>
+void SingleValueFilterListItem<Value>::setSelected(std::optional<Value> selected, int activeCount)
 {
     m_options.selected = std::move(selected);
     m_options.activeCount = activeCount;
@@ -220,91 +220,86 @@ void SingleCustomerFilterListItem::setSelected(std::optional<Customer> selected,
     rebuildBody();
 }
 
-QString SingleCustomerFilterListItem::chosenName() const { return m_options.selected->displayName; }
-
-QWidget* SingleCustomerFilterListItem::chosenLeading() const
+template <typename Value>
+void SingleValueFilterListItem<Value>::clearChosen()
 {
-    auto* icon = new SymbolIconView(kSingleFilterPersonGlyph, 24, ThemeManager::instance().palette().primary);
+    if (m_options.onChanged)
+        m_options.onChanged(std::nullopt);
+}
+
+template <typename Value>
+void SingleValueFilterListItem<Value>::runSelect()
+{
+    spawn(select(this), m_searchName);
+}
+
+template <typename Value>
+QCoro::Task<void> SingleValueFilterListItem<Value>::select(QPointer<SingleValueFilterListItem> self)
+{
+    if (!self->m_options.onSelect)
+        co_return;
+    auto task = self->m_options.onSelect(self);
+    const std::optional<Value> chosen = co_await std::move(task);
+    if (!self || !chosen)
+        co_return;
+    self->afterChosen();
+    if (self->m_options.onChanged)
+        self->m_options.onChanged(chosen);
+}
+
+template <>
+QString SingleValueFilterListItem<Customer>::chosenName() const
+{
+    return chosen().displayName;
+}
+
+template <>
+QString SingleValueFilterListItem<Product>::chosenName() const
+{
+    return chosen().name;
+}
+
+template <>
+QWidget* SingleValueFilterListItem<Customer>::chosenLeading() const
+{
+    auto* icon = new SymbolIconView(ViewGlyph::person, 24, ThemeManager::instance().palette().primary);
     icon->setObjectName(QStringLiteral("singleFilterPersonIcon"));
     return icon;
 }
 
-void SingleCustomerFilterListItem::openChosenInfo()
+template <>
+QWidget* SingleValueFilterListItem<Product>::chosenLeading() const
 {
-    openerSet<FeatureDialogOpeners>().customerInfo(this, m_options.selected->customerUid);
-}
-
-void SingleCustomerFilterListItem::clearChosen()
-{
-    if (m_options.onChanged)
-        m_options.onChanged(std::nullopt);
-}
-
-void SingleCustomerFilterListItem::runSelect() { spawn(select(this), QStringLiteral("customer filter")); }
-
-QCoro::Task<void> SingleCustomerFilterListItem::select(QPointer<SingleCustomerFilterListItem> self)
-{
-    if (!self->m_options.onSelect)
-        co_return;
-    auto task = self->m_options.onSelect(self);
-    const std::optional<Customer> chosen = co_await std::move(task);
-    if (!self || !chosen)
-        co_return;
-    self->afterChosen();
-    if (self->m_options.onChanged)
-        self->m_options.onChanged(chosen);
-}
-
-// Product entry.
-
-SingleProductFilterListItem::SingleProductFilterListItem(SingleProductFilterListItemOptions options, QWidget* parent)
-    : SingleValueFilterListItemBase(options.title, options.activeCount, options.selected.has_value(), parent),
-      m_options(std::move(options))
-{
-    setUp();
-}
-
-void SingleProductFilterListItem::setSelected(std::optional<Product> selected, int activeCount)
-{
-    m_options.selected = std::move(selected);
-    m_options.activeCount = activeCount;
-    setActiveCount(activeCount);
-    rebuildBody();
-}
-
-QString SingleProductFilterListItem::chosenName() const { return m_options.selected->name; }
-
-QWidget* SingleProductFilterListItem::chosenLeading() const
-{
-    auto* image = new GlobalImageWidget(m_options.selected->coverImage.thumbnailUrl, 56);
+    auto* image = new GlobalImageWidget(chosen().coverImage.thumbnailUrl, 56);
     image->setObjectName(QStringLiteral("singleFilterImage"));
     return image;
 }
 
-void SingleProductFilterListItem::openChosenInfo()
+template <>
+void SingleValueFilterListItem<Customer>::openChosenInfo()
 {
-    openerSet<FeatureDialogOpeners>().productInfo(this, m_options.selected->productUid);
+    openerSet<FeatureDialogOpeners>().customerInfo(this, chosen().customerUid);
 }
 
-void SingleProductFilterListItem::clearChosen()
+template <>
+void SingleValueFilterListItem<Product>::openChosenInfo()
 {
-    if (m_options.onChanged)
-        m_options.onChanged(std::nullopt);
+    openerSet<FeatureDialogOpeners>().productInfo(this, chosen().productUid);
 }
 
-void SingleProductFilterListItem::runSelect() { spawn(select(this), QStringLiteral("product filter")); }
+template class SingleValueFilterListItem<Customer>;
+template class SingleValueFilterListItem<Product>;
 
-QCoro::Task<void> SingleProductFilterListItem::select(QPointer<SingleProductFilterListItem> self)
+SingleCustomerFilterListItem::SingleCustomerFilterListItem(SingleCustomerFilterListItemOptions options, QWidget* parent)
+    : SingleValueFilterListItem(std::move(options), QStringLiteral("customer filter"), parent)
 {
-    if (!self->m_options.onSelect)
-        co_return;
-    auto task = self->m_options.onSelect(self);
-    const std::optional<Product> chosen = co_await std::move(task);
-    if (!self || !chosen)
-        co_return;
-    self->afterChosen();
-    if (self->m_options.onChanged)
-        self->m_options.onChanged(chosen);
+    setUp();
+}
+
+SingleProductFilterListItem::SingleProductFilterListItem(SingleProductFilterListItemOptions options, QWidget* parent)
+    : SingleValueFilterListItem(std::move(options), QStringLiteral("product filter"), parent)
+{
+    setUp();
 }
 
 } // namespace tallyra

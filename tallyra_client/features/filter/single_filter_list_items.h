@@ -71,61 +71,75 @@ private:
     bool m_clearIconHasFocus = false;
 };
 
-struct SingleCustomerFilterListItemOptions {
+// What a filter entry for one value of type Value is given: the value chosen, what to call on a
+// change, and the feature's search that picks a new one.
+template <typename Value>
+struct SingleFilterListItemOptions {
     int activeCount = 0;
     QString title;
-    std::optional<Customer> selected;
-    std::function<void(const std::optional<Customer>&)> onChanged;
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context)> onSelect;
+    std::optional<Value> selected;
+    std::function<void(const std::optional<Value>&)> onChanged;
+    std::function<QCoro::Task<std::optional<Value>>(QWidget* context)> onSelect;
 };
 
-// Restricts a search to one customer: a person icon and the customer's name while chosen.
-class SingleCustomerFilterListItem : public SingleValueFilterListItemBase {
+using SingleCustomerFilterListItemOptions = SingleFilterListItemOptions<Customer>;
+using SingleProductFilterListItemOptions = SingleFilterListItemOptions<Product>;
+
+// The entry of one value type: it keeps the chosen value, runs the search and clears; what it shows
+// of the value is each type's own (defined beside it).
+template <typename Value>
+class SingleValueFilterListItem : public SingleValueFilterListItemBase {
+public:
+    // The dialog's new value and count after a change.
+    void setSelected(std::optional<Value> selected, int activeCount);
+
+protected:
+    // `searchName` names the search in the log when it fails.
+    SingleValueFilterListItem(SingleFilterListItemOptions<Value> options, QString searchName, QWidget* parent);
+    bool hasSelection() const override { return m_options.selected.has_value(); }
+    QString chosenName() const override;
+    QWidget* chosenLeading() const override;
+    void openChosenInfo() override;
+    void clearChosen() override;
+    void runSelect() override;
+
+private:
+    const Value& chosen() const { return *m_options.selected; }
+    static QCoro::Task<void> select(QPointer<SingleValueFilterListItem> self);
+    SingleFilterListItemOptions<Value> m_options;
+    QString m_searchName;
+};
+
+// A customer shows a person icon and the customer's name, a product its cover thumbnail and name;
+// a tap opens the value's information.
+template <>
+QString SingleValueFilterListItem<Customer>::chosenName() const;
+template <>
+QString SingleValueFilterListItem<Product>::chosenName() const;
+template <>
+QWidget* SingleValueFilterListItem<Customer>::chosenLeading() const;
+template <>
+QWidget* SingleValueFilterListItem<Product>::chosenLeading() const;
+template <>
+void SingleValueFilterListItem<Customer>::openChosenInfo();
+template <>
+void SingleValueFilterListItem<Product>::openChosenInfo();
+
+extern template class SingleValueFilterListItem<Customer>;
+extern template class SingleValueFilterListItem<Product>;
+
+// Restricts a search to one customer.
+class SingleCustomerFilterListItem : public SingleValueFilterListItem<Customer> {
     Q_OBJECT
 public:
     explicit SingleCustomerFilterListItem(SingleCustomerFilterListItemOptions options, QWidget* parent = nullptr);
-    // The dialog's new value and count after a change.
-    void setSelected(std::optional<Customer> selected, int activeCount);
-
-protected:
-    bool hasSelection() const override { return m_options.selected.has_value(); }
-    QString chosenName() const override;
-    QWidget* chosenLeading() const override;
-    void openChosenInfo() override;
-    void clearChosen() override;
-    void runSelect() override;
-
-private:
-    static QCoro::Task<void> select(QPointer<SingleCustomerFilterListItem> self);
-    SingleCustomerFilterListItemOptions m_options;
 };
 
-struct SingleProductFilterListItemOptions {
-    int activeCount = 0;
-    QString title;
-    std::optional<Product> selected;
-    std::function<void(const std::optional<Product>&)> onChanged{};
-    std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelect{};
-};
-
-// Restricts a search to one product: its cover thumbnail and name while chosen.
-class SingleProductFilterListItem : public SingleValueFilterListItemBase {
+// Restricts a search to one product.
+class SingleProductFilterListItem : public SingleValueFilterListItem<Product> {
     Q_OBJECT
 public:
     explicit SingleProductFilterListItem(SingleProductFilterListItemOptions options, QWidget* parent = nullptr);
-    void setSelected(std::optional<Product> selected, int activeCount);
-
-protected:
-    bool hasSelection() const override { return m_options.selected.has_value(); }
-    QString chosenName() const override;
-    QWidget* chosenLeading() const override;
-    void openChosenInfo() override;
-    void clearChosen() override;
-    void runSelect() override;
-
-private:
-    static QCoro::Task<void> select(QPointer<SingleProductFilterListItem> self);
-    SingleProductFilterListItemOptions m_options;
 };
 
 } // namespace tallyra

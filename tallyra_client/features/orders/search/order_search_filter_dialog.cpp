@@ -258,54 +258,49 @@ void OrderSearchFilterDialog::build()
     const QString ownStore =
         DeviceManager::instance().hasDeviceInfo() ? DeviceManager::instance().storeUid() : QString();
 
-    if (f.createdAt.show) {
+    // A period of past days that fills one date field of the filter.
+    const auto dateSection = [&](NullableFilterValue<DateRange> OrderSearchFilter::*field, const QString& title,
+                                 const QString& name, FocusNode* focusNode, auto changed) {
         DateRangeFilterListItemOptions o;
-        o.title = l.dateCreated();
+        o.title = title;
         o.intervalTypes = currentAndPastDates;
-        o.value = f.createdAt.value.value;
-        o.focusNode = m_createdAtFocusNode;
-        o.onChanged = [c](const std::optional<DateRange>& range) { c->onCreatedAtFilterChanged(range); };
+        o.value = (f.*field).value.value;
+        o.focusNode = focusNode;
+        o.onChanged = [c, changed](const std::optional<DateRange>& range) { (c->*changed)(range); };
         auto* item = new DateRangeFilterListItem(std::move(o));
-        item->setObjectName(QStringLiteral("orderFilterCreatedAt"));
-        addSection(item, [item, filter] { item->setValue(filter().createdAt.value.value); });
-    }
-    if (f.settledAt.show) {
-        DateRangeFilterListItemOptions o;
-        o.title = l.datePaid();
-        o.intervalTypes = currentAndPastDates;
-        o.value = f.settledAt.value.value;
-        o.focusNode = m_settledAtFocusNode;
-        o.onChanged = [c](const std::optional<DateRange>& range) { c->onSettledAtFilterChanged(range); };
-        auto* item = new DateRangeFilterListItem(std::move(o));
-        item->setObjectName(QStringLiteral("orderFilterSettledAt"));
-        addSection(item, [item, filter] { item->setValue(filter().settledAt.value.value); });
-    }
-    if (f.deliverFromStoreUids.show) {
+        item->setObjectName(name);
+        addSection(item, [item, filter, field] { item->setValue((filter().*field).value.value); });
+    };
+    if (f.createdAt.show)
+        dateSection(&OrderSearchFilter::createdAt, l.dateCreated(), QStringLiteral("orderFilterCreatedAt"),
+                    m_createdAtFocusNode, &OrderInfinitePaginationSearchCubit::onCreatedAtFilterChanged);
+    if (f.settledAt.show)
+        dateSection(&OrderSearchFilter::settledAt, l.datePaid(), QStringLiteral("orderFilterSettledAt"),
+                    m_settledAtFocusNode, &OrderInfinitePaginationSearchCubit::onSettledAtFilterChanged);
+    // A list of stores that fills one store field of the filter.
+    const auto storeSection = [&](ListFilterValue<QString> OrderSearchFilter::*field, const QString& title,
+                                  const QString& name, auto toggle, auto changed) {
         StoreFilterListItemOptions o;
         o.repository = m_options.storeRepository;
-        o.activeCount = f.deliverFromStoreUids.activeCount();
+        o.activeCount = (f.*field).activeCount();
         o.defaultStoreUid = ownStore;
-        o.title = l.orderFilterDeliverFromStoreLabelText();
-        o.isChecked = [filter](const Store& s) { return filter().deliverFromStoreUids.value.contains(s.storeUid); };
-        o.onToggle = [c](const Store& s) { c->onToggleDeliverFromStoreFilter(s.storeUid); };
-        o.onValuesChanged = [c](const QStringList& uids) { c->onDeliverFromStoreFilterChanged(uids); };
+        o.title = title;
+        o.isChecked = [filter, field](const Store& s) { return (filter().*field).value.contains(s.storeUid); };
+        o.onToggle = [c, toggle](const Store& s) { (c->*toggle)(s.storeUid); };
+        o.onValuesChanged = [c, changed](const QStringList& uids) { (c->*changed)(uids); };
         auto* item = new StoreFilterListItem(std::move(o));
-        item->setObjectName(QStringLiteral("orderFilterDeliverFromStores"));
-        addSection(item, [item, filter] { item->refresh(filter().deliverFromStoreUids.activeCount()); });
-    }
-    if (f.storeUids.show) {
-        StoreFilterListItemOptions o;
-        o.repository = m_options.storeRepository;
-        o.activeCount = f.storeUids.activeCount();
-        o.defaultStoreUid = ownStore;
-        o.title = l.orderFilterCreatedInStoreLabelText();
-        o.isChecked = [filter](const Store& s) { return filter().storeUids.value.contains(s.storeUid); };
-        o.onToggle = [c](const Store& s) { c->onToggleStoreFilter(s.storeUid); };
-        o.onValuesChanged = [c](const QStringList& uids) { c->onStoreFilterChanged(uids); };
-        auto* item = new StoreFilterListItem(std::move(o));
-        item->setObjectName(QStringLiteral("orderFilterStores"));
-        addSection(item, [item, filter] { item->refresh(filter().storeUids.activeCount()); });
-    }
+        item->setObjectName(name);
+        addSection(item, [item, filter, field] { item->refresh((filter().*field).activeCount()); });
+    };
+    if (f.deliverFromStoreUids.show)
+        storeSection(&OrderSearchFilter::deliverFromStoreUids, l.orderFilterDeliverFromStoreLabelText(),
+                     QStringLiteral("orderFilterDeliverFromStores"),
+                     &OrderInfinitePaginationSearchCubit::onToggleDeliverFromStoreFilter,
+                     &OrderInfinitePaginationSearchCubit::onDeliverFromStoreFilterChanged);
+    if (f.storeUids.show)
+        storeSection(&OrderSearchFilter::storeUids, l.orderFilterCreatedInStoreLabelText(),
+                     QStringLiteral("orderFilterStores"), &OrderInfinitePaginationSearchCubit::onToggleStoreFilter,
+                     &OrderInfinitePaginationSearchCubit::onStoreFilterChanged);
     if (f.onlyShowUnconfirmedPurchaseOrders.show) {
         auto* box = orderFilterBox(l.orderSearchFilterOnlyShowUnconfirmedPurchaseOrdersToggleLabelText(),
                                    QStringLiteral("orderFilterUnconfirmedPurchaseOrders"),

@@ -440,19 +440,17 @@ QCoro::Task<void> DiscountCubit::setDiscount(QString orderItemUid)
     }
 }
 
-QCoro::Task<void> DiscountCubit::onSubmitted()
+QCoro::Task<void> DiscountCubit::runLinesWrite(AsyncState<> DiscountState::*progress,
+                                               std::function<QCoro::Task<void>()> write)
 {
     auto self = selfPtr(this);
     DiscountState start = state().next();
-    start.orderDiscountUpdateState = AsyncState<>::inProgress();
+    start.*progress = AsyncState<>::inProgress();
     emit(std::move(start));
-    const QList<OrderItem> lines = state().selectedOrderItems();
     std::exception_ptr failure;
     try {
-        for (const OrderItem& line : lines) {
-            auto one = setDiscount(line.orderItemUid);
-            co_await std::move(one);
-        }
+        auto lines = write();
+        co_await std::move(lines);
         auto read = refresh();
         co_await std::move(read);
     } catch (...) {
@@ -461,25 +459,27 @@ QCoro::Task<void> DiscountCubit::onSubmitted()
     if (failure) {
         auto reread = refreshIgnoringFailure();
         co_await std::move(reread);
-        DiscountState s = state().next();
-        s.orderDiscountUpdateState = AsyncState<>::failed(exceptionMessage(failure));
-        emit(std::move(s));
-        co_return;
     }
     DiscountState s = state().next();
-    s.orderDiscountUpdateState = AsyncState<>::complete();
+    s.*progress = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(std::move(s));
+}
+
+QCoro::Task<void> DiscountCubit::onSubmitted()
+{
+    return runLinesWrite(&DiscountState::orderDiscountUpdateState, [this]() -> QCoro::Task<void> {
+        const QList<OrderItem> lines = state().selectedOrderItems();
+        for (const OrderItem& line : lines) {
+            auto one = setDiscount(line.orderItemUid);
+            co_await std::move(one);
+        }
+    });
 }
 
 QCoro::Task<void> DiscountCubit::onDiscountDeleted()
 {
-    auto self = selfPtr(this);
-    DiscountState start = state().next();
-    start.orderDiscountRemoveState = AsyncState<>::inProgress();
-    emit(std::move(start));
-    const QList<QString> uids = state().selectedItems;
-    std::exception_ptr failure;
-    try {
+    return runLinesWrite(&DiscountState::orderDiscountRemoveState, [this]() -> QCoro::Task<void> {
+        const QList<QString> uids = state().selectedItems;
         for (const QString& uid : uids) {
             const std::optional<OrderDiscount> d =
                 state().order ? state().order->getOrderItemDiscount(uid) : std::nullopt;
@@ -488,22 +488,7 @@ QCoro::Task<void> DiscountCubit::onDiscountDeleted()
             auto call = m_backend.deleteDiscount(d->orderDiscountUid, m_order.orderUid, m_order.storeUid, m_tenantUid);
             co_await std::move(call);
         }
-        auto read = refresh();
-        co_await std::move(read);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto reread = refreshIgnoringFailure();
-        co_await std::move(reread);
-        DiscountState s = state().next();
-        s.orderDiscountRemoveState = AsyncState<>::failed(exceptionMessage(failure));
-        emit(std::move(s));
-        co_return;
-    }
-    DiscountState s = state().next();
-    s.orderDiscountRemoveState = AsyncState<>::complete();
-    emit(std::move(s));
+    });
 }
 
 QCoro::Task<void> DiscountCubit::onCampaignCodeDiscountActivated(QString code)

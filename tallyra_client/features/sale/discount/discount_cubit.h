@@ -122,6 +122,9 @@ private:
     QMap<QString, qint64> packageDiscounts(const DiscountState& s, std::optional<qint64> packagePrice,
                                            std::optional<QList<OrderItem>> lines) const;
     QCoro::Task<void> setDiscount(QString orderItemUid);
+    // Shows `progress` in progress, runs `write` over the chosen lines and reads the order again; after
+    // a failure part-way the order is read again all the same, then `progress` tells the end.
+    QCoro::Task<void> runLinesWrite(AsyncState<> DiscountState::*progress, std::function<QCoro::Task<void>()> write);
     QCoro::Task<void> refresh();
     // After a failure part-way: the order as it now is, so that a second try sees what was done.
     QCoro::Task<void> refreshIgnoringFailure();

@@ -59,6 +59,21 @@ QLabel* discountCellLabel(Qt::Alignment align)
     return label;
 }
 
+// A column of a fixed width with the value before over the value after.
+QWidget* discountBeforeAfterCell(int width, Qt::Alignment align, QLabel*& before, QLabel*& after)
+{
+    auto* cell = new QWidget;
+    cell->setFixedWidth(width);
+    auto* column = new QVBoxLayout(cell);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    before = discountCellLabel(align);
+    after = discountCellLabel(align);
+    column->addWidget(before);
+    column->addWidget(after);
+    return cell;
+}
+
 // A campaign name in at most three lines of its column.
 class DiscountCampaignLabel : public WrappedLinesLabel {
 public:
@@ -148,26 +163,8 @@ DiscountColumns discountColumns()
     c.quantity = discountCellLabel(Qt::AlignHCenter);
     c.quantity->setFixedWidth(kDiscountQuantityWidth);
     row->addWidget(c.quantity);
-    auto* discount = new QWidget;
-    discount->setFixedWidth(kDiscountChipWidth);
-    auto* discountColumn = new QVBoxLayout(discount);
-    discountColumn->setContentsMargins(0, 0, 0, 0);
-    discountColumn->setSpacing(0);
-    c.oldDiscount = discountCellLabel(Qt::AlignHCenter);
-    c.newDiscount = discountCellLabel(Qt::AlignHCenter);
-    discountColumn->addWidget(c.oldDiscount);
-    discountColumn->addWidget(c.newDiscount);
-    row->addWidget(discount);
-    auto* price = new QWidget;
-    price->setFixedWidth(kDiscountPriceWidth);
-    auto* priceColumn = new QVBoxLayout(price);
-    priceColumn->setContentsMargins(0, 0, 0, 0);
-    priceColumn->setSpacing(0);
-    c.oldPrice = discountCellLabel(Qt::AlignRight);
-    c.newPrice = discountCellLabel(Qt::AlignRight);
-    priceColumn->addWidget(c.oldPrice);
-    priceColumn->addWidget(c.newPrice);
-    row->addWidget(price);
+    row->addWidget(discountBeforeAfterCell(kDiscountChipWidth, Qt::AlignHCenter, c.oldDiscount, c.newDiscount));
+    row->addWidget(discountBeforeAfterCell(kDiscountPriceWidth, Qt::AlignRight, c.oldPrice, c.newPrice));
     return c;
 }
 

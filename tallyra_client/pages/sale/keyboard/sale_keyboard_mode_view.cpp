@@ -239,38 +239,24 @@ void SaleKeyboardModeView::focusHandlingTiles()
 
 void SaleKeyboardModeView::onTab(SaleNavBarTabENUM tab)
 {
-    switch (tab) {
-    case SaleNavBarTabENUM::sale:
-        if (m_context.createOrder)
-            spawn(m_context.createOrder(this), QStringLiteral("SalePage.sale"));
-        break;
-    case SaleNavBarTabENUM::parked:
-        if (m_context.openParkedOrders)
-            spawn(m_context.openParkedOrders(this), QStringLiteral("SalePage.parked"));
-        break;
-    case SaleNavBarTabENUM::confirmed:
-        if (m_context.openConfirmedOrders)
-            spawn(m_context.openConfirmedOrders(this), QStringLiteral("SalePage.confirmed"));
-        break;
-    case SaleNavBarTabENUM::settled:
-        if (m_context.openSettledOrders)
-            spawn(m_context.openSettledOrders(this), QStringLiteral("SalePage.settled"));
-        break;
-    case SaleNavBarTabENUM::returnExchange:
-        if (m_context.openReturnOrExchange)
-            spawn(m_context.openReturnOrExchange(this), QStringLiteral("SalePage.return"));
-        break;
-    case SaleNavBarTabENUM::more:
-        if (m_context.openMore)
-            spawn(m_context.openMore(this), QStringLiteral("SalePage.more"));
-        break;
-    case SaleNavBarTabENUM::till:
-        if (m_context.openTillStatus)
-            spawn(m_context.openTillStatus(this), QStringLiteral("SalePage.till"));
-        break;
-    default:
-        break;
-    }
+    // What each tab opens, and the name its opening has in the log.
+    struct TabOpen {
+        SaleNavBarTabENUM tab;
+        std::function<QCoro::Task<void>(QWidget*)> KeyboardSaleContext::*open;
+        const char* where;
+    };
+    static const TabOpen opens[] = {
+        {SaleNavBarTabENUM::sale, &KeyboardSaleContext::createOrder, "SalePage.sale"},
+        {SaleNavBarTabENUM::parked, &KeyboardSaleContext::openParkedOrders, "SalePage.parked"},
+        {SaleNavBarTabENUM::confirmed, &KeyboardSaleContext::openConfirmedOrders, "SalePage.confirmed"},
+        {SaleNavBarTabENUM::settled, &KeyboardSaleContext::openSettledOrders, "SalePage.settled"},
+        {SaleNavBarTabENUM::returnExchange, &KeyboardSaleContext::openReturnOrExchange, "SalePage.return"},
+        {SaleNavBarTabENUM::more, &KeyboardSaleContext::openMore, "SalePage.more"},
+        {SaleNavBarTabENUM::till, &KeyboardSaleContext::openTillStatus, "SalePage.till"},
+    };
+    for (const TabOpen& o : opens)
+        if (o.tab == tab && m_context.*o.open)
+            spawn((m_context.*o.open)(this), QString::fromLatin1(o.where));
 }
 
 void SaleKeyboardModeView::showEvent(QShowEvent* event)
