@@ -4,6 +4,7 @@
 
 #include "core/state/spawn.h"
 #include "customer_contacts_fakes.h"
+#include "customer_group_fakes.h"
 #include "customer_info_fakes.h"
 #include "customer_views_fixture.h"
 #include "data/models/tenant_user.h"
@@ -11,10 +12,13 @@
 #include "data/repository/customer_contact_repository.h"
 #include "data/repository/customer_repository.h"
 #include "features/customers/customer_feature_context.h"
+#include "features/customers/groups/customer_group_open_dialog.h"
+#include "features/customers/groups/customer_groups_page.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "support/repository_cases.h"
 #include "support/wire_fixtures.h"
 #include "support/write_dialog_cases.h"
+#include "widgets/buttons.h"
 #include "widgets/list/list_item.h"
 
 using namespace tallyra;
@@ -25,7 +29,10 @@ namespace customer_write_dialogs_close_tests {
 const QString kCustomerPath = QStringLiteral("/tenants/tenant-c/customers/c-co");
 const QString kAddressPath = kCustomerPath + QStringLiteral("/addresses/caddr-11");
 const QString kContactPath = kCustomerPath + QStringLiteral("/contacts/ct-1");
-const QString kGroupCustomersPath = QStringLiteral("/tenants/tenant-c/customer-groups/grp-1/customers");
+const QString kGroupsPath = QStringLiteral("/tenants/tenant-c/customer-groups");
+const QString kGroupPath = kGroupsPath + QStringLiteral("/grp-1");
+const QString kGroupCustomersPath = kGroupPath + QStringLiteral("/customers");
+const QString kContactPersonPath = QStringLiteral("/tenants/tenant-c/customer-contacts/ct-1");
 const QByteArray kRefused = R"({"code":"ErrConflict","message":"Kunden er i bruk på en åpen ordre"})";
 
 QByteArray wireText(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
@@ -36,6 +43,7 @@ class CustomerWriteDialogsClose : public CustomerViewsTest,
                                   public ::testing::WithParamInterface<WriteDialogCase<CustomerWriteDialogsClose>> {
 public:
     using CustomerViewsTest::bannerText;
+    using CustomerViewsTest::clock;
     using CustomerViewsTest::find;
     using CustomerViewsTest::layerCount;
     using CustomerViewsTest::window;
@@ -62,6 +70,10 @@ public:
         company.customerGroupUids = {QStringLiteral("grp-1")};
         info.customers.insert(company.customerUid, company);
         info.groups.insert(QStringLiteral("grp-1"), infoGroup(QStringLiteral("grp-1"), QStringLiteral("Bedrift")));
+        groupOps.groups = {fakeCustomerGroup(QStringLiteral("grp-1"), QStringLiteral("Bedrift")),
+                           fakeCustomerGroup(QStringLiteral("grp-2"), QStringLiteral("Klubb"))};
+        groupOps.members.insert(QStringLiteral("grp-1"),
+                                {fakeGroupMember(QStringLiteral("c-co"), company.displayName)});
         TallyraUser user = UserManager::instance().user();
         TenantUser tenantUser = *user.tenantUser;
         tenantUser.permissions.tenant = QStringList{PermissionCode::customerDelete};
@@ -83,7 +95,43 @@ public:
         c.contacts = contactsOps.backend();
         const CustomerContactsBackend contactsWire = CustomerContactsBackend::of(customers, customerContacts);
         c.contacts.updateCustomerAddress = contactsWire.updateCustomerAddress;
+        c.contacts.updateCustomerContact = contactsWire.updateCustomerContact;
+        c.groups = groups();
         return c;
+    }
+    // The groups as the fake lists them; their writes go to the recording client.
+    CustomerGroupBackend groups()
+    {
+        const CustomerGroupBackend wire = CustomerGroupBackend::of(customerGroups);
+        CustomerGroupBackend b = groupOps.backend();
+        b.createCustomerGroup = wire.createCustomerGroup;
+        b.updateCustomerGroup = wire.updateCustomerGroup;
+        b.deleteCustomerGroup = wire.deleteCustomerGroup;
+        return b;
+    }
+    void openGroup()
+    {
+        spawn(CustomerGroupOpenDialog::open(&window, feature(), QStringLiteral("grp-1")), QStringLiteral("test"));
+        pumpUntil([&] { return find<GlobalButton>("customerGroupAddCustomers") != nullptr; });
+        clock->advance(400);
+        pumpEvents(40);
+    }
+    // Presses the entry of that label in the menu of the options button (where it shows: on the
+    // overlay while a write runs); false when the menu did not open.
+    bool pressOption(const QString& button, const QString& label)
+    {
+        clickWhereShown(find<QWidget>(button));
+        const auto entry = [&]() -> GlobalButton* {
+            for (GlobalButton* b : window.findChildren<GlobalButton*>())
+                if (b->isVisible() && b->objectName().startsWith(QStringLiteral("optionsEntry")) && b->text() == label)
+                    return b;
+            return nullptr;
+        };
+        if (!pumpUntil([&] { return entry() != nullptr; }, 500))
+            return false;
+        pumpEvents(20);
+        QTest::mouseClick(entry(), Qt::LeftButton);
+        return true;
     }
     void openInfo()
     {
@@ -131,6 +179,7 @@ public:
     AccountingRepository accounting{wireApi};
     FakeCustomerInfoOps info;
     FakeCustomerContactsOps contactsOps;
+    FakeCustomerGroupOps groupOps;
 };
 
 using H = CustomerWriteDialogsClose;
@@ -211,6 +260,51 @@ const Case kCases[] = {
                           wireText(loadWireFixture("customers", "customer_person.json")["addresses"][0]));
      },
      [](H&) { tap(Qt::Key_Return, Qt::ControlModifier); }},
+    {"ContactForm", "PUT", at(kContactPersonPath),
+     [](H& h) {
+         onTab(CustomerInfoTabENUM::contacts)(h);
+         clickWhereShown(h.rowAction(QStringLiteral("customerContactRow"), QStringLiteral("customerContactEdit")));
+         pumpUntil([&] { return h.find("customerContactFormDialog") != nullptr; });
+         pumpEvents(40);
+     },
+     [](H& h) {
+         h.client->script("PUT", kContactPersonPath, 200,
+                          R"({"customerContactUid": "ct-1", "firstname": "Per", "lastname": "Hansen",
+                              "displayName": "Per Hansen", "email": "per@fjell.example", "mobile": "+4790011223",
+                              "address": "", "postalCode": "", "city": "", "organizationUid": "",
+                              "createdAt": "2025-01-02T09:00:00.000Z", "lastModifiedAt": "2025-01-02T09:00:00.000Z",
+                              "extensions": [], "customers": [{"customerUid": "c-co", "displayName": "Fjell Sykkel AS",
+                              "role": "NONE", "extensions": []}]})");
+     },
+     [](H&) { tap(Qt::Key_Return, Qt::ControlModifier); }},
+    {"GroupCreate", "POST", at(kGroupsPath),
+     [](H& h) {
+         spawn(CustomerGroupCreateDialog::open(&h.window, h.groups()), QStringLiteral("test"));
+         pumpUntil([&] { return h.find("customerGroupCreateName") != nullptr; });
+         h.clock->advance(400);
+         pumpEvents(40);
+     },
+     [](H& h) {
+         typeText(QStringLiteral("Medlemmer"));
+         h.client->script("POST", kGroupsPath, 201, wireText(loadWireFixture("customers", "customer_group.json")));
+     },
+     [](H&) { tap(Qt::Key_Return, Qt::ControlModifier); }},
+    {"GroupDelete", "DELETE", at(kGroupPath), [](H& h) { h.openGroup(); }, answer("DELETE", kGroupPath, 204, ""),
+     [](H& h) {
+         if (!h.pressOption(QStringLiteral("customerGroupOptions"), AppLocalizations::current().delete_()))
+             return;
+         pumpEvents(60);
+         tap(Qt::Key_Return, Qt::ControlModifier);
+     }},
+    {"GroupDeleteRefused", "DELETE", at(kGroupPath), [](H& h) { h.openGroup(); },
+     answer("DELETE", kGroupPath, 409, kRefused),
+     [](H& h) {
+         if (!h.pressOption(QStringLiteral("customerGroupOptions"), AppLocalizations::current().delete_()))
+             return;
+         pumpEvents(60);
+         tap(Qt::Key_Return, Qt::ControlModifier);
+     },
+     WriteDialogEnd::staysOpen, bannerShown()},
 };
 
 TEST_P(CustomerWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)

@@ -18,13 +18,19 @@
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/delivery_changes/update_deliveries_cubit.h"
 #include "features/dropdowns/reason_dropdowns.h"
+#include "features/sale/change_delivery/change_delivery_choice_sections.h"
+#include "features/sale/change_delivery/change_delivery_delivery_tiles.h"
+#include "features/sale/change_delivery/order_item_change_delivery_dialog.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "support/order_receipt_context.h"
 #include "support/screenshot.h"
 #include "support/write_dialog_cases.h"
+#include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/notes.h"
@@ -78,6 +84,8 @@ public:
         openerSet<DeliveryChangeDialogOpeners>() = {};
         if (updates)
             updates->close();
+        if (lineCubit)
+            lineCubit->close();
     }
 
     void scriptProviders()
@@ -144,6 +152,61 @@ public:
         pumpEvents(100);
     }
 
+    // A sale's line of the hand-written order whose delivery is changed; the reads answer from
+    // the fixture of the change dialog.
+    void openLineDelivery()
+    {
+        const api::Json fixture = loadWireFixture("change_delivery", "dialog_backend.json");
+        api::Json order = loadWireFixture("orders", "order.json");
+        const api::Json baseLine = order["items"][0];
+        order["items"] = api::Json::array();
+        order["customerUid"] = "";
+        for (const api::Json& change : fixture["lineChanges"]) {
+            api::Json line = baseLine;
+            for (auto it = change.begin(); it != change.end(); ++it)
+                line[it.key()] = it.value();
+            order["items"].push_back(line);
+        }
+        lineOrder = wireText(order);
+        const Order wireOrder = Order::fromTallyraCore(api::OrderResponseSchema::fromJson(order));
+        QList<OrderDeliveryWithDetails> deliveries, pickups;
+        for (const api::Json& d : fixture["deliveries"]["items"]) {
+            OrderDeliveryWithDetails w;
+            w.delivery = OrderDelivery::fromTallyraCore(api::OrderDeliveryResponseSchema::fromJson(d));
+            (w.delivery.storePickup ? pickups : deliveries) << w;
+        }
+        QHash<QString, QByteArray> reads{
+            {kOrderPath, lineOrder},
+            {kOrderPath + "/deliveries", wireText(fixture["deliveries"])},
+            {kProvidersPath, wireText(fixture["providers"])},
+            {kProvidersPath + "/prov-bring/methods", wireText(fixture["methods"])},
+            {OrderReceiptContext::tenantPath("/stores/store-1/warehouses/access"), wireText(fixture["access"])},
+        };
+        const QByteArray stock = wireText(fixture["stock"]);
+        ctx.client->responder = [reads, stock](const RecordingClient::Sent& sent) -> std::optional<api::HttpResponse> {
+            if (sent.method == "GET" && reads.contains(sent.url.path()))
+                return RecordingClient::respond(200, reads.value(sent.url.path()));
+            if (sent.method == "POST" && sent.url.path().endsWith(QLatin1String("/products/stock")))
+                return RecordingClient::respond(200, stock);
+            return std::nullopt;
+        };
+        lineRepositories.emplace(OrderItemChangeDeliveryCubit::Repositories::over(ctx.api()));
+        ChangeDeliveryDeviceContext device;
+        device.storeUid = QStringLiteral("store-1");
+        device.defaultWarehouseUid = QStringLiteral("wh-1");
+        QList<OrderItem> lines;
+        for (const OrderItem& i : wireOrder.items)
+            if (i.orderItemUid == QStringLiteral("cd-helmet"))
+                lines << i;
+        lineCubit = OrderItemChangeDeliveryCubit::create(*lineRepositories, deliveries, pickups, lines, wireOrder, true,
+                                                         device);
+        spawn(OrderItemChangeDeliveryDialog::open(&window, lineCubit, {}, *lineRepositories, nullptr),
+              QStringLiteral("test"));
+        pumpUntil([&] { return shown<OrderItemChangeDeliveryDialog>() != nullptr; });
+        pumpUntil([&] { return lineCubit->state().sharedData.isComplete(); });
+        pumpEvents(40);
+    }
+
     template <class T>
     T* shown(const QString& name = QString()) const
     {
@@ -200,6 +263,9 @@ public:
     std::optional<CountryRepository> countries;
     std::optional<TimeslotRepository> timeslots;
     std::shared_ptr<UpdateDeliveriesCubit> updates;
+    std::optional<OrderItemChangeDeliveryCubit::Repositories> lineRepositories;
+    std::shared_ptr<OrderItemChangeDeliveryCubit> lineCubit;
+    QByteArray lineOrder;
     QWidget window;
 };
 
@@ -295,6 +361,22 @@ const Case kCases[] = {
          h.ctx.client->script("PUT", kDeliveryPath, 200, wireText(deliveryWith()));
      },
      ctrlEnter},
+    {"SaleLineDelivery", "PUT", at(kOrderPath + "/items/cd-helmet"), [](H& h) { h.openLineDelivery(); },
+     [](H& h) {
+         // From the hand-out to a later pickup without an agreed pickup.
+         auto* dialog = h.shown<OrderItemChangeDeliveryDialog>();
+         auto* outs = qobject_cast<DeliverOutOptionsSectionWidget*>(dialog->section("deliverOutOptionsSection"));
+         auto* group = qobject_cast<GlobalSegmentedRadioButtonsBase*>(outs->group());
+         QWidget* later = group->segments()[1];
+         QTest::mouseClick(later, Qt::LeftButton, {}, later->rect().center());
+         pumpEvents(30);
+         auto* pickup = qobject_cast<StorePickupSectionWidget*>(dialog->section("storePickupSection"));
+         QWidget* tile = pickup->noAgreedPickupTile();
+         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+         pumpUntil([&] { return h.lineCubit->state().canSubmit(); });
+         h.ctx.client->script("PUT", kOrderPath + "/items/cd-helmet", 200, h.lineOrder);
+     },
+     [](H& h) { clickWhereShown(h.shown<OrderItemChangeDeliveryDialog>()->confirmButton()); }},
 };
 
 // After a write the dialog's body is made again: the layer's initial control is the new body's
