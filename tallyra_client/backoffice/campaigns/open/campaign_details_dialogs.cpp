@@ -6,6 +6,7 @@
 
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_listeners.h"
+#include "backoffice/write_dialog_cover.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/submit_keys.h"
 #include "core/state/spawn.h"
@@ -192,21 +193,25 @@ QCoro::Task<void> CampaignChangeNameDialog::open(QWidget* context, std::shared_p
     *formRef = form;
     attachSubmitKeys(form, submit);
 
-    GlobalDialogOptions frame;
-    frame.dialogTitle = l.campaignEditNameButtonLabel();
-    frame.width = 500;
-    auto* dialog = new GlobalDialog(frame, form);
-    dialog->setObjectName(QStringLiteral("campaignEditNameDialog"));
-    QPointer<GlobalDialog> dialogRef(dialog);
+    QPointer<GlobalFormScope> formView(form);
     new CampaignOpenStateListener(
-        dialog, cubit, &campaignChangeNameListenerReaction,
-        [dialogRef] {
-            if (dialogRef)
-                dialogRef->pop(true);
+        form, cubit, &campaignChangeNameListenerReaction,
+        [formView] {
+            if (GlobalDialog* dialog = formView ? dialogAround(formView) : nullptr)
+                dialog->pop(true);
         },
         true);
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
+    WriteDialogOptions write;
+    write.frame.dialogTitle = l.campaignEditNameButtonLabel();
+    write.frame.width = 500;
+    write.objectName = QStringLiteral("campaignEditNameDialog");
+    // The listener tells the outcome and closes; the campaign dialog's cubit lives on.
+    write.staysOpen = true;
+    write.onFailed = [] {};
+    write.closeCubit = false;
+    auto writing =
+        openWriteDialog(context, cubit, form, &CampaignOpenState::campaignDetailsUpdateState, std::move(write));
+    co_await std::move(writing);
 }
 
 // ---- The time period dialog
@@ -248,7 +253,9 @@ QCoro::Task<void> CampaignChangeValidDateRangeDialog::open(QWidget* context, std
             dialog->pop(true);
     });
     auto asking = GlobalConfirmDialog::open(context, GlobalConfirmDialogType::confirm, std::move(options));
+    const auto covering = coverWhileWriting(form, cubit, &CampaignOpenState::campaignDetailsUpdateState);
     co_await std::move(asking);
+    covering->reset();
 }
 
 } // namespace tallyra

@@ -15,6 +15,7 @@
 #include "backoffice/campaigns/open/campaign_open_listeners.h"
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
+#include "backoffice/write_dialog_cover.h"
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -254,7 +255,9 @@ QCoro::Task<void> CampaignActivateDialog::open(QWidget* context, std::shared_ptr
             }
     });
     auto asking = GlobalConfirmDialog::open(context, GlobalConfirmDialogType::confirm, std::move(options));
+    const auto covering = coverWhileWriting(body, cubit, &CampaignOpenState::campaignUpdateStatusState);
     co_await std::move(asking);
+    covering->reset();
 }
 
 // ---- Dialog
@@ -704,27 +707,27 @@ QCoro::Task<void> CampaignOpenDialog::open(QWidget* context, CampaignOpenReposit
 {
     auto cubit = CampaignOpenCubit::create(std::move(campaignUid), repositories.campaigns, repositories.productGroups,
                                            repositories.stores);
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    const auto close = [dialogRef] {
-        if (*dialogRef)
-            (*dialogRef)->pop(true);
-    };
-    auto* content = new CampaignOpenDialog(std::move(repositories), cubit, close);
+    auto contentAt = std::make_shared<QPointer<QWidget>>();
+    auto* content = new CampaignOpenDialog(std::move(repositories), cubit, [contentAt] {
+        if (GlobalDialog* dialog = *contentAt ? dialogAround(*contentAt) : nullptr)
+            dialog->pop(true);
+    });
+    *contentAt = content;
     QPointer<CampaignOpenDialog> contentRef(content);
-    GlobalDialogOptions frame;
-    frame.header = new CampaignDialogHeaderWidget(cubit);
-    frame.fullWidth = true;
-    frame.fullHeight = true;
-    frame.onClose = [contentRef] {
+    using S = CampaignOpenState;
+    // The dialog's listeners show every outcome, the deletion's close included.
+    WriteDialogOptions write =
+        orderDialogOptions(new CampaignDialogHeaderWidget(cubit), QStringLiteral("campaignOpenDialogFrame"));
+    // The selections, the details (the name and period dialogs') and the status under the overlay.
+    write.furtherWrites = coveredWrites(cubit, &S::productCreateSelectionState, &S::productDeleteIncludeSelectionState,
+                                        &S::campaignDetailsUpdateState, &S::campaignUpdateStatusState);
+    write.closeTakenOver = [contentRef] {
         if (contentRef)
             contentRef->onCloseRequested();
+        return true;
     };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("campaignOpenDialogFrame"));
-    *dialogRef = dialog;
-    auto waiting = openLayer(context, dialog->makeLayer());
-    co_await std::move(waiting);
-    cubit->close();
+    auto writing = openWriteDialog(context, cubit, content, &S::campaignDeleteState, std::move(write));
+    co_await std::move(writing);
 }
 
 } // namespace tallyra

@@ -8,7 +8,6 @@
 #include "core/enums/product_enums_x.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
-#include "widgets/loading_overlay.h"
 
 namespace tallyra {
 
@@ -63,10 +62,6 @@ CampaignListenerReaction campaignOpenListenerReaction(const CampaignOpenState& p
                                                              l.campaignDeletedSuccessBannerText(name));
     take(deleted);
     r.closes = deleted.banner == CampaignBannerKind::success;
-    r.overlay = current.productCreateSelectionState.isInProgress()
-        || current.productDeleteIncludeSelectionState.isInProgress()
-        || current.campaignDetailsUpdateState.isInProgress() || current.campaignDeleteState.isInProgress()
-        || current.campaignUpdateStatusState.isInProgress();
     return r;
 }
 
@@ -77,7 +72,6 @@ CampaignListenerReaction campaignChangeNameListenerReaction(const CampaignOpenSt
         campaignOutcome(previous.campaignDetailsUpdateState, current.campaignDetailsUpdateState,
                         AppLocalizations::current().campaignNameUpdatedSuccessBannerText());
     r.closes = r.banner == CampaignBannerKind::success;
-    r.overlay = current.campaignDetailsUpdateState.isInProgress();
     return r;
 }
 
@@ -88,7 +82,6 @@ CampaignListenerReaction campaignValidDateRangeListenerReaction(const CampaignOp
         campaignOutcome(previous.campaignDetailsUpdateState, current.campaignDetailsUpdateState,
                         AppLocalizations::current().campaignTimePeriodUpdatedSuccessBannerText());
     r.closes = r.banner == CampaignBannerKind::success;
-    r.overlay = current.campaignDetailsUpdateState.isInProgress();
     return r;
 }
 
@@ -98,15 +91,14 @@ CampaignListenerReaction campaignActivateListenerReaction(const CampaignOpenStat
     CampaignListenerReaction r = campaignOutcome(previous.campaignUpdateStatusState, current.campaignUpdateStatusState,
                                                  AppLocalizations::current().campaignActivatedSuccessBannerText());
     r.closes = r.banner == CampaignBannerKind::success;
-    r.overlay = current.campaignUpdateStatusState.isInProgress();
     return r;
 }
 
 CampaignOpenStateListener::CampaignOpenStateListener(QWidget* owner, const std::shared_ptr<CampaignOpenCubit>& cubit,
                                                      CampaignListenerReact react, std::function<void()> close,
                                                      bool closeFirst)
-    : QObject(owner), m_owner(owner), m_cubit(cubit), m_react(react), m_close(std::move(close)),
-      m_closeFirst(closeFirst), m_previous(std::make_unique<CampaignOpenState>(cubit->state()))
+    : QObject(owner), m_cubit(cubit), m_react(react), m_close(std::move(close)), m_closeFirst(closeFirst),
+      m_previous(std::make_unique<CampaignOpenState>(cubit->state()))
 {
     connect(cubit.get(), &CubitBase::changed, this, [this] { follow(); });
 }
@@ -121,10 +113,6 @@ void CampaignOpenStateListener::follow()
     CampaignOpenState current = cubit->state();
     const CampaignOpenState previous = std::exchange(*m_previous, current);
     const CampaignListenerReaction r = m_react(previous, current);
-    if (r.overlay && !m_hold && m_owner)
-        m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(m_owner)->hold());
-    else if (!r.overlay)
-        m_hold.reset();
     // Closing may end this listener with its dialog: nothing of it is read afterwards.
     const bool closeFirst = m_closeFirst;
     const std::function<void()> close = r.closes ? m_close : std::function<void()>();

@@ -11,15 +11,13 @@ class QWidget;
 namespace tallyra {
 
 class CampaignOpenCubit;
-class LoadingOverlayHold;
 struct CampaignOpenState;
 
 enum class CampaignBannerKind { none, success, error };
 
-// What a listener of the open campaign does with one published state: whether it holds the
-// loading overlay afterwards, the banner it shows, and whether its dialog closes.
+// What a listener of the open campaign does with one published state: the banner it shows and
+// whether its dialog closes (the dialogs' frames cover the writes while they run).
 struct CampaignListenerReaction {
-    bool overlay = false;
     CampaignBannerKind banner = CampaignBannerKind::none;
     QString bannerText{};
     bool closes = false;
@@ -27,8 +25,7 @@ struct CampaignListenerReaction {
     bool operator==(const CampaignListenerReaction&) const = default;
 };
 
-// The campaign dialog: the overlay while any operation runs, a banner for every outcome, and
-// closing after a deletion.
+// The campaign dialog: a banner for every outcome, and closing after a deletion.
 CampaignListenerReaction campaignOpenListenerReaction(const CampaignOpenState& previous,
                                                       const CampaignOpenState& current);
 // The name dialog and the time period dialog follow the details change.
@@ -42,8 +39,7 @@ CampaignListenerReaction campaignActivateListenerReaction(const CampaignOpenStat
 
 using CampaignListenerReact = CampaignListenerReaction (*)(const CampaignOpenState&, const CampaignOpenState&);
 
-// One dialog's listener on the open campaign: holds the window's loading overlay while the
-// reaction says so, shows its banner and closes its dialog. Listeners run in the order they were
+// One dialog's listener on the open campaign: shows its banner and closes its dialog. Listeners run in the order they were
 // made, so a sub-dialog's runs after the campaign dialog's and its banner is the one left.
 class CampaignOpenStateListener : public QObject {
     Q_OBJECT
@@ -55,13 +51,11 @@ public:
 
 private:
     void follow();
-    QPointer<QWidget> m_owner;
     std::weak_ptr<CampaignOpenCubit> m_cubit;
     CampaignListenerReact m_react;
     std::function<void()> m_close;
     bool m_closeFirst;
     std::unique_ptr<CampaignOpenState> m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 } // namespace tallyra

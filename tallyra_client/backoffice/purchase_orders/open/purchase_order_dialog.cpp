@@ -20,6 +20,7 @@
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
 #include "backoffice/purchase_orders/receivement/receivement_created_options_dialog.h"
 #include "backoffice/purchase_orders/send_to_email/purchase_order_send_to_email_dialog.h"
+#include "backoffice/write_dialog_cover.h"
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -1156,23 +1157,19 @@ PurchaseOrderDialog::open(QWidget* context, PurchaseOrderDialogRepositories repo
     QPointer<PurchaseOrderDialog> contentRef(content);
     std::weak_ptr<PurchaseOrderOpenCubit> weak = cubit;
     using S = PurchaseOrderOpenState;
-    WriteDialogOptions write;
-    write.frame.header = new PurchaseOrderDialogHeaderWidget(cubit);
-    write.frame.fullWidth = true;
-    write.frame.fullHeight = true;
-    write.frame.contentPadding = QMargins(20, 20, 20, 20);
-    write.objectName = QStringLiteral("purchaseOrderDialogFrame");
-    write.barrierDismissible = false;
     // The dialog's own listener shows every outcome and closes with its result.
-    write.staysOpen = true;
-    write.onFailed = [] {};
-    // The lines' writes run under no overlay: no close while one runs either.
-    write.alsoWriting = writesRunning(
-        weak, &S::updateGeneralDataState, &S::addPastedTableItemsState, &S::updateStatusState,
+    WriteDialogOptions write =
+        orderDialogOptions(new PurchaseOrderDialogHeaderWidget(cubit), QStringLiteral("purchaseOrderDialogFrame"));
+    write.frame.contentPadding = QMargins(20, 20, 20, 20);
+    write.barrierDismissible = false;
+    // The order's writes under the overlay; the listener tells their outcomes.
+    write.furtherWrites = coveredWrites(
+        cubit, &S::updateGeneralDataState, &S::addPastedTableItemsState, &S::updateStatusState,
         &S::sendOrderToEmailState, &S::downloadOrderAsPdfState, &S::printOrderAsPdfState, &S::archiveOrderState,
         &S::setToInTransitState, &S::setToPartiallyReceivedState, &S::recalculateFreightCostState,
-        &S::updateSupplierProductPurchasePriceState, &S::updateExpectedDeliveryDateOnAllItemsState, &S::addItemState,
-        &S::updateItemState, &S::deleteItemState);
+        &S::updateSupplierProductPurchasePriceState, &S::updateExpectedDeliveryDateOnAllItemsState);
+    // The lines' writes run under no overlay: no close while one runs either.
+    write.alsoWriting = writesRunning(weak, &S::addItemState, &S::updateItemState, &S::deleteItemState);
     write.closeTakenOver = [contentRef] {
         if (contentRef)
             contentRef->close();

@@ -37,15 +37,6 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     PurchaseOrderListenerReaction r;
     if (const std::optional<QString> e = current.actionError(); e && !e->isEmpty())
         r.show(true, *e);
-    r.overlay = current.updateGeneralDataState.isInProgress() || current.addPastedTableItemsState.isInProgress()
-        || current.updateStatusState.isInProgress() || current.sendOrderToEmailState.isInProgress()
-        || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
-        || current.deleteOrderState.isInProgress() || current.archiveOrderState.isInProgress()
-        || current.setToInTransitState.isInProgress() || current.setToPartiallyReceivedState.isInProgress()
-        || current.recalculateFreightCostState.isInProgress()
-        || current.updateSupplierProductPurchasePriceState.isInProgress()
-        || current.updateExpectedDeliveryDateOnAllItemsState.isInProgress();
-
     const std::optional<PurchaseOrder>& order = current.purchaseOrder.data;
     const QString number = order ? order->purchaseNumber : QString();
     const auto changed = [](const auto& before, const auto& now) { return !(before == now); };
@@ -134,6 +125,11 @@ void PurchaseOrderListenerReaction::applyOverlayAndBanners(QWidget* owner,
         hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(owner)->hold());
     else if (!overlay)
         hold.reset();
+    showBanners();
+}
+
+void PurchaseOrderListenerReaction::showBanners() const
+{
     for (const PurchaseOrderListenerBanner& b : banners) {
         if (b.error)
             GlobalBanner::showErrorBanner(b.text);
@@ -161,7 +157,7 @@ void PurchaseOrderOpenCubitListener::follow()
     const PurchaseOrderOpenState current = cubit->state();
     const PurchaseOrderOpenState previous = std::exchange(*m_previous, current);
     const PurchaseOrderListenerReaction r = purchaseOrderOpenListenerReaction(previous, current);
-    r.applyOverlayAndBanners(m_owner, m_hold);
+    r.showBanners();
     if (!(previous.promptUpdateSupplierProductPurchasePriceState
           == current.promptUpdateSupplierProductPurchasePriceState)
         && current.promptUpdateSupplierProductPurchasePriceState.isComplete()

@@ -46,13 +46,14 @@ struct PurchaseOrderListenerReaction {
     void show(bool error, const QString& text);
     // Holds or releases the owner's loading overlay as the reaction asks, and shows its banners.
     void applyOverlayAndBanners(QWidget* owner, std::unique_ptr<LoadingOverlayHold>& hold) const;
+    void showBanners() const;
 };
 
 PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOrderOpenState& previous,
                                                                 const PurchaseOrderOpenState& current);
 
-// The purchase order dialog's listener on its controller: the loading overlay, the banners of
-// every outcome, the price question, focus, scrolling and closing.
+// The purchase order dialog's listener on its controller: the banners of every outcome, the price
+// question, focus, scrolling and closing (the dialog's frame holds the overlay).
 class PurchaseOrderOpenCubitListener : public QObject {
     Q_OBJECT
 public:
@@ -73,7 +74,6 @@ private:
     std::weak_ptr<PurchaseOrderOpenCubit> m_cubit;
     Options m_options;
     std::unique_ptr<PurchaseOrderOpenState> m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 // The same kind of listener for the internal purchase order dialog between two stores. State

@@ -11,6 +11,7 @@
 #include "backoffice/rma_orders/rma_order_open/widgets/items/rma_order_items_table.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_actions.h"
 #include "backoffice/rma_orders/rma_order_open/widgets/rma_order_header_views.h"
+#include "backoffice/write_dialog_cover.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/enums/product_enums_x.h"
 #include "core/extensions/focus_extensions.h"
@@ -26,7 +27,6 @@
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
 #include "widgets/pdf/pdf_viewer_dialog.h"
 #include "widgets/stepper.h"
@@ -42,8 +42,6 @@ namespace {
 template <class T>
 void rmaFollowSimple(const AsyncState<T>& state, const QString& success, RMAOrderOpenListenerReaction& r)
 {
-    if (state.isInProgress())
-        r.overlay = true;
     if (state.isError())
         r.banners.append({true, failureText(state.error)});
     if (state.isComplete() && !success.isEmpty())
@@ -56,8 +54,6 @@ RMAOrderOpenListenerReaction rmaOrderOpenListenerReaction(const RMAOrderOpenStat
 {
     const AppLocalizations& l = AppLocalizations::current();
     RMAOrderOpenListenerReaction r;
-    r.overlay = s.updateRMAOrderStatusState.isInProgress() || s.openRMAOrderPdfState.isInProgress()
-        || s.finalizeRMAOrderState.isInProgress() || s.deleteRMAOrderState.isInProgress();
     if (s.updateRMAOrderStatusState.isError())
         r.banners.append({true, failureText(s.updateRMAOrderStatusState.error)});
     if (s.updateRMAOrderStatusState.isComplete() && s.updateRMAOrderStatusState.result) {
@@ -122,8 +118,6 @@ RmaOrderOpenDialog* RmaOrderOpenDialog::of(const QWidget* context)
                 return found;
     return nullptr;
 }
-
-bool RmaOrderOpenDialog::isOverlayShown() const { return m_hold && m_hold->isHeld(); }
 
 void RmaOrderOpenDialog::closeNow()
 {
@@ -208,10 +202,6 @@ void RmaOrderOpenDialog::render()
 void RmaOrderOpenDialog::follow()
 {
     const RMAOrderOpenListenerReaction r = rmaOrderOpenListenerReaction(m_cubit->state());
-    if (r.overlay && !m_hold)
-        m_hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(this)->hold());
-    else if (!r.overlay)
-        m_hold.reset();
     for (const RMAOrderListenerBanner& b : r.banners) {
         if (b.error)
             GlobalBanner::showErrorBanner(b.text);
@@ -257,20 +247,17 @@ QCoro::Task<void> RmaOrderOpenDialog::open(QWidget* context, RmaOrderOpenDialogR
     QPointer<RmaOrderOpenDialog> self(content);
     std::weak_ptr<RMAOrderOpenCubit> weak = cubit;
     using S = RMAOrderOpenState;
-    WriteDialogOptions write;
-    write.frame.header = new RMAOrderDialogHeaderWidget(cubit);
-    write.frame.fullWidth = true;
-    write.frame.fullHeight = true;
-    write.objectName = QStringLiteral("rmaOrderOpenDialogFrame");
-    write.barrierDismissible = false;
     // The dialog's own listener shows every outcome, the deletion's close included.
-    write.staysOpen = true;
-    write.onFailed = [] {};
-    // The line, reason and status writes, the PDF and the texts: no close while any runs.
-    write.alsoWriting = writesRunning(
-        weak, &S::updateReasonState, &S::updateNoteState, &S::updateOurReferenceState, &S::updateSupplierReferenceState,
-        &S::openRMAOrderPdfState, &S::addRMAOrderItemState, &S::updateRMAOrderItemState, &S::deleteRMAOrderItemState,
-        &S::updateRMAOrderStatusState, &S::finalizeRMAOrderState);
+    WriteDialogOptions write =
+        orderDialogOptions(new RMAOrderDialogHeaderWidget(cubit), QStringLiteral("rmaOrderOpenDialogFrame"));
+    write.barrierDismissible = false;
+    // The status, the PDF and the texts under the overlay; the listener tells their outcomes.
+    write.furtherWrites =
+        coveredWrites(cubit, &S::updateRMAOrderStatusState, &S::openRMAOrderPdfState, &S::finalizeRMAOrderState,
+                      &S::updateNoteState, &S::updateOurReferenceState, &S::updateSupplierReferenceState);
+    // The reason (its own dialog's) and the lines' writes: no close while one runs either.
+    write.alsoWriting = writesRunning(weak, &S::updateReasonState, &S::addRMAOrderItemState,
+                                      &S::updateRMAOrderItemState, &S::deleteRMAOrderItemState);
     write.closeTakenOver = [self] { return self && self->takeOverClose(); };
     auto writing = openWriteDialog(context, cubit, content, &S::deleteRMAOrderState, std::move(write));
     co_await std::move(writing);

@@ -20,7 +20,6 @@ class QVBoxLayout;
 namespace tallyra {
 
 class FocusNode;
-class LoadingOverlayHold;
 class RMAOrderItemsTableWidget;
 
 struct RmaOrderOpenDialogRepositories {
@@ -47,7 +46,6 @@ struct RMAOrderListenerBanner {
 
 // What the dialog does with one published state.
 struct RMAOrderOpenListenerReaction {
-    bool overlay = false;
     QList<RMAOrderListenerBanner> banners{};
     // The follow-up of the new status, then the dialog closes.
     bool followUpThenClose = false;
@@ -85,7 +83,6 @@ public:
     bool takeOverClose();
     // Closes without a question.
     void closeNow();
-    bool isOverlayShown() const;
 
 private:
     void render();
@@ -97,7 +94,6 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_view;
     int m_shownView = -1;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
     bool m_asking = false;
 };
 

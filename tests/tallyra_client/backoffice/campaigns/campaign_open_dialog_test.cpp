@@ -420,7 +420,7 @@ TEST_F(CampaignDialogViews, ActivationSendsThePeriodOnlyWhenTouched)
         answerNextPut(viewFixture("draft_campaign.json"), {{"status", "ACTIVE"}});
         client->hold("PUT", kViewCampaignPath);
         tap(Qt::Key_Return, Qt::ControlModifier);
-        // Both listeners hold the one overlay.
+        // The campaign dialog and the question over it hold the one overlay.
         ASSERT_TRUE(pumpUntil([&] { return GlobalLoadingOverlayWidget::of(&window)->holdCount() == 2; }));
         client->release("PUT", kViewCampaignPath);
         ASSERT_TRUE(pumpUntil([&] { return find(QStringLiteral("campaignActivateBody")) == nullptr; }));

@@ -21,7 +21,7 @@ CampaignOpenState loadedViewState()
     return s;
 }
 
-TEST(CampaignOpenListeners, EachListenerHoldsTheOverlayAndShowsItsOwnBanner)
+TEST(CampaignOpenListeners, EachListenerShowsItsOwnBannerOnce)
 {
     enum class Op { create, remove, details, status, deleted };
     enum class St { inProgress, error, complete };
@@ -34,35 +34,34 @@ TEST(CampaignOpenListeners, EachListenerHoldsTheOverlayAndShowsItsOwnBanner)
         Reaction dialog, name, period, activate;
     };
     const Reaction idle{};
-    const Reaction busy{true};
-    const Reaction refused{false, Banner::error, QStringLiteral("Refused")};
+    const Reaction refused{Banner::error, QStringLiteral("Refused")};
     const Case cases[] = {
-        {Op::create, St::inProgress, busy, idle, idle, idle},
+        {Op::create, St::inProgress, idle, idle, idle, idle},
         {Op::create, St::error, refused, idle, idle, idle},
-        {Op::create, St::complete, {false, Banner::success, selectionDone}, idle, idle, idle},
-        {Op::remove, St::inProgress, busy, idle, idle, idle},
-        {Op::remove, St::complete, {false, Banner::success, selectionDone}, idle, idle, idle},
-        {Op::details, St::inProgress, busy, busy, busy, idle},
+        {Op::create, St::complete, {Banner::success, selectionDone}, idle, idle, idle},
+        {Op::remove, St::inProgress, idle, idle, idle, idle},
+        {Op::remove, St::complete, {Banner::success, selectionDone}, idle, idle, idle},
+        {Op::details, St::inProgress, idle, idle, idle, idle},
         {Op::details, St::error, refused, refused, refused, idle},
         {Op::details,
          St::complete,
-         {false, Banner::success, QStringLiteral("The campaign was updated")},
-         {false, Banner::success, nameDone, true},
-         {false, Banner::success, periodDone, true},
+         {Banner::success, QStringLiteral("The campaign was updated")},
+         {Banner::success, nameDone, true},
+         {Banner::success, periodDone, true},
          idle},
-        {Op::status, St::inProgress, busy, idle, idle, busy},
+        {Op::status, St::inProgress, idle, idle, idle, idle},
         {Op::status, St::error, refused, idle, idle, refused},
         {Op::status,
          St::complete,
-         {false, Banner::success, QStringLiteral("Status of campaign was updated to Active")},
+         {Banner::success, QStringLiteral("Status of campaign was updated to Active")},
          idle,
          idle,
-         {false, Banner::success, QStringLiteral("Campaign was activated"), true}},
-        {Op::deleted, St::inProgress, busy, idle, idle, idle},
+         {Banner::success, QStringLiteral("Campaign was activated"), true}},
+        {Op::deleted, St::inProgress, idle, idle, idle, idle},
         {Op::deleted, St::error, refused, idle, idle, idle},
         {Op::deleted,
          St::complete,
-         {false, Banner::success, QStringLiteral("Campaign Winter helmets was deleted"), true},
+         {Banner::success, QStringLiteral("Campaign Winter helmets was deleted"), true},
          idle,
          idle,
          idle},
@@ -96,7 +95,7 @@ TEST(CampaignOpenListeners, EachListenerHoldsTheOverlayAndShowsItsOwnBanner)
         EXPECT_EQ(campaignChangeNameListenerReaction(before, after), c.name);
         EXPECT_EQ(campaignValidDateRangeListenerReaction(before, after), c.period);
         EXPECT_EQ(campaignActivateListenerReaction(before, after), c.activate);
-        // The next state of any kind is no news to anyone and lets the overlay go.
+        // The next state of any kind is no news to anyone.
         const CampaignOpenState later = after.next();
         for (auto react : {&campaignOpenListenerReaction, &campaignChangeNameListenerReaction,
                            &campaignValidDateRangeListenerReaction, &campaignActivateListenerReaction})

@@ -719,7 +719,6 @@ TEST(RmaOrderViewRules, TheListenerReactsOnceToEachOutcome)
     s.deleteRMAOrderItemState = AsyncState<>::failed(QStringLiteral("Gone"));
     RMAOrderOpenListenerReaction r = rmaOrderOpenListenerReaction(s);
     EXPECT_EQ(r.banners, (QList<RMAOrderListenerBanner>{{true, QStringLiteral("Gone")}}));
-    EXPECT_FALSE(r.overlay);
     s = base;
     s.updateRMAOrderStatusState =
         AsyncState<RMAOrderStatusRequestENUM>::complete(RMAOrderStatusRequestENUM::declinedBySupplier);
@@ -728,7 +727,8 @@ TEST(RmaOrderViewRules, TheListenerReactsOnceToEachOutcome)
     EXPECT_EQ(r.banners.first().text, QStringLiteral("Status updated to \"Declined by supplier\""));
     s = base;
     s.finalizeRMAOrderState = AsyncState<>::inProgress();
-    EXPECT_TRUE(rmaOrderOpenListenerReaction(s).overlay);
+    // A write that runs is no news yet (the dialog's frame covers it).
+    EXPECT_EQ(rmaOrderOpenListenerReaction(s), RMAOrderOpenListenerReaction{});
     s.finalizeRMAOrderState = AsyncState<>::failed(QString());
     EXPECT_EQ(rmaOrderOpenListenerReaction(s).banners.first().text, AppLocalizations::current().somethingWentWrong());
     EXPECT_EQ(rmaOrderOpenListenerReaction(base), RMAOrderOpenListenerReaction{});

@@ -37,6 +37,7 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_item_number_field.h"
+#include "widgets/loading_overlay.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -178,6 +179,7 @@ public:
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     std::shared_ptr<CampaignOpenCubit> campaign;
     std::shared_ptr<RMAOrderOpenCubit> rma;
+    std::shared_ptr<PurchaseOrderOpenCubit> po;
     PurchaseOrderDialogParts poParts;
 };
 
@@ -370,9 +372,9 @@ void openPoOpen(H& h)
         {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
         {ConfigRepository(api), PrinterRepository(api), ProductRepository(api)},
         {}};
-    auto cubit = std::make_shared<PurchaseOrderOpenCubit>(r.open, UserManager::instance().user());
-    spawn(cubit->onInit(QStringLiteral("po-open-1"), QStringLiteral("store-1")), QStringLiteral("test"));
-    spawn(PurchaseOrderDialog::open(&h.window, std::move(r), std::move(cubit)), QStringLiteral("test"));
+    h.po = std::make_shared<PurchaseOrderOpenCubit>(r.open, UserManager::instance().user());
+    spawn(h.po->onInit(QStringLiteral("po-open-1"), QStringLiteral("store-1")), QStringLiteral("test"));
+    spawn(PurchaseOrderDialog::open(&h.window, std::move(r), h.po), QStringLiteral("test"));
     pumpUntil([&] { return h.find(QStringLiteral("purchaseOrderMoreButton")) != nullptr; });
 }
 
@@ -604,5 +606,82 @@ TEST_P(BackofficeWriteDialogsCloseMore, StaysOpenWhileItWritesAndSendsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseMore, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+// ---- What the order dialogs' frames cover
+
+class BackofficeWriteDialogsCover : public BackofficeWriteDialogsCloseMore {};
+
+struct CoverCase {
+    const char* name;
+    std::function<void(H&)> open;
+    const char* frame;
+    const char* method;
+    QString path;
+    int status;
+    QByteArray answer;
+    std::function<QCoro::Task<void>(H&)> start;
+    // The write runs under the loading overlay (a line's runs under none).
+    bool covered;
+};
+
+// Each of the order's writes covers its dialog while it runs and keeps it open; a line's write
+// leaves the dialog uncovered but keeps it open too; the overlay goes with the answer.
+TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
+{
+    const QString poLine = kPoOpenPath + QStringLiteral("/purchase-order-items/poi-a");
+    const QString rmaLine = kRmaPath + QStringLiteral("/items/rmai-1");
+    const auto poOrder = [] { return fixtureAnswer("purchase_order_open", "order.json"); };
+    const auto rmaOrder = [] { return fixtureAnswer("rma_order_open", "order.json"); };
+    const CoverCase cases[] = {
+        {"the purchase order's freight", openPoOpen, "purchaseOrderDialogFrame", "PUT", kPoOpenPath, 200, poOrder(),
+         [](H& h) {
+             PurchaseOrderGeneralFormData form;
+             form.freight = 1250;
+             return h.po->onGeneralDataUpdated(std::move(form));
+         },
+         true},
+        {"a purchase order line's removal", openPoOpen, "purchaseOrderDialogFrame", "DELETE", poLine, 409, refused(),
+         [](H& h) { return h.po->onDeleteItem(QStringLiteral("poi-a")); }, false},
+        {"the return's note", openRma, "rmaOrderOpenDialogFrame", "PUT", kRmaPath, 200, rmaOrder(),
+         [](H& h) { return h.rma->onNoteChanged(QStringLiteral("Pick-up on Friday")); }, true},
+        {"the return's own reference", openRma, "rmaOrderOpenDialogFrame", "PUT", kRmaPath, 200, rmaOrder(),
+         [](H& h) { return h.rma->onOurReferenceChanged(QStringLiteral("WS-7")); }, true},
+        {"the supplier's reference", openRma, "rmaOrderOpenDialogFrame", "PUT", kRmaPath, 409, refused(),
+         [](H& h) { return h.rma->onSupplierReferenceChanged(QStringLiteral("NB-1")); }, true},
+        {"a return line's removal", openRma, "rmaOrderOpenDialogFrame", "DELETE", rmaLine, 409, refused(),
+         [](H& h) { return h.rma->onDeleteRMAOrderItem(QStringLiteral("rmai-1")); }, false},
+    };
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open(*this);
+        auto* frame = find<GlobalDialog>(QString::fromLatin1(c.frame));
+        ASSERT_NE(frame, nullptr);
+        settle();
+        QPointer<DialogLayer> layer = DialogHost::of(&window)->layers().last();
+        GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(frame);
+        EXPECT_FALSE(overlay->isLoading());
+        const QString method = QString::fromLatin1(c.method);
+        client->script(method, c.path, c.status, c.answer);
+        client->hold(method, c.path);
+        spawn(c.start(*this), QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return writeDialogSentCount(*client, method, c.path) == 1; }));
+        pumpEvents(40);
+        EXPECT_EQ(overlay->isLoading(), c.covered);
+        frame->requestClose();
+        pumpEvents(40);
+        EXPECT_TRUE(layer && !layer->isFinished()) << "open while it writes";
+        client->release(method, c.path);
+        EXPECT_TRUE(pumpUntil([&] { return !overlay->isLoading(); })) << "uncovered once answered";
+        pumpEvents(40);
+        EXPECT_TRUE(layer && !layer->isFinished()) << "an answered write of the order leaves it open";
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(40);
+        client->sent.clear();
+        if (rma)
+            rma->close();
+        rma.reset();
+        po.reset();
+    }
+}
 
 } // namespace backoffice_write_dialogs_close_more_tests
