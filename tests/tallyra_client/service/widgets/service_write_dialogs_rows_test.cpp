@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -11,6 +13,8 @@
 #include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_cubit.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
+#include "service/service_order_case/images/service_order_case_images_cubit.h"
+#include "service/service_order_case/images/service_order_case_images_dialog.h"
 #include "service/service_order_case/move/service_order_case_move_dialog.h"
 #include "service/service_order_case/move/service_order_case_move_store_menu.h"
 #include "service/service_order_case/parts/service_order_case_part_add_dialog.h"
@@ -576,6 +580,33 @@ void withdrawQuote(H& h)
     }
 }
 
+void openImages(H& h)
+{
+    h.openCase();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    h.client->answer = RecordingClient::respond(200, png, QStringLiteral("image/png"));
+    spawn(ServiceOrderCaseImagesDialog::open(h.page, h.caseCubit), QStringLiteral("test"));
+}
+
+// The first picture shown with its details.
+ServiceOrderCaseImagesView* showFirstImage(H& h)
+{
+    auto* images = h.showing<ServiceOrderCaseImagesView>();
+    pumpUntil([&] { return !images->cubit()->state().assets.isEmpty(); });
+    settle();
+    return images;
+}
+
+void toggleCustomerVisible(H& h)
+{
+    clickWhereShown(visibleIn(h, QStringLiteral("ServiceOrderCaseImageCustomerVisible")));
+}
+
 bool handedOut(const H& h) { return h.handOut && h.handOut->state().handedOut.contains(QStringLiteral("so-ready")); }
 
 const Case kCases[] = {
@@ -793,6 +824,33 @@ const Case kCases[] = {
      },
      ctrlEnter, WriteDialogEnd::staysOpen,
      [](const H& h) { return h.showsText(QStringLiteral("The line is on a sales order")); }},
+    {"ImageCustomerVisible", "PUT", H::at(kTenant + "/assets/asset-1"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         api::Json hidden = loadWireFixture("models", "asset.json");
+         hidden["assetUid"] = "asset-1";
+         hidden["name"] = "charger-port.jpg";
+         hidden["customerVisible"] = false;
+         hidden["serviceOrderUids"] = api::Json::array({"so-7001"});
+         h.client->script("PUT", kTenant + "/assets/asset-1", 200, H::jsonBody(hidden));
+         auto reread = h.caseJson();
+         reread["assets"][0]["customerVisible"] = false;
+         h.client->script("GET", h.casePath(), 200, H::jsonBody(reread));
+     },
+     toggleCustomerVisible, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* images = h.shown<ServiceOrderCaseImagesView>();
+         return images && images->cubit()->state().write.isComplete() && !GlobalBanner::current();
+     }},
+    {"ImageCustomerVisibleRefused", "PUT", H::at(kTenant + "/assets/asset-1"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         h.client->script("PUT", kTenant + "/assets/asset-1", 422, H::refusal("The picture cannot be changed"));
+     },
+     toggleCustomerVisible, WriteDialogEnd::staysOpen,
+     [](const H&) {
+         return GlobalBanner::current() && GlobalBanner::current()->text() == "The picture cannot be changed";
+     }},
     {"HandOut", "POST", H::at(kReadyCase + "/events"), [](H& h) { h.openHandOut(); },
      [](H& h) {
          h.showing<ServiceOrderHandOutDialog>();

@@ -33,6 +33,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
+#include "support/write_dialog_cases.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
@@ -304,6 +305,52 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, EnterInTheClaimNumberSavesOnlyTheNumbe
     const QList<QJsonObject> sent = updatesSent();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0], (QJsonObject{{"claimNumber", "CLM 90"}}));
+}
+
+TEST_F(ServiceOrderCaseDetailsDialogTest, WhileASaveRunsTheDialogStaysAndSendsOnce)
+{
+    using Case = WriteDialogCase<ServiceOrderCaseDetailsDialogTest>;
+    using H = ServiceOrderCaseDetailsDialogTest;
+    const QString path = kCases + caseUid("insured");
+    const auto at = [path](const H&) { return path; };
+    const auto openInsured = [this](H&) {
+        if (caseCubit)
+            caseCubit->close();
+        opened = Opened{};
+        open("insured");
+    };
+    // A new claim number typed where the old one stood.
+    const auto typeClaim = [this] {
+        auto* dialog = window.findChild<ServiceOrderCaseDetailsDialog*>();
+        auto* claim = dialog->row("ServiceOrderCaseDetailsClaimNumber")->findChild<GlobalTextFieldWidget*>();
+        claim->editor()->setFocus(Qt::OtherFocusReason);
+        claim->lineEdit()->selectAll();
+        typeText(QStringLiteral("CLM 90"));
+    };
+    const auto enter = [](H&) { tap(Qt::Key_Return); };
+    const Case cases[] = {
+        {"DetailsSaved", "PUT", at, openInsured,
+         [this, typeClaim, path](H&) {
+             typeClaim();
+             client->script("PUT", path, 200, body(caseJson("insured")));
+         },
+         enter},
+        {"DetailsRefused", "PUT", at, openInsured,
+         [this, typeClaim, path](H&) {
+             typeClaim();
+             client->script("PUT", path, 409, R"({"code":"ErrConflict","message":"The case was changed"})");
+         },
+         enter, WriteDialogEnd::staysOpen,
+         [this](const H&) {
+             auto* dialog = window.findChild<ServiceOrderCaseDetailsDialog*>();
+             return dialog && dialog->saveErrorText() == QStringLiteral("The case was changed");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        runWriteDialogCase(*this, window, *client, c);
+    }
 }
 
 TEST_F(ServiceOrderCaseDetailsDialogTest, TwoRefusedFieldsShowTheirLinesAndTheEarlierTakesTheFocus)

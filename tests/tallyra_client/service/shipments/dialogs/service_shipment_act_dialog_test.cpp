@@ -274,13 +274,13 @@ TEST_F(ServiceShipmentActDialogTest, WhileASendOrReceiveRunsTheDialogStaysAndSen
         spawn(outcome.run(onSendServiceShipment(pageField, box)), QStringLiteral("test"));
     };
     const Case cases[] = {
-        {"Send", "POST", [send](const H&) { return send; }, openSending,
+        {"ShipmentSend", "POST", [send](const H&) { return send; }, openSending,
          [this, send](H&) {
              loaded();
              client->script("POST", send, 200, actViewDumped(loadWireFixture("service_shipments", "box_packing.json")));
          },
          ctrlEnter},
-        {"SendAnswerUncertain", "POST", [send](const H&) { return send; }, openSending,
+        {"ShipmentSendAnswerUncertain", "POST", [send](const H&) { return send; }, openSending,
          [this, send](H&) {
              loaded();
              client->script("POST", send,
@@ -291,7 +291,7 @@ TEST_F(ServiceShipmentActDialogTest, WhileASendOrReceiveRunsTheDialogStaysAndSen
              auto* dialog = window.findChild<ServiceShipmentActDialog*>();
              return dialog && dialog->findChild<QWidget*>("ServiceShipmentActRefusal") != nullptr;
          }},
-        {"Receive", "POST", [receive](const H&) { return receive; },
+        {"ShipmentReceive", "POST", [receive](const H&) { return receive; },
          [this](H&) {
              scriptReads();
              const ServiceShipment box =
