@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/money/price.h"
@@ -44,7 +43,6 @@
 #include "widgets/key_values.h"
 #include "widgets/layout_clear.h"
 #include "widgets/list/list_item.h"
-#include "widgets/loading_overlay.h"
 #include "widgets/notes.h"
 #include "widgets/pdf/pdf_printer.h"
 #include "widgets/rich_text.h"
