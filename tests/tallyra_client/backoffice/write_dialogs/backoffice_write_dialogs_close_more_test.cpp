@@ -380,6 +380,21 @@ void openPoOpen(H& h)
     pumpUntil([&] { return h.find(QStringLiteral("purchaseOrderMoreButton")) != nullptr; });
 }
 
+void openFreight(H& h)
+{
+    openPoOpen(h);
+    QTest::mouseClick(h.find<GlobalButton>(QStringLiteral("purchaseOrderFreightButton")), Qt::LeftButton);
+    pumpUntil([&] { return h.find(QStringLiteral("freightCostDialog")) != nullptr; });
+}
+
+void typeFreight(H& h, int status, QByteArray answer)
+{
+    settle();
+    h.replaceText(h.find<GlobalAmountTextFieldWidget>(QStringLiteral("freightCostField"))->field()->lineEdit(),
+                  QStringLiteral("12.50"));
+    h.client->script("PUT", kPoOpenPath, status, std::move(answer));
+}
+
 void deletePo(H& h)
 {
     h.chooseFromMenu(QStringLiteral("purchaseOrderMoreButton"), AppLocalizations::current().deletePurchaseOrder(),
@@ -557,6 +572,10 @@ const Case kCases[] = {
     {"PurchaseOrderDeleteRefused", "DELETE", at(kPoOpenPath), openPoOpen,
      [](H& h) { h.client->script("DELETE", kPoOpenPath, 409, refused()); }, deletePo, WriteDialogEnd::staysOpen,
      bannerShown},
+    {"PurchaseOrderFreight", "PUT", at(kPoOpenPath), openFreight,
+     [](H& h) { typeFreight(h, 200, fixtureAnswer("purchase_order_open", "order.json")); }, ctrlEnter},
+    {"PurchaseOrderFreightRefused", "PUT", at(kPoOpenPath), openFreight, [](H& h) { typeFreight(h, 409, refused()); },
+     ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
     {"PricelistSavePrices", "POST", at(kPricelistPath + QStringLiteral("/prices/batch")), openPricelist,
      [](H& h) {
          settle();
@@ -674,6 +693,13 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
     const auto rmaOrder = [] { return fixtureAnswer("rma_order_open", "order.json"); };
     const CoverCase cases[] = {
         {"the purchase order's freight", openPoOpen, "purchaseOrderDialogFrame", "PUT", kPoOpenPath, 200, poOrder(),
+         [](H& h) {
+             PurchaseOrderGeneralFormData form;
+             form.freight = 1250;
+             return h.po->onGeneralDataUpdated(std::move(form));
+         },
+         true},
+        {"the freight dialog's save", openFreight, "freightCostDialog", "PUT", kPoOpenPath, 409, refused(),
          [](H& h) {
              PurchaseOrderGeneralFormData form;
              form.freight = 1250;
