@@ -738,6 +738,9 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
         ASSERT_TRUE(pumpUntil([&] { return writeDialogSentCount(*client, method, c.path) == 1; }));
         pumpEvents(40);
         EXPECT_EQ(overlay->isLoading(), c.covered);
+        tap(Qt::Key_Escape);
+        pumpEvents(40);
+        EXPECT_EQ(DialogHost::of(&window)->layers().size(), layers) << "Escape opens nothing while it writes";
         frame->requestClose();
         pumpEvents(40);
         EXPECT_TRUE(layer && !layer->isFinished()) << "open while it writes";
