@@ -12,6 +12,7 @@
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_views.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_small_dialogs.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_listener.h"
+#include "backoffice/write_dialog_cover.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -433,35 +434,43 @@ InternalPurchaseOrderOpenDialog::open(QWidget* context, InternalPurchaseOrderDia
                                       std::shared_ptr<InternalPurchaseOrderOpenFormCubit> cubit, Store fromStore,
                                       QString orderUid, Store toStore)
 {
-    auto dialogRef = std::make_shared<QPointer<GlobalDialog>>();
-    const auto close = [dialogRef] {
-        if (*dialogRef)
-            (*dialogRef)->pop(QVariant(true));
+    auto contentAt = std::make_shared<QPointer<QWidget>>();
+    // Set when the dialog closes itself, not when its host ends it.
+    auto closed = std::make_shared<bool>(false);
+    const auto close = [contentAt, closed] {
+        if (GlobalDialog* dialog = *contentAt ? dialogAround(*contentAt) : nullptr) {
+            *closed = true;
+            dialog->pop(QVariant(true));
+        }
     };
     auto* content = new InternalPurchaseOrderOpenDialog(std::move(repositories), cubit, close);
+    *contentAt = content;
     content->m_retry = {fromStore, orderUid, toStore};
-    GlobalDialogOptions frame;
-    frame.header = new IpoHeaderWidget(cubit);
-    frame.fullWidth = true;
-    frame.fullHeight = true;
     QPointer<InternalPurchaseOrderOpenDialog> contentRef(content);
+    using S = InternalPurchaseOrderOpenFormState;
+    std::weak_ptr<InternalPurchaseOrderOpenFormCubit> weak = cubit;
+    // The dialog's listener shows every outcome and closes.
+    WriteDialogOptions write =
+        orderDialogOptions(new IpoHeaderWidget(cubit), QStringLiteral("internalPurchaseOrderOpenDialogFrame"));
+    write.barrierDismissible = false;
+    write.furtherWrites = coveredWrites(cubit, &S::updateStatusState, &S::updateGeneralDataState,
+                                        &S::downloadOrderAsPdfState, &S::printOrderAsPdfState);
+    // The lines' writes run under no overlay: no close while one runs either.
+    write.alsoWriting = writesRunning(weak, &S::addItemState, &S::updateItemState, &S::deleteItemState);
     // Every way out leads through the action chooser; a failed first read closes at once.
-    frame.onClose = [contentRef, dialogRef] {
+    write.closeTakenOver = [contentRef, close] {
         if (!contentRef)
-            return;
+            return true;
         if (contentRef->m_cubit->state().hasOrder())
             contentRef->openActions();
-        else if (!contentRef->m_cubit->state().order.isInProgress() && *dialogRef)
-            (*dialogRef)->pop(QVariant(true));
+        else if (!contentRef->m_cubit->state().order.isInProgress())
+            close();
+        return true;
     };
-    auto* dialog = new GlobalDialog(frame, content);
-    dialog->setObjectName(QStringLiteral("internalPurchaseOrderOpenDialogFrame"));
-    *dialogRef = dialog;
     spawn(cubit->onInit(std::move(fromStore), std::move(orderUid), std::move(toStore)), kIpoDialogLog);
-    auto waiting = openLayer(context, dialog->makeLayer(false));
-    const std::optional<QVariant> ended = co_await std::move(waiting);
-    cubit->close();
-    if (!ended)
+    auto writing = openWriteDialog(context, cubit, content, &S::deleteOrderState, std::move(write));
+    co_await std::move(writing);
+    if (!*closed)
         co_return std::nullopt;
     co_return InternalPurchaseOrderOpenDialogResult{};
 }

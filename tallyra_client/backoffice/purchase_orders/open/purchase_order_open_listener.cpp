@@ -118,16 +118,6 @@ PurchaseOrderListenerReaction purchaseOrderOpenListenerReaction(const PurchaseOr
     return r;
 }
 
-void PurchaseOrderListenerReaction::applyOverlayAndBanners(QWidget* owner,
-                                                           std::unique_ptr<LoadingOverlayHold>& hold) const
-{
-    if (overlay && !hold && owner)
-        hold = std::make_unique<LoadingOverlayHold>(GlobalLoadingOverlayWidget::of(owner)->hold());
-    else if (!overlay)
-        hold.reset();
-    showBanners();
-}
-
 void PurchaseOrderListenerReaction::showBanners() const
 {
     for (const PurchaseOrderListenerBanner& b : banners) {

@@ -15,7 +15,6 @@
 #include "core/state/cubit.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "l10n/app_localizations.h"
-#include "widgets/loading_overlay.h"
 
 class QScrollArea;
 class QWidget;
@@ -34,7 +33,6 @@ struct PurchaseOrderListenerBanner {
 
 // What the purchase order dialog does with one published state.
 struct PurchaseOrderListenerReaction {
-    bool overlay = false;
     QList<PurchaseOrderListenerBanner> banners{};
     // Close with a result holding the order as the state has it.
     bool closes = false;
@@ -44,8 +42,6 @@ struct PurchaseOrderListenerReaction {
     bool operator==(const PurchaseOrderListenerReaction&) const = default;
     // Adds a banner unless it repeats the last one (the banner service shows one at a time).
     void show(bool error, const QString& text);
-    // Holds or releases the owner's loading overlay as the reaction asks, and shows its banners.
-    void applyOverlayAndBanners(QWidget* owner, std::unique_ptr<LoadingOverlayHold>& hold) const;
     void showBanners() const;
 };
 
@@ -87,9 +83,6 @@ PurchaseOrderListenerReaction purchaseOrderFormListenerReaction(const State& pre
     PurchaseOrderListenerReaction r;
     if (const std::optional<QString> e = current.actionError(); e && !e->isEmpty())
         r.show(true, *e);
-    r.overlay = current.updateGeneralDataState.isInProgress() || current.updateStatusState.isInProgress()
-        || current.downloadOrderAsPdfState.isInProgress() || current.printOrderAsPdfState.isInProgress()
-        || current.deleteOrderState.isInProgress();
     const QString number = current.order.data ? current.order.data->internalPurchaseOrderNumber : QString();
     const auto failed = [&](const auto& state) { r.show(true, failureText(state.error)); };
     if (current.updateGeneralDataState != previous.updateGeneralDataState) {
@@ -140,7 +133,7 @@ public:
         std::function<void()> scrollToTop;
     };
     PurchaseOrderFormCubitListener(QWidget* owner, const std::shared_ptr<FormCubit>& cubit, Options options)
-        : QObject(owner), m_owner(owner), m_cubit(cubit), m_options(std::move(options)), m_previous(cubit->state())
+        : QObject(owner), m_cubit(cubit), m_options(std::move(options)), m_previous(cubit->state())
     {
         connect(cubit.get(), &CubitBase::changed, this, [this] { follow(); });
     }
@@ -154,7 +147,7 @@ private:
         auto current = cubit->state();
         const auto previous = std::exchange(m_previous, current);
         const PurchaseOrderListenerReaction r = purchaseOrderFormListenerReaction(previous, current);
-        r.applyOverlayAndBanners(m_owner, m_hold);
+        r.showBanners();
         if (r.scrollToTop && m_options.scrollToTop)
             m_options.scrollToTop();
         if (r.focusMainAction && m_options.focusSearchField)
@@ -163,11 +156,9 @@ private:
             m_options.close();
     }
 
-    QPointer<QWidget> m_owner;
     std::weak_ptr<FormCubit> m_cubit;
     Options m_options;
     std::decay_t<decltype(std::declval<const FormCubit&>().state())> m_previous;
-    std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 
 } // namespace tallyra

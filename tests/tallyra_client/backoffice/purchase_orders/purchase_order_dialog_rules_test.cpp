@@ -99,49 +99,46 @@ TEST_F(PurchaseOrderDialogRules, TheListenerReactsToEachOutcomeOnce)
     } cases[] = {
         {"sent with a failed e-mail: the failure is left showing, and the dialog closes",
          sent,
-         {false,
-          rulesBanners({{true, "Mail refused"},
+         {rulesBanners({{true, "Mail refused"},
                         {false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusSentToSupplier())},
                         {true, "Mail refused"}}),
           true}},
         {"sent with the e-mail",
          sentMailed,
-         {false, rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusSentToSupplier())}}),
-          true}},
+         {rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusSentToSupplier())}}), true}},
         {"a status change in progress is no news yet (the dialog's frame covers it)",
          with({.updateStatusState = AsyncState<PurchaseOrderStatusChange>::inProgress()}),
-         {false}},
+         {}},
         {"set to partially received stays open",
          partly,
-         {false,
-          rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusPartiallyReceived())}})}},
+         {rulesBanners({{false, l.purchaseOrderStatusUpdated("1002", l.purchaseOrderStatusPartiallyReceived())}})}},
         {"archived closes",
          with({.archiveOrderState = AsyncState<>::complete()}),
-         {false, rulesBanners({{false, l.purchaseOrderWasArchived("1002")}}), true}},
+         {rulesBanners({{false, l.purchaseOrderWasArchived("1002")}}), true}},
         {"on the way closes",
          with({.setToInTransitState = AsyncState<>::complete()}),
-         {false, rulesBanners({{false, l.purchaseOrderWasSetToInTransit("1002")}}), true}},
+         {rulesBanners({{false, l.purchaseOrderWasSetToInTransit("1002")}}), true}},
         {"a failed deletion is told once, by its own text",
          with({.deleteOrderState = AsyncState<>::failed(QStringLiteral("Has receivements"))}),
-         {false, rulesBanners({{true, "Has receivements"}})}},
+         {rulesBanners({{true, "Has receivements"}})}},
         {"the last line deleted moves the focus",
          with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(noLines),
                .deleteItemState = AsyncState<>::complete()}),
-         {false, {}, false, true}},
+         {{}, false, true}},
         {"a line deleted with lines left keeps the focus", with({.deleteItemState = AsyncState<>::complete()}), {}},
         {"a line added scrolls to the top",
          with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(moreLines)}),
-         {false, {}, false, false, true}},
+         {{}, false, false, true}},
         {"the freight recalculated",
          with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(freight),
                .recalculateFreightCostState = AsyncState<>::complete()}),
-         {false, rulesBanners({{false, l.purchaseOrderFreightCostRecalculatedSuccessBannerText("1 250,00")}})}},
+         {rulesBanners({{false, l.purchaseOrderFreightCostRecalculatedSuccessBannerText("1 250,00")}})}},
         {"general data saved",
          with({.updateGeneralDataState = AsyncState<>::complete()}),
-         {false, rulesBanners({{false, l.purchaseOrderWasUpdated("1002")}})}},
+         {rulesBanners({{false, l.purchaseOrderWasUpdated("1002")}})}},
         {"a download",
          with({.downloadOrderAsPdfState = AsyncState<QString>::complete("Purchase order 1002.pdf")}),
-         {false, rulesBanners({{false, l.fileWasDownloaded("Purchase order 1002.pdf")}})}},
+         {rulesBanners({{false, l.fileWasDownloaded("Purchase order 1002.pdf")}})}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +209,7 @@ TEST_F(PurchaseOrderDialogRules, TheInternalOrderListenerClosesExceptOnTheStepsT
     EXPECT_TRUE(purchaseOrderFormListenerReaction(base, empty).focusMainAction);
     FakeInternalFormState printing = base;
     printing.printOrderAsPdfState = AsyncState<>::inProgress();
-    EXPECT_TRUE(purchaseOrderFormListenerReaction(base, printing).overlay);
+    EXPECT_EQ(purchaseOrderFormListenerReaction(base, printing).banners, QList<PurchaseOrderListenerBanner>{});
 }
 
 // ---- Freight

@@ -13,6 +13,7 @@
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
 #include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
+#include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_dialog.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
 #include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
@@ -180,6 +181,7 @@ public:
     std::shared_ptr<CampaignOpenCubit> campaign;
     std::shared_ptr<RMAOrderOpenCubit> rma;
     std::shared_ptr<PurchaseOrderOpenCubit> po;
+    std::shared_ptr<InternalPurchaseOrderOpenFormCubit> ipo;
     PurchaseOrderDialogParts poParts;
 };
 
@@ -378,6 +380,21 @@ void openPoOpen(H& h)
     pumpUntil([&] { return h.find(QStringLiteral("purchaseOrderMoreButton")) != nullptr; });
 }
 
+void openFreight(H& h)
+{
+    openPoOpen(h);
+    QTest::mouseClick(h.find<GlobalButton>(QStringLiteral("purchaseOrderFreightButton")), Qt::LeftButton);
+    pumpUntil([&] { return h.find(QStringLiteral("freightCostDialog")) != nullptr; });
+}
+
+void typeFreight(H& h, int status, QByteArray answer)
+{
+    settle();
+    h.replaceText(h.find<GlobalAmountTextFieldWidget>(QStringLiteral("freightCostField"))->field()->lineEdit(),
+                  QStringLiteral("12.50"));
+    h.client->script("PUT", kPoOpenPath, status, std::move(answer));
+}
+
 void deletePo(H& h)
 {
     h.chooseFromMenu(QStringLiteral("purchaseOrderMoreButton"), AppLocalizations::current().deletePurchaseOrder(),
@@ -555,6 +572,10 @@ const Case kCases[] = {
     {"PurchaseOrderDeleteRefused", "DELETE", at(kPoOpenPath), openPoOpen,
      [](H& h) { h.client->script("DELETE", kPoOpenPath, 409, refused()); }, deletePo, WriteDialogEnd::staysOpen,
      bannerShown},
+    {"PurchaseOrderFreight", "PUT", at(kPoOpenPath), openFreight,
+     [](H& h) { typeFreight(h, 200, fixtureAnswer("purchase_order_open", "order.json")); }, ctrlEnter},
+    {"PurchaseOrderFreightRefused", "PUT", at(kPoOpenPath), openFreight, [](H& h) { typeFreight(h, 409, refused()); },
+     ctrlEnter, WriteDialogEnd::staysOpen, bannerShown},
     {"PricelistSavePrices", "POST", at(kPricelistPath + QStringLiteral("/prices/batch")), openPricelist,
      [](H& h) {
          settle();
@@ -607,6 +628,42 @@ TEST_P(BackofficeWriteDialogsCloseMore, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseMore, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The transfer from Oslo to Bergen, new, with its stores' warehouses and stock.
+void openIpo(H& h)
+{
+    const QString order = kIpoPath + QStringLiteral("/ipo-1");
+    api::Json fresh = loadWireFixture("internal_purchase_orders", "order.json");
+    fresh["status"] = "NEW";
+    h.client->script("GET", order, 200, moreBody(fresh));
+    h.client->script("GET", kTenant + QStringLiteral("/stores/store-oslo/warehouses"), 200,
+                     fixtureAnswer("internal_purchase_orders", "warehouses_oslo.json"));
+    h.client->script("GET", kTenant + QStringLiteral("/stores/store-bergen/warehouses"), 200,
+                     fixtureAnswer("internal_purchase_orders", "warehouses_bergen.json"));
+    h.client->script("POST", kTenant + QStringLiteral("/products/stock"), 200,
+                     fixtureAnswer("internal_purchase_orders", "stock.json"));
+    auto api = coreApiOver(h.client);
+    InternalPurchaseOrderDialogRepositories r{
+        {InternalPurchaseRepository(api), WarehouseRepository(api), StockRepository(api)},
+        ProductRepository(api),
+        {ConfigRepository(api), PrinterRepository(api), ProductRepository(api)}};
+    h.ipo = std::make_shared<InternalPurchaseOrderOpenFormCubit>(r.form, QStringLiteral("org-1"),
+                                                                 QStringLiteral("tenant-1"));
+    const auto store = [](const char* uid, const char* name, const char* warehouse) {
+        Store s;
+        s.storeUid = QString::fromLatin1(uid);
+        s.name = QString::fromLatin1(name);
+        s.defaultWarehouseUid = QString::fromLatin1(warehouse);
+        s.organizationUid = QStringLiteral("org-1");
+        return s;
+    };
+    spawn(InternalPurchaseOrderOpenDialog::open(&h.window, std::move(r), h.ipo,
+                                                store("store-oslo", "Oslo", "wh-oslo-1"), QStringLiteral("ipo-1"),
+                                                store("store-bergen", "Bergen", "wh-bergen-1")),
+          QStringLiteral("test"));
+    pumpUntil([&] { return h.find(QStringLiteral("internalPurchaseOrderInfoRow")) != nullptr; });
+    pumpEvents(100);
+}
+
 // ---- What the order dialogs' frames cover
 
 class BackofficeWriteDialogsCover : public BackofficeWriteDialogsCloseMore {};
@@ -630,10 +687,19 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
 {
     const QString poLine = kPoOpenPath + QStringLiteral("/purchase-order-items/poi-a");
     const QString rmaLine = kRmaPath + QStringLiteral("/items/rmai-1");
+    const QString ipoOrder = kIpoPath + QStringLiteral("/ipo-1");
+    const QString ipoLine = ipoOrder + QStringLiteral("/items/line-3");
     const auto poOrder = [] { return fixtureAnswer("purchase_order_open", "order.json"); };
     const auto rmaOrder = [] { return fixtureAnswer("rma_order_open", "order.json"); };
     const CoverCase cases[] = {
         {"the purchase order's freight", openPoOpen, "purchaseOrderDialogFrame", "PUT", kPoOpenPath, 200, poOrder(),
+         [](H& h) {
+             PurchaseOrderGeneralFormData form;
+             form.freight = 1250;
+             return h.po->onGeneralDataUpdated(std::move(form));
+         },
+         true},
+        {"the freight dialog's save", openFreight, "freightCostDialog", "PUT", kPoOpenPath, 409, refused(),
          [](H& h) {
              PurchaseOrderGeneralFormData form;
              form.freight = 1250;
@@ -650,6 +716,10 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
          [](H& h) { return h.rma->onSupplierReferenceChanged(QStringLiteral("NB-1")); }, true},
         {"a return line's removal", openRma, "rmaOrderOpenDialogFrame", "DELETE", rmaLine, 409, refused(),
          [](H& h) { return h.rma->onDeleteRMAOrderItem(QStringLiteral("rmai-1")); }, false},
+        {"the transfer's note", openIpo, "internalPurchaseOrderOpenDialogFrame", "PUT", ipoOrder, 409, refused(),
+         [](H& h) { return h.ipo->onUpdateOrderNote(QStringLiteral("Fragile")); }, true},
+        {"a transfer line's removal", openIpo, "internalPurchaseOrderOpenDialogFrame", "DELETE", ipoLine, 409,
+         refused(), [](H& h) { return h.ipo->onDeleteItem(QStringLiteral("line-3")); }, false},
     };
     for (const CoverCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -658,6 +728,7 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
         ASSERT_NE(frame, nullptr);
         settle();
         QPointer<DialogLayer> layer = DialogHost::of(&window)->layers().last();
+        const qsizetype layers = DialogHost::of(&window)->layers().size();
         GlobalLoadingOverlayWidget* overlay = GlobalLoadingOverlayWidget::of(frame);
         EXPECT_FALSE(overlay->isLoading());
         const QString method = QString::fromLatin1(c.method);
@@ -667,9 +738,13 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
         ASSERT_TRUE(pumpUntil([&] { return writeDialogSentCount(*client, method, c.path) == 1; }));
         pumpEvents(40);
         EXPECT_EQ(overlay->isLoading(), c.covered);
+        tap(Qt::Key_Escape);
+        pumpEvents(40);
+        EXPECT_EQ(DialogHost::of(&window)->layers().size(), layers) << "Escape opens nothing while it writes";
         frame->requestClose();
         pumpEvents(40);
         EXPECT_TRUE(layer && !layer->isFinished()) << "open while it writes";
+        EXPECT_EQ(DialogHost::of(&window)->layers().size(), layers) << "nothing opens over it while it writes";
         client->release(method, c.path);
         EXPECT_TRUE(pumpUntil([&] { return !overlay->isLoading(); })) << "uncovered once answered";
         pumpEvents(40);
@@ -681,6 +756,7 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
             rma->close();
         rma.reset();
         po.reset();
+        ipo.reset();
     }
 }
 
