@@ -79,7 +79,8 @@ TEST(DeviceAuthMiddlewareLifetime, ARenewalAnsweredAfterTheMiddlewareWentTouches
     EXPECT_TRUE(outcome.aborted);
 }
 
-// While the middleware lives, the answer goes into the registration in effect when it comes.
+// While the middleware lives, the answer goes into the registration in effect when it comes: the same
+// registration (its refresh token) through another object. Another registration gets nothing.
 TEST(DeviceAuthMiddlewareLifetime, TheRenewedTokenGoesToTheRegistrationInEffectWhenTheAnswerComes)
 {
     auto client = std::make_shared<test::RecordingClient>();
