@@ -743,15 +743,20 @@ void GlobalCountBubbleWidget::paintEvent(QPaintEvent*)
 
 // ---- Dividers ----
 
-GlobalHDividerWidget::GlobalHDividerWidget(std::optional<QColor> color, int indent, QWidget* parent)
-    : QWidget(parent), m_color(std::move(color)), m_indent(indent)
+GlobalDividerWidget::GlobalDividerWidget(std::optional<QColor> color, QWidget* parent)
+    : QWidget(parent), m_color(std::move(color))
 {
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QColor GlobalHDividerWidget::lineColor() const { return m_color.value_or(tilePalette().outlineLight); }
+QColor GlobalDividerWidget::lineColor() const { return m_color.value_or(tilePalette().outlineLight); }
+
+GlobalHDividerWidget::GlobalHDividerWidget(std::optional<QColor> color, int indent, QWidget* parent)
+    : GlobalDividerWidget(std::move(color), parent), m_indent(indent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
 
 void GlobalHDividerWidget::paintEvent(QPaintEvent*)
 {
@@ -760,13 +765,10 @@ void GlobalHDividerWidget::paintEvent(QPaintEvent*)
 }
 
 GlobalVDividerWidget::GlobalVDividerWidget(std::optional<QColor> color, int height, QWidget* parent)
-    : QWidget(parent), m_color(std::move(color))
+    : GlobalDividerWidget(std::move(color), parent)
 {
     setFixedSize(1, height);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
-
-QColor GlobalVDividerWidget::lineColor() const { return m_color.value_or(tilePalette().outlineLight); }
 
 void GlobalVDividerWidget::paintEvent(QPaintEvent*)
 {

@@ -263,35 +263,42 @@ private:
     std::optional<QColor> m_textColor;
 };
 
+// A line 1 thick that takes no mouse presses; without a colour of its own, the theme's light outline.
+class GlobalDividerWidget : public QWidget {
+    Q_OBJECT
+public:
+    QColor lineColor() const;
+
+protected:
+    GlobalDividerWidget(std::optional<QColor> color, QWidget* parent);
+
+private:
+    std::optional<QColor> m_color;
+};
+
 // A horizontal line 1 high across the width, indented on both sides.
-class GlobalHDividerWidget : public QWidget {
+class GlobalHDividerWidget : public GlobalDividerWidget {
     Q_OBJECT
 public:
     explicit GlobalHDividerWidget(std::optional<QColor> color = std::nullopt, int indent = 0,
                                   QWidget* parent = nullptr);
-    QColor lineColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    std::optional<QColor> m_color;
     int m_indent;
 };
 
 // A vertical line 1 wide.
-class GlobalVDividerWidget : public QWidget {
+class GlobalVDividerWidget : public GlobalDividerWidget {
     Q_OBJECT
 public:
     explicit GlobalVDividerWidget(std::optional<QColor> color = std::nullopt, int height = 20,
                                   QWidget* parent = nullptr);
-    QColor lineColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::optional<QColor> m_color;
 };
 
 // Its child fills the free space along its row or column (one share) when expanded, else keeps
