@@ -14,6 +14,7 @@
 #include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
 #include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_dialog.h"
+#include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
 #include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
@@ -403,20 +404,26 @@ void deletePo(H& h)
 
 // ---- Pricelists
 
-void openPricelist(H& h)
+// Opens Summer prices with the prices of the fixture named prices.
+void openPricelistWith(H& h, const char* prices)
 {
-    h.client->responder = [](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+    h.client->responder = [prices](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
         const QString path = s.url.path();
         if (s.method == QLatin1String("GET") && path.endsWith(QLatin1String("/pl-summer")))
             return RecordingClient::respond(200, fixtureAnswer("pricelists", "pricelist.json"));
         if (s.method == QLatin1String("GET") || path.endsWith(QLatin1String("/prices/search")))
-            return RecordingClient::respond(200, fixtureAnswer("pricelists", "prices.json"));
+            return RecordingClient::respond(200, fixtureAnswer("pricelists", prices));
         return std::nullopt;
     };
     auto api = coreApiOver(h.client);
     spawn(PricelistOpenDialog::open(&h.window, {PriceRepository(api), ProductRepository(api)},
                                     QStringLiteral("pl-summer")),
           QStringLiteral("test"));
+}
+
+void openPricelist(H& h)
+{
+    openPricelistWith(h, "prices.json");
     pumpUntil([&] {
         return h.window.findChildren<GlobalListItemNumberFieldWidget*>(QStringLiteral("pricelistPriceNewPrice")).size()
             == 4;
@@ -454,6 +461,22 @@ void openAddPrice(H& h)
         spawn(PricelistOpenAddProductDialog::open(dialog, dialog->cubit(), product), QStringLiteral("test"));
         pumpUntil([&] { return h.find(QStringLiteral("pricelistAddProductDialog")) != nullptr; });
     });
+}
+
+// Summer prices with no prices left, so it can be deleted.
+void openEmptyPricelist(H& h)
+{
+    openPricelistWith(h, "prices_none.json");
+    pumpUntil([&] {
+        PricelistOpenDialog* dialog = pricelistDialog(h);
+        return dialog && dialog->cubit()->state().canDeletePricelist()
+            && h.find(QStringLiteral("pricelistOptions")) != nullptr;
+    });
+}
+
+void deletePricelist(H& h)
+{
+    h.chooseFromMenu(QStringLiteral("pricelistOptions"), AppLocalizations::current().delete_(), true);
 }
 
 // ---- Returns to the supplier
@@ -609,6 +632,11 @@ const Case kCases[] = {
                           moreBody(loadWireFixture("pricelists", "prices.json").at("items").at(0)));
      },
      ctrlEnter},
+    {"PricelistDelete", "DELETE", at(kPricelistPath), openEmptyPricelist,
+     [](H& h) { h.client->script("DELETE", kPricelistPath, 204, {}); }, deletePricelist},
+    {"PricelistDeleteRefused", "DELETE", at(kPricelistPath), openEmptyPricelist,
+     [](H& h) { h.client->script("DELETE", kPricelistPath, 409, refused()); }, deletePricelist,
+     WriteDialogEnd::staysOpen, bannerShown},
     {"RmaDelete", "DELETE", at(kRmaPath), openRma, [](H& h) { h.client->script("DELETE", kRmaPath, 204, {}); },
      deleteRma},
     {"RmaReason", "PUT", at(kRmaPath), openRmaReason,
