@@ -33,6 +33,7 @@ const QString kGroupsPath = QStringLiteral("/tenants/tenant-c/customer-groups");
 const QString kGroupPath = kGroupsPath + QStringLiteral("/grp-1");
 const QString kGroupCustomersPath = kGroupPath + QStringLiteral("/customers");
 const QString kContactPersonPath = QStringLiteral("/tenants/tenant-c/customer-contacts/ct-1");
+const QString kTwoInvoicePath = kCustomerPath + QStringLiteral("/extensions/TWO_INVOICE");
 const QByteArray kRefused = R"({"code":"ErrConflict","message":"Kunden er i bruk på en åpen ordre"})";
 
 QByteArray wireText(const api::Json& j) { return QByteArray::fromStdString(j.dump()); }
@@ -92,6 +93,7 @@ public:
         c.info.deleteCustomerAddress = wire.deleteCustomerAddress;
         c.info.removeCustomerContactFromACustomer = wire.removeCustomerContactFromACustomer;
         c.info.updateCustomerGroupCustomers = wire.updateCustomerGroupCustomers;
+        c.info.createCustomerExtension = wire.createCustomerExtension;
         c.contacts = contactsOps.backend();
         const CustomerContactsBackend contactsWire = CustomerContactsBackend::of(customers, customerContacts);
         c.contacts.updateCustomerAddress = contactsWire.updateCustomerAddress;
@@ -132,6 +134,25 @@ public:
         pumpEvents(20);
         QTest::mouseClick(entry(), Qt::LeftButton);
         return true;
+    }
+    void openRename()
+    {
+        openGroup();
+        if (!pressOption(QStringLiteral("customerGroupOptions"), AppLocalizations::current().changeName()))
+            return;
+        pumpUntil([&] { return find("customerGroupRenameName") != nullptr; });
+        pumpEvents(40);
+    }
+    // The company's details with the extension on offer.
+    void openExtensions()
+    {
+        DeviceInfo d = DeviceManager::instance().deviceInfo();
+        AvailableExtension twoInvoice;
+        twoInvoice.extensionCode = ExtensionCodeENUM::twoInvoice;
+        d.storeInfo.availableExtensions << twoInvoice;
+        runTask(device.device().setDeviceInfo(d));
+        openInfo();
+        pumpUntil([&] { return find("customerExtensionActivate") != nullptr; });
     }
     void openInfo()
     {
@@ -220,6 +241,32 @@ void deleteCustomer(H&)
     tap(Qt::Key_Return, Qt::ControlModifier);
 }
 
+void rename(H&) { tap(Qt::Key_Return, Qt::ControlModifier); }
+void renameTo(H& h, int status, const QByteArray& body)
+{
+    tap(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("Bedrift AS"));
+    h.client->script("PUT", kGroupPath, status, body);
+}
+void activateTwoInvoice(H& h) { clickWhereShown(h.find<QWidget>("customerExtensionActivate")); }
+
+// The company as the backend gives it back with the extension on.
+QByteArray companyWithTwoInvoice()
+{
+    api::Json j = loadWireFixture("customers", "customer_person.json");
+    j["customerUid"] = "c-co";
+    j["customerType"] = "COMPANY";
+    j["companyName"] = j["displayName"] = "Fjell Sykkel AS";
+    j["firstname"] = j["lastname"] = j["address"] = j["postalCode"] = j["city"] = j["customerNumber"] = "";
+    j["mobile"] = "+4722334455";
+    j["representedStore"] = nullptr;
+    j["addresses"] = api::Json::array();
+    j["vatNumber"] = "915555111";
+    j["email"] = "post@fjell.example";
+    j["extensions"] = api::Json::parse(R"([{"extensionCode": "TWO_INVOICE", "organizationUid": "org-1"}])");
+    return wireText(j);
+}
+
 const Case kCases[] = {
     {"InfoDelete", "DELETE", at(kCustomerPath), [](H& h) { h.openInfo(); }, answer("DELETE", kCustomerPath, 204, ""),
      deleteCustomer},
@@ -305,6 +352,25 @@ const Case kCases[] = {
          tap(Qt::Key_Return, Qt::ControlModifier);
      },
      WriteDialogEnd::staysOpen, bannerShown()},
+    {"GroupRename", "PUT", at(kGroupPath), [](H& h) { h.openRename(); },
+     [](H& h) {
+         renameTo(h, 200,
+                  R"({"customerGroupUid": "grp-1", "name": "Bedrift AS", "createdBy": "user-c",
+                      "createdAt": "2025-01-02T09:00:00.000Z", "lastModifiedBy": "user-c",
+                      "lastModifiedAt": "2025-03-04T10:00:00.000Z"})");
+     },
+     rename},
+    {"GroupRenameRefused", "PUT", at(kGroupPath), [](H& h) { h.openRename(); },
+     [](H& h) { renameTo(h, 409, kRefused); }, rename, WriteDialogEnd::staysOpen, bannerShown()},
+    {"ExtensionActivate", "POST", at(kTwoInvoicePath), [](H& h) { h.openExtensions(); },
+     answer("POST", kTwoInvoicePath, 200, companyWithTwoInvoice()), activateTwoInvoice, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         return h.bannerText()
+             == AppLocalizations::current().customerInfoDialogExtensionsExtensionActivatedBannerText(
+                 label(CustomerExtensionCodeENUM::twoInvoice));
+     }},
+    {"ExtensionActivateRefused", "POST", at(kTwoInvoicePath), [](H& h) { h.openExtensions(); },
+     answer("POST", kTwoInvoicePath, 409, kRefused), activateTwoInvoice, WriteDialogEnd::staysOpen, bannerShown()},
 };
 
 TEST_P(CustomerWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
