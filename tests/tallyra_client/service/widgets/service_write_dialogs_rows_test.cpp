@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include "app/user/user_manager.h"
+#include "core/root/app_root.h"
 #include "data/repository/tenant_repository.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
@@ -42,7 +44,9 @@
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
 #include "service/shipments/cubit/service_shipments_cubit.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"
+#include "service/shipments/dialogs/service_shipment_act_openers.h"
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
+#include "service/shipments/dialogs/service_shipment_receive_result_dialog.h"
 #include "support/run_task.h"
 #include "support/write_dialog_cases.h"
 #include "tallyra_api/gen/ServiceEventResponseSchema.h"
@@ -88,6 +92,8 @@ public:
         QuoteCaseHarness::TearDown();
         for (const auto& closing : toClose)
             closing();
+        openerSet<ServiceShipmentActRepositories>() = {};
+        AppRoot::self().replace<UserManager>(nullptr);
     }
     ServiceRepository repository() const { return ServiceRepository(coreApiOver(client)); }
     template <class Cubit>
@@ -422,6 +428,48 @@ public:
         client->script("POST", kReadyCase + "/events", written,
                        written < 300 ? bodyOf(event) : refusal("The status cannot be set now"));
     }
+    // The result of a receive that held the case back for its sale, the signed-in user at the
+    // case's store; the reads before the sale are scripted.
+    void openReceiveResult()
+    {
+        signedIn.setUser(user);
+        AppRoot::self().replace<UserManager>(&signedIn);
+        openerSet<ServiceShipmentActRepositories>().service = [client = client] {
+            return ServiceRepository(coreApiOver(client));
+        };
+        client->script("GET", casePath(), 200, jsonBody(caseJson()));
+        api::Json statuses = loadWireFixture("service_orders", "options.json").at("statuses");
+        statuses["items"].push_back({{"serviceStatusUid", "status-ready"},
+                                     {"tenantUid", "tenant-1"},
+                                     {"name", "Ready for pickup"},
+                                     {"state", "READY_FOR_PICKUP"},
+                                     {"deprecated", false},
+                                     {"color", "#2E7D32"},
+                                     {"customerVisibleLabel", "Ready"}});
+        statuses["paging"]["totalCount"] = 6;
+        client->script("GET", kTenant + "/serviceorders/statuses", 200, bodyOf(statuses));
+        client->script("GET", casePath() + "/orders", 200, bodyOf(onePage(api::Json::array())));
+        ServiceShipmentReceiveOutcome outcome;
+        ServiceShipmentItem item;
+        item.serviceOrderUid = QStringLiteral("so-7001");
+        item.serviceNumber = QStringLiteral("SO-7001");
+        item.title = QStringLiteral("Charger port");
+        outcome.items.append(item);
+        outcome.notReady = {{QStringLiteral("so-7001"), QStringLiteral("SO-7001"),
+                             ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested, QString()}};
+        spawn(ServiceShipmentReceiveResultDialog::open(page, std::move(outcome), std::nullopt,
+                                                       QStringLiteral("status-ready")),
+              QStringLiteral("test"));
+    }
+    // The sale made, the case and its one order read again, then the ready status written.
+    void scriptSaleAndReady()
+    {
+        const api::Json order = loadWireFixture("orders", "order.json");
+        client->script("POST", casePath() + "/orders", 200, bodyOf(api::Json{{"salesOrder", order}}));
+        client->script("GET", casePath(), 200, jsonBody(caseJson()));
+        client->script("GET", casePath() + "/orders", 200, bodyOf(onePage(api::Json::array({order}))));
+        client->script("POST", casePath() + "/events", 201, eventBody());
+    }
     static api::Json savedListsFixture() { return loadWireFixture("service_orders", "saved_lists.json").at("lists"); }
     // The saved lists read, and the host of their dialogs.
     ServiceOrdersSavedListsHost loadSavedLists()
@@ -486,6 +534,7 @@ public:
     std::shared_ptr<ServiceOrdersSavedListsCubit> savedLists;
     std::vector<std::function<void()>> toClose;
     QTemporaryDir dropDir;
+    UserManager signedIn;
 };
 
 using Case = WriteDialogCase<ServiceWriteDialogRows>;
@@ -663,6 +712,18 @@ void dropPicture(H& h)
         return;
     QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(target, &drop);
+}
+
+// The held-back case's sale button, as the pointer gives it.
+void createSaleAndSetReady(H& h)
+{
+    clickWhereShown(visibleIn(h, QStringLiteral("ServiceShipmentReceiveResultCreateSale")));
+}
+
+bool receiveResultDone(const H& h)
+{
+    auto* result = h.shown<ServiceShipmentReceiveResultDialog>();
+    return result && result->done().contains(QStringLiteral("so-7001")) && !result->isWorking();
 }
 
 const ServiceOrderCaseImagesState* imagesState(const H& h)
@@ -998,6 +1059,25 @@ const Case kCases[] = {
          const auto* s = imagesState(h);
          return s && s->upload.isComplete() && s->uploadProblems.size() == 1
              && h.showsText(QStringLiteral("The name is not allowed"));
+     }},
+    {"ReceiveResultSale", "POST", H::under("/orders"), [](H& h) { h.openReceiveResult(); },
+     [](H& h) {
+         h.showing<ServiceShipmentReceiveResultDialog>();
+         settle();
+         h.scriptSaleAndReady();
+     },
+     createSaleAndSetReady, WriteDialogEnd::staysOpen, receiveResultDone},
+    {"ReceiveResultSaleRefused", "POST", H::under("/orders"), [](H& h) { h.openReceiveResult(); },
+     [](H& h) {
+         h.showing<ServiceShipmentReceiveResultDialog>();
+         settle();
+         h.client->script("POST", h.casePath() + "/orders", 409, H::refusal("The customer has no billing address"));
+     },
+     createSaleAndSetReady, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* result = h.shown<ServiceShipmentReceiveResultDialog>();
+         return result && !result->isWorking() && result->done().isEmpty() && GlobalBanner::current()
+             && GlobalBanner::current()->text().contains("The customer has no billing address");
      }},
     {"HandOut", "POST", H::at(kReadyCase + "/events"), [](H& h) { h.openHandOut(); },
      [](H& h) {
