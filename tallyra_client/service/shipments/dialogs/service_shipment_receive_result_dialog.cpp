@@ -1,5 +1,6 @@
 #include "service/shipments/dialogs/service_shipment_receive_result_dialog.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -125,6 +127,9 @@ void ServiceShipmentReceiveResultDialog::render()
     m_heldBack->setVisible(waiting > 0);
     m_heldBack->setText(l.serviceShipmentActReceiveHeldBack(waiting));
     m_finish->setButtonDisabled(isWorking());
+    // The rows are built anew: a focus inside them stays in the dialog, not on the page beneath.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool rowsHadFocus = focused && m_rows->parentWidget()->isAncestorOf(focused);
     clearLayoutWidgets(m_rows);
 
     auto line = [](const QString& text, const QColor& color, char32_t glyph, const QString& key) {
@@ -258,6 +263,13 @@ void ServiceShipmentReceiveResultDialog::render()
     // Up and down move between the sale buttons.
     for (int i = 0; i + 1 < saleButtons.size(); ++i)
         QWidget::setTabOrder(saleButtons[i], saleButtons[i + 1]);
+    if (rowsHadFocus) {
+        QWidget* target = saleButtons.isEmpty() ? static_cast<QWidget*>(m_finish) : saleButtons.first();
+        for (GlobalButton* button : saleButtons)
+            if (m_working && button->property("tallyraKey").toString() == *m_working)
+                target = button;
+        FocusNodeX::requestFocus(target);
+    }
 }
 
 QCoro::Task<void> ServiceShipmentReceiveResultDialog::createSaleAndSetReady(QString serviceOrderUid)

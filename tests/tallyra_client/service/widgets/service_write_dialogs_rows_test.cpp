@@ -2,11 +2,19 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
+#include "app/user/user_manager.h"
+#include "core/root/app_root.h"
 #include "data/repository/tenant_repository.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
@@ -36,7 +44,9 @@
 #include "service/service_orders/saved_lists/service_orders_saved_lists_cubit.h"
 #include "service/shipments/cubit/service_shipments_cubit.h"
 #include "service/shipments/cubit/service_shipments_options_cubit.h"
+#include "service/shipments/dialogs/service_shipment_act_openers.h"
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
+#include "service/shipments/dialogs/service_shipment_receive_result_dialog.h"
 #include "support/run_task.h"
 #include "support/write_dialog_cases.h"
 #include "tallyra_api/gen/ServiceEventResponseSchema.h"
@@ -82,6 +92,8 @@ public:
         QuoteCaseHarness::TearDown();
         for (const auto& closing : toClose)
             closing();
+        openerSet<ServiceShipmentActRepositories>() = {};
+        AppRoot::self().replace<UserManager>(nullptr);
     }
     ServiceRepository repository() const { return ServiceRepository(coreApiOver(client)); }
     template <class Cubit>
@@ -416,6 +428,48 @@ public:
         client->script("POST", kReadyCase + "/events", written,
                        written < 300 ? bodyOf(event) : refusal("The status cannot be set now"));
     }
+    // The result of a receive that held the case back for its sale, the signed-in user at the
+    // case's store; the reads before the sale are scripted.
+    void openReceiveResult()
+    {
+        signedIn.setUser(user);
+        AppRoot::self().replace<UserManager>(&signedIn);
+        openerSet<ServiceShipmentActRepositories>().service = [client = client] {
+            return ServiceRepository(coreApiOver(client));
+        };
+        client->script("GET", casePath(), 200, jsonBody(caseJson()));
+        api::Json statuses = loadWireFixture("service_orders", "options.json").at("statuses");
+        statuses["items"].push_back({{"serviceStatusUid", "status-ready"},
+                                     {"tenantUid", "tenant-1"},
+                                     {"name", "Ready for pickup"},
+                                     {"state", "READY_FOR_PICKUP"},
+                                     {"deprecated", false},
+                                     {"color", "#2E7D32"},
+                                     {"customerVisibleLabel", "Ready"}});
+        statuses["paging"]["totalCount"] = 6;
+        client->script("GET", kTenant + "/serviceorders/statuses", 200, bodyOf(statuses));
+        client->script("GET", casePath() + "/orders", 200, bodyOf(onePage(api::Json::array())));
+        ServiceShipmentReceiveOutcome outcome;
+        ServiceShipmentItem item;
+        item.serviceOrderUid = QStringLiteral("so-7001");
+        item.serviceNumber = QStringLiteral("SO-7001");
+        item.title = QStringLiteral("Charger port");
+        outcome.items.append(item);
+        outcome.notReady = {{QStringLiteral("so-7001"), QStringLiteral("SO-7001"),
+                             ServiceShipmentReceiveNotReadyReasonENUM::saleNotRequested, QString()}};
+        spawn(ServiceShipmentReceiveResultDialog::open(page, std::move(outcome), std::nullopt,
+                                                       QStringLiteral("status-ready")),
+              QStringLiteral("test"));
+    }
+    // The sale made, the case and its one order read again, then the ready status written.
+    void scriptSaleAndReady()
+    {
+        const api::Json order = loadWireFixture("orders", "order.json");
+        client->script("POST", casePath() + "/orders", 200, bodyOf(api::Json{{"salesOrder", order}}));
+        client->script("GET", casePath(), 200, jsonBody(caseJson()));
+        client->script("GET", casePath() + "/orders", 200, bodyOf(onePage(api::Json::array({order}))));
+        client->script("POST", casePath() + "/events", 201, eventBody());
+    }
     static api::Json savedListsFixture() { return loadWireFixture("service_orders", "saved_lists.json").at("lists"); }
     // The saved lists read, and the host of their dialogs.
     ServiceOrdersSavedListsHost loadSavedLists()
@@ -479,6 +533,8 @@ public:
     std::shared_ptr<ServiceOrderHandOutCubit> handOut;
     std::shared_ptr<ServiceOrdersSavedListsCubit> savedLists;
     std::vector<std::function<void()>> toClose;
+    QTemporaryDir dropDir;
+    UserManager signedIn;
 };
 
 using Case = WriteDialogCase<ServiceWriteDialogRows>;
@@ -605,6 +661,85 @@ ServiceOrderCaseImagesView* showFirstImage(H& h)
 void toggleCustomerVisible(H& h)
 {
     clickWhereShown(visibleIn(h, QStringLiteral("ServiceOrderCaseImageCustomerVisible")));
+}
+
+// The rename button, the shown name replaced by "port.jpg", then the dialog's save.
+void renameFirstImage(H& h)
+{
+    clickWhereShown(visibleIn(h, QStringLiteral("ServiceOrderCaseImageRename")));
+    if (!pumpUntil([&] { return visibleIn(h, QStringLiteral("textareaDialogSubmit")) != nullptr; }, 800))
+        return;
+    settle();
+    tap(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("port.jpg"));
+    clickWhereShown(visibleIn(h, QStringLiteral("textareaDialogSubmit")));
+}
+
+// The remove button, then the confirmation's yes.
+void removeFirstImage(H& h)
+{
+    clickWhereShown(visibleIn(h, QStringLiteral("ServiceOrderCaseImageRemove")));
+    if (pumpUntil([&] { return visibleIn(h, QStringLiteral("confirmDialogConfirm")) != nullptr; }, 800))
+        QTest::mouseClick(visibleIn(h, QStringLiteral("confirmDialogConfirm")), Qt::LeftButton);
+}
+
+// A picture dropped where the picker shows, as the pointer gives it: to the widget that takes
+// drops under that point (none while the loading overlay covers the picker).
+void dropPicture(H& h)
+{
+    QWidget* picker = visibleIn(h, QStringLiteral("ServiceOrderCaseImagesFilePicker"));
+    if (!picker || !h.dropDir.isValid())
+        return;
+    const QString path = h.dropDir.filePath(QStringLiteral("new-port.jpg"));
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly)) {
+        file.write("jpeg");
+        file.close();
+    }
+    QWidget* top = picker->window();
+    const QPoint at = picker->mapTo(top, picker->rect().center());
+    QWidget* target = top->childAt(at);
+    while (target && !target->acceptDrops())
+        target = target->parentWidget();
+    if (!target)
+        return;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF local = target->mapFrom(top, at);
+    QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return;
+    QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &drop);
+}
+
+// The held-back case's sale button, as the pointer gives it.
+void createSaleAndSetReady(H& h)
+{
+    clickWhereShown(visibleIn(h, QStringLiteral("ServiceShipmentReceiveResultCreateSale")));
+}
+
+bool receiveResultDone(const H& h)
+{
+    auto* result = h.shown<ServiceShipmentReceiveResultDialog>();
+    return result && result->done().contains(QStringLiteral("so-7001")) && !result->isWorking();
+}
+
+const ServiceOrderCaseImagesState* imagesState(const H& h)
+{
+    auto* images = h.shown<ServiceOrderCaseImagesView>();
+    return images ? &images->cubit()->state() : nullptr;
+}
+
+// The first picture as stored after its rename.
+api::Json renamedAsset()
+{
+    api::Json renamed = loadWireFixture("models", "asset.json");
+    renamed["assetUid"] = "asset-1";
+    renamed["name"] = "port.jpg";
+    renamed["serviceOrderUids"] = api::Json::array({"so-7001"});
+    return renamed;
 }
 
 bool handedOut(const H& h) { return h.handOut && h.handOut->state().handedOut.contains(QStringLiteral("so-ready")); }
@@ -850,6 +985,99 @@ const Case kCases[] = {
      toggleCustomerVisible, WriteDialogEnd::staysOpen,
      [](const H&) {
          return GlobalBanner::current() && GlobalBanner::current()->text() == "The picture cannot be changed";
+     }},
+    {"ImageRename", "PUT", H::at(kTenant + "/assets/asset-1"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         h.client->script("PUT", kTenant + "/assets/asset-1", 200, H::jsonBody(renamedAsset()));
+         auto reread = h.caseJson();
+         reread["assets"][0]["name"] = "port.jpg";
+         h.client->script("GET", h.casePath(), 200, H::jsonBody(reread));
+     },
+     renameFirstImage, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         const auto* s = imagesState(h);
+         return s && s->write.isComplete() && s->shownAsset() && s->shownAsset()->name == "port.jpg"
+             && !GlobalBanner::current();
+     }},
+    {"ImageRenameRefused", "PUT", H::at(kTenant + "/assets/asset-1"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         h.client->script("PUT", kTenant + "/assets/asset-1", 422, H::refusal("The name is not allowed"));
+     },
+     renameFirstImage, WriteDialogEnd::staysOpen,
+     [](const H&) { return GlobalBanner::current() && GlobalBanner::current()->text() == "The name is not allowed"; }},
+    {"ImageRemove", "DELETE", H::at(kTenant + "/assets/asset-1"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         h.client->script("DELETE", kTenant + "/assets/asset-1", 200, "{}");
+         auto reread = h.caseJson();
+         reread["assets"] = api::Json::array();
+         h.client->script("GET", h.casePath(), 200, H::jsonBody(reread));
+     },
+     removeFirstImage, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         const auto* s = imagesState(h);
+         return s && s->removal.isComplete() && s->assets.isEmpty();
+     }},
+    {"ImageRemoveRefused", "DELETE", H::at(kTenant + "/assets/asset-1"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         h.client->script("DELETE", kTenant + "/assets/asset-1", 409, H::refusal("The picture is on an invoice"));
+     },
+     removeFirstImage, WriteDialogEnd::staysOpen,
+     [](const H&) {
+         return GlobalBanner::current() && GlobalBanner::current()->text() == "The picture is on an invoice";
+     }},
+    {"ImageUpload", "POST", H::at(kTenant + "/assets"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         api::Json created = loadWireFixture("models", "asset.json");
+         created["name"] = "new-port.jpg";
+         created["serviceOrderUids"] = api::Json::array({"so-7001"});
+         h.client->script("POST", kTenant + "/assets", 200, H::jsonBody(created));
+         // The file's bytes go to the new asset, its uid made at the upload.
+         h.client->responder = [created](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+             if (s.method == "POST" && s.url.path().startsWith(kTenant + "/assets/"))
+                 return RecordingClient::respond(200, QByteArray::fromStdString(created.dump()));
+             return std::nullopt;
+         };
+         h.client->script("GET", h.casePath(), 200, H::jsonBody(h.caseJson()));
+     },
+     dropPicture, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         const auto* s = imagesState(h);
+         return s && s->upload.isComplete() && s->uploadProblems.isEmpty();
+     }},
+    {"ImageUploadRefused", "POST", H::at(kTenant + "/assets"), openImages,
+     [](H& h) {
+         showFirstImage(h);
+         h.client->script("POST", kTenant + "/assets", 422, H::refusal("The name is not allowed"));
+     },
+     dropPicture, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         const auto* s = imagesState(h);
+         return s && s->upload.isComplete() && s->uploadProblems.size() == 1
+             && h.showsText(QStringLiteral("The name is not allowed"));
+     }},
+    {"ReceiveResultSale", "POST", H::under("/orders"), [](H& h) { h.openReceiveResult(); },
+     [](H& h) {
+         h.showing<ServiceShipmentReceiveResultDialog>();
+         settle();
+         h.scriptSaleAndReady();
+     },
+     createSaleAndSetReady, WriteDialogEnd::staysOpen, receiveResultDone},
+    {"ReceiveResultSaleRefused", "POST", H::under("/orders"), [](H& h) { h.openReceiveResult(); },
+     [](H& h) {
+         h.showing<ServiceShipmentReceiveResultDialog>();
+         settle();
+         h.client->script("POST", h.casePath() + "/orders", 409, H::refusal("The customer has no billing address"));
+     },
+     createSaleAndSetReady, WriteDialogEnd::staysOpen,
+     [](const H& h) {
+         auto* result = h.shown<ServiceShipmentReceiveResultDialog>();
+         return result && !result->isWorking() && result->done().isEmpty() && GlobalBanner::current()
+             && GlobalBanner::current()->text().contains("The customer has no billing address");
      }},
     {"HandOut", "POST", H::at(kReadyCase + "/events"), [](H& h) { h.openHandOut(); },
      [](H& h) {
