@@ -36,7 +36,9 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/view_audit.h"
+#include "support/write_dialog_cases.h"
 #include "widgets/amount_fields.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -835,5 +837,71 @@ TEST_F(ServiceIntakeDialogViews, EscapeWithAnUnknownUnitAsksFirstAndClosesOnlyWh
     EXPECT_EQ(**result, std::nullopt);
     EXPECT_TRUE(test::pumpUntil([&] { return host->layers().isEmpty(); }));
 }
+
+const QString kIntakeCases = QStringLiteral("/tenants/tenant-1/stores/store-1/serviceorders");
+
+// The intake dialog framed over the window, its form answered: each row holds its save.
+class ServiceIntakeWriteRows : public ServiceIntakeDialogViews,
+                               public ::testing::WithParamInterface<test::WriteDialogCase<ServiceIntakeWriteRows>> {
+public:
+    void openIntake()
+    {
+        formWith({});
+        window.resize(1280, 800);
+        test::showActive(&window);
+        GlobalBanner::init(&window);
+        dialog = new ServiceOrderIntakeDialog(options, cubit, {}, QStringLiteral("NOK"));
+        spawn(ServiceOrderIntakeDialog::openFramed(&window, dialog), QStringLiteral("test"));
+    }
+    void waitForForm() const
+    {
+        test::pumpUntil([&] { return dialog && dialog->formView(); });
+        test::settle();
+    }
+    void TearDown() override
+    {
+        ServiceIntakeDialogViews::TearDown();
+        GlobalBanner::reset();
+    }
+    // The refusal in the banner once the save has ended, the form still there.
+    bool refusedShown(const char* words) const
+    {
+        return dialog && dialog->formView() && cubit->state().registration.isError() && GlobalBanner::current()
+            && GlobalBanner::current()->text().contains(QLatin1String(words));
+    }
+
+    using ServiceIntakeDialogViews::client;
+    using ServiceIntakeDialogViews::window;
+    QPointer<ServiceOrderIntakeDialog> dialog;
+};
+
+using IntakeRow = test::WriteDialogCase<ServiceIntakeWriteRows>;
+using IH = ServiceIntakeWriteRows;
+
+const IntakeRow kIntakeRows[] = {
+    {"IntakeSave", "POST", [](const IH&) { return kIntakeCases; }, [](IH& h) { h.openIntake(); },
+     [](IH& h) {
+         h.waitForForm();
+         auto created = test::loadWireFixture("service_models", "case.json");
+         h.client->script("POST", kIntakeCases, 201, QByteArray::fromStdString(created.dump()));
+     },
+     [](IH&) { test::tap(Qt::Key_Return, Qt::ControlModifier); }},
+    {"IntakeSaveRefused", "POST", [](const IH&) { return kIntakeCases; }, [](IH& h) { h.openIntake(); },
+     [](IH& h) {
+         h.waitForForm();
+         h.client->script("POST", kIntakeCases, 409,
+                          R"({"code":"ErrRefused","message":"The customer is blocked for service"})");
+     },
+     [](IH&) { test::tap(Qt::Key_Return, Qt::ControlModifier); }, test::WriteDialogEnd::staysOpen,
+     [](const IH& h) { return h.refusedShown("The customer is blocked for service"); }},
+};
+
+TEST_P(ServiceIntakeWriteRows, StaysOpenWhileItSavesAndSendsOnce)
+{
+    test::runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Intake, ServiceIntakeWriteRows, ::testing::ValuesIn(kIntakeRows),
+                         test::writeDialogCaseName<IH>);
 
 } // namespace intake_dialog_view_tests
