@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include <qcoro/qcorotask.h>
 
@@ -15,17 +17,6 @@
 namespace tallyra::test {
 
 namespace detail {
-template <class T>
-QCoro::Task<void> capture(QCoro::Task<T> task, std::optional<T>& out, std::exception_ptr& error, bool& done)
-{
-    try {
-        out = co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-}
-
 inline QCoro::Task<void> captureVoid(QCoro::Task<void> task, std::exception_ptr& error, bool& done)
 {
     try {
@@ -55,15 +46,19 @@ inline void spin(const bool& done, int timeoutMs)
 template <class T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
 {
+    constexpr bool isVoid = std::is_void_v<T>;
     struct Outcome {
-        std::optional<T> out;
+        std::conditional_t<isVoid, std::monostate, std::optional<T>> out;
         std::exception_ptr error;
         bool done = false;
     };
     auto outcome = std::make_shared<Outcome>();
     auto run = [](QCoro::Task<T> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
         try {
-            o->out = co_await std::move(t);
+            if constexpr (isVoid)
+                co_await std::move(t);
+            else
+                o->out = co_await std::move(t);
         } catch (...) {
             o->error = std::current_exception();
         }
@@ -73,28 +68,8 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
     detail::spin(outcome->done, timeoutMs);
     if (outcome->error)
         std::rethrow_exception(outcome->error);
-    return std::move(*outcome->out);
-}
-
-inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000)
-{
-    struct Outcome {
-        std::exception_ptr error;
-        bool done = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
-    auto run = [](QCoro::Task<void> t, std::shared_ptr<Outcome> o) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            o->error = std::current_exception();
-        }
-        o->done = true;
-    };
-    auto t = run(std::move(task), outcome);
-    detail::spin(outcome->done, timeoutMs);
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
+    if constexpr (!isVoid)
+        return std::move(*outcome->out);
 }
 
 } // namespace tallyra::test
