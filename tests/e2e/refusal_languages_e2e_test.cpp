@@ -134,7 +134,7 @@ TEST_F(RefusalLanguagesEndToEnd, RefusalsShowInTheAppsLanguage)
         code.discountCode = QStringLiteral("KAMPANJE99");
         code.origin = DiscountOriginENUM::campaign;
         return t.shownFor(t.repositories.orderRepository().addDiscountToOrder(code, t.helmetOrder().orderUid,
-                                                                               kRefusalStore, kRefusalTenant));
+                                                                              kRefusalStore, kRefusalTenant));
     };
     // 600,00 from the card 70001234, which holds 500,00.
     const Refused giftCardWithoutBalance = [](RefusalLanguagesEndToEnd& t) {
@@ -143,7 +143,7 @@ TEST_F(RefusalLanguagesEndToEnd, RefusalsShowInTheAppsLanguage)
         pay.storePaymentMethodUid = QStringLiteral("payment-method-demo-TALLYRAGIFTCARD");
         pay.parameters = QList<SettlementParameterRequest>{{QStringLiteral("REFERENCE"), QStringLiteral("70001234")}};
         return t.shownFor(t.repositories.orderRepository().createOrderSettlement(pay, t.helmetOrder().orderUid,
-                                                                                  kRefusalStore, kRefusalTenant));
+                                                                                 kRefusalStore, kRefusalTenant));
     };
     // The client knows the code of a serial number missing from the warehouse.
     const Refused serialNotInWarehouse = [](RefusalLanguagesEndToEnd& t) {
@@ -160,11 +160,12 @@ TEST_F(RefusalLanguagesEndToEnd, RefusalsShowInTheAppsLanguage)
         const char* shown;
     } const cases[] = {
         {"a closed case", closedCase, "sv", "S-3009 lades inte till. Ärende S-3009 är avslutat"},
-        {"a closed case", closedCase, "de", "S-3009 wurde nicht hinzugefügt. Serviceauftrag S-3009 ist abgeschlossen"},
+        {"a closed case", closedCase, "de", "S-3009 wurde nicht hinzugefügt. Fall S-3009 ist abgeschlossen"},
         {"an unknown campaign code", unknownCampaignCode, "sv", "Okänd kampanjkod KAMPANJE99"},
         {"an unknown campaign code", unknownCampaignCode, "de", "Unbekannter Kampagnencode KAMPANJE99"},
         {"a gift card without balance", giftCardWithoutBalance, "sv", "Presentkortet har inte tillräckligt saldo"},
-        {"a gift card without balance", giftCardWithoutBalance, "de", "Das Guthaben der Geschenkkarte reicht nicht aus"},
+        {"a gift card without balance", giftCardWithoutBalance, "de",
+         "Das Guthaben der Geschenkkarte reicht nicht aus"},
         {"a serial number the client has words for", serialNotInWarehouse, "sv",
          "Serienumret finns inte i det här lagret"},
         {"a serial number the client has words for", serialNotInWarehouse, "de",

@@ -41,8 +41,7 @@ struct SourceText {
 // file and line of its first use.
 QList<SourceText> refusalTextsOfTheSources(QStringList* wordsAsGiven)
 {
-    static const QRegularExpression call(
-        QStringLiteral(R"re((?<![\w])refusalText\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+    static const QRegularExpression call(QStringLiteral(R"re((?<![\w])refusalText\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression literal(QStringLiteral(R"re("(?:[^"\\]|\\.)*")re"));
     static const QRegularExpression givenLiteral(QStringLiteral(R"re(asGiven\(\s*(?:QStringLiteral\(|"))re"));
     QList<SourceText> out;
@@ -66,8 +65,8 @@ QList<SourceText> refusalTextsOfTheSources(QStringList* wordsAsGiven)
             out.append({text, QStringLiteral("%1:%2").arg(name).arg(source.left(m.capturedStart()).count(u'\n') + 1)});
         }
         for (auto it = givenLiteral.globalMatch(source); it.hasNext();)
-            *wordsAsGiven << QStringLiteral("%1:%2").arg(name).arg(
-                source.left(it.next().capturedStart()).count(u'\n') + 1);
+            *wordsAsGiven << QStringLiteral("%1:%2").arg(name).arg(source.left(it.next().capturedStart()).count(u'\n')
+                                                                   + 1);
     }
     return out;
 }
@@ -93,9 +92,10 @@ TEST(StandinRefusalTable, EveryRowHasItsWordsInAllSevenLanguages)
             EXPECT_FALSE(words.trimmed().isEmpty()) << "no words in " << language.toStdString();
             EXPECT_EQ(placeholdersOf(words), placeholdersOf(row.text))
                 << language.toStdString() << " has other values: " << words.toStdString();
-            if (language != u"en" && !row.sameAsEnglish.contains(language))
+            if (language != u"en" && !row.sameAsEnglish.contains(language)) {
                 EXPECT_NE(words, row.languages.value(QStringLiteral("en")))
                     << language.toStdString() << " is the English, and sameAsEnglish does not say so";
+            }
         }
         for (const QString& language : row.sameAsEnglish)
             EXPECT_TRUE(refusalLanguages().contains(language) && language != u"en")
@@ -164,9 +164,9 @@ TEST(StandinRefusalTexts, ARefusalSentWithATextThatIsNoRowIsNoted)
 {
     StandinServer server;
     server.operations().replace(QStringLiteral("getHealth"), [](Call&) -> Answer {
-        throw Refusal::conflict(QStringLiteral("ErrTest"),
-                                refusalText("%1 is not possible in status %2", refusalText("Nothing of the table"),
-                                            QStringLiteral("NEW")));
+        throw Refusal::conflict(
+            QStringLiteral("ErrTest"),
+            refusalText("%1 is not possible in status %2", refusalText("Nothing of the table"), QStringLiteral("NEW")));
     });
     const Answer refused =
         server.answer(Request::make("GET", QStringLiteral("/health"), {}, {{"accept-language", "de"}}));
