@@ -24,6 +24,10 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
+    {"The amount is too large to be kept", "The amount is too large to be kept",
+     "Beløbet er for stort til at blive gemt", "Der Betrag ist zu groß, um gespeichert zu werden",
+     "Summa on liian suuri tallennettavaksi", "Beløpet er for stort til å lagres", "Beløpet er for stort til å lagrast",
+     "Beloppet är för stort för att sparas"},
     {"The till is not open", "The till is not open", "Kassen er ikke åben", "Die Kasse ist nicht geöffnet",
      "Kassa ei ole auki", "Kassen er ikke åpen", "Kassa er ikkje open", "Kassan är inte öppen"},
     {"The user may not work with service orders", "The user may not work with service orders",
