@@ -14,10 +14,11 @@ namespace {
 constexpr qint64 kMostQuantityHundredths = 999'999'999'999'900;
 
 // Hundredths of a number written with "," or "." as the decimal separator; none otherwise, and
-// none for more pieces than a quantity may have.
+// none for more decimals or pieces than a quantity may have.
 std::optional<qint64> quantityHundredthsOf(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    // At most two decimals: a third would be dropped unseen.
+    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+([.,]\\d{0,2})?|[.,]\\d{1,2})\\s*$"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
     qint64 hundredths = 0;
