@@ -42,7 +42,6 @@
 #include "l10n/app_localizations.h"
 #include "standin/server.h"
 #include "standin/store.h"
-#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "support/client_harness.h"
 #include "support/dropdown_menu.h"
 #include "support/keys.h"
@@ -50,6 +49,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -106,9 +106,9 @@ protected:
             {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
             QStringLiteral("po-demo-28"), kBoundsStore);
         pricelist = PricelistOpenCubit::create(repositories.priceRepository(), QStringLiteral("pricelist-summer"));
-        ASSERT_TRUE(test::pumpUntil([&] {
-            return !purchase->state().purchaseOrder.isInProgress() && !pricelist->state().data.isInProgress();
-        }, 10000));
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return !purchase->state().purchaseOrder.isInProgress() && !pricelist->state().data.isInProgress(); },
+            10000));
         runTask(till->onFetchTill());
         window.resize(1280, 720);
         (new QVBoxLayout(&window))->addStretch();
@@ -243,8 +243,10 @@ TEST_F(AmountBoundsEndToEnd, EveryAmountAndQuantityFieldRefusesWhatItCannotHoldA
         {"line quantity",
          [&] { spawn(OrderItemChangeQuantityTouchDialog::open(&window, sale, line())); },
          "quantityField",
-         {{"too many digits", QStringLiteral("99999999999999"), false, l.orderItemChangeQuantityDialogQuantityFieldErrorText()},
-          {"too many decimals", QStringLiteral("1,234"), false, l.orderItemChangeQuantityDialogQuantityFieldErrorText()},
+         {{"too many digits", QStringLiteral("99999999999999"), false,
+           l.orderItemChangeQuantityDialogQuantityFieldErrorText()},
+          {"too many decimals", QStringLiteral("1,234"), false,
+           l.orderItemChangeQuantityDialogQuantityFieldErrorText()},
           {"pasted text", QStringLiteral("12abc"), true, l.orderItemChangeQuantityDialogQuantityFieldErrorText()}}},
         {"line price",
          [&] { spawn(OrderItemChangePriceDialog::open(&window, sale, line().orderItem)); },
@@ -338,12 +340,13 @@ TEST_F(AmountBoundsEndToEnd, EveryAmountAndQuantityFieldRefusesWhatItCannotHoldA
             test::tap(Qt::Key_Return, Qt::ControlModifier);
             test::pumpEvents(50);
             ASSERT_TRUE(field(row.field)) << "the dialog stays open";
-            EXPECT_EQ(field(row.field)->shownError(), input.shown) << "typed " << input.text.toStdString() << ", shows "
-                                                                   << field(row.field)->text().toStdString();
+            EXPECT_EQ(field(row.field)->shownError(), input.shown)
+                << "typed " << input.text.toStdString() << ", shows " << field(row.field)->text().toStdString();
             EXPECT_EQ(writes(), before) << "nothing sent";
-            test::screenshot(&window, QStringLiteral("e2e_amount_bounds_%1_%2")
-                                          .arg(QString::fromLatin1(row.name).replace(u' ', u'_'),
-                                               QString::fromLatin1(input.what).replace(u' ', u'_')));
+            test::screenshot(&window,
+                             QStringLiteral("e2e_amount_bounds_%1_%2")
+                                 .arg(QString::fromLatin1(row.name).replace(u' ', u'_'),
+                                      QString::fromLatin1(input.what).replace(u' ', u'_')));
             DialogHost::of(&window)->closeAll();
             ASSERT_TRUE(test::pumpUntil([&] { return top() == nullptr; }));
             test::pumpEvents(20);
@@ -359,8 +362,10 @@ TEST_F(AmountBoundsEndToEnd, ALineTheBooksCannotHoldIsRefusedByTheStandInAndNoth
     runTask(sale->onOrderItemPriceChanged(item, 999999999999900));
     ASSERT_TRUE(test::pumpUntil([&] { return line().orderItem.itemPrice == 999999999999900; }, 10000));
     const auto stored = [&] {
-        return h.standin().store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(
-            sale->state().order.data->orderUid);
+        return h.standin()
+            .store()
+            .table(QStringLiteral("orders"))
+            .get<api::OrderResponseSchema>(sale->state().order.data->orderUid);
     };
     ASSERT_TRUE(stored());
     const qint64 totalBefore = stored()->orderTotals.grandTotal;
