@@ -6,6 +6,7 @@
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/store.h"
 #include "tallyra_api/wire/date_time.h"
 
@@ -187,12 +188,12 @@ void caseTotalsFollowLines(Json& serviceOrder)
         const qint64 total = itemNumber(item, "totalPrice").value_or(0);
         const Json* product = itemProduct(itemText(item, "productUid"));
         if (product && itemText(*product, "productType") == u"STOCK")
-            parts += total;
+            parts = money::sum(parts, total);
         else
-            work += total;
+            work = money::sum(work, total);
     }
     serviceOrder["totals"] = Json{{"goodsTotal", parts},
-                                  {"grandTotal", parts + work},
+                                  {"grandTotal", money::sum(parts, work)},
                                   {"otherTotal", 0},
                                   {"partsTotal", parts},
                                   {"workTotal", work}};
@@ -272,8 +273,8 @@ Answer addServiceOrderItem(Call& call)
               {"originalPrice", original},
               {"discountReasonCode", text("discountReasonCode")},
               {"discountReference", text("discountReference")},
-              {"totalPrice", price * quantity / 100},
-              {"totalCostPrice", cost * quantity / 100},
+              {"totalPrice", money::timesOver(price, quantity, 100)},
+              {"totalCostPrice", money::timesOver(cost, quantity, 100)},
               {"serialNumber", text("serialNumber")},
               {"removedSerialNumber", text("removedSerialNumber")},
               {"note", text("note")},
@@ -330,8 +331,8 @@ Answer updateServiceOrderItem(Call& call)
     for (const char* key : {"discountReasonCode", "discountReference", "removedSerialNumber"})
         if (body.contains(key) && body.at(key).is_string())
             line[key] = itemText(body, key).trimmed().toStdString();
-    line["totalPrice"] = itemNumber(line, "price").value_or(0) * quantity / 100;
-    line["totalCostPrice"] = itemNumber(line, "costPrice").value_or(0) * quantity / 100;
+    line["totalPrice"] = money::timesOver(itemNumber(line, "price").value_or(0), quantity, 100);
+    line["totalCostPrice"] = money::timesOver(itemNumber(line, "costPrice").value_or(0), quantity, 100);
     const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
     line["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();
     line["lastModifiedBy"] = who;

@@ -1,5 +1,6 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/stock_logs.h"
+#include "standin/money.h"
 
 #include <QSet>
 #include <tuple>
@@ -200,9 +201,9 @@ Answer setProductWarehouseStock(Call& call)
         m.transactionType = quantity ? QStringLiteral("SET_STOCK")
                                      : (change ? QStringLiteral("ADJUST_STOCK") : QStringLiteral("ADJUST_COST"));
         m.quantityNew = stockJsonNumber(row, "quantityStock");
-        m.quantityDelta = m.quantityNew - quantityBefore;
+        m.quantityDelta = money::difference(m.quantityNew, quantityBefore);
         m.costNew = stockJsonNumber(row, "averageCost");
-        m.costDelta = m.costNew - costBefore;
+        m.costDelta = money::difference(m.costNew, costBefore);
         m.user = call.user;
         m.serialnumber = serials.join(QStringLiteral(", "));
         m.at = call.now();
