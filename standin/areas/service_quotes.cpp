@@ -4,6 +4,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/service_cases.h"
+#include "standin/areas/service_portal.h"
 #include "standin/areas/service_quotes.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -94,9 +95,8 @@ Answer sendServiceOrderQuote(Call& call)
             throw Refusal(400, QStringLiteral("ErrNoCustomerAddress"),
                           sms ? QStringLiteral("The customer has no mobile number")
                               : QStringLiteral("The customer has no e-mail address"));
-        QString filled = QString::fromStdString(*text);
-        filled.replace(QStringLiteral("{{.serviceNumber}}"),
-                       QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
+        // The text tells the price and carries the portal link, where the customer answers.
+        QString filled = service_portal::filledText(call, serviceOrder, QString::fromStdString(*text), price);
         filled.replace(QStringLiteral("{{.quotedPrice}}"), QString::fromStdString(quoteAmountText(price)));
         texts.append(filled.toStdString());
     }
