@@ -342,6 +342,11 @@ void DropdownCustomButtonWidget::restyle()
     const ColorTheme& c = ThemeManager::instance().palette();
     m_floating->setText(m_state.label);
     m_floating->setVisible(showsFloatingLabel());
+    // A label that floats once a value is chosen keeps its room meanwhile, so choosing moves
+    // nothing below the field (the next field stays under the pointer).
+    QSizePolicy floatingPolicy = m_floating->sizePolicy();
+    floatingPolicy.setRetainSizeWhenHidden(m_state.variant != DropdownVariant::filled && !m_state.label.isEmpty());
+    m_floating->setSizePolicy(floatingPolicy);
     static_cast<FittedTextLabel*>(m_text)->setFullText(shownText());
     ControlStyles::textColor(m_text, m_state.valueLabel ? c.textHigh : c.textHint, false);
     m_arrow->setExpanded(m_state.isOpen);
