@@ -24,6 +24,21 @@ struct ErrorText {
 };
 
 const ErrorText kErrorTexts[] = {
+    {"The search names a store that does not exist", "The search names a store that does not exist",
+     "Søgningen nævner en butik, der ikke findes", "Die Suche nennt eine Filiale, die es nicht gibt",
+     "Haku mainitsee myymälän, jota ei ole", "Søket nevner en butikk som ikke finnes",
+     "Søket nemner ein butikk som ikkje finst", "Sökningen nämner en butik som inte finns"},
+    {"The search names a service status that no longer exists",
+     "The search names a service status that no longer exists",
+     "Søgningen nævner en servicestatus, der ikke findes længere",
+     "Die Suche nennt einen Servicestatus, den es nicht mehr gibt", "Haku mainitsee huollon tilan, jota ei enää ole",
+     "Søket nevner en servicestatus som ikke finnes lenger", "Søket nemner ein servicestatus som ikkje finst lenger",
+     "Sökningen nämner en servicestatus som inte längre finns"},
+    {"The search names a service type that no longer exists", "The search names a service type that no longer exists",
+     "Søgningen nævner en servicetype, der ikke findes længere",
+     "Die Suche nennt einen Servicetyp, den es nicht mehr gibt", "Haku mainitsee huoltotyypin, jota ei enää ole",
+     "Søket nevner en servicetype som ikke finnes lenger", "Søket nemner ein servicetype som ikkje finst lenger",
+     "Sökningen nämner en servicetyp som inte längre finns"},
     {"The till is not open", "The till is not open", "Kassen er ikke åben", "Die Kasse ist nicht geöffnet",
      "Kassa ei ole auki", "Kassen er ikke åpen", "Kassa er ikkje open", "Kassan är inte öppen"},
     {"The user may not work with service orders", "The user may not work with service orders",

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <string_view>
 
 #include "standin/call.h"
 #include "standin/store.h"
@@ -333,9 +334,15 @@ std::optional<QDateTime> serviceCaseFinishedAt(const StandinStore& store, const 
 ServiceCaseCriteria::ServiceCaseCriteria(Call& call, const Json& search, const QString& where)
     : m_call(&call), m_search(search), m_now(call.now().toUTC()), m_zone(serviceTenantZone(call.store))
 {
-    const auto refuse = [&](const char* key, const QString& uid, const char* what) {
-        throw Refusal::badRequest(
-            QStringLiteral("%1%2: no %3 %4").arg(where, QLatin1String(key), QLatin1String(what), uid));
+    // Said as the staff read it (the list or filter names what is gone); which query it was is left
+    // to the request's order.
+    (void)where;
+    const auto refuse = [&](const char*, const QString&, const char* what) {
+        throw Refusal::badRequest(what == std::string_view("store")
+                                      ? QStringLiteral("The search names a store that does not exist")
+                                      : what == std::string_view("service status")
+                                      ? QStringLiteral("The search names a service status that no longer exists")
+                                      : QStringLiteral("The search names a service type that no longer exists"));
     };
     for (const char* key : kCriteriaStoreLists) {
         for (const QString& uid : criteriaList(search, key)) {
