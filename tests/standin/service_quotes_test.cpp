@@ -190,6 +190,12 @@ TEST_F(StandinServicePortalQuote, TheQuoteMailLinksThePageWhoseFormRecordsTheCus
               200);
     const QString link = linkInTheQuoteMail();
     ASSERT_FALSE(link.isEmpty()) << "the quote e-mail carries the portal link";
+    bool subjected = false;
+    for (const auto& [uid, row] : server.store().table("notifications").rows()) {
+        const auto& m = row.contains("notification") ? row.at("notification") : row;
+        subjected = subjected || m.value("subject", "") == "Pristilbud for serviceordre S-3002";
+    }
+    EXPECT_TRUE(subjected) << "the e-mail's subject is the quote text's";
     const QString waiting = page(link);
     EXPECT_TRUE(waiting.contains(QStringLiteral("1\u00a0299,00"))) << qPrintable(waiting);
     EXPECT_TRUE(waiting.contains("Verkstedet venter på svaret ditt.")) << qPrintable(waiting);
