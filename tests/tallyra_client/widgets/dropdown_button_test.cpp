@@ -370,11 +370,13 @@ TEST_F(DropdownWindow, ARequiredEmptyFaceShowsItsLabelInsideThenTheRequiredMessa
     EXPECT_TRUE(blank.face()->showsFloatingLabel());
 }
 
-// Choosing in a required field floats its label without moving the field or what lies below it.
+// Choosing in a required field that keeps its label's room floats the label without moving the
+// field or what lies below it.
 TEST_F(DropdownWindow, ChoosingARequiredValueMovesNothingBelowTheField)
 {
     auto o = textOptions({QStringLiteral("Storgata"), QStringLiteral("Bryggen")});
     o.label = QStringLiteral("Send til *");
+    o.keepsLabelRoom = true;
     auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
     auto* below = place(new QLineEdit);
     tallyra::test::settle();
