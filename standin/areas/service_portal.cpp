@@ -406,7 +406,40 @@ Answer portalPage(StandinStore& store, const PortalCase& portal, const QString& 
     return a;
 }
 
-// The form's answer: "decision=APPROVED" or "decision=DECLINED"; then back to the page.
+// A browser asks for the page; any other client (curl without -H, a program) gets its data.
+bool portalWantsHtml(const Request& request) { return request.header("accept").toLower().contains("text/html"); }
+
+// The same page as data: number, status, public entries, documents and the quote with where its
+// answer goes.
+Answer portalData(StandinStore& store, const PortalCase& portal)
+{
+    const Json& serviceOrder = *portal.serviceOrder;
+    const std::string caseKey = portal.caseUid.toStdString();
+    const std::string path = "/portal/" + portal.token.toStdString();
+    Json entries = Json::array();
+    for (const auto& [uid, row] : store.table(service_case_figures::kCaseEvents).rows())
+        if (portalText(row, "serviceOrderUid") == caseKey && portalText(row, "visibility") == "PUBLIC")
+            entries.push_back(Json{{"createdAt", portalText(row, "createdAt")},
+                                   {"eventType", portalText(row, "eventType")},
+                                   {"note", portalText(row, "note")}});
+    Json documents = Json::array();
+    for (const auto& [uid, asset] : store.table(kPortalAssets).rows())
+        if (asset.value("customerVisible", false) && portalAssetOnCase(asset, caseKey))
+            documents.push_back(
+                Json{{"name", portalText(asset, "name")}, {"path", path + "/documents/" + uid.toStdString()}});
+    Json quote{{"state", portalText(serviceOrder, "quoteState")},
+               {"quotedPrice", serviceOrder.value("quotedPrice", Json())}};
+    if (portalText(serviceOrder, "quoteState") == "SENT")
+        quote["answerPath"] = path + "/quote";
+    return jsonAnswer(Json{{"serviceNumber", portalText(serviceOrder, "serviceNumber")},
+                           {"status", portalText(serviceOrder, "serviceStatusName")},
+                           {"quote", quote},
+                           {"entries", entries},
+                           {"documents", documents}});
+}
+
+// The form's answer: "decision=APPROVED" or "decision=DECLINED"; then back to the page (a browser)
+// or the quote's new state (any other client).
 Answer portalAnswer(StandinStore& store, const PortalCase& portal, const Request& request, const QDateTime& now)
 {
     const QString language = portalPageLanguage(store, *portal.serviceOrder, request);
@@ -414,8 +447,12 @@ Answer portalAnswer(StandinStore& store, const PortalCase& portal, const Request
     if (decision != u"APPROVED" && decision != u"DECLINED")
         throw Refusal::badRequest(QStringLiteral("decision: APPROVED or DECLINED"));
     if (portalText(*portal.serviceOrder, "quoteState") != "SENT")
-        return portalPage(store, portal, language, portalWord(kPortalNoQuote, language), 409);
+        return portalWantsHtml(request)
+            ? portalPage(store, portal, language, portalWord(kPortalNoQuote, language), 409)
+            : errorAnswer(409, QStringLiteral("ErrQuoteNotSent"), portalWord(kPortalNoQuote, language));
     service_quote_figures::portalDecision(store, portal.caseUid, decision.toStdString(), now);
+    if (!portalWantsHtml(request))
+        return jsonAnswer(Json{{"quoteState", decision.toStdString()}});
     const QString path = QStringLiteral("/portal/") + portal.token;
     Answer a;
     a.status = 303;
@@ -480,6 +517,8 @@ Answer service_portal::answerPage(StandinStore& store, const Request& request, c
     }
     if (segments.size() != 2)
         throw unknown;
+    if (!portalWantsHtml(request))
+        return portalData(store, portal);
     return portalPage(store, portal, portalPageLanguage(store, *portal.serviceOrder, request), QString());
 }
 

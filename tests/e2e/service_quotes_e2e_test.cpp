@@ -434,7 +434,8 @@ protected:
     // The page's form sent with the button of that label, as a browser sends it.
     standin::Answer answerOnThePage(const QString& link, const QString& buttonLabel)
     {
-        const standin::Answer page = h.standin().answer("GET", link, {}, {});
+        const standin::Answer page =
+            h.standin().answer(standin::Request::make("GET", link, {}, {{"accept", "text/html"}}));
         EXPECT_EQ(page.status, 200);
         const QString html = QString::fromUtf8(page.body);
         const QRegularExpressionMatch action =
@@ -444,9 +445,9 @@ protected:
                                    .arg(QRegularExpression::escape(buttonLabel)))
                 .match(html);
         EXPECT_TRUE(action.hasMatch() && button.hasMatch()) << qPrintable(html);
-        return h.standin().answer(standin::Request::make("POST", action.captured(1),
-                                                         (button.captured(1) + u'=' + button.captured(2)).toUtf8(),
-                                                         {{"content-type", "application/x-www-form-urlencoded"}}));
+        return h.standin().answer(standin::Request::make(
+            "POST", action.captured(1), (button.captured(1) + u'=' + button.captured(2)).toUtf8(),
+            {{"content-type", "application/x-www-form-urlencoded"}, {"accept", "text/html"}}));
     }
     QString quoteChipText() const
     {
@@ -531,7 +532,9 @@ TEST_F(ServicePortalQuoteEndToEnd, APriceDeclinedOnThePortalPageThenARevisedOneA
         return logRows().contains(QStringLiteral("Quote approved · ") + Price::fromInt(119900).displayable()
                                   + QStringLiteral(" · In the portal"));
     })) << qPrintable(logRows().join(u'\n'));
-    EXPECT_TRUE(QString::fromUtf8(h.standin().answer("GET", link, {}, {}).body).contains("Prisen er godtatt."));
+    EXPECT_TRUE(
+        QString::fromUtf8(h.standin().answer(standin::Request::make("GET", link, {}, {{"accept", "text/html"}})).body)
+            .contains("Prisen er godtatt."));
     screenshot(&window, "service_portal_quote_e2e_approved");
 }
 

@@ -169,14 +169,16 @@ protected:
         }
         return {};
     }
+    // As a browser sends the form.
     StandinServer::Answer form(const QString& path, const QByteArray& body)
     {
-        return server.answer(tallyra::standin::Request::make("POST", path, body,
-                                                             {{"content-type", "application/x-www-form-urlencoded"}}));
+        return server.answer(tallyra::standin::Request::make(
+            "POST", path, body,
+            {{"content-type", "application/x-www-form-urlencoded"}, {"accept", "text/html,application/xhtml+xml"}}));
     }
     QString page(const QString& path)
     {
-        const auto a = server.answer("GET", path, {}, {});
+        const auto a = server.answer(tallyra::standin::Request::make("GET", path, {}, {{"accept", "text/html"}}));
         EXPECT_EQ(a.status, 200);
         EXPECT_TRUE(a.contentType.startsWith("text/html")) << a.contentType.constData();
         return QString::fromUtf8(a.body);
@@ -230,6 +232,20 @@ TEST_F(StandinServicePortalQuote, TheQuoteMailLinksThePageWhoseFormRecordsTheCus
     EXPECT_EQ(again.status, 409);
     EXPECT_TRUE(QString::fromUtf8(again.body).contains("Ingen pris venter på svaret ditt."));
     EXPECT_TRUE(eventsOf(kQuoteCase, "QUOTE_APPROVED").isEmpty());
+
+    // Without a browser's Accept (curl as it comes) the page and the answer are data.
+    ASSERT_EQ(post(kQuoteCase + "/quote", QJsonObject{{"quotedPrice", 119900}}).status, 200);
+    const auto data = server.answer("GET", link, {}, {});
+    ASSERT_EQ(data.status, 200);
+    const QJsonObject quote = quoteObject(data).value("quote").toObject();
+    EXPECT_EQ(quote.value("state").toString(), "SENT");
+    EXPECT_EQ(quote.value("quotedPrice").toInteger(), 119900);
+    EXPECT_EQ(quote.value("answerPath").toString(), link + "/quote");
+    const auto approved = server.answer("POST", link + "/quote", {}, "decision=APPROVED");
+    ASSERT_EQ(approved.status, 200) << approved.body.constData();
+    EXPECT_EQ(quoteObject(approved).value("quoteState").toString(), "APPROVED");
+    EXPECT_EQ(eventsOf(kQuoteCase, "QUOTE_APPROVED").size(), 1);
+    EXPECT_EQ(server.answer("POST", link + "/quote", {}, "decision=APPROVED").status, 409);
 }
 
 TEST_F(StandinServicePortalQuote, ThePageSpeaksTheCustomersLanguageElseTheTenants)
