@@ -214,7 +214,7 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
     qint64 bestMain = std::numeric_limits<qint64>::max();
     qint64 bestCross = std::numeric_limits<qint64>::max();
     for (QWidget* c : controls) {
-        if (c == from || related.contains(c))
+        if (c == from || related.contains(c) || isTabStopOnly(c))
             continue;
         const QRect r = windowRect(c);
         // The candidate must lie past the origin's centre in the direction of the move.
@@ -261,5 +261,17 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
     revealFocused(best);
     return true;
 }
+
+namespace {
+const char* const kTabStopOnly = "tallyraTabStopOnly";
+} // namespace
+
+void markTabStopOnly(QWidget* control)
+{
+    if (control)
+        control->setProperty(kTabStopOnly, true);
+}
+
+bool isTabStopOnly(const QWidget* control) { return control && control->property(kTabStopOnly).toBool(); }
 
 } // namespace tallyra
