@@ -113,9 +113,10 @@ void stock_reservations::reconcile(StandinStore& store)
             continue;
         changeReserved(store, *it, it->quantity);
         store.table(kStockReservationBookings)
-            .put(it.key(), Json{{"productUid", it->productUid.toStdString()},
-                                {"warehouseUid", it->warehouseUid.toStdString()},
-                                {"quantity", it->quantity}});
+            .put(it.key(),
+                 Json{{"productUid", it->productUid.toStdString()},
+                      {"warehouseUid", it->warehouseUid.toStdString()},
+                      {"quantity", it->quantity}});
     }
 }
 

@@ -332,7 +332,9 @@ TEST_F(InternalPurchaseOrderDialogView, TheTypedLineStaysInTheRowWhenTheLateLine
     const QString lines = kIpoViewOrder + QStringLiteral("/items");
     client->script("POST", lines, 504, QByteArray());
     client->script("GET", kIpoViewOrder, 200, ipoViewBody(ipoViewOrder("NEW")));
-    auto row = [&] { return find<InternalPurchaseOrderOpenAddProductFormTableWidget>("internalPurchaseOrderAddProductRow"); };
+    auto row = [&] {
+        return find<InternalPurchaseOrderOpenAddProductFormTableWidget>("internalPurchaseOrderAddProductRow");
+    };
     ASSERT_TRUE(row());
     StoreProduct lamp;
     lamp.productUid = QStringLiteral("p-lamp");
@@ -369,8 +371,9 @@ TEST_F(InternalPurchaseOrderDialogView, TheTypedLineStaysInTheRowWhenTheLateLine
     ASSERT_TRUE(pumpUntil([&] { return cubit->state().addItemMayStillLandProductUid.isEmpty(); }, 15000));
     ASSERT_TRUE(pumpUntil([&] {
         const auto& o = cubit->state().order.data;
-        return o && std::any_of(o->items.begin(), o->items.end(),
-                                [](const auto& l) { return l.internalPurchaseOrderItemUid == u"line-lamp"; });
+        return o && std::any_of(o->items.begin(), o->items.end(), [](const auto& l) {
+                   return l.internalPurchaseOrderItemUid == u"line-lamp";
+               });
     }));
     pumpEvents(100);
     ASSERT_TRUE(row());

@@ -338,8 +338,8 @@ TEST_F(PurchaseOrderDialogView, TheActionsOfASentOrderWithReservationsStandOnOne
         QWidget* actions = find("purchaseOrderActions");
         ASSERT_TRUE(actions);
         const int row = find<GlobalButton>("purchaseOrderNoteButton")->mapTo(actions, QPoint(0, 0)).y();
-        for (const char* name : {"purchaseOrderReservationsButton", "purchaseOrderMoreButton",
-                                 "purchaseOrderPrimaryButton"}) {
+        for (const char* name :
+             {"purchaseOrderReservationsButton", "purchaseOrderMoreButton", "purchaseOrderPrimaryButton"}) {
             auto* b = find<GlobalButton>(QString::fromLatin1(name));
             ASSERT_TRUE(b) << name;
             EXPECT_EQ(b->mapTo(actions, QPoint(0, 0)).y(), row) << name << " on the first row";
