@@ -148,6 +148,36 @@ QWidget* placeTabStopsAfter(QWidget* after, QWidget* widget)
 
 namespace {
 
+// Depth first from root: the last tab stop met before `target`; stops at target.
+bool lastTabStopBefore(QWidget* root, QWidget* target, QWidget*& last)
+{
+    for (QObject* child : root->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (w == target)
+            return true;
+        if (isTabStop(w))
+            last = w;
+        if (lastTabStopBefore(w, target, last))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QWidget* previousTabStopInTree(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    QWidget* root = enclosingFocusArea(widget->parentWidget() ? widget->parentWidget() : widget);
+    QWidget* last = nullptr;
+    return root && lastTabStopBefore(root, widget, last) ? last : nullptr;
+}
+
+namespace {
+
 // The focusable control that stands for `from`: itself or its nearest focusable ancestor.
 QWidget* standIn(QWidget* from, const QList<QWidget*>& controls)
 {

@@ -821,12 +821,21 @@ TEST_F(BackofficeDialogTabChains, TabAndShiftTabReachEveryControlOfEveryDialog)
 {
     const TabChainCase cases[] = {
         {"campaign create", openCampaignCreate},
-        {"campaign create of a pricelist",
+        {"campaign create of a pricelist whose list comes late",
          [](H& h) {
              openCampaignCreate(h);
              settle();
+             const QString lists = kTenant + QStringLiteral("/pricelists");
+             h.client->script("GET", lists, 200, fixtureAnswer("pricelists", "pricelists.json"));
+             h.client->hold("GET", lists);
              h.chooseByKeys(QStringLiteral("campaignCreateType"), 1);
              pumpUntil([&] { return h.find(QStringLiteral("campaignCreatePricelist")) != nullptr; });
+             settle();
+             h.client->release("GET", lists);
+             pumpUntil([&] {
+                 auto* field = h.find(QStringLiteral("campaignCreatePricelist"));
+                 return field && field->findChild<GlobalDropDownButtonBase*>() != nullptr;
+             });
              settle();
          },
          {{QStringLiteral("campaignCreateType"), QStringLiteral("campaignCreatePricelist")}}},
