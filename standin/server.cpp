@@ -14,6 +14,7 @@
 #include "standin/areas/service_portal.h"
 #include "standin/areas/service_terms.h"
 #include "standin/areas/service_workspace_seed.h"
+#include "standin/areas/stock_reservations.h"
 #include "standin/areas/tills.h"
 #include "standin/body_check.h"
 #include "standin/demo_catalogue.h"
@@ -411,6 +412,9 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId, boo
     StandinStore before = m_store;
     try {
         Answer a = (*handler)(call);
+        // What the order lines hold on stock follows every write that went through.
+        if (writes && (a.status < 400 || a.keepsChanges))
+            stock_reservations::reconcile(m_store);
         // A fault spoils only an answer whose call was applied.
         if (fault && (a.status < 400 || a.keepsChanges))
             a = fault->spoil(std::move(a));

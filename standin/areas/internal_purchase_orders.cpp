@@ -186,7 +186,7 @@ Json stockReference(const Json& order, const Json& line, const QString& storeUid
 void moveStock(Call& call, const Json& order, const Json& line, const QString& warehouseUid, qint64 delta,
                const QString& storeUid, const QString& serial = QString())
 {
-    if (delta == 0 && serial.isEmpty())
+    if (delta == 0)
         return;
     const Json& product = line.at("product");
     // Goods keep the sender's cost; what comes in is averaged at the line's cost price.
@@ -202,6 +202,27 @@ void moveStock(Call& call, const Json& order, const Json& line, const QString& w
     m.serialnumber = serial;
     m.at = call.now();
     stock_logs::bookStock(call.store, m, ipoInteger(line, "costPrice"));
+}
+
+// A unit that came in on a transfer: its history names the order and the store it came from.
+void recordArrival(Call& call, const Json& order, const Json& line, const QString& serial)
+{
+    const Json& product = line.at("product");
+    const StandinShop* from = call.store.shop(ipoText(order, "sendingStoreUid"));
+    const StandinShop* to = call.store.shop(ipoText(order, "receivingStoreUid"));
+    stock_logs::SerialEvent e;
+    e.serialnumber = serial;
+    e.productUid = ipoText(product, "productUid");
+    e.productName = ipoText(product, "productName");
+    e.productSku = ipoText(product, "productSku");
+    e.kind = QStringLiteral("STOCK_RECEIVED");
+    e.title = QStringLiteral("Mottatt fra %1 på intern ordre %2")
+                  .arg(from ? from->store.name : ipoText(order, "sendingStoreUid"),
+                       ipoText(order, "internalPurchaseOrderNumber"));
+    e.storeUid = ipoText(order, "receivingStoreUid");
+    e.storeName = to ? to->store.name : QString();
+    e.at = call.now();
+    stock_logs::recordSerialEvent(call.store, e);
 }
 
 // ---- The orders
@@ -333,7 +354,8 @@ void shipLines(Call& call, Json& order)
             continue;
         const QString warehouse = ipoText(line, "shipFromWarehouseUid");
         const QString productUid = ipoText(line.at("product"), "productUid");
-        moveStock(call, order, line, warehouse, -sent, sendingStore);
+        moveStock(call, order, line, warehouse, -sent, sendingStore,
+                  ipoTexts(line, "serialnumbers").join(QStringLiteral(", ")));
         for (const QString& serial : ipoTexts(line, "serialnumbers")) {
             const QString key = warehouse + u'|' + productUid + u'|' + serial;
             Json unit = *call.store.table(kIpoSerialUnits).find(key);
@@ -537,9 +559,10 @@ Answer receiveInternalPurchaseOrderItem(Call& call)
     const QString productUid = ipoText(line.at("product"), "productUid");
     const QString lineUid = ipoText(line, "internalPurchaseOrderItemUid");
     const QStringList serials = ipoTexts(line, "serialnumbers");
+    const QString serialText = serials.join(QStringLiteral(", "));
     // What was booked into another warehouse moves out of it first.
     if (before > 0 && !was.isEmpty() && was != warehouse) {
-        moveStock(call, order, line, was, -before, receivingStore);
+        moveStock(call, order, line, was, -before, receivingStore, serialText);
         for (const QString& serial : serials) {
             const QString key = was + u'|' + productUid + u'|' + serial;
             if (const Json* unit = call.store.table(kIpoSerialUnits).find(key)) {
@@ -547,9 +570,9 @@ Answer receiveInternalPurchaseOrderItem(Call& call)
                 call.store.table(kIpoSerialUnits).remove(key);
             }
         }
-        moveStock(call, order, line, warehouse, quantity, receivingStore);
+        moveStock(call, order, line, warehouse, quantity, receivingStore, serialText);
     } else {
-        moveStock(call, order, line, warehouse, money::difference(quantity, before), receivingStore);
+        moveStock(call, order, line, warehouse, money::difference(quantity, before), receivingStore, serialText);
     }
     // The units come in with the first booking of the line and go out again with a booking of 0.
     for (const QString& serial : serials) {
@@ -561,6 +584,7 @@ Answer receiveInternalPurchaseOrderItem(Call& call)
                 placed["warehouseUid"] = ipoStd(warehouse);
                 call.store.table(kIpoSerialUnits).put(key, placed);
                 call.store.table(kInternalOrderUnits).remove(travelling);
+                recordArrival(call, order, line, serial);
             }
         } else if (const Json* unit = call.store.table(kIpoSerialUnits).find(key)) {
             call.store.table(kInternalOrderUnits).put(travelling, *unit);

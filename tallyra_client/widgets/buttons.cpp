@@ -430,8 +430,13 @@ int GlobalButton::labelWidth() const
 
 int GlobalButton::plainLabelShift() const
 {
-    if (!m_hint || m_content || m_options.leftAligned || isExpanded())
+    if (!m_hint || m_content || m_options.leftAligned)
         return 0;
+    if (isExpanded()) {
+        // In the true centre, unless a long label ("Vastaanota") would run into the hint there.
+        const int overlap = width() / 2 + labelWidth() / 2 - (m_hint->x() - 10);
+        return overlap > 0 ? -overlap : 0;
+    }
     // The style centres the label; beside the hint its centre is half the label left of it.
     const int centre = m_hint->x() - 10 - labelWidth() / 2;
     return std::min(0, centre - width() / 2);

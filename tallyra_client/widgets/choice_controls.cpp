@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
@@ -653,6 +654,8 @@ GlobalCheckboxWidget::GlobalCheckboxWidget(GlobalCheckboxOptions options, QWidge
     if (m_focusNode)
         m_focusNode->attach(m_box);
     connect(m_box, &QAbstractButton::clicked, this, [this] { toggle(); });
+    // The box is a check box: Space ticks it as Enter does.
+    GlobalCallbackShortcuts::attach(m_box, {ShortcutConfig(Qt::Key_Space, false).bind([this] { toggle(); })});
     if (m_options.labelMaxLines)
         m_label = new ChoiceLinesLabel(m_options.label, *m_options.labelMaxLines);
     else {

@@ -19,6 +19,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/tab_stops.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -832,8 +833,13 @@ void DropdownLoaderBase::setContent(QWidget* content)
         m_content->deleteLater();
     }
     m_content = content;
-    if (content)
-        layout()->addWidget(content);
+    if (!content)
+        return;
+    layout()->addWidget(content);
+    // A field that comes with its list stands in the Tab order where the loader stands in the form,
+    // not at the end of the window's chain where a late widget lands.
+    if (QWidget* before = previousTabStopInTree(this))
+        placeTabStopsAfter(before, content);
 }
 
 // ---- Face without items -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWidget>
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,9 @@
 #include "data/repository/store_repository.h"
 #include "features/products/scan_product/scan_product_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/ui_functions/add_product_to_order.h"
 #include "features/serialnumber/serialnumber_input_service.h"
+#include "l10n/app_localizations.h"
 #include "standin/areas/campaigns.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"
@@ -825,6 +828,9 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
     EXPECT_EQ(storedReturn().value("status", std::string()), "NEW");
     EXPECT_EQ(storedReturn().value("supplierUid", std::string()), "supplier-demo-1");
     EXPECT_EQ(storedReturn().value("reason", std::string()), "Produksjonsfeil");
+    ASSERT_EQ(storedReturn().at("items").size(), 1u);
+    EXPECT_EQ(storedReturn().at("items").at(0).value("originalPurchaseNumber", std::string()), number)
+        << "the return line names the purchase order it came from";
 
     // In the return: "Send til godkjenning", "Send til leverandør", "Ta produkt(er) ut av lager".
     auto returning = RMAOrderOpenCubit::create(
@@ -959,4 +965,169 @@ TEST_F(BackOfficeDayEndToEnd, TheToursPurchaseOrderIsMadeSentReservedAtTheCounte
             EXPECT_EQ(m.quantityDelta, -100);
         }
     EXPECT_EQ(sent, 1) << "the visor sent to Bryggen";
+}
+
+// A second day at Storgata: a helmet that came in for Ingrid Solberg waits for her in Storgata Lager,
+// the counter sees it reserved and a walk-in who asks for more than is free meets the warehouse
+// question with its warning; a serial-numbered bike goes to Bryggen and its serial travels with it,
+// in the stock history of both stores and in the unit's own history.
+TEST_F(BackOfficeDayEndToEnd, AUnitReservedFromStockIsHeldAtTheCounterAndASerialKeepsItsTraceOverAStoreMove)
+{
+    const auto api = h.api().coreApi;
+    const auto stockRow = [&](const char* product, const char* warehouse = "warehouse-demo-1") {
+        const api::Json* row = h.standin()
+                                   .store()
+                                   .table(QStringLiteral("stock"))
+                                   .find(QLatin1String(product) + u'/' + QLatin1String(warehouse));
+        return row ? *row : api::Json::object();
+    };
+
+    // ---- The counter: Ingrid's helmet on the purchase order's helmet line, "Hentes senere".
+    OrderCreate forIngrid;
+    forIngrid.customerUid = QStringLiteral("cust-demo-1");
+    forIngrid.type = OrderTypeENUM::order;
+    const Order ingrid = runTask(OrderRepository(api).createOrder(forIngrid, kStorgata, kTenant));
+    OrderItemCreate helmet;
+    helmet.productUid = QStringLiteral("product-demo-1");
+    helmet.quantityOrdered = 100;
+    const Order withHelmet = runTask(OrderRepository(api).createOrderItem(helmet, ingrid.orderUid, kStorgata, kTenant));
+    OrderItemUpdate onPurchase;
+    onPurchase.reservationType = SalesReservationTypeENUM::purchaseorder;
+    onPurchase.purchaseOrderItemUid = QStringLiteral("rcv-line-helmet");
+    onPurchase.serialnumber = QString();
+    (void)runTask(OrderRepository(api).updateOrderItem(onPurchase, withHelmet.items.first().orderItemUid,
+                                                       ingrid.orderUid, kStorgata, kTenant));
+
+    // ---- OFFICE01: "Motta" two; "Reservasjoner" offers the SMS while Ingrid's order is still open at the
+    // counter, and "Klar til utlevering" puts her helmet in Storgata Lager for her.
+    onThePc(QStringLiteral("OFFICE01"));
+    const qint64 reservedBefore = stockRow("product-demo-1").value("quantityReserved", qint64(0));
+    (void)receiveHelmets(200, true);
+    ASSERT_EQ(storedOrder(ingrid.orderUid).orderState, api::OrderOrderStateENUM::open);
+    auto followUp = PurchaseOrderReservationsCubit::create(
+        {PurchaseRepository(api), WarehouseRepository(api), OrderRepository(api), NotificationRepository(api)},
+        purchaseOrder(), {Action::notifyCustomer, Action::readyToBeDeliveredOut});
+    closers.append([followUp] { followUp->close(); });
+    ASSERT_TRUE(test::pumpUntil([&] { return followUp->state().initStatus.isComplete(); }, 10000))
+        << followUp->state().initStatus.error.value_or("").toStdString();
+    ASSERT_EQ(followUp->state().allItems.size(), 1);
+    runTask(followUp->onItemSelectionToggledAll());
+    EXPECT_TRUE(followUp->state().enabledActions().contains(Action::notifyCustomer)) << "the SMS is offered";
+    runTask(followUp->onSubmitted());
+    EXPECT_TRUE(followUp->state().selectedActionTypes.isEmpty()) << "every action succeeded";
+    EXPECT_EQ(notifications("SMS_ORDER_ARRIVED_AT_STORE").size(), 1);
+    EXPECT_EQ(lineOf(storedOrder(ingrid.orderUid), "product-demo-1")->reservationType,
+              api::SalesReservationTypeENUM::warehouse);
+    const api::Json held = stockRow("product-demo-1");
+    EXPECT_EQ(held.value("quantityReserved", qint64(0)), reservedBefore + 100) << "Ingrid's helmet is held";
+    const qint64 free = held.value("quantityStock", qint64(0)) - held.value("quantityReserved", qint64(0));
+
+    // ---- DEMO1234: the counter's product row shows it reserved in Storgata Lager ("Lager: free / reserved / all").
+    onThePc(QStringLiteral("DEMO1234"));
+    const StoreProduct shown = runTask(
+        repositories.productRepository().getProductForStore(QStringLiteral("product-demo-1"), kStorgata, kTenant));
+    bool listed = false;
+    for (const auto& w : shown.storeProductDetails.warehouseStockDetails)
+        if (w.warehouseUid == kLager) {
+            listed = true;
+            EXPECT_EQ(w.quantityReserved, held.value("quantityReserved", qint64(0)));
+            EXPECT_EQ(w.quantityStock, held.value("quantityStock", qint64(0)));
+        }
+    EXPECT_TRUE(listed);
+
+    // A walk-in asks for one more than is free: the warehouse question with its warning comes first, and
+    // Escape there sells nothing. What is free goes without a question.
+    auto sale = SaleCubit::create(SaleBackend::of(
+        repositories.orderRepository(), repositories.customerRepository(), repositories.customerContactRepository(),
+        repositories.deliveryRepository(), repositories.receiptRepository(), repositories.productRepository(),
+        repositories.handlingRepository(), repositories.orderHandlingRepository()));
+    closers.append([sale] { sale->close(); });
+    runTask(sale->onInit());
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().initState.isInProgress(); }));
+    runTask(sale->onCreateNewOrder(false, false));
+    ASSERT_TRUE(sale->state().hasOpenOrder());
+    const QString walkIn = sale->state().order.data->orderUid;
+    QWidget counter;
+    counter.show();
+    QList<SelectWarehouseWithAccessDialogOptions> asked;
+    AddProductChainSteps steps = AddProductChainSteps::standard(
+        {repositories.productRepository(), repositories.stockRepository(), repositories.warehouseRepository()});
+    steps.selectWarehouse =
+        [&asked](QWidget*,
+                 SelectWarehouseWithAccessDialogOptions options) -> QCoro::Task<std::optional<SelectWarehouseResult>> {
+        asked << options;
+        co_return std::nullopt;
+    };
+    AddProductToOrder chain(sale, steps);
+    runTask(chain.onAddProductToOrder(&counter, nullptr, shown, free / 100 + 1));
+    ASSERT_EQ(asked.size(), 1) << "a unit promised to Ingrid is not taken without a word";
+    EXPECT_EQ(asked.first().subtitle, AppLocalizations::current().saleProductNotInStockInDefaultWarehouseSubtitle());
+    test::settle();
+    EXPECT_EQ(storedOrder(walkIn).items.size(), 0) << "nothing sold";
+    runTask(chain.onAddProductToOrder(&counter, nullptr, shown, free / 100));
+    EXPECT_EQ(asked.size(), 1) << "what is free goes without a question";
+    ASSERT_TRUE(test::pumpUntil([&] { return storedOrder(walkIn).items.size() == 1; }));
+    EXPECT_EQ(storedOrder(walkIn).items.first().quantityOrdered, free / 100 * 100);
+
+    // ---- A bike to Bryggen by its serial: received at Storgata, sent, and taken in at Bryggen.
+    storgata("POST", "/stores/store-demo-1/receivements",
+             R"({"receivementUid":"rc-day-bike","items":[
+                 {"purchaseOrderItemUid":"rcv-line-bike","quantity":100,"serialnumber":"TM5-8201"}],
+                 "packingList":"PL-8200","purchaseOrderUid":"po-receiving-1","status":"RECEIVED",
+                 "warehouseUid":"warehouse-demo-1"})");
+    const QString ipo = QStringLiteral("/organizations/organization-demo/internal-purchase-orders/ipo-day-bike");
+    storgata("POST", "/organizations/organization-demo/internal-purchase-orders",
+             R"({"internalPurchaseOrderUid":"ipo-day-bike","sendingStoreUid":"store-demo-1",
+                 "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-1"})");
+    const QString ipoLine =
+        storgata("POST", ipo + "/items", R"({"productUid":"product-bike-1","quantityOrdered":100,"costPrice":300000})")
+            .value("internalPurchaseOrderItemUid")
+            .toString();
+    storgata("PUT", ipo, R"({"status":"READY_FOR_CONFIRMATION"})");
+    storgata("PUT", ipo, R"({"status":"PREPARING_FOR_SHIPMENT"})");
+    storgata("PUT", ipo + "/items/" + ipoLine + "/send",
+             R"({"quantitySent":100,"serialnumbers":["TM5-8201"],"shipFromWarehouseUid":"warehouse-demo-1"})");
+    storgata("PUT", ipo, R"({"status":"IN_TRANSIT"})");
+    bryggen("PUT", ipo, R"({"status":"ARRIVED"})");
+    bryggen("PUT", ipo + "/items/" + ipoLine + "/receive",
+            R"({"quantityReceived":100,"receiveToWarehouseUid":"warehouse-demo-2"})");
+    const QString ipoNumber = QString::fromStdString(h.standin()
+                                                         .store()
+                                                         .table(QStringLiteral("internalPurchaseOrders"))
+                                                         .find("ipo-day-bike")
+                                                         ->value("internalPurchaseOrderNumber", std::string()));
+
+    // "Lagerhistorikk" of both stores: the move out of Storgata Lager and into Bryggen Lager name the unit.
+    WarehouseStockLogSearch today;
+    today.fromDateTime = api::DateTime::utc(2026, 12, 31);
+    today.toDateTime = api::DateTime::utc(2026, 12, 31, 23, 59, 59);
+    const auto transferMoves = [&](const QString& store, const QString& warehouse) {
+        WarehouseStockLogSearch search = today;
+        search.warehouseUids = {warehouse};
+        QList<WarehouseStockLog> out;
+        for (const WarehouseStockLog& m :
+             runTask(StockRepository(api).listWarehouseStockHistory(search, 1, 200, store, kTenant)).items)
+            if (m.productUid == u"product-bike-1" && m.referenceDetails.internalPurchaseOrder)
+                out << m;
+        return out;
+    };
+    const QList<WarehouseStockLog> out = transferMoves(kStorgata, kLager);
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_EQ(out.first().quantityDelta, -100);
+    EXPECT_EQ(out.first().serialnumber, "TM5-8201");
+    const QList<WarehouseStockLog> in =
+        transferMoves(QStringLiteral("store-demo-2"), QStringLiteral("warehouse-demo-2"));
+    ASSERT_EQ(in.size(), 1);
+    EXPECT_EQ(in.first().quantityDelta, 100);
+    EXPECT_EQ(in.first().serialnumber, "TM5-8201");
+
+    // The serial search: received at Storgata, then at Bryggen from Storgata on the transfer.
+    const auto timeline = runTask(ServiceRepository(api).getSerialNumberTimeline(QStringLiteral("product-bike-1"),
+                                                                                 QStringLiteral("TM5-8201"), kTenant));
+    ASSERT_EQ(timeline.items.size(), 2);
+    const SerialTimelineEntry& last = timeline.items.first();
+    EXPECT_EQ(last.kind, SerialTimelineEntryKindENUM::stockReceived);
+    EXPECT_EQ(last.store.storeUid, "store-demo-2");
+    EXPECT_EQ(last.title, QStringLiteral("Mottatt fra Storgata på intern ordre %1").arg(ipoNumber));
+    EXPECT_EQ(timeline.items.last().store.storeUid, "store-demo-1");
 }

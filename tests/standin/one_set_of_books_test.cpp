@@ -443,3 +443,194 @@ TEST_F(StandinOneSetOfBooks, EveryStockChangeOfAProductWhoseRowHoldsNoCostIsLogg
         EXPECT_EQ(last->value("costNew", qint64(0)), 9000) << last->dump();
     }
 }
+
+namespace standin_one_set_of_books_test {
+
+// The helmet in Storgata Lager as the stock row and the counter's product read see it.
+struct HeldStock {
+    qint64 stock = 0;
+    qint64 reserved = 0;
+};
+
+// How a line reserved on stock for a customer stops holding the unit.
+struct ReservationEnd {
+    const char* name;
+    std::function<void(const QString& order, const QString& line, qint64 total)> end;
+    // What the end takes out of the warehouse (the goods leave with it).
+    qint64 leaves = 0;
+};
+
+} // namespace standin_one_set_of_books_test
+
+TEST_F(StandinOneSetOfBooks, ALineReservedOnStockHoldsItsUnitsInTheStockRowUntilTheReservationEnds)
+{
+    const auto held = [&] {
+        const Json* row = server.store().table(QStringLiteral("stock")).find("product-demo-1/warehouse-demo-1");
+        return HeldStock{row ? row->value("quantityStock", qint64(0)) : 0,
+                         row ? row->value("quantityReserved", qint64(0)) : 0};
+    };
+    // What the counter reads: the product's warehouse figures and the stock line of the warehouse.
+    const auto counterReads = [&] {
+        const QJsonObject product = call("GET", kBooksStore + "/products/product-demo-1");
+        qint64 reserved = -1;
+        for (const auto& w : product.value("storeProductDetails").toObject().value("warehouseStockDetails").toArray())
+            if (w.toObject().value("warehouseUid").toString() == u"warehouse-demo-1")
+                reserved = w.toObject().value("quantityReserved").toInteger();
+        const QJsonObject line = call("GET", kBooksStore + "/warehouses/warehouse-demo-1/stock/product-demo-1");
+        EXPECT_EQ(line.value("quantityReserved").toInteger(), reserved) << "both reads agree";
+        return reserved;
+    };
+    const auto pay = [this](const QString& order, qint64 total) {
+        call("POST", kBooksStore + "/orders/" + order + "/settlements",
+             QStringLiteral(R"({"amount":%1,"storePaymentMethodUid":"payment-method-demo-cash",)"
+                            R"("settlementUid":"pay-%2","parameters":[]})")
+                 .arg(total)
+                 .arg(order)
+                 .toUtf8(),
+             201);
+    };
+    const ReservationEnd ends[] = {
+        {"handed out after payment",
+         [this, pay](const QString& order, const QString& line, qint64 total) {
+             pay(order, total);
+             const QString delivery = call("POST", kBooksStore + "/orders/" + order + "/deliveries", "{}", 201)
+                                          .value("deliveryUid")
+                                          .toString();
+             call("POST", kBooksStore + "/orders/" + order + "/items/" + line + "/deliveries",
+                  QStringLiteral(R"({"deliveryUid":"%1","quantityDelivered":100})").arg(delivery).toUtf8());
+         },
+         100},
+        {"sold at the counter: taken at payment",
+         [this, pay](const QString& order, const QString& line, qint64 total) {
+             call("PUT", kBooksStore + "/orders/" + order + "/items/" + line, R"({"reservationType":"NONE"})");
+             pay(order, total);
+         },
+         100},
+        {"moved onto a purchase order line",
+         [this](const QString& order, const QString& line, qint64) {
+             call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+                  R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
+         }},
+        {"line deleted",
+         [this](const QString& order, const QString& line, qint64) {
+             call("DELETE", kBooksStore + "/orders/" + order + "/items/" + line);
+         }},
+        {"order deleted",
+         [this](const QString& order, const QString&, qint64) { call("DELETE", kBooksStore + "/orders/" + order); }},
+    };
+    for (const ReservationEnd& c : ends) {
+        const HeldStock before = held();
+        const QString order = call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})")
+                                  .value("orderUid")
+                                  .toString();
+        const QJsonObject withLine =
+            call("POST", kBooksStore + "/orders/" + order + "/items",
+                 R"({"productUid":"product-demo-1","quantityOrdered":100,"reservationType":"WAREHOUSE",)"
+                 R"("warehouseUid":"warehouse-demo-1"})");
+        const QString line = withLine.value("items").toArray().first().toObject().value("orderItemUid").toString();
+        EXPECT_EQ(held().reserved, before.reserved + 100) << c.name << ": the customer's unit is held";
+        EXPECT_EQ(held().stock, before.stock) << c.name;
+        EXPECT_EQ(counterReads(), before.reserved + 100) << c.name;
+        // A change of another kind books nothing twice.
+        call("PUT", kBooksStore + "/orders/" + order + "/items/" + line, R"({"note":"Hentes fredag"})");
+        EXPECT_EQ(held().reserved, before.reserved + 100) << c.name;
+
+        c.end(order, line, withLine.value("settlementTotals").toObject().value("remaining").toInteger());
+        EXPECT_EQ(held().reserved, before.reserved) << c.name << ": the unit is free again or gone";
+        EXPECT_EQ(held().stock, before.stock - c.leaves) << c.name;
+        EXPECT_EQ(counterReads(), before.reserved) << c.name;
+    }
+}
+
+TEST_F(StandinOneSetOfBooks, GoodsReceivedForACustomerAndMadeReadyAreReservedInTheWarehouse)
+{
+    const QString order = call("POST", kBooksStore + "/orders", R"({"type":"ORDER","customerUid":"cust-demo-1"})")
+                              .value("orderUid")
+                              .toString();
+    const QString line = call("POST", kBooksStore + "/orders/" + order + "/items",
+                              R"({"productUid":"product-demo-1","quantityOrdered":200})")
+                             .value("items")
+                             .toArray()
+                             .first()
+                             .toObject()
+                             .value("orderItemUid")
+                             .toString();
+    call("PUT", kBooksStore + "/orders/" + order + "/items/" + line,
+         R"({"reservationType":"PURCHASEORDER","purchaseOrderItemUid":"rcv-line-helmet"})");
+    const Json* row = server.store().table(QStringLiteral("stock")).find("product-demo-1/warehouse-demo-1");
+    ASSERT_TRUE(row);
+    const qint64 reserved = row->value("quantityReserved", qint64(0));
+    call("POST", kBooksStore + "/receivements",
+         R"({"receivementUid":"rc-held","items":[{"purchaseOrderItemUid":"rcv-line-helmet","quantity":200}],
+             "packingList":"PL-3","purchaseOrderUid":"po-receiving-1","status":"RECEIVED",
+             "warehouseUid":"warehouse-demo-1"})");
+    row = server.store().table(QStringLiteral("stock")).find("product-demo-1/warehouse-demo-1");
+    EXPECT_EQ(row->value("quantityReserved", qint64(0)), reserved) << "still waiting on the purchase line";
+    // "Klar til utlevering": the goods wait in Storgata Lager for the customer.
+    call("POST", "/tenants/tenant-demo/orders/reservations",
+         QStringLiteral(R"({"uid":"warehouse-demo-1","reservationType":"WAREHOUSE",)"
+                        R"("orders":[{"orderUid":"%1","orderItemUid":"%2"}]})")
+             .arg(order, line)
+             .toUtf8());
+    row = server.store().table(QStringLiteral("stock")).find("product-demo-1/warehouse-demo-1");
+    EXPECT_EQ(row->value("quantityReserved", qint64(0)), reserved + 200);
+}
+
+TEST_F(StandinOneSetOfBooks, ATransferredUnitCarriesItsSerialOutOfOneStoreAndIntoTheOther)
+{
+    receiveBikes({"TM5-7101", "TM5-7102"});
+    const QByteArray bryggen = tallyra::test::standinAccessToken(
+        server, tallyra::test::standinDeviceToken(server, QStringLiteral("BERGEN01")));
+    const auto as = [&](const QByteArray& who, const QByteArray& method, const QString& path, const QByteArray& body) {
+        const auto a = server.answer(
+            method, "/tenants/tenant-demo/organizations/organization-demo/internal-purchase-orders" + path, who, body);
+        EXPECT_EQ(a.status, 200) << method.constData() << ' ' << path.toStdString() << ": " << a.body.constData();
+        return QJsonDocument::fromJson(a.body).object();
+    };
+    const QString number = as(access, "POST", {},
+                              R"({"internalPurchaseOrderUid":"ipo-bikes","sendingStoreUid":"store-demo-1",
+                                  "receivingStoreUid":"store-demo-2","creatingStoreUid":"store-demo-1"})")
+                               .value("internalPurchaseOrderNumber")
+                               .toString();
+    const QString line = as(access, "POST", "/ipo-bikes/items",
+                            R"({"productUid":"product-bike-1","quantityOrdered":200,"costPrice":300000})")
+                             .value("internalPurchaseOrderItemUid")
+                             .toString();
+    as(access, "PUT", "/ipo-bikes", R"({"status":"READY_FOR_CONFIRMATION"})");
+    as(access, "PUT", "/ipo-bikes", R"({"status":"PREPARING_FOR_SHIPMENT"})");
+    as(access, "PUT", "/ipo-bikes/items/" + line + "/send",
+       R"({"quantitySent":200,"serialnumbers":["TM5-7101","TM5-7102"],"shipFromWarehouseUid":"warehouse-demo-1"})");
+    as(access, "PUT", "/ipo-bikes", R"({"status":"IN_TRANSIT"})");
+    as(bryggen, "PUT", "/ipo-bikes", R"({"status":"ARRIVED"})");
+    const QByteArray receive = R"({"quantityReceived":200,"receiveToWarehouseUid":"warehouse-demo-2"})";
+    as(bryggen, "PUT", "/ipo-bikes/items/" + line + "/receive", receive);
+    as(bryggen, "PUT", "/ipo-bikes/items/" + line + "/receive", receive);
+
+    // Both moves of the stock log name the units, out of Storgata Lager and into Bryggen's.
+    QList<Json> moves;
+    for (const auto& [uid, row] : server.store().table(QStringLiteral("stockLogs")).rows())
+        if (row.value("transactionType", std::string()) == "INTERNAL"
+            && row.value("productUId", std::string()) == "product-bike-1")
+            moves.append(row);
+    ASSERT_EQ(moves.size(), 2) << "a receive sent again books nothing";
+    EXPECT_EQ(moves[0].value("warehouseUid", std::string()), "warehouse-demo-1");
+    EXPECT_EQ(moves[0].value("quantityDelta", qint64(0)), -200);
+    EXPECT_EQ(moves[1].value("warehouseUid", std::string()), "warehouse-demo-2");
+    EXPECT_EQ(moves[1].value("quantityDelta", qint64(0)), 200);
+    for (const Json& m : moves)
+        EXPECT_EQ(m.value("serialnumber", std::string()), "TM5-7101, TM5-7102") << m.dump();
+    EXPECT_TRUE(
+        server.store().table(QStringLiteral("serialUnits")).contains("warehouse-demo-2|product-bike-1|TM5-7101"));
+
+    // The unit's history: received at Storgata, then at Bryggen from Storgata on the transfer.
+    const QJsonArray timeline =
+        call("GET", "/tenants/tenant-demo/serialnumbers/TM5-7101/timeline?pageNumber=1&pageSize=10")
+            .value("items")
+            .toArray();
+    ASSERT_EQ(timeline.size(), 2);
+    const QJsonObject arrived = timeline[0].toObject();
+    EXPECT_EQ(arrived.value("kind").toString(), "STOCK_RECEIVED");
+    EXPECT_EQ(arrived.value("store").toObject().value("name").toString(), "Bryggen");
+    EXPECT_EQ(arrived.value("title").toString(), QStringLiteral("Mottatt fra Storgata på intern ordre %1").arg(number));
+    EXPECT_EQ(timeline[1].toObject().value("store").toObject().value("name").toString(), "Storgata");
+}

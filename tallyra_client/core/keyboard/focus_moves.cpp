@@ -148,6 +148,36 @@ QWidget* placeTabStopsAfter(QWidget* after, QWidget* widget)
 
 namespace {
 
+// Depth first from root: the last tab stop met before `target`; stops at target.
+bool lastTabStopBefore(QWidget* root, QWidget* target, QWidget*& last)
+{
+    for (QObject* child : root->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (w == target)
+            return true;
+        if (isTabStop(w))
+            last = w;
+        if (lastTabStopBefore(w, target, last))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QWidget* previousTabStopInTree(QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    QWidget* root = enclosingFocusArea(widget->parentWidget() ? widget->parentWidget() : widget);
+    QWidget* last = nullptr;
+    return root && lastTabStopBefore(root, widget, last) ? last : nullptr;
+}
+
+namespace {
+
 // The focusable control that stands for `from`: itself or its nearest focusable ancestor.
 QWidget* standIn(QWidget* from, const QList<QWidget*>& controls)
 {
@@ -214,7 +244,7 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
     qint64 bestMain = std::numeric_limits<qint64>::max();
     qint64 bestCross = std::numeric_limits<qint64>::max();
     for (QWidget* c : controls) {
-        if (c == from || related.contains(c))
+        if (c == from || related.contains(c) || isTabStopOnly(c))
             continue;
         const QRect r = windowRect(c);
         // The candidate must lie past the origin's centre in the direction of the move.
@@ -261,5 +291,17 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction)
     revealFocused(best);
     return true;
 }
+
+namespace {
+const char* const kTabStopOnly = "tallyraTabStopOnly";
+} // namespace
+
+void markTabStopOnly(QWidget* control)
+{
+    if (control)
+        control->setProperty(kTabStopOnly, true);
+}
+
+bool isTabStopOnly(const QWidget* control) { return control && control->property(kTabStopOnly).toBool(); }
 
 } // namespace tallyra

@@ -19,7 +19,12 @@ QList<QWidget*> focusableControls(QWidget* area);
 // Moves focus from `from` to the next (or previous) control of its focus area, wrapping at the ends.
 bool moveFocusInOrder(QWidget* from, bool forward);
 // Moves focus from `from` to the nearest control of its focus area in the direction; false when
-// nothing lies there.
+// nothing lies there. A control marked a Tab stop only is passed by.
 bool moveFocusInDirection(QWidget* from, FocusDirection direction);
+
+// Tab and Shift+Tab stop at the control; the arrows pass it by (a line's info beside the controls
+// the arrows go through).
+void markTabStopOnly(QWidget* control);
+bool isTabStopOnly(const QWidget* control);
 
 } // namespace tallyra

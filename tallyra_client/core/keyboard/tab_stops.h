@@ -14,5 +14,9 @@ QWidget* lastTabStopIn(QWidget* widget);
 // `after` in the focus chain (a widget made late otherwise stands at the chain's end). Returns the
 // last one moved, `after` when none was.
 QWidget* placeTabStopsAfter(QWidget* after, QWidget* widget);
+// The last widget that Tab stops at before `widget` in the order the window's widgets are nested
+// and laid out (depth first, children in their order), within the focus area around it; null when
+// there is none. For a view whose controls come in late: they belong after that one.
+QWidget* previousTabStopInTree(QWidget* widget);
 
 } // namespace tallyra

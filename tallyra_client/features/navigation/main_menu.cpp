@@ -579,6 +579,8 @@ void AppMainMenuNavigator::onSelected(const AppMenuItem& item, QWidget* rowConte
     case AppMenuItemType::button:
         if (item.onPressed)
             item.onPressed(rowContext);
+        if (!m_cubit->state().query.isEmpty())
+            clearSearchAfterItsAction();
         return;
     case AppMenuItemType::page:
         if (m_navigation)
@@ -590,6 +592,28 @@ void AppMainMenuNavigator::onSelected(const AppMenuItem& item, QWidget* rowConte
     case AppMenuItemType::spacer:
         return;
     }
+}
+
+// A search is done once its row has opened what it opens: the menu comes back, at its folder, with an
+// empty search, when that closes. A row that opened nothing over the menu leaves the search as it is.
+void AppMainMenuNavigator::clearSearchAfterItsAction()
+{
+    QPointer<AppMainMenuNavigator> self(this);
+    const auto clear = [self] {
+        if (!self || self->m_searchSuspended || self->m_cubit->state().query.isEmpty())
+            return;
+        self->m_search->setText(QString());
+        self->onSearchChanged(QString());
+    };
+    // The row's dialog opens on this turn or the next.
+    QTimer::singleShot(0, this, [self, clear] {
+        if (!self)
+            return;
+        DialogHost* host = DialogHost::of(self);
+        DialogLayer* top = host ? host->top() : nullptr;
+        if (top && !top->isAncestorOf(self))
+            QObject::connect(top, &DialogLayer::finished, self, clear);
+    });
 }
 
 void AppMainMenuNavigator::onSearchChanged(const QString& text)

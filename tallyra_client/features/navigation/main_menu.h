@@ -130,6 +130,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void clearSearchAfterItsAction();
     void render();
     void syncLevels(bool autofocus);
     void rebuildAll();

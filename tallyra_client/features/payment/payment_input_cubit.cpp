@@ -1,5 +1,7 @@
 #include "features/payment/payment_input_cubit.h"
 
+#include "core/time/date_utils.h"
+
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -20,9 +22,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPaymentInput, "tallyra.payment.input")
 
-const QString kLocalIsoFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
-
-QString localIsoText(const QDateTime& when) { return when.toLocalTime().toString(kLocalIsoFormat); }
+// A date parameter's value: the moment on the store's clock, with that clock's offset from UTC, so
+// the backend reads the day the store means whatever the PC's own zone.
+QString localIsoText(const QDateTime& when) { return when.toTimeZone(localTimeZone()).toString(Qt::ISODate); }
 
 std::optional<QDateTime> readParameterDate(const QString& value)
 {
@@ -36,6 +38,9 @@ std::optional<QDateTime> readParameterDate(const QString& value)
     }
     if (!when.isValid())
         return std::nullopt;
+    // A text without an offset is a reading of the store's clock.
+    if (when.timeSpec() == Qt::LocalTime)
+        when = QDateTime(when.date(), when.time(), localTimeZone());
     return when;
 }
 
@@ -204,7 +209,7 @@ PaymentParameterValues initialPaymentParameterValues(const OrderPaymentMethod& m
             if (method.paymentMethodCode == PaymentMethodCodeENUM::invoice && data.customer
                 && data.customer->paymentTerms != 0)
                 days = data.customer->paymentTerms;
-            values.append({p, localIsoText(now.toLocalTime().addDays(days))});
+            values.append({p, localIsoText(now.toTimeZone(localTimeZone()).addDays(days))});
         } else if (p.keyType == TenantPaymentMethodParameterTypeENUM::mobile) {
             values.append({p, data.order ? data.order->customerAddress.mobile : QString()});
         } else {

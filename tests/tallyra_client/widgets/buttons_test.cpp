@@ -531,6 +531,31 @@ TEST_F(ButtonsTest, HoverAndPressLayTheForegroundOverTheButtonAndAnOutlineIsThin
     }
 }
 
+// A button of a fixed width keeps its label clear of its key cap: a short label stays in the centre,
+// a long one ("Vastaanota" of 200 wide) moves left of the cap.
+TEST_F(ButtonsTest, AFixedWidthButtonsLabelStaysClearOfItsKeyCap)
+{
+    for (const char* text : {"Motta", "Vastaanota", "Empfangen und buchen"}) {
+        SCOPED_TRACE(text);
+        QWidget page;
+        page.resize(400, 100);
+        auto* button = GlobalButtonPrimary::submit([] {}, {.fixedWidth = 200}, QString::fromUtf8(text));
+        (new QVBoxLayout(&page))->addWidget(button);
+        test::showActive(&page);
+        tallyra::test::settle();
+        auto* hint = button->findChild<QLabel*>(QStringLiteral("buttonShortcutHint"));
+        ASSERT_NE(hint, nullptr);
+        const QImage image = button->grab().toImage();
+        const QColor fill = image.pixelColor(4, image.height() / 2);
+        // The columns just before the cap show nothing but the button's fill.
+        int marked = 0;
+        for (int x = hint->x() - 8; x < hint->x() - 1; ++x)
+            for (int y = hint->y(); y < hint->y() + hint->height(); ++y)
+                marked += image.pixelColor(x, y) != fill;
+        EXPECT_EQ(marked, 0);
+    }
+}
+
 TEST_F(ButtonsTest, AButtonFocusedByTabShowsTheFocusRingAndNothingInsideIt)
 {
     struct Case {

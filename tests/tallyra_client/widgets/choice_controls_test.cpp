@@ -291,9 +291,11 @@ TEST_F(ChoiceControlsTest, ACheckboxTogglesFromItsRowAndFromEnterOnTheBox)
     EXPECT_EQ(told, QList<bool>{true});
     ASSERT_TRUE(handle.requestFocus());
     EXPECT_EQ(QApplication::focusWidget(), box->box());
+    // Space ticks the box as Enter does ("Lever ved betaling" in the warehouse choice).
     test::tap(Qt::Key_Space);
+    EXPECT_EQ(told, (QList<bool>{true, true}));
     test::tap(Qt::Key_Return);
-    EXPECT_EQ(told, (QList<bool>{true, true})) << "no value of its own: still the opposite of false";
+    EXPECT_EQ(told, (QList<bool>{true, true, true})) << "no value of its own: still the opposite of false";
     box->setValue(true);
     QTest::mouseClick(box->box(), Qt::LeftButton);
     EXPECT_EQ(told.last(), false);

@@ -35,7 +35,11 @@ QLabel* campaignCell(const QString& text, const char* name) { return listTextCel
 
 QWidget* campaignNameHashChip(const QString& text, const QString& name, const char* objectName)
 {
-    auto* chip = GlobalChipWidget::colorByNameHash(plainLabel(text), name, true);
+    // A label longer than its column wraps onto a second line rather than being cut.
+    QLabel* label = plainLabel(text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    auto* chip = GlobalChipWidget::colorByNameHash(label, name, true);
     chip->setObjectName(QString::fromLatin1(objectName));
     return listChipCell(chip, true);
 }

@@ -214,7 +214,11 @@ InternalPurchaseOrderOpenDialog::InternalPurchaseOrderOpenDialog(
     render();
 }
 
-InternalPurchaseOrderOpenDialog::~InternalPurchaseOrderOpenDialog() = default;
+InternalPurchaseOrderOpenDialog::~InternalPurchaseOrderOpenDialog()
+{
+    if (m_addForm)
+        m_addForm->close();
+}
 
 InternalPurchaseOrderOpenDialog* InternalPurchaseOrderOpenDialog::of(const QWidget* context)
 {
@@ -279,6 +283,7 @@ void InternalPurchaseOrderOpenDialog::build()
     // Where the focus was, to find it again in the new body: the search field, or a line's cell.
     QWidget* focused = QApplication::focusWidget();
     const bool searchHadFocus = m_searchFocus->hasFocus();
+    const bool addRowHadFocus = focused && m_addRow && m_addRow->isAncestorOf(focused);
     std::optional<std::pair<QString, QString>> focusedCell;
     if (focused && m_body && m_body->isAncestorOf(focused))
         for (QWidget* w = focused; w && w != m_body; w = w->parentWidget())
@@ -374,11 +379,16 @@ void InternalPurchaseOrderOpenDialog::build()
     column->addWidget(info);
 
     if (s.canDeleteOrderItem()) {
-        auto* add = new InternalPurchaseOrderOpenAddProductFormTableWidget(m_cubit, m_repositories.products,
-                                                                           m_searchFocus.get(), [self] {
-                                                                               if (self)
-                                                                                   self->openActions();
-                                                                           });
+        if (!m_addForm)
+            m_addForm = std::make_shared<InternalPurchaseOrderOpenAddProductFormCubit>();
+        auto* add = new InternalPurchaseOrderOpenAddProductFormTableWidget(
+            m_cubit, m_repositories.products, m_searchFocus.get(),
+            [self] {
+                if (self)
+                    self->openActions();
+            },
+            nullptr, m_addForm, addRowHadFocus);
+        m_addRow = add;
         // Arrow Down from the row into the lines, when there are some.
         GlobalCallbackShortcuts::attach(add, {ShortcutConfig{Qt::Key_Down, false}.bind([self] {
                                             if (self && !self->m_cubit->state().items().isEmpty())

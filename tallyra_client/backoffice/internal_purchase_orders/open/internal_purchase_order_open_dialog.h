@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace tallyra {
 
 class FocusNode;
+class InternalPurchaseOrderOpenAddProductFormCubit;
 
 struct InternalPurchaseOrderDialogRepositories {
     InternalPurchaseOrderOpenFormRepositories form;
@@ -69,6 +70,10 @@ private:
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> m_cubit;
     std::function<void()> m_close;
     std::unique_ptr<FocusNode> m_searchFocus;
+    // What the add-product row holds (product and quantity): kept while the order's body is built
+    // again, so a line that lands late leaves what was typed in the row.
+    std::shared_ptr<InternalPurchaseOrderOpenAddProductFormCubit> m_addForm;
+    QPointer<QWidget> m_addRow;
     QVBoxLayout* m_column = nullptr;
     QPointer<QWidget> m_body;
     QPointer<QScrollArea> m_scroll;

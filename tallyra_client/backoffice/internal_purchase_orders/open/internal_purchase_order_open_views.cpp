@@ -543,10 +543,12 @@ void InternalPurchaseOrderOpenAddProductFormCubit::onQuantityChanged(qint64 quan
 
 InternalPurchaseOrderOpenAddProductFormTableWidget::InternalPurchaseOrderOpenAddProductFormTableWidget(
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> order, ProductRepository products, FocusNode* searchFocus,
-    std::function<void()> openActions, QWidget* parent)
+    std::function<void()> openActions, QWidget* parent,
+    std::shared_ptr<InternalPurchaseOrderOpenAddProductFormCubit> form, bool takeFocus)
     : QWidget(parent), m_order(std::move(order)),
-      m_cubit(std::make_shared<InternalPurchaseOrderOpenAddProductFormCubit>()), m_products(std::move(products)),
-      m_searchFocus(searchFocus), m_openActions(std::move(openActions))
+      m_cubit(form ? form : std::make_shared<InternalPurchaseOrderOpenAddProductFormCubit>()),
+      m_products(std::move(products)), m_searchFocus(searchFocus), m_openActions(std::move(openActions)),
+      m_ownsForm(!form)
 {
     setObjectName(QStringLiteral("internalPurchaseOrderAddProductRow"));
     m_column = new QVBoxLayout(this);
@@ -559,7 +561,7 @@ InternalPurchaseOrderOpenAddProductFormTableWidget::InternalPurchaseOrderOpenAdd
                                               {ipoText(l.quantity(), Qt::AlignCenter, 1), ipoQuantityWidth()},
                                               {new QWidget, 210}}));
     m_column->addWidget(header);
-    build();
+    build(takeFocus);
     connect(m_cubit.get(), &CubitBase::changed, this, [this] {
         const auto& product = m_cubit->state().formData.storeProduct;
         const std::optional<QString> uid = product ? std::optional<QString>(product->productUid) : std::nullopt;
@@ -572,10 +574,11 @@ InternalPurchaseOrderOpenAddProductFormTableWidget::InternalPurchaseOrderOpenAdd
 
 InternalPurchaseOrderOpenAddProductFormTableWidget::~InternalPurchaseOrderOpenAddProductFormTableWidget()
 {
-    m_cubit->close();
+    if (m_ownsForm)
+        m_cubit->close();
 }
 
-void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
+void InternalPurchaseOrderOpenAddProductFormTableWidget::build(bool takeFocus)
 {
     const bool hadFocus = m_row && QApplication::focusWidget() && m_row->isAncestorOf(QApplication::focusWidget());
     if (m_row) {
@@ -668,7 +671,7 @@ void InternalPurchaseOrderOpenAddProductFormTableWidget::build()
                                     }}));
     m_row = row;
     m_column->addWidget(row);
-    if (f.storeProduct) {
+    if (f.storeProduct && takeFocus) {
         FocusNodeX::requestFocusNextTurn(
             this, [self]() -> QWidget* { return self && self->m_quantity ? self->m_quantity->displayCell() : nullptr; },
             Qt::TabFocusReason);

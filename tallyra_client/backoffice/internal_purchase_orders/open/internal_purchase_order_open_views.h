@@ -109,9 +109,12 @@ public:
 class InternalPurchaseOrderOpenAddProductFormTableWidget : public QWidget {
     Q_OBJECT
 public:
-    InternalPurchaseOrderOpenAddProductFormTableWidget(std::shared_ptr<InternalPurchaseOrderOpenFormCubit> order,
-                                                       ProductRepository products, FocusNode* searchFocus,
-                                                       std::function<void()> openActions, QWidget* parent = nullptr);
+    // The form's state is the dialog's when it gives one, so that a row built again over a changed
+    // order keeps what was typed; a chosen product's quantity takes the focus when takeFocus is set.
+    InternalPurchaseOrderOpenAddProductFormTableWidget(
+        std::shared_ptr<InternalPurchaseOrderOpenFormCubit> order, ProductRepository products, FocusNode* searchFocus,
+        std::function<void()> openActions, QWidget* parent = nullptr,
+        std::shared_ptr<InternalPurchaseOrderOpenAddProductFormCubit> form = nullptr, bool takeFocus = true);
     ~InternalPurchaseOrderOpenAddProductFormTableWidget() override;
 
     const std::shared_ptr<InternalPurchaseOrderOpenAddProductFormCubit>& cubit() const { return m_cubit; }
@@ -123,7 +126,7 @@ public:
     void onSubmitted();
 
 private:
-    void build();
+    void build(bool takeFocus = true);
     void sendAdd(const internal_purchase_orders::AddProductFormData& f);
     static QCoro::Task<void> addVariantOf(QPointer<InternalPurchaseOrderOpenAddProductFormTableWidget> self,
                                           StoreProduct product, std::shared_ptr<const StoreProductSearchFilter> filter);
@@ -137,6 +140,8 @@ private:
     GlobalButton* m_add = nullptr;
     GlobalEditableTableCellWidget* m_quantity = nullptr;
     std::optional<QString> m_shownProductUid;
+    // The form's state is closed here only when this row made it.
+    bool m_ownsForm = true;
 };
 
 } // namespace tallyra

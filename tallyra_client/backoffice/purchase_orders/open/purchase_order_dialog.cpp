@@ -753,9 +753,9 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     // The main action takes the focus when the order is first shown.
     if (firstBuild && main) {
         QPointer<FocusNode> node(main);
-        QTimer::singleShot(0, this, [node] {
-            if (node && node->widget() && node->widget()->isVisible())
-                node->requestFocus();
+        // Only while the order is the top layer: a dialog opened over it meanwhile keeps the focus.
+        FocusNodeX::requestFocusNextTurn(this, [node]() -> QWidget* {
+            return node && node->widget() && node->widget()->isVisible() ? node->widget() : nullptr;
         });
     }
     // Arrow Down goes into the lines; without lines it goes nowhere.

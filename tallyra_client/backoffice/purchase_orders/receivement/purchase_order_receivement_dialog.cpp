@@ -16,6 +16,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_reservation_dialog.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/tab_stops.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -902,8 +903,9 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
             if (self)
                 spawn(UnallowedReceivementItemsDialog::open(self, {i}), QStringLiteral("unallowed receivement"));
         });
-        // The arrows still pass the line by: only a click asks.
-        info->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it and Enter asks; the arrows still pass the line by.
+        info->setFocusPolicy(Qt::TabFocus);
+        markTabStopOnly(info);
         input = info;
     }
     QWidget* received = nullptr;

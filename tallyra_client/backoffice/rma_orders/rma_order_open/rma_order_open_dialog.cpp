@@ -407,10 +407,8 @@ void RMAOrderOpenDialogBodyWidget::buildActions()
     // The add-product button holds the main action's focus: it takes the focus when the dialog opens.
     if (add && m_firstBuild && !hadFocus) {
         QPointer<FocusNode> node(m_mainAction.get());
-        QTimer::singleShot(0, this, [node] {
-            if (node)
-                node->requestFocus();
-        });
+        // Only while the return is the top layer: a dialog opened over it meanwhile keeps the focus.
+        FocusNodeX::requestFocusNextTurn(this, [node]() -> QWidget* { return node ? node->widget() : nullptr; });
     }
     if (hadFocus) {
         QPointer<QWidget> actions(m_actions);

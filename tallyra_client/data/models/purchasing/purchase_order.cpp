@@ -128,7 +128,8 @@ bool PurchaseOrder::isInLocalCurrency() const
 
 bool isBeforeStartOfToday(const api::DateTime& instant)
 {
-    const QDateTime startOfToday = Clock::instance().now().toLocalTime().date().startOfDay();
+    // Today on the store's clock, not the PC's.
+    const QDateTime startOfToday = QDateTime(localNow().date(), QTime(0, 0), localTimeZone());
     return instant.toQDateTime() < startOfToday;
 }
 

@@ -88,7 +88,7 @@ TALLYRA_MODEL_TO_WIRE(RMAOrderCreate, api::RMAOrderCreateRequestSchema, storeUid
                       ourReference, reason, reference, rmaOrderUid)
 
 TALLYRA_MODEL_TO_WIRE(RMAOrderItemCreate, api::RMAOrderItemCreateRequestSchema, requestedQuantity, requestedUnitPrice,
-                      productUid, serialNumber, note, warehouseUid, rmaOrderItemUid)
+                      productUid, serialNumber, note, warehouseUid, rmaOrderItemUid, originalPurchaseNumber)
 
 TALLYRA_MODEL_TO_WIRE(RMAOrderItemUpdate, api::RMAOrderItemUpdateRequestSchema, requestedQuantity, requestedUnitPrice,
                       serialNumber, note, warehouseUid)

@@ -119,6 +119,8 @@ struct RMAOrderItemCreate {
     TALLYRA_RMA_ORDER_ITEM_CHANGE_FIELDS
     std::optional<QString> productUid;
     std::optional<QString> rmaOrderItemUid;
+    // The purchase order the goods came on, for a line made from one.
+    std::optional<QString> originalPurchaseNumber;
 
     api::RMAOrderItemCreateRequestSchema toTallyraCore() const;
     bool operator==(const RMAOrderItemCreate&) const = default;

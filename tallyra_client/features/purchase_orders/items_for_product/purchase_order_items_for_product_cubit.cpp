@@ -1,5 +1,7 @@
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"
 
+#include "core/time/date_utils.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -33,7 +35,8 @@ QList<PurchaseOrderCoverage> purchaseOrderCoveragesForProducts(const QList<Purch
         wanted.insert(p.productUid);
     QList<PurchaseOrderCoverage> coverages;
     QList<PurchaseOrderLineRecord> records;
-    const QDateTime startOfToday = Clock::instance().now().toLocalTime().date().startOfDay();
+    // Today on the store's clock, not the PC's.
+    const QDateTime startOfToday = QDateTime(localNow().date(), QTime(0, 0), localTimeZone());
     for (const PurchaseOrder& order : orders) {
         records.clear();
         for (const PurchaseOrderItem& item : order.items)

@@ -1,5 +1,7 @@
 #include "features/purchase_orders/items_for_product/purchase_order_line_allocation.h"
 
+#include "core/time/date_utils.h"
+
 #include "core/time/clock.h"
 
 #include <QDateTime>
@@ -124,7 +126,8 @@ QList<std::optional<QString>> allocatePurchaseOrderLines(const QList<PurchaseOrd
 std::optional<PurchaseOrderCoverage> purchaseOrderCoverage(const QList<PurchaseOrderLineRecord>& records,
                                                            const QList<PurchaseOrderProductEntry>& products)
 {
-    return purchaseOrderCoverage(records, products, Clock::instance().now().toLocalTime().date().startOfDay());
+    // Today on the store's clock, not the PC's.
+    return purchaseOrderCoverage(records, products, QDateTime(localNow().date(), QTime(0, 0), localTimeZone()));
 }
 
 std::optional<PurchaseOrderCoverage> purchaseOrderCoverage(const QList<PurchaseOrderLineRecord>& records,

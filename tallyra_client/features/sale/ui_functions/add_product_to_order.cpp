@@ -344,8 +344,8 @@ QCoro::Task<bool> AddProductToOrder::confirmStockOfProduct(StoreProduct product,
         auto task = m_steps.stockInWarehouse(product.productUid, device.storeInfo.storeUid, device.tenantInfo.tenantUid,
                                              device.storeInfo.defaultWarehouseUid);
         const Stock stock = co_await std::move(task);
-        // Hundredths against whole pieces.
-        co_return stock.quantityStock >= quantity * 100;
+        // Hundredths against whole pieces; what is reserved for customers' orders is not for sale.
+        co_return stock.quantityStock - stock.quantityReserved >= quantity * 100;
     } catch (const TallyraCoreApiException& refusal) {
         // A product never stocked in the warehouse has none there: no failure to report.
         if (refusal.statusCode() != 404 || refusal.errorCode() != QStringLiteral("ErrWarehouseProductNotFound"))

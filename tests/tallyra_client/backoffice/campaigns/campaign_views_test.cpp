@@ -23,7 +23,9 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/stores/store_selection_dialog.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
+#include "support/drawn_text.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -254,6 +256,29 @@ TEST_F(CampaignViews, ThePageListsTheOneAnswerWithItsSevenColumnsAndAsksForNothi
     settle();
     EXPECT_EQ(client->sentTo("POST", "/campaigns/search").size(), 1);
     EXPECT_EQ(campaignRows().size(), 2);
+}
+
+// At 1280 wide every text of the list reads whole in each language: the discount type's chip
+// ("Ehdot täyttävät tuotteet") wraps in its column rather than being cut.
+TEST_F(CampaignViews, ThePagesChipsReadWholeInEachLanguage)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    QStringList cut;
+    for (const char* language : {"nb", "nn", "sv", "da", "fi", "de", "en"}) {
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        CampaignsPage* page = showPage();
+        const auto rows = campaignRows();
+        ASSERT_EQ(rows.size(), 2) << language;
+        for (QWidget* row : rows)
+            for (const QString& fault : clippedLabels(row))
+                cut << QLatin1String(language) + QStringLiteral(": ") + fault;
+        if (QLatin1String(language) == QLatin1String("fi"))
+            shoot(QStringLiteral("campaigns_page_fi"));
+        delete page;
+        pumpEvents(20);
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
 }
 
 TEST_F(CampaignViews, TheFilterDialogTogglesSingleAndMultipleChoicesAndResets)

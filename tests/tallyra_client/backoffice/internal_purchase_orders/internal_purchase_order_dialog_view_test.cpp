@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +322,66 @@ TEST_F(InternalPurchaseOrderDialogView, AddingAProductWhoseLastAddMayStillLandAs
     pumpEvents(100);
     QTest::mouseClick(find<QWidget>("confirmDialogConfirm"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return posts() == 2; }));
+}
+
+// After "Cancel" on the add-again question the row keeps the product and quantity typed; when the
+// late line then lands and the order is shown again, the row still holds them.
+TEST_F(InternalPurchaseOrderDialogView, TheTypedLineStaysInTheRowWhenTheLateLineLands)
+{
+    openDialog(ipoViewOrder("NEW"));
+    const QString lines = kIpoViewOrder + QStringLiteral("/items");
+    client->script("POST", lines, 504, QByteArray());
+    client->script("GET", kIpoViewOrder, 200, ipoViewBody(ipoViewOrder("NEW")));
+    auto row = [&] {
+        return find<InternalPurchaseOrderOpenAddProductFormTableWidget>("internalPurchaseOrderAddProductRow");
+    };
+    ASSERT_TRUE(row());
+    StoreProduct lamp;
+    lamp.productUid = QStringLiteral("p-lamp");
+    lamp.name = QStringLiteral("Hjelmlykt USB");
+    lamp.productType = ProductTypeENUM::stock;
+    auto typeLamp = [&](qint64 quantity) {
+        row()->onProductAdded(lamp);
+        ASSERT_TRUE(pumpUntil([&] { return row()->addButton() && row()->addButton()->isEnabled(); }));
+        row()->cubit()->onQuantityChanged(quantity);
+        pumpEvents(50);
+    };
+    ASSERT_NO_FATAL_FAILURE(typeLamp(2));
+    QTest::mouseClick(row()->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().addItemMayStillLandProductUid == u"p-lamp"; }, 10000));
+
+    // The lamp again, 4 of them; "Cancel" on the question.
+    ASSERT_NO_FATAL_FAILURE(typeLamp(4));
+    QTest::mouseClick(row()->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") != nullptr; }));
+    pumpEvents(100);
+    tap(Qt::Key_Return);
+    ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") == nullptr; }));
+    ASSERT_TRUE(row()->cubit()->state().formData.storeProduct);
+
+    // The first lamp lands and the order is shown with it.
+    api::Json landed = ipoViewOrder("NEW");
+    api::Json line = landed["items"][0];
+    line["internalPurchaseOrderItemUid"] = "line-lamp";
+    line["product"]["productUid"] = "p-lamp";
+    line["product"]["productName"] = "Hjelmlykt USB";
+    landed["items"].push_back(line);
+    for (int i = 0; i < 30; ++i)
+        client->script("GET", kIpoViewOrder, 200, ipoViewBody(landed));
+    ASSERT_TRUE(pumpUntil([&] { return cubit->state().addItemMayStillLandProductUid.isEmpty(); }, 15000));
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto& o = cubit->state().order.data;
+        return o && std::any_of(o->items.begin(), o->items.end(), [](const auto& l) {
+                   return l.internalPurchaseOrderItemUid == u"line-lamp";
+               });
+    }));
+    pumpEvents(100);
+    ASSERT_TRUE(row());
+    const auto& form = row()->cubit()->state().formData;
+    ASSERT_TRUE(form.storeProduct) << "the typed line is kept";
+    EXPECT_EQ(form.storeProduct->productUid, QStringLiteral("p-lamp"));
+    EXPECT_EQ(form.quantity, 4);
+    EXPECT_TRUE(row()->addButton()->isEnabled());
 }
 
 TEST_F(InternalPurchaseOrderDialogView, CtrlXRemovesALineOnlyWhileNew)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +27,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
 #include "widgets/banner.h"
@@ -226,6 +229,63 @@ TEST_F(PurchaseOrderAddProductsTest, PacksFillTheQuantityAndAPackageShowsNoPrice
     EXPECT_EQ(find("addProductFormTotals"), nullptr);
     EXPECT_EQ(view()->formCubit()->state().formData.unitPrice, 15000);
     EXPECT_TRUE(pumpUntil([&] { return find<GlobalTextFieldWidget>("addProductFormQuantity")->hasFocusInside(); }));
+}
+
+// The line's form, of a product sold in packs and of a package: Tab and Shift+Tab from where the
+// focus is when it opens reach every field (the required quantity and price first of all) and the save.
+TEST_F(PurchaseOrderAddProductsTest, TabAndShiftTabReachEveryFieldOfTheForm)
+{
+    auto cubit = openOrder();
+    const struct {
+        const char* name;
+        const char* productUid;
+        int tradeUnit;
+        ProductTypeENUM type;
+        QStringList required;
+    } cases[] = {
+        {"sold in packs",
+         "prod-helmet",
+         600,
+         ProductTypeENUM::stock,
+         {"addProductFormPacks", "addProductFormQuantity", "addProductFormUnitPrice", "addProductFormSave"}},
+        {"a package",
+         "prod-bundle",
+         0,
+         ProductTypeENUM::packageFixed,
+         {"addProductFormQuantity", "addProductFormSave"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString uid = QString::fromLatin1(c.productUid);
+        client->script("GET", QStringLiteral("/tenants/tenant-1/products/%1/suppliers").arg(uid), 200,
+                       fixtureAnswer("purchase_order_open", "supplier_products.json"));
+        StoreProduct product = addHelmet();
+        product.productUid = uid;
+        product.tradeUnit = c.tradeUnit;
+        product.productType = c.type;
+        openForm(cubit, product);
+        pumpEvents(100);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()));
+        const TabWalks walks = walkTabBothWays(layer);
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+        for (const QString& name : c.required) {
+            QWidget* w = find(name);
+            ASSERT_NE(w, nullptr) << name.toStdString();
+            const auto reached = [w](const QList<QWidget*>& stops) {
+                return std::any_of(stops.begin(), stops.end(),
+                                   [w](QWidget* s) { return s == w || w->isAncestorOf(s); });
+            };
+            EXPECT_TRUE(reached(walks.forward)) << name.toStdString() << " by Tab";
+            EXPECT_TRUE(reached(walks.backward)) << name.toStdString() << " by Shift+Tab";
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
 }
 
 // The product's stock in five warehouses, in every language at 1280 wide: each warehouse reads

@@ -17,6 +17,7 @@
 #include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -312,6 +313,42 @@ TEST_F(PurchaseOrderDialogView, ReservedLinesCountOnTheButtonAndLockTheReservati
     ASSERT_TRUE(pumpUntil([&] { return buttonLabelled(l.purchaseOrderReservationsAllowedAfterButton()) != nullptr; }));
     EXPECT_FALSE(buttonLabelled(l.purchaseOrderReservationsAllowedAfterButton())->isEnabled());
     tap(Qt::Key_Escape);
+}
+
+// A sent order with a note, freight and reservations at 1280 x 720: its actions, "⋮" among them,
+// stand on one row beside the main action, in Norwegian and in Finnish.
+TEST_F(PurchaseOrderDialogView, TheActionsOfASentOrderWithReservationsStandOnOneRowAt1280)
+{
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    for (const char* language : {"nb", "fi"}) {
+        SCOPED_TRACE(language);
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(language));
+        api::Json o = dlgOrderJson();
+        o["status"] = "SENT_TO_SUPPLIER";
+        o["note"] = "Ring før levering";
+        o["items"][0]["reservations"] = api::Json::array({api::Json{{"orderUid", "S-1"},
+                                                                    {"orderItemUid", "S-1-1"},
+                                                                    {"orderNumber", "100002"},
+                                                                    {"quantity", 100},
+                                                                    {"reservationType", "PURCHASEORDER"}}});
+        scriptLoad(o);
+        openDialog();
+        ASSERT_TRUE(pumpUntil([&] { return bodyShown() && find<GlobalButton>("purchaseOrderMoreButton"); }));
+        pumpEvents(100);
+        QWidget* actions = find("purchaseOrderActions");
+        ASSERT_TRUE(actions);
+        const int row = find<GlobalButton>("purchaseOrderNoteButton")->mapTo(actions, QPoint(0, 0)).y();
+        for (const char* name :
+             {"purchaseOrderReservationsButton", "purchaseOrderMoreButton", "purchaseOrderPrimaryButton"}) {
+            auto* b = find<GlobalButton>(QString::fromLatin1(name));
+            ASSERT_TRUE(b) << name;
+            EXPECT_EQ(b->mapTo(actions, QPoint(0, 0)).y(), row) << name << " on the first row";
+        }
+        screenshot(&window, QStringLiteral("purchase_order_sent_with_reservations_%1").arg(QLatin1String(language)));
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(40);
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 // Arrow Down from the actions row enters the lines only when there are lines.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
@@ -23,6 +26,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/RMAOrderResponseSchema.h"
 #include "tallyra_api/gen/ReceivementResponseSchema.h"
@@ -276,20 +280,21 @@ TEST_F(PurchaseOrderDialogs, TheGoodsReceiptEmailSendsThePdfChoice)
     EXPECT_EQ(bannerText(), "Email was sent to orders@nordicbikes.example");
 }
 
-// Each e-mail dialog of the back office refuses Escape and its close button while its e-mail is
-// being sent, and closes itself once it has gone.
-TEST_F(PurchaseOrderDialogs, EachEmailDialogRefusesToCloseWhileItSends)
+// The back office's three e-mail dialogs, each with the path it sends to.
+using EmailOpen = std::function<QCoro::Task<void>(QWidget*, std::shared_ptr<api::CoreApi>)>;
+struct EmailDialogCase {
+    const char* name;
+    const char* dialog;
+    QString path;
+    EmailOpen open;
+};
+
+QList<EmailDialogCase> emailDialogCases()
 {
     const QString receivementMail = QStringLiteral("/tenants/tenant-1/stores/store-1/receivements/"
                                                    "0b6f3f5e-8d1c-4c1e-9a57-2f4d7f1b9c10/email");
     const QString rmaMail = QStringLiteral("/tenants/tenant-1/rma-orders/rma-1/email");
-    using Open = std::function<QCoro::Task<void>(QWidget*, std::shared_ptr<api::CoreApi>)>;
-    const struct {
-        const char* name;
-        const char* dialog;
-        QString path;
-        Open open;
-    } cases[] = {
+    return {
         {"a purchase order", "purchaseOrderSendToEmailDialog", kOrderMail,
          [](QWidget* at, std::shared_ptr<api::CoreApi> core) {
              return PurchaseOrderSendToEmailDialog::open(at, QStringLiteral("orders@nordicbikes.example"),
@@ -311,6 +316,14 @@ TEST_F(PurchaseOrderDialogs, EachEmailDialogRefusesToCloseWhileItSends)
                                                QStringLiteral("returns@nordicbikes.example"), RMAOrderRepository(core));
          }},
     };
+}
+
+// Each e-mail dialog of the back office refuses Escape and its close button while its e-mail is
+// being sent, and closes itself once it has gone.
+TEST_F(PurchaseOrderDialogs, EachEmailDialogRefusesToCloseWhileItSends)
+{
+    using Open = EmailOpen;
+    const QList<EmailDialogCase> cases = emailDialogCases();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         client->sent.clear();
@@ -341,6 +354,38 @@ TEST_F(PurchaseOrderDialogs, EachEmailDialogRefusesToCloseWhileItSends)
 
         client->release("POST", c.path);
         EXPECT_TRUE(pumpUntil([&] { return *closed; })) << "it closes once the e-mail has gone";
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+}
+
+// Tab and Shift+Tab from where the focus is when each e-mail dialog opens reach its address (which it
+// needs), its choices and its send button.
+TEST_F(PurchaseOrderDialogs, EachEmailDialogsControlsAreReachedByTabAndShiftTab)
+{
+    for (const EmailDialogCase& c : emailDialogCases()) {
+        SCOPED_TRACE(c.name);
+        spawn([](EmailOpen open, QWidget* at, std::shared_ptr<api::CoreApi> core) -> QCoro::Task<void> {
+            auto opening = open(at, std::move(core));
+            co_await std::move(opening);
+        }(c.open, &window, api()));
+        const QString name = QString::fromLatin1(c.dialog);
+        ASSERT_TRUE(pumpUntil([&] { return find<GlobalDialog>(name) != nullptr; }));
+        pumpEvents(100);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()));
+        const TabWalks walks = walkTabBothWays(layer);
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+        const auto fields = layer->findChildren<GlobalTextFieldWidget*>();
+        ASSERT_FALSE(fields.isEmpty()) << "an address field";
+        const auto reached = [](const QList<QWidget*>& stops, QWidget* w) {
+            return std::any_of(stops.begin(), stops.end(), [w](QWidget* s) { return s == w || w->isAncestorOf(s); });
+        };
+        EXPECT_TRUE(reached(walks.forward, fields.first()) && reached(walks.backward, fields.first()));
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
     }

@@ -694,6 +694,13 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryColumnTitleReadsWholeInEa
                 for (PurchaseOrderColumnTitle* text : title->findChildren<PurchaseOrderColumnTitle*>()) {
                     check(text);
                     EXPECT_GE(text->shownScale(), PurchaseOrderColumnTitle::kMinScale) << text->text().toStdString();
+                    // The titles of the narrow columns read at their full size.
+                    const AppLocalizations& l = AppLocalizations::current();
+                    const QStringList narrow = {l.ordered(), l.note(), l.received(), l.history()};
+                    if (narrow.contains(text->text()) && text->shownScale() < 1)
+                        cut << QStringLiteral("%1/%2: \"%3\" drawn at %4 of its size")
+                                   .arg(QLatin1String(language), QLatin1String(status), text->text())
+                                   .arg(text->shownScale());
                 }
             }
             EXPECT_GE(titles, 10) << language << "/" << status;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/banner.h"
 #include "widgets/date_field.h"
@@ -321,6 +324,39 @@ TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
     ASSERT_TRUE(type);
     EXPECT_EQ(type->value(), std::nullopt);
     test::screenshot(page, "warehouse_history_type_filter");
+    delete page;
+    cubit->close();
+    references->close();
+}
+
+// The stock log page's filters, its update button and its rows: Tab and Shift+Tab from the type,
+// where the focus is first, reach each of them.
+TEST_F(WarehouseHistoryViews, TabAndShiftTabReachEveryFilterAndTheRows)
+{
+    auto cubit = WarehouseHistoryCubit::create(warehouseReads.backend(), "store-a", test::historyUser(), "wh-1");
+    auto references = WarehouseHistoryReferenceCubit::create(warehouseReads.backend(), test::historyUser());
+    warehouseReads.warehouseLogs.append({test::stockLogPage(
+        {test::stockLog("Sykkelhjelm Pro", 300, 150050), test::stockLog("Drikkeflaske", 0, 700)}, 1, 10, 2)});
+    auto* page = new WarehouseStockLogListWidget(
+        cubit, references, [] {}, &window);
+    page->setGeometry(20, 20, 1240, 600);
+    page->show();
+    ASSERT_TRUE(test::pumpUntil([&] { return page->table()->rows().size() == 2; }));
+    test::pumpEvents(50);
+    ASSERT_TRUE(historyFocusInside(page->transactionTypeDropdown()));
+    const test::TabWalks walks = test::walkTabBothWays(page);
+    EXPECT_EQ(test::controlsOutOfTabsReach(page, walks.forward), QStringList{})
+        << "Tab reaches: " << test::tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(test::controlsOutOfTabsReach(page, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << test::tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+    for (QWidget* w :
+         {static_cast<QWidget*>(page->productField()), static_cast<QWidget*>(page->table()->rows().first())}) {
+        const auto reached = [w](const QList<QWidget*>& stops) {
+            return std::any_of(stops.begin(), stops.end(), [w](QWidget* s) { return s == w || w->isAncestorOf(s); });
+        };
+        EXPECT_TRUE(reached(walks.forward)) << test::tabChainName(w).toStdString() << " by Tab";
+        EXPECT_TRUE(reached(walks.backward)) << test::tabChainName(w).toStdString() << " by Shift+Tab";
+    }
     delete page;
     cubit->close();
     references->close();

@@ -538,3 +538,46 @@ TEST_F(RMAOrdersCubitTest, TheFiltersGoAsTheListAsksForThem)
 }
 
 } // namespace
+
+TEST_F(CreateRmaOrderCubitTest, EveryLineOfAReturnMadeFromAPurchaseOrderNamesItsPurchaseNumber)
+{
+    PurchaseOrder received;
+    received.purchaseOrderUid = QStringLiteral("po-48");
+    received.purchaseNumber = QStringLiteral("40048");
+    received.storeUid = QStringLiteral("store-device");
+    received.supplierUid = QStringLiteral("sup-1");
+    struct Source {
+        const char* name;
+        std::optional<PurchaseOrder> purchaseOrder;
+        std::optional<QString> expected;
+    };
+    for (const Source& source : {Source{"from the purchase order", received, QStringLiteral("40048")},
+                                 Source{"from chosen products", std::nullopt, std::nullopt}}) {
+        client->sent.clear();
+        auto cubit = std::make_shared<CreateRmaOrderCubit>(
+            CreateRmaOrderLinkToServiceOrder{},
+            QList<ProductQuantityDetails>{createRmaProduct("prod-a", 200, 1500), createRmaProduct("prod-b", 100, 700)},
+            source.purchaseOrder, repositories(), std::nullopt);
+        cubit->onSupplierChanged(QStringLiteral("sup-1"));
+        cubit->onWarehouseChanged(QStringLiteral("wh-1"));
+        const QList<QString> lineUids = cubit->rmaOrderItemUids();
+        const QString items = orderPath(*cubit) + "/items";
+        client->script("POST", kCreateRmaTenantPath + "/rma-orders", 200,
+                       createRmaBody(createRmaOrderJson(cubit->rmaOrderUid())));
+        client->script("POST", items, 200, createRmaBody(createRmaOrderJson(cubit->rmaOrderUid(), {lineUids[0]})));
+        client->script("POST", items, 200,
+                       createRmaBody(createRmaOrderJson(cubit->rmaOrderUid(), {lineUids[0], lineUids[1]})));
+        test::runTask(cubit->onSubmit());
+        ASSERT_TRUE(cubit->state().createRmaOrderState.isComplete()) << source.name;
+        const auto lines = sentOf("POST", items);
+        ASSERT_EQ(lines.size(), 2) << source.name;
+        for (const auto& line : lines) {
+            const QJsonObject body = createRmaSent(line);
+            if (source.expected)
+                EXPECT_EQ(body["originalPurchaseNumber"].toString(), *source.expected) << source.name;
+            else
+                EXPECT_FALSE(body.contains("originalPurchaseNumber")) << source.name;
+        }
+        cubit->close();
+    }
+}

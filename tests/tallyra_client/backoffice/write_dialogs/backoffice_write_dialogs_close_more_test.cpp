@@ -32,6 +32,7 @@
 #include "support/dropdown_menu.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/tab_chain.h"
 #include "support/write_dialog_cases.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -783,6 +784,128 @@ TEST_F(BackofficeWriteDialogsCover, TheOrderDialogsCoverTheirWritesWhileTheyRun)
         if (rma)
             rma->close();
         rma.reset();
+        po.reset();
+        ipo.reset();
+    }
+}
+
+// ---- What Tab reaches in each of them
+
+class BackofficeDialogTabChains : public BackofficeWriteDialogsCloseMore {};
+
+struct TabChainCase {
+    const char* name;
+    std::function<void(H&)> open;
+    // Pairs of controls (object names): Tab from the first lands on the second.
+    QList<std::pair<QString, QString>> next{};
+};
+
+// The field of a name: the control inside it that takes the focus.
+QWidget* tabStopNamed(H& h, const QString& name)
+{
+    QWidget* w = h.find(name);
+    if (!w)
+        return nullptr;
+    if (w->focusPolicy() & Qt::TabFocus)
+        return w;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(w) && c->isEnabled())
+            return c;
+    return nullptr;
+}
+
+// Every back-office dialog: Tab from where the focus is when it opens reaches every control the
+// mouse can take (required fields first of all), and so does Shift+Tab; a field that comes in later
+// takes its place in the order.
+TEST_F(BackofficeDialogTabChains, TabAndShiftTabReachEveryControlOfEveryDialog)
+{
+    const TabChainCase cases[] = {
+        {"campaign create", openCampaignCreate},
+        {"campaign create of a pricelist whose list comes late",
+         [](H& h) {
+             openCampaignCreate(h);
+             settle();
+             const QString lists = kTenant + QStringLiteral("/pricelists");
+             h.client->script("GET", lists, 200, fixtureAnswer("pricelists", "pricelists.json"));
+             h.client->hold("GET", lists);
+             h.chooseByKeys(QStringLiteral("campaignCreateType"), 1);
+             pumpUntil([&] { return h.find(QStringLiteral("campaignCreatePricelist")) != nullptr; });
+             settle();
+             h.client->release("GET", lists);
+             pumpUntil([&] {
+                 auto* field = h.find(QStringLiteral("campaignCreatePricelist"));
+                 return field && field->findChild<GlobalDropDownButtonBase*>() != nullptr;
+             });
+             settle();
+         },
+         {{QStringLiteral("campaignCreateType"), QStringLiteral("campaignCreatePricelist")}}},
+        {"campaign", openCampaign},
+        {"campaign name", openCampaignName},
+        {"campaign discount and rules", openCampaignRules},
+        {"transfer create", openIpoCreate},
+        {"transfer", openIpo},
+        {"purchase order create", openPoCreate},
+        {"purchase order", openPoOpen},
+        {"purchase order freight",
+         [](H& h) {
+             openPoOpen(h);
+             h.find<GlobalButton>(QStringLiteral("purchaseOrderFreightButton"))->setFocus(Qt::TabFocusReason);
+             tap(Qt::Key_Return);
+             pumpUntil([&] { return h.find(QStringLiteral("freightCostDialog")) != nullptr; });
+         }},
+        {"pricelist", openPricelist},
+        {"pricelist rename", openRename},
+        {"pricelist add price", openAddPrice},
+        {"return to supplier", openRma},
+        {"return reason", openRmaReason},
+        {"return line", openRmaLine},
+    };
+    for (const TabChainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open(*this);
+        settle();
+        pumpEvents(100);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused && layer->isAncestorOf(focused))
+            << "the dialog holds the focus when it opens, not "
+            << (focused ? tabChainName(focused).toStdString() : std::string("nothing"));
+        if (!focused || !layer->isAncestorOf(focused)) {
+            const QList<QWidget*> any = layer->findChildren<QWidget*>();
+            for (QWidget* w : any)
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(layer) && w->isEnabled()) {
+                    w->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+        }
+        const TabWalks walks = walkTabBothWays(layer);
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+        for (const auto& [from, to] : c.next) {
+            QWidget* a = tabStopNamed(*this, from);
+            QWidget* b = tabStopNamed(*this, to);
+            ASSERT_TRUE(a && b) << from.toStdString() << " / " << to.toStdString();
+            a->setFocus(Qt::OtherFocusReason);
+            pumpEvents(5);
+            tap(Qt::Key_Tab);
+            pumpEvents(5);
+            EXPECT_EQ(QApplication::focusWidget(), b)
+                << "Tab from " << from.toStdString() << " lands on "
+                << (QApplication::focusWidget() ? tabChainName(QApplication::focusWidget()).toStdString()
+                                                : std::string("nothing"));
+        }
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(40);
+        client->sent.clear();
+        if (rma)
+            rma->close();
+        if (campaign)
+            campaign->close();
+        rma.reset();
+        campaign.reset();
         po.reset();
         ipo.reset();
     }

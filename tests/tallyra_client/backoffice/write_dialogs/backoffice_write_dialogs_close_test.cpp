@@ -16,6 +16,7 @@
 #include "support/dropdown_menu.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/tab_chain.h"
 #include "support/write_dialog_cases.h"
 #include "widgets/banner.h"
 
@@ -170,5 +171,26 @@ TEST_P(BackofficeWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
+
+// The dialogs that make a return, a pricelist and a supplier: Tab and Shift+Tab from where the focus
+// is when each opens reach every control the mouse can take.
+TEST_P(BackofficeWriteDialogsClose, TabAndShiftTabReachEveryControl)
+{
+    const Case& c = GetParam();
+    if (QString::fromLatin1(c.name).endsWith(QStringLiteral("Refused")))
+        GTEST_SKIP() << "the same dialog as its row without the refusal";
+    c.open(*this);
+    settle();
+    pumpEvents(100);
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused && layer->isAncestorOf(focused)) << "the dialog holds the focus when it opens";
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+}
 
 } // namespace backoffice_write_dialogs_close_tests

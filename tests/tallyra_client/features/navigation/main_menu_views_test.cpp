@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/text_field.h"
@@ -38,6 +39,7 @@ protected:
         KeyRouter::instance().install();
         auto menu = std::make_shared<AppMenuItems>();
         menu->targets() = fullMenuTargets(calls);
+        menuItems = menu;
         pages = AppPageCubit::create(answers.backend(), menu);
         std::weak_ptr<AppPageCubit> weak = pages;
         menu->setOnTouchModeToggled([weak] {
@@ -115,6 +117,7 @@ protected:
     std::shared_ptr<QStringList> calls = std::make_shared<QStringList>();
     FakeHandlingAnswers answers;
     std::shared_ptr<AppPageCubit> pages;
+    std::shared_ptr<AppMenuItems> menuItems;
     std::unique_ptr<AppNavigation> navigation;
     Completer<bool> customerSearchOpen;
     QStringList customerSearches;
@@ -266,6 +269,61 @@ TEST_F(MainMenuViewsTest, SearchResultsPagesCloseButtonsStayAndClearingRefocuses
     pumpEvents(10);
     EXPECT_EQ(pages->activePageValue(), AppPageENUM::purchaseAndReceivementSuppliers);
     EXPECT_FALSE(AppMainMenuDialog::current());
+}
+
+// A report found by the search opens over the menu; when it closes, the menu is back at its folder
+// with an empty search, so what is typed next is a new search, in the dialog and on the menu page.
+TEST_F(MainMenuViewsTest, ASearchIsOverOnceWhatItsRowOpenedCloses)
+{
+    menuItems->targets().buttons[AppMenuAction::warehouseHistory] = [this](QWidget* at) {
+        calls->append(QStringLiteral("warehouseHistory"));
+        spawn(GlobalConfirmDialog::open(at, GlobalConfirmDialogType::close, {}), QStringLiteral("test"));
+    };
+    runTask(pages->onInit());
+    struct Place {
+        const char* name;
+        bool page;
+        QString breadcrumb;
+    };
+    for (const Place& place : {Place{"menu page", true, QStringLiteral("Menu")},
+                               Place{"menu dialog on Pickups", false, QStringLiteral("Menu > Order handling")}}) {
+        SCOPED_TRACE(place.name);
+        if (place.page) {
+            pages->onReset();
+            window.setCentralWidget(new AppMainMenuPage(*navigation));
+            pumpEvents(20);
+            settle();
+        } else {
+            auto* page = new QLineEdit;
+            window.setCentralWidget(page);
+            page->setFocus();
+            pumpEvents(20);
+            pages->onSetActivePage(AppPageENUM::orderHandlingPickups);
+            spawn(AppMainMenuDialog::open(page), QStringLiteral("test"));
+            pumpEvents(20);
+            settle();
+            ASSERT_TRUE(AppMainMenuDialog::current());
+        }
+        ASSERT_TRUE(searchHasFocus());
+        typeText(QStringLiteral("Stock h"));
+        settle();
+        press(Qt::Key_Down);
+        EXPECT_EQ(focusedRowTitle(), QStringLiteral("Stock history"));
+        const qsizetype layers = DialogHost::of(&window)->layers().size();
+        press(Qt::Key_Return);
+        ASSERT_EQ(DialogHost::of(&window)->layers().size(), layers + 1) << "the report opens over the menu";
+        press(Qt::Key_Escape);
+        clock->advance(20);
+        pumpEvents(10);
+        EXPECT_EQ(DialogHost::of(&window)->layers().size(), layers) << "the menu stays";
+        EXPECT_TRUE(nav()->searchField()->lineEdit()->text().isEmpty());
+        EXPECT_TRUE(searchHasFocus());
+        EXPECT_EQ(nav()->breadcrumbText(), place.breadcrumb);
+        typeText(QStringLiteral("Serial"));
+        settle();
+        EXPECT_EQ(nav()->searchField()->lineEdit()->text(), QStringLiteral("Serial"));
+        EXPECT_EQ(nav()->cubit().state().query, QStringLiteral("Serial"));
+    }
 }
 
 TEST_F(MainMenuViewsTest, EnterOnASearchTakesItsFirstHit)

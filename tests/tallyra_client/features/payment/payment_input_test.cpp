@@ -3,11 +3,13 @@
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "features/payment/payment_input_cubit.h"
 #include "features/payment/payment_methods_state.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
 
 namespace tallyra {
@@ -286,6 +288,27 @@ TEST(PaymentInput, TheDueDateFollowsTheCustomersTermsForAnInvoiceElseFourteenDay
         EXPECT_EQ(rig.input->state().getInitialDateParamValue(), std::optional<QDate>(r.expected))
             << int(r.code) << " " << r.terms.value_or(-1);
     }
+}
+
+// The due date is the store's day, 14 days on, sent with the store's offset from UTC: a PC whose own
+// clock is already on the next day does not move it.
+TEST(PaymentInput, TheDueDateIsTheStoresDayAndCarriesItsOffset)
+{
+    const test::ScopedProcessTimeZone pc("UTC-10");
+    const ScopedLocalTimeZone oslo{QTimeZone("Europe/Oslo")};
+    // 23:30 on 10 March in Oslo, 08:30 on 11 March on the PC.
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 3, 10), QTime(22, 30), Qt::UTC));
+    const PaymentMethodParameter due = paramOf("DUE", TenantPaymentMethodParameterTypeENUM::date);
+    PayInputRig rig;
+    OrderPaymentMethod method = payMethod(PaymentMethodCodeENUM::invoice);
+    method.parameters = {due};
+    rig.open(method);
+    EXPECT_EQ(rig.valueOf("DUE"), QStringLiteral("2026-03-24T23:30:00+01:00"));
+    EXPECT_EQ(rig.input->state().getInitialDateParamValue(), std::optional<QDate>(QDate(2026, 3, 24)));
+    // A date chosen in the field keeps the store's offset too.
+    runTask(rig.input->onPaymentParameterChanged(due, QStringLiteral("2026-03-30T00:00:00")));
+    EXPECT_EQ(rig.valueOf("DUE"), QStringLiteral("2026-03-30T00:00:00+02:00")) << "summer time in Oslo";
+    EXPECT_EQ(rig.input->state().getInitialDateParamValue(), std::optional<QDate>(QDate(2026, 3, 30)));
 }
 
 TEST(PaymentInput, TheMobileComesFromTheCustomerUnlessTyped)

@@ -133,8 +133,9 @@ struct PoColumnRooms {
     int sku = 0;
     int supplierSku = 0;
     int name = 0;
-    // The room each column's title needs to read whole.
+    // The room each column's title needs to read whole, and at its full size.
     QMap<PoActiveColumn, int> titles;
+    QMap<PoActiveColumn, int> fullTitles;
     bool operator==(const PoColumnRooms&) const = default;
 };
 
@@ -189,8 +190,10 @@ PoColumnRooms poColumnRoomsMeasured(const PurchaseOrderOpenState& s)
         poNameRoom(s),
         {}};
     const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
-    for (PoActiveColumn column : poActiveColumns(detailed, notNew))
+    for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {
         rooms.titles.insert(column, purchaseOrderTitleRoom(poActiveTitle(column, s), column != PoActiveColumn::name));
+        rooms.fullTitles.insert(column, purchaseOrderTitleRoomAtFullSize(poActiveTitle(column, s)));
+    }
     return rooms;
 }
 
@@ -234,7 +237,8 @@ GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColu
     case PoActiveColumn::note:
     case PoActiveColumn::received:
     case PoActiveColumn::history:
-        return GlobalTableCell::ofWidth(std::max(int(70 * w), title), child);
+        // A narrow column takes what its title needs at full size; the flex columns give it up.
+        return GlobalTableCell::ofWidth(std::max(int(70 * w), rooms.fullTitles.value(column, title)), child);
     case PoActiveColumn::name:
         return GlobalTableCell::ofFlex(7, child).atLeast(std::max(rooms.name, title));
     case PoActiveColumn::discount:

@@ -144,7 +144,9 @@ GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amou
     case PoFinishedColumn::ordered:
     case PoFinishedColumn::received:
     case PoFinishedColumn::history:
-        return GlobalTableCell::ofWidth(std::max(int(70 * w), title), child);
+        // A narrow column takes what its title needs at full size; the flex columns give it up.
+        return GlobalTableCell::ofWidth(
+            std::max(int(70 * w), purchaseOrderTitleRoomAtFullSize(poFinishedTitle(column, s))), child);
     default:
         return GlobalTableCell::ofFlex(2, child).atLeast(std::max({amount ? amountRoom : 0, sku ? skuRoom : 0, title}));
     }

@@ -191,9 +191,11 @@ void PurchaseOrderColumnTitle::paintEvent(QPaintEvent*)
     }
 }
 
-int purchaseOrderTitleRoom(const QString& title, bool centred)
+namespace {
+
+int poTitleRoomAt(const QString& title, bool centred, double scale)
 {
-    const QFontMetricsF metrics(poTitleFont(poTitleStyle(nullptr), PurchaseOrderColumnTitle::kMinScale));
+    const QFontMetricsF metrics(poTitleFont(poTitleStyle(nullptr), scale));
     const QStringList words = title.simplified().split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return 0;
@@ -205,5 +207,14 @@ int purchaseOrderTitleRoom(const QString& title, bool centred)
     // The inset, and a pixel for rounding.
     return int(std::ceil(narrowest)) + (centred ? 16 : 8) + 1;
 }
+
+} // namespace
+
+int purchaseOrderTitleRoom(const QString& title, bool centred)
+{
+    return poTitleRoomAt(title, centred, PurchaseOrderColumnTitle::kMinScale);
+}
+
+int purchaseOrderTitleRoomAtFullSize(const QString& title, bool centred) { return poTitleRoomAt(title, centred, 1); }
 
 } // namespace tallyra

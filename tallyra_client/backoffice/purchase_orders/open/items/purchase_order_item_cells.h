@@ -66,5 +66,8 @@ private:
 // one line, or broken between two words; with the title cell's inset on both sides when centred,
 // else on one.
 int purchaseOrderTitleRoom(const QString& title, bool centred = true);
+// The same at the title's full size: the room a narrow column of a fixed width takes so that its
+// one-word title (Finnish "Muistiinpano", "Vastaanotettu") is not drawn smaller.
+int purchaseOrderTitleRoomAtFullSize(const QString& title, bool centred = true);
 
 } // namespace tallyra

@@ -232,6 +232,9 @@ RMAOrderItemCreate CreateRmaOrderCubit::lineCreate(int index) const
         c.serialNumber = p.serialNumber;
     c.warehouseUid = s.warehouseUid;
     c.rmaOrderItemUid = m_rmaOrderItemUids.at(index);
+    // A return made from a purchase order names it on every line.
+    if (s.purchaseOrder && !s.purchaseOrder->purchaseNumber.isEmpty())
+        c.originalPurchaseNumber = s.purchaseOrder->purchaseNumber;
     return c;
 }
 

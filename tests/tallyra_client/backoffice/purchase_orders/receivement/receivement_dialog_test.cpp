@@ -30,6 +30,7 @@
 #include "support/repository_cases.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -1164,6 +1165,29 @@ TEST_F(ReceivementDialogTest, AReadOrdersTileShowsItsOtherWaitingLinesAndOpensTh
     EXPECT_TRUE(opened.first().second.hideActions);
     // The dialog stays, the choice untouched.
     EXPECT_FALSE(result->has_value());
+}
+
+TEST_F(ReceivementDialogTest, TabAndShiftTabReachEveryControlAndTheInfoOfALineThatCannotBeReceived)
+{
+    open(ReceivementModeENUM::receive);
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+    // Enter on the package line's info says why it cannot be received.
+    auto* info = row("poi-bundle")->findChild<QWidget*>(QStringLiteral("receivementUnallowedInfo"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(walks.forward.contains(info));
+    info->setFocus(Qt::TabFocusReason);
+    tap(Qt::Key_Return);
+    EXPECT_TRUE(
+        pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
+    tap(Qt::Key_Escape);
+    EXPECT_TRUE(
+        pumpUntil([&] { return !window.findChild<QWidget*>(QStringLiteral("unallowedReceivementItemsDialog")); }));
 }
 
 } // namespace receivement_dialog_test

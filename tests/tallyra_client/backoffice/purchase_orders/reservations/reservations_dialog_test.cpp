@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMap>
@@ -21,6 +23,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -263,6 +266,34 @@ TEST_F(ReservationsDialogTest, SelectAllMovesToTheFirstActionAndClosingAsksOnlyW
     ASSERT_TRUE(pumpUntil([&] { return result->has_value(); }));
     ASSERT_TRUE(result->value().has_value());
     EXPECT_EQ(result->value()->purchaseOrderUid, "po-r1");
+}
+
+// With every line ticked the dialog shows its actions, the warehouse and the confirm button: Tab and
+// Shift+Tab from the first action reach each of them and every line.
+TEST_F(ReservationsDialogTest, TabAndShiftTabReachEveryLineActionAndTheConfirm)
+{
+    openDialog();
+    tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return actionLabels().size() == 3 && find(QStringLiteral("reservationsConfirm")); }));
+    pumpEvents(100);
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()));
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+    const auto reaches = [](const QList<QWidget*>& stops, QWidget* w) {
+        return std::any_of(stops.begin(), stops.end(), [w](QWidget* s) { return s == w || w->isAncestorOf(s); });
+    };
+    for (const char* name : {"reservationsWarehouse", "reservationsConfirm"}) {
+        QWidget* w = find(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(reaches(walks.forward, w)) << name << " by Tab";
+        EXPECT_TRUE(reaches(walks.backward, w)) << name << " by Shift+Tab";
+    }
+    shoot(QStringLiteral("reservations_followup_tab_chain"));
 }
 
 TEST_F(ReservationsDialogTest, TheActionsFollowTheTenantsExtensionAndTheDevicesPrinter)

@@ -15,6 +15,7 @@
 #include "l10n/app_localizations.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_process_time_zone.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/PurchaseOrderListResponse.h"
@@ -139,6 +140,26 @@ TEST(PurchaseOrderModel, AnOrderWithoutLinesHasNothing)
     EXPECT_FALSE(empty.getItem("prod-phone"));
     EXPECT_FALSE(empty.hasReservations());
     EXPECT_TRUE(empty.getReceivedProductQuantityDetails().isEmpty());
+}
+
+// "Today" is the store's: a PC whose own clock is already on the next day still reads the store's day.
+TEST(PurchaseOrderModel, ReservationOpensOnTheStoresDayNotThePcs)
+{
+    const test::ScopedProcessTimeZone pc("UTC-10");
+    const ScopedLocalTimeZone oslo{QTimeZone("Europe/Oslo")};
+    // 21:00 on the last day of 2026 in Oslo, 07:00 on New Year's Day on the PC.
+    ScopedVirtualClock clock(QDateTime(QDate(2026, 12, 31), QTime(20, 0), Qt::UTC));
+    struct StoreDayRow {
+        const char* name;
+        const char* reserveAfter;
+        bool available;
+    };
+    for (const StoreDayRow& row : {StoreDayRow{"this morning in Oslo", "2026-12-31T10:00:00.000Z", false},
+                                   StoreDayRow{"yesterday in Oslo", "2026-12-30T10:00:00.000Z", true}}) {
+        auto json = purchaseOrderJson();
+        json["reserveAfter"] = row.reserveAfter;
+        EXPECT_EQ(purchaseOrderOf(json).isAvailableForReservation(), row.available) << row.name;
+    }
 }
 
 TEST(PurchaseOrderModel, ReservationIsOpenOnlyBeforeTheStartOfToday)

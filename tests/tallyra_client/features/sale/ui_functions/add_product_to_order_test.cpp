@@ -37,6 +37,7 @@ struct ChainScript {
     std::deque<std::optional<QString>> serials;
     QList<QStringList> unavailableSeen;
     qint64 stockHundredths = 0;
+    qint64 reservedHundredths = 0;
     bool outOfStockWarning = false;
 
     AddProductChainSteps steps()
@@ -108,6 +109,7 @@ struct ChainScript {
             asked << "stock";
             Stock stock;
             stock.quantityStock = stockHundredths;
+            stock.quantityReserved = reservedHundredths;
             return chainAnswer(stock);
         };
         s.deviceInfo = [this] {
@@ -290,16 +292,24 @@ TEST(SaleAddChain, OutOfStockAsksForTheWarehouse)
 {
     struct StockCase {
         qint64 quantity;
+        // Hundredths in the default warehouse, and of them reserved for customers' orders.
+        qint64 stock;
+        qint64 reserved;
         bool asksWarehouse;
     };
-    for (const StockCase c : {StockCase{2, true}, StockCase{1, false}}) {
+    for (const StockCase c :
+         {StockCase{2, 150, 0, true}, StockCase{1, 150, 0, false},
+          // A unit promised to another customer is not for sale without the question.
+          StockCase{1, 300, 300, true}, StockCase{2, 300, 200, true}, StockCase{1, 300, 200, false}}) {
         ChainRig rig;
         rig.script.outOfStockWarning = true;
-        rig.script.stockHundredths = 150;
+        rig.script.stockHundredths = c.stock;
+        rig.script.reservedHundredths = c.reserved;
         rig.script.warehouse = SelectWarehouseResult{WarehouseInfo{}, true};
         rig.script.warehouse->warehouse.uid = QStringLiteral("wh-2");
         rig.add(chainProduct(QStringLiteral("p")), c.quantity, 1);
-        EXPECT_EQ(rig.script.asked.contains(QStringLiteral("warehouse")), c.asksWarehouse) << c.quantity;
+        EXPECT_EQ(rig.script.asked.contains(QStringLiteral("warehouse")), c.asksWarehouse)
+            << c.quantity << " of " << c.stock << " with " << c.reserved << " reserved";
         if (c.asksWarehouse) {
             EXPECT_EQ(rig.script.warehouseOptions->subtitle,
                       AppLocalizations::current().saleProductNotInStockInDefaultWarehouseSubtitle());
