@@ -22,6 +22,7 @@
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "sale_pin_gate.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "support/keys.h"
 #include "support/program_run.h"
@@ -152,6 +153,47 @@ TEST_F(AppShellEndToEnd, CtrlShiftLWithAnOpenOrderAsksThenParksItAndShowsTheLogi
     ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 10000));
     EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::parked);
     EXPECT_TRUE(DialogHost::of(&run.window())->layers().isEmpty());
+}
+
+// An open order the backend refuses to park never keeps the seller from leaving: the refusal is
+// said with the choice to sign out all the same, the order left open; no keeps the seller in.
+TEST_F(AppShellEndToEnd, AnOrderThatCannotBeParkedStillLetsTheSellerSignOut)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    const QString uid = openOrderOnTheTill(run);
+    ASSERT_FALSE(uid.isEmpty());
+    const auto bodyText = [&]() -> QString {
+        auto* top = DialogHost::of(&run.window())->top();
+        auto* body = top ? top->findChild<QLabel*>(QStringLiteral("confirmDialogBody")) : nullptr;
+        return body ? body->text() : QString();
+    };
+    const QString refusal = QStringLiteral("The order cannot be parked now");
+    const QString asked = AppLocalizations::current().logOutOrderNotSavedSignOutAnyway(refusal);
+    for (const bool signOut : {false, true}) {
+        SCOPED_TRACE(signOut ? "log out" : "stay");
+        standin.faultRoute(QStringLiteral("changeOrderStatus"),
+                           {standin::RouteFault::Kind::Refuse, 409, QStringLiteral("ErrOrderLocked"), refusal});
+        test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return bodyText() == AppLocalizations::current().openOrderOnLogoutDialogText(); }));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return bodyText() == asked; }, 10000)) << bodyText().toStdString();
+        EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open);
+        if (!signOut) {
+            test::screenshot(&run.window(), QStringLiteral("e2e_log_out_park_refused"));
+            test::tap(Qt::Key_Escape);
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }));
+            test::pumpEvents(200);
+            EXPECT_FALSE(onLoginPage(run));
+            EXPECT_TRUE(run.root().lookup<SaleCubit>().state().hasOpenOrder());
+        } else {
+            test::tap(Qt::Key_Return);
+            ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 10000));
+            EXPECT_TRUE(DialogHost::of(&run.window())->layers().isEmpty());
+        }
+    }
+    EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open) << "left as it was";
 }
 
 TEST_F(AppShellEndToEnd, AnExpiredAutoLogoutParksTheOpenOrderAndShowsTheLogin)

@@ -40,6 +40,7 @@
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "shown_in.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -717,4 +718,72 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
     EXPECT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 5000))
         << "the browser closes after the addition";
     EXPECT_EQ(OpenSaleDialog::currentView(), view);
+}
+
+// The backend's clock runs a day ahead of this PC's, so the access token it gave is expired for it
+// though this PC judges it valid: the scan, the park and the sign-out go through on one renewal,
+// and the backend's words for the expired token never reach the screen.
+TEST_F(KeyboardSaleEndToEnd, WithTheBackendsClockADayAheadAScanTheParkAndTheSignOutGoThrough)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* view = openSale(run);
+    ASSERT_TRUE(view);
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    // Sign-ins the stand-in answered with a token (one refused for the device's token goes again).
+    const auto signIns = [&] {
+        int n = 0;
+        for (const auto& r : standin.received())
+            n += r.operationId == u"accountLogin" && r.status == 200 ? 1 : 0;
+        return n;
+    };
+    const int signInsBefore = signIns();
+    standin.setClock(QDateTime::currentDateTimeUtc().addDays(1));
+    QStringList shown;
+    const auto noteBanner = [&] {
+        if (GlobalBanner::current())
+            shown << GlobalBanner::current()->text();
+    };
+
+    ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000770"))) << shown.join(u'|').toStdString();
+    noteBanner();
+    const QString parkedUid = sale.state().order.data->orderUid;
+    const auto stored = storedOrder(parkedUid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items.size(), 1);
+    EXPECT_EQ(signIns(), signInsBefore + 1) << "renewed once";
+
+    // Parker (Ctrl+P).
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto parked = storedOrder(parkedUid);
+            return parked && parked->orderState == api::OrderOrderStateENUM::parked;
+        },
+        10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data && !OpenSaleDialog::currentView(); }, 10000));
+    noteBanner();
+
+    // A new sale, then the sign-out parks it and shows the login.
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::passSalePinGate(run.window()));
+    view = OpenSaleDialog::currentView();
+    ASSERT_TRUE(view && test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+    ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000886")));
+    noteBanner();
+    const QString openUid = sale.state().order.data->orderUid;
+    test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* top = DialogHost::of(&run.window())->top();
+        return top && top->findChild<QLabel*>(QStringLiteral("confirmDialogBody"));
+    }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000)) << shown.join(u'|').toStdString();
+    noteBanner();
+    const auto second = storedOrder(openUid);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->orderState, api::OrderOrderStateENUM::parked);
+    EXPECT_EQ(signIns(), signInsBefore + 1);
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("expired"), Qt::CaseInsensitive)) << text.toStdString();
 }
