@@ -394,6 +394,8 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processOpen
         made = co_await std::move(make);
     }
     const Settlement settlement = *made;
+    auto noting = noteIfSettled(settlement);
+    co_await std::move(noting);
     auto reread = getOrder();
     const Order after = co_await std::move(reread);
     if (settlement.state == SettlementStateENUM::complete && !settlement.orderReceiptUid.isEmpty()) {
@@ -583,6 +585,8 @@ QCoro::Task<bool> PaymentProcessingCubit::followLandedCreate()
         startStatusPolling();
     } else {
         session().setSettlementInProgress(false);
+        auto noting = noteIfSettled(settlement);
+        co_await std::move(noting);
         if (settlement.state == SettlementStateENUM::complete && !settlement.orderReceiptUid.isEmpty()) {
             auto tasks = tryGetOrderReceiptTasks(settlement.orderReceiptUid);
             [[maybe_unused]] const auto tasksResult = co_await std::move(tasks);
@@ -665,6 +669,15 @@ QCoro::Task<Settlement> PaymentProcessingCubit::getSettlement(std::optional<bool
     auto read = m_backend.getOrderSettlement(checkPaymentStatus, orderUid(), settlementUid, storeUid(), tenant);
     Settlement s = co_await std::move(read);
     co_return s;
+}
+
+QCoro::Task<void> PaymentProcessingCubit::noteIfSettled(Settlement settlement)
+{
+    auto self = selfPtr(this);
+    if (settlement.state != SettlementStateENUM::complete || settlement.orderReceiptUid.isEmpty())
+        co_return;
+    auto noting = session().noteSettledReceipt(settlement.orderReceiptUid);
+    co_await std::move(noting);
 }
 
 QCoro::Task<QList<BasicOrderReceiptTask>> PaymentProcessingCubit::tryGetOrderReceiptTasks(QString receiptUid)
@@ -778,6 +791,8 @@ QCoro::Task<void> PaymentProcessingCubit::onSettlementCompleteOrCancelled(Settle
     std::exception_ptr failure;
     std::optional<Order> order;
     try {
+        auto noting = noteIfSettled(settlement);
+        co_await std::move(noting);
         auto read = getOrder();
         Order got = co_await std::move(read);
         order = std::move(got);
