@@ -93,8 +93,8 @@ QCoro::Task<void> dropUnfinishedReceipt(KeyValueStore& store, QString onboarding
     }
     if (kept.size() == texts.size())
         co_return;
-    auto writing = kept.isEmpty() ? store.remove(unfinishedReceiptsKey())
-                                  : store.setStringList(unfinishedReceiptsKey(), kept);
+    auto writing =
+        kept.isEmpty() ? store.remove(unfinishedReceiptsKey()) : store.setStringList(unfinishedReceiptsKey(), kept);
     co_await std::move(writing);
 }
 

@@ -95,9 +95,9 @@ UnfinishedReceiptTasksCubit::UnfinishedReceiptTasksCubit(UnfinishedReceiptTasksS
     : Cubit(std::move(initial)), m_backend(std::move(backend))
 {}
 
-std::shared_ptr<UnfinishedReceiptTasksCubit>
-UnfinishedReceiptTasksCubit::create(UnfinishedReceipt noted, ReceiptResponse receipt,
-                                    UnfinishedReceiptTasksBackend backend)
+std::shared_ptr<UnfinishedReceiptTasksCubit> UnfinishedReceiptTasksCubit::create(UnfinishedReceipt noted,
+                                                                                 ReceiptResponse receipt,
+                                                                                 UnfinishedReceiptTasksBackend backend)
 {
     UnfinishedReceiptTasksState initial;
     initial.noted = std::move(noted);
@@ -204,8 +204,8 @@ UnfinishedReceiptTasksView::UnfinishedReceiptTasksView(std::shared_ptr<Unfinishe
     m_run->setObjectName(QStringLiteral("unfinishedReceiptTasksRun"));
     m_ignore->setObjectName(QStringLiteral("unfinishedReceiptTasksIgnore"));
     column->addWidget(footer);
-    GlobalCallbackShortcuts::attach(this, {ShortcutsHelper::defined().submit.bind(
-                                              [this] { spawn(m_cubit->onRunTasks(), kUnfinishedTasksLog); })});
+    GlobalCallbackShortcuts::attach(
+        this, {ShortcutsHelper::defined().submit.bind([this] { spawn(m_cubit->onRunTasks(), kUnfinishedTasksLog); })});
     connect(m_cubit.get(), &CubitBase::changed, this, &UnfinishedReceiptTasksView::render);
     render();
 }
@@ -271,7 +271,9 @@ QCoro::Task<void> UnfinishedReceiptTasksView::open(QWidget* context, UnfinishedR
     write.frame.dialogTitle = AppLocalizations::current().paymentDialogOrderReceiptTasksViewHeading();
     write.frame.width = 640;
     write.objectName = QStringLiteral("unfinishedReceiptTasksDialog");
-    write.successMessage = [orderNumber] { return AppLocalizations::current().receiptTasksUnfinishedDone(orderNumber); };
+    write.successMessage = [orderNumber] {
+        return AppLocalizations::current().receiptTasksUnfinishedDone(orderNumber);
+    };
     // The working button shows the run; the overlay would hide the tasks it changes.
     write.overlay = false;
     write.initialFocus = view->runButton();
