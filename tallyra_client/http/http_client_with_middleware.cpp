@@ -13,6 +13,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/diagnostics/exception_text.h"
+#include "core/state/requests_in_flight.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "http/certificate_warm_up.h"
@@ -377,6 +378,8 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
                                                                    api::HttpRequestAbortContext abort, Resends resends)
 {
     auto self = shared_from_this();
+    // Under way until this call ends, its resends included.
+    const RequestsInFlight::Scope inFlight;
 
     OutgoingRequest outgoing = createHttpRequest(method, url, body, *headers, abort);
     RequestData data(methodFromString(method), url, headers, body);
