@@ -40,11 +40,13 @@ bool postOnlyReads(QStringView operationId)
 }
 
 // Whether a request of the user client that the backend refused for its expired token goes again
-// as it stands once the token is renewed: a read (a GET, or a POST that only reads). A write goes
-// back to the user, since a try the backend refused books nothing and sending it again is theirs.
+// as it stands once the token is renewed: a read (a GET, or a POST that only reads), or a change
+// that is the same when made twice (a PUT or a DELETE, a status change or a line's removal). A
+// POST that makes a record goes back to the user: the try the backend refused booked nothing, and
+// sending it again is theirs.
 QCoro::Task<bool> sendsAgainAfterRenewal(api::ApiConfig config, Method method, QUrl url)
 {
-    if (method == Method::GET || method == Method::HEAD)
+    if (method == Method::GET || method == Method::HEAD || method == Method::PUT || method == Method::DELETE)
         co_return true;
     if (method != Method::POST)
         co_return false;

@@ -296,20 +296,23 @@ int authProbeStatus(const api::ApiFrame& frame, api::ApiRequest request, QString
 } // namespace
 
 // The backend's clock runs a day ahead of this PC's: the access token it gave is expired for it and
-// valid for the PC. Its refusal renews the token once; a read goes again, a write is told to the
-// caller in the app's words and goes through when the user sends it again.
+// valid for the PC. Its refusal renews the token once; a read, or a change that is the same when
+// made twice, goes again; a POST that makes a record is told to the caller in the app's words and
+// goes through when the user sends it again.
 TEST_F(AuthMiddlewares, AnAccessTokenTheBackendCallsExpiredIsRenewedAndAReadSentAgain)
 {
     struct Case {
         const char* name;
         api::Verb verb;
-        int status;
-        int probes; // requests of the probe that reached the backend
+        const char* path;
+        bool sentAgain;
     };
     const Case cases[] = {
-        {"a read goes again", api::Verb::GET, 404, 2},
-        {"a write is not sent again", api::Verb::POST, 401, 1},
-        {"a deletion is not sent again", api::Verb::DELETE, 401, 1},
+        {"a read", api::Verb::GET, "/tenants/tenant-demo/probe", true},
+        {"a search", api::Verb::POST, "/tenants/tenant-demo/orders/search", true},
+        {"a change", api::Verb::PUT, "/tenants/tenant-demo/probe", true},
+        {"a deletion", api::Verb::DELETE, "/tenants/tenant-demo/probe", true},
+        {"a record made", api::Verb::POST, "/tenants/tenant-demo/probe", false},
     };
     h.linkDemoDevice();
     signInUser();
@@ -321,20 +324,24 @@ TEST_F(AuthMiddlewares, AnAccessTokenTheBackendCallsExpiredIsRenewedAndAReadSent
         ASSERT_TRUE(h.device().isAccessTokenValid()) << "valid by this PC's clock";
         const QString before = h.device().accessToken();
         const int signInsBefore = acceptedSignIns();
-        const int probesBefore = h.standin().count(verbName(c.verb).toLatin1(), "/tenants/tenant-demo/probe");
-        api::ApiRequest request = api::ApiRequest::get(QStringLiteral("/tenants/tenant-demo/probe"));
+        const QByteArray method = verbName(c.verb).toLatin1();
+        const QString path = QString::fromLatin1(c.path);
+        const int sentBefore = h.standin().count(method, path);
+        api::ApiRequest request = api::ApiRequest::get(path);
         request.verb = c.verb;
+        if (c.verb == api::Verb::POST)
+            request.body = api::Json::object();
         QString shown;
-        EXPECT_EQ(authProbeStatus(h.api().coreApi->frame(), request, &shown), c.status);
-        EXPECT_EQ(h.standin().count(verbName(c.verb).toLatin1(), "/tenants/tenant-demo/probe") - probesBefore,
-                  c.probes);
+        const int status = authProbeStatus(h.api().coreApi->frame(), request, &shown);
+        EXPECT_EQ(status == 401, !c.sentAgain) << status;
+        EXPECT_EQ(h.standin().count(method, path) - sentBefore, c.sentAgain ? 2 : 1);
         EXPECT_EQ(acceptedSignIns(), signInsBefore + 1) << "renewed once";
         EXPECT_NE(h.device().accessToken(), before);
         EXPECT_FALSE(notifier.accessTokenRefreshFailed().value());
-        if (c.status == 401) {
+        if (!c.sentAgain) {
             // Nobody reads the backend's words; the next try goes through with the renewed token.
             EXPECT_EQ(shown, AppLocalizations::current().accessTokenRenewedTryAgain());
-            EXPECT_EQ(authProbeStatus(h.api().coreApi->frame(), request), 404);
+            EXPECT_NE(authProbeStatus(h.api().coreApi->frame(), request), 401);
             EXPECT_EQ(acceptedSignIns(), signInsBefore + 1);
         }
     }

@@ -903,6 +903,8 @@ TEST_F(KeyboardSaleEndToEnd, WithTheBackendsClockADayAheadAScanTheParkAndTheSign
     ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000886")));
     noteBanner();
     const QString openUid = sale.state().order.data->orderUid;
+    // Another day on the backend's clock: the park of the sign-out is the first call after it.
+    standin.setClock(QDateTime::currentDateTimeUtc().addDays(2));
     test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(test::pumpUntil([&] {
         auto* top = DialogHost::of(&run.window())->top();
@@ -914,7 +916,7 @@ TEST_F(KeyboardSaleEndToEnd, WithTheBackendsClockADayAheadAScanTheParkAndTheSign
     const auto second = storedOrder(openUid);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->orderState, api::OrderOrderStateENUM::parked);
-    EXPECT_EQ(signIns(), signInsBefore + 1);
+    EXPECT_EQ(signIns(), signInsBefore + 2);
     for (const QString& text : shown)
         EXPECT_FALSE(text.contains(QStringLiteral("expired"), Qt::CaseInsensitive)) << text.toStdString();
 }
