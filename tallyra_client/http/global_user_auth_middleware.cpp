@@ -10,12 +10,17 @@ namespace tallyra {
 
 namespace {
 const QString kAccessTokenLog = QStringLiteral("_verifyAccessTokenValid");
+
+QString accessBearer(const QString& token) { return QStringLiteral("Bearer ") + token; }
+
+bool readsOnly(Method method) { return method == Method::GET || method == Method::HEAD; }
 } // namespace
 
 GlobalUserAuthHTTPMiddleware::GlobalUserAuthHTTPMiddleware(std::shared_ptr<const api::DeviceApi> deviceApi,
                                                            RegistrationTokensAccess registration,
-                                                           SignedInUserAccess user)
-    : m_deviceApi(std::move(deviceApi)), m_registration(std::move(registration)), m_user(std::move(user))
+                                                           SignedInUserAccess user, SendsAgainSafely sendsAgain)
+    : m_deviceApi(std::move(deviceApi)), m_registration(std::move(registration)), m_user(std::move(user)),
+      m_sendsAgain(std::move(sendsAgain))
 {}
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::interceptRequest(RequestData& request)
@@ -25,7 +30,32 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::interceptRequest(RequestData& re
     // Dropped when the middleware went while the request waited for a renewal.
     if (alive.expired())
         throw RequestAbortedException(request.url);
-    request.headers().set(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + m_registration().accessToken());
+    request.headers().set(QStringLiteral("Authorization"), accessBearer(m_registration().accessToken()));
+}
+
+QCoro::Task<bool> GlobalUserAuthHTTPMiddleware::interceptAccessTokenExpired(RequestData& request)
+{
+    const std::weak_ptr<const bool> alive = m_alive;
+    const QString sent = request.headers().valueOr(u"Authorization");
+    // A token another request renewed since this one went is used without signing in again.
+    if (sent == accessBearer(m_registration().accessToken()) || m_renewal.isRunning()) {
+        auto renewal = m_renewal.run([this] { return renewAccessToken(); });
+        co_await std::move(renewal);
+    }
+    if (alive.expired())
+        throw RequestAbortedException(request.url);
+    const QString renewed = accessBearer(m_registration().accessToken());
+    // A refused sign-in was told to the notifier; the refusal goes to the caller.
+    if (renewed == sent)
+        co_return false;
+    request.headers().set(QStringLiteral("Authorization"), renewed);
+    if (!m_sendsAgain)
+        co_return readsOnly(request.method);
+    auto asking = m_sendsAgain(request.method, request.url);
+    const bool again = co_await std::move(asking);
+    if (alive.expired())
+        throw RequestAbortedException(request.url);
+    co_return again;
 }
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()

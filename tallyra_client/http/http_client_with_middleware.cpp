@@ -13,6 +13,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "core/diagnostics/exception_text.h"
+#include "core/state/requests_in_flight.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "http/certificate_warm_up.h"
@@ -282,7 +283,8 @@ QCoro::Task<TransportResult> sendOnTransport(OutgoingRequest request, int timeou
     co_return result;
 }
 
-bool asksForDeviceTokenRefresh(const HttpResponse& response)
+// The code of a 401 answer's error record; empty when it has none.
+std::string unauthorizedCode(const HttpResponse& response)
 {
     // A body that is not a JSON object fails the call. The message quotes nothing of the body.
     const auto json = nlohmann::ordered_json::parse(response.bodyBytes.toStdString(), nullptr, false);
@@ -291,7 +293,7 @@ bool asksForDeviceTokenRefresh(const HttpResponse& response)
     if (!json.is_object())
         throw std::invalid_argument("FormatException: the 401 answer's body is not a JSON object");
     const auto code = json.find("code");
-    return code != json.end() && code->is_string() && code->get<std::string>() == "RequestDeviceTokenRefresh";
+    return code != json.end() && code->is_string() ? code->get<std::string>() : std::string();
 }
 
 HttpResponse rebuildAnswer(const HttpResponse& received, const ResponseData& data, const QString& receivedText)
@@ -327,28 +329,28 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::get(QUrl url, HttpHeaders he
                                                         api::HttpRequestAbortContext abort)
 {
     return sendUnstreamed(QStringLiteral("GET"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)), {},
-                          std::move(abort), 0);
+                          std::move(abort), {});
 }
 
 QCoro::Task<HttpResponse> HttpClientWithMiddleware::post(QUrl url, HttpHeaders headers, api::HttpBody body,
                                                          api::HttpRequestAbortContext abort)
 {
     return sendUnstreamed(QStringLiteral("POST"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
-                          std::move(body), std::move(abort), 0);
+                          std::move(body), std::move(abort), {});
 }
 
 QCoro::Task<HttpResponse> HttpClientWithMiddleware::put(QUrl url, HttpHeaders headers, api::HttpBody body,
                                                         api::HttpRequestAbortContext abort)
 {
     return sendUnstreamed(QStringLiteral("PUT"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
-                          std::move(body), std::move(abort), 0);
+                          std::move(body), std::move(abort), {});
 }
 
 QCoro::Task<HttpResponse> HttpClientWithMiddleware::del(QUrl url, HttpHeaders headers,
                                                         api::HttpRequestAbortContext abort)
 {
     return sendUnstreamed(QStringLiteral("DELETE"), std::move(url), std::make_shared<HttpHeaders>(std::move(headers)),
-                          {}, std::move(abort), 0);
+                          {}, std::move(abort), {});
 }
 
 QCoro::Task<HttpResponse> HttpClientWithMiddleware::send(OutgoingRequest request)
@@ -373,9 +375,11 @@ QCoro::Task<void> HttpClientWithMiddleware::notifyFailure(RequestData& request, 
 QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString method, QUrl url,
                                                                    std::shared_ptr<HttpHeaders> headers,
                                                                    api::HttpBody body,
-                                                                   api::HttpRequestAbortContext abort, int resends)
+                                                                   api::HttpRequestAbortContext abort, Resends resends)
 {
     auto self = shared_from_this();
+    // Under way until this call ends, its resends included.
+    const RequestsInFlight::Scope inFlight;
 
     OutgoingRequest outgoing = createHttpRequest(method, url, body, *headers, abort);
     RequestData data(methodFromString(method), url, headers, body);
@@ -433,10 +437,22 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
         ResponseData responseData = ResponseData::fromHttpResponse(received);
         const QString receivedText = responseData.body;
 
-        if (received.statusCode == 401 && asksForDeviceTokenRefresh(received) && resends < kMaxResends) {
+        const std::string refusal = received.statusCode == 401 ? unauthorizedCode(received) : std::string();
+        if (refusal == kDeviceTokenRefreshCode && resends.deviceToken < kMaxResends) {
             for (const auto& middleware : m_middlewares) {
                 if (co_await middleware->interceptError(data)) {
                     resend = true;
+                    ++resends.deviceToken;
+                    break;
+                }
+            }
+        } else if (refusal == kAccessTokenExpiredCode && !resends.accessToken) {
+            // Renewed once, whatever this PC's clock says of the token; sent again only when the
+            // middleware says the request may go as it stands.
+            for (const auto& middleware : m_middlewares) {
+                if (co_await middleware->interceptAccessTokenExpired(data)) {
+                    resend = true;
+                    resends.accessToken = true;
                     break;
                 }
             }
@@ -471,7 +487,7 @@ QCoro::Task<HttpResponse> HttpClientWithMiddleware::sendUnstreamed(QString metho
     }
 
     if (resend) {
-        co_return co_await sendUnstreamed(method, url, data.sharedHeaders(), data.body, abort, resends + 1);
+        co_return co_await sendUnstreamed(method, url, data.sharedHeaders(), data.body, abort, resends);
     }
     co_return std::move(*answer);
 }

@@ -34,6 +34,9 @@ public:
     static constexpr int kDefaultRequestTimeoutMs = 30000;
     // Sending again after a device token renewal, at most this many times in a row.
     static constexpr int kMaxResends = 3;
+    // The 401 codes of the backend that a renewal of a token answers.
+    static constexpr const char* kDeviceTokenRefreshCode = "RequestDeviceTokenRefresh";
+    static constexpr const char* kAccessTokenExpiredCode = "ErrTokenExpired";
 
     static std::shared_ptr<HttpClientWithMiddleware> build(std::vector<std::shared_ptr<MiddlewareContract>> middlewares,
                                                            int requestTimeoutMs = kDefaultRequestTimeoutMs);
@@ -57,8 +60,14 @@ public:
 private:
     HttpClientWithMiddleware(std::vector<std::shared_ptr<MiddlewareContract>> middlewares, int requestTimeoutMs);
 
+    // How often one call was sent again after a renewal.
+    struct Resends {
+        int deviceToken = 0;
+        bool accessToken = false;
+    };
     QCoro::Task<api::HttpResponse> sendUnstreamed(QString method, QUrl url, std::shared_ptr<api::HttpHeaders> headers,
-                                                  api::HttpBody body, api::HttpRequestAbortContext abort, int resends);
+                                                  api::HttpBody body, api::HttpRequestAbortContext abort,
+                                                  Resends resends);
     QCoro::Task<void> notifyFailure(RequestData& request, std::exception_ptr error);
 
     const std::vector<std::shared_ptr<MiddlewareContract>> m_middlewares;

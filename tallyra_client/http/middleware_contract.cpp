@@ -34,6 +34,8 @@ QCoro::Task<void> MiddlewareContract::interceptResponse(RequestData&, ResponseDa
 
 QCoro::Task<bool> MiddlewareContract::interceptError(RequestData&) { co_return false; }
 
+QCoro::Task<bool> MiddlewareContract::interceptAccessTokenExpired(RequestData&) { co_return false; }
+
 QCoro::Task<void> MiddlewareContract::interceptFailure(RequestData&, std::exception_ptr) { co_return; }
 
 } // namespace tallyra

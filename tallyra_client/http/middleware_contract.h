@@ -62,6 +62,9 @@ public:
     virtual QCoro::Task<void> interceptResponse(RequestData& request, ResponseData& response);
     // After a 401 asking for a device token renewal: true when repaired and to be sent again.
     virtual QCoro::Task<bool> interceptError(RequestData& request);
+    // After a 401 saying the user's access token has expired, whatever its own expiry says: true
+    // when it was renewed and the request may go again as it stands.
+    virtual QCoro::Task<bool> interceptAccessTokenExpired(RequestData& request);
     // Told of every failure of the request.
     virtual QCoro::Task<void> interceptFailure(RequestData& request, std::exception_ptr error);
 };

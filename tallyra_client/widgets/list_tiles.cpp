@@ -80,6 +80,7 @@ GlobalListTileWidget::GlobalListTileWidget(GlobalListTileOptions options, QWidge
       m_background(new ColorTransition(kTileAnimationMs, QColor(), this)),
       m_outline(new ColorTransition(kTileAnimationMs, QColor(), this))
 {
+    FocusNodeX::markAsListRow(this);
     setObjectName(QStringLiteral("globalListTile"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -267,7 +268,7 @@ void GlobalListTileWidget::showEvent(QShowEvent* event)
     placeBadge();
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        FocusNodeX::requestFocus(this);
+        FocusNodeX::takeRowFirstFocus(this, this);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "pages/sale/keyboard/order_view_focus.h"
 #include "pages/sale/keyboard/sale_keyboard_mode_view.h"
 #include "sale_pin_gate.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "support/keys.h"
 #include "support/program_run.h"
@@ -154,6 +155,47 @@ TEST_F(AppShellEndToEnd, CtrlShiftLWithAnOpenOrderAsksThenParksItAndShowsTheLogi
     EXPECT_TRUE(DialogHost::of(&run.window())->layers().isEmpty());
 }
 
+// An open order the backend refuses to park never keeps the seller from leaving: the refusal is
+// said with the choice to sign out all the same, the order left open; no keeps the seller in.
+TEST_F(AppShellEndToEnd, AnOrderThatCannotBeParkedStillLetsTheSellerSignOut)
+{
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    const QString uid = openOrderOnTheTill(run);
+    ASSERT_FALSE(uid.isEmpty());
+    const auto bodyText = [&]() -> QString {
+        auto* top = DialogHost::of(&run.window())->top();
+        auto* body = top ? top->findChild<QLabel*>(QStringLiteral("confirmDialogBody")) : nullptr;
+        return body ? body->text() : QString();
+    };
+    const QString refusal = QStringLiteral("The order cannot be parked now");
+    const QString asked = AppLocalizations::current().logOutOrderNotSavedSignOutAnyway(refusal);
+    for (const bool signOut : {false, true}) {
+        SCOPED_TRACE(signOut ? "log out" : "stay");
+        standin.faultRoute(QStringLiteral("changeOrderStatus"),
+                           {standin::RouteFault::Kind::Refuse, 409, QStringLiteral("ErrOrderLocked"), refusal});
+        test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return bodyText() == AppLocalizations::current().openOrderOnLogoutDialogText(); }));
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil([&] { return bodyText() == asked; }, 10000)) << bodyText().toStdString();
+        EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open);
+        if (!signOut) {
+            test::screenshot(&run.window(), QStringLiteral("e2e_log_out_park_refused"));
+            test::tap(Qt::Key_Escape);
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }));
+            test::pumpEvents(200);
+            EXPECT_FALSE(onLoginPage(run));
+            EXPECT_TRUE(run.root().lookup<SaleCubit>().state().hasOpenOrder());
+        } else {
+            test::tap(Qt::Key_Return);
+            ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 10000));
+            EXPECT_TRUE(DialogHost::of(&run.window())->layers().isEmpty());
+        }
+    }
+    EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open) << "left as it was";
+}
+
 TEST_F(AppShellEndToEnd, AnExpiredAutoLogoutParksTheOpenOrderAndShowsTheLogin)
 {
     standin::StandinServer::Options options;
@@ -227,6 +269,58 @@ TEST_F(AppShellEndToEnd, ScanningLongerThanTheIdleTimeKeepsTheSellerSignedIn)
     ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 30000));
     EXPECT_GE(sinceLastScan.elapsed(), 11000) << "the idle time counts from the last scan";
     EXPECT_EQ(orderStateOn(timed, uid), api::OrderOrderStateENUM::parked);
+}
+
+// The idle time runs out while the backend still answers the seller's scan (a busy machine): the
+// seller, waiting for the line, stays signed in, the line lands on the open order, and the count
+// starts again at the answer; left alone after it, the till parks the order and signs out.
+TEST_F(AppShellEndToEnd, AScanAnsweredAfterTheIdleTimeKeepsTheSellerSignedInUntilTheTimeRunsOutAfterIt)
+{
+    standin::StandinServer::Options options;
+    options.autoLogoutSeconds = 8;
+    standin::StandinServer timed(options);
+    const quint16 timedPort = timed.listen(0);
+    ASSERT_NE(timedPort, 0);
+    qputenv("TALLYRA_BACKEND", QStringLiteral("http://localhost:%1/vx").arg(timedPort).toUtf8());
+
+    test::ProgramRun run(folder());
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, QStringLiteral("demo1234")));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().initState.isComplete(); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return run.window().findChild<SaleKeyboardModeView*>() != nullptr; }, 10000));
+    test::pumpEvents(100);
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::passSalePinGate(run.window()));
+    OpenSaleView* view = OpenSaleDialog::currentView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+    typeShellKeys(QStringLiteral("7090020000770"));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000));
+    ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+    const QString uid = sale.state().order.data->orderUid;
+
+    // The second line's answer comes after the idle time.
+    timed.faultRoute(QStringLiteral("createOrderItem"), {standin::RouteFault::Kind::Late, 0, {}, {}, 1, 11000});
+    typeShellKeys(QStringLiteral("7090020000886"));
+    test::tap(Qt::Key_Return);
+    QElapsedTimer sinceScan;
+    sinceScan.start();
+    ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run) || sale.state().getOrderLines().size() == 2; }, 20000));
+    ASSERT_FALSE(onLoginPage(run)) << "signed out after " << sinceScan.elapsed() << " ms waiting for the line";
+    ASSERT_GE(sinceScan.elapsed(), 10000);
+    QElapsedTimer sinceAnswer;
+    sinceAnswer.start();
+    const auto stored = [&] {
+        return timed.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(uid);
+    };
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->items.size(), 2);
+    EXPECT_EQ(stored()->orderState, api::OrderOrderStateENUM::open);
+
+    ASSERT_TRUE(test::pumpUntil([&] { return onLoginPage(run); }, 20000));
+    EXPECT_GE(sinceAnswer.elapsed(), 7000) << "the count starts at the answer";
+    EXPECT_EQ(stored()->orderState, api::OrderOrderStateENUM::parked);
 }
 
 namespace {

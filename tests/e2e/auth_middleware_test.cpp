@@ -8,8 +8,11 @@
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/repository/exceptions.h"
+#include "http/global_user_auth_middleware.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
+#include "l10n/app_localizations.h"
 #include "standin/route_faults.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -54,6 +57,14 @@ protected:
 
     int renewals() { return h.standin().count("POST", "/device/token"); }
     int signIns() { return h.standin().count("POST", "/account"); }
+    // Sign-ins the stand-in answered with a token (one refused for its device token is sent again).
+    int acceptedSignIns()
+    {
+        int n = 0;
+        for (const auto& r : h.standin().received())
+            n += r.method == "POST" && r.path == u"/account" && r.status == 200 ? 1 : 0;
+        return n;
+    }
     QCoro::Task<api::DeviceUserListResponse> users_() { return h.api().deviceApi->listDeviceUsers({}, std::nullopt); }
     // A request of the user client; the stand-in checks its token and then knows no such route.
     int userRequestStatus()
@@ -264,6 +275,129 @@ TEST_F(AuthMiddlewares, DeviceRenewalRefusedDuringSignInCountsAsRefusedSignIn)
     EXPECT_TRUE(notifier.accessTokenRefreshFailed().value());
     EXPECT_TRUE(notifier.deviceTokenRefreshFailed().value());
     EXPECT_EQ(h.standin().received().last().path, "/tenants/tenant-demo/probe");
+}
+
+namespace {
+
+// A request of a user client: its status (200 for an answer the frame took) and the text the user
+// would read of a refusal.
+int authProbeStatus(const api::ApiFrame& frame, api::ApiRequest request, QString* shown = nullptr)
+{
+    try {
+        runTask(frame.sendForNone(std::move(request)));
+    } catch (const api::ApiException& e) {
+        if (shown)
+            *shown = TallyraCoreApiException(e).userMessage().value_or(QString());
+        return e.statusCode();
+    }
+    return 200;
+}
+
+} // namespace
+
+// The backend's clock runs a day ahead of this PC's: the access token it gave is expired for it and
+// valid for the PC. Its refusal renews the token once; a read, or a change that is the same when
+// made twice, goes again; a POST that makes a record is told to the caller in the app's words and
+// goes through when the user sends it again.
+TEST_F(AuthMiddlewares, AnAccessTokenTheBackendCallsExpiredIsRenewedAndAReadSentAgain)
+{
+    struct Case {
+        const char* name;
+        api::Verb verb;
+        const char* path;
+        bool sentAgain;
+    };
+    const Case cases[] = {
+        {"a read", api::Verb::GET, "/tenants/tenant-demo/probe", true},
+        {"a search", api::Verb::POST, "/tenants/tenant-demo/orders/search", true},
+        {"a change", api::Verb::PUT, "/tenants/tenant-demo/probe", true},
+        {"a deletion", api::Verb::DELETE, "/tenants/tenant-demo/probe", true},
+        {"a record made", api::Verb::POST, "/tenants/tenant-demo/probe", false},
+    };
+    h.linkDemoDevice();
+    signInUser();
+    ASSERT_EQ(userRequestStatus(), 404);
+    int day = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.standin().setClock(appClock().nowUtc().addDays(++day));
+        ASSERT_TRUE(h.device().isAccessTokenValid()) << "valid by this PC's clock";
+        const QString before = h.device().accessToken();
+        const int signInsBefore = acceptedSignIns();
+        const QByteArray method = verbName(c.verb).toLatin1();
+        const QString path = QString::fromLatin1(c.path);
+        const int sentBefore = h.standin().count(method, path);
+        api::ApiRequest request = api::ApiRequest::get(path);
+        request.verb = c.verb;
+        if (c.verb == api::Verb::POST)
+            request.body = api::Json::object();
+        QString shown;
+        const int status = authProbeStatus(h.api().coreApi->frame(), request, &shown);
+        EXPECT_EQ(status == 401, !c.sentAgain) << status;
+        EXPECT_EQ(h.standin().count(method, path) - sentBefore, c.sentAgain ? 2 : 1);
+        EXPECT_EQ(acceptedSignIns(), signInsBefore + 1) << "renewed once";
+        EXPECT_NE(h.device().accessToken(), before);
+        EXPECT_FALSE(notifier.accessTokenRefreshFailed().value());
+        if (!c.sentAgain) {
+            // Nobody reads the backend's words; the next try goes through with the renewed token.
+            EXPECT_EQ(shown, AppLocalizations::current().accessTokenRenewedTryAgain());
+            EXPECT_NE(authProbeStatus(h.api().coreApi->frame(), request), 401);
+            EXPECT_EQ(acceptedSignIns(), signInsBefore + 1);
+        }
+    }
+}
+
+// Two requests refused together share one sign-in; a write the predicate names goes again; a
+// refused sign-in leaves the refusal to the caller and tells the notifier.
+TEST_F(AuthMiddlewares, AccessTokenExpiryRenewsOnceForAllAndAskedWritesGoAgain)
+{
+    h.linkDemoDevice();
+    signInUser();
+    ASSERT_EQ(userRequestStatus(), 404);
+    QStringList asked;
+    auto middleware = std::make_shared<GlobalUserAuthHTTPMiddleware>(
+        h.api().deviceApi, [this]() -> RegistrationTokens& { return h.device(); },
+        [this]() -> const SignedInUser& { return users; },
+        [&asked](Method method, QUrl url) -> QCoro::Task<bool> {
+            asked << methodName(method) + u' ' + url.path();
+            co_return method == Method::POST;
+        });
+    api::CoreApi core(h.api().coreApi->frame().config(), HttpClientWithMiddleware::build({middleware}));
+    const auto probe = [](api::Verb verb) {
+        api::ApiRequest request = api::ApiRequest::get(QStringLiteral("/tenants/tenant-demo/probe"));
+        request.verb = verb;
+        return request;
+    };
+
+    h.standin().setClock(appClock().nowUtc().addDays(1));
+    int signInsBefore = acceptedSignIns();
+    int a = 0, b = 0;
+    const auto send = [&core, &probe](api::Verb verb, int& status) -> QCoro::Task<void> {
+        try {
+            co_await core.frame().sendForNone(probe(verb));
+        } catch (const api::ApiException& e) {
+            status = e.statusCode();
+        }
+    };
+    auto t1 = send(api::Verb::POST, a);
+    auto t2 = send(api::Verb::PUT, b);
+    ASSERT_TRUE(tallyra::test::pumpUntil([&] { return a != 0 && b != 0; }));
+    EXPECT_EQ(a, 404) << "the predicate let the write go again";
+    EXPECT_EQ(b, 401) << "and kept the other back";
+    EXPECT_EQ(acceptedSignIns(), signInsBefore + 1);
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{"POST /tenants/tenant-demo/probe", "PUT /tenants/tenant-demo/probe"}));
+
+    // The sign-in is refused (the password changed meanwhile): the refusal stays the caller's.
+    h.standin().setClock(appClock().nowUtc().addDays(2));
+    signInUser("changed-meanwhile");
+    signInsBefore = acceptedSignIns();
+    const int triesBefore = signIns();
+    EXPECT_EQ(authProbeStatus(core.frame(), probe(api::Verb::GET)), 401);
+    EXPECT_EQ(acceptedSignIns(), signInsBefore);
+    EXPECT_GT(signIns(), triesBefore) << "the sign-in was tried";
+    EXPECT_TRUE(notifier.accessTokenRefreshFailed().value());
+    EXPECT_EQ(asked.size(), 2) << "nothing asked without a renewed token";
 }
 
 TEST_F(AuthMiddlewares, OfflineWatchRefusesEveryClientAtOnce)

@@ -9,14 +9,18 @@
 #include <QTest>
 
 #include "app/authenticated/authenticated_app.h"
+#include "app/device/device_storage.h"
+#include "app/device/unfinished_receipts.h"
 #include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
+#include "core/storage/key_value_store.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/repository_holder.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/orders/receipts/unfinished_receipt_tasks.h"
 #include "features/orders/sections/order_settlements_section.h"
 #include "features/orders/sections/order_totals.h"
 #include "features/payment/order_statuses_view.h"
@@ -40,6 +44,7 @@
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "shown_in.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"
@@ -717,4 +722,201 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
     EXPECT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 5000))
         << "the browser closes after the addition";
     EXPECT_EQ(OpenSaleDialog::currentView(), view);
+}
+
+namespace {
+
+// The stand-in's print task of the receipt: its status and how often it was run.
+std::pair<std::string, qsizetype> storedPrintTask(standin::StandinServer& standin, const QString& receiptUid)
+{
+    const api::Json* row = standin.store().table(QStringLiteral("receiptTasks")).find(receiptUid);
+    const api::Json* receipt = standin.store().table(QStringLiteral("orderReceipts")).find(receiptUid);
+    const api::Json tasks = row ? row->value("items", api::Json::array())
+                                : (receipt ? receipt->value("tasks", api::Json::array()) : api::Json());
+    for (const api::Json& t : tasks)
+        if (t.value("taskType", std::string()) == "PRINT_RECEIPT")
+            return {t.value("status", std::string()), qsizetype(t.value("attempts", api::Json::array()).size())};
+    return {"none", 0};
+}
+
+} // namespace
+
+// The program ends between a payment and its receipt's tasks (killed, the power gone): the next
+// sign-in on this PC offers the tasks that are not done and runs them once; a receipt the backend
+// finished meanwhile is let go without a word, and nothing is printed twice.
+TEST_F(KeyboardSaleEndToEnd, ReceiptTasksAProgramDidNotSeeDoneAreOfferedAtTheNextSignInAndRunOnce)
+{
+    struct Case {
+        const char* name;
+        bool card;
+        std::function<void()> script;
+        std::string printBefore; // the print task when the program ends
+        qsizetype attemptsBefore;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"card; the tasks read refused: the print waits", true,
+         [&] {
+             standin.faultRoute(QStringLiteral("listReceiptTasks"),
+                                {standin::RouteFault::Kind::Refuse, 503, QStringLiteral("ErrUnavailable")});
+         },
+         "PENDING", 0, true},
+        {"cash; the tasks read done, its answer lost", false,
+         [&] { standin.faultRoute(QStringLiteral("listReceiptTasks"), {standin::RouteFault::Kind::Lost}); }, "COMPLETE",
+         1, false},
+        {"cash; the printer failed", false,
+         [&] {
+             standin.parties().script("receiptPrinter", {{"outcome", "fail"}});
+         },
+         "FAILED", 0, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin.reset();
+        if (c.card)
+            standin.parties().script("paymentTerminal", {{"outcome", "approve"}, {"reads", "1"}});
+        const QString folder = dir.filePath(QStringLiteral("pc-%1").arg(++index));
+        QString orderUid;
+        QString orderNumber;
+        {
+            test::ProgramRun run(folder);
+            OpenSaleView* view = openSale(run);
+            ASSERT_TRUE(view);
+            SaleCubit& sale = run.root().lookup<SaleCubit>();
+            ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000886")));
+            orderUid = sale.state().order.data->orderUid;
+            orderNumber = sale.state().order.data->orderNumber;
+            ASSERT_TRUE(openPaymentByKeys(run));
+            if (c.card) {
+                auto* cardTile =
+                    shownIn(run.window(), QStringLiteral("paymentMethodAmountTile_payment-method-demo-NETS_CARD"));
+                test::tap(Qt::Key_Down);
+                test::pumpEvents(20);
+                if (!cardTile || !cardTile->isAncestorOf(QApplication::focusWidget()))
+                    test::tap(Qt::Key_Tab);
+                ASSERT_TRUE(test::pumpUntil(
+                    [&] { return cardTile && cardTile->isAncestorOf(QApplication::focusWidget()); }, 3000));
+            }
+            c.script();
+            test::tap(Qt::Key_Return);
+            ASSERT_TRUE(test::pumpUntil(
+                [&] {
+                    return shownIn(run.window(), QStringLiteral("paymentSettlementCompletedView"))
+                        || shownIn(run.window(), QStringLiteral("orderReceiptTasksView"));
+                },
+                20000));
+            // The program ends here, before anyone went on.
+        }
+        const auto stored = storedOrder(orderUid);
+        ASSERT_TRUE(stored && !stored->settlements.isEmpty());
+        ASSERT_EQ(stored->settleState, api::OrderSettleStateENUM::complete);
+        const QString receiptUid = stored->settlements.last().orderReceiptUid;
+        EXPECT_EQ(storedPrintTask(standin, receiptUid), std::make_pair(c.printBefore, c.attemptsBefore));
+
+        {
+            test::ProgramRun run(folder);
+            ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
+            typeSaleKeys(QStringLiteral("1001"));
+            test::tap(Qt::Key_Return);
+            typeSaleKeys(QStringLiteral("1234"));
+            test::tap(Qt::Key_Return);
+            ASSERT_TRUE(test::pumpUntil([&] { return run.auth().state().status == AuthStatus::authenticated; }, 10000));
+            const auto offer = [&] { return run.window().findChild<UnfinishedReceiptTasksView*>(); };
+            if (!c.offered) {
+                test::pumpEvents(1500);
+                EXPECT_EQ(offer(), nullptr);
+            } else {
+                ASSERT_TRUE(test::pumpUntil([&] { return offer() && offer()->isVisible(); }, 10000));
+                auto* said = offer()->findChild<QLabel*>(QStringLiteral("receiptTasksUnfinishedText"));
+                ASSERT_TRUE(said);
+                EXPECT_TRUE(said->text().contains(orderNumber)) << said->text().toStdString();
+                ASSERT_TRUE(test::pumpUntil([&] { return offer()->runButton()->hasFocus(); }, 5000));
+                test::pumpEvents(250);
+                test::screenshot(&run.window(), QStringLiteral("e2e_receipt_tasks_offered_%1").arg(index));
+                // Nothing ran before the seller asked.
+                EXPECT_EQ(storedPrintTask(standin, receiptUid), std::make_pair(c.printBefore, c.attemptsBefore));
+                test::tap(Qt::Key_Return, Qt::ControlModifier);
+                ASSERT_TRUE(test::pumpUntil([&] { return offer() == nullptr; }, 10000));
+                ASSERT_TRUE(GlobalBanner::current());
+                EXPECT_EQ(GlobalBanner::current()->text(),
+                          AppLocalizations::current().receiptTasksUnfinishedDone(orderNumber));
+            }
+            EXPECT_EQ(storedPrintTask(standin, receiptUid), std::make_pair(std::string("COMPLETE"), qsizetype(1)))
+                << "printed once";
+            const KeyValueStore* kept = run.device().storage().preferences();
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(unfinishedReceiptsOf(*kept, run.device().currentOnboardingData().onboardingUid).isEmpty());
+        }
+    }
+}
+
+// The backend's clock runs a day ahead of this PC's, so the access token it gave is expired for it
+// though this PC judges it valid: the scan, the park and the sign-out go through on one renewal,
+// and the backend's words for the expired token never reach the screen.
+TEST_F(KeyboardSaleEndToEnd, WithTheBackendsClockADayAheadAScanTheParkAndTheSignOutGoThrough)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    OpenSaleView* view = openSale(run);
+    ASSERT_TRUE(view);
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    // Sign-ins the stand-in answered with a token (one refused for the device's token goes again).
+    const auto signIns = [&] {
+        int n = 0;
+        for (const auto& r : standin.received())
+            n += r.operationId == u"accountLogin" && r.status == 200 ? 1 : 0;
+        return n;
+    };
+    const int signInsBefore = signIns();
+    standin.setClock(QDateTime::currentDateTimeUtc().addDays(1));
+    QStringList shown;
+    const auto noteBanner = [&] {
+        if (GlobalBanner::current())
+            shown << GlobalBanner::current()->text();
+    };
+
+    ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000770"))) << shown.join(u'|').toStdString();
+    noteBanner();
+    const QString parkedUid = sale.state().order.data->orderUid;
+    const auto stored = storedOrder(parkedUid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->items.size(), 1);
+    EXPECT_EQ(signIns(), signInsBefore + 1) << "renewed once";
+
+    // Parker (Ctrl+P).
+    test::tap(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const auto parked = storedOrder(parkedUid);
+            return parked && parked->orderState == api::OrderOrderStateENUM::parked;
+        },
+        10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data && !OpenSaleDialog::currentView(); }, 10000));
+    noteBanner();
+
+    // A new sale, then the sign-out parks it and shows the login.
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::passSalePinGate(run.window()));
+    view = OpenSaleDialog::currentView();
+    ASSERT_TRUE(view && test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
+    ASSERT_TRUE(scan(sale, view, QStringLiteral("7090020000886")));
+    noteBanner();
+    const QString openUid = sale.state().order.data->orderUid;
+    // Another day on the backend's clock: the park of the sign-out is the first call after it.
+    standin.setClock(QDateTime::currentDateTimeUtc().addDays(2));
+    test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        auto* top = DialogHost::of(&run.window())->top();
+        return top && top->findChild<QLabel*>(QStringLiteral("confirmDialogBody"));
+    }));
+    test::tap(Qt::Key_Return);
+    ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000)) << shown.join(u'|').toStdString();
+    noteBanner();
+    const auto second = storedOrder(openUid);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->orderState, api::OrderOrderStateENUM::parked);
+    EXPECT_EQ(signIns(), signInsBefore + 2);
+    for (const QString& text : shown)
+        EXPECT_FALSE(text.contains(QStringLiteral("expired"), Qt::CaseInsensitive)) << text.toStdString();
 }

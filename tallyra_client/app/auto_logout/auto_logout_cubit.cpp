@@ -2,6 +2,7 @@
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
+#include "core/state/requests_in_flight.h"
 
 namespace tallyra {
 
@@ -14,7 +15,14 @@ std::shared_ptr<AutoLogoutCubit> AutoLogoutCubit::create(Sources sources)
         };
     if (!sources.isSignedIn)
         sources.isSignedIn = [] { return UserManager::instance().hasUser(); };
-    return std::shared_ptr<AutoLogoutCubit>(new AutoLogoutCubit(std::move(sources)));
+    const bool processRequests = !sources.isWaitingForBackend;
+    if (processRequests)
+        sources.isWaitingForBackend = [] { return RequestsInFlight::instance().count() > 0; };
+    auto cubit = std::shared_ptr<AutoLogoutCubit>(new AutoLogoutCubit(std::move(sources)));
+    if (processRequests)
+        QObject::connect(&RequestsInFlight::instance(), &RequestsInFlight::allEnded, cubit.get(),
+                         [c = cubit.get()] { c->onBackendAnswered(); });
+    return cubit;
 }
 
 AutoLogoutCubit::AutoLogoutCubit(Sources sources) : Cubit(AutoLogoutState::running()), m_sources(std::move(sources)) {}
@@ -58,11 +66,12 @@ void AutoLogoutCubit::onResetTimer()
         onDisabled();
         return;
     }
-    if (state().isWarning() && elapsed() >= total()) {
+    if (state().isWarning() && elapsed() >= total() && !m_sources.isWaitingForBackend()) {
         stopTimer();
         emit(AutoLogoutState::finished());
         return;
     }
+    m_heldForBackend = false;
     m_lastActivity = appClock().now();
     if (!m_tick.isActive())
         startTimer();
@@ -82,8 +91,28 @@ void AutoLogoutCubit::checkStatus()
             emit(AutoLogoutState::warningFor(t - e));
         return;
     }
+    finishUnlessWaiting();
+}
+
+void AutoLogoutCubit::finishUnlessWaiting()
+{
+    if (m_sources.isWaitingForBackend()) {
+        // The tick goes on; the answer's end starts the count again.
+        m_heldForBackend = true;
+        return;
+    }
     stopTimer();
     emit(AutoLogoutState::finished());
+}
+
+void AutoLogoutCubit::onBackendAnswered()
+{
+    if (!std::exchange(m_heldForBackend, false) || isDisabled())
+        return;
+    m_lastActivity = appClock().now();
+    if (!m_tick.isActive())
+        startTimer();
+    emit(AutoLogoutState::running());
 }
 
 void AutoLogoutCubit::onAppHidden()
@@ -109,6 +138,11 @@ void AutoLogoutCubit::onAppResumed()
     if (e < t) {
         startTimer();
         emit(inWarningWindow() ? AutoLogoutState::warningFor(t - e) : AutoLogoutState::running());
+        return;
+    }
+    if (m_sources.isWaitingForBackend()) {
+        m_heldForBackend = true;
+        startTimer();
         return;
     }
     emit(AutoLogoutState::finished());

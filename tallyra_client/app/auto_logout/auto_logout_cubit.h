@@ -29,7 +29,9 @@ struct AutoLogoutState {
 // Counts the whole seconds since the last activity of a signed-in user with a tick of one second:
 // the warning in the last 10 seconds, finished when the configured time is up. Off while nobody
 // is signed in and for a configured time of 0 or below. While the window is hidden the tick stops
-// but the idle time goes on.
+// but the idle time goes on. A time that runs out while the backend answers a request does not
+// end the session: the user waits for the answer, and the count starts again when the last
+// request has ended.
 class AutoLogoutCubit : public Cubit<AutoLogoutState> {
     Q_OBJECT
 public:
@@ -38,6 +40,9 @@ public:
     struct Sources {
         std::function<qint64()> totalSeconds;
         std::function<bool()> isSignedIn;
+        // Whether a backend request is under way; the process's HTTP requests when not given, whose
+        // last end is then told through onBackendAnswered.
+        std::function<bool()> isWaitingForBackend;
     };
     static std::shared_ptr<AutoLogoutCubit> create(Sources sources = {});
 
@@ -45,6 +50,8 @@ public:
     void onResetTimer();
     void onAppHidden();
     void onAppResumed();
+    // No backend request is under way any more: a time that ran out meanwhile starts again.
+    void onBackendAnswered();
     void close() override;
 
     bool isTicking() const { return m_tick.isActive(); }
@@ -60,8 +67,11 @@ private:
     void startTimer();
     void stopTimer();
     void checkStatus();
+    // The time is up: finished, unless the backend is answering, which holds it until it has.
+    void finishUnlessWaiting();
 
     Sources m_sources;
+    bool m_heldForBackend = false;
     std::optional<QDateTime> m_lastActivity;
     TimerHandle m_tick;
 };

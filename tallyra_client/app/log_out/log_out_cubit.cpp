@@ -40,6 +40,7 @@ LogOutCubit::LogOutCubit(LogOutBackend backend) : Cubit(LogOutState::idle()), m_
 QCoro::Task<void> LogOutCubit::run(std::function<QCoro::Task<void>()> step, LogOutTarget target)
 {
     auto self = selfPtr(this);
+    m_target = target;
     emit(LogOutState::inProgress());
     std::exception_ptr failure;
     try {
@@ -70,8 +71,10 @@ QCoro::Task<void> LogOutCubit::onDeleteOrder(QString orderUid, LogOutTarget targ
     co_await std::move(running);
 }
 
-LogOutListener::LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent)
-    : QObject(parent), m_cubit(std::move(cubit)), m_window(window), m_signOut(std::move(signOut))
+LogOutListener::LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent,
+                               Failed onFailed)
+    : QObject(parent), m_cubit(std::move(cubit)), m_window(window), m_signOut(std::move(signOut)),
+      m_onFailed(std::move(onFailed))
 {
     connect(m_cubit.get(), &CubitBase::changed, this, &LogOutListener::onState);
 }
@@ -89,8 +92,12 @@ void LogOutListener::onState()
     }
     if (state.isComplete() && m_signOut)
         m_signOut(state.result.value_or(LogOutTarget()));
-    if (state.isError())
-        GlobalBanner::showErrorBanner(failureText(state.error));
+    if (state.isError()) {
+        if (m_onFailed)
+            m_onFailed(m_cubit->target(), failureText(state.error));
+        else
+            GlobalBanner::showErrorBanner(failureText(state.error));
+    }
 }
 
 } // namespace tallyra

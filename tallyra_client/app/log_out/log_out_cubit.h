@@ -66,20 +66,26 @@ public:
 
     QCoro::Task<void> onParkOrConfirmOrder(LogOutTarget target, QString orderUid, bool shouldConfirm);
     QCoro::Task<void> onDeleteOrder(QString orderUid, LogOutTarget target);
+    // How the log-out that runs, or ran last, was to end.
+    const LogOutTarget& target() const { return m_target; }
 
 private:
     explicit LogOutCubit(LogOutBackend backend);
     QCoro::Task<void> run(std::function<QCoro::Task<void>()> step, LogOutTarget target);
     LogOutBackend m_backend;
+    LogOutTarget m_target;
 };
 
 // Placed once in the app view: the loading overlay while the order is parked or deleted, the
-// sign-out when that is done, the error banner when it failed (the user stays signed in).
+// sign-out when that is done; when it failed, onFailed with the user's text (the user stays
+// signed in until they choose), or the error banner without one.
 class LogOutListener : public QObject {
     Q_OBJECT
 public:
     using SignOut = std::function<void(const LogOutTarget& target)>;
-    LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent = nullptr);
+    using Failed = std::function<void(const LogOutTarget& target, const QString& text)>;
+    LogOutListener(std::shared_ptr<LogOutCubit> cubit, QWidget* window, SignOut signOut, QObject* parent = nullptr,
+                   Failed onFailed = {});
     ~LogOutListener() override;
 
 private:
@@ -87,6 +93,7 @@ private:
     std::shared_ptr<LogOutCubit> m_cubit;
     QPointer<QWidget> m_window;
     SignOut m_signOut;
+    Failed m_onFailed;
     std::unique_ptr<LoadingOverlayHold> m_hold;
 };
 

@@ -168,6 +168,28 @@ QCoro::Task<void> LogOutSequence::askToDelete(QWidget* context, LogOutOpenOrder 
     resetTheme();
 }
 
+QCoro::Task<void> LogOutSequence::offerSignOutAnyway(QWidget* context, LogOutTarget target, QString reason)
+{
+    auto self = shared_from_this();
+    if (m_askingToSignOutAnyway || !context)
+        co_return;
+    m_askingToSignOutAnyway = true;
+    const AppLocalizations& l = AppLocalizations::current();
+    GlobalConfirmDialogOptions options;
+    options.title = l.logOut();
+    options.bodyText = l.logOutOrderNotSavedSignOutAnyway(reason);
+    options.confirmLabel = l.logOut();
+    auto asking = GlobalConfirmDialog::open(context, GlobalConfirmDialogType::continueWarning, std::move(options));
+    const std::optional<bool> answer = co_await std::move(asking);
+    m_askingToSignOutAnyway = false;
+    // Signed out meanwhile, or another log-out under way: nothing more to do here.
+    if (answer != std::optional<bool>(true) || m_cubit->state().isInProgress() || !m_actions.isSignedIn
+        || !m_actions.isSignedIn())
+        co_return;
+    spawn(finish(std::move(target)), kLogOutSequenceLog);
+    resetTheme();
+}
+
 QCoro::Task<void> LogOutSequence::onSignOutWithoutAsking()
 {
     auto self = shared_from_this();

@@ -61,6 +61,9 @@ public:
     QCoro::Task<void> onSignOutWithoutAsking();
     // The last step of every log-out: the sign-out, then the target's registration or the reset.
     QCoro::Task<void> finish(LogOutTarget target);
+    // The open order could not be parked, confirmed or deleted: says why and asks whether to sign
+    // out all the same, the order left as it is; no, and the user stays signed in with it.
+    QCoro::Task<void> offerSignOutAnyway(QWidget* context, LogOutTarget target, QString reason);
     // Whether a finished log-out asked for a new registration, once: the login page that follows
     // the sign-out adds it when it has read its device, so that nothing it reads lands in the new,
     // empty registration and no call goes to that registration's empty address.
@@ -81,6 +84,7 @@ private:
     LogOutSequenceActions m_actions;
     bool m_asking = false;
     bool m_askingToDelete = false;
+    bool m_askingToSignOutAnyway = false;
     bool m_signingOutWithoutAsking = false;
     bool m_registrationAddPending = false;
     QString m_savedOrderNotice;

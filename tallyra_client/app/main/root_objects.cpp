@@ -11,6 +11,7 @@
 #include "app/confirm_password/confirm_password_dialog.h"
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 #include "app/crash_reporter/crash_reporter.h"
+#include "app/device/device_manager.h"
 #include "app/life_cycle/app_cubit.h"
 #include "app/log_out/log_out_cubit.h"
 #include "app/log_out/log_out_user.h"
@@ -25,6 +26,7 @@
 #include "app/select_onboarding/registration_check.h"
 #include "app/select_onboarding/select_onboarding_dialog.h"
 #include "app/splash/splash_page.h"
+#include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -66,6 +68,7 @@
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/orders/receipts/unfinished_receipt_tasks.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/leave_order_actions.h"
 #include "features/till/cubit/till_cubit.h"
@@ -303,6 +306,18 @@ void registerRootObjects(TallyraSalesApp& root)
             const QString notice = r.lookup<LogOutSequence>().takeSavedOrderNotice();
             if (!notice.isEmpty())
                 QTimer::singleShot(kSavedOrderNoticeDelayMs, &r, [notice] { GlobalBanner::showInfoBanner(notice); });
+        });
+        // Receipts this PC settled whose tasks a program that ended early did not see done.
+        reactions->onAuthenticated.append([](TallyraSalesApp& r) {
+            QPointer<TallyraSalesApp> guard(&r);
+            QTimer::singleShot(kSavedOrderNoticeDelayMs, &r, [guard] {
+                if (!guard || !UserManager::instance().hasUser())
+                    return;
+                QPointer<QWidget> context = DeviceManager::instance().globalBuildContext();
+                spawn(offerUnfinishedReceiptTasks(
+                          context, UnfinishedReceiptTasksBackend::of(guard->lookup<ReceiptRepository>())),
+                      QStringLiteral("UnfinishedReceiptTasks"));
+            });
         });
         reactions->onUnauthenticated.append([](TallyraSalesApp& r) { r.lookup<AppPageCubit>().onReset(); });
         return reactions;

@@ -169,7 +169,12 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
             if (auto s = sequence.lock())
                 spawn(s->finish(target), QStringLiteral("LogOutListener"));
         },
-        this);
+        this,
+        // An order that cannot be parked never keeps the user from leaving.
+        [sequence, window = QPointer<QWidget>(window)](const LogOutTarget& target, const QString& reason) {
+            if (auto s = sequence.lock(); s && window)
+                spawn(s->offerSignOutAnyway(window, target, reason), QStringLiteral("LogOutListener"));
+        });
 
     auto* source = new AppLifecycleSource(window, this);
     QPointer<AppLifecycleManager> lifecycle(m_lifecycle);

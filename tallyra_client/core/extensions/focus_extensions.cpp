@@ -1,5 +1,7 @@
 #include "core/extensions/focus_extensions.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +12,8 @@
 namespace tallyra::FocusNodeX {
 
 namespace {
+constexpr char kListRowProperty[] = "tallyraListRow";
+
 LateFocusGate& lateFocusGate()
 {
     static LateFocusGate gate;
@@ -59,6 +63,32 @@ void requestFocusNextTurn(QObject* context, std::function<QWidget*()> target, Qt
         if (QWidget* widget = target())
             takeLateFocus(widget, reason);
     });
+}
+
+void markAsListRow(QWidget* row)
+{
+    if (row)
+        row->setProperty(kListRowProperty, true);
+}
+
+bool takeRowFirstFocus(QWidget* target, QWidget* row)
+{
+    if (!target || !row)
+        return false;
+    QWidget* list = row->parentWidget();
+    for (QWidget* w = row->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QAbstractScrollArea*>(w)) {
+            list = w;
+            break;
+        }
+    // The row the focus is in, if any.
+    QWidget* focusedRow = QApplication::focusWidget();
+    while (focusedRow && !focusedRow->property(kListRowProperty).toBool())
+        focusedRow = focusedRow->parentWidget();
+    if (focusedRow && focusedRow != row && focusedRow->isVisible() && list && list->isAncestorOf(focusedRow))
+        return false;
+    requestFocus(target);
+    return true;
 }
 
 void requestFocusDelayed(QWidget* widget, int msDelay)

@@ -22,6 +22,14 @@ void requestFocusNextTurn(QWidget* widget, Qt::FocusReason reason = Qt::OtherFoc
 void requestFocusNextTurn(QObject* context, std::function<QWidget*()> target,
                           Qt::FocusReason reason = Qt::OtherFocusReason);
 
+// Marks the widget as a row of a list, for takeRowFirstFocus.
+void markAsListRow(QWidget* row);
+// The first focus a row of a list asks for as the list is built (on the next turn, or when the row
+// is shown): target takes the focus unless another row of the same list holds it by then, where
+// the user went while the list was still coming, so the keys meant there never act on the first
+// row. The list is the nearest scroll area around row, else row's parent.
+bool takeRowFirstFocus(QWidget* target, QWidget* row);
+
 // Gives the widget focus after msDelay milliseconds and returns at once. A widget that is
 // gone by then is left alone.
 void requestFocusDelayed(QWidget* widget, int msDelay = 20);

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
+#include "http/http_client_with_middleware.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"
 #include "l10n/app_localizations.h"
@@ -30,6 +31,10 @@ std::optional<QString> TallyraCoreApiException::errorMessage() const
 
 std::optional<QString> TallyraCoreApiException::userMessage() const
 {
+    // The token was renewed when the refusal came; the request was not sent again (a write whose
+    // repeat the backend would not know as one). The backend's words are for developers.
+    if (statusCode() == 401 && errorCode() == QLatin1String(HttpClientWithMiddleware::kAccessTokenExpiredCode))
+        return AppLocalizations::current().accessTokenRenewedTryAgain();
     if (auto message = errorMessage())
         return message;
     if (auto code = errorCode())

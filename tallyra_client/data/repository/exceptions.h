@@ -20,7 +20,8 @@ public:
     std::optional<QString> errorCode() const;
     std::optional<QString> errorMessage() const;
     int statusCode() const { return m_wrapped.statusCode(); }
-    // The backend's own words: its message, else its code, else a text that names the status.
+    // The backend's own words: its message, else its code, else a text that names the status; for
+    // an access token the backend called expired, that it was renewed and nothing was changed.
     std::optional<QString> userMessage() const override;
 
     // "TallyraCoreApiException:\n  errorCode: …\n  errorMessage: …\n", "null" for a missing value.

@@ -378,6 +378,8 @@ QCoro::Task<void> PaymentFlowCubit::onRetryFailedTasks()
 
 void PaymentFlowCubit::onIgnoreFailedTasks()
 {
+    // Done or let go by the seller: the next sign-in does not offer them again.
+    spawn(session().dropNotedReceipts(), QStringLiteral("PaymentFlowCubit.tasks"));
     const PaymentData& data = session().paymentData();
     pushState(PaymentFlowSettlementCompletedState{data.order.value_or(Order{}), lastSettlement()});
 }

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "app/device/device_manager.h"
+#include "app/device/device_storage.h"
+#include "core/diagnostics/named_log.h"
+#include "core/storage/key_value_store.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/receipt/order_receipt_task.h"
 #include "data/repository/customer_contact_repository.h"
@@ -80,6 +83,24 @@ PaymentSessionBackend PaymentSessionBackend::of(const OrderRepository& orders, c
         return uid;
     };
     b.deviceStoreUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
+    b.noteUnfinishedReceipt = [](UnfinishedReceipt receipt) -> QCoro::Task<void> {
+        DeviceManager& device = DeviceManager::instance();
+        receipt.onboardingUid = device.currentOnboardingData().onboardingUid;
+        KeyValueStore* store = device.storage().preferences();
+        if (!store)
+            co_return;
+        auto noting = tallyra::noteUnfinishedReceipt(*store, std::move(receipt));
+        co_await std::move(noting);
+    };
+    b.dropUnfinishedReceipt = [](QString receiptUid) -> QCoro::Task<void> {
+        DeviceManager& device = DeviceManager::instance();
+        KeyValueStore* store = device.storage().preferences();
+        if (!store)
+            co_return;
+        auto dropping =
+            tallyra::dropUnfinishedReceipt(*store, device.currentOnboardingData().onboardingUid, receiptUid);
+        co_await std::move(dropping);
+    };
     return b;
 }
 
@@ -384,6 +405,8 @@ PaymentSessionRepository::getOrderReceiptTasks(QString receiptUid, std::optional
         basic.append(BasicOrderReceiptTask::fromOrderReceiptTask(t));
     m_data.orderReceiptTasks = basic;
     publish();
+    auto dropping = dropNoteWhenFinished(receiptUid, basic);
+    co_await std::move(dropping);
     co_return basic;
 }
 
@@ -398,7 +421,60 @@ QCoro::Task<QList<BasicOrderReceiptTask>> PaymentSessionRepository::retryFailedR
     if (m_data.orderReceipt)
         m_data.orderReceipt = m_data.orderReceipt->updateTasks(basic);
     publish();
+    auto dropping = dropNoteWhenFinished(receiptUid, basic);
+    co_await std::move(dropping);
     co_return basic;
+}
+
+QCoro::Task<void> PaymentSessionRepository::noteSettledReceipt(QString receiptUid)
+{
+    if (receiptUid.isEmpty() || !m_backend.noteUnfinishedReceipt || m_notedReceipts.contains(receiptUid))
+        co_return;
+    m_notedReceipts.append(receiptUid);
+    UnfinishedReceipt receipt;
+    receipt.receiptUid = receiptUid;
+    receipt.storeUid = m_data.orderReceipt && m_data.orderReceipt->orderReceiptUid == receiptUid
+        ? m_data.orderReceipt->storeUid
+        : m_storeUid;
+    receipt.orderUid = m_orderUid;
+    receipt.orderNumber = m_data.order ? m_data.order->orderNumber : QString();
+    try {
+        auto noting = m_backend.noteUnfinishedReceipt(std::move(receipt));
+        co_await std::move(noting);
+    } catch (...) {
+        namedLog(QStringLiteral("PaymentSessionRepository"), QStringLiteral("the settled receipt could not be noted"),
+                 std::current_exception());
+    }
+}
+
+QCoro::Task<void> PaymentSessionRepository::dropNotedReceipts()
+{
+    const QStringList noted = std::exchange(m_notedReceipts, QStringList());
+    for (const QString& uid : noted) {
+        if (!m_backend.dropUnfinishedReceipt)
+            break;
+        try {
+            auto dropping = m_backend.dropUnfinishedReceipt(uid);
+            co_await std::move(dropping);
+        } catch (...) {
+            namedLog(QStringLiteral("PaymentSessionRepository"), QStringLiteral("a noted receipt could not be let go"),
+                     std::current_exception());
+        }
+    }
+}
+
+QCoro::Task<void> PaymentSessionRepository::dropNoteWhenFinished(QString receiptUid, QList<BasicOrderReceiptTask> tasks)
+{
+    if (!m_backend.dropUnfinishedReceipt || !receiptTasksFinished(tasks))
+        co_return;
+    m_notedReceipts.removeAll(receiptUid);
+    try {
+        auto dropping = m_backend.dropUnfinishedReceipt(receiptUid);
+        co_await std::move(dropping);
+    } catch (...) {
+        namedLog(QStringLiteral("PaymentSessionRepository"), QStringLiteral("a finished receipt could not be let go"),
+                 std::current_exception());
+    }
 }
 
 QCoro::Task<ReceiptResponse> PaymentSessionRepository::getOrderReceipt(std::optional<QString> receiptUid)

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "app/device/unfinished_receipts.h"
 #include "core/state/cubit.h"
 #include "data/models/payment/settlement_requests.h"
 #include "features/payment/payment_data.h"
@@ -57,6 +59,10 @@ struct PaymentSessionBackend {
     // The device's tenant and store; throw when the device context is not loaded.
     std::function<QString()> tenantUid;
     std::function<QString()> deviceStoreUid;
+    // The receipts this PC settled whose tasks it has not seen finish, kept in the device's store
+    // for the next sign-in (the registration's uid filled in); none keeps nothing.
+    std::function<QCoro::Task<void>(UnfinishedReceipt receipt)> noteUnfinishedReceipt;
+    std::function<QCoro::Task<void>(QString receiptUid)> dropUnfinishedReceipt;
 
     // The repositories outlive the backend (the root context holds them).
     static PaymentSessionBackend of(const OrderRepository& orders, const ReceiptRepository& receipts,
@@ -124,6 +130,12 @@ public:
     QCoro::Task<ReceiptResponse> sendCapture(PendingReceiptCapture capture);
     QCoro::Task<ReceiptResponse> resendCaptureInDoubt();
     void setSettlementInProgress(bool value);
+    // A settlement seen complete on the receipt: the receipt stays noted in the device's store until
+    // a read of its tasks finds them all done or dropNotedReceipts; failing to keep it is logged
+    // and the payment goes on.
+    QCoro::Task<void> noteSettledReceipt(QString receiptUid);
+    // The seller went on without the tasks: what this session noted is let go.
+    QCoro::Task<void> dropNotedReceipts();
     // Nothing is published afterwards; the snapshot can still be read.
     void dispose();
 
@@ -134,6 +146,8 @@ Q_SIGNALS:
 private:
     void publish();
     QCoro::Task<ReceiptResponse> createReceiptForChosenLines();
+    // Lets the note of the receipt go once none of its tasks waits or failed.
+    QCoro::Task<void> dropNoteWhenFinished(QString receiptUid, QList<BasicOrderReceiptTask> tasks);
 
     PaymentSessionBackend m_backend;
     QString m_orderUid;
@@ -141,6 +155,7 @@ private:
     PaymentData m_data;
     std::optional<Settlement> m_settlementInProgress;
     std::optional<PendingReceiptCapture> m_pendingCapture;
+    QStringList m_notedReceipts;
     bool m_disposed = false;
     quint64 m_publishedCount = 0;
     quint64 m_deliveringNumber = 0;

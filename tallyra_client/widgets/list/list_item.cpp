@@ -377,6 +377,7 @@ private:
 GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_primaryFocusNode(new FocusNode(this))
 {
+    FocusNodeX::markAsListRow(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -466,7 +467,7 @@ GlobalListItem::GlobalListItem(GlobalListItemOptions options, QWidget* parent)
     GlobalCallbackShortcuts::attach(button, GlobalListItemActionList::toShortcutBindingsMap(m_options.actions));
     if (m_options.autofocus && !isDisabledRow())
         QMetaObject::invokeMethod(
-            button, [button] { FocusNodeX::requestFocus(button); }, Qt::QueuedConnection);
+            button, [button, this] { FocusNodeX::takeRowFirstFocus(button, this); }, Qt::QueuedConnection);
 }
 
 GlobalListItem::~GlobalListItem() = default;

@@ -450,6 +450,7 @@ GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidge
     : QWidget(parent), m_options(std::move(options)),
       m_keys(GlobalKeyboardHandlerWidget::optionsFromKeypressArgs(m_options.keypressArgs))
 {
+    FocusNodeX::markAsListRow(this);
     FocusReasonWatch::instance();
     setFixedHeight(qRound(rowHeight()));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -665,7 +666,7 @@ void GlobalTableRowWidget::showEvent(QShowEvent* event)
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
         if (focusPolicy() != Qt::NoFocus)
-            FocusNodeX::requestFocus(this);
+            FocusNodeX::takeRowFirstFocus(this, this);
     }
 }
 

@@ -31,6 +31,7 @@ public:
 
     std::function<void(RequestData&)> onRequest;
     std::function<bool(RequestData&)> onError;
+    std::function<bool(RequestData&)> onExpired;
     std::function<void(ResponseData&)> onResponse;
     std::exception_ptr lastFailure;
 
@@ -52,6 +53,11 @@ public:
     {
         m_log.append(entry("error", request));
         co_return onError ? onError(request) : false;
+    }
+    QCoro::Task<bool> interceptAccessTokenExpired(RequestData& request) override
+    {
+        m_log.append(entry("expired", request));
+        co_return onExpired ? onExpired(request) : false;
     }
     QCoro::Task<void> interceptFailure(RequestData& request, std::exception_ptr error) override
     {
@@ -259,6 +265,44 @@ TEST_F(ClientFixture, RepeatsAreBounded)
     EXPECT_EQ(server.received().size(), 1 + HttpClientWithMiddleware::kMaxResends);
 }
 
+// The backend's own clock says the access token has expired: the middleware that renews it says
+// whether the request goes again, and it goes again once.
+TEST_F(ClientFixture, AnAccessTokenTheBackendCallsExpiredIsSentAgainOnceWhenAMiddlewareAsks)
+{
+    struct Case {
+        const char* name;
+        bool renewedAnswersAgain; // the backend refuses the renewed token too
+        bool sendsAgain;
+        int status;
+        qsizetype sent;
+    };
+    const Case cases[] = {
+        {"renewed and sent again", false, true, 200, 2},
+        {"renewed, the refusal goes to the caller", false, false, 401, 1},
+        {"refused again after the renewal: no second renewal", true, true, 401, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        LoopbackServer server([&](const LoopbackServer::Received& r) {
+            const bool renewed = r.headers.value(u"authorization") == "Bearer renewed";
+            return renewed && !c.renewedAnswersAgain
+                ? LoopbackServer::answer(200, R"({"ok":1})")
+                : LoopbackServer::answer(401, R"({"code":"ErrTokenExpired","message":"The access token has expired"})");
+        });
+        second->onExpired = [&](RequestData& r) {
+            r.headers().set("Authorization", "Bearer renewed");
+            return c.sendsAgain;
+        };
+        const HttpResponse answer = runTask(client->post(QUrl(server.url("/orders")), {}, QStringLiteral("line")));
+        EXPECT_EQ(answer.statusCode, c.status);
+        ASSERT_EQ(server.received().size(), c.sent);
+        EXPECT_EQ(server.received().last().body, "line");
+        EXPECT_FALSE(steps(log).contains("A:error")) << "no device token renewal";
+        EXPECT_EQ(steps(log).count("B:expired"), 1);
+    }
+}
+
 TEST_F(ClientFixture, OtherUnauthorizedAnswersAreNotRenewed)
 {
     struct Case {
@@ -271,6 +315,7 @@ TEST_F(ClientFixture, OtherUnauthorizedAnswersAreNotRenewed)
         {"", true},
         {"<html>denied</html>", true},
         {R"(["RequestDeviceTokenRefresh"])", true},
+        {R"(["ErrTokenExpired"])", true},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -287,6 +332,7 @@ TEST_F(ClientFixture, OtherUnauthorizedAnswersAreNotRenewed)
         } else {
             EXPECT_EQ(runTask(client->get(QUrl(server.url("/x")), {})).statusCode, 401);
             EXPECT_FALSE(steps(log).contains("A:error")) << c.body.data();
+            EXPECT_FALSE(steps(log).contains("A:expired")) << c.body.data();
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "data/models/receipt/order_receipt_task.h"
 
+#include <algorithm>
+
 #include "data/models/model_fields.h"
 #include "tallyra_api/gen/BasicOrderReceiptTaskSchema.h"
 #include "tallyra_api/gen/OrderReceiptTaskSchema.h"
@@ -33,6 +35,13 @@ BasicOrderReceiptTask BasicOrderReceiptTask::fromTallyraCore(const api::BasicOrd
 BasicOrderReceiptTask BasicOrderReceiptTask::fromOrderReceiptTask(const OrderReceiptTask& task)
 {
     return {task.taskType, task.taskTypeText, task.status};
+}
+
+bool receiptTasksFinished(const QList<BasicOrderReceiptTask>& tasks)
+{
+    return std::all_of(tasks.begin(), tasks.end(), [](const BasicOrderReceiptTask& t) {
+        return t.status == OrderReceiptTaskStatusENUM::complete || t.status == OrderReceiptTaskStatusENUM::skipped;
+    });
 }
 
 } // namespace tallyra

@@ -60,4 +60,7 @@ struct BasicOrderReceiptTask {
     bool operator==(const BasicOrderReceiptTask&) const = default;
 };
 
+// Every task is complete or skipped: none waits, runs or failed.
+bool receiptTasksFinished(const QList<BasicOrderReceiptTask>& tasks);
+
 } // namespace tallyra

@@ -427,6 +427,8 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processOpen
         made = co_await std::move(make);
     }
     const Settlement settlement = *made;
+    auto noting = noteIfSettled(settlement);
+    co_await std::move(noting);
     auto reread = getOrder();
     const Order after = co_await std::move(reread);
     if (settlement.state == SettlementStateENUM::complete && !settlement.orderReceiptUid.isEmpty()) {
@@ -623,6 +625,8 @@ QCoro::Task<bool> PaymentProcessingCubit::followLandedCreate()
         startStatusPolling();
     } else {
         session().setSettlementInProgress(false);
+        auto noting = noteIfSettled(settlement);
+        co_await std::move(noting);
         if (settlement.state == SettlementStateENUM::complete && !settlement.orderReceiptUid.isEmpty()) {
             auto tasks = tryGetOrderReceiptTasks(settlement.orderReceiptUid);
             [[maybe_unused]] const auto tasksResult = co_await std::move(tasks);
@@ -762,6 +766,15 @@ QCoro::Task<Settlement> PaymentProcessingCubit::getSettlement(std::optional<bool
     co_return s;
 }
 
+QCoro::Task<void> PaymentProcessingCubit::noteIfSettled(Settlement settlement)
+{
+    auto self = selfPtr(this);
+    if (settlement.state != SettlementStateENUM::complete || settlement.orderReceiptUid.isEmpty())
+        co_return;
+    auto noting = session().noteSettledReceipt(settlement.orderReceiptUid);
+    co_await std::move(noting);
+}
+
 QCoro::Task<QList<BasicOrderReceiptTask>> PaymentProcessingCubit::tryGetOrderReceiptTasks(QString receiptUid)
 {
     auto self = selfPtr(this);
@@ -873,6 +886,8 @@ QCoro::Task<void> PaymentProcessingCubit::onSettlementCompleteOrCancelled(Settle
     std::exception_ptr failure;
     std::optional<Order> order;
     try {
+        auto noting = noteIfSettled(settlement);
+        co_await std::move(noting);
         auto read = getOrder();
         Order got = co_await std::move(read);
         order = std::move(got);

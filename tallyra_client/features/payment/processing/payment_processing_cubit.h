@@ -152,6 +152,9 @@ private:
     QCoro::Task<Settlement> createOrFollow(std::function<QCoro::Task<Settlement>()> create);
     QCoro::Task<Order> getOrder();
     QCoro::Task<Settlement> getSettlement(std::optional<bool> checkPaymentStatus, QString settlementUid);
+    // A settlement complete on a receipt: the receipt is noted for the next sign-in until its tasks
+    // are seen done (a program that ends before that leaves it there).
+    QCoro::Task<void> noteIfSettled(Settlement settlement);
     QCoro::Task<QList<BasicOrderReceiptTask>> tryGetOrderReceiptTasks(QString receiptUid);
     QCoro::Task<void> onSettlementCompleteOrCancelled(Settlement settlement);
     bool checkIfSettlementIsCompleteOrCancelled(const Settlement& settlement);

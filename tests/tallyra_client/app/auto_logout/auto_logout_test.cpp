@@ -151,6 +151,54 @@ TEST(AutoLogoutCubitTest, HiddenTimeCountsOnResume)
     }
 }
 
+// The seller waits for an answer of the backend (a scan's line on a busy machine): the idle time
+// that runs out meanwhile does not end the session, and the count starts again at the answer.
+TEST(AutoLogoutCubitTest, ATimeThatRunsOutWhileTheBackendAnswersStartsAgainAtTheAnswer)
+{
+    struct WaitCase {
+        const char* name;
+        qint64 total;
+        int answeredAfter; // seconds after the last key
+        bool hiddenMeanwhile;
+    };
+    const WaitCase cases[] = {
+        {"a short time, no warning", 8, 14, false},
+        {"a time with its warning", 30, 45, false},
+        {"the window hidden and back while waiting", 30, 45, true},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        auto config = std::make_shared<IdleConfig>(IdleConfig{c.total});
+        bool waiting = false;
+        AutoLogoutCubit::Sources sources;
+        sources.totalSeconds = [config] { return config->total; };
+        sources.isSignedIn = [config] { return config->signedIn; };
+        sources.isWaitingForBackend = [&waiting] { return waiting; };
+        auto cubit = AutoLogoutCubit::create(sources);
+        cubit->onResetTimer();
+        waiting = true;
+        if (c.hiddenMeanwhile)
+            cubit->onAppHidden();
+        clock->advance(qint64(c.total + 2) * 1000);
+        if (c.hiddenMeanwhile)
+            cubit->onAppResumed();
+        clock->advance(qint64(c.answeredAfter - c.total - 2) * 1000);
+        EXPECT_FALSE(cubit->state().isFinished()) << "signed out while the backend answered";
+        waiting = false;
+        cubit->onBackendAnswered();
+        EXPECT_TRUE(cubit->state().isRunning());
+        clock->advance((c.total - 1) * 1000);
+        EXPECT_FALSE(cubit->state().isFinished()) << "the count starts at the answer";
+        clock->advance(1000);
+        EXPECT_TRUE(cubit->state().isFinished());
+        // An answer with nothing held changes nothing.
+        cubit->onBackendAnswered();
+        EXPECT_TRUE(cubit->state().isFinished());
+        cubit->close();
+    }
+}
+
 TEST(AutoLogoutCubitTest, ResumeWithoutAnyActivityStartsTheCount)
 {
     ScopedVirtualClock clock;

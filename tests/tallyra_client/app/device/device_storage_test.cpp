@@ -12,6 +12,7 @@
 
 #include "app/device/device_storage.h"
 #include "app/device/platform_preferences.h"
+#include "app/device/unfinished_receipts.h"
 #include "core/diagnostics/named_log.h"
 #include "core/storage/file_system_preferences.h"
 #include "core/storage/secret_protection.h"
@@ -643,3 +644,65 @@ TEST(DeviceStorageFolder, NamesFollowTheBuildStage)
 }
 
 } // namespace
+
+namespace {
+
+// A store as an earlier run left it: two receipts of registration "reg-a", one of "reg-b", and an
+// entry no run could have written.
+constexpr char kLeftByAnEarlierRun[] = R"({"data":"kept as it is","unfinishedReceipts":[
+ "{\"onboardingUid\":\"reg-a\",\"receiptUid\":\"receipt-100003-1\",\"storeUid\":\"store-demo-1\",\"orderUid\":\"order-3\",\"orderNumber\":\"100003\"}",
+ "not a receipt",
+ "{\"onboardingUid\":\"reg-b\",\"receiptUid\":\"receipt-100004-1\",\"storeUid\":\"store-demo-2\",\"orderUid\":\"order-4\",\"orderNumber\":\"100004\"}",
+ "{\"onboardingUid\":\"reg-a\",\"receiptUid\":\"receipt-100005-1\",\"storeUid\":\"store-demo-1\",\"orderUid\":\"order-5\",\"orderNumber\":\"100005\"}"
+]})";
+
+UnfinishedReceipt receiptOf(const char* registration, const char* number, const char* store)
+{
+    return {QString::fromLatin1(registration), QStringLiteral("receipt-%1-1").arg(QLatin1String(number)),
+            QString::fromLatin1(store), QStringLiteral("order-%1").arg(QLatin1String(number).right(1)),
+            QString::fromLatin1(number)};
+}
+
+QStringList numbersOf(const QList<UnfinishedReceipt>& receipts)
+{
+    QStringList out;
+    for (const UnfinishedReceipt& r : receipts)
+        out << r.orderNumber;
+    return out;
+}
+
+} // namespace
+
+// Each registration sees its own receipts, oldest first, across a restart; noting one twice keeps
+// one; letting one go keeps the others, what cannot be read, and every other key of the store.
+TEST(UnfinishedReceipts, EachRegistrationKeepsItsOwnAcrossARestartAndLetsThemGoOneByOne)
+{
+    QTemporaryDir dir;
+    {
+        QFile f(QDir(dir.path()).filePath(FileSystemPreferences::fileName()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kLeftByAnEarlierRun);
+    }
+    FileSystemPreferences store(dir.path());
+    EXPECT_EQ(numbersOf(unfinishedReceiptsOf(store, "reg-a")), (QStringList{"100003", "100005"}));
+    EXPECT_EQ(unfinishedReceiptsOf(store, "reg-a").first(), receiptOf("reg-a", "100003", "store-demo-1"));
+    EXPECT_EQ(numbersOf(unfinishedReceiptsOf(store, "reg-b")), QStringList{"100004"});
+    EXPECT_TRUE(unfinishedReceiptsOf(store, "reg-c").isEmpty());
+
+    runTask(noteUnfinishedReceipt(store, receiptOf("reg-a", "100003", "store-demo-1")));
+    runTask(noteUnfinishedReceipt(store, receiptOf("reg-b", "100006", "store-demo-2")));
+    // Another registration's receipt of the same uid is not this one.
+    runTask(dropUnfinishedReceipt(store, "reg-b", "receipt-100003-1"));
+    runTask(dropUnfinishedReceipt(store, "reg-a", "receipt-100003-1"));
+
+    FileSystemPreferences restarted(dir.path());
+    EXPECT_EQ(numbersOf(unfinishedReceiptsOf(restarted, "reg-a")), QStringList{"100005"});
+    EXPECT_EQ(numbersOf(unfinishedReceiptsOf(restarted, "reg-b")), (QStringList{"100004", "100006"}));
+    EXPECT_EQ(restarted.getString("data"), QStringLiteral("kept as it is"));
+    EXPECT_TRUE(restarted.getStringList(unfinishedReceiptsKey())->contains("not a receipt"));
+
+    for (const auto& [registration, uid] :
+         {std::pair{"reg-a", "receipt-100005-1"}, {"reg-b", "receipt-100004-1"}, {"reg-b", "receipt-100006-1"}})
+        runTask(dropUnfinishedReceipt(restarted, registration, uid));
+    EXPECT_EQ(restarted.getStringList(unfinishedReceiptsKey()), QStringList{"not a receipt"});
+}

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,7 +19,9 @@
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
+#include "widgets/list_tiles.h"
 #include "widgets/symbol_icon_view.h"
+#include "widgets/table/table.h"
 
 using namespace tallyra;
 
@@ -457,3 +460,98 @@ TEST_F(ListItemTest, TheHeaderKeepsTheActionsWidthSoItsColumnsLineUpWithTheRows)
 }
 
 } // namespace
+
+namespace {
+
+// A row kind of the lists, made with its first focus and its tap; the widget that takes the focus.
+struct RowKind {
+    const char* name;
+    std::function<QWidget*(bool autofocus, std::function<void()> onTap)> make;
+    std::function<QWidget*(QWidget* row)> focusTarget;
+    // The first focus comes on the next turn (true) or when the row is shown.
+    bool nextTurn;
+};
+
+const RowKind kRowKinds[] = {
+    {"list item",
+     [](bool autofocus, std::function<void()> onTap) -> QWidget* {
+         return new GlobalListItem({.body = listBody("Row"), .onTap = std::move(onTap), .autofocus = autofocus});
+     },
+     [](QWidget* row) { return static_cast<GlobalListItem*>(row)->rowButton(); }, true},
+    {"table row",
+     [](bool autofocus, std::function<void()> onTap) -> QWidget* {
+         GlobalTableRowOptions o;
+         o.autofocus = autofocus;
+         o.onTap = std::move(onTap);
+         o.cells = {GlobalTableCell::ofFlex(1, listBody("Row"))};
+         return new GlobalTableRowWidget(std::move(o));
+     },
+     [](QWidget* row) { return row; }, false},
+    {"list tile",
+     [](bool autofocus, std::function<void()> onTap) -> QWidget* {
+         GlobalListTileOptions o;
+         o.autofocus = autofocus;
+         o.onTap = std::move(onTap);
+         o.title = QStringLiteral("Row");
+         return new GlobalListTileWidget(std::move(o));
+     },
+     [](QWidget* row) { return row; }, false},
+};
+
+} // namespace
+
+// A list's first row asks for the focus as the list is built; a seller who went to another row of
+// the list before that first focus came (a list read again, a row shown late, a busy machine)
+// keeps the row they chose, and the keys they press act on it, not on the first row.
+TEST_F(ListItemTest, AFirstRowsLateFocusNeverTakesTheFocusFromAnotherRowOfTheList)
+{
+    for (const RowKind& kind : kRowKinds) {
+        SCOPED_TRACE(kind.name);
+        auto* scroll = new QScrollArea;
+        auto* rows = new QWidget;
+        auto* rowsColumn = new QVBoxLayout(rows);
+        scroll->setWidget(rows);
+        scroll->setWidgetResizable(true);
+        column->addWidget(scroll);
+        pressed.clear();
+        show();
+        // The rows come into the shown list (a read answered); the first row is shown at once or,
+        // where it asks for the focus when shown, after the other.
+        QWidget* first = kind.make(true, [this] { pressed << "first"; });
+        QWidget* chosen = kind.make(false, [this] { pressed << "chosen"; });
+        rowsColumn->addWidget(first);
+        rowsColumn->addWidget(chosen);
+        rows->layout()->activate();
+        if (kind.nextTurn)
+            first->show();
+        chosen->show();
+        // The seller's click lands on the other row before the first row's focus comes.
+        QWidget* target = kind.focusTarget(chosen);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, target->height() / 2));
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        if (!kind.nextTurn)
+            first->show();
+        test::pumpEvents(20);
+        EXPECT_EQ(QApplication::focusWidget(), target);
+        test::tap(Qt::Key_Return);
+        EXPECT_EQ(pressed, QStringList({"chosen", "chosen"}));
+        delete scroll;
+    }
+    // Where nobody went elsewhere, the first row takes the focus.
+    for (const RowKind& kind : kRowKinds) {
+        SCOPED_TRACE(kind.name);
+        auto* scroll = new QScrollArea;
+        auto* rows = new QWidget;
+        auto* rowsColumn = new QVBoxLayout(rows);
+        scroll->setWidget(rows);
+        column->addWidget(scroll);
+        QWidget* first = kind.make(true, [] {});
+        rowsColumn->addWidget(first);
+        rowsColumn->addWidget(kind.make(false, [] {}));
+        before->setFocus();
+        show();
+        test::pumpEvents(20);
+        EXPECT_EQ(QApplication::focusWidget(), kind.focusTarget(first));
+        delete scroll;
+    }
+}
