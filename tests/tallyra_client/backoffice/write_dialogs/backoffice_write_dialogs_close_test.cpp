@@ -171,4 +171,15 @@ TEST_P(BackofficeWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class BackofficeWriteDialogsCloseCloseWays : public BackofficeWriteDialogsClose {};
+
+TEST_P(BackofficeWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace backoffice_write_dialogs_close_tests
