@@ -61,7 +61,7 @@ std::optional<qint64> lineOptionalNumber(const Json& j, const char* key)
     if (it == j.end() || it->is_null())
         return std::nullopt;
     if (!it->is_number_integer())
-        throw Refusal::badRequest(QStringLiteral("%1: a whole number").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: a whole number", QLatin1String(key)));
     return it->get<qint64>();
 }
 
@@ -99,7 +99,7 @@ OrderResponseSchema lineOrderToRead(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
     return *order;
 }
 
@@ -110,7 +110,7 @@ OrderResponseSchema lineOrder(Call& call)
     if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
         || order.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
-                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order.orderNumber));
+                                refusalText("Ordre %1 er gjort opp eller kansellert", order.orderNumber));
     return order;
 }
 
@@ -119,7 +119,7 @@ OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& order
     for (OrderItemResponseSchema& item : order.items)
         if (item.orderItemUid == orderItemUid)
             return item;
-    throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(orderItemUid));
+    throw Refusal::notFound(refusalText("No line %1 on the order", orderItemUid));
 }
 
 // The price's origin: the product's price (a campaign's when a pricelist campaign gave it), a price
@@ -208,7 +208,7 @@ api::OrderLinkTypeResponseENUM lineLinkTypeOf(const QString& linkType)
         return api::OrderLinkTypeResponseENUM::service;
     if (linkType == u"FREIGHT_SERVICE")
         return api::OrderLinkTypeResponseENUM::freightService;
-    throw Refusal::badRequest(QStringLiteral("orderItemLink.linkType: CREDIT, INSURANCE, SERVICE or FREIGHT_SERVICE"));
+    throw Refusal::badRequest(refusalText("orderItemLink.linkType: CREDIT, INSURANCE, SERVICE or FREIGHT_SERVICE"));
 }
 
 QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -218,7 +218,7 @@ QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces)
 void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemResponseSchema& item, const QString& soldUid)
 {
     if (item.quantityOrdered >= 0)
-        throw Refusal::badRequest(QStringLiteral("quantityOrdered: a credit line is negative"));
+        throw Refusal::badRequest(refusalText("quantityOrdered: a credit line is negative"));
     Table& orders = call.store.table(order_figures::kOrders);
     for (const auto& [uid, row] : orders.rows()) {
         auto sold = OrderResponseSchema::fromJson(row);
@@ -227,7 +227,7 @@ void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemRespo
                 continue;
             if (line.quantityCredited - item.quantityOrdered > line.quantityOrdered)
                 throw Refusal::conflict(QStringLiteral("ErrCreditTooLarge"),
-                                        QStringLiteral("%1 is credited in full").arg(line.name));
+                                        refusalText("%1 is credited in full", line.name));
             line.quantityCredited -= item.quantityOrdered;
             api::OrderLinkTypeSchema up;
             up.orderUid = sold.orderUid;
@@ -252,7 +252,7 @@ void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemRespo
             return;
         }
     }
-    throw Refusal::notFound(QStringLiteral("No sold line %1").arg(soldUid));
+    throw Refusal::notFound(refusalText("No sold line %1", soldUid));
 }
 
 Answer createOrderItem(Call& call)
@@ -262,7 +262,7 @@ Answer createOrderItem(Call& call)
     const QString productUid = lineText(body, "productUid");
     const Json* product = lineCatalogueProduct(productUid);
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     const auto [price, cost] = linePriceAndCost(order.storeUid, *product);
     OrderItemResponseSchema item;
     item.orderItemUid = lineNewUid();
@@ -337,7 +337,7 @@ Answer createOrderItem(Call& call)
         d.createdAt = item.createdAt;
         d.lastModifiedAt = item.createdAt;
         if (d.type == api::DiscountTypeENUM::percentage && d.amount > 10000)
-            throw Refusal::badRequest(QStringLiteral("itemDiscountPercentage: at most 10000"));
+            throw Refusal::badRequest(refusalText("itemDiscountPercentage: at most 10000"));
         order.discounts.append(d);
     }
     return lineKeepAndAnswer(call, order);
@@ -427,21 +427,21 @@ Answer reserveOrderItemFromAnotherStoresPurchaseOrder(Call& call)
     const qint64 quantity = lineOptionalNumber(body, "quantity").value_or(0);
     const StandinShop* seller = call.store.shop(sellerStore);
     if (!seller)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(sellerStore));
+        throw Refusal::notFound(refusalText("No store %1", sellerStore));
     if (sellerStore == order.storeUid)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationSameStore"),
-                      QStringLiteral("The purchase order line belongs to the order's own store"));
+                      refusalText("The purchase order line belongs to the order's own store"));
     const Json* line = call.store.table(kInterStorePurchaseOrderItems).find(poItemUid);
     if (!line || lineText(*line, "storeUid") != sellerStore
         || lineText(*line, "purchaseOrderUid") != lineText(body, "sellerPurchaseOrderUid"))
-        throw Refusal::notFound(QStringLiteral("No purchase order line %1 in store %2").arg(poItemUid, sellerStore));
+        throw Refusal::notFound(refusalText("No purchase order line %1 in store %2", poItemUid, sellerStore));
     if (lineText(*line, "productUid") != item.productUid)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationProduct"),
-                      QStringLiteral("The purchase order line is of another product"));
+                      refusalText("The purchase order line is of another product"));
     const qint64 available = lineNumber(*line, "quantityAvailable");
     if (quantity <= 0 || quantity > available)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationQuantity"),
-                      QStringLiteral("%1 of %2 can be reserved").arg(quantity).arg(available));
+                      refusalText("%1 of %2 can be reserved", quantity, available));
     Json updated = *line;
     updated["quantityAvailable"] = available - quantity;
     call.store.table(kInterStorePurchaseOrderItems).put(poItemUid, updated);
@@ -497,7 +497,7 @@ api::OrderDiscountResponseSchema& lineDiscountOf(OrderResponseSchema& order, con
     for (auto& d : order.discounts)
         if (d.orderDiscountUid == uid)
             return d;
-    throw Refusal::notFound(QStringLiteral("No discount %1 on the order").arg(uid));
+    throw Refusal::notFound(refusalText("No discount %1 on the order", uid));
 }
 
 // The six values a discount body may carry onto the discount.
@@ -516,7 +516,7 @@ void lineApplyDiscountBody(api::OrderDiscountResponseSchema& d, const Json& body
     if (lineHas(body, "discountReference"))
         d.discountReference = lineText(body, "discountReference");
     if (d.amount < 0 || (d.type == api::DiscountTypeENUM::percentage && d.amount > 10000))
-        throw Refusal::badRequest(QStringLiteral("amount: 0 or more, a percentage at most 10000"));
+        throw Refusal::badRequest(refusalText("amount: 0 or more, a percentage at most 10000"));
 }
 
 Answer addDiscountToOrder(Call& call)
@@ -597,7 +597,7 @@ Json* lineDeliveryRow(Call& call, const QString& orderUid)
 {
     Json* row = call.store.table(kLineDeliveries).find(call.path(QStringLiteral("deliveryUid")));
     if (!row || lineText(*row, "orderUid") != orderUid)
-        throw Refusal::notFound(QStringLiteral("No such delivery on the order"));
+        throw Refusal::notFound(refusalText("No such delivery on the order"));
     return row;
 }
 
@@ -609,7 +609,7 @@ Answer deleteOrderDelivery(Call& call)
     for (const auto& item : order.items)
         if (item.deliveryUid == uid)
             throw Refusal::conflict(QStringLiteral("ErrDeliveryHasItems"),
-                                    QStringLiteral("Delivery %1 still has lines").arg(uid));
+                                    refusalText("Delivery %1 still has lines", uid));
     call.store.table(kLineDeliveries).remove(uid);
     return emptyAnswer(204);
 }

@@ -417,7 +417,7 @@ QDateTime askedTime(const Json& body, const char* key, bool wallClock, const QTi
     const QString text = reportText(body, key);
     const auto parsed = api::DateTime::parse(text.toStdString());
     if (!parsed)
-        throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: expected a date-time", QLatin1String(key)));
     if (wallClock && parsed->isUtc())
         return wallClockReadingIn(*parsed, zone);
     return parsed->toQDateTime().toUTC();
@@ -438,9 +438,9 @@ ReportAsk askOf(const Call& call, const Json& body, bool wallClock)
 void requireStoreRole(const Call& call, const QString& storeUid)
 {
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     if (call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(storeUid));
+        throw Refusal::forbidden(refusalText("You have no role in the store %1", storeUid));
 }
 
 // Every order the reports read: the orders table and the seeded history.
@@ -677,10 +677,10 @@ Answer getTurnoverReportForProductGroup(Call& call)
     try {
         body = Json::parse(call.request.body.toStdString());
     } catch (const Json::exception&) {
-        throw Refusal::badRequest(QStringLiteral("Expected a JSON body with fromDateTime and toDateTime"));
+        throw Refusal::badRequest(refusalText("Expected a JSON body with fromDateTime and toDateTime"));
     }
     if (!body.is_object())
-        throw Refusal::badRequest(QStringLiteral("Expected a JSON object"));
+        throw Refusal::badRequest(refusalText("Expected a JSON object"));
     const QString group = call.path(QStringLiteral("productGroupUid"));
     return recordAnswer(groupsBelow(call, askOf(call, body, false), group));
 }
@@ -764,7 +764,7 @@ QDate askedDay(const Json& body)
 {
     const QDate day = QDate::fromString(reportText(body, "date"), Qt::ISODate);
     if (!day.isValid())
-        throw Refusal::badRequest(QStringLiteral("date: expected year-month-day"));
+        throw Refusal::badRequest(refusalText("date: expected year-month-day"));
     return day;
 }
 
@@ -862,7 +862,7 @@ const StandinTill& tillOfPath(Call& call)
 {
     const StandinTill* till = call.store.till(call.path(QStringLiteral("tillUid")));
     if (!till || till->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No such till in the store"));
+        throw Refusal::notFound(refusalText("No such till in the store"));
     return *till;
 }
 

@@ -312,7 +312,7 @@ api::OrderDiscountResponseSchema codeDiscount(StandinStore& store, const OrderRe
         for (const auto& d : order.discounts)
             if (d.discountCode.compare(wanted, Qt::CaseInsensitive) == 0)
                 throw Refusal::unprocessable(QStringLiteral("ErrDiscountCodeAlreadyActive"),
-                                             QStringLiteral("Campaign code %1 is active on the order").arg(wanted));
+                                             refusalText("Campaign code %1 is active on the order", wanted));
         auto d = pricingDiscountOf(c);
         if (!d)
             break;
@@ -322,11 +322,11 @@ api::OrderDiscountResponseSchema codeDiscount(StandinStore& store, const OrderRe
                 d->orderItemUids.append(item.orderItemUid);
         if (d->orderItemUids.isEmpty())
             throw Refusal::unprocessable(QStringLiteral("ErrNoCampaignProducts"),
-                                         QStringLiteral("The order has no products of campaign code %1").arg(wanted));
+                                         refusalText("The order has no products of campaign code %1", wanted));
         return *d;
     }
     throw Refusal::unprocessable(QStringLiteral("ErrInvalidDiscountCode"),
-                                 QStringLiteral("Unknown campaign code %1").arg(wanted));
+                                 refusalText("Unknown campaign code %1", wanted));
 }
 
 std::optional<std::pair<qint64, QString>> campaignPriceToday(StandinStore& store, const QString& storeUid,

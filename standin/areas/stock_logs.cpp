@@ -39,7 +39,7 @@ std::optional<QDateTime> stockLogBodyTime(const Call& call, const char* key)
         return std::nullopt;
     const std::optional<api::DateTime> t = api::DateTime::parse(text.toStdString());
     if (!t)
-        throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a date-time", QLatin1String(key)));
     const QTimeZone zone(call.store.tenant.timezone.toUtf8());
     if (!t->isUtc() || !zone.isValid())
         return t->toQDateTime();
@@ -112,7 +112,7 @@ Answer listWarehouseProductStockHistory(Call& call)
     const QString productUid = call.path(QStringLiteral("productUid"));
     const Json* warehouse = call.store.table(kStockLogWarehouses).find(warehouseUid);
     if (!warehouse || stockLogText(*warehouse, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No warehouse %1 in the store").arg(warehouseUid));
+        throw Refusal::notFound(refusalText("No warehouse %1 in the store", warehouseUid));
     const std::optional<QDateTime> from = stockLogBodyTime(call, "fromDateTime");
     const std::optional<QDateTime> to = stockLogBodyTime(call, "toDateTime");
     const PageRequest page = PageRequest::read(call.query(), {}, 50);
