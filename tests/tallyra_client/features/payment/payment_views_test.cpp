@@ -339,12 +339,21 @@ TEST_F(PaymentViewsTest, HeaderOfARefundInputAndHoldingShowsGrossProfit)
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
     EXPECT_EQ(view()->titleText(), QStringLiteral("Refund pre-payment - Pay out with Kontant"));
 
+    const auto shownProfit = [&] {
+        auto* totals = view()->findChild<QWidget*>(QStringLiteral("paymentOrderTotals"));
+        auto* profit = totals ? totals->findChild<QWidget*>(QStringLiteral("grossProfit")) : nullptr;
+        return profit && profit->isVisible() && profit->height() > 0 ? profit : nullptr;
+    };
+    EXPECT_EQ(shownProfit(), nullptr) << "hidden until the keys are held";
     test::keyDown(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     test::pumpEvents(20);
     EXPECT_TRUE(view()->orderPayment()->state().showGrossProfit);
+    EXPECT_NE(shownProfit(), nullptr) << "the totals show the gross profit while the keys are held";
+    shoot(QStringLiteral("payment_gross_profit_held"));
     test::keyUp(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     test::pumpEvents(20);
     EXPECT_FALSE(view()->orderPayment()->state().showGrossProfit);
+    EXPECT_EQ(shownProfit(), nullptr);
 }
 
 TEST_F(PaymentViewsTest, RemovingAPaymentAsksFirstAndCancelSendsNothing)
