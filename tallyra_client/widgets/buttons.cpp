@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/extensions/late_focus.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
@@ -347,7 +348,9 @@ void GlobalButton::showEvent(QShowEvent* event)
     QPushButton::showEvent(event);
     if (m_options.autofocus && !m_autofocusDone) {
         m_autofocusDone = true;
-        FocusNodeX::requestFocus(this);
+        // Asked for when the button was made: beneath a dialog opened meanwhile it waits until
+        // that dialog closes.
+        FocusNodeX::takeLateFocus(this);
     }
 }
 

@@ -49,16 +49,15 @@ QWidget* takeFocusAsked(QObject* owner)
 
 // A late focus move lands only in the top layer of its window (or above every layer: the loading
 // overlay, the banner); beneath it, the layer (or the pages) keeps it for when it is on top again.
+bool isAboveDialogs(const QWidget* widget);
+
 bool inTopLayer(const QWidget* widget)
 {
     DialogHost* host = hostOf(widget);
     DialogLayer* top = host ? host->top() : nullptr;
     if (!top || widget == top || top->isAncestorOf(widget))
         return true;
-    const QWidget* w = widget;
-    while (w && w->parentWidget() && !w->parentWidget()->isWindow())
-        w = w->parentWidget();
-    return w && w->property(kAboveDialogs).toBool();
+    return isAboveDialogs(widget);
 }
 
 void keepTurnedAway(QWidget* widget)
@@ -69,16 +68,17 @@ void keepTurnedAway(QWidget* widget)
     }
 }
 
-// What gets the focus back when the layer above closes: where it was before that layer opened,
-// unless a control turned away meanwhile is inside it (a view holding the keys until its first
-// control comes) or it is gone.
-QWidget* focusBack(QWidget* before, QWidget* asked)
+// The loading overlay and the banner, which stay above every layer.
+bool isAboveDialogs(const QWidget* widget)
 {
-    const bool askedUsable = asked && asked->isVisible() && asked->isEnabled();
-    if (askedUsable && (!before || !before->isVisible() || before->isAncestorOf(asked)))
-        return asked;
-    return before;
+    const QWidget* w = widget;
+    while (w && w->parentWidget() && !w->parentWidget()->isWindow())
+        w = w->parentWidget();
+    return w && w->property(kAboveDialogs).toBool();
 }
+
+// Whether the control can still hold the focus: Qt lets go of one hidden or turned off.
+bool canHoldFocus(const QWidget* widget) { return widget && widget->isVisible() && widget->isEnabled(); }
 } // namespace
 
 bool DialogLayer::Awaiter::await_ready() const noexcept { return state->finished; }
@@ -268,6 +268,7 @@ DialogHost::DialogHost(QWidget* window) : QWidget(window)
     setObjectName(QStringLiteral("tallyraDialogHost"));
     setAttribute(Qt::WA_NoSystemBackground);
     window->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &DialogHost::onFocusChanged);
     static const bool gated = [] {
         FocusNodeX::setLateFocusGate({.mayTake = inTopLayer, .keep = keepTurnedAway});
         return true;
@@ -289,7 +290,11 @@ DialogHost* DialogHost::of(const QWidget* context)
 
 void DialogHost::push(DialogLayer* layer)
 {
-    layer->m_focusBefore = QApplication::focusWidget();
+    // The control that had the keys; the last one the window saw while the loading overlay has
+    // them or no control has.
+    QWidget* focus = QApplication::focusWidget();
+    layer->m_opener =
+        focus && focus->window() == parentWidget() && !isAboveDialogs(focus) ? FocusTrail::of(focus) : m_trail;
     layer->setParent(this);
     layer->setGeometry(rect());
     m_layers.append(layer);
@@ -352,28 +357,195 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         fit();
+    if (watched == parentWidget() && event->type() == QEvent::WindowActivate) {
+        // Qt gives the focus back to the control the window last had once it is active again,
+        // after this event: one hidden or gone meanwhile (the loading overlay that covered a
+        // print) would leave the keys nowhere or on the next control of the window.
+        QWidget* kept = parentWidget()->focusWidget();
+        const bool keptUsable = canHoldFocus(kept) && (isAboveDialogs(kept) || inTopArea(kept));
+        if (!keptUsable)
+            QTimer::singleShot(0, this, [this, trail = m_trail] { settleActivation(trail); });
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool DialogHost::inTopArea(const QWidget* widget) const
+{
+    if (!widget || widget->window() != parentWidget())
+        return false;
+    if (DialogLayer* layer = top())
+        return layer->isAncestorOf(widget);
+    return !isAncestorOf(widget) && !isAboveDialogs(widget);
+}
+
+QWidget* DialogHost::focusTargetFor(const FocusTrail& trail, DialogLayer* layer) const
+{
+    const DialogHost* host = this;
+    if (QWidget* w = trail.widget; canHoldFocus(w) && (layer ? layer->isAncestorOf(w) : !isAncestorOf(w)))
+        return w;
+    if (layer)
+        return nearestFocusableTo(trail, layer);
+    return nearestFocusableTo(trail, parentWidget(),
+                              [host](const QWidget* c) { return !host->isAncestorOf(c) && !isAboveDialogs(c); });
+}
+
+void DialogHost::steer(QWidget* target)
+{
+    if (!target || QApplication::focusWidget() == target)
+        return;
+    const bool steering = std::exchange(m_steering, true);
+    FocusNodeX::requestFocus(target);
+    m_steering = steering;
+    m_trail = FocusTrail::of(target);
+}
+
+void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
+{
+    if (m_steering)
+        return;
+    QWidget* window = parentWidget();
+    const bool oldHere = old && (old == m_trail.widget || (isAboveDialogs(old) && old->window() == window));
+    if (now && now->window() == window) {
+        if (isAboveDialogs(now))
+            return;
+        // A layer that closes hands the focus on itself.
+        if (oldHere && !canHoldFocus(old) && isAncestorOf(old) && !layerHolding(old))
+            return;
+        if (oldHere && !canHoldFocus(old)) {
+            // Qt let go of a control hidden or turned off and took the next one of the window's
+            // chain, which may lie beneath the top layer: once the views have had their turn, the
+            // control of the same layer (or page) nearest to the one that went has the keys,
+            // unless a view gave them to one of its own meanwhile.
+            if (m_lost.isEmpty()) {
+                m_lost = isAboveDialogs(old) ? m_trail : FocusTrail::of(old);
+                m_lostLayer = layerHolding(m_lost.widget);
+                m_lostOnPages = !m_lostLayer;
+                m_lostWasGivenBack = m_givenBack && m_givenBack == old;
+                settleLostFocusSoon();
+            }
+            m_trail = FocusTrail::of(now);
+            return;
+        }
+        // Moved on purpose: by the keys, a click or a view.
+        m_lost = {};
+        m_givenBack = nullptr;
+        m_trail = FocusTrail::of(now);
+        return;
+    }
+    if (!now && oldHere && m_lost.isEmpty() && window->isActiveWindow()) {
+        // Nothing has the keys: the focused control was deleted (or a view cleared the focus, which
+        // stays cleared while the control is still there).
+        // The control is going: only its trail is read, not the control.
+        m_lost = m_trail;
+        m_lostWasGivenBack = m_givenBack && m_givenBack == old;
+        m_lostLayer = nullptr;
+        for (const QPointer<QWidget>& p : m_lost.parents)
+            if (auto* layer = qobject_cast<DialogLayer*>(p.data()); layer && m_layers.contains(layer)) {
+                m_lostLayer = layer;
+                break;
+            }
+        m_lostOnPages = !m_lostLayer;
+        settleLostFocusSoon();
+    }
+}
+
+void DialogHost::settleLostFocusSoon()
+{
+    // After what the views asked for on the next turn (a row made anew, a view's own choice).
+    QTimer::singleShot(0, this, [this] { QTimer::singleShot(0, this, [this] { settleLostFocus(); }); });
+}
+
+void DialogHost::settleLostFocus()
+{
+    const FocusTrail lost = std::exchange(m_lost, {});
+    const QPointer<DialogLayer> layer = std::exchange(m_lostLayer, nullptr);
+    const bool onPages = std::exchange(m_lostOnPages, false);
+    const bool wasGivenBack = std::exchange(m_lostWasGivenBack, false);
+    if (lost.isEmpty() || !parentWidget()->isActiveWindow())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isAboveDialogs(focus))
+        return;
+    // A view that cleared the focus from a control still there keeps it cleared.
+    if (!focus && canHoldFocus(lost.widget))
+        return;
+    if (layer && (layer != top() || layer->isFinished()))
+        return;
+    if (!layer && (!onPages || top()))
+        return;
+    // None that can take it yet (a view about to show the one it asked for): left as it is.
+    QWidget* target = focusTargetFor(lost, layer);
+    if (!target || !focus || wasGivenBack) {
+        steer(target);
+        return;
+    }
+    // Qt's pick stands where it lies beside the control that went: inside its layer, or, on the
+    // pages, inside the nearest parent of it that holds the nearest control.
+    if (layer) {
+        if (!layer->isAncestorOf(focus))
+            steer(target);
+        return;
+    }
+    for (const QPointer<QWidget>& p : lost.parents)
+        if (p && p->isVisible() && (p == target || p->isAncestorOf(target))) {
+            if (p != focus && !p->isAncestorOf(focus))
+                steer(target);
+            return;
+        }
+}
+
+void DialogHost::settleActivation(const FocusTrail& trail)
+{
+    if (!parentWidget()->isActiveWindow())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (canHoldFocus(focus) && (isAboveDialogs(focus) || inTopArea(focus)) && focus == trail.widget)
+        return;
+    DialogLayer* layer = top();
+    if (QWidget* target = focusTargetFor(trail, layer))
+        steer(target);
+    else if (layer)
+        layer->focusInside();
 }
 
 void DialogHost::remove(DialogLayer* layer)
 {
-    const QPointer<QWidget> before = layer->m_focusBefore;
+    const FocusTrail opener = layer->m_opener;
     m_layers.removeAll(layer);
     m_layers.removeAll(nullptr);
+    auto* next = top();
+    // A control turned away from a late move meanwhile has the keys when it lies inside the
+    // opener (a view holding the keys until its first control comes) or the opener is gone.
+    QWidget* asked = takeFocusAsked(next ? static_cast<QObject*>(next) : this);
+    const bool askedUsable = canHoldFocus(asked) && (next ? next->isAncestorOf(asked) : !isAncestorOf(asked));
+    QWidget* back = askedUsable && (!canHoldFocus(opener.widget) || opener.widget->isAncestorOf(asked))
+        ? asked
+        : focusTargetFor(opener, next);
+    // A layer closing drops any focus Qt let go of inside it.
+    if (m_lostLayer == layer) {
+        m_lost = {};
+        m_lostLayer = nullptr;
+    }
+    if (back)
+        steer(back);
+    else if (next && !next->isAncestorOf(QApplication::focusWidget()))
+        next->focusInside();
+    // Until the keys move on, a going of that control (its row made anew once the dialog's
+    // change is read) is the opener gone: the nearest control has the keys, whatever Qt picks.
+    m_givenBack = back;
+    // An opener gone already may be made anew right after (the dialog's answer read): the nearest
+    // control is looked for again once the views have had their turn.
+    if (!opener.isEmpty() && back != opener.widget && !(asked && back == asked)) {
+        m_lost = opener;
+        m_lostLayer = next;
+        m_lostOnPages = !next;
+        m_lostWasGivenBack = true;
+        settleLostFocusSoon();
+    }
+    // Hidden only once the focus has left the layer, so Qt does not pass it on to the next
+    // control of the window first.
     if (m_layers.isEmpty())
         hide();
-    auto* next = top();
-    const QPointer<QWidget> back = focusBack(before, takeFocusAsked(next ? static_cast<QObject*>(next) : this));
-    if (next) {
-        // A control the layer beneath has since hidden (shown anew, its old one to be deleted)
-        // would take the keys with it: the layer's own first control has them then.
-        if (back && back->isVisible() && next->isAncestorOf(back))
-            FocusNodeX::requestFocus(back);
-        else if (!next->isAncestorOf(QApplication::focusWidget()))
-            next->focusInside();
-    } else if (back && back->isVisible()) {
-        FocusNodeX::requestFocus(back);
-    }
     Q_EMIT layersChanged();
 }
 

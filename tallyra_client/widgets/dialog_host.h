@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/key_router.h"
 
 namespace tallyra {
@@ -72,7 +73,8 @@ private:
     Qt::Alignment m_alignment = Qt::AlignCenter;
     std::function<void()> m_barrierHandler;
     std::shared_ptr<LayerState> m_state;
-    QPointer<QWidget> m_focusBefore;
+    // The control that had the focus when the layer opened.
+    FocusTrail m_opener;
     QPointer<QWidget> m_anchor;
     Qt::Edge m_anchorSide = Qt::BottomEdge;
     bool m_destroying = false;
@@ -86,7 +88,11 @@ private:
 };
 
 // The stack of dialog layers above the pages of a window. Layers cover the whole window; the
-// topmost one has the keyboard; closing a layer gives the focus back to where it was.
+// topmost one has the keyboard; closing a layer gives the focus back to the control that had it
+// when the layer opened, or, when that one is gone, to the nearest one of the same screen.
+// It also keeps the focus where Qt lets go of it by itself: when the focused control is hidden,
+// deleted or turned off, or the window comes back from a dialog of the system, the nearest control
+// of the same layer (or page) has it, never one beneath the top layer.
 class DialogHost : public QWidget {
     Q_OBJECT
 public:
@@ -115,7 +121,30 @@ protected:
 private:
     void remove(DialogLayer* layer);
     void fit();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    // The focus Qt let go of by itself, once what takes its place has been made.
+    void settleLostFocusSoon();
+    void settleLostFocus();
+    // After the window came back from another window without a control that can have the keys:
+    // the one it had before, or the nearest one.
+    void settleActivation(const FocusTrail& trail);
+    // Whether widget lies where the keys may be: in the top layer, or on the pages without one.
+    bool inTopArea(const QWidget* widget) const;
+    // Where the trail's control, or the one nearest to it, takes the focus in the layer (null: the pages).
+    QWidget* focusTargetFor(const FocusTrail& trail, DialogLayer* layer) const;
+    void steer(QWidget* target);
+
     QList<QPointer<DialogLayer>> m_layers;
+    // The last control of the window that had the focus (the loading overlay and the banner aside).
+    FocusTrail m_trail;
+    // A focus Qt let go of, until it is settled; its layer, null on the pages.
+    FocusTrail m_lost;
+    QPointer<DialogLayer> m_lostLayer;
+    bool m_lostOnPages = false;
+    bool m_lostWasGivenBack = false;
+    // The control a closing layer gave the keys back to, while they stay there.
+    QPointer<QWidget> m_givenBack;
+    bool m_steering = false;
     friend class DialogLayer;
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 
 #include "core/keyboard/key_router.h"
@@ -53,6 +54,56 @@ QList<QWidget*> focusableControls(QWidget* area)
     if (canTakeKeyboardFocus(area) && !area->isWindow())
         result.prepend(area);
     return result;
+}
+
+FocusTrail FocusTrail::of(QWidget* widget)
+{
+    FocusTrail trail;
+    if (!widget)
+        return trail;
+    trail.widget = widget;
+    QWidget* window = widget->window();
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        trail.parents.append(w);
+        if (w == window)
+            break;
+    }
+    trail.rect = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return trail;
+}
+
+QWidget* nearestFocusableTo(const FocusTrail& trail, QWidget* bound, const std::function<bool(const QWidget*)>& allowed)
+{
+    if (!bound)
+        return nullptr;
+    // Controls made this turn (a row made anew) stand where their layout puts them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QWidget*> levels;
+    for (const QPointer<QWidget>& p : trail.parents)
+        if (p && p->isVisible())
+            levels.append(p);
+    QWidget* window = bound->window();
+    const QPoint at = trail.rect.center();
+    QWidget* best = nullptr;
+    qsizetype bestLevel = 0;
+    qint64 bestDistance = 0;
+    for (QWidget* c : focusableControls(bound)) {
+        if (c == trail.widget || (allowed && !allowed(c)))
+            continue;
+        qsizetype level = 0;
+        while (level < levels.size() && levels.at(level) != c && !levels.at(level)->isAncestorOf(c))
+            ++level;
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        const qint64 dx = std::max({r.left() - at.x(), at.x() - r.right(), 0});
+        const qint64 dy = std::max({r.top() - at.y(), at.y() - r.bottom(), 0});
+        const qint64 distance = dx * dx + dy * dy;
+        if (!best || level < bestLevel || (level == bestLevel && distance < bestDistance)) {
+            best = c;
+            bestLevel = level;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 namespace {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
+#include <functional>
 
 namespace tallyra {
 
@@ -26,5 +29,22 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction);
 // the arrows go through).
 void markTabStopOnly(QWidget* control);
 bool isTabStopOnly(const QWidget* control);
+
+// A control that had the focus, its parents up to its window (nearest first) and where it stood in
+// the window: enough to find the control nearest to it once it is gone.
+struct FocusTrail {
+    QPointer<QWidget> widget;
+    QList<QPointer<QWidget>> parents;
+    QRect rect;
+
+    static FocusTrail of(QWidget* widget);
+    bool isEmpty() const { return !widget && parents.isEmpty(); }
+};
+
+// The control that can take the focus nearest to the trail's control: inside the nearest of its
+// parents still shown that holds one, and there the one standing closest to where it stood. Only
+// controls inside bound that allowed accepts (when given); null when there is none.
+QWidget* nearestFocusableTo(const FocusTrail& trail, QWidget* bound,
+                            const std::function<bool(const QWidget*)>& allowed = {});
 
 } // namespace tallyra

@@ -5,13 +5,16 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -47,6 +50,7 @@
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 #include "widgets/tween.h"
 #include "widgets/working_indicator.h"
 
@@ -207,6 +211,24 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
                 phone->setProperty("parameterKey", p.key);
                 m_phoneFields << phone;
                 body->addWidget(phone);
+                // A touch till may have no keyboard: a pad types the number into the field.
+                if (isTouchModeActive()) {
+                    QPointer<QLineEdit> editor(phone->numberEditor());
+                    const auto press = [editor](Qt::Key key, const QString& text) {
+                        if (!editor)
+                            return;
+                        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+                        QCoreApplication::sendEvent(editor, &down);
+                        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+                        QCoreApplication::sendEvent(editor, &up);
+                    };
+                    auto* pad = new GlobalTouchNumpadWidget(
+                        [press](int digit) { press(Qt::Key(Qt::Key_0 + digit), QString::number(digit)); },
+                        [press] { press(Qt::Key_Backspace, QString()); }, true, content);
+                    pad->setObjectName(QStringLiteral("paymentParameterNumpad_") + p.key);
+                    pad->setKeySize(56);
+                    body->addWidget(pad, 0, Qt::AlignHCenter);
+                }
                 addDescription(p);
                 continue;
             }

@@ -24,8 +24,8 @@ TillCubitListener::TillCubitListener(const TillContext& till, QWidget* child, QW
     QPointer<TillCubitListener> self(this);
     new TillOperationListener(this, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
                               {.onComplete =
-                                   [self] {
-                                       GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasClosed());
+                                   [self, c = till.cubit] {
+                                       GlobalBanner::showSuccessBanner(tillClosedBannerText(c->state()));
                                        if (!self || !self->m_dialog)
                                            return;
                                        DialogLayer* top = DialogHost::of(self)->top();

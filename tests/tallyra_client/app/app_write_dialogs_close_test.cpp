@@ -207,4 +207,15 @@ TEST_P(AppWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, AppWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class AppWriteDialogsCloseCloseWays : public AppWriteDialogsClose {};
+
+TEST_P(AppWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, root.window(), *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, AppWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace app_write_dialogs_close_tests

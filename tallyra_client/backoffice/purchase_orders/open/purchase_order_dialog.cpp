@@ -663,10 +663,6 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
                 runSequence([](QPointer<PurchaseOrderDialogBodyWidget> body) -> QCoro::Task<void> {
                     auto editing = FreightCostDialog::open(body, body->m_cubit);
                     co_await std::move(editing);
-                    // A save made the row anew under the dialog: the button that opened it has the
-                    // focus again.
-                    if (body)
-                        body->focusActionAfterFrame(QStringLiteral("purchaseOrderFreightButton"));
                 });
             },
             {.symbol = kTruckGlyph});
@@ -919,18 +915,6 @@ void PurchaseOrderDialogBodyWidget::openMoreMenu()
     auto* more = m_actions ? m_actions->findChild<QWidget*>(QStringLiteral("purchaseOrderMoreButton")) : nullptr;
     spawn(GlobalButtonOptions::showOptions(more ? more : this, Qt::RightEdge, moreEntries(), true),
           kPurchaseOrderDialogLogName);
-}
-
-void PurchaseOrderDialogBodyWidget::focusActionAfterFrame(const QString& name)
-{
-    QTimer::singleShot(0, this, [this, name] {
-        // Not when a dialog opened over the order meanwhile: the focus is that one's.
-        if (DialogHost* host = DialogHost::of(this); host && host->top() && !host->top()->isAncestorOf(this))
-            return;
-        QWidget* action = m_actions ? m_actions->findChild<QWidget*>(name) : nullptr;
-        if (action && action->isVisible() && action->isEnabled())
-            FocusNodeX::requestFocus(action);
-    });
 }
 
 void PurchaseOrderDialogBodyWidget::runSequence(

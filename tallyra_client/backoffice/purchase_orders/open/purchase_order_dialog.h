@@ -167,8 +167,6 @@ private:
     void rebuildBanner();
     void updateHint();
     void runSequence(std::function<QCoro::Task<void>(QPointer<PurchaseOrderDialogBodyWidget>)> sequence);
-    // Once the frame ends, the control of the actions row with that name takes the focus.
-    void focusActionAfterFrame(const QString& name);
     bool enterItems();
 
     QPointer<PurchaseOrderDialog> m_dialog;

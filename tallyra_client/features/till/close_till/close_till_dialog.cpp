@@ -32,11 +32,12 @@ namespace tallyra {
 
 namespace {
 
-TillOperationListener::Callbacks closeTillCallbacks(std::function<void(std::optional<QVariant>)> pop, bool popOnError)
+TillOperationListener::Callbacks closeTillCallbacks(std::shared_ptr<TillCubit> cubit,
+                                                    std::function<void(std::optional<QVariant>)> pop, bool popOnError)
 {
     return {.onComplete =
-                [pop] {
-                    GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasClosed());
+                [pop, cubit] {
+                    GlobalBanner::showSuccessBanner(tillClosedBannerText(cubit->state()));
                     pop(true);
                 },
             .onError =
@@ -233,6 +234,7 @@ QCoro::Task<std::optional<bool>> CloseTillDialog::open(QWidget* context, TillCon
         new TillOperationListener(
             form, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
             closeTillCallbacks(
+                till.cubit,
                 [guard](std::optional<QVariant> r) {
                     if (guard)
                         guard->pop(std::move(r));
@@ -259,6 +261,7 @@ QCoro::Task<std::optional<bool>> CloseTillDialog::open(QWidget* context, TillCon
     new TillOperationListener(
         empty, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
         closeTillCallbacks(
+            till.cubit,
             [guard](std::optional<QVariant> r) {
                 if (guard)
                     guard->finish(std::move(r));

@@ -360,8 +360,8 @@ QCoro::Task<std::optional<CashDetailsWithTotalAmount>> CountingHelpDialog::open(
     auto* closeListener =
         new TillOperationListener(body, till.cubit.get(), [c = till.cubit] { return c->state().closeTillState; },
                                   {.onComplete =
-                                       [guard] {
-                                           GlobalBanner::showSuccessBanner(AppLocalizations::current().tillWasClosed());
+                                       [guard, c = till.cubit] {
+                                           GlobalBanner::showSuccessBanner(tillClosedBannerText(c->state()));
                                            if (guard)
                                                guard->pop();
                                        },

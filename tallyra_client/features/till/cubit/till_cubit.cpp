@@ -178,12 +178,15 @@ QCoro::Task<void> TillCubit::onCloseTill(CloseTillParams params, TillStatusENUM 
         failure = std::current_exception();
         error = exceptionMessage(failure);
     }
-    // Its answer lost, or refused as not open: the till's own status tells whether it closed.
+    // Its answer lost, or refused as not open: the till's own status tells whether it closed. A
+    // refusal means this close did not land: another PC closed it.
+    const bool refusedAsClosed = isTillAlreadyThere(failure, false);
     auto truth = tillAfterFailedWrite(failure, false);
     const std::optional<TillCashReport> read = co_await std::move(truth);
     if (read && read->status != TillStatusENUM::open && read->status != TillStatusENUM::unknown) {
         publish({.tillData = AsyncData<TillData>::complete(currentData().copyWith(*read)),
-                 .closeTillState = TillOperationState::complete()});
+                 .closeTillState = TillOperationState::complete(),
+                 .closedElsewhere = refusedAsClosed});
         co_return;
     }
     if (read)

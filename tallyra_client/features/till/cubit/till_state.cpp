@@ -1,6 +1,7 @@
 #include "features/till/cubit/till_state.h"
 
 #include "core/theme/color_theme.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -21,7 +22,14 @@ TillState TillState::copyWith(Change change) const
     next.updateCashReportState = keptIfRunning(updateCashReportState, change.updateCashReportState);
     next.openTillState = keptIfRunning(openTillState, change.openTillState);
     next.openCashdrawerState = keptIfRunning(openCashdrawerState, change.openCashdrawerState);
+    next.closedElsewhere = change.closedElsewhere && next.closeTillState.isComplete();
     return next;
+}
+
+QString tillClosedBannerText(const TillState& state)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    return state.closedElsewhere ? l.tillWasClosedElsewhere() : l.tillWasClosed();
 }
 
 QString tillNotFoundKey() { return QStringLiteral("tillNotFound"); }

@@ -28,6 +28,8 @@ struct TillState {
     TillOperationState updateCashReportState;
     TillOperationState openTillState;
     TillOperationState openCashdrawerState;
+    // The close that completed found the till closed already, by another PC.
+    bool closedElsewhere = false;
 
     struct Change {
         std::optional<AsyncData<TillData>> tillData{};
@@ -35,6 +37,7 @@ struct TillState {
         std::optional<TillOperationState> updateCashReportState{};
         std::optional<TillOperationState> openTillState{};
         std::optional<TillOperationState> openCashdrawerState{};
+        bool closedElsewhere = false;
     };
     // Data not given is kept; an operation state not given becomes idle, unless it is still in
     // progress (its request runs on and publishes its own end).
@@ -45,6 +48,9 @@ struct TillState {
 
 // The error of tillData when the device has no till.
 QString tillNotFoundKey();
+
+// The banner of a close that completed: closed, or found closed by another PC.
+QString tillClosedBannerText(const TillState& state);
 
 // Whether a payment may start: the till data is there and its cash report is open.
 bool isTillOpen(const TillState& state);

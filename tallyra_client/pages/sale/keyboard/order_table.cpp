@@ -966,22 +966,31 @@ void OrderTableRowWidget::build(bool show)
                 Qt::AlignRight | Qt::AlignVCenter);
         } else {
             const bool canDiscount = canOpenDiscountForOrderLine(line);
-            QWidget* shownDiscount = nullptr;
-            if (canDiscount) {
-                auto* d = new QWidget;
-                auto* h = new QHBoxLayout(d);
-                h->setContentsMargins(0, 0, 0, 0);
-                h->setSpacing(4);
-                h->addStretch(1);
-                // A campaign's discount carries the campaign's tag.
-                if (item.totalDiscountAmount != 0 && line.discount && line.discount->isCampaign())
-                    h->addWidget(new CampaignIconWidget, 0, Qt::AlignVCenter);
+            // A campaign's discount carries the campaign's tag, and so does a price that a
+            // price-list gives the line (the customer's, or a price-list campaign's).
+            const bool campaignDiscount = item.totalDiscountAmount != 0 && line.discount && line.discount->isCampaign();
+            const bool pricelistPrice = item.itemPriceOrigin == ItemPriceOriginENUM::campaign
+                || item.itemPriceOrigin == ItemPriceOriginENUM::customer;
+            auto* d = new QWidget;
+            auto* h = new QHBoxLayout(d);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(4);
+            h->addStretch(1);
+            if (campaignDiscount || pricelistPrice) {
+                auto* tag = new CampaignIconWidget;
+                tag->setObjectName(QStringLiteral("orderLinePriceOriginTag"));
+                if (pricelistPrice && !campaignDiscount) {
+                    tag->setToolTip(AppLocalizations::current().orderLinePriceFromPricelist());
+                    tag->setAccessibleName(tag->toolTip());
+                }
+                h->addWidget(tag, 0, Qt::AlignVCenter);
+            }
+            if (canDiscount)
                 h->addWidget(cellLabel(orderLineDiscountText(line), Qt::AlignRight | Qt::AlignVCenter, std::nullopt,
                                        item.totalDiscountAmount != 0 ? 600 : 400));
-                shownDiscount = d;
-            } else {
-                shownDiscount = new SymbolIconView(kLineNoDiscountGlyph, 20, colors.textDisabled);
-            }
+            else
+                h->addWidget(new SymbolIconView(kLineNoDiscountGlyph, 20, colors.textDisabled), 0, Qt::AlignVCenter);
+            QWidget* shownDiscount = d;
             auto* cell = focusableOrderCell(
                 shownDiscount,
                 [self, shared, canDiscount] {

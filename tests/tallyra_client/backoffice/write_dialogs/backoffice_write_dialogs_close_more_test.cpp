@@ -657,6 +657,17 @@ TEST_P(BackofficeWriteDialogsCloseMore, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseMore, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class BackofficeWriteDialogsCloseMoreCloseWays : public BackofficeWriteDialogsCloseMore {};
+
+TEST_P(BackofficeWriteDialogsCloseMoreCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseMoreCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 // The transfer from Oslo to Bergen, new, with its stores' warehouses and stock.
 void openIpo(H& h)
 {

@@ -193,4 +193,16 @@ TEST_P(BackofficeWriteDialogsClose, TabAndShiftTabReachEveryControl)
         << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
 }
 
+
+// The same dialogs closed by Escape, their close button and a press outside.
+class BackofficeWriteDialogsCloseCloseWays : public BackofficeWriteDialogsClose {};
+
+TEST_P(BackofficeWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, BackofficeWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace backoffice_write_dialogs_close_tests

@@ -418,4 +418,15 @@ TEST_P(DeliveryWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DeliveryWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class DeliveryWriteDialogsCloseCloseWays : public DeliveryWriteDialogsClose {};
+
+TEST_P(DeliveryWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *ctx.client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DeliveryWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace delivery_write_dialogs_close_tests

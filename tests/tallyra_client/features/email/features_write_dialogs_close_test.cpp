@@ -259,4 +259,15 @@ TEST_P(FeaturesWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, FeaturesWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class FeaturesWriteDialogsCloseCloseWays : public FeaturesWriteDialogsClose {};
+
+TEST_P(FeaturesWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *ctx.client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, FeaturesWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace features_write_dialogs_close_tests

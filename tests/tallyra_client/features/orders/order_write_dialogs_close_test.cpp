@@ -482,4 +482,15 @@ TEST_P(OrderWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, OrderWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class OrderWriteDialogsCloseCloseWays : public OrderWriteDialogsClose {};
+
+TEST_P(OrderWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *ctx.client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, OrderWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace

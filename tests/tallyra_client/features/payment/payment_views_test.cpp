@@ -58,6 +58,7 @@
 #include "widgets/phone/phone_number_input.h"
 #include "widgets/rich_text.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 
 namespace tallyra {
 namespace {
@@ -390,12 +391,21 @@ TEST_F(PaymentViewsTest, HeaderOfARefundInputAndHoldingShowsGrossProfit)
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
     EXPECT_EQ(view()->titleText(), QStringLiteral("Refund pre-payment - Pay out with Kontant"));
 
+    const auto shownProfit = [&] {
+        auto* totals = view()->findChild<QWidget*>(QStringLiteral("paymentOrderTotals"));
+        auto* profit = totals ? totals->findChild<QWidget*>(QStringLiteral("grossProfit")) : nullptr;
+        return profit && profit->isVisible() && profit->height() > 0 ? profit : nullptr;
+    };
+    EXPECT_EQ(shownProfit(), nullptr) << "hidden until the keys are held";
     test::keyDown(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     test::pumpEvents(20);
     EXPECT_TRUE(view()->orderPayment()->state().showGrossProfit);
+    EXPECT_NE(shownProfit(), nullptr) << "the totals show the gross profit while the keys are held";
+    shoot(QStringLiteral("payment_gross_profit_held"));
     test::keyUp(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     test::pumpEvents(20);
     EXPECT_FALSE(view()->orderPayment()->state().showGrossProfit);
+    EXPECT_EQ(shownProfit(), nullptr);
 }
 
 TEST_F(PaymentViewsTest, RemovingAPaymentAsksFirstAndCancelSendsNothing)
@@ -1900,6 +1910,7 @@ TEST_F(PaymentInputViewTest, TheMobileIsThePhoneFieldAndStartsOverFromANewCustom
     ASSERT_EQ(input->phoneFields().size(), 1);
     GlobalPhoneNumberInputWidget* phone = input->phoneFields().first();
     EXPECT_EQ(phone->numberEditor()->text(), QString()) << "the order has no mobile yet";
+    EXPECT_EQ(input->findChild<GlobalTouchNumpadWidget*>(), nullptr) << "a keyboard till types on its keys";
     ASSERT_TRUE(test::pumpUntil([&] { return phone->numberEditor()->hasFocus(); })) << "the first parameter";
 
     // The order's customer address gets a mobile: the field starts over from it.
@@ -1927,6 +1938,32 @@ TEST_F(PaymentInputViewTest, TheMobileIsThePhoneFieldAndStartsOverFromANewCustom
     EXPECT_TRUE(std::holds_alternative<PaymentFlowPaymentMethodInputState>(view()->flow()->stack().last()));
     EXPECT_FALSE(phone->shownError().isEmpty());
     shoot(QStringLiteral("payment_input_mobile"));
+}
+
+// A touch till may have no keyboard: the mobile number of a Vipps payment is typed on a pad under
+// its field (the keyboard till shows none, above).
+TEST_F(PaymentInputViewTest, OnATouchTillAPadTypesTheMobileNumber)
+{
+    auto r = test::TestDeviceContext::registration(QStringLiteral("1"), QStringLiteral("Demo Sport AS"),
+                                                   QStringLiteral("Storgata"), QStringLiteral("Kasse 4"),
+                                                   QStringLiteral("1"));
+    r.touchMode = true;
+    context.store({r}, QStringLiteral("1"));
+    ASSERT_TRUE(context.device().isTouchMode());
+    OrderPaymentMethod vipps = payMethod(PaymentMethodCodeENUM::vipps);
+    vipps.name = QStringLiteral("Vipps");
+    vipps.parameters = {inputParam("MOBILE_NUMBER", "Mobilnummer", TenantPaymentMethodParameterTypeENUM::mobile)};
+    PaymentMethodInputView* input = openInput(vipps);
+    ASSERT_TRUE(input);
+    auto* pad = input->findChild<GlobalTouchNumpadWidget*>(QStringLiteral("paymentParameterNumpad_MOBILE_NUMBER"));
+    ASSERT_NE(pad, nullptr);
+    for (int digit : {9, 8, 7, 6, 5, 4, 3, 2, 1})
+        QTest::mouseClick(pad->digitKey(digit), Qt::LeftButton);
+    QTest::mouseClick(pad->backKey(), Qt::LeftButton);
+    ASSERT_TRUE(test::pumpUntil([&] {
+        return input->cubit()->state().valueOf("MOBILE_NUMBER") == QStringLiteral("+4798765432");
+    })) << input->phoneFields().first()->numberEditor()->text().toStdString();
+    shoot(QStringLiteral("payment_input_mobile_touch"));
 }
 
 TEST_F(PaymentInputViewTest, ForeignCashRowsShowWhatRemainsInEachCurrency)

@@ -238,6 +238,17 @@ TEST_P(PaymentWriteDialogsClose, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, PaymentWriteDialogsClose, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class PaymentWriteDialogsCloseCloseWays : public PaymentWriteDialogsClose {};
+
+TEST_P(PaymentWriteDialogsCloseCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, PaymentWriteDialogsCloseCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 using OrderSettlementCall = std::function<QCoro::Task<Settlement>(OrderSettlementCreate, QString, QString, QString)>;
 
 // The create of the payment, answered once the gate opens.

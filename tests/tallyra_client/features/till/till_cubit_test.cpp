@@ -6,6 +6,7 @@
 #include "core/diagnostics/named_log.h"
 #include "core/theme/color_theme.h"
 #include "features/till/cubit/till_cubit.h"
+#include "l10n/app_localizations.h"
 #include "support/pump.h"
 #include "till_test_support.h"
 
@@ -324,6 +325,8 @@ TEST_F(TillCubitTest, AnOpenOrCloseWithoutAnAnswerOrAlreadyDoneReadsTheTillAndSh
         TillStatusENUM before, read;
         bool done;
         QStringList calls;
+        // A close that did not land because another PC closed the till first says so.
+        bool closedElsewhere = false;
     };
     const TruthCase cases[] = {
         {"open lost, landed", true, lost, TillStatusENUM::closed, TillStatusENUM::open, true, {"setStatus", "fetch"}},
@@ -355,7 +358,8 @@ TEST_F(TillCubitTest, AnOpenOrCloseWithoutAnAnswerOrAlreadyDoneReadsTheTillAndSh
          TillStatusENUM::open,
          TillStatusENUM::closed,
          true,
-         {"setStatus", "fetch"}},
+         {"setStatus", "fetch"},
+         true},
         {"close refused otherwise",
          false,
          [] { return test::tillRefusal("ErrTillClosed", 422); },
@@ -384,5 +388,9 @@ TEST_F(TillCubitTest, AnOpenOrCloseWithoutAnAnswerOrAlreadyDoneReadsTheTillAndSh
         const TillStatusENUM shown = c.calls.size() > 1 ? read : before;
         EXPECT_EQ(cubit->state().tillData.data->cashReport.status, shown) << "the till as the backend holds it";
         EXPECT_EQ(isTillOpen(cubit->state()), shown == TillStatusENUM::open);
+        if (!c.opening && c.done)
+            EXPECT_EQ(tillClosedBannerText(cubit->state()),
+                      c.closedElsewhere ? AppLocalizations::current().tillWasClosedElsewhere()
+                                        : AppLocalizations::current().tillWasClosed());
     }
 }

@@ -1130,4 +1130,15 @@ TEST_P(ServiceWriteDialogRows, StaysOpenWhileItWritesAndSendsOnce)
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ServiceWriteDialogRows, ::testing::ValuesIn(kCases), writeDialogCaseName<H>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class ServiceWriteDialogRowsCloseWays : public ServiceWriteDialogRows {};
+
+TEST_P(ServiceWriteDialogRowsCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, ServiceWriteDialogRowsCloseWays, ::testing::ValuesIn(withCloseWays(kCases)),
+                         writeDialogCaseName<H>);
+
 } // namespace service_write_dialogs_rows_tests

@@ -796,6 +796,42 @@ TEST_F(OpenSale, ACampaignsDiscountShowsTheCampaignBesideIt)
     screenshot(&window, QStringLiteral("sale_order_campaign_discount"));
 }
 
+// A price that a price-list gives the line (a price-list campaign's, the customer's) carries the
+// campaign's tag in the discount cell too, as a campaign's discount does; the product's own price
+// and a price the seller set carry none.
+TEST_F(OpenSale, APricelistPriceShowsTheTagOfWhereItComesFrom)
+{
+    const struct {
+        const char* uid;
+        ItemPriceOriginENUM origin;
+        bool tagged;
+    } lines[] = {{"product", ItemPriceOriginENUM::product, false},
+                 {"campaign", ItemPriceOriginENUM::campaign, true},
+                 {"customer", ItemPriceOriginENUM::customer, true},
+                 {"manual", ItemPriceOriginENUM::manual, false}};
+    QList<OrderItem> items;
+    qint64 sort = 100;
+    for (const auto& l : lines) {
+        OrderItem item = keyboardSaleLine(QString::fromLatin1(l.uid), sort, 19900);
+        item.itemPriceOrigin = l.origin;
+        items.append(item);
+        sort += 100;
+    }
+    openOrder(saleOrder(QStringLiteral("o1"), items));
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.uid);
+        QWidget* cell = view->rows()->rowOf(QString::fromLatin1(l.uid))->cell(7);
+        ASSERT_TRUE(cell);
+        auto* tag = cell->findChild<CampaignIconWidget*>(QStringLiteral("orderLinePriceOriginTag"));
+        EXPECT_EQ(tag != nullptr, l.tagged);
+        if (tag)
+            EXPECT_EQ(tag->toolTip(), AppLocalizations::current().orderLinePriceFromPricelist());
+    }
+    screenshot(&window, QStringLiteral("sale_order_pricelist_price"));
+}
+
 // The order table's column titles show whole at 1280 by 720 in every language.
 TEST_F(OpenSale, TheOrderTablesColumnTitlesShowWholeInEveryLanguage)
 {

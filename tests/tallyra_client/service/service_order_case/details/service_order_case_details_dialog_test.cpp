@@ -351,6 +351,11 @@ TEST_F(ServiceOrderCaseDetailsDialogTest, WhileASaveRunsTheDialogStaysAndSendsOn
         client->sent.clear();
         runWriteDialogCase(*this, window, *client, c);
     }
+    for (const Case& c : withCloseWays(cases)) {
+        SCOPED_TRACE(c.name);
+        client->sent.clear();
+        runWriteDialogCase(*this, window, *client, c);
+    }
 }
 
 TEST_F(ServiceOrderCaseDetailsDialogTest, TwoRefusedFieldsShowTheirLinesAndTheEarlierTakesTheFocus)

@@ -904,4 +904,15 @@ TEST_P(ServiceIntakeWriteRows, StaysOpenWhileItSavesAndSendsOnce)
 INSTANTIATE_TEST_SUITE_P(Intake, ServiceIntakeWriteRows, ::testing::ValuesIn(kIntakeRows),
                          test::writeDialogCaseName<IH>);
 
+// The same dialogs closed by Escape, their close button and a press outside.
+class ServiceIntakeWriteRowsCloseWays : public ServiceIntakeWriteRows {};
+
+TEST_P(ServiceIntakeWriteRowsCloseWays, GiveTheKeysBackToTheControlThatOpenedThem)
+{
+    test::runWriteDialogCase(*this, window, *client, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Intake, ServiceIntakeWriteRowsCloseWays, ::testing::ValuesIn(test::withCloseWays(kIntakeRows)),
+                         test::writeDialogCaseName<IH>);
+
 } // namespace intake_dialog_view_tests

@@ -315,6 +315,14 @@ TEST_F(ServiceShipmentActDialogTest, WhileASendOrReceiveRunsTheDialogStaysAndSen
         GlobalBanner::init(&window);
         runWriteDialogCase(*this, window, *client, c);
     }
+    for (const Case& c : withCloseWays(cases)) {
+        SCOPED_TRACE(c.name);
+        outcome = ActViewOutcome{};
+        client->sent.clear();
+        GlobalBanner::reset();
+        GlobalBanner::init(&window);
+        runWriteDialogCase(*this, window, *client, c);
+    }
 }
 
 TEST_F(ServiceShipmentActDialogTest, AMissingOwnTextFocusesItsFieldAndAnUncertainRefusalLeavesOnlyClose)
