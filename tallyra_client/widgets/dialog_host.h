@@ -106,8 +106,14 @@ public:
     // Ends every layer above layer with none, topmost first; layer itself stays.
     void endLayersAbove(const DialogLayer* layer);
 
+    // Whether widget is in front: in the top layer of its window, above every layer (the loading
+    // overlay, the banner), or on the pages while no layer is open.
+    static bool isInFront(const QWidget* widget);
+
 Q_SIGNALS:
     void layersChanged();
+    // Another layer is on top (or none is), once the focus has moved for it.
+    void topLayerChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,7 +121,9 @@ protected:
 private:
     void remove(DialogLayer* layer);
     void fit();
+    void noteTop();
     QList<QPointer<DialogLayer>> m_layers;
+    QPointer<DialogLayer> m_shownTop;
     friend class DialogLayer;
 };
 
