@@ -60,9 +60,12 @@ struct BurstProduct {
 // The visor and the light go straight in; the helmet and the frame offer add-ons; the CO2
 // cartridges ask about the customer's age; the frame shows its internal information first.
 const BurstProduct kBurstProducts[] = {
-    {"7090020000770", "product-sale-visor", 24},  {"7090020000886", "product-sale-light", 24},
-    {"7090020000992", "product-sale-insurance", 10}, {"7090020000664", "product-sale-helmet", 10},
-    {"7090020000114", "product-sale-co2", 8},     {"7090020000220", "product-sale-frame", 6},
+    {"7090020000770", "product-sale-visor", 24},
+    {"7090020000886", "product-sale-light", 24},
+    {"7090020000992", "product-sale-insurance", 10},
+    {"7090020000664", "product-sale-helmet", 10},
+    {"7090020000114", "product-sale-co2", 8},
+    {"7090020000220", "product-sale-frame", 6},
     {"", "", 8},
 };
 
@@ -248,7 +251,8 @@ protected:
             && ScanDetector::instance().heldScans().isEmpty() && !ScanDetector::instance().isHoldingKeys()
             && !run.root().lookup<SaleCubit>().state().productAddState.isInProgress()
             && !run.root().lookup<SaleCubit>().state().orderItemAddonsFetchState.isInProgress()
-            && !BusyFlag::isBusyAt(view->inputRow()) && std::ranges::none_of(
+            && !BusyFlag::isBusyAt(view->inputRow())
+            && std::ranges::none_of(
                    run.window().findChildren<GlobalLoadingOverlayWidget*>(),
                    [](const GlobalLoadingOverlayWidget* o) { return o->holdCount() > 0 || o->isLoading(); });
     }
@@ -260,8 +264,8 @@ protected:
         for (QLineEdit* edit : run.window().findChildren<QLineEdit*>()) {
             if (StoreProductSearchView::of(edit))
                 continue;
-            EXPECT_FALSE(digits.match(edit->text()).hasMatch())
-                << when << ": " << edit->text().toStdString() << " in " << edit->parentWidget()->objectName().toStdString();
+            EXPECT_FALSE(digits.match(edit->text()).hasMatch()) << when << ": " << edit->text().toStdString() << " in "
+                                                                << edit->parentWidget()->objectName().toStdString();
         }
     }
     // A widget of the front layer that takes the focus, or none.
@@ -314,8 +318,9 @@ TEST_F(SaleScanBurstEndToEnd, FiveHundredScansEachBecomeOneLineInScanOrderWhatev
     std::mt19937 random(seed);
     // Plenty of stock: no warehouse question comes between the scans.
     for (const BurstProduct& p : kBurstProducts) {
-        if (api::Json* row = standin.store().table(QStringLiteral("stock")).find(
-                QLatin1String(p.productUid) + QStringLiteral("/warehouse-demo-1")))
+        if (api::Json* row = standin.store()
+                                 .table(QStringLiteral("stock"))
+                                 .find(QLatin1String(p.productUid) + QStringLiteral("/warehouse-demo-1")))
             (*row)["quantityStock"] = 100000;
     }
 
@@ -398,29 +403,31 @@ TEST_F(SaleScanBurstEndToEnd, FiveHundredScansEachBecomeOneLineInScanOrderWhatev
                 60000));
             if (!sale.state().getOrderLines().isEmpty()) {
                 // Back in the product search, as the cashier clicks there, then Ctrl+P.
-                QTest::mouseClick(OpenSaleDialog::currentView()->inputRow()->searchField()->field()->field()->lineEdit(),
-                                  Qt::LeftButton);
+                QTest::mouseClick(
+                    OpenSaleDialog::currentView()->inputRow()->searchField()->field()->field()->lineEdit(),
+                    Qt::LeftButton);
                 // While the sale is busy its keys are silent: the cashier presses again.
                 ASSERT_TRUE(settle([&] {
                     if (saleIdle(run) && sale.state().hasOpenOrder())
                         press(Qt::Key_P, Qt::ControlModifier);
                     return !sale.state().order.data && !OpenSaleDialog::currentView();
-                }))
-                    << [&] {
-                           std::string out;
-                           const auto& all = standin.received();
-                           for (qsizetype r = std::max<qsizetype>(0, all.size() - 6); r < all.size(); ++r)
-                               out += all[r].method.toStdString() + " " + all[r].path.toStdString() + "; ";
-                           return out;
-                       }()
-                    << describe(top(run)) << " busy " << BusyFlag::isBusyAt(QApplication::focusWidget())
-                    << " overlays " << [&] {
-                           std::string out;
-                           for (auto* o : run.window().findChildren<GlobalLoadingOverlayWidget*>())
-                               out += std::to_string(o->holdCount()) + (o->isLoading() ? "L " : " ");
-                           return out;
-                       }() << " park "
-                    << sale.state().orderParkState.error.value_or(QString()).toStdString() << " banner "
+                })) <<
+                    [&] {
+                        std::string out;
+                        const auto& all = standin.received();
+                        for (qsizetype r = std::max<qsizetype>(0, all.size() - 6); r < all.size(); ++r)
+                            out += all[r].method.toStdString() + " " + all[r].path.toStdString() + "; ";
+                        return out;
+                    }()
+                    << describe(top(run)) << " busy " << BusyFlag::isBusyAt(QApplication::focusWidget()) << " overlays "
+                    <<
+                    [&] {
+                        std::string out;
+                        for (auto* o : run.window().findChildren<GlobalLoadingOverlayWidget*>())
+                            out += std::to_string(o->holdCount()) + (o->isLoading() ? "L " : " ");
+                        return out;
+                    }()
+                    << " park " << sale.state().orderParkState.error.value_or(QString()).toStdString() << " banner "
                     << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : "") << " focus "
                     << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
                 ASSERT_TRUE(settle([&] { return top(run) == nullptr; }));
@@ -476,6 +483,6 @@ TEST_F(SaleScanBurstEndToEnd, FiveHundredScansEachBecomeOneLineInScanOrderWhatev
     RecordProperty("pins", pinsTyped);
     RecordProperty("orders", int(orders.size()));
     RecordProperty("notices", notices);
-    std::cout << "seed " << seed << ": " << lines.size() << " lines on " << orders.size() << " orders, "
-              << pinsTyped << " PINs, " << told.size() << " unknown codes told (" << notices << " notices)\n";
+    std::cout << "seed " << seed << ": " << lines.size() << " lines on " << orders.size() << " orders, " << pinsTyped
+              << " PINs, " << told.size() << " unknown codes told (" << notices << " notices)\n";
 }
