@@ -1,10 +1,14 @@
 #include "core/keyboard/scan_detector.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDebug>
 #include <QHideEvent>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 
@@ -148,6 +152,37 @@ namespace {
 const char* const kShortestScanProperty = "tallyraShortestScan";
 const char* const kTakesScansProperty = "tallyraTakesScans";
 
+// A control a person types text into.
+bool editsText(const QWidget* w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    return false;
+}
+
+enum class FieldTakes { no, always, unlessAPlaceWaits };
+
+// A control that edits text (the line edit inside a field widget), in a field marked so.
+FieldTakes fieldTakes(const QWidget* field)
+{
+    if (!field || !editsText(field))
+        return FieldTakes::no;
+    for (const QWidget* w = field; w; w = w->parentWidget()) {
+        const QVariant takes = w->property(kTakesScansProperty);
+        if (takes.isValid())
+            return FieldTakes(takes.toInt());
+        if (w->isWindow())
+            break;
+    }
+    return FieldTakes::no;
+}
+
 int shortestScanAt(const QWidget* receiver)
 {
     for (const QWidget* w = receiver; w; w = w->parentWidget()) {
@@ -157,6 +192,10 @@ int shortestScanAt(const QWidget* receiver)
         if (w->isWindow())
             break;
     }
+    // In a text field that did not ask for scans, a burst shorter than any barcode is a person
+    // typing fast (a user code, an amount), not a scan.
+    if (editsText(receiver) && fieldTakes(receiver) == FieldTakes::no)
+        return ScanDetector::kShortestBarcode;
     return ScanBurstTracker::kMinBurstLength;
 }
 
@@ -173,27 +212,6 @@ void ScanDetector::setShortestScanIn(QWidget* field, int length)
     if (field)
         field->setProperty(kShortestScanProperty, length);
 }
-
-namespace {
-
-enum class FieldTakes { no, always, unlessAPlaceWaits };
-
-// A control that edits text (the line edit inside a field widget), in a field marked so.
-FieldTakes fieldTakes(const QWidget* field)
-{
-    if (!field || !field->testAttribute(Qt::WA_InputMethodEnabled))
-        return FieldTakes::no;
-    for (const QWidget* w = field; w; w = w->parentWidget()) {
-        const QVariant takes = w->property(kTakesScansProperty);
-        if (takes.isValid())
-            return FieldTakes(takes.toInt());
-        if (w->isWindow())
-            break;
-    }
-    return FieldTakes::no;
-}
-
-} // namespace
 
 void ScanDetector::takeScansIn(QWidget* field, bool overCoveredPlaces)
 {

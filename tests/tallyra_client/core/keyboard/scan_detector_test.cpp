@@ -215,6 +215,7 @@ private:
 // Where a scan goes from the field it was begun in, and what the field and its Return do.
 struct RouteCase {
     const char* name;
+    QString code;
     bool fieldAsks;     // the field asks for scans
     bool ignoreView;    // a GlobalIgnoreScan is shown
     bool placeAround;   // the field is inside a place that takes scans
@@ -246,32 +247,39 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
                                                   return true;
                                               }});
     w.field->setText(QStringLiteral("100"));
-    w.scan(QStringLiteral("SO-1234"), 1000, 2, 2);
+    w.scan(c.code, 1000, 2, 2);
     EXPECT_EQ(w.field->text(), c.fieldAfter);
     EXPECT_EQ(w.submissions, c.submissions);
     EXPECT_EQ(taken, c.placeGot.isEmpty() ? QStringList{} : QStringList{c.placeGot});
-    EXPECT_EQ(refusals, c.refused ? QList<QStringList>{{QStringLiteral("SO-1234")}} : QList<QStringList>{});
+    EXPECT_EQ(refusals, c.refused ? QList<QStringList>{{c.code}} : QList<QStringList>{});
     EXPECT_EQ(w.shortcutCalls, 0) << "no key of the scan reached a shortcut";
     ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
-    EXPECT_TRUE(ScanDetector::instance().lastEvaluation()->detectedAsScan);
     EXPECT_EQ(ScanDetector::instance().lastEvaluation()->suppressed, c.suppressed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Routes, ScanRouteCases,
     ::testing::Values(
-        // A PIN, an amount, a search that did not ask: nothing of the scan reaches it.
-        RouteCase{"plainFieldRefuses", false, false, false, false, "100", 0, "", true, true},
-        RouteCase{"plainFieldInIgnoreViewRefuses", false, true, false, false, "100", 0, "", true, true},
+        // An amount, a search that did not ask: nothing of the scan reaches it.
+        RouteCase{"plainFieldRefuses", "SO-12345678", false, false, false, false, "100", 0, "", true, true},
+        RouteCase{"plainFieldInIgnoreViewRefuses", "SO-12345678", false, true, false, false, "100", 0, "", true, true},
+        // Shorter than any barcode, in a field that did not ask: a person typing fast.
+        RouteCase{"shortBurstInPlainFieldIsTyping", "SO-1234", false, false, true, true, "100SO-1234", 1, "", false,
+                  false},
         // A field that asks gets it typed, with its Return, unless a view swallows the Return.
-        RouteCase{"askingFieldIsTypedAndSubmitted", true, false, false, false, "100SO-1234", 1, "", false, false},
-        RouteCase{"askingFieldInIgnoreViewIsNotSubmitted", true, true, false, false, "100SO-1234", 0, "", false, true},
+        RouteCase{"askingFieldIsTypedAndSubmitted", "SO-1234", true, false, false, false, "100SO-1234", 1, "", false,
+                  false},
+        RouteCase{"askingFieldInIgnoreViewIsNotSubmitted", "SO-1234", true, true, false, false, "100SO-1234", 0, "",
+                  false, true},
         // The screen the field is on takes it whole; the field keeps what it held.
-        RouteCase{"placeAroundTakesIt", false, false, true, true, "100", 0, "SO-1234", false, true},
-        RouteCase{"placeAroundBeforeTheAskingField", true, false, true, true, "100", 0, "SO-1234", false, true},
+        RouteCase{"placeAroundTakesIt", "SO-12345678", false, false, true, true, "100", 0, "SO-12345678", false, true},
+        RouteCase{"placeAroundBeforeTheAskingField", "SO-1234", true, false, true, true, "100", 0, "SO-1234", false,
+                  true},
         // A place that declines leaves it to the field, if the field asks for scans.
-        RouteCase{"placeDeclinesAskingFieldTypes", true, false, true, false, "100SO-1234", 1, "", false, false},
-        RouteCase{"placeDeclinesPlainFieldRefuses", false, false, true, false, "100", 0, "", true, true}),
+        RouteCase{"placeDeclinesAskingFieldTypes", "SO-1234", true, false, true, false, "100SO-1234", 1, "", false,
+                  false},
+        RouteCase{"placeDeclinesPlainFieldRefuses", "SO-12345678", false, false, true, false, "100", 0, "", true,
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanDetectorTest, TypingByHandReachesTheFieldAndItsReturnSubmits)
@@ -395,15 +403,16 @@ TEST_F(ScanDetectorTest, AScansReturnPressesNoButtonAndAFocusMovedMidBurstDoesNo
                                               return true;
                                           }});
     w.field->setFocus();
-    test::keyDown(Qt::Key_1, {}, 20000, false, QStringLiteral("1"));
-    test::keyDown(Qt::Key_2, {}, 20002, false, QStringLiteral("2"));
-    tab->setFocus();
-    test::keyDown(Qt::Key_3, {}, 20004, false, QStringLiteral("3"));
-    test::keyDown(Qt::Key_4, {}, 20006, false, QStringLiteral("4"));
-    test::tap(Qt::Key_Return, {}, 20008);
+    quint64 at = 20000;
+    for (int i = 1; i <= 8; ++i) {
+        if (i == 3)
+            tab->setFocus();
+        test::keyDown(Qt::Key(Qt::Key_0 + i), {}, at += 2, false, QString::number(i));
+    }
+    test::tap(Qt::Key_Return, {}, at + 2);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(w.field->text(), QString());
-    EXPECT_EQ(taken, QStringList{QStringLiteral("1234")});
+    EXPECT_EQ(taken, QStringList{QStringLiteral("12345678")});
 }
 
 TEST_F(ScanDetectorTest, ScansForACoveredPlaceWaitInOrderAndAreToldOnceWhenItGoes)
@@ -422,29 +431,29 @@ TEST_F(ScanDetectorTest, ScansForACoveredPlaceWaitInOrderAndAreToldOnceWhenItGoe
                                                         },
                                                     .holdsWhileCovered = true});
     w.field->setFocus();
-    w.scan(QStringLiteral("1111111"), 1000, 2, 2);
-    w.scan(QStringLiteral("2222222"), 2000, 2, 2);
+    w.scan(QStringLiteral("11111111"), 1000, 2, 2);
+    w.scan(QStringLiteral("22222222"), 2000, 2, 2);
     EXPECT_TRUE(taken.isEmpty());
     EXPECT_EQ(ScanDetector::instance().heldScans(),
-              (QStringList{QStringLiteral("1111111"), QStringLiteral("2222222")}));
+              (QStringList{QStringLiteral("11111111"), QStringLiteral("22222222")}));
     EXPECT_EQ(w.field->text(), QString()) << "the field under the dialog got nothing";
     covered = false;
     ScanDetector::instance().frontChanged();
     // One scan made now, before the held ones have come: it follows them.
-    w.scan(QStringLiteral("3333333"), 3000, 2, 2);
+    w.scan(QStringLiteral("33333333"), 3000, 2, 2);
     test::pumpEvents(5);
     EXPECT_EQ(taken,
-              (QList<std::pair<QString, bool>>{{QStringLiteral("1111111"), true},
-                                               {QStringLiteral("2222222"), true},
-                                               {QStringLiteral("3333333"), true}}));
+              (QList<std::pair<QString, bool>>{{QStringLiteral("11111111"), true},
+                                               {QStringLiteral("22222222"), true},
+                                               {QStringLiteral("33333333"), true}}));
     EXPECT_TRUE(refusals.isEmpty());
 
     covered = true;
-    w.scan(QStringLiteral("4444444"), 4000, 2, 2);
-    w.scan(QStringLiteral("5555555"), 5000, 2, 2);
+    w.scan(QStringLiteral("44444444"), 4000, 2, 2);
+    w.scan(QStringLiteral("55555555"), 5000, 2, 2);
     delete area;
     test::pumpEvents(5);
-    EXPECT_EQ(refusals, (QList<QStringList>{{QStringLiteral("4444444"), QStringLiteral("5555555")}}))
+    EXPECT_EQ(refusals, (QList<QStringList>{{QStringLiteral("44444444"), QStringLiteral("55555555")}}))
         << "told once, with every code";
     EXPECT_TRUE(ScanDetector::instance().heldScans().isEmpty());
 }

@@ -30,6 +30,8 @@ public:
         GlobalTextFieldOptions scanOptions;
         scanOptions.onSubmitted = [this](const QString& text) { capture->onScanSubmitted(text); };
         scanField = new GlobalTextFieldWidget(scanOptions);
+        // As the scan bar's field does, it asks for scans.
+        ScanDetector::takeScansIn(scanField);
         column->addWidget(scanField);
         GlobalTextFieldOptions noteOptions;
         noteOptions.onChanged = [this](const QString& text) { noteChanges << text; };
@@ -175,8 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"inANote", Focus::note, "SO-1001", 20, 30, true, {"SO-1001"}, "", "", true},
         // A number on none of the view's cases stays the note's text.
         CaptureCase{"inANoteNotTaken", Focus::note, "NOPE123", 20, 30, true, {}, "NOPE123", "", false},
-        // A plain field did not ask for scans: nothing of the scan reaches it.
-        CaptureCase{"inAPlainField", Focus::plain, "SO-1234", 20, 30, true, {"SO-1234"}, "", "", false},
+        // A plain field did not ask for scans: nothing of the scan reaches it...
+        CaptureCase{"inAPlainField", Focus::plain, "SO-12345678", 20, 30, true, {"SO-12345678"}, "", "", false},
+        // ...but shorter than any barcode, it is a person typing fast.
+        CaptureCase{"shortBurstInAPlainField", Focus::plain, "SO-1234", 20, 30, true, {}, "", "SO-1234", false},
         CaptureCase{"typedInAPlainField", Focus::plain, "SO-1234", 200, 30, true, {}, "", "SO-1234", false},
         CaptureCase{"inTheScanField", Focus::scanField, "SO-1234", 20, 30, true, {"SO-1234"}, "", "", true}),
     [](const auto& info) { return std::string(info.param.name); });
