@@ -309,6 +309,18 @@ void DialogHost::push(DialogLayer* layer)
     layer->raise();
     layer->focusInside();
     Q_EMIT layersChanged();
+    noteTop();
+}
+
+bool DialogHost::isInFront(const QWidget* widget) { return widget && inTopLayer(widget); }
+
+void DialogHost::noteTop()
+{
+    DialogLayer* now = top();
+    if (now == m_shownTop)
+        return;
+    m_shownTop = now;
+    Q_EMIT topLayerChanged();
 }
 
 QList<DialogLayer*> DialogHost::layers() const
@@ -547,6 +559,7 @@ void DialogHost::remove(DialogLayer* layer)
     if (m_layers.isEmpty())
         hide();
     Q_EMIT layersChanged();
+    noteTop();
 }
 
 void DialogHost::fit()

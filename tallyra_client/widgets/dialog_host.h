@@ -112,8 +112,14 @@ public:
     // Ends every layer above layer with none, topmost first; layer itself stays.
     void endLayersAbove(const DialogLayer* layer);
 
+    // Whether widget is in front: in the top layer of its window, above every layer (the loading
+    // overlay, the banner), or on the pages while no layer is open.
+    static bool isInFront(const QWidget* widget);
+
 Q_SIGNALS:
     void layersChanged();
+    // Another layer is on top (or none is), once the focus has moved for it.
+    void topLayerChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,7 +140,9 @@ private:
     QWidget* focusTargetFor(const FocusTrail& trail, DialogLayer* layer) const;
     void steer(QWidget* target);
 
+    void noteTop();
     QList<QPointer<DialogLayer>> m_layers;
+    QPointer<DialogLayer> m_shownTop;
     // The last control of the window that had the focus (the loading overlay and the banner aside).
     FocusTrail m_trail;
     // A focus Qt let go of, until it is settled; its layer, null on the pages.

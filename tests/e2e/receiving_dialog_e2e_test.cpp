@@ -8,6 +8,7 @@
 #include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "core/keyboard/key_router.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -25,6 +26,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "support/settled_focus.h"
 #include "support/wire_fixtures.h"
@@ -218,6 +220,117 @@ TEST_F(ReceivingDialogEndToEnd, TwoLinesWithTwoSerialNumbersAreReceivedIntoTheWa
     EXPECT_EQ(poLine("rcv-line-helmet").at("quantityReceived"), 200);
     EXPECT_EQ(poLine("rcv-line-bike").at("quantityReceived"), 200);
 }
+
+// Where a scan made in the receiving dialog goes: a serial number prompt takes it whole, however
+// the focus moves in the middle of it; a quantity cell, which asks for no scan, never receives it.
+enum class ReceivingScanAt { serialField, serialFieldFocusMovedMidBurst, quantityCell };
+
+struct ReceivingScanCase {
+    const char* name;
+    ReceivingScanAt at;
+};
+
+class ReceivingScanCases : public ReceivingDialogEndToEnd, public ::testing::WithParamInterface<ReceivingScanCase> {
+protected:
+    // A scanner: every key 2 ms after the one before, then Enter; moveFocusAfter keys the focus
+    // goes to the given control.
+    void scan(const QString& code, int moveFocusAfter = -1, QWidget* moveTo = nullptr)
+    {
+        m_time += 1000;
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            if (i == moveFocusAfter && moveTo)
+                moveTo->setFocus(Qt::OtherFocusReason);
+            const QChar c = code.at(i);
+            const Qt::Key key = c == u'-' ? Qt::Key_Minus
+                : c.isDigit()             ? Qt::Key(Qt::Key_0 + c.digitValue())
+                                          : Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a'));
+            m_time += 2;
+            test::keyDown(key, {}, m_time, false, QString(c));
+            test::keyUp(key, {}, m_time);
+        }
+        m_time += 2;
+        test::keyDown(Qt::Key_Return, {}, m_time);
+        test::keyUp(Qt::Key_Return, {}, m_time);
+        test::pumpEvents(50);
+    }
+    test::ScopedScanDetector detector;
+    quint64 m_time = 500000;
+};
+
+TEST_P(ReceivingScanCases, AScanIsOneSerialNumberWholeAndNeverAQuantity)
+{
+    QStringList refused;
+    ScanDetector::instance().setRefusedScanHandler([&refused](const QStringList& codes) { refused << codes; });
+    open(ReceivementModeENUM::receive);
+    if (GetParam().at == ReceivingScanAt::quantityCell) {
+        auto* edit = body()
+                         ->rowWidget(QStringLiteral("rcv-line-helmet"))
+                         ->findChild<QLineEdit*>(QStringLiteral("receivementQuantityEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus(Qt::OtherFocusReason);
+        test::pumpEvents(20);
+        const QString before = edit->text();
+        scan(QStringLiteral("7090020000664"));
+        test::pumpEvents(600);
+        EXPECT_EQ(edit->text(), before) << "no digit of the scan in the quantity";
+        EXPECT_EQ(line("rcv-line-helmet").input.quantity, 0);
+        EXPECT_EQ(refused, QStringList{QStringLiteral("7090020000664")});
+        // Typed by hand, the quantity still goes in.
+        typeQuantity("rcv-line-helmet", QStringLiteral("2"));
+        ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-helmet").input.quantity == 200; }));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(test::pumpUntil([&] { return outcome->has_value(); }, 10000)) << bannerText().toStdString();
+        ASSERT_EQ(receivements().size(), 1);
+        EXPECT_EQ(receivements()[0].at("items").size(), 1u);
+        EXPECT_EQ(poLine("rcv-line-helmet").at("quantityReceived"), 200);
+        return;
+    }
+    typeQuantity("rcv-line-bike", QStringLiteral("2"));
+    QLineEdit* serial = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        serial = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return serial && !body()->isAncestorOf(serial);
+    }));
+    test::pumpEvents(50);
+    QWidget* elsewhere = nullptr;
+    if (GetParam().at == ReceivingScanAt::serialFieldFocusMovedMidBurst) {
+        // Another control of the serial number prompt (its last) takes the focus in the middle of each scan.
+        DialogLayer* prompt = DialogHost::of(serial)->layerHolding(serial);
+        ASSERT_NE(prompt, nullptr);
+        for (QWidget* w : prompt->findChildren<QWidget*>())
+            if (w != serial && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus)
+                elsewhere = w;
+        ASSERT_NE(elsewhere, nullptr);
+    }
+    scan(QStringLiteral("TM5-7201"), 4, elsewhere);
+    if (elsewhere)
+        serial->setFocus(Qt::OtherFocusReason);
+    scan(QStringLiteral("TM5-7202"), 5, elsewhere);
+    if (elsewhere)
+        serial->setFocus(Qt::OtherFocusReason);
+    test::pumpEvents(300);
+    test::screenshot(&window, QStringLiteral("receivement_e2e_scanned_serials_%1").arg(GetParam().name));
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-bike").input.serialnumbers.size() == 2; }, 8000))
+        << line("rcv-line-bike").input.serialnumbers.join(u',').toStdString();
+    EXPECT_EQ(line("rcv-line-bike").input.serialnumbers,
+              (QStringList{QStringLiteral("TM5-7201"), QStringLiteral("TM5-7202")}));
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u' ').toStdString();
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return outcome->has_value(); }, 10000)) << bannerText().toStdString();
+    EXPECT_TRUE(
+        h.standin().store().table(QStringLiteral("serialUnits")).contains("warehouse-demo-1|product-bike-1|TM5-7201"));
+    EXPECT_TRUE(
+        h.standin().store().table(QStringLiteral("serialUnits")).contains("warehouse-demo-1|product-bike-1|TM5-7202"));
+    EXPECT_EQ(poLine("rcv-line-bike").at("quantityReceived"), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, ReceivingScanCases,
+                         ::testing::Values(ReceivingScanCase{"serialField", ReceivingScanAt::serialField},
+                                           ReceivingScanCase{"focusMovedMidBurst",
+                                                             ReceivingScanAt::serialFieldFocusMovedMidBurst},
+                                           ReceivingScanCase{"quantityCell", ReceivingScanAt::quantityCell}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The one customer line waiting for a helmet is picked when the helmet line is selected; with an
 // arrival date the confirmation is written, the customer line confirmed, and the notify dialog

@@ -8,6 +8,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/tenant_user.h"
@@ -16,6 +17,7 @@
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
+#include "service/shipments/dialogs/service_shipment_find_case_dialog.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
 #include "service/shipments/service_shipment_box_view.h"
 #include "service/shipments/service_shipment_external_cases_view.h"
@@ -89,9 +91,13 @@ protected:
         page->show();
         test::pumpEvents(50);
     }
-    void burst(const QString& text)
+    // A scanner's burst; after moveAfter keys, move() runs (the focus moves, a dialog opens).
+    void burst(const QString& text, int moveAfter = -1, const std::function<void()>& move = {})
     {
-        for (const QChar c : text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (i == moveAfter && move)
+                move();
             m_time += 15;
             test::keyDown(pageE2eKey(c), {}, m_time, false, QString(c));
             test::keyUp(pageE2eKey(c), {}, m_time);
@@ -173,3 +179,89 @@ TEST_F(ServiceShipmentsPageEndToEnd, ThreeBurstsAddTwoCasesAndRefuseOneAndThePac
     EXPECT_EQ(GlobalLoadingOverlayWidget::of(page)->holdCount(), 0);
     EXPECT_EQ(viewer->width(), 760);
 }
+
+namespace service_shipments_page_e2e {
+
+// Where the focus is in the box when a case is scanned, and what moves in the middle of the burst.
+enum class BoxFocus { scanField, findButton, sendButton };
+enum class BoxMidBurst { nothing, focusToFind, findDialogOpens };
+
+struct BoxScanCase {
+    const char* name;
+    BoxFocus focus;
+    BoxMidBurst midBurst;
+    bool added;   // the case went into the box
+    bool refused; // told as not used
+};
+
+class ServiceShipmentBoxScanCases : public ServiceShipmentsPageEndToEnd,
+                                    public ::testing::WithParamInterface<BoxScanCase> {};
+
+TEST_P(ServiceShipmentBoxScanCases, AScanIsOneCaseWholeWhereverTheFocusIsAndNoFieldOrButtonGetsItsKeys)
+{
+    const BoxScanCase& c = GetParam();
+    QStringList refused;
+    ScanDetector::instance().setRefusedScanHandler([&refused](const QStringList& codes) { refused << codes; });
+    const ServiceShipment created = test::runTask(repository().createServiceShipment(
+        "5d7e2a90-1b3c-4e8f-a2d4-7c9b0e1f3a65", QString("store-demo-2"), std::nullopt, std::nullopt,
+        QString("Scanned by the table"), kari.storeUid, kari.tenantUid));
+    open(std::make_shared<ServiceShipmentsOpenRequest>(
+        ServiceShipmentsOpenRequest{ServiceShipmentsViewENUM::notSent, created.serviceShipmentUid}));
+    ServiceShipmentBoxView* box = page->boxView();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(test::pumpUntil([&] { return box->cubit()->state().shipment.isComplete(); }, 15000));
+    ASSERT_TRUE(test::pumpUntil([&] { return box->scanBar()->field()->editor()->hasFocus(); }, 5000));
+    test::pumpEvents(20);
+    switch (c.focus) {
+    case BoxFocus::scanField:
+        break;
+    case BoxFocus::findButton:
+        box->scanBar()->findButton()->setFocus();
+        break;
+    case BoxFocus::sendButton:
+        ASSERT_TRUE(box->sendButton());
+        box->sendButton()->setFocus();
+        break;
+    }
+    test::pumpEvents(5);
+    const std::string statusBefore =
+        h.standin().store().table("serviceShipments").find(created.serviceShipmentUid)->value("status", std::string());
+    std::function<void()> move;
+    if (c.midBurst == BoxMidBurst::focusToFind)
+        move = [box] { box->scanBar()->findButton()->setFocus(); };
+    else if (c.midBurst == BoxMidBurst::findDialogOpens)
+        move = [box] { QTest::mouseClick(box->scanBar()->findButton(), Qt::LeftButton); };
+    burst("SO-2001", 3, move);
+    ASSERT_TRUE(test::pumpUntil([&] { return box->cubit()->state().pendingScans == 0; }, 15000));
+    test::pumpEvents(100);
+    const auto stored = h.standin().store().table("serviceShipments").find(created.serviceShipmentUid);
+    ASSERT_NE(stored, nullptr);
+    if (c.added) {
+        ASSERT_EQ(stored->at("items").size(), 1u);
+        EXPECT_EQ(stored->at("items")[0].at("serviceNumber"), "SO-2001");
+    } else {
+        EXPECT_EQ(stored->at("items").size(), 0u);
+    }
+    EXPECT_EQ(refused, c.refused ? QStringList{QStringLiteral("SO-2001")} : QStringList{});
+    EXPECT_EQ(stored->value("status", std::string()), statusBefore) << "nothing pressed Send";
+    EXPECT_EQ(box->scanBar()->field()->text(), QString()) << "no fragment in the scan field";
+    if (auto* find = window.findChild<ServiceShipmentFindCaseDialog*>()) {
+        auto* search = find->findChild<GlobalTextFieldSearchWidget*>(QStringLiteral("ServiceShipmentFindCaseSearch"));
+        ASSERT_NE(search, nullptr);
+        EXPECT_EQ(search->lineEdit()->text(), QString()) << "the search did not get the rest of the burst";
+    }
+    test::screenshot(&window, QStringLiteral("service_shipments_page_e2e_scan_%1").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ServiceShipmentBoxScanCases,
+    ::testing::Values(BoxScanCase{"inTheScanField", BoxFocus::scanField, BoxMidBurst::nothing, true, false},
+                      BoxScanCase{"onTheFindButton", BoxFocus::findButton, BoxMidBurst::nothing, true, false},
+                      BoxScanCase{"onTheSendButton", BoxFocus::sendButton, BoxMidBurst::nothing, true, false},
+                      BoxScanCase{"focusMovedMidBurst", BoxFocus::scanField, BoxMidBurst::focusToFind, true, false},
+                      // The find dialog covers the box before the Return: the box takes no scan then.
+                      BoxScanCase{"findDialogOpensMidBurst", BoxFocus::scanField, BoxMidBurst::findDialogOpens, false,
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace service_shipments_page_e2e

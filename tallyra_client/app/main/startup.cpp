@@ -41,6 +41,7 @@
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_config.h"
 #include "widgets/banner.h"
+#include "widgets/scan_places.h"
 
 #ifndef TALLYRA_CRASH_REPORTER_DSN
 #define TALLYRA_CRASH_REPORTER_DSN ""
@@ -119,10 +120,12 @@ StartupServices StartupServices::processWide()
     s.initScanDetector = [] {
         KeyRouter::instance().install();
         ScanDetector::instance().init();
-        ScanDetector::instance().setRefusedScanHandler([](const QString& code) {
+        useDialogHostsForScans();
+        ScanDetector::instance().setRefusedScanHandler([](const QStringList& codes) {
             QApplication::beep();
             if (GlobalBanner::isInitialized())
-                GlobalBanner::showWarningBanner(AppLocalizations::current().scanNotUsedBanner(code));
+                GlobalBanner::showWarningBanner(AppLocalizations::current().scansNotUsedBanner(
+                    int(codes.size()), codes.join(QStringLiteral(", "))));
         });
     };
     s.setHttpLogBaseUrl = [](const QString& url) { HTTPLogRepository::instance().setBaseUrl(url); };

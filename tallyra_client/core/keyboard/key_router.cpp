@@ -101,6 +101,9 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::ApplicationDeactivate) {
         KeyboardState::instance().clear();
+        // Keys held while their burst was undecided are typing once the window loses the keyboard.
+        if (ScanDetector::instance().isInitialised())
+            ScanDetector::instance().releaseHeldKeys();
         return false;
     }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
@@ -124,7 +127,13 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
         && m_pending.timestamp == key->timestamp() && m_pending.autoRepeat == key->isAutoRepeat();
 
     if (type == QEvent::KeyRelease) {
-        KeyboardState::instance().onKeyEvent(*key);
+        if (!m_replaying) {
+            KeyboardState::instance().onKeyEvent(*key);
+            if (ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyRelease(*key, receiver)) {
+                key->accept();
+                return true;
+            }
+        }
         if (routeKeyUp(receiver, *key)) {
             key->accept();
             return true;
@@ -150,7 +159,8 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
-    KeyboardState::instance().onKeyEvent(*key);
+    if (!m_replaying)
+        KeyboardState::instance().onKeyEvent(*key);
     const bool consume = routeKeyDown(receiver, *key);
     if (type == QEvent::ShortcutOverride) {
         m_pending = Decision{true, key->key(), key->modifiers(), key->timestamp(), key->isAutoRepeat(), consume};
@@ -202,9 +212,12 @@ StageEnd offerToStage(QWidget* focus, const QKeyEvent& event, KeyChainNode::Stag
 
 bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
 {
-    const bool scanTaken =
-        ScanDetector::instance().isInitialised() && ScanDetector::instance().handleKeyEvent(event, focus);
     const QPointer<QWidget> start = focus;
+    const bool scanTaken = !m_replaying && ScanDetector::instance().isInitialised()
+        && ScanDetector::instance().handleKeyEvent(event, focus);
+    // The held keys typed before this one may have closed what had the focus.
+    if (focus && !start)
+        return true;
     if (offerToStage(focus, event, KeyChainNode::Stage::early, &start) != StageEnd::none || scanTaken)
         return true;
     if (notifyObservers(event))
@@ -222,6 +235,34 @@ bool KeyRouter::routeKeyDown(QWidget* focus, const QKeyEvent& event)
     if (const StageEnd end = offerToStage(focus, event, KeyChainNode::Stage::binding, &start); end != StageEnd::none)
         return end == StageEnd::handled;
     return applyDefaults(focus, event);
+}
+
+void KeyRouter::replay(const QList<HeldKeyEvent>& keys, QWidget* to)
+{
+    if (keys.isEmpty())
+        return;
+    // Replayed from inside the routing of another key (the one that decided the burst): that key's
+    // own progress through Qt's delivery stays as it was.
+    const Seen seen = m_seen;
+    const Decision pending = m_pending;
+    const bool was = m_replaying;
+    m_replaying = true;
+    for (const HeldKeyEvent& k : keys) {
+        QWidget* target = to ? to : k.receiver.data();
+        if (!target || !target->isVisible())
+            target = QApplication::focusWidget();
+        if (!target)
+            continue;
+        QKeyEvent event(k.type, k.key, k.modifiers, k.nativeScanCode, k.nativeVirtualKey, k.nativeModifiers, k.text,
+                        k.autoRepeat, k.count);
+        event.setTimestamp(k.timestamp);
+        m_seen = Seen{};
+        m_pending.valid = false;
+        QCoreApplication::sendEvent(target, &event);
+    }
+    m_replaying = was;
+    m_seen = seen;
+    m_pending = pending;
 }
 
 bool KeyRouter::routeKeyUp(QWidget* focus, const QKeyEvent& event)

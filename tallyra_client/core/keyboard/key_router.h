@@ -9,6 +9,8 @@
 
 namespace tallyra {
 
+struct HeldKeyEvent;
+
 // What a key handler makes of a key event. toFocus stops routing and lets the focused control
 // have the key as it would without the router.
 enum class KeyResult { ignored, handled, toFocus };
@@ -92,6 +94,12 @@ public:
     void addObserver(QObject* owner, Observer observer);
     void removeObserver(QObject* owner);
 
+    // Delivers key events the scan detector held back, in order, each to `to` when given, else to
+    // the control it came for (the focused one when that is gone or hidden). They are routed as
+    // they would have been, without the scan detector.
+    void replay(const QList<HeldKeyEvent>& keys, QWidget* to);
+    bool isReplaying() const { return m_replaying; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -122,6 +130,7 @@ private:
 
     bool m_installed = false;
     bool m_probing = false;
+    bool m_replaying = false;
     Decision m_pending;
     Seen m_seen;
     struct ObserverEntry {

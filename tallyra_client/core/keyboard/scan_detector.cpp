@@ -1,11 +1,16 @@
 #include "core/keyboard/scan_detector.h"
 
-#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDebug>
 #include <QHideEvent>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
 
 #include "core/diagnostics/breadcrumbs.h"
 #include "core/diagnostics/named_log.h"
@@ -71,19 +76,22 @@ ScanKeyResult ScanBurstTracker::onKeyDown(const QString& character, bool modifie
         reset();
         return ScanKeyResult::notEnter();
     }
-    if (character.size() == 1) {
-        const QChar c = character.at(0);
-        const char16_t u = c.unicode();
-        const bool alnum = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-        if (alnum) {
-            if (!m_lastCharacterTime || timeStamp - *m_lastCharacterTime > kMaxCharacterGap)
-                m_burstLength = 1;
-            else
-                ++m_burstLength;
-            m_lastCharacterTime = timeStamp;
-        }
+    if (countsInBurst(character)) {
+        if (!m_lastCharacterTime || timeStamp - *m_lastCharacterTime > kMaxCharacterGap)
+            m_burstLength = 1;
+        else
+            ++m_burstLength;
+        m_lastCharacterTime = timeStamp;
     }
     return ScanKeyResult::notEnter();
+}
+
+bool ScanBurstTracker::countsInBurst(const QString& character)
+{
+    if (character.size() != 1)
+        return false;
+    const char16_t u = character.at(0).unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
 }
 
 QString ScanEnterEvaluation::toString() const
@@ -95,6 +103,27 @@ QString ScanEnterEvaluation::toString() const
     return QStringLiteral("burstLength=") + QString::number(burstLength) + QStringLiteral(" gapBeforeEnterMs=") + gap
         + QStringLiteral(" detectedAsScan=") + flag(detectedAsScan) + QStringLiteral(" suppressed=") + flag(suppressed);
 }
+
+HeldKeyEvent HeldKeyEvent::of(const QKeyEvent& event, QWidget* receiver)
+{
+    HeldKeyEvent held;
+    held.type = event.type() == QEvent::KeyRelease ? QEvent::KeyRelease : QEvent::KeyPress;
+    held.key = event.key();
+    held.modifiers = event.modifiers();
+    held.text = event.text();
+    held.autoRepeat = event.isAutoRepeat();
+    held.count = quint16(event.count());
+    held.timestamp = event.timestamp();
+    held.nativeScanCode = event.nativeScanCode();
+    held.nativeVirtualKey = event.nativeVirtualKey();
+    held.nativeModifiers = event.nativeModifiers();
+    held.receiver = receiver;
+    return held;
+}
+
+ScanDetector::ScanDetector() : m_context(std::make_unique<QObject>()) {}
+
+ScanDetector::~ScanDetector() = default;
 
 ScanDetector& ScanDetector::instance() { return AppRoot::self().part<ScanDetector>(); }
 
@@ -110,28 +139,48 @@ void ScanDetector::init()
         return;
     m_initialised = true;
     KeyRouter::instance().install();
+    // A layer that closed by itself leaves the focus moving: held scans follow what comes in front.
+    if (qApp)
+        QObject::connect(qApp, &QApplication::focusChanged, m_context.get(), [this] {
+            if (!m_heldScans.isEmpty())
+                deliverHeldSoon();
+        });
 }
 
 namespace {
 
 const char* const kShortestScanProperty = "tallyraShortestScan";
+const char* const kTakesScansProperty = "tallyraTakesScans";
 
-// A button, or a control that Enter presses as one (marked "tallyraPressedByEnter", the tabs of the
-// bottom bar). Controls that take typed keys through their own bindings (a PIN pad's holder) are not.
-bool scanWouldPress(const QWidget* w)
+// A control a person types text into.
+bool editsText(const QWidget* w)
 {
-    return qobject_cast<const QAbstractButton*>(w) || w->property("tallyraPressedByEnter").toBool();
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return !line->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return !spin->isReadOnly();
+    return false;
 }
 
-bool insideIgnoreScan(const QWidget* w)
+enum class FieldTakes { no, always, unlessAPlaceWaits };
+
+// A control that edits text (the line edit inside a field widget), in a field marked so.
+FieldTakes fieldTakes(const QWidget* field)
 {
-    for (; w; w = w->parentWidget()) {
-        if (qobject_cast<const GlobalIgnoreScan*>(w))
-            return true;
+    if (!field || !editsText(field))
+        return FieldTakes::no;
+    for (const QWidget* w = field; w; w = w->parentWidget()) {
+        const QVariant takes = w->property(kTakesScansProperty);
+        if (takes.isValid())
+            return FieldTakes(takes.toInt());
         if (w->isWindow())
             break;
     }
-    return false;
+    return FieldTakes::no;
 }
 
 int shortestScanAt(const QWidget* receiver)
@@ -143,7 +192,17 @@ int shortestScanAt(const QWidget* receiver)
         if (w->isWindow())
             break;
     }
+    // In a text field that did not ask for scans, a burst shorter than any barcode is a person
+    // typing fast (a user code, an amount), not a scan.
+    if (editsText(receiver) && fieldTakes(receiver) == FieldTakes::no)
+        return ScanDetector::kShortestBarcode;
     return ScanBurstTracker::kMinBurstLength;
+}
+
+ScanDetector::FrontGate& frontGate()
+{
+    static ScanDetector::FrontGate gate;
+    return gate;
 }
 
 } // namespace
@@ -154,101 +213,351 @@ void ScanDetector::setShortestScanIn(QWidget* field, int length)
         field->setProperty(kShortestScanProperty, length);
 }
 
-void ScanDetector::setHeldScanTaker(QObject* owner, std::function<bool(const QString&)> take)
+void ScanDetector::takeScansIn(QWidget* field, bool overCoveredPlaces)
 {
-    m_heldScanOwner = owner;
-    m_heldScanTaker = std::move(take);
+    if (field)
+        field->setProperty(kTakesScansProperty,
+                           int(overCoveredPlaces ? FieldTakes::always : FieldTakes::unlessAPlaceWaits));
 }
 
-void ScanDetector::clearHeldScanTaker(QObject* owner)
+bool ScanDetector::takesScans(const QWidget* field) { return fieldTakes(field) != FieldTakes::no; }
+
+void ScanDetector::setFrontGate(FrontGate gate) { frontGate() = std::move(gate); }
+
+bool ScanDetector::inFront(const QWidget* widget)
 {
-    if (m_heldScanOwner != owner)
-        return;
-    m_heldScanOwner = nullptr;
-    m_heldScanTaker = nullptr;
+    if (!widget || !widget->isVisible())
+        return false;
+    const FrontGate& gate = frontGate();
+    return !gate || gate(widget);
 }
 
-void ScanDetector::setRefusedScanHandler(std::function<void(const QString&)> refused)
+void ScanDetector::setRefusedScanHandler(std::function<void(const QStringList&)> refused)
 {
     m_refusedScan = std::move(refused);
 }
 
-void ScanDetector::followBurst(const QKeyEvent& event, QWidget* receiver, ScanDuration stamp)
+void ScanDetector::addScanPlace(QWidget* area, ScanPlace place)
 {
-    if (m_tracker.burstLength() == 0) {
-        m_burstReceiver = nullptr;
-        m_burstField = nullptr;
-        m_burstText.clear();
+    if (!area)
         return;
-    }
-    const bool counted = m_tracker.lastCharacterTime() == stamp;
-    if (counted && m_tracker.burstLength() == 1) {
-        // A new burst: remember where it goes and what that field held before it.
-        m_burstReceiver = receiver;
-        m_burstField = qobject_cast<QLineEdit*>(receiver);
-        m_textBeforeBurst = m_burstField ? m_burstField->text() : QString();
-        m_burstText.clear();
-    }
-    const QString text = event.text();
-    if (text.size() == 1 && text.at(0).isPrint())
-        m_burstText += text;
+    removeScanPlace(area);
+    m_places.append(PlaceEntry{area, std::move(place)});
+    QObject::connect(area, &QObject::destroyed, m_context.get(), [this] { onAreaGone(); });
 }
 
-void ScanDetector::keepScanFromControl(QWidget* receiver)
+void ScanDetector::removeScanPlace(QWidget* area)
 {
-    const QString code = m_burstText.trimmed();
-    if (m_burstField && m_burstField == receiver)
-        m_burstField->setText(m_textBeforeBurst);
-    if (code.isEmpty())
-        return;
-    if (m_heldScanOwner && m_heldScanTaker && m_heldScanTaker(code))
-        return;
-    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan not used: ") + code);
-    if (m_refusedScan)
-        m_refusedScan(code);
-    else
-        QApplication::beep();
+    m_places.removeIf([area](const PlaceEntry& e) { return !e.area || e.area == area; });
+    if (!m_heldScans.isEmpty())
+        deliverHeldSoon();
+}
+
+void ScanDetector::onAreaGone()
+{
+    m_places.removeIf([](const PlaceEntry& e) { return !e.area; });
+    if (!m_heldScans.isEmpty())
+        deliverHeldSoon();
+}
+
+QStringList ScanDetector::heldScans() const
+{
+    QStringList codes;
+    for (const HeldScan& held : m_heldScans)
+        codes << held.scan.code;
+    return codes;
+}
+
+void ScanDetector::frontChanged()
+{
+    if (!m_heldScans.isEmpty())
+        deliverHeldSoon();
 }
 
 bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
 {
     if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
         return false;
-    if (event.isAutoRepeat())
-        return false;
     // Keys that reach a control holding the focus for another (the loading overlay over the sale's
-    // field) are that control's: a scan split between the two stays one burst.
+    // field) are that control's burst; typed, they still go where they went.
+    QWidget* const typedTo = receiver;
     if (receiver && receiver == m_standInHolder && m_standInFor)
         receiver = m_standInFor;
-    const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-    const ScanDuration stamp{qint64(event.timestamp()) * 1000};
-    const QString character = event.text();
-    const Qt::Key key = Qt::Key(event.key());
-    // A burst's characters all go to one control: one that goes elsewhere starts a new burst.
-    if (receiver && m_burstReceiver != receiver && m_tracker.burstLength() > 0 && key != Qt::Key_Return
-        && key != Qt::Key_Enter)
-        m_tracker.reset();
-    const bool sameReceiver = !receiver || m_burstReceiver == receiver;
-    const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
-    if (!result.isEnter) {
-        followBurst(event, receiver, stamp);
+    if (event.isAutoRepeat()) {
+        // A key held down is typing; repeats never count.
+        if (isHoldingKeys())
+            flushAsTyping();
         return false;
     }
-    bool detected = result.action == ScanKeyAction::suppress;
-    if (detected && receiver && (!sameReceiver || result.burstLength < shortestScanAt(receiver)))
-        detected = false;
-    const bool intoGuardedView = detected && m_suppressorCount > 0;
-    const bool ontoControl = detected && receiver && scanWouldPress(receiver);
-    const bool suppressed = intoGuardedView || ontoControl;
-    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, detected, suppressed};
-    // Taken back out of a field of a view that holds back scans (a dialog's amount, a PIN); a view
-    // that only marks itself (a 0-sized holder) keeps what was typed into its fields.
-    if (suppressed && receiver && (ontoControl || insideIgnoreScan(receiver)))
-        keepScanFromControl(receiver);
-    m_burstReceiver = nullptr;
-    m_burstField = nullptr;
-    m_burstText.clear();
-    return suppressed;
+    if (event.timestamp() == 0) {
+        // A key without a time stamp (made by a program, not a keyboard) cannot be timed: typing.
+        if (isHoldingKeys())
+            flushAsTyping();
+        m_tracker.reset();
+        return false;
+    }
+    const Qt::Key key = Qt::Key(event.key());
+    const ScanDuration stamp{qint64(event.timestamp()) * 1000};
+    // Alt with a letter is a shortcut, as Control and Meta are: it ends a burst.
+    const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
+    const QString character = event.text();
+    const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
+    if (result.isEnter) {
+        if (!isHoldingKeys()) {
+            m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
+            return false;
+        }
+        return endBurstAsScan(event, result);
+    }
+    if (m_tracker.burstLength() == 0) {
+        // A key that ends any burst (an arrow, Tab, Backspace, a shortcut): what was held is typing.
+        if (isHoldingKeys())
+            flushAsTyping();
+        return false;
+    }
+    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
+    if (counted) {
+        if (m_tracker.burstLength() == 1 || !isHoldingKeys()) {
+            // A new burst: what an earlier one held was typing.
+            if (isHoldingKeys())
+                flushAsTyping(false);
+            if (m_tracker.burstLength() != 1) {
+                m_tracker.reset();
+                m_tracker.onKeyDown(character, false, key, stamp);
+            }
+            startHold(event, receiver, typedTo);
+            return true;
+        }
+        m_held.append(HeldKeyEvent::of(event, typedTo));
+        armHoldTimer();
+        return true;
+    }
+    // Shift, a hyphen or a space inside a burst belong to it; outside one they are typing.
+    if (isHoldingKeys()) {
+        m_held.append(HeldKeyEvent::of(event, typedTo));
+        return true;
+    }
+    return false;
+}
+
+bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
+{
+    if (event.type() != QEvent::KeyRelease || !isHoldingKeys())
+        return false;
+    m_held.append(HeldKeyEvent::of(event, receiver));
+    return true;
+}
+
+void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo)
+{
+    m_held.append(HeldKeyEvent::of(event, typedTo));
+    m_holdReceiver = receiver;
+    armHoldTimer();
+}
+
+void ScanDetector::armHoldTimer()
+{
+    // Past the burst's window nothing can make it a scan: the next character would start a new one,
+    // and a Return after 150 ms is typing. A little more, so that keys already on their way come first.
+    const int windowMs = m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength
+        ? int(std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxEnterGap).count())
+        : int(std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxCharacterGap).count());
+    const int ms = windowMs + kHoldSlackMs;
+    const qint64 due = appClock().now().toMSecsSinceEpoch() + ms;
+    m_holdTimer = appClock().singleShot(ms, [this, due] { onHoldTimeout(due); });
+}
+
+void ScanDetector::onHoldTimeout(qint64 dueMs)
+{
+    // A timer that comes late found the event loop busy: keys typed meanwhile may still wait in
+    // the queue, and they decide the burst. One more short turn lets them through first.
+    const qint64 late = appClock().now().toMSecsSinceEpoch() - dueMs;
+    if (late > kHoldSlackMs) {
+        const qint64 due = appClock().now().toMSecsSinceEpoch() + 10;
+        m_holdTimer = appClock().singleShot(10, [this, due] { onHoldTimeout(due); });
+        return;
+    }
+    flushAsTyping();
+}
+
+void ScanDetector::releaseHeldKeys()
+{
+    if (isHoldingKeys())
+        flushAsTyping();
+}
+
+void ScanDetector::flushAsTyping(bool resetTracker)
+{
+    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
+    m_holdTimer.cancel();
+    m_holdReceiver = nullptr;
+    if (resetTracker)
+        m_tracker.reset();
+    KeyRouter::instance().replay(keys, nullptr);
+}
+
+bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result)
+{
+    QWidget* receiver = m_holdReceiver;
+    const bool detected = result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver);
+    if (!detected) {
+        m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
+        // Typing: the keys go where they were typed, then this Return after them.
+        flushAsTyping(false);
+        return false;
+    }
+    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
+    m_holdTimer.cancel();
+    m_holdReceiver = nullptr;
+    QString code;
+    for (const HeldKeyEvent& k : keys)
+        if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
+            code += k.text;
+    code = code.trimmed();
+    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, false};
+    const bool swallowed = route(code, receiver, keys, enter);
+    m_lastEvaluation->suppressed = swallowed;
+    // The scan's own Return never reaches a control as it came.
+    return true;
+}
+
+ScanDetector::PlaceEntry* ScanDetector::placeHolding(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    PlaceEntry* nearest = nullptr;
+    for (PlaceEntry& e : m_places) {
+        if (!e.area || !(e.area == widget || e.area->isAncestorOf(widget)))
+            continue;
+        // The innermost area around the widget.
+        if (!nearest || nearest->area->isAncestorOf(e.area))
+            nearest = &e;
+    }
+    return nearest;
+}
+
+ScanDetector::PlaceEntry* ScanDetector::coveredHoldingPlace()
+{
+    for (qsizetype i = m_places.size() - 1; i >= 0; --i) {
+        PlaceEntry& e = m_places[i];
+        if (e.area && e.place.holdsWhileCovered && e.area->isVisible() && !inFront(e.area))
+            return &e;
+    }
+    return nullptr;
+}
+
+void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
+{
+    scan.held = true;
+    m_heldScans.append(HeldScan{std::move(scan), place.area});
+    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan held: ") + m_heldScans.last().scan.code);
+}
+
+bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
+                         const QKeyEvent& enter)
+{
+    const ScanArrival arrival{code, false, receiver};
+    // A place in front takes it now, after those that already wait for it.
+    auto offer = [&](PlaceEntry& place) {
+        const bool waiting = std::any_of(m_heldScans.begin(), m_heldScans.end(),
+                                         [&](const HeldScan& h) { return h.area == place.area; });
+        if (waiting) {
+            holdFor(place, arrival);
+            deliverHeldSoon();
+            return true;
+        }
+        return place.place.take && place.place.take(arrival);
+    };
+    // 1. The screen the scan was made on, when it is in front.
+    if (PlaceEntry* own = placeHolding(receiver); own && inFront(own->area) && offer(*own))
+        return true;
+    // 2. A field that asks for scans gets it typed, its Return after it unless a view swallows that;
+    // one that gives way to a covered place does so while such a place waits.
+    const FieldTakes takes = fieldTakes(receiver);
+    const bool fieldFirst =
+        takes == FieldTakes::always || (takes == FieldTakes::unlessAPlaceWaits && !coveredHoldingPlace());
+    if (fieldFirst && receiver->isEnabled() && inFront(receiver)) {
+        QList<HeldKeyEvent> typed = keys;
+        const bool swallow = m_suppressorCount > 0;
+        if (!swallow) {
+            HeldKeyEvent ret = HeldKeyEvent::of(enter, receiver);
+            typed << ret;
+            ret.type = QEvent::KeyRelease;
+            typed << ret;
+        }
+        // A control holding the focus for the field (the loading overlay) keeps the keys and types
+        // them into the field once it goes.
+        QWidget* to = receiver == m_standInFor && m_standInHolder ? m_standInHolder.data() : receiver;
+        KeyRouter::instance().replay(typed, to);
+        return swallow;
+    }
+    // 3. Another screen in front that takes scans.
+    for (qsizetype i = m_places.size() - 1; i >= 0; --i) {
+        if (i >= m_places.size())
+            continue;
+        PlaceEntry& place = m_places[i];
+        if (place.area && inFront(place.area) && offer(place))
+            return true;
+    }
+    // 4. The screen that holds scans while something covers it.
+    if (PlaceEntry* covered = coveredHoldingPlace()) {
+        holdFor(*covered, arrival);
+        return true;
+    }
+    refuse({code});
+    return true;
+}
+
+void ScanDetector::deliverHeldSoon()
+{
+    if (m_deliverPending)
+        return;
+    m_deliverPending = true;
+    // After the layer's change has settled (the focus given back, the layer gone).
+    QTimer::singleShot(0, m_context.get(), [this] {
+        m_deliverPending = false;
+        deliverHeld();
+    });
+}
+
+void ScanDetector::deliverHeld()
+{
+    QStringList refused;
+    while (!m_heldScans.isEmpty()) {
+        const HeldScan& first = m_heldScans.first();
+        PlaceEntry* place = nullptr;
+        for (PlaceEntry& e : m_places)
+            if (e.area && e.area == first.area)
+                place = &e;
+        if (!place) {
+            // Its screen went (the sale closed): the scan cannot be used.
+            refused << m_heldScans.takeFirst().scan.code;
+            continue;
+        }
+        if (!inFront(place->area))
+            break;
+        const HeldScan next = m_heldScans.takeFirst();
+        ScanPlace taker = place->place;
+        if (!taker.take || !taker.take(next.scan))
+            refused << next.scan.code;
+    }
+    if (!refused.isEmpty())
+        refuse(refused);
+}
+
+void ScanDetector::tellNotUsed(const QStringList& codes)
+{
+    if (!codes.isEmpty())
+        refuse(codes);
+}
+
+void ScanDetector::refuse(const QStringList& codes)
+{
+    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan not used: ") + codes.join(QStringLiteral(", ")));
+    if (m_refusedScan)
+        m_refusedScan(codes);
+    else
+        QApplication::beep();
 }
 
 void ScanDetector::setStandIn(QWidget* holder, QWidget* control)

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "core/time/clock.h"
 
 namespace tallyra {
 
@@ -44,6 +49,8 @@ public:
     std::optional<ScanDuration> lastCharacterTime() const { return m_lastCharacterTime; }
 
     static bool isBurstResetKey(Qt::Key key);
+    // A letter A-Z or a-z or a digit, alone: what a burst counts.
+    static bool countsInBurst(const QString& character);
 
 private:
     int m_burstLength = 0;
@@ -61,32 +68,103 @@ struct ScanEnterEvaluation {
     QString toString() const;
 };
 
-// The process-wide decision whether an Enter ended a scan, consumed while a view that a scan
-// must not submit is on screen. Reached through the root, so a test gives a fresh one in its
-// start state (ScopedPart<ScanDetector>).
+// A key event as it came, kept while the detector holds it.
+struct HeldKeyEvent {
+    QEvent::Type type = QEvent::KeyPress;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat = false;
+    quint16 count = 1;
+    quint64 timestamp = 0;
+    quint32 nativeScanCode = 0;
+    quint32 nativeVirtualKey = 0;
+    quint32 nativeModifiers = 0;
+    QPointer<QWidget> receiver;
+
+    static HeldKeyEvent of(const QKeyEvent& event, QWidget* receiver);
+};
+
+// Where a scan goes, as the detector hands it on.
+struct ScanArrival {
+    QString code;
+    // It waited while something covered the place.
+    bool held = false;
+    // The control its first key went to, if it still exists.
+    QPointer<QWidget> receiver;
+};
+
+// A screen that takes whole scans (the sale's input, a shipment box), registered on its area.
+struct ScanPlace {
+    // Takes a scan; false when the place does not take this one now (the scan then goes on as if
+    // the place were not there).
+    std::function<bool(const ScanArrival& scan)> take;
+    // While something covers the area, scans wait for it in the order they came and arrive once it
+    // is in front again.
+    bool holdsWhileCovered = false;
+};
+
+// The process-wide scan detector. A scan is one event from its first key to its Return: letters
+// and digits that may still become a scan are held back from every control until the burst is
+// decided. Typing goes on to where it was typed (the first key of a pause waits at most a moment);
+// a scan goes whole to the place that takes scans: a field that asks for scans, else the screen in
+// front that takes them, else it waits for a screen that holds scans while covered (the sale), else
+// it is refused. A field that did not ask for scans never receives a scan's keys.
+// Reached through the root, so a test gives a fresh one in its start state (ScopedPart<ScanDetector>).
 class ScanDetector {
 public:
+    // The longest a held key waits for the next one of its burst, past the burst's own window.
+    static constexpr int kHoldSlackMs = 40;
+    // Letters and digits of the shortest barcode (EAN-8): in a text field that did not ask for
+    // scans, a shorter burst is typing.
+    static constexpr int kShortestBarcode = 8;
+
+    ScanDetector();
+    ~ScanDetector();
+    ScanDetector(const ScanDetector&) = delete;
+    ScanDetector& operator=(const ScanDetector&) = delete;
+
     static ScanDetector& instance();
 
     // Puts the detector in front of every key event of the application; a second call does nothing.
     void init();
     bool isInitialised() const { return m_initialised; }
 
-    // True when the event is consumed. receiver is the control the key goes to, none when not known.
-    // A scan's Enter is also consumed when it would reach a control that takes no text (a button,
-    // a tab): a scan presses nothing. A consumed scan typed into a field is taken back out of it
-    // and offered to the held-scan taker; without one, or when it declines, the scan is refused.
+    // A key-down on its way to receiver (the focused control); true when the event is consumed.
     bool handleKeyEvent(const QKeyEvent& event, QWidget* receiver = nullptr);
+    // A key release; true when it is held with the keys it belongs to.
+    bool handleKeyRelease(const QKeyEvent& event, QWidget* receiver = nullptr);
+    // Typed keys held while their burst is undecided go on to their controls now.
+    void releaseHeldKeys();
+    bool isHoldingKeys() const { return !m_held.isEmpty(); }
 
-    // Takes the code of a scan kept from where it was typed (the open sale queues it); true when
-    // taken. Ends by itself when owner goes.
-    void setHeldScanTaker(QObject* owner, std::function<bool(const QString& code)> take);
-    void clearHeldScanTaker(QObject* owner);
-    // Tells the user that a scan was not used (a sound and a message).
-    void setRefusedScanHandler(std::function<void(const QString& code)> refused);
+    // area takes whole scans while it is in front (see ScanPlace); ends by itself when area goes.
+    void addScanPlace(QWidget* area, ScanPlace place);
+    void removeScanPlace(QWidget* area);
+    // field (a text control, or a field widget around one) asks for scans: a scan begun in it is
+    // typed into it whole, its Return after it (none while a GlobalIgnoreScan is shown). A field of
+    // a search that also serves a screen holding scans (the product search over the sale) gives way
+    // to that screen while it waits (overCoveredPlaces false).
+    static void takeScansIn(QWidget* field, bool overCoveredPlaces = true);
+    static bool takesScans(const QWidget* field);
     // In field and the controls inside it, a burst shorter than length is typing, not a scan (a PIN
     // typed fast); its Enter always passes.
     static void setShortestScanIn(QWidget* field, int length);
+
+    // Whether a widget is in front, on the top layer of its window (the dialog host tells); without
+    // one, every shown widget is.
+    using FrontGate = std::function<bool(const QWidget*)>;
+    static void setFrontGate(FrontGate gate);
+    // What is in front changed (a layer opened or closed): held scans go to their place once it is
+    // in front again.
+    void frontChanged();
+    // The codes waiting for a covered place, in the order they came.
+    QStringList heldScans() const;
+
+    // Tells the user about scans that nothing took, all at once (a sound and one message).
+    void setRefusedScanHandler(std::function<void(const QStringList& codes)> refused);
+    // Scans a place took but can no longer use (it closed before their turn), told the same way.
+    void tellNotUsed(const QStringList& codes);
 
     // While `holder` holds the focus for `control`, the keys that reach it count as the control's.
     void setStandIn(QWidget* holder, QWidget* control);
@@ -104,28 +182,53 @@ private:
     // The run's detector, which the root holds unless a test gives a fresh one.
     static ScanDetector& rootDefault();
 
-    void followBurst(const QKeyEvent& event, QWidget* receiver, ScanDuration stamp);
-    void keepScanFromControl(QWidget* receiver);
+    struct PlaceEntry {
+        QPointer<QWidget> area;
+        ScanPlace place;
+    };
+    struct HeldScan {
+        ScanArrival scan;
+        QPointer<QWidget> area;
+    };
+
+    void startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo);
+    void armHoldTimer();
+    void onHoldTimeout(qint64 dueMs);
+    void flushAsTyping(bool resetTracker = true);
+    bool endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result);
+    // What became of a scan; true when its Return was swallowed.
+    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent& enter);
+    PlaceEntry* placeHolding(const QWidget* widget);
+    PlaceEntry* placeInFront(const QWidget* receiver);
+    PlaceEntry* coveredHoldingPlace();
+    void holdFor(PlaceEntry& place, ScanArrival scan);
+    void deliverHeldSoon();
+    void deliverHeld();
+    void refuse(const QStringList& codes);
+    void onAreaGone();
+    static bool inFront(const QWidget* widget);
 
     ScanBurstTracker m_tracker;
     int m_suppressorCount = 0;
     std::optional<ScanEnterEvaluation> m_lastEvaluation;
     bool m_initialised = false;
-    // The current burst: the control its first character went to, a field's text before it, and
-    // the text it typed.
-    QPointer<QWidget> m_burstReceiver;
-    QPointer<QLineEdit> m_burstField;
-    QString m_textBeforeBurst;
-    QString m_burstText;
+    // The keys of the burst being decided, in the order they came, and where its first key went.
+    QList<HeldKeyEvent> m_held;
+    QPointer<QWidget> m_holdReceiver;
+    TimerHandle m_holdTimer;
+    QList<PlaceEntry> m_places;
+    QList<HeldScan> m_heldScans;
+    bool m_deliverPending = false;
     QPointer<QWidget> m_standInHolder;
     QPointer<QWidget> m_standInFor;
-    QPointer<QObject> m_heldScanOwner;
-    std::function<bool(const QString&)> m_heldScanTaker;
-    std::function<void(const QString&)> m_refusedScan;
+    std::function<void(const QStringList&)> m_refusedScan;
+    // Context of the detector's queued calls and connections: they end with it.
+    std::unique_ptr<QObject> m_context;
 };
 
-// Shows its child unchanged; while it exists the scanner's Enter is consumed, except while it is
-// hidden after having been shown (a closed dialog waiting to be deleted holds back no scan).
+// Shows its child unchanged; while it exists the Return of a scan typed into a field that asks for
+// scans is swallowed, except while it is hidden after having been shown (a closed dialog waiting to
+// be deleted holds back no scan).
 class GlobalIgnoreScan : public QWidget {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/field_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/gtin_check/gtin_check_cubit.h"
 #include "l10n/app_localizations.h"
@@ -42,6 +43,7 @@ QCoro::Task<std::optional<bool>> GtinCheckDialog::open(QWidget* context, OrderIt
     fieldOptions.onSubmitted = [cubit](const QString&) { cubit->onConfirmed(); };
     auto* field = new GlobalTextFieldWidget(fieldOptions);
     field->setObjectName(QStringLiteral("gtinCheckBarcode"));
+    ScanDetector::takeScansIn(field);
     column->addWidget(field);
 
     auto* confirm = GlobalButtonPrimary::submit([cubit] { cubit->onConfirmed(); }, {.expandWidth = true});

@@ -15,6 +15,7 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
@@ -270,6 +271,7 @@ GiftcardDialogView::GiftcardDialogView(std::shared_ptr<GiftcardDetailsCubit> cub
         };
         m_number = new GlobalTextFieldWidget(number, m_query);
         m_number->setObjectName(QStringLiteral("giftcardNumberField"));
+        ScanDetector::takeScansIn(m_number);
         query->addWidget(m_number);
         GlobalTextFieldOptions cvc;
         cvc.label = l.cvc();

@@ -20,6 +20,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/money/decimal.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -298,6 +299,9 @@ PaymentMethodInputView::PaymentMethodInputView(std::shared_ptr<PaymentSessionRep
             };
             auto* field = new GlobalTextFieldWidget(o, content);
             field->setObjectName(QStringLiteral("paymentParameter_") + p.key);
+            // A gift card's number is scanned from the card.
+            if (p.isGiftcardNumberParameter())
+                ScanDetector::takeScansIn(field);
             m_paramFields << field;
             body->addWidget(field);
             addDescription(p);

@@ -10,6 +10,7 @@
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_node.h"
@@ -19,6 +20,7 @@
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
 
@@ -203,17 +205,27 @@ GlobalTypeAheadSearchFieldStoreProductWidget::GlobalTypeAheadSearchFieldStorePro
             spawn(openSearch(this, QString(), false), QStringLiteral("product typeahead search"));
     };
     m_field = new GlobalTypeAheadSearchFieldWidget(std::move(o));
+    // A product's barcode is scanned here (the sale's input takes its scans as the sale's place).
+    ScanDetector::takeScansIn(m_field);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_field);
     setFocusProxy(m_field);
 }
 
-void GlobalTypeAheadSearchFieldStoreProductWidget::submitText(const QString& text) { enqueue(text, true); }
-
-void GlobalTypeAheadSearchFieldStoreProductWidget::enqueue(const QString& text, bool kept)
+GlobalTypeAheadSearchFieldStoreProductWidget::~GlobalTypeAheadSearchFieldStoreProductWidget()
 {
-    m_submitted.append({text, kept});
+    QStringList left = m_unknownHeld;
+    for (const Submitted& waiting : m_submitted)
+        left << waiting.text.trimmed();
+    ScanDetector::instance().tellNotUsed(left);
+}
+
+void GlobalTypeAheadSearchFieldStoreProductWidget::submitText(const QString& text, bool held) { enqueue(text, held); }
+
+void GlobalTypeAheadSearchFieldStoreProductWidget::enqueue(const QString& text, bool held)
+{
+    m_submitted.append({text, held});
     if (!m_working)
         spawn(runSubmitted(this), QStringLiteral("product typeahead submit"));
 }
@@ -230,17 +242,36 @@ GlobalTypeAheadSearchFieldStoreProductWidget::runSubmitted(QPointer<GlobalTypeAh
 {
     self->m_working = true;
     while (self && !self->m_submitted.isEmpty()) {
-        // A text kept while a dialog was over the field waits until the dialog is gone.
-        if (self->m_submitted.first().kept && !self->isOnTopLayer()) {
+        // While a dialog is over the field (an add-on choice, a notice) the next text waits for it.
+        if (!self->isOnTopLayer()) {
+            for (Submitted& waiting : self->m_submitted)
+                waiting.held = true;
             co_await QCoro::sleepFor(std::chrono::milliseconds(20));
             continue;
         }
-        const QString text = self->m_submitted.takeFirst().text;
-        auto task = submit(self, text);
+        const Submitted next = self->m_submitted.takeFirst();
+        auto task = submit(self, next.text, next.held);
         co_await std::move(task);
+        if (self && self->m_submitted.isEmpty() && !self->m_unknownHeld.isEmpty()) {
+            auto telling = tellUnknownHeld(self);
+            co_await std::move(telling);
+        }
     }
     if (self)
         self->m_working = false;
+}
+
+QCoro::Task<void> GlobalTypeAheadSearchFieldStoreProductWidget::tellUnknownHeld(
+    QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self)
+{
+    const QStringList codes = std::exchange(self->m_unknownHeld, {});
+    const AppLocalizations& l = AppLocalizations::current();
+    GlobalConfirmDialogOptions o;
+    o.title = l.scannedCodesNotFoundTitle(int(codes.size()));
+    o.bodyText = l.scannedCodesNotFoundText(int(codes.size())) + QStringLiteral("\n\n") + codes.join(u'\n');
+    o.includeCancelButton = false;
+    auto telling = GlobalConfirmDialog::open(self, GlobalConfirmDialogType::close, std::move(o));
+    co_await std::move(telling);
 }
 
 QCoro::Task<bool>
@@ -289,7 +320,7 @@ GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAhea
 
 QCoro::Task<void>
 GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self,
-                                                     QString text)
+                                                     QString text, bool held)
 {
     // With addProduct the field was emptied at Enter; what it holds now was typed since.
     auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
@@ -330,6 +361,11 @@ GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSea
         // else was typed or waits meanwhile.
         if (!added && self && self->m_field->text().isEmpty() && self->m_submitted.isEmpty())
             self->m_field->setText(text);
+        co_return;
+    }
+    if (held) {
+        // Waited for a dialog: told with the others that found nothing, not a search per code.
+        self->m_unknownHeld << text.trimmed();
         co_return;
     }
     auto searching = openSearch(self, text, false);

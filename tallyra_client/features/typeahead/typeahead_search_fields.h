@@ -113,39 +113,48 @@ struct GlobalTypeAheadSearchFieldStoreProductOptions {
 // Finds a store product: typing opens the product search with the text; Enter offers the text to
 // the sale as a customer code, then looks for one exact match (code, EAN), else opens the search.
 // An Enter's text leaves the field at once; texts entered while an earlier one is still being
-// looked up or added wait for it and follow in the order they came (scans back to back).
+// looked up or added wait for it and follow in the order they came (scans back to back). A text
+// waits while a dialog is over the field; one that waited for a dialog and finds no product opens
+// no search: such codes are told together, in one notice, once nothing more waits.
 class GlobalTypeAheadSearchFieldStoreProductWidget : public QWidget {
     Q_OBJECT
 public:
     GlobalTypeAheadSearchFieldStoreProductWidget(ProductRepository repository,
                                                  GlobalTypeAheadSearchFieldStoreProductOptions options,
                                                  QWidget* parent = nullptr);
+    // Texts still waiting when the field goes (the sale closed) are told as not used.
+    ~GlobalTypeAheadSearchFieldStoreProductWidget() override;
     GlobalTypeAheadSearchFieldWidget* field() const { return m_field; }
     // Texts taken with Enter and not yet done with, the one being worked on included.
     qsizetype pendingSubmits() const { return m_submitted.size() + (m_working ? 1 : 0); }
-    // Takes a code kept from elsewhere (a scan into a dialog over the field) as if it had been typed
-    // and ended with Enter, once no dialog is over the field; the field keeps what it holds.
-    void submitText(const QString& text);
+    // Takes a scanned code as if it had been typed and ended with Enter, once no dialog is over the
+    // field; the field keeps what it holds. held: the code waited while a dialog was open.
+    void submitText(const QString& text, bool held = false);
+    // Codes that waited for a dialog and found nothing, to be told once the queue is done.
+    QStringList unknownHeldCodes() const { return m_unknownHeld; }
 
 private:
     static QCoro::Task<void> openSearch(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text,
                                         bool offerToSale);
-    static QCoro::Task<void> submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text);
+    static QCoro::Task<void> submit(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, QString text,
+                                    bool held = false);
     bool isOnTopLayer() const;
     static QCoro::Task<void> runSubmitted(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self);
     static QCoro::Task<bool> chosen(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self, StoreProduct product,
                                     std::shared_ptr<const StoreProductSearchFilter> filter);
-    void enqueue(const QString& text, bool kept);
+    void enqueue(const QString& text, bool held);
+    static QCoro::Task<void> tellUnknownHeld(QPointer<GlobalTypeAheadSearchFieldStoreProductWidget> self);
     ProductRepository m_repository;
     TallyraUser m_user;
     GlobalTypeAheadSearchFieldStoreProductOptions m_options;
     GlobalTypeAheadSearchFieldWidget* m_field = nullptr;
     struct Submitted {
         QString text;
-        // Kept from a dialog over the field: waits until the dialog is gone.
-        bool kept = false;
+        // Waited while a dialog was over the field.
+        bool held = false;
     };
     QList<Submitted> m_submitted;
+    QStringList m_unknownHeld;
     bool m_working = false;
 };
 

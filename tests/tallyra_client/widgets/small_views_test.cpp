@@ -542,8 +542,8 @@ TEST(GlobalLoadingWidget, ShowsTheOverlayWithoutTakingTheFocus)
 }
 
 // The overlay that greys the sale while its order is read takes the focus in the middle of a scan,
-// even just before its Enter: the burst's keys that reach it belong to the field it covers, and come
-// back into it, Enter too.
+// even just before its Enter: the burst's keys that reach it belong to the field it covers (one that
+// asks for scans), and come into it whole, Enter too.
 TEST(GlobalLoadingOverlay, AScanSplitByTheOverlayComesBackWholeIntoTheFieldWithItsEnter)
 {
     KeyRouter::instance().install();
@@ -557,6 +557,7 @@ TEST(GlobalLoadingOverlay, AScanSplitByTheOverlayComesBackWholeIntoTheFieldWithI
         field->clear();
     });
     column->addWidget(field);
+    ScanDetector::takeScansIn(field);
     window.resize(300, 200);
     test::showActive(&window);
     field->setFocus();

@@ -12,6 +12,7 @@
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
@@ -216,6 +217,7 @@ SerialHistoryView::SerialHistoryView(std::shared_ptr<SerialHistoryCubit> cubit, 
     };
     m_serialField = new GlobalTextFieldWidget(serial);
     m_serialField->setObjectName(QStringLiteral("serialHistorySerialField"));
+    ScanDetector::takeScansIn(m_serialField);
     m_serialNode->attach(m_serialField->lineEdit());
     m_serialField->setMaximumWidth(320);
     row->addWidget(m_serialField, 320, Qt::AlignBottom);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -108,6 +109,8 @@ OrderSearchView::OrderSearchView(const OrderRepository& orders, const ProductRep
         return makeRow(context, d.item);
     };
     m_list = new OrderList(std::move(o), this);
+    // An order or service number is scanned into the search, and its Return opens it.
+    ScanDetector::takeScansIn(m_list);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(m_options.padding, m_options.padding, m_options.padding, m_options.padding);
     outer->addWidget(m_list);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/products/scan_product/scan_product_cubit.h"
@@ -45,6 +46,7 @@ QCoro::Task<void> ScanProductDialog::open(QWidget* context, const ProductReposit
     };
     auto* field = new GlobalTextFieldWidget(fieldOptions);
     field->setObjectName(QStringLiteral("scanProductBarcode"));
+    ScanDetector::takeScansIn(field);
     *fieldRef = field;
     column->addWidget(field);
 

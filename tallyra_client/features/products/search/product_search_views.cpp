@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
@@ -196,6 +197,8 @@ StoreProductSearchView::StoreProductSearchView(StoreProductSearchViewOptions opt
         o.listHeaderBuilder = m_options.listHeaderBuilder;
     auto* list = new StoreProductList(std::move(o));
     m_list = list;
+    // A barcode is scanned into the search; over the sale, the sale waits for its scans instead.
+    ScanDetector::takeScansIn(list, false);
     column->addWidget(list);
 
     QPointer<StoreProductSearchView> self(this);
@@ -299,6 +302,7 @@ ProductSearchView::ProductSearchView(ProductSearchViewOptions options, QWidget* 
     o.itemData.itemsHeaderBuilder = [this](QWidget*, bool, std::function<void()>) { return makeHeader(); };
     auto* list = new CatalogueProductList(std::move(o));
     m_list = list;
+    ScanDetector::takeScansIn(list, false);
     column->addWidget(list);
 }
 

@@ -10,6 +10,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/focus_moves.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -570,6 +571,7 @@ void SerialnumberSectionWidget::build(const OrderItemChangeDeliveryState& s, QVB
         };
         auto* field = new GlobalTextFieldWidget(o);
         field->setObjectName(QStringLiteral("serialnumberField_") + uid);
+        ScanDetector::takeScansIn(field);
         column->addWidget(field);
         m_fields.append({uid, field});
     }

@@ -10,6 +10,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -286,6 +287,7 @@ QCoro::Task<std::optional<GiftcardProductInput>> GiftcardProductInputDialog::ope
     };
     parts->cardNumber = new GlobalTextFieldWidget(n);
     parts->cardNumber->setObjectName(QStringLiteral("giftcardNumber"));
+    ScanDetector::takeScansIn(parts->cardNumber);
     column->addWidget(parts->cardNumber);
 
     GlobalTextFieldOptions c;

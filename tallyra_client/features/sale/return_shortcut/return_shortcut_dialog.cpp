@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/input_formatters/input_formatters.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -97,6 +98,7 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
     };
     parts->number = new GlobalTextFieldWidget(o);
     parts->number->setObjectName(QStringLiteral("returnShortcutNumber"));
+    ScanDetector::takeScansIn(parts->number);
     column->addWidget(parts->number);
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);

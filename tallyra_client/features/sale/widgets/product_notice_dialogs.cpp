@@ -286,6 +286,8 @@ QCoro::Task<std::optional<QString>> OrderItemReferenceDialog::open(QWidget* cont
         auto* field = new GlobalTextFieldWidget(fieldOptions);
         QPointer<GlobalTextFieldWidget> guard = field;
         field->setObjectName(QStringLiteral("orderItemReferenceField"));
+        // A scanned reference lands here.
+        ScanDetector::takeScansIn(field);
         // The on-screen keyboard: e-mail or digits where the format asks for them.
         if (format.type == RefType::email)
             field->lineEdit()->setInputMethodHints(Qt::ImhEmailCharactersOnly);

@@ -9,6 +9,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/field_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -190,6 +191,7 @@ MultiSerialRow makeSerialRow(const std::shared_ptr<MultiSerialParts>& parts, qui
     o.downTraversal = true;
     auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("serialRowField"));
+    ScanDetector::takeScansIn(field);
     line->addWidget(levelWithFieldBox(remove, field));
     line->addWidget(field, 1);
     new FieldShortcutAttachment(row, {{ShortcutsHelper::defined().destructive, [weak, rowId] {
@@ -315,6 +317,7 @@ MultiSerialnumberInputDialog::open(QWidget* context, WarehouseRepository warehou
     };
     auto* field = new GlobalTextFieldWidget(o);
     field->setObjectName(QStringLiteral("serialNewLine"));
+    ScanDetector::takeScansIn(field);
     newLine->addWidget(field, 1);
     auto* add = GlobalButtonSecondary::submit(
         l.add(),

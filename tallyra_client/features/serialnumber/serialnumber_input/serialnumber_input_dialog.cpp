@@ -7,6 +7,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/ui/keyboard_traversal.h"
@@ -162,6 +163,7 @@ SerialnumberInputDialog::open(QWidget* context, WarehouseRepository warehouses, 
     fieldOptions.onSubmitted = submit;
     auto* field = new GlobalTextFieldWidget(fieldOptions);
     field->setObjectName(QStringLiteral("serialnumberField"));
+    ScanDetector::takeScansIn(field);
     auto* form = new GlobalFormScope(field);
     column->addWidget(form);
     parts->form = form;

@@ -27,6 +27,7 @@
 #include "widgets/copy_views.h"
 #include "widgets/global_dialog.h"
 #include "widgets/notes.h"
+#include "widgets/scan_places.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
 
@@ -221,6 +222,18 @@ OpenSaleView::OpenSaleView(KeyboardSaleContext context, OrderViewFocus* focus, s
     m_middle->addWidget(m_header);
     m_inputRow = new OrderTableInputRowWidget(m_context, m_focus, this);
     m_middle->addWidget(m_inputRow);
+    // Every scan made on the sale goes whole to its product input, wherever the focus is in it;
+    // while a dialog covers the sale its scans wait, and come in order once the sale is in front.
+    QPointer<OrderTableInputRowWidget> row(m_inputRow);
+    addScanPlace(this,
+                 ScanPlace{.take =
+                               [row](const ScanArrival& scan) {
+                                   if (!row)
+                                       return false;
+                                   row->searchField()->takeScan(scan.code, scan.held);
+                                   return true;
+                               },
+                           .holdsWhileCovered = true});
     // Keeps the header and the input row together at the top while there are no lines.
     m_middle->addStretch(1);
     column->addLayout(m_middle, 1);

@@ -9,7 +9,6 @@
 #include "core/extensions/view_context_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
-#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
@@ -65,14 +64,6 @@ ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new GlobalCallbackShortcuts(bindings, m_field));
     setFocusProxy(m_field);
-    // A scan kept from a dialog over the sale, or from a control of the sale that takes no text,
-    // is added after what is being added now.
-    ScanDetector::instance().setHeldScanTaker(this, [self](const QString& code) {
-        if (!self)
-            return false;
-        self->m_field->submitText(code);
-        return true;
-    });
     connect(m_field->field()->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         const bool empty = text.isEmpty();
         if (empty != m_empty) {
@@ -82,7 +73,7 @@ ProductSearchAddFieldWidget::ProductSearchAddFieldWidget(
     });
 }
 
-ProductSearchAddFieldWidget::~ProductSearchAddFieldWidget() { ScanDetector::instance().clearHeldScanTaker(this); }
+void ProductSearchAddFieldWidget::takeScan(const QString& code, bool held) { m_field->submitText(code, held); }
 
 QString ProductSearchAddFieldWidget::text() const { return m_field->field()->text(); }
 

@@ -26,8 +26,9 @@ public:
         KeyboardSaleContext context, FocusNode* focusNode, std::function<void(int)> onQuantity,
         std::function<QCoro::Task<bool>(StoreProduct, std::shared_ptr<const StoreProductSearchFilter>)> onProduct,
         QWidget* parent = nullptr);
-    ~ProductSearchAddFieldWidget() override;
     GlobalTypeAheadSearchFieldStoreProductWidget* field() const { return m_field; }
+    // A scan made on the sale, added after what is being added now; held: it waited for a dialog.
+    void takeScan(const QString& code, bool held);
     QString text() const;
     void clear();
     void setCompletionHintShown(bool shown);

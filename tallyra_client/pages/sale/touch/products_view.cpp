@@ -25,6 +25,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/error_view.h"
 #include "widgets/list/list_item.h"
+#include "widgets/scan_places.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
 #include "widgets/touch/touch_controls.h"
@@ -341,6 +342,13 @@ ProductsView::ProductsView(TouchProductsArgs args, QWidget* parent) : QWidget(pa
     m_lastSearchText = m_args.search->state().searchText;
     connect(m_args.search.get(), &CubitBase::changed, this, [this] { onSearchChanged(); });
     showBody(!m_lastSearchText.isEmpty());
+    // A scan made on the products goes whole to their search, as if typed there and submitted.
+    addScanPlace(this, ScanPlace{.take = [self](const ScanArrival& scan) {
+                     if (!self)
+                         return false;
+                     spawn(self->submit(scan.code), kTouchProductsLogName);
+                     return true;
+                 }});
 }
 
 ProductsView::~ProductsView() = default;

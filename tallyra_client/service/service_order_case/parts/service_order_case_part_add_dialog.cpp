@@ -191,6 +191,7 @@ ServiceOrderCasePartAddView::ServiceOrderCasePartAddView(ServiceOrderCasePartAdd
             reference.onSubmitted = [onReferenceSubmitted](const QString&) { onReferenceSubmitted(); };
             m_reference = new GlobalTextFieldWidget(std::move(reference));
             m_reference->setObjectName(QStringLiteral("ServiceOrderCasePartAddReference"));
+            ScanDetector::takeScansIn(m_reference);
             m_column->addWidget(m_reference);
         }
         m_referenceRead = new QWidget;
@@ -447,6 +448,7 @@ void ServiceOrderCasePartAddView::syncUnitRows()
         serial.onSubmitted = [this, index](const QString&) { onUnitEnter(index); };
         r.serial = new GlobalTextFieldWidget(std::move(serial));
         r.serial->setObjectName(QStringLiteral("ServiceOrderCasePartAddSerial%1").arg(index));
+        ScanDetector::takeScansIn(r.serial);
         GlobalTextFieldOptions removed;
         removed.initialText = units.at(index).removedSerialNumber;
         removed.leftTraversal = true;
@@ -454,6 +456,7 @@ void ServiceOrderCasePartAddView::syncUnitRows()
         removed.onSubmitted = [this, index](const QString&) { onUnitEnter(index); };
         r.removed = new GlobalTextFieldWidget(std::move(removed));
         r.removed->setObjectName(QStringLiteral("ServiceOrderCasePartAddRemovedSerial%1").arg(index));
+        ScanDetector::takeScansIn(r.removed);
         QPointer<GlobalTextFieldWidget> serialGuard(r.serial);
         QPointer<GlobalTextFieldWidget> removedGuard(r.removed);
         r.serial->setRightTraversal(true, [removedGuard] {

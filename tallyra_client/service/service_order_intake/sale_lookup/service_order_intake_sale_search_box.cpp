@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "l10n/app_localizations.h"
@@ -43,6 +44,8 @@ ServiceOrderIntakeSaleSearchBoxWidget::ServiceOrderIntakeSaleSearchBoxWidget(
     f.rightTraversal = true;
     m_field = new GlobalTextFieldWidget(std::move(f), this);
     m_field->setObjectName(QStringLiteral("ServiceSaleSearchBoxField"));
+    // The serial label on the unit is scanned here.
+    ScanDetector::takeScansIn(m_field);
 
     ButtonOptions b;
     b.symbol = ViewGlyph::search;

@@ -102,6 +102,8 @@ ServiceShipmentFindCaseDialog::ServiceShipmentFindCaseDialog(std::shared_ptr<Ser
     };
     m_search = new GlobalTextFieldSearchWidget(o);
     m_search->setObjectName(QStringLiteral("ServiceShipmentFindCaseSearch"));
+    // A label scanned here is typed into the search; the dialog swallows its Return.
+    ScanDetector::takeScansIn(m_search);
     column->addWidget(m_search);
     m_resultsSlot = new QVBoxLayout;
     column->addLayout(m_resultsSlot);

@@ -140,37 +140,4 @@ std::optional<bool> serviceShipmentAllTicked(const QList<ServiceShipmentItem>& i
     return std::nullopt;
 }
 
-namespace {
-
-bool scanLetterOrDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
-} // namespace
-
-QString serviceShipmentTypedText(const QString& buffer, const QString& character)
-{
-    if (character.size() != 1)
-        return buffer;
-    const char16_t u = character.at(0).unicode();
-    if (u < 32 || u == 127)
-        return buffer;
-    const QString next = buffer + character;
-    return next.size() > kServiceShipmentTypedLimit ? next.right(kServiceShipmentTypedLimit) : next;
-}
-
-QString serviceShipmentScannedText(const QString& buffer, int burstLength)
-{
-    if (burstLength < 1)
-        return {};
-    int counted = 0;
-    for (qsizetype i = buffer.size() - 1; i >= 0; --i) {
-        if (scanLetterOrDigit(buffer.at(i)) && ++counted == burstLength)
-            return buffer.mid(i);
-    }
-    return buffer;
-}
-
 } // namespace tallyra

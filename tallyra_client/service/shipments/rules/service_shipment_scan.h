@@ -58,12 +58,4 @@ QList<QString> serviceShipmentTicksToggled(const QList<ServiceShipmentItem>& ite
 // For a check box with three states: none ticked false, all true, some none.
 std::optional<bool> serviceShipmentAllTicked(const QList<ServiceShipmentItem>& items, const QList<QString>& ticks);
 
-// Keystrokes of a scanner kept for a scan: at most this many characters, and as many snapshots of a field.
-inline constexpr int kServiceShipmentTypedLimit = 64;
-// The buffer after one key: printable single characters appended, the last 64 kept.
-QString serviceShipmentTypedText(const QString& buffer, const QString& character);
-// The code at the end of the buffer that holds the burst's burstLength ASCII letters and digits,
-// with what was typed between them; empty for a burst length below 1.
-QString serviceShipmentScannedText(const QString& buffer, int burstLength);
-
 } // namespace tallyra

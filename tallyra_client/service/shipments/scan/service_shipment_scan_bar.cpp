@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -70,6 +71,7 @@ ServiceShipmentScanBarWidget::ServiceShipmentScanBarWidget(ServiceShipmentScanBa
     };
     m_field = new GlobalTextFieldWidget(field);
     m_field->setObjectName(QStringLiteral("ServiceShipmentScanField"));
+    ScanDetector::takeScansIn(m_field);
     m_field->setMaximumWidth(420);
     row->addWidget(m_field, 1);
     ButtonOptions submitOptions;

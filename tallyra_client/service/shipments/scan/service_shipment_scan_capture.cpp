@@ -1,39 +1,18 @@
 #include "service/shipments/scan/service_shipment_scan_capture.h"
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/extensions/focus_extensions.h"
 #include "core/state/completer.h"
-#include "service/shipments/rules/service_shipment_scan.h"
 #include "widgets/dialog_host.h"
+#include "widgets/scan_places.h"
 #include "widgets/text_field.h"
 
 namespace tallyra {
 
 namespace {
-
-// The early key handler on the scan area.
-class ServiceShipmentScanAreaNode final : public KeyChainAttachment {
-public:
-    ServiceShipmentScanAreaNode(QWidget* host, ServiceShipmentScanCapture* capture)
-        : KeyChainAttachment(host), m_capture(capture)
-    {}
-    Stage keyStage() const override { return Stage::early; }
-    KeyResult onChainKey(const QKeyEvent& event) override
-    {
-        if (event.type() == QEvent::KeyRelease || !m_capture)
-            return KeyResult::ignored;
-        return m_capture->onKeyDown(event);
-    }
-
-private:
-    QPointer<ServiceShipmentScanCapture> m_capture;
-};
 
 QCoro::Task<void> scanCaptureFrameEnd()
 {
@@ -52,6 +31,8 @@ ServiceShipmentScanTakingField::ServiceShipmentScanTakingField(GlobalTextFieldWi
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(field);
+    // A scan the view does not take is typed into the note.
+    ScanDetector::takeScansIn(field);
 }
 
 ServiceShipmentScanCapture::ServiceShipmentScanCapture(QWidget* view, ServiceShipmentScanHost& host)
@@ -72,8 +53,9 @@ QWidget* ServiceShipmentScanCapture::scanArea(QWidget* child)
     auto* box = new QVBoxLayout(area);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(child);
-    new ServiceShipmentScanAreaNode(area, this);
     m_area = area;
+    QPointer<ServiceShipmentScanCapture> self(this);
+    addScanPlace(area, ScanPlace{.take = [self](const ScanArrival& scan) { return self && self->take(scan); }});
     return area;
 }
 
@@ -129,151 +111,29 @@ bool ServiceShipmentScanCapture::routeIsCurrent() const
     return layers.last()->isAncestorOf(m_view);
 }
 
-bool ServiceShipmentScanCapture::takesScanHere() const
+bool ServiceShipmentScanCapture::take(const ScanArrival& scan)
 {
-    QWidget* focus = QApplication::focusWidget();
-    return isShown() && m_area && focus && m_area->isAncestorOf(focus) && routeIsCurrent() && m_host.takesScans();
+    if (!isShown() || !routeIsCurrent() || !m_host.takesScans() || scan.code.trimmed().isEmpty())
+        return false;
+    if (takingFieldOf(scan.receiver)) {
+        // Made in a note: a number the view does not know stays a note's text.
+        if (!m_host.takesScanInField(scan.code))
+            return false;
+        refocusScanField();
+    }
+    m_host.onScanned(scan.code);
+    return true;
 }
 
-QWidget* ServiceShipmentScanCapture::focusedTextEditor() const
+ServiceShipmentScanTakingField* ServiceShipmentScanCapture::takingFieldOf(const QWidget* widget) const
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (auto* line = qobject_cast<QLineEdit*>(focus))
-        return line->isReadOnly() ? nullptr : line;
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focus))
-        return plain->isReadOnly() ? nullptr : plain;
-    if (auto* rich = qobject_cast<QTextEdit*>(focus))
-        return rich->isReadOnly() ? nullptr : rich;
-    return nullptr;
-}
-
-ServiceShipmentScanTakingField* ServiceShipmentScanCapture::focusedTakingField() const
-{
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (auto* taking = qobject_cast<ServiceShipmentScanTakingField*>(w))
-            return taking;
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* taking = qobject_cast<const ServiceShipmentScanTakingField*>(w))
+            return const_cast<ServiceShipmentScanTakingField*>(taking);
         if (w == m_area)
             break;
     }
     return nullptr;
-}
-
-KeyResult ServiceShipmentScanCapture::onKeyDown(const QKeyEvent& event)
-{
-    if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
-        return KeyResult::ignored;
-    const auto key = Qt::Key(event.key());
-    const bool modifier = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    const ScanKeyResult burst =
-        m_tracker.onKeyDown(event.text(), modifier, key, ScanDuration(qint64(event.timestamp()) * 1000));
-    const bool here = takesScanHere();
-    QWidget* editor = here ? focusedTextEditor() : nullptr;
-    if (editor) {
-        if (ServiceShipmentScanTakingField* taking = focusedTakingField()) {
-            m_typedOutside.clear();
-            return onKeyDownInTakingField(event, taking, burst);
-        }
-    }
-    clearTypedInField();
-    if (!here || editor) {
-        m_typedOutside.clear();
-        return KeyResult::ignored;
-    }
-    if (burst.isEnter) {
-        const QString scan = burst.action == ScanKeyAction::suppress
-            ? serviceShipmentScannedText(m_typedOutside, burst.burstLength)
-            : QString();
-        m_typedOutside.clear();
-        if (scan.trimmed().isEmpty())
-            return KeyResult::ignored;
-        m_host.onScanned(scan);
-        return KeyResult::handled;
-    }
-    m_typedOutside = serviceShipmentTypedText(m_typedOutside, event.text());
-    return KeyResult::ignored;
-}
-
-KeyResult ServiceShipmentScanCapture::onKeyDownInTakingField(const QKeyEvent& event,
-                                                             ServiceShipmentScanTakingField* taking,
-                                                             const ScanKeyResult& burst)
-{
-    if (burst.isEnter) {
-        const QString scan = burst.action == ScanKeyAction::suppress
-            ? serviceShipmentScannedText(m_typedInField, burst.burstLength)
-            : QString();
-        const QString buffer = m_typedInField;
-        const QList<Snapshot> snapshots = m_snapshots;
-        clearTypedInField();
-        if (scan.trimmed().isEmpty() || !m_host.takesScanInField(scan))
-            return KeyResult::ignored;
-        takeScanOutOfField(taking, scan, buffer, snapshots);
-        refocusScanField();
-        m_host.onScanned(scan);
-        return KeyResult::handled;
-    }
-    const QString character = event.text();
-    if (character.size() == 1 && character.at(0).unicode() >= 32 && character.at(0).unicode() != 127) {
-        GlobalTextFieldWidget* field = taking->field();
-        Snapshot s;
-        s.field = field;
-        if (auto* line = qobject_cast<QLineEdit*>(field ? field->editor() : nullptr)) {
-            s.text = line->text();
-            s.cursor = line->cursorPosition();
-            s.selectionStart = line->selectionStart();
-            s.selectionLength = line->selectedText().size();
-        } else if (field) {
-            s.text = field->text();
-            s.cursor = int(s.text.size());
-        }
-        m_snapshots.append(s);
-        while (m_snapshots.size() > kServiceShipmentTypedLimit)
-            m_snapshots.removeFirst();
-    }
-    m_typedInField = serviceShipmentTypedText(m_typedInField, character);
-    return KeyResult::ignored;
-}
-
-void ServiceShipmentScanCapture::takeScanOutOfField(ServiceShipmentScanTakingField* taking, const QString& scan,
-                                                    const QString& buffer, const QList<Snapshot>& snapshots)
-{
-    GlobalTextFieldWidget* field = taking->field();
-    if (!field)
-        return;
-    auto* line = qobject_cast<QLineEdit*>(field->editor());
-    const qsizetype start = buffer.size() - scan.size();
-    if (buffer.size() >= scan.size() && start < snapshots.size()) {
-        const Snapshot& s = snapshots.at(start);
-        if (s.field == field) {
-            field->setText(s.text);
-            if (line) {
-                if (s.selectionStart >= 0 && s.selectionLength > 0)
-                    line->setSelection(s.selectionStart, s.selectionLength);
-                else
-                    line->setCursorPosition(s.cursor);
-            }
-            taking->changed(s.text);
-            return;
-        }
-    }
-    // Otherwise the scan is taken from the text before the caret.
-    const QString text = field->text();
-    qsizetype caret = text.size();
-    if (line && !line->hasSelectedText())
-        caret = qBound(qsizetype(0), qsizetype(line->cursorPosition()), text.size());
-    const QString before = text.left(caret);
-    if (!before.endsWith(scan))
-        return;
-    const QString next = before.left(before.size() - scan.size()) + text.mid(caret);
-    field->setText(next);
-    if (line)
-        line->setCursorPosition(int(caret - scan.size()));
-    taking->changed(next);
-}
-
-void ServiceShipmentScanCapture::clearTypedInField()
-{
-    m_typedInField.clear();
-    m_snapshots.clear();
 }
 
 void ServiceShipmentScanCapture::onFocusMoved()
@@ -282,7 +142,7 @@ void ServiceShipmentScanCapture::onFocusMoved()
         return;
     QWidget* focus = QApplication::focusWidget();
     const bool scanField = m_field && focus && (focus == m_field->editor() || m_field->isAncestorOf(focus));
-    const bool taking = focusedTakingField() != nullptr && m_area && focus && m_area->isAncestorOf(focus);
+    const bool taking = takingFieldOf(focus) != nullptr && m_area && focus && m_area->isAncestorOf(focus);
     if (scanField == m_scanFieldHasFocus && taking == m_takingFieldHasFocus)
         return;
     m_scanFieldHasFocus = scanField;

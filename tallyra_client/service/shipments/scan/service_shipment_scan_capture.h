@@ -9,15 +9,14 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
 
 namespace tallyra {
 
 class GlobalTextFieldWidget;
 
-// Marks its one text field as one that takes scans: a scanner burst typed into it is taken out
-// of it again and treated as a scan when the view agrees.
+// Marks its one text field as one that takes scans: a scan made in it is the view's when the view
+// agrees (takesScanInField), else it is typed into the field.
 class ServiceShipmentScanTakingField : public QWidget {
     Q_OBJECT
 public:
@@ -51,17 +50,17 @@ public:
     }
 };
 
-// The keyboard side of a view that takes scans: the scan area around its content with an early
-// key handler and a burst tracker of its own, scanner bursts typed while no text field (or a
-// scan-taking field) has the focus, the focus flags that place the scan suppressor, and the
-// return of the focus to the scan field after actions.
+// The keyboard side of a view that takes scans: the scan area around its content, registered as a
+// place that takes whole scans while the view is in front and takes scans (the app's scan detector
+// tells scanner bursts from typing, wherever the focus is in the area), the focus flags that place
+// the scan suppressor, and the return of the focus to the scan field after actions.
 class ServiceShipmentScanCapture : public QObject {
     Q_OBJECT
 public:
     ServiceShipmentScanCapture(QWidget* view, ServiceShipmentScanHost& host);
     ~ServiceShipmentScanCapture() override;
 
-    // Wraps the view's content; the focus counts as in the scan area while a control inside has it.
+    // Wraps the view's content; scans made while a control inside has the focus are the view's.
     QWidget* scanArea(QWidget* child);
     QWidget* scanAreaWidget() const { return m_area; }
     // The field of the scan bar, kept by the view.
@@ -81,41 +80,18 @@ public:
     // Called when either focus flag changes.
     std::function<void()> onFocusFlagsChanged;
 
-    // What the buffers hold, for tests.
-    QString typedOutside() const { return m_typedOutside; }
-    QString typedInField() const { return m_typedInField; }
-    int fieldSnapshotCount() const { return int(m_snapshots.size()); }
-
-    KeyResult onKeyDown(const QKeyEvent& event);
-
 private:
-    struct Snapshot {
-        QPointer<GlobalTextFieldWidget> field;
-        QString text;
-        int cursor = 0;
-        int selectionStart = -1;
-        int selectionLength = 0;
-    };
     bool isShown() const;
     bool routeIsCurrent() const;
-    bool takesScanHere() const;
-    QWidget* focusedTextEditor() const;
-    ServiceShipmentScanTakingField* focusedTakingField() const;
-    KeyResult onKeyDownInTakingField(const QKeyEvent& event, ServiceShipmentScanTakingField* taking,
-                                     const ScanKeyResult& burst);
-    void takeScanOutOfField(ServiceShipmentScanTakingField* taking, const QString& scan, const QString& buffer,
-                            const QList<Snapshot>& snapshots);
-    void clearTypedInField();
+    // The whole scan the detector hands the area; false leaves it to the field it was made in.
+    bool take(const ScanArrival& scan);
+    ServiceShipmentScanTakingField* takingFieldOf(const QWidget* widget) const;
     void onFocusMoved();
 
     QPointer<QWidget> m_view;
     ServiceShipmentScanHost& m_host;
     QPointer<QWidget> m_area;
     QPointer<GlobalTextFieldWidget> m_field;
-    ScanBurstTracker m_tracker;
-    QString m_typedOutside;
-    QString m_typedInField;
-    QList<Snapshot> m_snapshots;
     bool m_scanFieldHasFocus = false;
     bool m_takingFieldHasFocus = false;
 };

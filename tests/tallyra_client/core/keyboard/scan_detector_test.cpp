@@ -10,6 +10,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/time/clock.h"
 #include "support/keys.h"
 #include "support/scoped_scan_detector.h"
 
@@ -197,87 +198,157 @@ protected:
     {
         m_scans.emplace();
         Breadcrumbs::instance().clear();
+        ScanDetector::instance().setRefusedScanHandler([this](const QStringList& codes) { refusals << codes; });
     }
-    void TearDown() override { m_scans.reset(); }
+    void TearDown() override
+    {
+        m_scans.reset();
+        ScanDetector::setFrontGate({});
+    }
+
+    QList<QStringList> refusals;
 
 private:
     std::optional<test::ScopedScanDetector> m_scans;
 };
 
-TEST_F(ScanDetectorTest, AScanReachesTheSearchFieldAsOneSubmissionAndNoShortcutFires)
+// Where a scan goes from the field it was begun in, and what the field and its Return do.
+struct RouteCase {
+    const char* name;
+    QString code;
+    bool fieldAsks;     // the field asks for scans
+    bool ignoreView;    // a GlobalIgnoreScan is shown
+    bool placeAround;   // the field is inside a place that takes scans
+    bool placeTakes;    // that place takes this scan
+    QString fieldAfter; // what the field holds after the scan (it held "100")
+    int submissions;    // Returns that reached the field
+    QString placeGot;   // what the place took
+    bool refused;       // the scan was told as not used
+    bool suppressed;    // lastEvaluation's verdict on the Return
+};
+
+class ScanRouteCases : public ScanDetectorTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
 {
+    const RouteCase& c = GetParam();
     SearchWindow w;
-    w.scan(QStringLiteral("a1b2c3"), 1000, 20, 30);
-    EXPECT_EQ(w.submissions, 1);
-    EXPECT_EQ(w.submitted, QStringLiteral("a1b2c3"));
-    EXPECT_EQ(w.shortcutCalls, 0);
-    ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
-    EXPECT_TRUE(ScanDetector::instance().lastEvaluation()->detectedAsScan);
-    EXPECT_FALSE(ScanDetector::instance().lastEvaluation()->suppressed);
-}
-
-TEST_F(ScanDetectorTest, AnIgnoreScanViewConsumesOnlyTheScannersEnter)
-{
-    SearchWindow w;
-    auto ignore = std::make_unique<GlobalIgnoreScan>(new QWidget);
-    w.scan(QStringLiteral("4006381333931"), 1000, 9, 9);
-    EXPECT_EQ(w.field->text(), QStringLiteral("4006381333931")) << "the characters still arrive";
-    EXPECT_EQ(w.submissions, 0);
-    EXPECT_EQ(ScanDetector::instance().lastEvaluation()->toString(),
-              QStringLiteral("burstLength=13 gapBeforeEnterMs=9 detectedAsScan=true suppressed=true"));
-
-    // Typed by hand the same Enter still submits.
-    w.field->clear();
-    w.scan(QStringLiteral("1234"), 5000, 200, 200);
-    EXPECT_EQ(w.submissions, 1);
-
-    ignore.reset();
-    EXPECT_EQ(ScanDetector::instance().suppressorCount(), 0);
-    w.scan(QStringLiteral("5678"), 9000, 10, 10);
-    EXPECT_EQ(w.submissions, 2);
-}
-
-TEST_F(ScanDetectorTest, AScanKeptFromAFieldGoesToTheTakerOrIsRefused)
-{
-    // A dialog's field, inside the view that holds back scans.
-    SearchWindow w;
-    QWidget* content = w.field->parentWidget();
-    auto* guard = new GlobalIgnoreScan(w.field, content);
-    content->layout()->addWidget(guard);
-    guard->show();
-    w.field->setFocus();
-    QStringList taken, refused;
-    QObject owner;
-    ScanDetector::instance().setRefusedScanHandler([&refused](const QString& code) { refused << code; });
-    // A dialog's amount field: the scan neither stays in it nor submits it.
+    std::unique_ptr<GlobalIgnoreScan> ignore;
+    if (c.ignoreView)
+        ignore = std::make_unique<GlobalIgnoreScan>(new QWidget);
+    if (c.fieldAsks)
+        ScanDetector::takeScansIn(w.field);
+    QStringList taken;
+    if (c.placeAround)
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                                  if (!c.placeTakes)
+                                                      return false;
+                                                  taken << s.code;
+                                                  return true;
+                                              }});
     w.field->setText(QStringLiteral("100"));
-    w.scan(QStringLiteral("7090020014043"), 1000, 2, 2);
-    EXPECT_EQ(w.field->text(), QStringLiteral("100"));
-    EXPECT_EQ(w.submissions, 0);
-    EXPECT_EQ(refused, QStringList{QStringLiteral("7090020014043")}) << "no taker: refused";
+    w.scan(c.code, 1000, 2, 2);
+    EXPECT_EQ(w.field->text(), c.fieldAfter);
+    EXPECT_EQ(w.submissions, c.submissions);
+    EXPECT_EQ(taken, c.placeGot.isEmpty() ? QStringList{} : QStringList{c.placeGot});
+    EXPECT_EQ(refusals, c.refused ? QList<QStringList>{{c.code}} : QList<QStringList>{});
+    EXPECT_EQ(w.shortcutCalls, 0) << "no key of the scan reached a shortcut";
+    ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
+    EXPECT_EQ(ScanDetector::instance().lastEvaluation()->suppressed, c.suppressed);
+}
 
-    ScanDetector::instance().setHeldScanTaker(&owner, [&taken](const QString& code) {
-        taken << code;
-        return true;
-    });
-    w.scan(QStringLiteral("SO-1234"), 2000, 2, 2);
-    EXPECT_EQ(taken, QStringList{QStringLiteral("SO-1234")}) << "the hyphen is part of the code";
-    EXPECT_EQ(w.field->text(), QStringLiteral("100"));
-    EXPECT_EQ(refused.size(), 1);
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ScanRouteCases,
+    ::testing::Values(
+        // An amount, a search that did not ask: nothing of the scan reaches it.
+        RouteCase{"plainFieldRefuses", "SO-12345678", false, false, false, false, "100", 0, "", true, true},
+        RouteCase{"plainFieldInIgnoreViewRefuses", "SO-12345678", false, true, false, false, "100", 0, "", true, true},
+        // Shorter than any barcode, in a field that did not ask: a person typing fast.
+        RouteCase{"shortBurstInPlainFieldIsTyping", "SO-1234", false, false, true, true, "100SO-1234", 1, "", false,
+                  false},
+        // A field that asks gets it typed, with its Return, unless a view swallows the Return.
+        RouteCase{"askingFieldIsTypedAndSubmitted", "SO-1234", true, false, false, false, "100SO-1234", 1, "", false,
+                  false},
+        RouteCase{"askingFieldInIgnoreViewIsNotSubmitted", "SO-1234", true, true, false, false, "100SO-1234", 0, "",
+                  false, true},
+        // The screen the field is on takes it whole; the field keeps what it held.
+        RouteCase{"placeAroundTakesIt", "SO-12345678", false, false, true, true, "100", 0, "SO-12345678", false, true},
+        RouteCase{"placeAroundBeforeTheAskingField", "SO-1234", true, false, true, true, "100", 0, "SO-1234", false,
+                  true},
+        // A place that declines leaves it to the field, if the field asks for scans.
+        RouteCase{"placeDeclinesAskingFieldTypes", "SO-1234", true, false, true, false, "100SO-1234", 1, "", false,
+                  false},
+        RouteCase{"placeDeclinesPlainFieldRefuses", "SO-12345678", false, false, true, false, "100", 0, "", true,
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-    // Typed by hand, the same keys stay where they were typed.
-    w.field->clear();
+TEST_F(ScanDetectorTest, TypingByHandReachesTheFieldAndItsReturnSubmits)
+{
+    SearchWindow w;
     w.scan(QStringLiteral("1234"), 5000, 200, 200);
     EXPECT_EQ(w.field->text(), QStringLiteral("1234"));
-    EXPECT_EQ(taken.size(), 1);
-    ScanDetector::instance().clearHeldScanTaker(&owner);
+    EXPECT_EQ(w.submissions, 1);
+    EXPECT_TRUE(refusals.isEmpty());
+    ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
+    EXPECT_FALSE(ScanDetector::instance().lastEvaluation()->detectedAsScan);
+    // A letter typed alone is a shortcut where the field does not claim it.
+    w.defaultButton->setFocus();
+    test::keyDown(Qt::Key_A, {}, 9000, false, QStringLiteral("a"));
+    test::keyUp(Qt::Key_A, {}, 9001);
+    test::keyDown(Qt::Key_Tab, {}, 9400, false, QStringLiteral("\t"));
+    EXPECT_EQ(w.shortcutCalls, 1);
+}
+
+TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAScan)
+{
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    test::keyDown(Qt::Key_7, {}, 1000, false, QStringLiteral("7"));
+    test::keyUp(Qt::Key_7, {}, 1001);
+    EXPECT_EQ(w.field->text(), QString()) << "held while a burst may follow";
+    EXPECT_TRUE(ScanDetector::instance().isHoldingKeys());
+    clock->advance(ScanBurstTracker::kMaxCharacterGap.count() / 1000 + ScanDetector::kHoldSlackMs - 1);
+    EXPECT_EQ(w.field->text(), QString());
+    clock->advance(1);
+    EXPECT_EQ(w.field->text(), QStringLiteral("7"));
+    EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+
+    // Four fast keys wait for the Return's window, then are typing.
+    for (int i = 0; i < 4; ++i)
+        test::keyDown(Qt::Key(Qt::Key_1 + i), {}, quint64(5000 + i * 3), false, QString::number(i + 1));
+    clock->advance(ScanBurstTracker::kMaxEnterGap.count() / 1000 + ScanDetector::kHoldSlackMs - 1);
+    EXPECT_EQ(w.field->text(), QStringLiteral("7"));
+    clock->advance(1);
+    EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
+
+    // Keys without a time stamp (a program's, not a keyboard's) are never held.
+    test::keyDown(Qt::Key_9, {}, 0, false, QStringLiteral("9"));
+    EXPECT_EQ(w.field->text(), QStringLiteral("712349"));
+}
+
+TEST_F(ScanDetectorTest, KeysThatEndABurstFollowTheTypingTheyEnd)
+{
+    SearchWindow w;
+    auto* second = new QLineEdit(w.field->parentWidget());
+    second->show();
+    // Typed fast, then Tab: the two letters land in the first field before Tab moves on.
+    test::keyDown(Qt::Key_B, {}, 1000, false, QStringLiteral("b"));
+    test::keyDown(Qt::Key_C, {}, 1010, false, QStringLiteral("c"));
+    test::keyDown(Qt::Key_Tab, {}, 1020, false, QStringLiteral("\t"));
+    EXPECT_EQ(w.field->text(), QStringLiteral("bc"));
+    EXPECT_FALSE(w.field->hasFocus());
+    // Backspace after a fast pair deletes the second of them.
+    w.field->setFocus();
+    w.field->end(false);
+    test::keyDown(Qt::Key_D, {}, 2000, false, QStringLiteral("d"));
+    test::keyDown(Qt::Key_E, {}, 2010, false, QStringLiteral("e"));
+    test::keyDown(Qt::Key_Backspace, {}, 2020, false, QString());
+    EXPECT_EQ(w.field->text(), QStringLiteral("bcd"));
 }
 
 TEST_F(ScanDetectorTest, AFastPinIsTypingWhereAScanMustBeAsLongAsTheShortestBarcode)
 {
     SearchWindow w;
-    QStringList refused;
-    ScanDetector::instance().setRefusedScanHandler([&refused](const QString& code) { refused << code; });
     ScanDetector::setShortestScanIn(w.field, 8);
     QWidget* content = w.field->parentWidget();
     auto* guard = new GlobalIgnoreScan(w.field, content);
@@ -305,14 +376,12 @@ TEST_F(ScanDetectorTest, AFastPinIsTypingWhereAScanMustBeAsLongAsTheShortestBarc
         EXPECT_EQ(w.submissions - before, c.confirms ? 1 : 0) << c.typed.toStdString() << " " << c.gapMs;
         EXPECT_EQ(w.field->text(), c.confirms ? c.typed : QString()) << c.typed.toStdString();
     }
-    EXPECT_EQ(refused, (QStringList{QStringLiteral("70900200"), QStringLiteral("7090020000770")}));
+    EXPECT_EQ(refusals, (QList<QStringList>{{QStringLiteral("70900200")}, {QStringLiteral("7090020000770")}}));
 }
 
-TEST_F(ScanDetectorTest, AScansEnterPressesNoButtonAndABurstSpreadOverTwoControlsIsNoScan)
+TEST_F(ScanDetectorTest, AScansReturnPressesNoButtonAndAFocusMovedMidBurstDoesNotSplitIt)
 {
     SearchWindow w;
-    QStringList refused;
-    ScanDetector::instance().setRefusedScanHandler([&refused](const QString& code) { refused << code; });
     int clicks = 0;
     auto* tab = new QPushButton(QStringLiteral("Sale"), w.field->parentWidget());
     QObject::connect(tab, &QPushButton::clicked, [&clicks] { ++clicks; });
@@ -321,39 +390,119 @@ TEST_F(ScanDetectorTest, AScansEnterPressesNoButtonAndABurstSpreadOverTwoControl
     ASSERT_TRUE(tab->hasFocus());
     w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
     EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(refused, QStringList{QStringLiteral("7090020000770")});
-    ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
-    EXPECT_TRUE(ScanDetector::instance().lastEvaluation()->suppressed);
+    EXPECT_EQ(refusals, (QList<QStringList>{{QStringLiteral("7090020000770")}}));
     // Return typed by hand still presses it.
     test::tap(Qt::Key_Return, {}, 9000);
     EXPECT_EQ(clicks, 1);
 
-    // Digits typed into the field, then Enter on the button within the burst's time: not a scan.
+    // A burst begun in the screen that takes scans goes there whole, though the focus moved to the
+    // button before its Return: the button is not pressed and nothing is typed.
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                              taken << s.code;
+                                              return true;
+                                          }});
     w.field->setFocus();
-    test::keyDown(Qt::Key_1, {}, 20000, false, QStringLiteral("1"));
-    test::keyDown(Qt::Key_2, {}, 20002, false, QStringLiteral("2"));
-    test::keyDown(Qt::Key_3, {}, 20004, false, QStringLiteral("3"));
-    test::keyDown(Qt::Key_4, {}, 20006, false, QStringLiteral("4"));
-    tab->setFocus();
-    test::tap(Qt::Key_Return, {}, 20008);
-    EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(w.field->text(), QStringLiteral("1234"));
-    EXPECT_EQ(refused.size(), 1);
+    quint64 at = 20000;
+    for (int i = 1; i <= 8; ++i) {
+        if (i == 3)
+            tab->setFocus();
+        test::keyDown(Qt::Key(Qt::Key_0 + i), {}, at += 2, false, QString::number(i));
+    }
+    test::tap(Qt::Key_Return, {}, at + 2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(w.field->text(), QString());
+    EXPECT_EQ(taken, QStringList{QStringLiteral("12345678")});
 }
 
-TEST_F(ScanDetectorTest, AClosedIgnoreScanViewWaitingToBeDeletedTakesNoScan)
+TEST_F(ScanDetectorTest, ScansForACoveredPlaceWaitInOrderAndAreToldOnceWhenItGoes)
 {
     SearchWindow w;
+    bool covered = true;
+    ScanDetector::setFrontGate([&covered](const QWidget*) { return !covered; });
+    QList<std::pair<QString, bool>> taken;
+    auto* area = new QWidget(w.field->parentWidget());
+    area->show();
+    ScanDetector::instance().addScanPlace(area,
+                                          ScanPlace{.take =
+                                                        [&](const ScanArrival& s) {
+                                                            taken.append({s.code, s.held});
+                                                            return true;
+                                                        },
+                                                    .holdsWhileCovered = true});
+    w.field->setFocus();
+    w.scan(QStringLiteral("11111111"), 1000, 2, 2);
+    w.scan(QStringLiteral("22222222"), 2000, 2, 2);
+    EXPECT_TRUE(taken.isEmpty());
+    EXPECT_EQ(ScanDetector::instance().heldScans(),
+              (QStringList{QStringLiteral("11111111"), QStringLiteral("22222222")}));
+    EXPECT_EQ(w.field->text(), QString()) << "the field under the dialog got nothing";
+    covered = false;
+    ScanDetector::instance().frontChanged();
+    // One scan made now, before the held ones have come: it follows them.
+    w.scan(QStringLiteral("33333333"), 3000, 2, 2);
+    test::pumpEvents(5);
+    EXPECT_EQ(taken,
+              (QList<std::pair<QString, bool>>{{QStringLiteral("11111111"), true},
+                                               {QStringLiteral("22222222"), true},
+                                               {QStringLiteral("33333333"), true}}));
+    EXPECT_TRUE(refusals.isEmpty());
+
+    covered = true;
+    w.scan(QStringLiteral("44444444"), 4000, 2, 2);
+    w.scan(QStringLiteral("55555555"), 5000, 2, 2);
+    delete area;
+    test::pumpEvents(5);
+    EXPECT_EQ(refusals, (QList<QStringList>{{QStringLiteral("44444444"), QStringLiteral("55555555")}}))
+        << "told once, with every code";
+    EXPECT_TRUE(ScanDetector::instance().heldScans().isEmpty());
+}
+
+// The product search asks for scans, except over a place that waits for them (the sale).
+TEST_F(ScanDetectorTest, ASearchThatGivesWayTypesAScanOnlyWhileNoCoveredPlaceWaits)
+{
+    SearchWindow w;
+    ScanDetector::takeScansIn(w.field, false);
+    w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
+    EXPECT_EQ(w.submitted, QStringLiteral("7090020000770")) << "no place waits: the search takes it";
+    w.field->clear();
+    auto* sale = new QWidget(w.field->parentWidget());
+    sale->show();
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(sale,
+                                          ScanPlace{.take =
+                                                        [&](const ScanArrival& s) {
+                                                            taken << s.code;
+                                                            return true;
+                                                        },
+                                                    .holdsWhileCovered = true});
+    ScanDetector::setFrontGate([sale](const QWidget* widget) { return widget != sale; });
+    w.scan(QStringLiteral("7090020000886"), 5000, 2, 2);
+    EXPECT_EQ(w.field->text(), QString()) << "over the waiting place the search gets nothing";
+    EXPECT_EQ(ScanDetector::instance().heldScans(), QStringList{QStringLiteral("7090020000886")});
+    ScanDetector::setFrontGate({});
+    ScanDetector::instance().frontChanged();
+    test::pumpEvents(5);
+    EXPECT_EQ(taken, QStringList{QStringLiteral("7090020000886")});
+}
+
+TEST_F(ScanDetectorTest, AClosedIgnoreScanViewWaitingToBeDeletedSwallowsNoReturn)
+{
+    SearchWindow w;
+    ScanDetector::takeScansIn(w.field);
     // A dialog's content: shown, then hidden as its dialog closes, deleted later.
     auto* ignore = new GlobalIgnoreScan(new QWidget, w.field->window());
     ignore->show();
     w.scan(QStringLiteral("4006381333931"), 1000, 9, 9);
     EXPECT_EQ(w.submissions, 0);
+    EXPECT_EQ(ScanDetector::instance().lastEvaluation()->toString(),
+              QStringLiteral("burstLength=13 gapBeforeEnterMs=9 detectedAsScan=true suppressed=true"));
     ignore->hide();
     EXPECT_EQ(ScanDetector::instance().suppressorCount(), 0);
     w.field->clear();
     w.scan(QStringLiteral("4006381333931"), 5000, 9, 9);
-    EXPECT_EQ(w.submissions, 1) << "the next scan's Enter reaches the field";
+    EXPECT_EQ(w.submissions, 1) << "the next scan's Return reaches the field";
+    EXPECT_EQ(w.submitted, QStringLiteral("4006381333931"));
     ignore->show();
     EXPECT_EQ(ScanDetector::instance().suppressorCount(), 1);
     delete ignore;
@@ -366,7 +515,8 @@ TEST_F(ScanDetectorTest, KeyRepeatsAreInvisibleToTheDetector)
     test::keyDown(Qt::Key_7, {}, 100, false, QStringLiteral("7"));
     for (int i = 1; i <= 5; ++i)
         test::keyDown(Qt::Key_7, {}, quint64(100 + i * 10), true, QStringLiteral("7"));
-    EXPECT_EQ(ScanDetector::instance().tracker().burstLength(), 1);
+    EXPECT_EQ(ScanDetector::instance().tracker().burstLength(), 0);
+    EXPECT_EQ(w.field->text(), QStringLiteral("777777")) << "a key held down is typing";
 }
 
 TEST_F(ScanDetectorTest, ANestingLeakIsReportedOnceAndTheCountNeverGoesNegative)

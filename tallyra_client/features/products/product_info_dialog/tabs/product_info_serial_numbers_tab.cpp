@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/failure_text.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/ui/keyboard_traversal.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
@@ -80,6 +81,7 @@ ProductInfoSerialNumbersTabView::ProductInfoSerialNumbersTabView(ProductInfoPage
     };
     m_search = new GlobalTextFieldSearchWidget(search);
     m_search->setObjectName(QStringLiteral("productInfoSerialSearch"));
+    ScanDetector::takeScansIn(m_search);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);

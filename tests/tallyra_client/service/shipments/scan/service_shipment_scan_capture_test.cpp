@@ -30,6 +30,8 @@ public:
         GlobalTextFieldOptions scanOptions;
         scanOptions.onSubmitted = [this](const QString& text) { capture->onScanSubmitted(text); };
         scanField = new GlobalTextFieldWidget(scanOptions);
+        // As the scan bar's field does, it asks for scans.
+        ScanDetector::takeScansIn(scanField);
         column->addWidget(scanField);
         GlobalTextFieldOptions noteOptions;
         noteOptions.onChanged = [this](const QString& text) { noteChanges << text; };
@@ -106,63 +108,82 @@ protected:
     quint64 m_time = 100000;
 };
 
-TEST_F(ServiceShipmentScanCaptureTest, ABurstWithNoFieldFocusedIsAScanAndTextTypedBeforeIsCutOff)
+enum class Focus { button, note, plain, scanField };
+
+// One scanner burst (or typing) made with the focus somewhere in the view.
+struct CaptureCase {
+    const char* name;
+    Focus focus;
+    QString keys;
+    quint64 gap;
+    quint64 enterGap;
+    bool taking;
+    QStringList scans;
+    QString noteAfter;  // the note held "Left at desk"
+    QString plainAfter; // the plain field held "Box 4"
+    bool scanFieldFocused;
+};
+
+class ServiceShipmentScanCaptureCases : public ServiceShipmentScanCaptureTest,
+                                        public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(ServiceShipmentScanCaptureCases, AScanIsTheViewsWholeWhereverTheFocusIsAndTypingStaysTyping)
 {
-    view.button->setFocus();
+    const CaptureCase& c = GetParam();
+    view.taking = c.taking;
+    view.note->setText(QStringLiteral("Left at desk"));
+    view.plain->setText(QStringLiteral("Box 4"));
+    switch (c.focus) {
+    case Focus::button:
+        view.button->setFocus();
+        break;
+    case Focus::note:
+        view.note->editor()->setFocus();
+        static_cast<QLineEdit*>(view.note->editor())->setCursorPosition(12);
+        break;
+    case Focus::plain:
+        view.plain->editor()->setFocus();
+        static_cast<QLineEdit*>(view.plain->editor())->setCursorPosition(5);
+        break;
+    case Focus::scanField:
+        view.scanField->editor()->setFocus();
+        break;
+    }
+    pumpEvents(5);
+    // Something typed a while before the burst is typing of its own.
     typeAt(QStringLiteral("x"), 20);
     later(1000);
-    burst(QStringLiteral("SO-1234"));
-    EXPECT_EQ(view.scans, QStringList{QStringLiteral("SO-1234")});
-    EXPECT_EQ(view.capture->typedOutside(), QString());
-    EXPECT_TRUE(view.button->hasFocus());
-}
-
-TEST_F(ServiceShipmentScanCaptureTest, ASlowEnterAShortBurstOrAViewThatTakesNoScansGiveNoScan)
-{
-    view.button->setFocus();
-    burst(QStringLiteral("SO-1234"), 20, 400);
-    burst(QStringLiteral("SO1"), 20, 30);
-    burst(QStringLiteral("SO-1234"), 200, 30);
-    view.taking = false;
-    burst(QStringLiteral("SO-1234"));
-    EXPECT_EQ(view.scans, QStringList());
-}
-
-TEST_F(ServiceShipmentScanCaptureTest, ABurstInANoteFieldRestoresTheNoteMovesToTheScanFieldAndScans)
-{
-    view.note->setText(QStringLiteral("Left at desk"));
-    view.note->editor()->setFocus();
-    static_cast<QLineEdit*>(view.note->editor())->setCursorPosition(12);
+    burst(c.keys, c.gap, c.enterGap);
     pumpEvents(5);
-    EXPECT_TRUE(view.capture->takingFieldHasFocus());
-    burst(QStringLiteral("SO-1001"));
-    EXPECT_EQ(view.scans, QStringList{QStringLiteral("SO-1001")});
-    EXPECT_EQ(view.note->text(), QStringLiteral("Left at desk"));
-    ASSERT_FALSE(view.noteChanges.isEmpty());
-    EXPECT_EQ(view.noteChanges.last(), QStringLiteral("Left at desk"));
-    EXPECT_TRUE(view.scanField->editor()->hasFocus());
-    EXPECT_TRUE(view.capture->scanFieldHasFocus());
-    EXPECT_EQ(view.capture->fieldSnapshotCount(), 0);
+    const QString x = QStringLiteral("x");
+    EXPECT_EQ(view.scans, c.scans);
+    EXPECT_EQ(view.note->text(),
+              c.focus == Focus::note ? QStringLiteral("Left at desk") + x + c.noteAfter
+                                     : QStringLiteral("Left at desk"));
+    EXPECT_EQ(view.plain->text(),
+              c.focus == Focus::plain ? QStringLiteral("Box 4") + x + c.plainAfter : QStringLiteral("Box 4"));
+    EXPECT_EQ(view.scanField->editor()->hasFocus(), c.scanFieldFocused);
 }
 
-TEST_F(ServiceShipmentScanCaptureTest, ABurstTheViewRefusesInANoteFieldStaysInTheNote)
-{
-    view.note->editor()->setFocus();
-    pumpEvents(5);
-    burst(QStringLiteral("NOPE123"));
-    EXPECT_EQ(view.scans, QStringList());
-    EXPECT_EQ(view.note->text(), QStringLiteral("NOPE123"));
-}
-
-TEST_F(ServiceShipmentScanCaptureTest, ABurstInAPlainFieldIsTypedThere)
-{
-    view.plain->editor()->setFocus();
-    pumpEvents(5);
-    burst(QStringLiteral("SO-1234"));
-    EXPECT_EQ(view.scans, QStringList());
-    EXPECT_EQ(view.plain->text(), QStringLiteral("SO-1234"));
-    EXPECT_TRUE(view.plain->editor()->hasFocus());
-}
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, ServiceShipmentScanCaptureCases,
+    ::testing::Values(
+        CaptureCase{"onAButton", Focus::button, "SO-1234", 20, 30, true, {"SO-1234"}, "", "", false},
+        CaptureCase{"slowEnterIsTyping", Focus::button, "SO-1234", 20, 400, true, {}, "", "", false},
+        CaptureCase{"shortBurstIsTyping", Focus::button, "SO1", 20, 30, true, {}, "", "", false},
+        CaptureCase{"slowKeysAreTyping", Focus::button, "SO-1234", 200, 30, true, {}, "", "", false},
+        CaptureCase{"viewTakingNoScans", Focus::button, "SO-1234", 20, 30, false, {}, "", "", false},
+        // The note keeps its text and the scan field has the focus for the next scan.
+        CaptureCase{"inANote", Focus::note, "SO-1001", 20, 30, true, {"SO-1001"}, "", "", true},
+        // A number on none of the view's cases stays the note's text.
+        CaptureCase{"inANoteNotTaken", Focus::note, "NOPE123", 20, 30, true, {}, "NOPE123", "", false},
+        // A plain field did not ask for scans: nothing of the scan reaches it...
+        CaptureCase{"inAPlainField", Focus::plain, "SO-12345678", 20, 30, true, {"SO-12345678"}, "", "", false},
+        // ...but shorter than any barcode, it is a person typing fast.
+        CaptureCase{"shortBurstInAPlainField", Focus::plain, "SO-1234", 20, 30, true, {}, "", "SO-1234", false},
+        CaptureCase{"typedInAPlainField", Focus::plain, "SO-1234", 200, 30, true, {}, "", "SO-1234", false},
+        CaptureCase{"inTheScanField", Focus::scanField, "SO-1234", 20, 30, true, {"SO-1234"}, "", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServiceShipmentScanCaptureTest, TheScanFieldSubmitsWhatWasTypedByHandAndKeepsTheFocus)
 {
@@ -175,23 +196,6 @@ TEST_F(ServiceShipmentScanCaptureTest, TheScanFieldSubmitsWhatWasTypedByHandAndK
     EXPECT_EQ(view.scans, QStringList{QStringLiteral("so12")});
     EXPECT_EQ(view.scanField->text(), QString());
     EXPECT_TRUE(view.scanField->editor()->hasFocus());
-}
-
-TEST_F(ServiceShipmentScanCaptureTest, TheBuffersStopAt64)
-{
-    view.button->setFocus();
-    typeAt(QString(70, u'a'), 500);
-    EXPECT_EQ(view.capture->typedOutside().size(), 64);
-    view.note->editor()->setFocus();
-    pumpEvents(5);
-    typeAt(QString(70, u'b'), 500);
-    EXPECT_EQ(view.capture->typedInField().size(), 64);
-    EXPECT_EQ(view.capture->fieldSnapshotCount(), 64);
-    // A key that finds the focus elsewhere empties the field's buffers.
-    view.button->setFocus();
-    typeAt(QStringLiteral("c"), 500);
-    EXPECT_EQ(view.capture->typedInField(), QString());
-    EXPECT_EQ(view.capture->fieldSnapshotCount(), 0);
 }
 
 } // namespace service_shipment_scan_capture_tests

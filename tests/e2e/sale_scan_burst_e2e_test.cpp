@@ -1,0 +1,488 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <random>
+
+#include "app/confirm_password/confirm_password_dialog.h"
+#include "app/login/view/login_form_user_widget.h"
+#include "app/login/view/login_page.h"
+#include "app/onboarding/onboarding_page.h"
+#include "app/root/app_routes.h"
+#include "auth/auth_cubit.h"
+#include "core/keyboard/scan_detector.h"
+#include "core/state/spawn.h"
+#include "core/time/clock.h"
+#include "features/navigation/app_page_cubit.h"
+#include "features/products/search/product_search_views.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/typeahead/typeahead_search_fields.h"
+#include "pages/sale/keyboard/open_sale_dialog.h"
+#include "pages/sale/keyboard/order_table_input_row.h"
+#include "pages/sale/keyboard/sale_keyboard_mode_view.h"
+#include "standin/server.h"
+#include "standin_client_test.h"
+#include "support/keys.h"
+#include "support/program_run.h"
+#include "support/screenshot.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
+#include "widgets/banner.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/dialog_host.h"
+#include "widgets/loading_overlay.h"
+#include "widgets/text_field.h"
+
+using namespace tallyra;
+
+namespace {
+
+standin::StandinServer::Options burstOnTheAppClock()
+{
+    standin::StandinServer::Options o;
+    o.now = [] { return appClock().nowUtc(); };
+    return o;
+}
+
+// What the seller scans, and what the sale does with it.
+struct BurstProduct {
+    const char* ean;
+    const char* productUid; // empty: no product has the code
+    int weight;
+};
+
+// The visor and the light go straight in; the helmet and the frame offer add-ons; the CO2
+// cartridges ask about the customer's age; the frame shows its internal information first.
+const BurstProduct kBurstProducts[] = {
+    {"7090020000770", "product-sale-visor", 24},
+    {"7090020000886", "product-sale-light", 24},
+    {"7090020000992", "product-sale-insurance", 10},
+    {"7090020000664", "product-sale-helmet", 10},
+    {"7090020000114", "product-sale-co2", 8},
+    {"7090020000220", "product-sale-frame", 6},
+    {"", "", 8},
+};
+
+// The sale's view and its controllers on the stand-in, driven as a cashier and a scanner would:
+// scanner bursts 1 to 5 ms a key, pauses between them, the PIN asked again once its 10 s are over,
+// dialogs opening and the focus moving in the middle of bursts. Time runs on the app's virtual
+// clock: the keys' time stamps and every wait of the app agree, whatever the machine's load.
+class SaleScanBurstEndToEnd : public test::StandinClientTest {
+protected:
+    SaleScanBurstEndToEnd() : test::StandinClientTest(burstOnTheAppClock()) {}
+
+    // Runs the event loop, the virtual clock keeping pace with real time, until done holds.
+    bool settle(const std::function<bool()>& done, int timeoutMs = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        qint64 last = 0;
+        while (!done()) {
+            if (t.elapsed() > timeoutMs)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            const qint64 now = t.elapsed();
+            clock->advance(now - last);
+            last = now;
+        }
+        return true;
+    }
+    void pause(qint64 ms)
+    {
+        keyTime += quint64(ms);
+        clock->advance(ms);
+        QCoreApplication::processEvents();
+    }
+    // One key gapMs after the one before, on the key clock and the app's.
+    void key(Qt::Key k, const QString& text, int gapMs, Qt::KeyboardModifiers mods = {})
+    {
+        pause(gapMs);
+        test::keyDown(k, mods, keyTime, false, text);
+        test::keyUp(k, mods, keyTime);
+        QCoreApplication::processEvents();
+    }
+    static Qt::Key keyOfChar(QChar c)
+    {
+        return c.isDigit() ? Qt::Key(Qt::Key_0 + c.digitValue()) : Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a'));
+    }
+    // A person's keys, a fifth of a second apart.
+    void type(const QString& text)
+    {
+        for (const QChar c : text)
+            key(keyOfChar(c), QString(c), 200);
+    }
+    void press(Qt::Key k, Qt::KeyboardModifiers mods = {})
+    {
+        const QString text = k == Qt::Key_Return ? QStringLiteral("\r") : QString();
+        key(k, mods & Qt::ControlModifier ? QString() : text, 200, mods);
+    }
+
+    LoginFormUserWidget* loginForm(test::ProgramRun& run)
+    {
+        auto* page = qobject_cast<LoginPage*>(run.navigator()->currentPage());
+        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
+    }
+    void linkAndSignIn(test::ProgramRun& run)
+    {
+        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+        ASSERT_TRUE(onboarding);
+        type(QStringLiteral("demo1234"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1001"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1234"));
+        press(Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(settle([&] { return !onboarding || onboarding->view()->successView() != nullptr; }));
+        if (onboarding)
+            press(Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return loginForm(run) != nullptr; }));
+        type(QStringLiteral("1001"));
+        press(Qt::Key_Return);
+        type(QStringLiteral("1234"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(settle([&] {
+            return run.navigator()->currentRouteName() == AppRoutes::authenticated()
+                && run.root().lookup<AppPageCubit>().state().initState.isComplete()
+                && run.window().findChild<SaleKeyboardModeView*>() != nullptr;
+        }));
+    }
+
+    DialogLayer* top(test::ProgramRun& run) const { return DialogHost::of(&run.window())->top(); }
+    bool saleInFront(test::ProgramRun& run) const
+    {
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        return view && (top(run) == DialogHost::of(&run.window())->layerHolding(view));
+    }
+    // The PIN confirmation: a click into its field and the PIN typed by hand.
+    bool answerPin(ConfirmPasswordView* pin)
+    {
+        QWidget* editor = pin->pinField()->field()->editor();
+        if (!settle([&] { return editor->isVisible() && editor->isEnabled(); }, 5000))
+            return false;
+        QTest::mouseClick(editor, Qt::LeftButton);
+        type(QStringLiteral("1234"));
+        press(Qt::Key_Return);
+        ++pinsTyped;
+        return true;
+    }
+    // Opens the sale from the sale page, answering the PIN when it is asked.
+    bool openTheSale(test::ProgramRun& run)
+    {
+        press(Qt::Key_Return);
+        if (!settle([&] { return OpenSaleDialog::currentView() || top(run); }))
+            return false;
+        if (!OpenSaleDialog::currentView()) {
+            auto* pin = top(run)->findChild<ConfirmPasswordView*>();
+            if (!pin || !answerPin(pin))
+                return false;
+        }
+        return settle([&] { return saleInFront(run) && OpenSaleDialog::currentView()->isVisible(); });
+    }
+
+    // Deals with the dialog on top of the sale as the cashier would; false when it knows none.
+    bool answerTop(test::ProgramRun& run)
+    {
+        DialogLayer* layer = top(run);
+        if (!layer || saleInFront(run) || isOwnDialog(layer))
+            return true;
+        // What a dialog told is counted once, however often its key is pressed.
+        const bool first = !answered.contains(layer);
+        if (first)
+            answered << layer;
+        if (auto* pin = layer->findChild<ConfirmPasswordView*>())
+            return !first || answerPin(pin);
+        if (layer->findChild<QWidget*>(QStringLiteral("orderItemAddonsDialog"))) {
+            pressOn(run, layer, Qt::Key_Escape);
+            return true;
+        }
+        if (auto* button = layer->findChild<QWidget*>(QStringLiteral("productNoticeButton"))) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return true;
+        }
+        if (auto* search = layer->findChild<StoreProductSearchView*>()) {
+            if (first)
+                told << search->cubit()->state().searchText.trimmed();
+            pressOn(run, layer, Qt::Key_Escape);
+            return true;
+        }
+        if (auto* body = layer->findChild<QLabel*>(QStringLiteral("confirmDialogBody"))) {
+            // The one notice of codes that waited for a dialog and found nothing.
+            const QStringList lines = body->text().split(u'\n', Qt::SkipEmptyParts);
+            for (qsizetype i = 1; first && i < lines.size(); ++i)
+                told << lines.at(i).trimmed();
+            notices += first ? 1 : 0;
+            pressOn(run, layer, Qt::Key_Escape);
+            return true;
+        }
+        ADD_FAILURE() << "an unknown dialog over the sale: " << describe(layer);
+        return false;
+    }
+    // A person's key for the dialog on top, as long as it is still on top when the key comes.
+    void pressOn(test::ProgramRun& run, DialogLayer* layer, Qt::Key k)
+    {
+        keyTime += 200;
+        clock->advance(200);
+        if (top(run) != layer)
+            return;
+        test::keyDown(k, {}, keyTime, false, QString());
+        test::keyUp(k, {}, keyTime);
+        QCoreApplication::processEvents();
+    }
+    static std::string describe(const QWidget* layer)
+    {
+        if (!layer)
+            return "no layer";
+        QStringList names;
+        for (QObject* o : layer->findChildren<QObject*>())
+            if (!o->objectName().isEmpty() && names.size() < 30 && !names.contains(o->objectName()))
+                names << o->objectName();
+        return names.join(u' ').toStdString();
+    }
+    bool saleIdle(test::ProgramRun& run)
+    {
+        OpenSaleView* view = OpenSaleDialog::currentView();
+        return view && saleInFront(run) && view->inputRow()->searchField()->field()->pendingSubmits() == 0
+            && ScanDetector::instance().heldScans().isEmpty() && !ScanDetector::instance().isHoldingKeys()
+            && !run.root().lookup<SaleCubit>().state().productAddState.isInProgress()
+            && !run.root().lookup<SaleCubit>().state().orderItemAddonsFetchState.isInProgress()
+            && !BusyFlag::isBusyAt(view->inputRow())
+            && std::ranges::none_of(
+                   run.window().findChildren<GlobalLoadingOverlayWidget*>(),
+                   [](const GlobalLoadingOverlayWidget* o) { return o->holdCount() > 0 || o->isLoading(); });
+    }
+    // No field of the window holds a scan's digits (the product search opened for an unknown code
+    // holds that code, as it should).
+    void expectNoScanInAField(test::ProgramRun& run, const char* when)
+    {
+        static const QRegularExpression digits(QStringLiteral("\\d{4,}"));
+        for (QLineEdit* edit : run.window().findChildren<QLineEdit*>()) {
+            if (StoreProductSearchView::of(edit))
+                continue;
+            EXPECT_FALSE(digits.match(edit->text()).hasMatch()) << when << ": " << edit->text().toStdString() << " in "
+                                                                << edit->parentWidget()->objectName().toStdString();
+        }
+    }
+    // A widget of the front layer that takes the focus, or none.
+    QWidget* someFocusable(test::ProgramRun& run, std::mt19937& random)
+    {
+        QList<QWidget*> candidates;
+        for (QWidget* w : run.window().findChildren<QWidget*>()) {
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && DialogHost::isInFront(w))
+                candidates << w;
+        }
+        if (candidates.isEmpty())
+            return nullptr;
+        return candidates.at(std::uniform_int_distribution<qsizetype>(0, candidates.size() - 1)(random));
+    }
+
+    ScopedVirtualClock clock;
+    QTemporaryDir dir;
+    quint64 keyTime = 100000;
+    int pinsTyped = 0;
+    int notices = 0;
+    QStringList told;
+    // The test's own dialog, opened in the middle of bursts: a layer titled so.
+    static bool isOwnDialog(const QWidget* layer)
+    {
+        const auto* title = layer ? layer->findChild<QLabel*>(QStringLiteral("globalDialogTitle")) : nullptr;
+        return title && title->text() == QLatin1String(kOwnDialogTitle);
+    }
+    DialogLayer* ownDialogLayer(test::ProgramRun& run) const
+    {
+        for (DialogLayer* layer : DialogHost::of(&run.window())->layers())
+            if (isOwnDialog(layer))
+                return layer;
+        return nullptr;
+    }
+    static constexpr const char* kOwnDialogTitle = "A dialog of the test";
+    bool ownDialog = false;
+    QList<QPointer<DialogLayer>> answered;
+};
+
+} // namespace
+
+// 500 scans back to back, with everything the counter throws at them: every scan ends as exactly
+// one line in the order scanned, or as one entry where the codes that found nothing are told; no
+// key of a scan reaches another field; no scan is sent as a PIN.
+TEST_F(SaleScanBurstEndToEnd, FiveHundredScansEachBecomeOneLineInScanOrderWhateverOpensMeanwhile)
+{
+    const QByteArray given = qgetenv("TALLYRA_SCAN_SEED");
+    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (TALLYRA_SCAN_SEED repeats it)");
+    std::mt19937 random(seed);
+    // Plenty of stock: no warehouse question comes between the scans.
+    for (const BurstProduct& p : kBurstProducts) {
+        if (api::Json* row = standin.store()
+                                 .table(QStringLiteral("stock"))
+                                 .find(QLatin1String(p.productUid) + QStringLiteral("/warehouse-demo-1")))
+            (*row)["quantityStock"] = 100000;
+    }
+
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    QStringList refused;
+    ScanDetector::instance().setRefusedScanHandler([&refused](const QStringList& codes) { refused << codes; });
+    const int pinChecksBefore = standin.count("POST", "/account");
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    QStringList orders;
+    QObject::connect(&sale, &CubitBase::changed, &run.window(), [&] {
+        if (sale.state().order.data && !orders.contains(sale.state().order.data->orderUid))
+            orders << sale.state().order.data->orderUid;
+    });
+    ASSERT_TRUE(openTheSale(run));
+
+    std::vector<int> weights;
+    for (const BurstProduct& p : kBurstProducts)
+        weights.push_back(p.weight);
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    std::uniform_int_distribution<int> percent(0, 99);
+    QStringList expectedLines;
+    QStringList unknown;
+    int unknownCount = 0;
+    int ownDialogUntil = -1;
+    const int scans = 500;
+    // The first scan of a sale comes a while after its PIN: 10 s or more asks for it again.
+    pause(std::uniform_int_distribution<int>(2000, 14000)(random));
+    for (int i = 0; i < scans; ++i) {
+        const BurstProduct& product = kBurstProducts[pick(random)];
+        QString code = QString::fromLatin1(product.ean);
+        if (code.isEmpty())
+            code = QStringLiteral("70999%1").arg(++unknownCount, 8, 10, QChar(u'0'));
+        if (*product.productUid)
+            expectedLines << QString::fromLatin1(product.productUid);
+        else
+            unknown << code;
+
+        // The scanner: 1 to 5 ms a key; a dialog may open and the focus move in the middle.
+        const int interruptAt = percent(random) < 8 ? std::uniform_int_distribution<int>(0, 12)(random) : -1;
+        for (qsizetype k = 0; k < code.size(); ++k) {
+            if (k == interruptAt) {
+                if (!ownDialog && percent(random) < 40) {
+                    GlobalConfirmDialogOptions o;
+                    o.title = QLatin1String(kOwnDialogTitle);
+                    o.includeCancelButton = false;
+                    spawn(GlobalConfirmDialog::open(&run.window(), GlobalConfirmDialogType::close, o),
+                          QStringLiteral("SaleScanBurstEndToEnd"));
+                    ownDialog = true;
+                    ownDialogUntil = i + std::uniform_int_distribution<int>(1, 6)(random);
+                } else if (QWidget* w = someFocusable(run, random)) {
+                    w->setFocus(Qt::OtherFocusReason);
+                }
+                if (percent(random) < 30)
+                    expectNoScanInAField(run, "in a burst");
+            }
+            key(keyOfChar(code.at(k)), QString(code.at(k)), std::uniform_int_distribution<int>(1, 5)(random));
+        }
+        key(Qt::Key_Return, QStringLiteral("\r"), std::uniform_int_distribution<int>(1, 5)(random));
+        expectNoScanInAField(run, "after a scan");
+        if (::testing::Test::HasFailure())
+            break;
+
+        // The pause before the next scan, and what the cashier does in it.
+        pause(percent(random) < 85 ? std::uniform_int_distribution<int>(5, 60)(random)
+                                   : std::uniform_int_distribution<int>(200, 1500)(random));
+        if (ownDialog && i >= ownDialogUntil && top(run) == ownDialogLayer(run))
+            pressOn(run, ownDialogLayer(run), Qt::Key_Escape);
+        if (ownDialog && i >= ownDialogUntil && !ownDialogLayer(run))
+            ownDialog = false;
+        if (percent(random) < 35)
+            ASSERT_TRUE(answerTop(run));
+        // Now and then the order is parked and a new one begun, a while later.
+        if (i > 20 && i < scans - 20 && percent(random) < 1 && !ownDialog) {
+            ASSERT_TRUE(settle(
+                [&] {
+                    answerTop(run);
+                    return saleIdle(run);
+                },
+                60000));
+            if (!sale.state().getOrderLines().isEmpty()) {
+                // Back in the product search, as the cashier clicks there, then Ctrl+P.
+                QTest::mouseClick(
+                    OpenSaleDialog::currentView()->inputRow()->searchField()->field()->field()->lineEdit(),
+                    Qt::LeftButton);
+                // While the sale is busy its keys are silent: the cashier presses again.
+                ASSERT_TRUE(settle([&] {
+                    if (saleIdle(run) && sale.state().hasOpenOrder())
+                        press(Qt::Key_P, Qt::ControlModifier);
+                    return !sale.state().order.data && !OpenSaleDialog::currentView();
+                })) <<
+                    [&] {
+                        std::string out;
+                        const auto& all = standin.received();
+                        for (qsizetype r = std::max<qsizetype>(0, all.size() - 6); r < all.size(); ++r)
+                            out += all[r].method.toStdString() + " " + all[r].path.toStdString() + "; ";
+                        return out;
+                    }()
+                    << describe(top(run)) << " busy " << BusyFlag::isBusyAt(QApplication::focusWidget()) << " overlays "
+                    <<
+                    [&] {
+                        std::string out;
+                        for (auto* o : run.window().findChildren<GlobalLoadingOverlayWidget*>())
+                            out += std::to_string(o->holdCount()) + (o->isLoading() ? "L " : " ");
+                        return out;
+                    }()
+                    << " park " << sale.state().orderParkState.error.value_or(QString()).toStdString() << " banner "
+                    << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : "") << " focus "
+                    << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+                ASSERT_TRUE(settle([&] { return top(run) == nullptr; }));
+                pause(std::uniform_int_distribution<int>(1000, 14000)(random));
+                ASSERT_TRUE(openTheSale(run));
+                pause(std::uniform_int_distribution<int>(1000, 14000)(random));
+            }
+        }
+    }
+    // The cashier answers what is left until everything scanned has come.
+    ASSERT_TRUE(settle(
+        [&] {
+            if (DialogLayer* own = ownDialogLayer(run); own && top(run) == own)
+                pressOn(run, own, Qt::Key_Escape);
+            else
+                answerTop(run);
+            return !ownDialogLayer(run);
+        },
+        60000));
+    ownDialog = false;
+    ASSERT_TRUE(settle(
+        [&] {
+            if (!answerTop(run))
+                return true;
+            return saleIdle(run);
+        },
+        240000))
+        << "pending " << OpenSaleDialog::currentView()->inputRow()->searchField()->field()->pendingSubmits()
+        << ", held " << ScanDetector::instance().heldScans().size();
+    test::screenshot(&run.window(), QStringLiteral("e2e_sale_scan_bursts"));
+
+    QStringList lines;
+    for (const QString& uid : orders) {
+        const auto stored = standin.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(uid);
+        ASSERT_TRUE(stored) << uid.toStdString();
+        QList<api::OrderItemResponseSchema> items = stored->items;
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+        for (const auto& item : items)
+            lines << item.productUid;
+    }
+    EXPECT_EQ(lines.size(), expectedLines.size());
+    EXPECT_EQ(lines, expectedLines) << "every known scan one line, in the order scanned";
+    QStringList toldSorted = told, unknownSorted = unknown;
+    toldSorted.sort();
+    unknownSorted.sort();
+    EXPECT_EQ(toldSorted, unknownSorted) << "every unknown code told once";
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u' ').toStdString();
+    EXPECT_EQ(standin.count("POST", "/account") - pinChecksBefore, pinsTyped) << "no scan sent as a PIN";
+    const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
+    ASSERT_TRUE(kari);
+    EXPECT_EQ(kari->wrongPins, 0);
+    RecordProperty("pins", pinsTyped);
+    RecordProperty("orders", int(orders.size()));
+    RecordProperty("notices", notices);
+    std::cout << "seed " << seed << ": " << lines.size() << " lines on " << orders.size() << " orders, " << pinsTyped
+              << " PINs, " << told.size() << " unknown codes told (" << notices << " notices)\n";
+}
