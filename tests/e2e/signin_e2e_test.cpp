@@ -24,6 +24,7 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/state/requests_in_flight.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "l10n/app_localizations.h"
@@ -33,6 +34,7 @@
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
@@ -189,4 +191,66 @@ TEST_F(SigninEndToEnd, TheTouchModePcSignsInThroughThePad)
         << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
     EXPECT_EQ(run.auth().state().user.username, QStringLiteral("1002"));
     EXPECT_EQ(DialogHost::of(&run.window())->top(), nullptr) << "the dialog closed";
+}
+
+// A run that ends while the sale it just opened is still reading leaves nothing behind: the next
+// run, a PC not linked yet, sends no request and meets none of the ended run's answers.
+TEST_F(SigninEndToEnd, ARunEndedAtTheSignInLeavesNoRequestToTheNextRun)
+{
+    struct EndCase {
+        const char* name;
+        // An operation the stand-in holds past the run's end, if any.
+        QString held;
+    };
+    const EndCase cases[] = {
+        {"the sale's first reads under way", {}},
+        {"the till read held by the stand-in", QStringLiteral("getTillStatusByDeviceInToken")},
+    };
+    int index = 0;
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++index;
+        {
+            SigninProgramRun run(dir.filePath(QStringLiteral("a-%1").arg(index)));
+            ASSERT_NO_FATAL_FAILURE(link(run, QStringLiteral("touch001"), true));
+            if (!c.held.isEmpty()) {
+                standin::RouteFault held;
+                held.kind = standin::RouteFault::Kind::Late;
+                held.delayMs = 5000;
+                standin.faultRoute(c.held, held);
+            }
+            DeviceUserButtonWidget* ola = nullptr;
+            for (auto* b : run.deviceUsers()->userButtons())
+                if (b->label() == u"Ola Hansen")
+                    ola = b;
+            ASSERT_TRUE(ola);
+            QTest::mouseClick(ola, Qt::LeftButton);
+            LoginDeviceUserView* dialog = nullptr;
+            ASSERT_TRUE(test::pumpUntil([&] {
+                auto* host = DialogHost::of(&run.window());
+                dialog = host && host->top() ? host->top()->findChild<LoginDeviceUserView*>() : nullptr;
+                return dialog != nullptr;
+            }));
+            for (int d : {2, 3, 4, 5})
+                QTest::mouseClick(dialog->numpad()->digitKey(d), Qt::LeftButton);
+            QTest::mouseClick(dialog->signInButton(), Qt::LeftButton);
+            ASSERT_TRUE(test::pumpUntil([&] { return run.auth().state().status == AuthStatus::authenticated; }, 10000));
+        }
+        EXPECT_EQ(RequestsInFlight::instance().count(), 0) << "the run's requests ended with it";
+        const qsizetype answeredBefore = standin.received().size();
+        int requestsEnded = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &RequestsInFlight::instance(), &RequestsInFlight::allEnded, [&requestsEnded] { ++requestsEnded; });
+        {
+            test::ProgramRun next(dir.filePath(QStringLiteral("b-%1").arg(index)));
+            test::pumpEvents(1500);
+            EXPECT_FALSE(next.device().hasOnboardingData());
+        }
+        QObject::disconnect(counting);
+        EXPECT_EQ(requestsEnded, 0) << "requests made while the next run was up";
+        QStringList reached;
+        for (qsizetype i = answeredBefore; i < standin.received().size(); ++i)
+            reached << standin.received()[i].operationId;
+        EXPECT_EQ(reached, QStringList{}) << "the stand-in heard from the ended run";
+    }
 }

@@ -2,7 +2,10 @@
 // One run of the program on a PC's data folder, started as the host starts it, for the end-to-end
 // tests that drive the whole app against the stand-in.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QNetworkReply>
 #include <memory>
 
 #include "app/api_clients.h"
@@ -19,6 +22,7 @@
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/root/app_root.h"
+#include "core/state/requests_in_flight.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/date_utils.h"
 #include "support/keys.h"
@@ -70,6 +74,10 @@ public:
     }
     ~ProgramRun()
     {
+        // The run ends as the program does: nothing it started goes on in the next run, where
+        // its late answers would meet that run's device, user and tokens, and its references
+        // to this run's contexts would point at freed ones.
+        settleRequests();
         delete m_window.takeCentralWidget();
         if (auto* root = TallyraSalesApp::of(&m_window))
             delete root;
@@ -95,6 +103,26 @@ public:
     bool waitForStatus(AuthStatus status, int ms = 10000)
     {
         return pumpUntil([&] { return auth().state().status == status; }, ms);
+    }
+
+    // The requests of the run end before its root goes: answered, while the stand-in answers
+    // soon, else dropped as a closing program drops them. What their callers do next runs with
+    // this run's contexts and objects still there.
+    static void settleRequests()
+    {
+        constexpr int kAnswerWithinMs = 1000;
+        constexpr int kDroppedWithinMs = 3000;
+        QElapsedTimer waited;
+        waited.start();
+        const auto pending = [] { return RequestsInFlight::instance().count() > 0; };
+        while (pending() && waited.elapsed() < kAnswerWithinMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (pending() && waited.elapsed() < kAnswerWithinMs + kDroppedWithinMs) {
+            for (QNetworkReply* reply : QCoreApplication::instance()->findChildren<QNetworkReply*>())
+                if (reply->isRunning())
+                    reply->abort();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
     }
 
 private:
