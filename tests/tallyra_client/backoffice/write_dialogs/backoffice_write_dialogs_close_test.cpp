@@ -193,7 +193,6 @@ TEST_P(BackofficeWriteDialogsClose, TabAndShiftTabReachEveryControl)
         << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
 }
 
-
 // The same dialogs closed by Escape, their close button and a press outside.
 class BackofficeWriteDialogsCloseCloseWays : public BackofficeWriteDialogsClose {};
 
