@@ -379,7 +379,9 @@ TEST_F(DialogFocusReturn, ASystemDialogGivesTheFocusBackToTheControlThatOpenedIt
             } else {
                 QPushButton* cancel = nullptr;
                 for (QPushButton* b : dialog->findChildren<QPushButton*>())
-                    if (b->isVisible() && (b->text().contains(QStringLiteral("Cancel")) || b->text().contains(QStringLiteral("Avbryt"))))
+                    if (b->isVisible()
+                        && (b->text().contains(QStringLiteral("Cancel"))
+                            || b->text().contains(QStringLiteral("Avbryt"))))
                         cancel = b;
                 ASSERT_NE(cancel, nullptr);
                 QTest::mouseClick(cancel, Qt::LeftButton);
