@@ -401,7 +401,7 @@ QWidget* DialogHost::focusTargetFor(const FocusTrail& trail, DialogLayer* layer)
                               [host](const QWidget* c) { return !host->isAncestorOf(c) && !isAboveDialogs(c); });
 }
 
-void DialogHost::steer(QWidget* target)
+void DialogHost::steer(QWidget* target, bool placed)
 {
     if (!target || QApplication::focusWidget() == target)
         return;
@@ -409,12 +409,30 @@ void DialogHost::steer(QWidget* target)
     FocusNodeX::requestFocus(target);
     m_steering = steering;
     m_trail = FocusTrail::of(target);
+    if (placed && QApplication::focusWidget() == target)
+        m_placed = target;
+}
+
+bool DialogHost::isPlacedFocus(const QWidget* widget)
+{
+    DialogHost* host = widget ? hostOf(widget) : nullptr;
+    return host && host->m_placed && host->m_placed == widget && QApplication::focusWidget() == widget;
 }
 
 void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
 {
     if (m_steering)
         return;
+    // Qt passing a placed focus on by itself (its control hidden, and any further move Qt makes
+    // in the same turn, as a stack showing its next page) leaves it placed.
+    if (now) {
+        const bool passedOn = m_placed && old == m_placed;
+        if (passedOn && !canHoldFocus(old) && !m_placedPassing) {
+            m_placedPassing = true;
+            QTimer::singleShot(0, this, [this] { m_placedPassing = false; });
+        }
+        m_placed = passedOn && m_placedPassing ? now : nullptr;
+    }
     QWidget* window = parentWidget();
     const bool oldHere = old && (old == m_trail.widget || (isAboveDialogs(old) && old->window() == window));
     if (now && now->window() == window) {
@@ -488,20 +506,20 @@ void DialogHost::settleLostFocus()
     // None that can take it yet (a view about to show the one it asked for): left as it is.
     QWidget* target = focusTargetFor(lost, layer);
     if (!target || !focus || wasGivenBack) {
-        steer(target);
+        steer(target, true);
         return;
     }
     // Qt's pick stands where it lies beside the control that went: inside its layer, or, on the
     // pages, inside the nearest parent of it that holds the nearest control.
     if (layer) {
         if (!layer->isAncestorOf(focus))
-            steer(target);
+            steer(target, true);
         return;
     }
     for (const QPointer<QWidget>& p : lost.parents)
         if (p && p->isVisible() && (p == target || p->isAncestorOf(target))) {
             if (p != focus && !p->isAncestorOf(focus))
-                steer(target);
+                steer(target, true);
             return;
         }
 }

@@ -100,6 +100,10 @@ public:
 
     // The host of context's window, made on first use.
     static DialogHost* of(const QWidget* context);
+    // Whether widget has the focus only because the host put it there after Qt let go of the
+    // control that had it (nobody has moved it since): a view that takes the focus "unless one of
+    // its controls has it" may take it from there.
+    static bool isPlacedFocus(const QWidget* widget);
 
     // Puts layer on top and moves the focus into it.
     void push(DialogLayer* layer);
@@ -138,7 +142,8 @@ private:
     bool inTopArea(const QWidget* widget) const;
     // Where the trail's control, or the one nearest to it, takes the focus in the layer (null: the pages).
     QWidget* focusTargetFor(const FocusTrail& trail, DialogLayer* layer) const;
-    void steer(QWidget* target);
+    // placed: the host chose the control for a focus Qt let go of (see isPlacedFocus).
+    void steer(QWidget* target, bool placed = false);
 
     void noteTop();
     QList<QPointer<DialogLayer>> m_layers;
@@ -153,6 +158,9 @@ private:
     // The control a closing layer gave the keys back to, while they stay there.
     QPointer<QWidget> m_givenBack;
     bool m_steering = false;
+    // The control the host gave a focus Qt let go of, while it keeps it.
+    QPointer<QWidget> m_placed;
+    bool m_placedPassing = false;
     friend class DialogLayer;
 };
 

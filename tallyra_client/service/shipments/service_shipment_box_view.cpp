@@ -29,6 +29,7 @@
 #include "service/shipments/widgets/service_shipment_view_parts.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/notes.h"
@@ -270,7 +271,7 @@ void ServiceShipmentBoxView::render()
             if (!self || !self->isVisible())
                 return;
             QWidget* focus = QApplication::focusWidget();
-            if (focus && focus->isVisible() && self->isAncestorOf(focus))
+            if (focus && focus->isVisible() && self->isAncestorOf(focus) && !DialogHost::isPlacedFocus(focus))
                 return;
             self->m_scan->refocusScanField();
         });

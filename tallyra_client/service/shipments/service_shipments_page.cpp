@@ -39,6 +39,7 @@
 #include "service/shipments/widgets/service_shipment_view_parts.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
 #include "widgets/flow_layout.h"
 #include "widgets/table/table.h"
 #include "widgets/touch/touch_controls.h"
@@ -450,7 +451,7 @@ void ServiceShipmentsPage::renderBody()
         if (!self || !self->m_body)
             return;
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus->isVisible() && self->isAncestorOf(focus))
+        if (focus && focus->isVisible() && self->isAncestorOf(focus) && !DialogHost::isPlacedFocus(focus))
             return;
         if (self->m_boxView)
             self->m_boxView->scan().refocusScanField();
