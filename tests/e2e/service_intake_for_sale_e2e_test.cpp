@@ -46,6 +46,7 @@
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
 #include "widgets/wrap/wrap_item.h"
+#include <QLineEdit>
 
 using namespace tallyra;
 using tallyra::test::runTask;
