@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -134,10 +136,29 @@ StartupServices StartupServices::processWide()
 
 void applyStartupWindowSize(QWidget* window)
 {
-    const QSize size = window->size();
-    if (size.width() < 1280 && size.height() < 960)
-        window->resize(1280, 960);
-    window->setMinimumSize(1280, 720);
+    QSize size = window->size();
+    if (size.width() < kStartupWindowWidth && size.height() < kStartupWindowHeight)
+        size = QSize(kStartupWindowWidth, kStartupWindowHeight);
+    QSize minimum(kMinimumWindowWidth, kMinimumWindowHeight);
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        window->setMinimumSize(minimum);
+        window->resize(size.expandedTo(minimum));
+        return;
+    }
+    // The room in logical pixels, whatever the scale factor: a window never outgrows its screen.
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+    minimum = minimum.boundedTo(room);
+    window->setMinimumSize(minimum);
+    window->resize(size.boundedTo(room).expandedTo(minimum));
+    const QRect placed = window->frameGeometry();
+    if (!area.contains(placed)) {
+        const int x = std::clamp(placed.x(), area.left(), std::max(area.left(), area.right() + 1 - placed.width()));
+        const int y = std::clamp(placed.y(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height()));
+        window->move(x, y);
+    }
 }
 
 const StartupFailureRecord* startupFailure() { return failureRecord() ? &*failureRecord() : nullptr; }

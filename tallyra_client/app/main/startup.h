@@ -41,8 +41,15 @@ struct StartupFailureRecord {
     QString stackTrace;
 };
 
+// The window's size at start and its smallest size.
+inline constexpr int kStartupWindowWidth = 1280;
+inline constexpr int kStartupWindowHeight = 960;
+inline constexpr int kMinimumWindowWidth = 1280;
+inline constexpr int kMinimumWindowHeight = 720;
+
 // Step 2 of the start-up: a window below 1280 x 960 in both dimensions becomes 1280 x 960; the
-// minimum size is always 1280 x 720.
+// minimum size is 1280 x 720. Neither is ever larger than the room its screen has for it (the
+// available geometry less the window's frame), and the window is moved inside that room.
 void applyStartupWindowSize(QWidget* window);
 
 // The start-up in its fixed order. A failing device context shows only the fatal start-up screen
