@@ -18,11 +18,16 @@ struct QtOption {
     bool takesValue;
 };
 constexpr QtOption kQtOptions[] = {
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},   {"qwindowtitle", true},  {"reverse", false},
-    {"session", true},    {"display", true},            {"geometry", true},      {"style", true},
-    {"stylesheet", true}, {"widgetcount", false},       {"qmljsdebugger", true}, {"dialogs", true},
-    {"fontengine", true}, {"nograb", false},            {"dograb", false},       {"sync", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"reverse", false},
+    {"session", true},         {"display", true},
+    {"geometry", true},        {"style", true},
+    {"stylesheet", true},      {"widgetcount", false},
+    {"qmljsdebugger", true},   {"dialogs", true},
+    {"fontengine", true},      {"nograb", false},
+    {"dograb", false},         {"sync", false},
 };
 
 const AppLocalizations& catalogueFor(const QString& languageCode)
@@ -82,7 +87,8 @@ CommandLine readCommandLine(const QString& program, const QStringList& arguments
     // The parser reads the program's name first.
     if (!parser.parse(QStringList{program} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty())
-            return {CommandLine::Action::refuse, l.commandLineUnknownOption(parser.unknownOptionNames().first(), program)};
+            return {CommandLine::Action::refuse,
+                    l.commandLineUnknownOption(parser.unknownOptionNames().first(), program)};
         // An option without its value.
         return {CommandLine::Action::refuse, l.commandLineMissingValue(program)};
     }

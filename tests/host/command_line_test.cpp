@@ -31,12 +31,18 @@ TEST(HostCommandLine, TakesHelpVersionAndQtsOwnOptionsAndRefusesTheRest)
         {"--version", {"--version"}, CommandLine::Action::version, "tallyra_beta 0.1.0 (build "},
         {"-v", {"-v"}, CommandLine::Action::version, "tallyra_beta 0.1.0"},
         {"help after Qt's options", {"-platform", "offscreen", "--help"}, CommandLine::Action::help, "Options:"},
-        {"Qt's options are Qt's", {"-platform", "xcb", "-style=fusion", "-reverse", "-qwindowgeometry", "800x600"},
-         CommandLine::Action::run, {}},
-        {"an unknown option", {"--fullscreen"}, CommandLine::Action::refuse,
+        {"Qt's options are Qt's",
+         {"-platform", "xcb", "-style=fusion", "-reverse", "-qwindowgeometry", "800x600"},
+         CommandLine::Action::run,
+         {}},
+        {"an unknown option",
+         {"--fullscreen"},
+         CommandLine::Action::refuse,
          "tallyra_beta: unknown option \"fullscreen\". \"tallyra_beta --help\" lists the options."},
         {"an unknown short option", {"-x"}, CommandLine::Action::refuse, "unknown option \"x\""},
-        {"a stray argument", {"--", "receipt.pdf"}, CommandLine::Action::refuse,
+        {"a stray argument",
+         {"--", "receipt.pdf"},
+         CommandLine::Action::refuse,
          "tallyra_beta: the argument \"receipt.pdf\" is not taken."},
         {"a word", {"reset"}, CommandLine::Action::refuse, "the argument \"reset\""},
         {"an option without its value", {"-platform"}, CommandLine::Action::refuse, "is missing its value"},
@@ -83,8 +89,11 @@ TEST(HostCommandLine, TheLanguageComesFromTheEnvironmentAsALocaleNamesIt)
         const char* language;
     };
     const EnvironmentCase cases[] = {
-        {"", "nb_NO.UTF-8", "nb"}, {"de_DE.UTF-8", "nb_NO.UTF-8", "de"}, {"", "C", "en"},
-        {"", "sv_FI@euro", "sv"},  {"", "", "en"},
+        {"", "nb_NO.UTF-8", "nb"},
+        {"de_DE.UTF-8", "nb_NO.UTF-8", "de"},
+        {"", "C", "en"},
+        {"", "sv_FI@euro", "sv"},
+        {"", "", "en"},
     };
     const QByteArray lcAllBefore = qgetenv("LC_ALL"), messagesBefore = qgetenv("LC_MESSAGES"),
                      langBefore = qgetenv("LANG");
