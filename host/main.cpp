@@ -52,6 +52,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallyra"));
+    // The desktop entry it is started from (share/applications/tallyra-beta.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tallyra-beta"));
     const int code = tallyra::host::run(arguments, startApplication);
 #ifdef _WIN32
     if (code == 0)
