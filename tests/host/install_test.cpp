@@ -34,8 +34,9 @@ TEST(HostInstall, AnInstallIntoAPrefixGivesTheProgramItsDesktopEntryAndItsIcons)
     const QString build = QString::fromUtf8(tallyra::test::binaryDir());
     {
         QProcess cmake;
-        const QString output = installRun(cmake, QStringLiteral("cmake"),
-                                          {QStringLiteral("--install"), build, QStringLiteral("--prefix"), prefix.path()});
+        const QString output =
+            installRun(cmake, QStringLiteral("cmake"),
+                       {QStringLiteral("--install"), build, QStringLiteral("--prefix"), prefix.path()});
         ASSERT_EQ(cmake.exitCode(), 0) << output.toStdString();
     }
     const QDir root(prefix.path());
@@ -93,7 +94,10 @@ TEST(HostInstall, AnInstallIntoAPrefixGivesTheProgramItsDesktopEntryAndItsIcons)
     QObject::connect(&running, &QProcess::readyRead, [&] { output += QString::fromLocal8Bit(running.readAll()); });
     running.start(program, {});
     const bool up = tallyra::test::pumpUntil(
-        [&] { return output.contains(QStringLiteral("Listening for later starts")) || running.state() == QProcess::NotRunning; },
+        [&] {
+            return output.contains(QStringLiteral("Listening for later starts"))
+                || running.state() == QProcess::NotRunning;
+        },
         30000);
     QStringList layers;
     QFile maps(QStringLiteral("/proc/%1/maps").arg(running.processId()));

@@ -80,7 +80,7 @@ void showInWindow(QMainWindow* window, QWidget* view)
 void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QString& stack, const QString& whatToDo)
 {
     failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
-    namedLog(kStartupLogName, QStringLiteral("start-up failed"), error);
+    namedLog(lcApp(), kStartupLogName, QStringLiteral("start-up failed"), error);
     if (!window)
         return;
     // The first text of the process, maybe while the start-up's fonts worker is still at work.

@@ -34,7 +34,7 @@ QCoro::Task<std::optional<QString>> save(QString baseName, QString extension, QB
         try {
             co_await g_memory->setLastUsedDownloadDirectoryPath(QFileInfo(*chosen).absolutePath());
         } catch (...) {
-            namedLog(QStringLiteral("downloadFile"),
+            namedLog(lcFiles(), QStringLiteral("downloadFile"),
                      QStringLiteral("Could not store the last used download directory: ")
                          + errorText(std::current_exception()));
         }

@@ -203,7 +203,7 @@ void ScanDetector::keepScanFromControl(QWidget* receiver)
         return;
     if (m_heldScanOwner && m_heldScanTaker && m_heldScanTaker(code))
         return;
-    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan not used: ") + code);
+    namedLog(lcKeyboard(), QStringLiteral("ScanDetector"), QStringLiteral("scan not used: ") + code);
     if (m_refusedScan)
         m_refusedScan(code);
     else
@@ -270,7 +270,7 @@ void ScanDetector::addSuppressor()
     ++m_suppressorCount;
     if (m_suppressorCount > 2) {
         const QString message = QStringLiteral("suppressorCount=%1, expected at most 2").arg(m_suppressorCount);
-        namedLog(QStringLiteral("ScanDetector"), message);
+        namedLog(lcKeyboard(), QStringLiteral("ScanDetector"), message);
         Breadcrumbs::instance().add(
             Breadcrumb{message, QStringLiteral("scan.suppressor_leak"), BreadcrumbLevel::warning,
                        QJsonObject{{QStringLiteral("suppressorCount"), m_suppressorCount}}, appClock().nowUtc()});

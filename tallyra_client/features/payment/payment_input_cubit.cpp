@@ -18,7 +18,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPaymentInput, "tallyra.payment.input")
+Q_LOGGING_CATEGORY(lcPaymentInput, "tallyra.payment.input", QtInfoMsg)
 
 const QString kLocalIsoFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
