@@ -54,19 +54,6 @@ QString helpText(const AppLocalizations& l, const QString& program)
 
 } // namespace
 
-QString environmentLanguageCode()
-{
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (value.isEmpty())
-            continue;
-        // "nb_NO.UTF-8", "de", "C": the language part.
-        const QString language = value.section(u'_', 0, 0).section(u'.', 0, 0).section(u'@', 0, 0).toLower();
-        return language == u"c" || language == u"posix" ? QStringLiteral("en") : language;
-    }
-    return QStringLiteral("en");
-}
-
 CommandLine readCommandLine(const QString& program, const QStringList& arguments, const QString& languageCode)
 {
     const AppLocalizations& l = catalogueFor(languageCode);

@@ -26,7 +26,4 @@ inline constexpr int kRefusedExitCode = 2;
 // (languageCode: "nb", "de", ...; any other gives English).
 CommandLine readCommandLine(const QString& program, const QStringList& arguments, const QString& languageCode);
 
-// The language of the user's locale, as the environment (LC_ALL, LC_MESSAGES, LANG) gives it.
-QString environmentLanguageCode();
-
 } // namespace tallyra::host

@@ -6,6 +6,7 @@
 #include "app/main/startup.h"
 #include "host/command_line.h"
 #include "host/host.h"
+#include "l10n/localization_scope.h"
 
 #ifdef _WIN32
 #include "host/win32_platform.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     const QString program =
         argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("tallyra_beta");
     const tallyra::host::CommandLine line =
-        tallyra::host::readCommandLine(program, arguments, tallyra::host::environmentLanguageCode());
+        tallyra::host::readCommandLine(program, arguments, tallyra::environmentLanguageCode());
     switch (line.action) {
     case tallyra::host::CommandLine::Action::help:
     case tallyra::host::CommandLine::Action::version:

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "host/command_line.h"
+#include "l10n/localization_scope.h"
 #include "support/qstring_printer.h"
 
 using tallyra::host::CommandLine;
@@ -102,7 +103,7 @@ TEST(HostCommandLine, TheLanguageComesFromTheEnvironmentAsALocaleNamesIt)
         qputenv("LC_ALL", c.lcAll);
         qputenv("LC_MESSAGES", "");
         qputenv("LANG", c.lang);
-        EXPECT_EQ(tallyra::host::environmentLanguageCode(), QString::fromLatin1(c.language));
+        EXPECT_EQ(tallyra::environmentLanguageCode(), QString::fromLatin1(c.language));
     }
     qputenv("LC_ALL", lcAllBefore);
     qputenv("LC_MESSAGES", messagesBefore);

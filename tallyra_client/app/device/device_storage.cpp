@@ -3,6 +3,7 @@
 #include "core/root/app_root.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/device/platform_preferences.h"
 #include "core/diagnostics/named_log.h"
@@ -211,6 +212,12 @@ QCoro::Task<void> DeviceStorage::init()
     if (m_options.platformStore)
         candidate = readStoredData(*m_options.platformStore, *m_protection);
 
+    // An empty file lost the registrations it held: kept aside and told, as a damaged one is
+    // (the file store itself starts an empty file afresh).
+    const QString storePath = QDir(m_options.folder).filePath(FileSystemPreferences::fileName());
+    if (const QFileInfo store(storePath); store.isFile() && store.size() == 0)
+        keepAside(storePath, true, QStringLiteral("%1 is empty").arg(storePath));
+
     std::unique_ptr<FileSystemPreferences> file;
     try {
         file = std::make_unique<FileSystemPreferences>(m_options.folder);
@@ -283,7 +290,8 @@ QCoro::Task<void> DeviceStorage::init()
     if (!onFile || !sameStoredText(*onFile, stored))
         co_await m_file->setString(dataKey(), stored);
     m_data = std::move(record);
-    m_keptAside = std::move(kept);
+    m_keptAside = m_keptBeforeInit + kept;
+    m_keptBeforeInit.clear();
 }
 
 void DeviceStorage::ensureSecretsCanBeKept() const { (void)m_protection->protect(QStringLiteral("check")); }

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 class QMainWindow;
+class QUrl;
 class QWidget;
 
 namespace tallyra::api {
@@ -57,6 +58,10 @@ void applyStartupWindowSize(QWidget* window);
 // fail to build, the crash reporter and, through it, the root context with the app view in the
 // window. A failure of a later step shows the fatal screen too, never an empty window.
 QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services);
+
+// How the page of a failed start opens a folder (the desktop's file manager, by default); tests
+// take the folders it opens. An empty function puts the desktop's back.
+void setStartupFolderOpener(std::function<void(const QUrl& folder)> open);
 
 // The failure of this run's start-up, when it failed.
 const StartupFailureRecord* startupFailure();

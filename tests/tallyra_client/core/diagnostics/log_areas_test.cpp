@@ -21,8 +21,9 @@ public:
     {
         captured().clear();
         m_before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            captured() << QStringLiteral("%1 %2 %3").arg(type == QtDebugMsg ? QStringLiteral("debug") : QStringLiteral("warning"),
-                                                      QString::fromLatin1(context.category), text);
+            captured() << QStringLiteral("%1 %2 %3")
+                              .arg(type == QtDebugMsg ? QStringLiteral("debug") : QStringLiteral("warning"),
+                                   QString::fromLatin1(context.category), text);
         });
     }
     ~LogAreaCapture()
@@ -66,7 +67,8 @@ TEST(LogAreas, DebugIsOffByDefaultWarningsOnAndARuleRaisesOneArea)
 TEST(LogAreas, EveryLineOfTheClientAndTheHostHasAnAreaWithDebugOff)
 {
     static const QRegularExpression bare(QStringLiteral(R"(\bq(Debug|Info|Warning|Critical)\s*\()"));
-    static const QRegularExpression category(QStringLiteral(R"(Q_LOGGING_CATEGORY\(\s*\w+\s*,\s*"[^"]*"\s*(,\s*(\w+))?\s*\))"));
+    static const QRegularExpression category(
+        QStringLiteral(R"(Q_LOGGING_CATEGORY\(\s*\w+\s*,\s*"[^"]*"\s*(,\s*(\w+))?\s*\))"));
     QStringList offending;
     int categories = 0;
     for (const char* folder : {"tallyra_client", "host"}) {
