@@ -55,9 +55,14 @@ std::optional<QString> initialDownloadDirectory()
         if (remembered && !remembered->isEmpty() && QFileInfo(*remembered).isDir())
             return remembered;
     }
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!downloads.isEmpty())
-        return downloads;
+    // A folder that is not there would leave the dialog in the process's working folder: the
+    // downloads folder when it exists, else the documents folder, else the home folder.
+    for (const auto location :
+         {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
     return std::nullopt;
 }
 
