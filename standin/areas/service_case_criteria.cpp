@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <string_view>
 
 #include "standin/call.h"
 #include "standin/store.h"
@@ -263,13 +264,13 @@ const QStringList& serviceCaseSortKeys()
 void refuseWithoutServiceSearchPermission(Call& call)
 {
     if (!call.user || !call.user->holdsPermission(QStringLiteral("SERVICE_ORDER"), std::nullopt))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
 }
 
 QList<Json> searchServiceCases(Call& call, const Json& search, const std::optional<QString>& sortBy, bool descending)
 {
     if (sortBy && !serviceCaseSortKeys().contains(*sortBy))
-        throw Refusal::badRequest(QStringLiteral("sortBy: the service orders are not sorted by %1").arg(*sortBy));
+        throw Refusal::badRequest(refusalText("sortBy: the service orders are not sorted by %1", *sortBy));
     const ServiceCaseCriteria criteria(call, search);
     QList<Json> found;
     const auto table = call.store.tables.constFind(QStringLiteral("serviceOrders"));
@@ -333,23 +334,29 @@ std::optional<QDateTime> serviceCaseFinishedAt(const StandinStore& store, const 
 ServiceCaseCriteria::ServiceCaseCriteria(Call& call, const Json& search, const QString& where)
     : m_call(&call), m_search(search), m_now(call.now().toUTC()), m_zone(serviceTenantZone(call.store))
 {
-    const auto refuse = [&](const char* key, const QString& uid, const char* what) {
-        throw Refusal::badRequest(
-            QStringLiteral("%1%2: no %3 %4").arg(where, QLatin1String(key), QLatin1String(what), uid));
+    // Said as the staff read it (the list or filter names what is gone); which query it was is left
+    // to the request's order.
+    (void)where;
+    const auto refuse = [](const char* what) {
+        throw Refusal::badRequest(what == std::string_view("store")
+                                      ? refusalText("The search names a store that does not exist")
+                                      : what == std::string_view("service status")
+                                      ? refusalText("The search names a service status that no longer exists")
+                                      : refusalText("The search names a service type that no longer exists"));
     };
     for (const char* key : kCriteriaStoreLists) {
         for (const QString& uid : criteriaList(search, key)) {
             if (!call.store.shop(uid))
-                refuse(key, uid, "store");
+                refuse("store");
         }
     }
     for (const QString& uid : criteriaList(search, "serviceStatusUids")) {
         if (!criteriaRow(call.store, QStringLiteral("serviceStatuses"), uid))
-            refuse("serviceStatusUids", uid, "service status");
+            refuse("service status");
     }
     for (const QString& uid : criteriaList(search, "serviceTypeUids")) {
         if (!criteriaRow(call.store, QStringLiteral("serviceTypes"), uid))
-            refuse("serviceTypeUids", uid, "service type");
+            refuse("service type");
     }
 }
 

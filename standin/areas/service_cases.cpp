@@ -57,12 +57,12 @@ Json& caseInStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     if (!call.user || !call.user->holdsPermission(kCaseServicePermission, storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     Json* row = call.store.table(kCases).find(call.path(QStringLiteral("serviceOrderUid")));
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No such service order"));
+        throw Refusal::notFound(refusalText("No such service order"));
     return *row;
 }
 
@@ -92,7 +92,7 @@ Json& service_case_figures::caseToWrite(Call& call)
     Json& row = caseInStore(call);
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (storeUid != caseQText(row, "storeUid") && storeUid != caseQText(row, "workshopStoreUid"))
-        throw Refusal::forbidden(QStringLiteral("The service order belongs to another store"));
+        throw Refusal::forbidden(refusalText("The service order belongs to another store"));
     return row;
 }
 
@@ -135,6 +135,52 @@ void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrd
         ? serviceOrder.value("prepaidAmount", qint64(0))
         : 0;
     serviceOrder["amountDue"] = !priced || (!unpaid && !paying) ? 0 : std::max<qint64>(0, due - prepaid);
+}
+
+bool service_case_figures::deliverPaymentOnlyLines(api::OrderResponseSchema& order)
+{
+    bool changed = false;
+    bool open = false;
+    for (api::OrderItemResponseSchema& line : order.items) {
+        const qint64 owed = line.quantityOrdered - line.quantityCredited;
+        if (line.reservationType == api::SalesReservationTypeENUM::paymentOnly && line.quantityDelivered != owed) {
+            // The part left the warehouse when it went on the case; only the sale follows.
+            line.quantityDelivered = owed;
+            line.quantityReserved = 0;
+            changed = true;
+        }
+        open = open || line.quantityDelivered != owed;
+    }
+    if (changed)
+        order.deliveryState = open ? api::OrderDeliveryStateENUM::inProgress : api::OrderDeliveryStateENUM::complete;
+    return changed;
+}
+
+bool service_case_figures::billsHandedOutCase(StandinStore& store, const QString& orderUid)
+{
+    for (const auto& [uid, serviceOrder] : store.table(kCases).rows())
+        if (caseText(serviceOrder, "serviceState") == "COMPLETE")
+            for (const Json& item : serviceOrder.value("items", Json::array()))
+                if (caseQText(item, "salesOrderUid") == orderUid)
+                    return true;
+    return false;
+}
+
+void service_case_figures::caseSalesHandedOut(StandinStore& store, const Json& serviceOrder)
+{
+    if (caseText(serviceOrder, "serviceState") != "COMPLETE")
+        return;
+    QStringList orderUids;
+    for (const Json& item : serviceOrder.value("items", Json::array()))
+        if (const QString uid = caseQText(item, "salesOrderUid"); !uid.isEmpty() && !orderUids.contains(uid))
+            orderUids.append(uid);
+    Table& orders = store.table(order_figures::kOrders);
+    for (const QString& uid : orderUids) {
+        std::optional<api::OrderResponseSchema> order = orders.get<api::OrderResponseSchema>(uid);
+        if (order && order->orderState != api::OrderOrderStateENUM::canceled
+            && order->settleState == api::OrderSettleStateENUM::complete && deliverPaymentOnlyLines(*order))
+            orders.put(uid, order->toJson());
+    }
 }
 
 void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid,
@@ -304,10 +350,14 @@ Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, con
     std::string error;
     if (recipient.empty()) {
         state = "FAILED";
-        error = type == "SMS" ? "The customer has no mobile number" : "The customer has no e-mail address";
+        const RefusalText why = type == "SMS" ? refusalText("The customer has no mobile number")
+                                              : refusalText("The customer has no e-mail address");
+        error = why.inLanguageOf(call.request.header("accept-language")).toStdString();
     } else if (call.store.table(kCaseUnreachable).contains(QString::fromStdString(recipient))) {
         state = "FAILED";
-        error = "The recipient could not be reached";
+        error = refusalText("The recipient could not be reached")
+                    .inLanguageOf(call.request.header("accept-language"))
+                    .toStdString();
     }
     const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
@@ -425,9 +475,9 @@ Answer listServiceOrdersForOrder(Call& call)
     const QString orderUid = call.path(QStringLiteral("orderUid"));
     const std::optional<api::OrderResponseSchema> order = order_figures::anyOrder(call.store, orderUid, call.now());
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No such order"));
+        throw Refusal::notFound(refusalText("No such order"));
     if (!call.user || !call.user->holdsPermission(kCaseServicePermission, order->storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     QList<Json> links;
     for (const auto& [uid, serviceOrder] : call.store.table(kCases).rows()) {
         bool billed = false;
@@ -515,6 +565,8 @@ std::optional<Json> service_case_figures::caseBillUnbilled(Call& call, Json& ser
         item.itemCost = line->value("costPrice", qint64(0));
         item.quantityOrdered = line->value("quantity", qint64(100));
         item.serialnumber = caseQText(*line, "serialNumber");
+        // The reference the part asked for when it went on the case goes on the sale.
+        item.orderItemReference = caseQText(*line, "orderItemReferenceValue");
         item.allowDelivery = api::AllowDeliveryENUM::yes;
         // The parts left stock in the workshop: the sale only takes the payment.
         item.reservationType = api::SalesReservationTypeENUM::paymentOnly;
@@ -536,7 +588,7 @@ Answer createSalesOrderForServiceOrder(Call& call)
     const std::optional<Json> order = service_case_figures::caseBillUnbilled(call, serviceOrder);
     if (!order)
         throw Refusal(400, QStringLiteral("ErrNothingToInvoice"),
-                      QStringLiteral("The service order has no priced lines without a sales order"));
+                      refusalText("The service order has no priced lines without a sales order"));
     touchCase(call, serviceOrder);
     return jsonAnswer(Json{{"salesOrder", *order}});
 }
@@ -558,7 +610,7 @@ Answer createServiceOrderEvent(Call& call)
         const Json* status = call.store.table(QStringLiteral("serviceStatuses")).find(statusUid);
         if (!status)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidServiceStatus"),
-                                         QStringLiteral("No service status %1").arg(statusUid));
+                                         refusalText("No service status %1", statusUid));
         const std::string target = caseText(*status, "state");
         const Json* settings = tenantServiceSettings(call);
         const bool hasTerms = !caseQText(serviceOrder, "termsText").trimmed().isEmpty()
@@ -566,12 +618,13 @@ Answer createServiceOrderEvent(Call& call)
         if (target == "IN_PROGRESS" && caseText(serviceOrder, "serviceState") != "IN_PROGRESS" && settings
             && caseFlag(*settings, "termsAcceptanceRequired") && hasTerms && !caseFlag(serviceOrder, "termsAccepted"))
             throw Refusal::conflict(QStringLiteral("ErrTermsNotAccepted"),
-                                    QStringLiteral("The customer has not accepted the service terms"));
+                                    refusalText("The customer has not accepted the service terms"));
         serviceOrder["serviceStatusUid"] = statusUid.toStdString();
         serviceOrder["serviceStatusName"] = caseText(*status, "name");
         serviceOrder["serviceState"] = target;
         event["serviceStatusUid"] = statusUid.toStdString();
         event["notifications"] = statusNotifications(call, serviceOrder, uid.toStdString(), statusUid);
+        service_case_figures::caseSalesHandedOut(call.store, serviceOrder);
         touchCase(call, serviceOrder);
     } else if (type == "STORE_MESSAGE") {
         // One message per channel asked for, each channel once.

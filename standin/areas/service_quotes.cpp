@@ -4,6 +4,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/service_cases.h"
+#include "standin/areas/service_portal.h"
 #include "standin/areas/service_quotes.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -36,15 +37,15 @@ QString quoteLanguageKey(const QString& language)
     return key.trimmed().toLower();
 }
 
-// The quote text of the channel in the tenant's language, or none.
-std::optional<std::string> quoteTemplate(StandinStore& store, const std::string& channel)
+// The quote text of the channel in the tenant's language with its subject, or none.
+std::optional<std::pair<std::string, std::string>> quoteTemplate(StandinStore& store, const std::string& channel)
 {
     const std::string type = channel == "SMS" ? "SMS_SERVICE_QUOTE_SENT" : "EMAIL_SERVICE_QUOTE_SENT";
     const std::string language = quoteLanguageKey(store.tenant.languageCode).toStdString();
     for (const auto& [uid, row] : store.table(kQuoteTemplates).rows())
         if (quoteText(row, "type") == type && quoteText(row, "language") == language
             && !QString::fromStdString(quoteText(row, "template")).trimmed().isEmpty())
-            return quoteText(row, "template");
+            return std::pair(quoteText(row, "template"), quoteText(row, "subject"));
     return std::nullopt;
 }
 
@@ -72,10 +73,10 @@ Answer sendServiceOrderQuote(Call& call)
     Json& serviceOrder = service_case_figures::caseToWrite(call);
     if (quoteCaseClosed(serviceOrder))
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderClosed"),
-                                QStringLiteral("The service order is closed; reopen it to offer a price"));
+                                refusalText("The service order is closed; reopen it to offer a price"));
     const qint64 price = call.body.value("quotedPrice", qint64(0));
     if (price < 0)
-        throw Refusal::badRequest(QStringLiteral("quotedPrice: a price of 0 or more"));
+        throw Refusal::badRequest(refusalText("quotedPrice: a price of 0 or more"));
     QStringList channels;
     for (const Json& channel : call.body.value("notifications", Json::array()))
         if (channel.is_string() && !channels.contains(QString::fromStdString(channel.get<std::string>())))
@@ -83,22 +84,25 @@ Answer sendServiceOrderQuote(Call& call)
     const Json* customer = call.store.table(QStringLiteral("customers"))
                                .find(QString::fromStdString(quoteText(serviceOrder, "customerUid")));
     QList<std::string> texts;
+    QList<std::optional<std::string>> subjects;
     for (const QString& channel : channels) {
         const bool sms = channel == u"SMS";
-        const std::optional<std::string> text = quoteTemplate(call.store, channel.toStdString());
+        const auto text = quoteTemplate(call.store, channel.toStdString());
         if (!text)
             throw Refusal(400, QStringLiteral("ErrNoQuoteTemplate"),
-                          sms ? QStringLiteral("The tenant has no SMS quote text in its language")
-                              : QStringLiteral("The tenant has no e-mail quote text in its language"));
+                          sms ? refusalText("The tenant has no SMS quote text in its language")
+                              : refusalText("The tenant has no e-mail quote text in its language"));
         if (!customer || quoteText(*customer, sms ? "mobile" : "email").empty())
             throw Refusal(400, QStringLiteral("ErrNoCustomerAddress"),
-                          sms ? QStringLiteral("The customer has no mobile number")
-                              : QStringLiteral("The customer has no e-mail address"));
-        QString filled = QString::fromStdString(*text);
-        filled.replace(QStringLiteral("{{.serviceNumber}}"),
-                       QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
+                          sms ? refusalText("The customer has no mobile number")
+                              : refusalText("The customer has no e-mail address"));
+        // The text tells the price and carries the portal link, where the customer answers.
+        QString filled = service_portal::filledText(call, serviceOrder, QString::fromStdString(text->first), price);
         filled.replace(QStringLiteral("{{.quotedPrice}}"), QString::fromStdString(quoteAmountText(price)));
         texts.append(filled.toStdString());
+        const QString subject =
+            service_portal::filledText(call, serviceOrder, QString::fromStdString(text->second), price).trimmed();
+        subjects.append(subject.isEmpty() ? std::nullopt : std::optional(subject.toStdString()));
     }
     serviceOrder["quotedPrice"] = price;
     serviceOrder["quoteState"] = "SENT";
@@ -108,7 +112,7 @@ Answer sendServiceOrderQuote(Call& call)
     event["visibility"] = "PUBLIC";
     for (qsizetype i = 0; i < channels.size(); ++i)
         event["notifications"].push_back(service_case_figures::caseCustomerMessage(
-            call, serviceOrder, uid.toStdString(), channels.at(i).toStdString(), texts.at(i)));
+            call, serviceOrder, uid.toStdString(), channels.at(i).toStdString(), texts.at(i), subjects.at(i)));
     quoteLogged(call.store, std::move(event));
     service_case_figures::touchCase(call, serviceOrder);
     return jsonAnswer(serviceOrder);
@@ -120,7 +124,7 @@ Answer recordServiceOrderQuoteDecision(Call& call)
     const std::string decision = quoteText(call.body, "decision");
     const std::string via = quoteText(call.body, "via");
     if (decision != "APPROVED" && decision != "DECLINED")
-        throw Refusal::badRequest(QStringLiteral("decision: APPROVED or DECLINED"));
+        throw Refusal::badRequest(refusalText("decision: APPROVED or DECLINED"));
     service_quote_figures::requireWaitingQuote(serviceOrder);
     Json event = service_case_figures::newCaseEvent(call, newQuoteUid(), serviceOrder,
                                                     decision == "APPROVED" ? "QUOTE_APPROVED" : "QUOTE_DECLINED");
@@ -149,7 +153,7 @@ void service_quote_figures::requireWaitingQuote(const Json& serviceOrder)
 {
     if (quoteText(serviceOrder, "quoteState") != "SENT")
         throw Refusal::conflict(QStringLiteral("ErrQuoteNotSent"),
-                                QStringLiteral("The service order has no price waiting for the customer"));
+                                refusalText("The service order has no price waiting for the customer"));
 }
 
 void service_quote_figures::applyDecision(StandinStore& store, Json& serviceOrder, Json event,
@@ -167,7 +171,7 @@ void service_quote_figures::portalDecision(StandinStore& store, const QString& s
 {
     Json* serviceOrder = store.table(service_case_figures::kCases).find(serviceOrderUid);
     if (!serviceOrder)
-        throw Refusal::notFound(QStringLiteral("No such service order"));
+        throw Refusal::notFound(refusalText("No such service order"));
     requireWaitingQuote(*serviceOrder);
     const std::string now = api::DateTime::fromQDateTime(at).toIsoString();
     Json event = service_case_figures::caseEvent(
