@@ -53,10 +53,11 @@ int run(const QStringList& arguments, const StartUp& startUp)
 {
 #ifdef _WIN32
     if (!win32::claimInstance(kInstanceMutexName)) {
-        win32::bringWindowForward(kWindowTitleWide);
+        win32::bringWindowForward(kMainWindowMarkWide);
         return 1;
     }
     MainWindow window;
+    win32::markMainWindow(reinterpret_cast<void*>(window.winId()), kMainWindowMarkWide);
     return runWindow(window, arguments, startUp);
 #else
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),

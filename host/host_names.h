@@ -4,9 +4,11 @@
 
 namespace tallyra::host {
 
-// The main window's title; on Windows a second start finds the first's window by it.
+// The main window's title until the application names its page and store in it.
 inline constexpr char kWindowTitle[] = "Tallyra Beta";
-inline constexpr wchar_t kWindowTitleWide[] = L"Tallyra Beta";
+// The mark of the main window on Windows, by which a second start finds the first's window
+// whatever its title says.
+inline constexpr wchar_t kMainWindowMarkWide[] = L"TallyraBetaMainWindow";
 
 // One name for the instance lock and its socket in the user's runtime folder and, on Windows, for
 // the named mutex of the login session.

@@ -18,7 +18,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     win32::initialiseCom();
     const auto arguments = win32::commandLineArguments();
     if (!win32::claimInstance(kInstanceMutexName)) {
-        win32::bringWindowForward(kWindowTitleWide);
+        win32::bringWindowForward(kMainWindowMarkWide);
         return 1;
     }
     for (const auto& argument : arguments)

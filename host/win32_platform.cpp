@@ -110,9 +110,35 @@ bool claimInstance(const wchar_t* mutexName)
     return true;
 }
 
-bool bringWindowForward(const wchar_t* title)
+void markMainWindow(void* window, const wchar_t* mark)
 {
-    const HWND window = FindWindowW(nullptr, title);
+    SetPropW(static_cast<HWND>(window), mark, reinterpret_cast<HANDLE>(1));
+}
+
+namespace {
+
+struct MarkedWindowSearch {
+    const wchar_t* mark = nullptr;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findMarkedWindow(HWND window, LPARAM search)
+{
+    auto* s = reinterpret_cast<MarkedWindowSearch*>(search);
+    if (GetPropW(window, s->mark)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace
+
+bool bringWindowForward(const wchar_t* mark)
+{
+    MarkedWindowSearch search{mark, nullptr};
+    EnumWindows(findMarkedWindow, reinterpret_cast<LPARAM>(&search));
+    const HWND window = search.found;
     if (!window)
         return false;
     WINDOWPLACEMENT placement{};

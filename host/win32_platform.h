@@ -27,9 +27,12 @@ std::string toUtf8(const wchar_t* text);
 // existed, that is when another instance runs.
 bool claimInstance(const wchar_t* mutexName);
 
-// Brings the window of that title forward: a minimised one restored, a maximised one left
-// maximised, on top and in the foreground. False when no such window exists.
-bool bringWindowForward(const wchar_t* title);
+// Marks the window (an HWND) as the main window, for a later start to find.
+void markMainWindow(void* window, const wchar_t* mark);
+
+// Brings the top-level window with that mark forward: a minimised one restored, a maximised one
+// left maximised, on top and in the foreground. False when no such window exists.
+bool bringWindowForward(const wchar_t* mark);
 
 } // namespace tallyra::host::win32
 

@@ -21,7 +21,7 @@ const QString kAuthLogName = QStringLiteral("AuthCubit");
 // Shows what failed in the app-wide error banner.
 void showAuthFailure(const std::exception_ptr& error)
 {
-    namedLog(kAuthLogName, QStringLiteral("a step failed"), error);
+    namedLog(lcAuth(), kAuthLogName, QStringLiteral("a step failed"), error);
     GlobalBanner::showErrorBanner(exceptionMessage(error));
 }
 } // namespace
@@ -120,7 +120,8 @@ QCoro::Task<void> AuthCubit::onInit()
         }
         read = true;
     } catch (...) {
-        namedLog(kAuthLogName, QStringLiteral("onInit: reading the device context failed"), std::current_exception());
+        namedLog(lcAuth(), kAuthLogName, QStringLiteral("onInit: reading the device context failed"),
+                 std::current_exception());
     }
     if (read)
         emit(AuthState::unauthenticated());
@@ -164,7 +165,7 @@ QCoro::Task<void> AuthCubit::onSignedIn(QString accessToken, DeviceInfo deviceIn
         auto drop = DeviceManager::instance().deleteAccessToken();
         co_await std::move(drop);
     } catch (...) {
-        namedLog(kAuthLogName, QStringLiteral("onSignedIn: the access token could not be deleted"),
+        namedLog(lcAuth(), kAuthLogName, QStringLiteral("onSignedIn: the access token could not be deleted"),
                  std::current_exception());
     }
     showAuthFailure(failure);

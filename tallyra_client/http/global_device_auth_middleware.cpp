@@ -85,7 +85,7 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::tryRefreshDeviceToken(RequestD
 
 QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
 {
-    namedLog(kDeviceTokenLog, QStringLiteral("Refreshing device token..."));
+    namedLog(lcHttp(), kDeviceTokenLog, QStringLiteral("Refreshing device token..."));
     const std::weak_ptr<const bool> alive = m_alive;
     const QString renewedFor = m_registration().getDeviceRefreshToken();
     std::exception_ptr failure;
@@ -98,7 +98,7 @@ QCoro::Task<void> GlobalDeviceAuthHTTPMiddleware::renewDeviceToken()
         // took its place meanwhile (a new link, another program's) renews its own token.
         if (alive.expired() || m_registration().getDeviceRefreshToken() != renewedFor)
             co_return;
-        namedLog(kDeviceTokenLog, QStringLiteral("Device token was successfully refreshed"));
+        namedLog(lcHttp(), kDeviceTokenLog, QStringLiteral("Device token was successfully refreshed"));
         co_await m_registration().saveDeviceToken(answer.token);
     } catch (...) {
         failure = std::current_exception();

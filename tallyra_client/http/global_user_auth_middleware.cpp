@@ -68,7 +68,7 @@ QCoro::Task<void> GlobalUserAuthHTTPMiddleware::verifyAccessTokenValid()
 
 QCoro::Task<void> GlobalUserAuthHTTPMiddleware::renewAccessToken()
 {
-    namedLog(kAccessTokenLog, QStringLiteral("Refreshing access token..."));
+    namedLog(lcHttp(), kAccessTokenLog, QStringLiteral("Refreshing access token..."));
     const SignInCredentials user = m_user().signInCredentials();
     const QString renewedFor = m_registration().getDeviceRefreshToken();
     const std::weak_ptr<const bool> alive = m_alive;

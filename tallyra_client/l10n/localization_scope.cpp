@@ -128,6 +128,18 @@ void LocalizationScope::load(const l10n::AppLocale& locale)
     }
 }
 
+QString environmentLanguageCode()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (value.isEmpty())
+            continue;
+        const QString language = value.section(u'_', 0, 0).section(u'.', 0, 0).section(u'@', 0, 0).toLower();
+        return language == u"c" || language == u"posix" ? QStringLiteral("en") : language;
+    }
+    return QStringLiteral("en");
+}
+
 QMetaObject::Connection retranslateOnLanguageChange(QObject* owner, std::function<void()> setTexts)
 {
     setTexts();

@@ -56,6 +56,10 @@ private:
     std::unique_ptr<QTranslator> m_builtInTexts;
 };
 
+// The language of the user's locale as the environment gives it (LC_ALL, LC_MESSAGES, LANG: "nb_NO.UTF-8"
+// gives "nb"); "en" for "C", "POSIX" or none.
+QString environmentLanguageCode();
+
 // Calls setTexts now and after every language change while owner lives.
 QMetaObject::Connection retranslateOnLanguageChange(QObject* owner, std::function<void()> setTexts);
 

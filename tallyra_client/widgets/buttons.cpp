@@ -343,6 +343,14 @@ QSize GlobalButton::sizeHint() const
     return s;
 }
 
+bool GlobalButton::event(QEvent* event)
+{
+    // A button without a label is named by its tooltip for assistive technology.
+    if (event->type() == QEvent::ToolTipChange && m_label.isEmpty())
+        setAccessibleName(toolTip());
+    return QPushButton::event(event);
+}
+
 void GlobalButton::showEvent(QShowEvent* event)
 {
     QPushButton::showEvent(event);

@@ -15,6 +15,7 @@
 #include "core/theme/color_from_string.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/tween.h"
@@ -153,7 +154,13 @@ QColor GlobalChipWidget::strokeColor() const
 
 QColor GlobalChipWidget::textColor() const
 {
-    return m_options.textColor.value_or(ThemeManager::instance().palette().textHigh);
+    const QColor text = m_options.textColor.value_or(ThemeManager::instance().palette().textHigh);
+    // The text reads on the chip's fill: a shade darker (or lighter) where its own colour would not.
+    // A disabled chip is faint on purpose.
+    const QColor fill = fillColor();
+    if (m_options.disabled || !text.isValid() || !fill.isValid() || fill.alpha() != 255)
+        return text;
+    return QColor::fromRgba(readableShade(text, {fill}).rgba());
 }
 
 void GlobalChipWidget::paintEvent(QPaintEvent*)

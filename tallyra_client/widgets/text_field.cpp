@@ -123,6 +123,7 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         connect(m_line, &QLineEdit::textEdited, this, [this] { onEdited(); });
         connect(m_line, &QLineEdit::returnPressed, this, &GlobalTextFieldWidget::submitted);
     }
+    nameEditor();
     QWidget* ed = editor();
     if (m_options.focusNode)
         m_options.focusNode->attach(ed);
@@ -323,6 +324,16 @@ void GlobalTextFieldWidget::setLabel(const QString& label)
     m_options.label = label;
     m_label->setText(label);
     setPartShown(m_label, !label.isEmpty());
+    nameEditor();
+}
+
+void GlobalTextFieldWidget::nameEditor()
+{
+    QWidget* ed = editor();
+    const bool labelled = !m_options.label.isEmpty();
+    ed->setAccessibleName(labelled ? m_options.label : m_options.hint);
+    // The hint only describes a field that has its name.
+    ed->setAccessibleDescription(labelled ? m_options.hint : QString());
 }
 
 void GlobalTextFieldWidget::setHelper(const QString& helper)
@@ -583,6 +594,8 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
     m_line = new QLineEdit(this);
     m_line->setObjectName(QStringLiteral("searchEditor"));
     m_line->setPlaceholderText(m_options.hint);
+    // A search field has no label: its hint names it.
+    m_line->setAccessibleName(m_options.hint);
     m_line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     ControlStyles::searchEditor(m_line, m_options.dense);
     row->addWidget(m_line, 1);

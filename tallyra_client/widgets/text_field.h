@@ -170,6 +170,8 @@ private:
     void selectText();
     void rebuildSuffix();
     void showError(const std::optional<QString>& error);
+    // The editor is named by the label (the hint when there is none) for assistive technology.
+    void nameEditor();
     void restyleBox();
     bool caretAtStart() const;
     bool caretAtEnd() const;

@@ -262,3 +262,24 @@ TEST_F(AppBarEndToEnd, MyPageTodayCountsTheSalesJustSettled)
     EXPECT_EQ(view->grid()->tiles().first()->figure().value, myPageAmount(49800));
     EXPECT_EQ(view->grid()->tiles().at(3)->figure().value, QStringLiteral("2"));
 }
+
+// The window names the page and the store: linked and signed in, on another page, signed out.
+TEST_F(AppBarEndToEnd, TheWindowTitleNamesThePageAndTheStore)
+{
+    test::ProgramRun run(folder());
+    EXPECT_EQ(run.window().windowTitle(), QStringLiteral("Tallyra")) << "a new PC has no store yet";
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    const auto& pages = run.root().lookup<AppPageCubit>();
+    ASSERT_TRUE(pages.state().activePage);
+    EXPECT_EQ(run.window().windowTitle(), QStringLiteral("Salg \u2013 Storgata \u2013 Tallyra"));
+
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::productsProducts);
+    ASSERT_TRUE(test::pumpUntil([&] { return pages.activePageValue() == AppPageENUM::productsProducts; }));
+    EXPECT_EQ(run.window().windowTitle(),
+              pages.state().activePage->title + QStringLiteral(" \u2013 Storgata \u2013 Tallyra"));
+    EXPECT_NE(pages.state().activePage->title, QStringLiteral("Salg"));
+
+    test::tap(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return loginForm(run) != nullptr; }, 10000));
+    EXPECT_EQ(run.window().windowTitle(), QStringLiteral("Storgata \u2013 Tallyra"));
+}

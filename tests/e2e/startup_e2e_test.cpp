@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 
 #include "app/crash_reporter/crash_reporter.h"
@@ -97,6 +99,31 @@ QByteArray startupFileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The user's locale as the environment gives it, for one test.
+class StartupLanguage {
+public:
+    explicit StartupLanguage(const char* lcAll) : m_before(qgetenv("LC_ALL")) { qputenv("LC_ALL", lcAll); }
+    ~StartupLanguage() { qputenv("LC_ALL", m_before); }
+    StartupLanguage(const StartupLanguage&) = delete;
+    StartupLanguage& operator=(const StartupLanguage&) = delete;
+
+private:
+    QByteArray m_before;
+};
+
+// Takes the folders the page asks the desktop to open.
+class StartupOpenedUrls {
+public:
+    StartupOpenedUrls()
+    {
+        setStartupFolderOpener([this](const QUrl& url) { opened.append(url); });
+    }
+    ~StartupOpenedUrls() { setStartupFolderOpener({}); }
+    StartupOpenedUrls(const StartupOpenedUrls&) = delete;
+    StartupOpenedUrls& operator=(const StartupOpenedUrls&) = delete;
+    QList<QUrl> opened;
+};
 
 class StartupEndToEnd : public test::StandinClientTest {
 protected:
@@ -227,6 +254,9 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
          },
          {"machine.key", "local_storage.json"}},
         {"no machine key", [&](const QString& folder) { QFile::remove(keyOf(folder)); }, {"local_storage.json"}},
+        {"an empty registrations file",
+         [&](const QString& folder) { rewrite(storeOf(folder), QByteArray()); },
+         {"local_storage.json"}},
     };
     int index = 0;
     for (const DamageCase& c : cases) {
@@ -317,6 +347,7 @@ TEST_F(StartupEndToEnd, ADamagedStoreIsKeptAsideSaidAndLinkingAgainWorks)
 
 TEST_F(StartupEndToEnd, AStoreThatCannotBeOpenedShowsTheFatalScreenWithWhatToDo)
 {
+    const StartupLanguage language("nb_NO.UTF-8");
     ASSERT_TRUE(QDir().mkpath(QDir(folder()).filePath(QStringLiteral("local_storage.json"))));
     ProgramRun run(folder());
     EXPECT_EQ(run.navigator(), nullptr);
@@ -324,10 +355,128 @@ TEST_F(StartupEndToEnd, AStoreThatCannotBeOpenedShowsTheFatalScreenWithWhatToDo)
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->whatToDoLabel(), nullptr);
     EXPECT_EQ(screen->whatToDoLabel()->text(),
-              AppLocalizations::current().startupFailedStoreWhatToDo(QDir::toNativeSeparators(folder())));
+              lookupAppLocalizations({QStringLiteral("nb"), {}})
+                  .startupFailedStoreWhatToDo(QDir::toNativeSeparators(folder())));
     EXPECT_TRUE(screen->exceptionLabel()->text().contains(QStringLiteral("local_storage.json")))
         << screen->exceptionLabel()->text().toStdString();
     test::screenshot(&run.window(), QStringLiteral("e2e_startup_store_unopenable"));
     // Nothing was replaced or kept aside.
     EXPECT_EQ(QDir(folder()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"local_storage.json"});
+}
+
+TEST_F(StartupEndToEnd, ADataFolderInTheWayShowsItsCauseInTheUsersLanguageAndEachWayOnWorks)
+{
+    struct InTheWay {
+        const char* name;
+        const char* lcAll;
+        const char* language;
+        // Puts the obstacle in place; gives the data folder and the path in the way.
+        std::function<std::pair<QString, QString>(const QString& root)> block;
+        std::function<QString(const AppLocalizations&, const QString&)> cause;
+        // The folder the page opens, below the root.
+        const char* opens;
+    };
+    const auto writeFile = [](const QString& path) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("not a folder");
+    };
+    const InTheWay cases[] = {
+        {"a folder where the registrations file should be", "de_DE.UTF-8", "de",
+         [](const QString& root) {
+             const QString data = QDir(root).filePath(QStringLiteral("data"));
+             const QString store = QDir(data).filePath(QStringLiteral("local_storage.json"));
+             QDir().mkpath(store);
+             return std::pair{data, store};
+         },
+         [](const AppLocalizations& l, const QString& path) { return l.startupFailedCauseStoreIsAFolder(path); },
+         "data"},
+        {"a file where the data folder should be", "sv_SE.UTF-8", "sv",
+         [&](const QString& root) {
+             const QString data = QDir(root).filePath(QStringLiteral("data"));
+             writeFile(data);
+             return std::pair{data, data};
+         },
+         [](const AppLocalizations& l, const QString& path) { return l.startupFailedCauseFolderIsAFile(path); }, ""},
+        {"a file where a folder above the data folder should be", "fi_FI.UTF-8", "fi",
+         [&](const QString& root) {
+             const QString above = QDir(root).filePath(QStringLiteral("Tallyra"));
+             writeFile(above);
+             return std::pair{QDir(above).filePath(QStringLiteral("data")), above};
+         },
+         [](const AppLocalizations& l, const QString& path) { return l.startupFailedCauseFolderIsAFile(path); }, ""},
+    };
+    enum class Way { tryAgainOnceMended, linkAgain };
+    int index = 0;
+    for (const InTheWay& c : cases) {
+        for (Way way : {Way::tryAgainOnceMended, Way::linkAgain}) {
+            SCOPED_TRACE(std::string(c.name) + (way == Way::linkAgain ? ", linked again" : ", tried again"));
+            const StartupLanguage language(c.lcAll);
+            const AppLocalizations& l = lookupAppLocalizations({QString::fromLatin1(c.language), {}});
+            const QString root = dir.filePath(QStringLiteral("in-the-way-%1").arg(++index));
+            ASSERT_TRUE(QDir().mkpath(root));
+            const auto [data, obstacle] = c.block(root);
+            const QString shownPath = QDir::toNativeSeparators(obstacle);
+            StartupOpenedUrls urls;
+
+            ProgramRun run(data);
+            ASSERT_EQ(run.navigator(), nullptr);
+            auto* screen = qobject_cast<AppStartupFailedInformationWidget*>(run.window().centralWidget());
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->titleLabel()->text(), l.startupFailedTitle());
+            ASSERT_NE(screen->causeLabel(), nullptr);
+            EXPECT_EQ(screen->causeLabel()->text(), c.cause(l, shownPath));
+            EXPECT_FALSE(screen->causeLabel()->text().contains(QStringLiteral("machine.key")));
+            // The technical details only behind their button.
+            EXPECT_FALSE(screen->details()->isVisible());
+            EXPECT_FALSE(screen->exceptionLabel()->isVisible());
+            QTest::mouseClick(screen->detailsButton(), Qt::LeftButton);
+            EXPECT_TRUE(screen->exceptionLabel()->isVisible());
+            EXPECT_TRUE(screen->stackLabel()->text().startsWith(QStringLiteral("Stack trace: ")));
+            EXPECT_EQ(screen->detailsButton()->accessibleName(), l.startupFailedHideDetails());
+            if (index <= 2)
+                test::screenshot(&run.window(), QStringLiteral("e2e_startup_in_the_way_%1").arg(index));
+            QTest::mouseClick(screen->detailsButton(), Qt::LeftButton);
+            EXPECT_FALSE(screen->exceptionLabel()->isVisible());
+
+            QPushButton* open = screen->actionButton(QStringLiteral("startupFailedOpenFolder"));
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(open->text(), l.startupFailedOpenFolder());
+            for (const char* way : {"startupFailedTryAgain", "startupFailedLinkAgain"})
+                ASSERT_NE(screen->actionButton(QLatin1String(way)), nullptr) << way;
+            QTest::mouseClick(open, Qt::LeftButton);
+            ASSERT_EQ(urls.opened.size(), 1);
+            EXPECT_EQ(QDir::cleanPath(urls.opened.first().toLocalFile()),
+                      QDir::cleanPath(QDir(root).filePath(QString::fromLatin1(c.opens))));
+
+            if (way == Way::tryAgainOnceMended) {
+                // The user mends it by hand and tries again.
+                QFileInfo(obstacle).isDir() ? QDir(obstacle).removeRecursively() : QFile::remove(obstacle);
+                QTest::mouseClick(screen->actionButton(QStringLiteral("startupFailedTryAgain")), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(screen->actionButton(QStringLiteral("startupFailedLinkAgain")), Qt::LeftButton);
+            }
+            ASSERT_TRUE(test::pumpUntil([&] { return run.navigator() != nullptr; }));
+            QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
+            ASSERT_TRUE(onboarding) << "a new PC is linked";
+            EXPECT_TRUE(QFileInfo(QDir(data).filePath(QStringLiteral("local_storage.json"))).isFile());
+            const QStringList aside = QDir(QFileInfo(obstacle).absolutePath())
+                                          .entryList({QFileInfo(obstacle).fileName() + QStringLiteral(".damaged-*")},
+                                                     QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+            if (way == Way::tryAgainOnceMended) {
+                EXPECT_TRUE(aside.isEmpty());
+                EXPECT_TRUE(run.device().storage().keptAside().isEmpty());
+                continue;
+            }
+            // What was in the way is kept, and the page over the linking says where.
+            ASSERT_EQ(aside.size(), 1);
+            ASSERT_EQ(run.device().storage().keptAside().size(), 1);
+            EXPECT_EQ(QFileInfo(run.device().storage().keptAside().first().keptAt).fileName(), aside.first());
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() != nullptr; }));
+            QString notice;
+            for (QLabel* label : DialogHost::of(&run.window())->top()->findChildren<QLabel*>())
+                notice += label->text() + u'\n';
+            EXPECT_TRUE(notice.contains(aside.first())) << notice.toStdString();
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -42,9 +43,11 @@ private:
 // One started tallyra_beta with what it wrote.
 class BetaRun {
 public:
-    explicit BetaRun(const BetaHome& home)
+    explicit BetaRun(const BetaHome& home, const QString& loggingRules = QStringLiteral("tallyra.host.info=true"))
     {
-        m_process.setProcessEnvironment(home.environment());
+        auto env = home.environment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+        m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead,
                          [this] { m_output += QString::fromLocal8Bit(m_process.readAll()); });
@@ -132,4 +135,26 @@ TEST(HostProcess, TwoStartsAtOnceLeaveOneRunning)
     // The winner stays.
     tallyra::test::pumpEvents(300);
     EXPECT_TRUE(winner.running()) << winner.output();
+}
+
+// The terminal stays quiet: no area writes its debug lines unless a logging rule raises it, and a
+// rule raises that area alone.
+TEST(HostProcess, DebugLinesAreOffUntilALoggingRuleRaisesTheirArea)
+{
+    static const QRegularExpression namedLine(QStringLiteral(R"((^|\n)\[\w+\] )"));
+    BetaHome home;
+    {
+        BetaRun quiet(home);
+        ASSERT_TRUE(quiet.waitToSay(kListeningLine)) << quiet.output();
+        tallyra::test::pumpEvents(1500);
+        EXPECT_FALSE(namedLine.match(QString::fromStdString(quiet.output())).hasMatch()) << quiet.output();
+    }
+    BetaHome other;
+    BetaRun device(other, QStringLiteral("tallyra.host.info=true;tallyra.device.debug=true"));
+    ASSERT_TRUE(device.waitToSay(QStringLiteral("[DeviceManager] init()"))) << device.output();
+    tallyra::test::pumpEvents(1500);
+    const QString output = QString::fromStdString(device.output());
+    for (const QString& line : output.split(u'\n'))
+        if (namedLine.match(line).hasMatch())
+            EXPECT_TRUE(line.startsWith(QStringLiteral("[Device"))) << line.toStdString();
 }

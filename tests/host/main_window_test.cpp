@@ -6,12 +6,16 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <functional>
 
+#include "app/main/startup.h"
 #include "host/host.h"
 #include "host/main_window.h"
 #include "support/pump.h"
@@ -25,9 +29,13 @@ namespace {
 // The user's runtime folder points into a folder of the test while it lives.
 class ScopedRuntimeFolder {
 public:
-    ScopedRuntimeFolder() : m_before(qgetenv("XDG_RUNTIME_DIR")), m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    ScopedRuntimeFolder()
+        : m_before(qgetenv("XDG_RUNTIME_DIR")), m_had(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+          m_configBefore(qgetenv("XDG_CONFIG_HOME")), m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
     {
         qputenv("XDG_RUNTIME_DIR", m_dir.path().toLocal8Bit());
+        // The window's kept place goes to the test's folder too, not the user's.
+        qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toLocal8Bit());
     }
     ~ScopedRuntimeFolder()
     {
@@ -35,6 +43,10 @@ public:
             qputenv("XDG_RUNTIME_DIR", m_before);
         else
             qunsetenv("XDG_RUNTIME_DIR");
+        if (m_hadConfig)
+            qputenv("XDG_CONFIG_HOME", m_configBefore);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
     QString path() const { return m_dir.path(); }
 
@@ -42,6 +54,8 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_before;
     bool m_had;
+    QByteArray m_configBefore;
+    bool m_hadConfig;
 };
 
 MainWindow* shownMainWindow()
@@ -67,9 +81,10 @@ const ForwardCase kForwardCases[] = {
 
 } // namespace
 
-TEST(HostMainWindow, TitleIconAndLogicalGeometry)
+TEST(HostMainWindow, TitleIconAndFirstPlacementCentredAtTheStartUpSize)
 {
-    MainWindow window;
+    QTemporaryDir dir;
+    MainWindow window(dir.filePath(QStringLiteral("window.conf")));
     auto* label = new QLabel(QStringLiteral("Tallyra"), &window);
     label->setAlignment(Qt::AlignCenter);
     window.setCentralWidget(label);
@@ -77,12 +92,68 @@ TEST(HostMainWindow, TitleIconAndLogicalGeometry)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tallyra Beta"));
     EXPECT_EQ(window.windowHandle()->title(), QStringLiteral("Tallyra Beta"));
-    // The frame's corner at (10, 10), the content 1280 x 720.
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
-    EXPECT_EQ(window.size(), QSize(1280, 720));
+    // 1280 x 960 in the middle of the test's 1600 x 1000 screen.
+    EXPECT_EQ(window.screen()->availableGeometry(), QRect(0, 0, 1600, 1000));
+    EXPECT_EQ(window.size(), QSize(1280, 960));
+    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(160, 20));
     const QList<QSize> sizes = window.windowIcon().availableSizes();
     EXPECT_TRUE(sizes.contains(QSize(256, 256))) << sizes.size();
     tallyra::test::screenshot(&window, QStringLiteral("host_main_window"));
+}
+
+// Closed at one place and size, the window opens there again; a place kept for another screen or
+// scale, one outside the screen or a damaged file gives the first placement.
+TEST(HostMainWindow, ItsSizeAndPlaceAreKeptBetweenRuns)
+{
+    struct KeptCase {
+        const char* name;
+        std::function<void(const QString& file)> change;
+        QRect expected;
+    };
+    const QRect moved(40, 30, 1300, 900);
+    const QRect first(160, 20, 1280, 960);
+    const auto setKey = [](const char* key, const QVariant& value) {
+        return [key, value](const QString& file) {
+            QSettings kept(file, QSettings::IniFormat);
+            kept.setValue(QLatin1String(key), value);
+        };
+    };
+    const KeptCase cases[] = {
+        {"kept as closed", [](const QString&) {}, moved},
+        {"another screen", setKey("window/screen", QStringLiteral("elsewhere 0,0 1920x1080 @1")), first},
+        {"outside the screen", setKey("window/geometry", QRect(900, 500, 1280, 960)), first},
+        {"damaged",
+         [](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write("\x01\x02 not a placement");
+         },
+         first},
+        {"no file", [](const QString& file) { QFile::remove(file); }, first},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kept/window.conf"));
+        {
+            MainWindow window(file);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.setGeometry(moved);
+            ASSERT_TRUE(window.close());
+        }
+        ASSERT_TRUE(QFile::exists(file));
+        c.change(file);
+        MainWindow again(file);
+        again.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+        if (c.expected == moved) {
+            EXPECT_EQ(again.geometry(), moved);
+        } else {
+            EXPECT_EQ(again.size(), first.size());
+            EXPECT_EQ(again.frameGeometry().topLeft(), first.topLeft());
+        }
+    }
 }
 
 TEST(HostMainWindow, BringForwardByState)
@@ -92,7 +163,7 @@ TEST(HostMainWindow, BringForwardByState)
     other.setGeometry(100, 100, 200, 100);
     for (const auto& c : kForwardCases) {
         SCOPED_TRACE(c.name);
-        MainWindow window;
+        MainWindow window{QString()};
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.setWindowState(c.before);
@@ -107,35 +178,48 @@ TEST(HostMainWindow, BringForwardByState)
     }
 }
 
-// Run by DeviceSizeAtScaleFactors in a process of its own with QT_SCALE_FACTOR set.
-TEST(HostMainWindowScaled, DeviceSize)
+// Run by FitsTheScreenAtEveryScaleFactor in a process of its own with QT_SCALE_FACTOR set: the
+// host's window with the application's start-up size applied, as the program opens it.
+TEST(HostMainWindowScaled, FitsTheScreen)
 {
-    const QString expected = qEnvironmentVariable("TALLYRA_HOST_EXPECTED_SIZE");
-    if (expected.isEmpty())
-        GTEST_SKIP() << "run by HostMainWindow.DeviceSizeAtScaleFactors";
-    MainWindow window;
+    const QString factor = qEnvironmentVariable("TALLYRA_HOST_SCALE");
+    if (factor.isEmpty())
+        GTEST_SKIP() << "run by HostMainWindow.FitsTheScreenAtEveryScaleFactor";
+    QTemporaryDir dir;
+    MainWindow window(dir.filePath(QStringLiteral("window.conf")));
+    auto* label = new QLabel(QStringLiteral("Tallyra"), &window);
+    label->setAlignment(Qt::AlignCenter);
+    window.setCentralWidget(label);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 10));
-    EXPECT_EQ(window.size(), QSize(1280, 720));
+    tallyra::applyStartupWindowSize(&window);
+    const QScreen* screen = window.screen();
+    const QRect area = screen->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height() << " in " << area.width() << "x"
+        << area.height();
+    EXPECT_TRUE(area.size().expandedTo(window.minimumSize()) == area.size()) << "the minimum fits too";
+    // In the screen's own pixels, not more than its 1600 x 1000.
     const QSize device = window.grab().size();
-    EXPECT_EQ(QStringLiteral("%1x%2").arg(device.width()).arg(device.height()), expected);
+    EXPECT_LE(device.width(), 1600);
+    EXPECT_LE(device.height(), 1000);
+    // As large as the start-up size where the screen has the room for it.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    EXPECT_EQ(window.size(), QSize(1280, 960).boundedTo(area.size() - frame));
+    // Centred, give or take the frame.
+    EXPECT_LE(std::abs(window.frameGeometry().center().x() - area.center().x()), frame.width() + 1);
+    tallyra::test::screenshot(&window, QStringLiteral("host_main_window_scale_") + factor);
 }
 
-TEST(HostMainWindow, DeviceSizeAtScaleFactors)
+TEST(HostMainWindow, FitsTheScreenAtEveryScaleFactor)
 {
-    struct ScaleCase {
-        const char* factor;
-        const char* size;
-    };
-    const ScaleCase cases[] = {{"1", "1280x720"}, {"1.25", "1600x900"}, {"1.5", "1920x1080"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.factor);
+    for (const char* factor : {"1", "1.5", "2"}) {
+        SCOPED_TRACE(factor);
         QProcess child;
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.factor));
-        env.insert(QStringLiteral("TALLYRA_HOST_EXPECTED_SIZE"), QString::fromLatin1(c.size));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+        env.insert(QStringLiteral("TALLYRA_HOST_SCALE"), QString::fromLatin1(factor));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HostMainWindowScaled.*")});

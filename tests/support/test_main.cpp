@@ -395,6 +395,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screen is a desktop's (1600 x 1000, as the real window's), not its 800 x 600, so
+    // that the main window fits it as it fits a PC's; its children inherit it.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM",
+                QByteArray("offscreen:configfile=") + TALLYRA_SOURCE_DIR + "/tests/support/offscreen_screen.json");
     const std::optional<std::string> testsOf = takeOption(argc, argv, "--tests_of=");
     const std::optional<std::string> testsOutside = takeOption(argc, argv, "--tests_outside=");
     QApplication app(argc, argv);

@@ -23,7 +23,7 @@ void logCrashEvent(const CrashEvent& event)
     QStringList tags;
     for (auto it = event.tags.cbegin(); it != event.tags.cend(); ++it)
         tags << it.key() + u'=' + it.value();
-    namedLog(kCrashLogName,
+    namedLog(lcApp(), kCrashLogName,
              QStringLiteral("%1 [%2] %3 %4 {%5}")
                  .arg(toString(event.level), event.environment,
                       event.exceptionText.isEmpty() ? event.message : event.exceptionText, event.release,
@@ -141,7 +141,7 @@ void CrashReporter::send(CrashEvent event)
         try {
             passed = m_options.beforeSend(std::move(*passed));
         } catch (...) {
-            namedLog(kCrashLogName, QStringLiteral("the event filter failed; the event is dropped"),
+            namedLog(lcApp(), kCrashLogName, QStringLiteral("the event filter failed; the event is dropped"),
                      std::current_exception());
             return;
         }

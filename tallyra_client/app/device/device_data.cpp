@@ -193,7 +193,7 @@ DeviceOnboardingData DeviceData::currentOnboardingData() const
     QStringList uids;
     for (const auto& r : deviceOnboardingDataList)
         uids << r.onboardingUid;
-    namedLog(QStringLiteral("DeviceData"),
+    namedLog(lcDevice(), QStringLiteral("DeviceData"),
              QStringLiteral("Error: Could not find onboarding data for UID: ") + currentOnboardingUid
                  + QStringLiteral("\nAvailable UIDs: [") + uids.join(QStringLiteral(", ")) + QStringLiteral("]"));
     return DeviceOnboardingData::create(currentOnboardingUid);
@@ -331,7 +331,7 @@ DeviceOnboardingData readRegistration(const Json& obj, const SecretCodec& codec)
         // A name from another release must not cost the PC its other registrations: the
         // environment is reported again at the next sign-in.
         namedLog(
-            QStringLiteral("DeviceData"),
+            lcDevice(), QStringLiteral("DeviceData"),
             QStringLiteral("Unknown environment \"%1\" of registration %2 read as unknown").arg(env, r.onboardingUid));
         r.environment = EnvironmentENUM::unknown;
     }

@@ -24,7 +24,7 @@ namespace tallyra {
 
 namespace {
 
-void logDevice(const QString& line) { namedLog(QStringLiteral("DeviceManager"), line); }
+void logDevice(const QString& line) { namedLog(lcDevice(), QStringLiteral("DeviceManager"), line); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/root/app_root.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/device/platform_preferences.h"
 #include "core/diagnostics/named_log.h"
@@ -105,7 +106,8 @@ std::optional<DeviceData> DeviceStorage::readStoredData(const KeyValueStore& sto
             return std::nullopt;
         return DeviceData::fromStoredJson(*text, protection, sealed);
     } catch (...) {
-        namedLog(kDeviceStorageLog, QStringLiteral("Error reading onboarding data: "), std::current_exception());
+        namedLog(lcDevice(), kDeviceStorageLog, QStringLiteral("Error reading onboarding data: "),
+                 std::current_exception());
         return std::nullopt;
     }
 }
@@ -147,7 +149,7 @@ std::optional<DeviceData> DeviceStorage::migrateFlatRecord(const KeyValueStore& 
         d.appVersion = QStringLiteral("1.6.3");
         return d;
     } catch (...) {
-        namedLog(kDeviceStorageLog, QStringLiteral("Error migrating old data to DeviceData: "),
+        namedLog(lcDevice(), kDeviceStorageLog, QStringLiteral("Error migrating old data to DeviceData: "),
                  std::current_exception());
         return std::nullopt;
     }
@@ -190,7 +192,7 @@ QCoro::Task<void> DeviceStorage::init()
     QList<KeptAsideFile> kept;
     const auto keepAside = [&](const QString& path, bool move, const QString& why) {
         const QString at = keepDamagedFileAside(path, move);
-        namedLog(kDeviceStorageLog, why + QStringLiteral("; it is kept as ") + at);
+        namedLog(lcDevice(), kDeviceStorageLog, why + QStringLiteral("; it is kept as ") + at);
         kept.append({path, at});
     };
 
@@ -198,7 +200,7 @@ QCoro::Task<void> DeviceStorage::init()
     // again. (A machine key others could read is no secret any more: it goes aside below.)
     for (const QString& path : {m_options.folder, QDir(m_options.folder).filePath(FileSystemPreferences::fileName())})
         if (restrictToOwner(path))
-            namedLog(kDeviceStorageLog,
+            namedLog(lcDevice(), kDeviceStorageLog,
                      QStringLiteral("Others could read %1; it is for its owner alone again").arg(path));
 
     // A key that cannot be used goes aside, so the first secret written makes a new one.
@@ -209,6 +211,12 @@ QCoro::Task<void> DeviceStorage::init()
     std::optional<DeviceData> candidate;
     if (m_options.platformStore)
         candidate = readStoredData(*m_options.platformStore, *m_protection);
+
+    // An empty file lost the registrations it held: kept aside and told, as a damaged one is
+    // (the file store itself starts an empty file afresh).
+    const QString storePath = QDir(m_options.folder).filePath(FileSystemPreferences::fileName());
+    if (const QFileInfo store(storePath); store.isFile() && store.size() == 0)
+        keepAside(storePath, true, QStringLiteral("%1 is empty").arg(storePath));
 
     std::unique_ptr<FileSystemPreferences> file;
     try {
@@ -229,7 +237,8 @@ QCoro::Task<void> DeviceStorage::init()
             try {
                 co_await m_options.platformStore->remove(dataKey());
             } catch (...) {
-                namedLog(kDeviceStorageLog, QStringLiteral("Could not remove the moved record from the platform store"),
+                namedLog(lcDevice(), kDeviceStorageLog,
+                         QStringLiteral("Could not remove the moved record from the platform store"),
                          std::current_exception());
             }
         }
@@ -281,7 +290,8 @@ QCoro::Task<void> DeviceStorage::init()
     if (!onFile || !sameStoredText(*onFile, stored))
         co_await m_file->setString(dataKey(), stored);
     m_data = std::move(record);
-    m_keptAside = std::move(kept);
+    m_keptAside = m_keptBeforeInit + kept;
+    m_keptBeforeInit.clear();
 }
 
 void DeviceStorage::ensureSecretsCanBeKept() const { (void)m_protection->protect(QStringLiteral("check")); }
@@ -302,7 +312,7 @@ QCoro::Task<DeviceData> DeviceStorage::updateOnboardingData(const QString& uid,
     auto it = std::find_if(next.deviceOnboardingDataList.begin(), next.deviceOnboardingDataList.end(),
                            [&](const DeviceOnboardingData& r) { return r.onboardingUid == uid; });
     if (it == next.deviceOnboardingDataList.end()) {
-        namedLog(kDeviceStorageLog,
+        namedLog(lcDevice(), kDeviceStorageLog,
                  QStringLiteral("Error: Attempted to update non-existent onboarding data with UID: ") + uid);
         co_return next;
     }

@@ -77,6 +77,9 @@ public:
 
     // What the last init() kept aside, in order; empty when nothing was damaged.
     const QList<KeptAsideFile>& keptAside() const { return m_keptAside; }
+    // A file put aside before init (a failed start cleared the way): the next init that completes
+    // reports it first among what it kept aside.
+    void noteKeptAside(KeptAsideFile file) { m_keptBeforeInit.append(std::move(file)); }
     const QString& folder() const { return m_options.folder; }
     // Throws when a secret cannot be protected now, as when the machine key cannot be made.
     void ensureSecretsCanBeKept() const;
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<FileSystemPreferences> m_file;
     std::optional<DeviceData> m_data;
     QList<KeptAsideFile> m_keptAside;
+    QList<KeptAsideFile> m_keptBeforeInit;
 };
 
 } // namespace tallyra

@@ -268,7 +268,7 @@ void AppLifecycleManager::recordBranch(Branch branch, const AsyncState<>& refres
     const QString status = lifecycleStatusName(refresh.status);
     const QString line = QStringLiteral("overlay ") + from + QStringLiteral(" -> ") + toString(branch)
         + QStringLiteral(" refreshingDeviceStorage=") + status;
-    namedLog(QStringLiteral("AppLifecycleManager"), line);
+    namedLog(lcApp(), QStringLiteral("AppLifecycleManager"), line);
     const bool hides = branch != Branch::app;
     Breadcrumb crumb;
     crumb.message = line;

@@ -215,7 +215,7 @@ QCoro::Task<void> LogOutSequence::onSignOutWithoutAsking()
                                                                : l.signedOutOrderParked(before->orderNumber);
             }
         } catch (...) {
-            namedLog(kLogOutSequenceLog, QStringLiteral("saving the open order before the sign-out failed"),
+            namedLog(lcAuth(), kLogOutSequenceLog, QStringLiteral("saving the open order before the sign-out failed"),
                      std::current_exception());
         }
     }

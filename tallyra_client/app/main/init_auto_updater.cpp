@@ -25,7 +25,7 @@ QCoro::Task<void> initAutoUpdater(BuildStageENUM stage, QString updateHost)
     if (DeviceManager::instance().isAutoUpdateDisabled())
         co_return;
     if (updateHost.isEmpty()) {
-        namedLog(QStringLiteral("initAutoUpdater"), QStringLiteral("no update host in this build"));
+        namedLog(lcApp(), QStringLiteral("initAutoUpdater"), QStringLiteral("no update host in this build"));
         co_return;
     }
     AutoUpdater& updater = AutoUpdater::instance();

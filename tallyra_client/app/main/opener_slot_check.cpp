@@ -217,7 +217,7 @@ void checkOpenerSlots(TallyraSalesApp& root, bool strict)
         throw std::logic_error(
             QStringLiteral("opener slots nobody filled: %1").arg(empty.join(QStringLiteral(", "))).toStdString());
     for (const QString& name : empty)
-        namedLog(QStringLiteral("openerSlots"), QStringLiteral("nobody filled %1").arg(name));
+        namedLog(lcApp(), QStringLiteral("openerSlots"), QStringLiteral("nobody filled %1").arg(name));
 }
 
 bool openerSlotCheckIsStrict()

@@ -77,7 +77,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcSaleMenuUnlinkedPayment, "tallyra.sale.unlinked_payment")
+Q_LOGGING_CATEGORY(lcSaleMenuUnlinkedPayment, "tallyra.sale.unlinked_payment", QtInfoMsg)
 
 std::shared_ptr<SaleCubit> rootSale(TallyraSalesApp& root)
 {

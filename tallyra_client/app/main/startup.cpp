@@ -3,10 +3,14 @@
 #include "app/main/opener_slot_check.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #if defined(__GLIBC__)
@@ -21,6 +25,7 @@
 #include "app/main/app_startup_failed_widget.h"
 #include "app/main/before_send_sentry.h"
 #include "app/main/init_auto_updater.h"
+#include "app/main/startup_failure.h"
 #include "app/main/tallyra_sales_app_view.h"
 #include "app/main/view_failure.h"
 #include "app/network/network_manager.h"
@@ -39,6 +44,7 @@
 #include "devtools/http_log/http_log_repository.h"
 #include "http/certificate_warm_up.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "tallyra_api/api_config.h"
 #include "widgets/banner.h"
 #include "widgets/scan_places.h"
@@ -51,6 +57,12 @@ namespace tallyra {
 
 namespace {
 const QString kStartupLogName = QStringLiteral("main");
+
+std::function<void(const QUrl&)>& folderOpener()
+{
+    static std::function<void(const QUrl&)> open;
+    return open;
+}
 
 std::optional<StartupFailureRecord>& failureRecord()
 {
@@ -76,17 +88,104 @@ void showInWindow(QMainWindow* window, QWidget* view)
     view->show();
 }
 
-void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QString& stack, const QString& whatToDo)
+// The page's texts in the user's language, the failure behind its details.
+StartupFailureContent startupFailureContent(const AppLocalizations& l, const QString& language)
+{
+    StartupFailureContent content;
+    content.locale = QLocale(language);
+    content.title = l.startupFailedTitle();
+    content.errorText = failureRecord()->errorText;
+    content.stackTrace = failureRecord()->stackTrace;
+    content.showDetails = l.startupFailedShowDetails();
+    content.hideDetails = l.startupFailedHideDetails();
+    return content;
+}
+
+// A later step failed: the page tells to start again; the services already started stay as they are.
+void showStartupFailure(QMainWindow* window, std::exception_ptr error, const QString& stack)
 {
     failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
-    namedLog(kStartupLogName, QStringLiteral("start-up failed"), error);
+    namedLog(lcApp(), kStartupLogName, QStringLiteral("start-up failed"), error);
     if (!window)
         return;
     // The first text of the process, maybe while the start-up's fonts worker is still at work.
     waitForFontPreparation();
-    showInWindow(
-        window,
-        new AppStartupFailedInformationWidget(failureRecord()->errorText, failureRecord()->stackTrace, whatToDo));
+    const QString language = startupFailureLanguageCode();
+    const AppLocalizations& l = lookupAppLocalizations({language, {}});
+    StartupFailureContent content = startupFailureContent(l, language);
+    content.whatToDo = l.startupFailedWhatToDo();
+    showInWindow(window, new AppStartupFailedInformationWidget(content));
+}
+
+// The page of a start whose device context failed, in the user's language: the cause as the data
+// folder shows it, and the ways on: try again, open the folder, and, where something stands in the
+// store's place, put it aside and link the PC again.
+void showDeviceContextFailure(QMainWindow* window, std::exception_ptr error, const QString& stack,
+                              const StartupServices& services)
+{
+    failureRecord() = StartupFailureRecord{exceptionText(error, QStringLiteral("unknown failure")), stack};
+    namedLog(lcApp(), kStartupLogName, QStringLiteral("start-up failed"), error);
+    if (!window)
+        return;
+    waitForFontPreparation();
+    const QString language = startupFailureLanguageCode();
+    const AppLocalizations& l = lookupAppLocalizations({language, {}});
+    const StartupDiagnosis diagnosis = diagnoseStartupFailure(DeviceManager::instance().storage().folder());
+    const QString folder = QDir::toNativeSeparators(DeviceManager::instance().storage().folder());
+
+    StartupFailureContent content = startupFailureContent(l, language);
+    switch (diagnosis.obstacle) {
+    case StartupObstacle::storeIsAFolder:
+        content.cause = l.startupFailedCauseStoreIsAFolder(diagnosis.path);
+        break;
+    case StartupObstacle::folderIsAFile:
+        content.cause = l.startupFailedCauseFolderIsAFile(diagnosis.path);
+        break;
+    case StartupObstacle::folderNotUsable:
+        content.cause = l.startupFailedCauseFolderNotUsable(diagnosis.path);
+        break;
+    case StartupObstacle::unknown:
+        content.cause = l.startupFailedCauseUnknown(diagnosis.path);
+        break;
+    }
+    content.whatToDo = l.startupFailedStoreWhatToDo(folder);
+
+    QPointer<QMainWindow> guard(window);
+    const auto tryAgain = [guard, services] {
+        if (guard)
+            spawn(runStartup(guard, services), kStartupLogName);
+    };
+    content.actions.append({QStringLiteral("startupFailedTryAgain"), l.startupFailedTryAgain(), tryAgain});
+    const QString toOpen = diagnosis.folderToOpen;
+    content.actions.append({QStringLiteral("startupFailedOpenFolder"), l.startupFailedOpenFolder(), [toOpen] {
+                                const QUrl url = QUrl::fromLocalFile(toOpen);
+                                if (folderOpener())
+                                    folderOpener()(url);
+                                else
+                                    QDesktopServices::openUrl(url);
+                            }});
+    // The page exists only once its buttons are made.
+    auto shown = std::make_shared<QPointer<AppStartupFailedInformationWidget>>();
+    if (diagnosis.obstacle == StartupObstacle::storeIsAFolder || diagnosis.obstacle == StartupObstacle::folderIsAFile) {
+        const QString notMoved = l.startupFailedLinkAgainNotMoved(diagnosis.path);
+        content.actions.append(
+            {QStringLiteral("startupFailedLinkAgain"), l.startupFailedLinkAgain(),
+             [diagnosis, shown, notMoved, tryAgain] {
+                 const QString aside = putStartupObstacleAside(diagnosis);
+                 if (aside.isEmpty()) {
+                     if (*shown)
+                         (*shown)->showNotice(notMoved);
+                     return;
+                 }
+                 namedLog(lcApp(), kStartupLogName, QStringLiteral("%1 is kept as %2").arg(diagnosis.path, aside));
+                 DeviceManager::instance().storage().noteKeptAside(
+                     {QDir::fromNativeSeparators(diagnosis.path), QDir::fromNativeSeparators(aside)});
+                 tryAgain();
+             }});
+    }
+    auto* page = new AppStartupFailedInformationWidget(content);
+    *shown = page;
+    showInWindow(window, page);
 }
 
 CrashReporterOptions crashReporterOptions()
@@ -137,11 +236,32 @@ StartupServices StartupServices::processWide()
 
 void applyStartupWindowSize(QWidget* window)
 {
-    const QSize size = window->size();
-    if (size.width() < 1280 && size.height() < 960)
-        window->resize(1280, 960);
-    window->setMinimumSize(1280, 720);
+    QSize size = window->size();
+    if (size.width() < kStartupWindowWidth && size.height() < kStartupWindowHeight)
+        size = QSize(kStartupWindowWidth, kStartupWindowHeight);
+    QSize minimum(kMinimumWindowWidth, kMinimumWindowHeight);
+    const QScreen* screen = window->screen();
+    if (!screen) {
+        window->setMinimumSize(minimum);
+        window->resize(size.expandedTo(minimum));
+        return;
+    }
+    // The room in logical pixels, whatever the scale factor: a window never outgrows its screen.
+    const QRect area = screen->availableGeometry();
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+    minimum = minimum.boundedTo(room);
+    window->setMinimumSize(minimum);
+    window->resize(size.boundedTo(room).expandedTo(minimum));
+    const QRect placed = window->frameGeometry();
+    if (!area.contains(placed)) {
+        const int x = std::clamp(placed.x(), area.left(), std::max(area.left(), area.right() + 1 - placed.width()));
+        const int y = std::clamp(placed.y(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height()));
+        window->move(x, y);
+    }
 }
+
+void setStartupFolderOpener(std::function<void(const QUrl& folder)> open) { folderOpener() = std::move(open); }
 
 const StartupFailureRecord* startupFailure() { return failureRecord() ? &*failureRecord() : nullptr; }
 
@@ -159,9 +279,7 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
         failure = std::current_exception();
     }
     if (failure) {
-        showStartupFailure(guard, failure, currentStackTrace(),
-                           AppLocalizations::current().startupFailedStoreWhatToDo(
-                               QDir::toNativeSeparators(DeviceManager::instance().storage().folder())));
+        showDeviceContextFailure(guard, failure, currentStackTrace(), services);
         co_return;
     }
 
@@ -196,7 +314,7 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services)
         failure = std::current_exception();
     }
     if (failure)
-        showStartupFailure(guard, failure, currentStackTrace(), AppLocalizations::current().startupFailedWhatToDo());
+        showStartupFailure(guard, failure, currentStackTrace());
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 class QMainWindow;
+class QUrl;
 class QWidget;
 
 namespace tallyra::api {
@@ -41,8 +42,15 @@ struct StartupFailureRecord {
     QString stackTrace;
 };
 
+// The window's size at start and its smallest size.
+inline constexpr int kStartupWindowWidth = 1280;
+inline constexpr int kStartupWindowHeight = 960;
+inline constexpr int kMinimumWindowWidth = 1280;
+inline constexpr int kMinimumWindowHeight = 720;
+
 // Step 2 of the start-up: a window below 1280 x 960 in both dimensions becomes 1280 x 960; the
-// minimum size is always 1280 x 720.
+// minimum size is 1280 x 720. Neither is ever larger than the room its screen has for it (the
+// available geometry less the window's frame), and the window is moved inside that room.
 void applyStartupWindowSize(QWidget* window);
 
 // The start-up in its fixed order. A failing device context shows only the fatal start-up screen
@@ -50,6 +58,10 @@ void applyStartupWindowSize(QWidget* window);
 // fail to build, the crash reporter and, through it, the root context with the app view in the
 // window. A failure of a later step shows the fatal screen too, never an empty window.
 QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services);
+
+// How the page of a failed start opens a folder (the desktop's file manager, by default); tests
+// take the folders it opens. An empty function puts the desktop's back.
+void setStartupFolderOpener(std::function<void(const QUrl& folder)> open);
 
 // The failure of this run's start-up, when it failed.
 const StartupFailureRecord* startupFailure();

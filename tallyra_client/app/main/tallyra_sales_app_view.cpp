@@ -89,7 +89,38 @@ private:
     QPointer<RootNavigator> m_navigator;
 };
 
+// Keeps the window's title on the page shown to the signed-in user and the registration's store.
+void keepWindowTitle(TallyraSalesApp& root, QWidget* window, QObject* owner)
+{
+    QPointer<TallyraSalesApp> rootGuard(&root);
+    QPointer<QWidget> windowGuard(window);
+    const auto update = [rootGuard, windowGuard] {
+        if (!rootGuard || !windowGuard)
+            return;
+        const DeviceManager& device = DeviceManager::instance();
+        const QString store = device.isRegistrationStoreLoaded() ? device.currentOnboardingData().storeName : QString();
+        QString page;
+        if (UserManager::instance().hasUser())
+            if (const auto& active = rootGuard->lookup<AppPageCubit>().state().activePage)
+                page = active->title;
+        windowGuard->setWindowTitle(mainWindowTitle(page, store));
+    };
+    update();
+    QObject::connect(&root.lookup<AppPageCubit>(), &CubitBase::changed, owner, update);
+    QObject::connect(&root.lookup<AuthCubit>(), &CubitBase::changed, owner, update);
+}
+
 } // namespace
+
+QString mainWindowTitle(const QString& page, const QString& store)
+{
+    QStringList parts;
+    for (const QString& part : {page.trimmed(), store.trimmed()})
+        if (!part.isEmpty())
+            parts << part;
+    parts << QStringLiteral("Tallyra");
+    return parts.join(QStringLiteral(" \u2013 "));
+}
 
 TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window) : QWidget(window), m_root(root)
 {
@@ -211,6 +242,7 @@ TallyraSalesAppView::TallyraSalesAppView(TallyraSalesApp& root, QWidget* window)
     GlobalLoadingOverlayWidget::of(window);
     GlobalBanner::init(window);
     m_navigator->pushNamed(AppRoutes::home());
+    keepWindowTitle(root, window, this);
 }
 
 TallyraSalesAppView::~TallyraSalesAppView() { delete m_intents.data(); }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 namespace tallyra {
+
+// The main window's title: the page, the store and the product's name, leaving out what is empty
+// ("Salg – Storgata – Tallyra", "Storgata – Tallyra", "Tallyra").
+QString mainWindowTitle(const QString& page, const QString& store);
 
 class AppLifecycleManager;
 class GlobalAuthListener;

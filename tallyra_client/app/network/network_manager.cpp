@@ -15,7 +15,7 @@ namespace tallyra {
 
 namespace {
 
-void logNetwork(const QString& line) { namedLog(QStringLiteral("NetworkManager"), line); }
+void logNetwork(const QString& line) { namedLog(lcNetwork(), QStringLiteral("NetworkManager"), line); }
 
 // The task's answer, or false when it takes longer than the time-out or fails.
 QCoro::Task<bool> boolWithin(std::function<QCoro::Task<bool>()> start, int timeoutMs)

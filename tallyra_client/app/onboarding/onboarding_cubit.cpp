@@ -90,7 +90,7 @@ QCoro::Task<void> OnboardingCubit::onLinkDevice(std::optional<QString> customUrl
         failure = std::current_exception();
     }
     if (failure) {
-        namedLog(QStringLiteral("OnboardingCubit"), QStringLiteral("linking failed"), failure);
+        namedLog(lcDevice(), QStringLiteral("OnboardingCubit"), QStringLiteral("linking failed"), failure);
         emit(state().copyWith(std::nullopt, AsyncState<>::failed(exceptionMessage(failure))));
         co_return;
     }

@@ -315,8 +315,13 @@ void OnboardingPage::showEvent(QShowEvent* event)
         return;
     // Start-up found the store damaged and kept its files aside: the reason this PC is new again.
     QStringList names;
-    for (const DeviceStorage::KeptAsideFile& kept : storage.keptAside())
-        names << QFileInfo(kept.keptAt).fileName();
+    // Named by their file names in the store's folder, by their whole paths elsewhere.
+    const QString folder = QDir::cleanPath(QFileInfo(storage.folder()).absoluteFilePath());
+    for (const DeviceStorage::KeptAsideFile& kept : storage.keptAside()) {
+        const QFileInfo at(kept.keptAt);
+        names << (QDir::cleanPath(at.absolutePath()) == folder ? at.fileName()
+                                                               : QDir::toNativeSeparators(at.absoluteFilePath()));
+    }
     const AppLocalizations& l = AppLocalizations::current();
     GlobalConfirmDialogOptions notice;
     notice.title = l.onboardingStoreKeptAsideTitle();

@@ -13,7 +13,7 @@ namespace tallyra {
 namespace {
 QCoro::Task<void> reportOnlyCheck(QString feedUrl)
 {
-    namedLog(QStringLiteral("AutoUpdater"),
+    namedLog(lcApp(), QStringLiteral("AutoUpdater"),
              QStringLiteral("update check for %1: this build has no update service and fetches nothing").arg(feedUrl));
     co_return;
 }

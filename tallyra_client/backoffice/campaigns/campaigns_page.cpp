@@ -21,7 +21,8 @@ QCoro::Task<void> openCampaignUid(QWidget* page, QString campaignUid)
 {
     const auto& open = openerSet<CampaignDialogOpeners>().openCampaignDialog;
     if (!open) {
-        namedLog(kCampaignsPageLogName, QStringLiteral("no campaign dialog registered for ") + campaignUid);
+        namedLog(lcBackoffice(), kCampaignsPageLogName,
+                 QStringLiteral("no campaign dialog registered for ") + campaignUid);
         co_return;
     }
     auto opening = open(page, std::move(campaignUid));

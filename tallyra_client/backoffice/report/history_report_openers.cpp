@@ -9,7 +9,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcHistoryReportOpeners, "tallyra.report.openers")
+Q_LOGGING_CATEGORY(lcHistoryReportOpeners, "tallyra.report.openers", QtInfoMsg)
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "core/config/env_variables.h"
+#include "core/diagnostics/log_areas.h"
 
 #include <QDebug>
 #include <array>
@@ -41,7 +42,7 @@ BuildStageENUM buildStage()
         const QString configured = QStringLiteral(TALLYRA_BUILD_STAGE).trimmed().toUpper();
         if (auto s = BuildStage::fromString(configured))
             return *s;
-        qWarning().noquote() << "BuildStage: unknown build stage" << configured << "- using PRODUCTION";
+        qCWarning(lcApp).noquote() << "BuildStage: unknown build stage" << configured << "- using PRODUCTION";
         return BuildStageENUM::production;
     }();
     return stage;

@@ -1,4 +1,5 @@
 #include "core/diagnostics/crash_message.h"
+#include "core/diagnostics/log_areas.h"
 
 #include <QDebug>
 
@@ -17,7 +18,7 @@ void reportCrashMessage(const QString& message)
     if (const CrashMessageSink& sink = crashMessageSink())
         sink(message);
     else
-        qDebug().noquote() << "crash report message:" << message;
+        qCWarning(lcApp).noquote() << "crash report message:" << message;
 }
 
 void setCrashMessageSink(CrashMessageSink sink) { crashMessageSink() = std::move(sink); }

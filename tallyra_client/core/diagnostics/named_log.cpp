@@ -16,8 +16,11 @@ NamedLogSink& sink()
 
 void setNamedLogSink(NamedLogSink s) { sink() = std::move(s); }
 
-void namedLog(const QString& name, const QString& message, std::exception_ptr error)
+void namedLog(const QLoggingCategory& area, const QString& name, const QString& message, std::exception_ptr error)
 {
+    const bool warning = error != nullptr;
+    if (!sink() && !(warning ? area.isWarningEnabled() : area.isDebugEnabled()))
+        return;
     QString line = message;
     if (error)
         line += QStringLiteral(" (") + exceptionText(error, QStringLiteral("unknown error")) + QStringLiteral(")");
@@ -25,7 +28,10 @@ void namedLog(const QString& name, const QString& message, std::exception_ptr er
         sink()(name, line);
         return;
     }
-    qDebug().noquote() << "[" + name + "]" << line;
+    if (warning)
+        qCWarning(area).noquote() << "[" + name + "]" << line;
+    else
+        qCDebug(area).noquote() << "[" + name + "]" << line;
 }
 
 } // namespace tallyra

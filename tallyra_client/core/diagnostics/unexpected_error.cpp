@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/log_areas.h"
 
 namespace tallyra {
 
@@ -22,7 +23,7 @@ void reportUnexpectedError(std::exception_ptr error, const QString& where)
         handler()(error, where);
         return;
     }
-    qWarning().noquote() << "unexpected failure:" << errorText(error) << where;
+    qCWarning(lcApp).noquote() << "unexpected failure:" << errorText(error) << where;
 }
 
 } // namespace tallyra

@@ -73,33 +73,48 @@ QString label(LabelENUM member)
     return label(labelSize(member)) + u' ' + labelWithoutSize(member);
 }
 
-QColor backgroundColor(CampaignStatusENUM member, const ColorTheme& theme)
+namespace {
+// A status chip's text and fill, both of the one theme.
+TextOnFill campaignStatusChip(CampaignStatusENUM member, const ColorTheme& theme)
 {
     switch (member) {
     case CampaignStatusENUM::unknown:
     case CampaignStatusENUM::new_:
-        return stateChipColors(StateTone::blue).fill;
+        break;
     case CampaignStatusENUM::active:
-        return stateChipColors(StateTone::green, theme).fill;
+        return stateChipColors(StateTone::green, theme);
     case CampaignStatusENUM::closed:
-        return stateChipColors(StateTone::orange).fill;
+        return stateChipColors(StateTone::orange, theme);
     }
-    return stateChipColors(StateTone::blue).fill;
+    return {statusInfoColor(), stateChipColors(StateTone::blue, theme).fill};
+}
+
+TextOnFill rmaOrderStatusChip(RMAOrderStatusResponseENUM member, const ColorTheme& theme)
+{
+    switch (member) {
+    case RMAOrderStatusResponseENUM::waitingForApproval:
+        return stateChipColors(StateTone::orange, theme);
+    case RMAOrderStatusResponseENUM::declinedBySupplier:
+        return stateChipColors(StateTone::red, theme);
+    case RMAOrderStatusResponseENUM::sentToSupplier:
+    case RMAOrderStatusResponseENUM::complete:
+        return stateChipColors(StateTone::green, theme);
+    case RMAOrderStatusResponseENUM::unknown:
+    case RMAOrderStatusResponseENUM::new_:
+        break;
+    }
+    return {statusInfoColor(), stateChipColors(StateTone::blue, theme).fill};
+}
+} // namespace
+
+QColor backgroundColor(CampaignStatusENUM member, const ColorTheme& theme)
+{
+    return campaignStatusChip(member, theme).fill;
 }
 
 QColor foregroundColor(CampaignStatusENUM member, const ColorTheme& theme)
 {
-    Q_UNUSED(theme);
-    switch (member) {
-    case CampaignStatusENUM::unknown:
-    case CampaignStatusENUM::new_:
-        return statusInfoColor();
-    case CampaignStatusENUM::active:
-        return stateChipColors(StateTone::green).text;
-    case CampaignStatusENUM::closed:
-        return stateChipColors(StateTone::orange).text;
-    }
-    return statusInfoColor();
+    return campaignStatusChip(member, theme).text;
 }
 
 namespace ReceivementStatusENUMX {
@@ -121,37 +136,12 @@ std::optional<ReceivementStatusENUM> fromString(const QString& text)
 
 QColor backgroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme)
 {
-    switch (member) {
-    case RMAOrderStatusResponseENUM::waitingForApproval:
-        return stateChipColors(StateTone::orange).fill;
-    case RMAOrderStatusResponseENUM::declinedBySupplier:
-        return stateChipColors(StateTone::red).fill;
-    case RMAOrderStatusResponseENUM::sentToSupplier:
-    case RMAOrderStatusResponseENUM::complete:
-        return stateChipColors(StateTone::green, theme).fill;
-    case RMAOrderStatusResponseENUM::unknown:
-    case RMAOrderStatusResponseENUM::new_:
-        break;
-    }
-    return stateChipColors(StateTone::blue).fill;
+    return rmaOrderStatusChip(member, theme).fill;
 }
 
 QColor foregroundColor(RMAOrderStatusResponseENUM member, const ColorTheme& theme)
 {
-    Q_UNUSED(theme);
-    switch (member) {
-    case RMAOrderStatusResponseENUM::waitingForApproval:
-        return stateChipColors(StateTone::orange).text;
-    case RMAOrderStatusResponseENUM::declinedBySupplier:
-        return stateChipColors(StateTone::red).text;
-    case RMAOrderStatusResponseENUM::sentToSupplier:
-    case RMAOrderStatusResponseENUM::complete:
-        return stateChipColors(StateTone::green).text;
-    case RMAOrderStatusResponseENUM::unknown:
-    case RMAOrderStatusResponseENUM::new_:
-        break;
-    }
-    return statusInfoColor();
+    return rmaOrderStatusChip(member, theme).text;
 }
 
 } // namespace tallyra

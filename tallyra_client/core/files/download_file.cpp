@@ -34,7 +34,7 @@ QCoro::Task<std::optional<QString>> save(QString baseName, QString extension, QB
         try {
             co_await g_memory->setLastUsedDownloadDirectoryPath(QFileInfo(*chosen).absolutePath());
         } catch (...) {
-            namedLog(QStringLiteral("downloadFile"),
+            namedLog(lcFiles(), QStringLiteral("downloadFile"),
                      QStringLiteral("Could not store the last used download directory: ")
                          + errorText(std::current_exception()));
         }
@@ -55,9 +55,14 @@ std::optional<QString> initialDownloadDirectory()
         if (remembered && !remembered->isEmpty() && QFileInfo(*remembered).isDir())
             return remembered;
     }
-    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (!downloads.isEmpty())
-        return downloads;
+    // A folder that is not there would leave the dialog in the process's working folder: the
+    // downloads folder when it exists, else the documents folder, else the home folder.
+    for (const auto location :
+         {QStandardPaths::DownloadLocation, QStandardPaths::DocumentsLocation, QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
     return std::nullopt;
 }
 

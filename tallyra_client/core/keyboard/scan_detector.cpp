@@ -450,7 +450,8 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 {
     scan.held = true;
     m_heldScans.append(HeldScan{std::move(scan), place.area});
-    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan held: ") + m_heldScans.last().scan.code);
+    namedLog(lcKeyboard(), QStringLiteral("ScanDetector"),
+             QStringLiteral("scan held: ") + m_heldScans.last().scan.code);
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
@@ -553,7 +554,8 @@ void ScanDetector::tellNotUsed(const QStringList& codes)
 
 void ScanDetector::refuse(const QStringList& codes)
 {
-    namedLog(QStringLiteral("ScanDetector"), QStringLiteral("scan not used: ") + codes.join(QStringLiteral(", ")));
+    namedLog(lcKeyboard(), QStringLiteral("ScanDetector"),
+             QStringLiteral("scan not used: ") + codes.join(QStringLiteral(", ")));
     if (m_refusedScan)
         m_refusedScan(codes);
     else
@@ -579,7 +581,7 @@ void ScanDetector::addSuppressor()
     ++m_suppressorCount;
     if (m_suppressorCount > 2) {
         const QString message = QStringLiteral("suppressorCount=%1, expected at most 2").arg(m_suppressorCount);
-        namedLog(QStringLiteral("ScanDetector"), message);
+        namedLog(lcKeyboard(), QStringLiteral("ScanDetector"), message);
         Breadcrumbs::instance().add(
             Breadcrumb{message, QStringLiteral("scan.suppressor_leak"), BreadcrumbLevel::warning,
                        QJsonObject{{QStringLiteral("suppressorCount"), m_suppressorCount}}, appClock().nowUtc()});

@@ -322,6 +322,12 @@ QString fontDirectory()
     const QString fromEnv = qEnvironmentVariable("TALLYRA_FONT_DIR");
     if (!fromEnv.isEmpty())
         return fromEnv;
+    // An installed program's own, beside it (cmake --install puts them there).
+    if (QCoreApplication::instance()) {
+        const QString installed = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tallyra/fonts");
+        if (QFileInfo(installed).isDir())
+            return QDir(installed).absolutePath();
+    }
 #ifdef TALLYRA_FONT_DIR
     return QStringLiteral(TALLYRA_FONT_DIR);
 #else

@@ -59,7 +59,7 @@ void handleException(std::exception_ptr error)
             throw api::InvalidDeviceTokenException();
         }
         TallyraCoreApiException wrapped(e);
-        namedLog(QStringLiteral("handleException"), wrapped.toString(), error);
+        namedLog(lcData(), QStringLiteral("handleException"), wrapped.toString(), error);
         throw wrapped;
     }
 }

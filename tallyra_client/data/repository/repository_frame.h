@@ -97,7 +97,7 @@ QCoro::Task<QList<typename Page::Item>> collectAllPages(std::function<QCoro::Tas
             co_return all;
     }
     if (!maxPages || *maxPages > kCollectedPagesBound) {
-        namedLog(QStringLiteral("collectAllPages"),
+        namedLog(lcData(), QStringLiteral("collectAllPages"),
                  QStringLiteral("stopped after %1 pages with %2 items collected").arg(bound).arg(all.size()));
     }
     co_return all;

@@ -21,7 +21,8 @@ QCoro::Task<void> writeUnlockDay(KeyValueStore* store, QString day)
         auto write = store->setString(DevtoolsGate::unlockedOnKey(), day);
         co_await std::move(write);
     } catch (...) {
-        namedLog(kDevtoolsGateLog, QStringLiteral("Failed to save the devtools unlock"), std::current_exception());
+        namedLog(lcDevtools(), kDevtoolsGateLog, QStringLiteral("Failed to save the devtools unlock"),
+                 std::current_exception());
     }
 }
 } // namespace
@@ -42,7 +43,8 @@ void DevtoolsGate::init()
     try {
         store = DeviceStorage::instance().preferences();
     } catch (...) {
-        namedLog(kDevtoolsGateLog, QStringLiteral("Failed to load the devtools unlock"), std::current_exception());
+        namedLog(lcDevtools(), kDevtoolsGateLog, QStringLiteral("Failed to load the devtools unlock"),
+                 std::current_exception());
         return;
     }
     init(store);
@@ -57,7 +59,8 @@ void DevtoolsGate::init(KeyValueStore* store)
         m_unlockedOn = store->getString(unlockedOnKey()).value_or(QString());
     } catch (...) {
         m_unlockedOn.clear();
-        namedLog(kDevtoolsGateLog, QStringLiteral("Failed to load the devtools unlock"), std::current_exception());
+        namedLog(lcDevtools(), kDevtoolsGateLog, QStringLiteral("Failed to load the devtools unlock"),
+                 std::current_exception());
     }
 }
 

@@ -55,7 +55,8 @@ QCoro::Task<void> HTTPLogExcludeRepository::init()
     try {
         store = DeviceStorage::instance().preferences();
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to load excluded endpoints"), std::current_exception());
+        namedLog(lcDevtools(), kExcludeRepositoryLog, QStringLiteral("Failed to load excluded endpoints"),
+                 std::current_exception());
     }
     co_await init(store);
 }
@@ -91,8 +92,8 @@ QCoro::Task<void> HTTPLogExcludeRepository::init(KeyValueStore* store)
                     }
                     loaded.append(r);
                 } catch (...) {
-                    namedLog(kExcludeRepositoryLog, QStringLiteral("Skipping corrupt excluded endpoint: ") + text,
-                             std::current_exception());
+                    namedLog(lcDevtools(), kExcludeRepositoryLog,
+                             QStringLiteral("Skipping corrupt excluded endpoint: ") + text, std::current_exception());
                 }
             }
         }
@@ -124,7 +125,8 @@ QCoro::Task<void> HTTPLogExcludeRepository::init(KeyValueStore* store)
             co_await persistSeenDefaults(seen);
         }
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to load excluded endpoints"), std::current_exception());
+        namedLog(lcDevtools(), kExcludeRepositoryLog, QStringLiteral("Failed to load excluded endpoints"),
+                 std::current_exception());
     }
     m_changes.publish();
 }
@@ -166,7 +168,8 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persist()
         auto write = m_store->setStringList(key, texts);
         co_return co_await std::move(write);
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save excluded endpoints"), std::current_exception());
+        namedLog(lcDevtools(), kExcludeRepositoryLog, QStringLiteral("Failed to save excluded endpoints"),
+                 std::current_exception());
         co_return false;
     }
 }
@@ -183,7 +186,7 @@ QCoro::Task<bool> HTTPLogExcludeRepository::persistSeenDefaults(const QStringLis
         auto write = m_store->setStringList(key, distinct);
         co_return co_await std::move(write);
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
+        namedLog(lcDevtools(), kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
                  std::current_exception());
         co_return false;
     }
@@ -258,7 +261,7 @@ QCoro::Task<bool> HTTPLogExcludeRepository::resetToDefaults()
         if (m_store)
             seen = m_store->getStringList(seenDefaultsKey()).value_or(QStringList());
     } catch (...) {
-        namedLog(kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
+        namedLog(lcDevtools(), kExcludeRepositoryLog, QStringLiteral("Failed to save seen default endpoints"),
                  std::current_exception());
     }
     const bool written = co_await commit(defaultRules());

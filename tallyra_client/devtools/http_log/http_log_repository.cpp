@@ -201,8 +201,8 @@ QCoro::Task<void> HTTPLogRepository::loadApiSpec()
         m_lookup = std::move(lookup);
         addMissingOperations();
     } catch (...) {
-        namedLog(kLogRepositoryLog, QStringLiteral("Failed to parse API operations from the API description"),
-                 std::current_exception());
+        namedLog(lcDevtools(), kLogRepositoryLog,
+                 QStringLiteral("Failed to parse API operations from the API description"), std::current_exception());
     }
     m_loading = false;
     Q_EMIT m_loadSignal.finished();

@@ -52,7 +52,7 @@
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
 
-Q_LOGGING_CATEGORY(lcDeliveryChangeOpeners, "tallyra.deliveries.openers")
+Q_LOGGING_CATEGORY(lcDeliveryChangeOpeners, "tallyra.deliveries.openers", QtInfoMsg)
 
 namespace tallyra {
 

@@ -14,6 +14,8 @@
 #include "core/lists/list_column_config.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_from_string.h"
+#include "core/theme/readable_colors.h"
+#include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "l10n/app_localizations.h"
@@ -372,7 +374,8 @@ private:
 
 // ---- Chips and texts
 
-DeliveryStateChipStyle deliveryStateChipStyle(DeliveryStateENUM state)
+namespace {
+DeliveryStateChipStyle deliveryStateChipColours(DeliveryStateENUM state)
 {
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& c = ThemeManager::instance().palette();
@@ -391,6 +394,15 @@ DeliveryStateChipStyle deliveryStateChipStyle(DeliveryStateENUM state)
         break;
     }
     return {l.unknown(), c.onSurface, c.tileBackground};
+}
+} // namespace
+
+DeliveryStateChipStyle deliveryStateChipStyle(DeliveryStateENUM state)
+{
+    // Each state's text a shade darker where it would not read on its chip.
+    DeliveryStateChipStyle style = deliveryStateChipColours(state);
+    style.text = QColor::fromRgba(readableShade(style.text, {style.chip}).rgba());
+    return style;
 }
 
 QString deliveryRowOrderText(const AssociatedOrder& order)
@@ -509,8 +521,9 @@ DeliveryListItemBodyWidget::DeliveryListItemBodyWidget(const OrderDeliverySearch
         chip.kind = Part::Kind::chip;
         chip.name = QStringLiteral("deliveryRowDeviation");
         chip.text = AppLocalizations::current().orderDeviationLabel();
-        chip.fill = chip.stroke = orderGuestChipFill();
-        chip.ink = orderGuestChipText();
+        const TextOnFill colours = stateChipColors(StateTone::orange);
+        chip.fill = chip.stroke = colours.fill;
+        chip.ink = colours.text;
         chip.glyph = kDeliveryRowDeviationGlyph;
         chip.glyphSize = kDeliveryRowChipGlyph;
         order.append(QList<int>{add(std::move(chip))});

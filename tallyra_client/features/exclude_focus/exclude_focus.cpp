@@ -12,13 +12,13 @@ namespace tallyra {
 
 void ExcludeFocusCubit::onExcludeFocus()
 {
-    namedLog(QStringLiteral("ExcludeFocusCubit"), QStringLiteral("onExcludeFocus -> true"));
+    namedLog(lcKeyboard(), QStringLiteral("ExcludeFocusCubit"), QStringLiteral("onExcludeFocus -> true"));
     emit(state().copyWith(true));
 }
 
 void ExcludeFocusCubit::onIncludeFocus()
 {
-    namedLog(QStringLiteral("ExcludeFocusCubit"), QStringLiteral("onExcludeFocus -> false"));
+    namedLog(lcKeyboard(), QStringLiteral("ExcludeFocusCubit"), QStringLiteral("onExcludeFocus -> false"));
     emit(state().copyWith(false, true, Wrapped<RefocusCallback>{}));
 }
 

@@ -8,7 +8,7 @@
 namespace tallyra {
 
 namespace {
-Q_LOGGING_CATEGORY(lcOpeners, "tallyra.openers")
+Q_LOGGING_CATEGORY(lcOpeners, "tallyra.openers", QtInfoMsg)
 
 void reportMissingOpener(const char* name) { qCWarning(lcOpeners) << "no dialog registered for" << name; }
 } // namespace

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/diagnostics/failure_text.h"
+#include "core/diagnostics/log_areas.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/hold_shortcut.h"
 #include "core/state/spawn.h"
@@ -194,8 +195,8 @@ void PaymentDialogView::renderHeader()
     title.parts << SimpleRichTextX::normal(
         paymentStepTitle(m_flow->stack().last(), data, m_pages ? m_pages->stepHeading() : std::nullopt));
     title.widthBasis = TextWidthBasis::longestLine;
-    qDebug().noquote() << "SettleState in dialog header: " << int(data.settleState())
-                       << "\n\nisSettlementInProgress: " << data.isSettlementInProgress;
+    qCDebug(lcPayment).noquote() << "SettleState in dialog header: " << int(data.settleState())
+                                 << "\n\nisSettlementInProgress: " << data.isSettlementInProgress;
     if (m_title) {
         // Out of the header at once; deleted later.
         m_titleSlot->removeWidget(m_title);

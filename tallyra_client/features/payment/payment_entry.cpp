@@ -17,7 +17,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPaymentEntry, "tallyra.payment.entry")
+Q_LOGGING_CATEGORY(lcPaymentEntry, "tallyra.payment.entry", QtInfoMsg)
 
 const PaymentEntryDialogs& entryDialogs() { return openerSet<PaymentEntryContext>().dialogs; }
 

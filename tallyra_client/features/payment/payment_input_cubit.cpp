@@ -20,7 +20,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPaymentInput, "tallyra.payment.input")
+Q_LOGGING_CATEGORY(lcPaymentInput, "tallyra.payment.input", QtInfoMsg)
 
 // A date parameter's value: the moment on the store's clock, with that clock's offset from UTC, so
 // the backend reads the day the store means whatever the PC's own zone.

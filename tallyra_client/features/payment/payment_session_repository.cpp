@@ -442,8 +442,8 @@ QCoro::Task<void> PaymentSessionRepository::noteSettledReceipt(QString receiptUi
         auto noting = m_backend.noteUnfinishedReceipt(std::move(receipt));
         co_await std::move(noting);
     } catch (...) {
-        namedLog(QStringLiteral("PaymentSessionRepository"), QStringLiteral("the settled receipt could not be noted"),
-                 std::current_exception());
+        namedLog(lcPayment(), QStringLiteral("PaymentSessionRepository"),
+                 QStringLiteral("the settled receipt could not be noted"), std::current_exception());
     }
 }
 
@@ -457,8 +457,8 @@ QCoro::Task<void> PaymentSessionRepository::dropNotedReceipts()
             auto dropping = m_backend.dropUnfinishedReceipt(uid);
             co_await std::move(dropping);
         } catch (...) {
-            namedLog(QStringLiteral("PaymentSessionRepository"), QStringLiteral("a noted receipt could not be let go"),
-                     std::current_exception());
+            namedLog(lcPayment(), QStringLiteral("PaymentSessionRepository"),
+                     QStringLiteral("a noted receipt could not be let go"), std::current_exception());
         }
     }
 }
@@ -472,8 +472,8 @@ QCoro::Task<void> PaymentSessionRepository::dropNoteWhenFinished(QString receipt
         auto dropping = m_backend.dropUnfinishedReceipt(receiptUid);
         co_await std::move(dropping);
     } catch (...) {
-        namedLog(QStringLiteral("PaymentSessionRepository"), QStringLiteral("a finished receipt could not be let go"),
-                 std::current_exception());
+        namedLog(lcPayment(), QStringLiteral("PaymentSessionRepository"),
+                 QStringLiteral("a finished receipt could not be let go"), std::current_exception());
     }
 }
 

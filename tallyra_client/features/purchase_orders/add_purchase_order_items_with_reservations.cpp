@@ -15,7 +15,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcAddPurchaseOrderItems, "tallyra.purchase_orders.add_items")
+Q_LOGGING_CATEGORY(lcAddPurchaseOrderItems, "tallyra.purchase_orders.add_items", QtInfoMsg)
 
 // The first line of the answer that was not on the order before; "" when none.
 QString addedPurchaseOrderItemUid(const QSet<QString>& before, const PurchaseOrder& answered)

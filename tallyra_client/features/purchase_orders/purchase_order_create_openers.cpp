@@ -9,7 +9,8 @@ onOpenPurchaseOrderEditDialog(QWidget* context, QString purchaseOrderUid, QStrin
 {
     const auto& open = openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog;
     if (!open) {
-        namedLog(QStringLiteral("onOpenPurchaseOrderEditDialog"), QStringLiteral("No purchase order dialog"));
+        namedLog(lcPurchasing(), QStringLiteral("onOpenPurchaseOrderEditDialog"),
+                 QStringLiteral("No purchase order dialog"));
         co_return std::nullopt;
     }
     auto opening = open(context, std::move(purchaseOrderUid), std::move(storeUid));

@@ -1,4 +1,5 @@
 #include "features/rma_orders/rma_order_openers.h"
+#include "core/diagnostics/log_areas.h"
 
 #include <QDebug>
 
@@ -8,7 +9,7 @@ QCoro::Task<void> onOpenRMAOrderDialog(QWidget* context, QString rmaOrderUid)
 {
     const auto& open = openerSet<RMAOrderOpeners>().openRMAOrderDialog;
     if (!open) {
-        qWarning() << "No return-to-supplier order dialog is registered";
+        qCWarning(lcPurchasing) << "No return-to-supplier order dialog is registered";
         co_return;
     }
     auto opening = open(context, std::move(rmaOrderUid));
@@ -19,7 +20,7 @@ QCoro::Task<std::optional<RMAOrder>> openCreateRMAOrderDialog(QWidget* context, 
 {
     const auto& open = openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog;
     if (!open) {
-        qWarning() << "No return-to-supplier create dialog is registered";
+        qCWarning(lcPurchasing) << "No return-to-supplier create dialog is registered";
         co_return std::nullopt;
     }
     auto opening = open(context, std::move(args));

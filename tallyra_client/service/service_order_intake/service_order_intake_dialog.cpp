@@ -476,7 +476,7 @@ QCoro::Task<std::optional<ServiceOrderIntakeDialogResult>> ServiceOrderIntakeDia
     if (!environment && openerSet<ServiceOrderIntakeOpeners>().environment)
         environment = openerSet<ServiceOrderIntakeOpeners>().environment(context);
     if (!environment) {
-        namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
+        namedLog(lcService(), kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;
     }
     std::shared_ptr<ServiceOrdersOptionsCubit> options =
@@ -570,7 +570,7 @@ onOpenServiceOrderIntakeForSale(QWidget* context, Order order, bool opensService
     if (openerSet<ServiceOrderIntakeOpeners>().environment)
         environment = openerSet<ServiceOrderIntakeOpeners>().environment(context);
     if (!environment) {
-        namedLog(kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
+        namedLog(lcService(), kIntakeDialogLog, QStringLiteral("no intake environment is registered"));
         co_return std::nullopt;
     }
     // An options holder of its own, closed with the dialog, also when it fails.

@@ -561,7 +561,7 @@ void onOpenServiceShipmentsPage(QWidget* context, ServiceShipmentsViewENUM view,
     auto request = std::make_shared<ServiceShipmentsOpenRequest>(ServiceShipmentsOpenRequest{view, serviceShipmentUid});
     AppNavigation* navigation = AppNavigation::of(context);
     if (!navigation || !navigation->menu().hasPage(AppPageENUM::serviceShipments)) {
-        namedLog(kShipmentsPageLog, QStringLiteral("no shipments page in this window's menu"));
+        namedLog(lcService(), kShipmentsPageLog, QStringLiteral("no shipments page in this window's menu"));
         return;
     }
     if (ServiceShipmentsPage* shown = ServiceShipmentsPage::shownIn(context);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "widgets/key_values.h"
 #include "widgets/styled_text.h"
@@ -603,6 +604,9 @@ ListCellPart ListCellPart::runsPart(QString name, QList<ListCellRun> runs, TextS
 ListCellPart ListCellPart::chipPart(QString name, QString text, TextStyle style, QColor background, QColor border,
                                     bool dense)
 {
+    // A chip's text reads on its fill: a shade darker (or lighter) where its own colour would not.
+    if (style.color.isValid() && background.isValid() && background.alpha() == 255)
+        style = style.withColor(QColor::fromRgba(readableShade(style.color, {background}).rgba()));
     ListCellPart p = textPart(std::move(name), std::move(text), std::move(style));
     p.kind = Kind::chip;
     p.background = background;

@@ -17,7 +17,7 @@ namespace {
 QtPdfPrinter g_qtPdfPrinter;
 PdfPrinter* g_pdfPrinter = nullptr;
 
-Q_LOGGING_CATEGORY(lcPdf, "tallyra.pdf")
+Q_LOGGING_CATEGORY(lcPdf, "tallyra.pdf", QtInfoMsg)
 
 // The module lies beside this library (the build puts them in one folder).
 const PdfModule* loadPdfModule()

@@ -16,7 +16,7 @@ namespace tallyra::PhoneNumbers {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPhoneNumbers, "tallyra.phone")
+Q_LOGGING_CATEGORY(lcPhoneNumbers, "tallyra.phone", QtInfoMsg)
 
 // The parser module lies beside this library (the build puts them in one folder).
 const PhoneNumberParser* loadParser()

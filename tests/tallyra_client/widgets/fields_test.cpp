@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include "support/keys.h"
 #include "support/scoped_theme.h"
 #include "widgets/amount_fields.h"
+#include "widgets/buttons.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -562,3 +564,49 @@ TEST_F(FieldsTest, AmountTextIsRedOnlyWhenNegative)
 }
 
 } // namespace
+
+// Assistive technology reads each shared control by its name: a field by its label (its hint then
+// only describes it), a field without a label and a search field by their hint, a button without a
+// label by its tooltip.
+TEST(SharedControlNames, EveryKindOfControlIsNamedForAssistiveTechnology)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* labelled = new GlobalTextFieldWidget({.label = QStringLiteral("Brukernavn"), .hint = QStringLiteral("ola")});
+    auto* unlabelled = new GlobalTextFieldWidget({.hint = QStringLiteral("Søk etter kunde")});
+    auto* lines = new GlobalTextFieldWidget({.label = QStringLiteral("Notat"), .maxLines = 3});
+    GlobalTextFieldSearchOptions searchOptions;
+    searchOptions.hint = QStringLiteral("Søk etter produkt");
+    auto* search = new GlobalTextFieldSearchWidget(searchOptions);
+    auto* icon = new GlobalButtonIcon(QStringLiteral("✕"), [] {});
+    icon->setToolTip(QStringLiteral("Lukk"));
+    auto* later = new GlobalTextFieldWidget(GlobalTextFieldOptions{});
+    for (QWidget* w : QList<QWidget*>{labelled, unlabelled, lines, search, icon, later})
+        column->addWidget(w);
+    later->setLabel(QStringLiteral("PIN"));
+    window.show();
+    const struct {
+        const char* name;
+        QWidget* control;
+        QAccessible::Role role;
+        const char* accessibleName;
+        const char* description;
+    } cases[] = {
+        {"labelled field", labelled->editor(), QAccessible::EditableText, "Brukernavn", "ola"},
+        {"field without a label", unlabelled->editor(), QAccessible::EditableText, "Søk etter kunde", nullptr},
+        {"field of several lines", lines->editor(), QAccessible::EditableText, "Notat", ""},
+        {"search field", search->lineEdit(), QAccessible::EditableText, "Søk etter produkt", nullptr},
+        {"icon button", icon, QAccessible::Button, "Lukk", nullptr},
+        {"field labelled later", later->editor(), QAccessible::EditableText, "PIN", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), c.role);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.accessibleName));
+        // (Qt describes a control without a description of its own by its tooltip or placeholder.)
+        if (c.description)
+            EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.description));
+    }
+}

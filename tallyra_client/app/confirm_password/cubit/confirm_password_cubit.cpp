@@ -85,7 +85,7 @@ QCoro::Task<bool> ConfirmPasswordCubit::onPasswordSubmitted(QString password)
             AsyncData<TenantUserPinLock>::guard([this] { return m_backend.getTenantAccountPinLock(m_user.tenantUid); });
         lock = co_await std::move(read);
     } else {
-        namedLog(QStringLiteral("ConfirmPasswordCubit"), QStringLiteral("confirming failed"), failure);
+        namedLog(lcAuth(), QStringLiteral("ConfirmPasswordCubit"), QStringLiteral("confirming failed"), failure);
     }
     // Decided from the lock itself, not from the published state: a dialog closed during the check
     // publishes nothing, and a locked user is signed out all the same.

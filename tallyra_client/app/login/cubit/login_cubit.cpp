@@ -114,7 +114,7 @@ QCoro::Task<AsyncData<QList<DeviceUser>>> LoginCubit::readDeviceUsersKeepingLast
     } catch (...) {
         failure = std::current_exception();
     }
-    namedLog(kLoginCubitLog, QStringLiteral("reading the device users failed"), failure);
+    namedLog(lcAuth(), kLoginCubitLog, QStringLiteral("reading the device users failed"), failure);
     co_return state().deviceUsers;
 }
 
@@ -133,7 +133,7 @@ QCoro::Task<void> LoginCubit::onLoginSubmitted(QString password, QString userCod
     }
     if (holdsException<OnboardingRequiredException>(failure)
         || holdsException<api::InvalidDeviceTokenException>(failure)) {
-        namedLog(kLoginCubitLog, QStringLiteral("sign-in needs a new registration"), failure);
+        namedLog(lcAuth(), kLoginCubitLog, QStringLiteral("sign-in needs a new registration"), failure);
         CrashReporter::instance().captureExceptionWithContext(
             failure, {{QStringLiteral("where"), kLoginCubitLog}, {QStringLiteral("username"), userCode}},
             currentStackTrace());
@@ -143,7 +143,7 @@ QCoro::Task<void> LoginCubit::onLoginSubmitted(QString password, QString userCod
         }
         co_return;
     }
-    namedLog(kLoginCubitLog, QStringLiteral("sign-in failed"), failure);
+    namedLog(lcAuth(), kLoginCubitLog, QStringLiteral("sign-in failed"), failure);
     LoginStateChange change{.status = LoginStatus::error};
     bool refused = false;
     try {

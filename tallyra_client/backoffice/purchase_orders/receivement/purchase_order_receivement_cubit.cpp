@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/log_areas.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "data/models/order/order_requests.h"
@@ -329,8 +330,8 @@ PurchaseOrderReceivementCubit::fetchOrdersForReservations(QList<OrderItemReserva
             failure = std::current_exception();
         }
         if (failure)
-            qDebug().noquote() << "Receiving: the order" << uid
-                               << "behind a reservation could not be read:" << exceptionMessage(failure);
+            qCDebug(lcPurchasing).noquote() << "Receiving: the order" << uid
+                                            << "behind a reservation could not be read:" << exceptionMessage(failure);
     }
     co_return orders;
 }

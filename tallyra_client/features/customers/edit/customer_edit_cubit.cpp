@@ -384,7 +384,7 @@ QCoro::Task<void> CustomerEditCubit::updateLedgerNumber(QString customerUid)
         failure = std::current_exception();
     }
     const QString text = exceptionMessage(failure);
-    namedLog(kCustomerEditLogName, QStringLiteral("Failed to update customer ledger number: ") + text);
+    namedLog(lcCustomers(), kCustomerEditLogName, QStringLiteral("Failed to update customer ledger number: ") + text);
     publish({.ledgerNumberUpdateState = AsyncState<>::failed(text)});
 }
 
@@ -419,7 +419,7 @@ QCoro::Task<void> CustomerEditCubit::sendWelcomeNotifications(Customer customer)
         failure = std::current_exception();
     }
     const QString text = exceptionMessage(failure);
-    namedLog(kCustomerEditLogName, QStringLiteral("Failed to send welcome notifications: ") + text);
+    namedLog(lcCustomers(), kCustomerEditLogName, QStringLiteral("Failed to send welcome notifications: ") + text);
     publish({.sendNotificationsState = AsyncState<>::failed(text)});
 }
 

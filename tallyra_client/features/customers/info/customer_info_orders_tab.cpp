@@ -20,7 +20,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcCustomerOrdersTab, "tallyra.customers.info.orders")
+Q_LOGGING_CATEGORY(lcCustomerOrdersTab, "tallyra.customers.info.orders", QtInfoMsg)
 
 constexpr int kCustomerOrdersTabPadding = 20;
 const QString kCustomerOrdersTabLogName = QStringLiteral("CustomerInfoOrdersTab");

@@ -23,7 +23,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcCustomerRecentOrders, "tallyra.customers.info.recent")
+Q_LOGGING_CATEGORY(lcCustomerRecentOrders, "tallyra.customers.info.recent", QtInfoMsg)
 
 const QString kRecentOrdersLogName = QStringLiteral("CustomerRecentOrders");
 constexpr int kRecentOrdersShown = 5;

@@ -28,7 +28,7 @@ inline const QString& infinitePaginationLogName()
     static const QString name = QStringLiteral("InfinitePaginationSearchCubit");
     return name;
 }
-inline void searchLog(const QString& message) { namedLog(infinitePaginationLogName(), message); }
+inline void searchLog(const QString& message) { namedLog(lcData(), infinitePaginationLogName(), message); }
 } // namespace detail
 
 // The paged, debounced and abortable search behind every infinitely scrolling list.

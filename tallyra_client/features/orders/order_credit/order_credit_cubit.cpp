@@ -356,7 +356,8 @@ QCoro::Task<void> OrderCreditCubit::onSubmitted()
         next.createCreditOrderState = AsyncState<Order>::complete(credit);
     } catch (...) {
         const QString text = exceptionMessage(std::current_exception());
-        namedLog(QStringLiteral("OrderCreditCubit"), QStringLiteral("onSubmitted failed"), std::current_exception());
+        namedLog(lcOrders(), QStringLiteral("OrderCreditCubit"), QStringLiteral("onSubmitted failed"),
+                 std::current_exception());
         next = state();
         next.createCreditOrderState = AsyncState<Order>::failed(text);
     }

@@ -18,7 +18,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcProductInfoReservations, "tallyra.products.info.reservations")
+Q_LOGGING_CATEGORY(lcProductInfoReservations, "tallyra.products.info.reservations", QtInfoMsg)
 
 const QString kReservationsLogName = QStringLiteral("ProductInfoReservations");
 

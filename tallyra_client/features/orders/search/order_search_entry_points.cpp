@@ -37,7 +37,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcOrderLists, "tallyra.orders.lists")
+Q_LOGGING_CATEGORY(lcOrderLists, "tallyra.orders.lists", QtInfoMsg)
 
 const QString kOrderListsLogName = QStringLiteral("OrderSearchEntryPoints");
 

@@ -284,7 +284,7 @@ void PaymentProcessingCubit::logFailure(const std::exception_ptr& failure) const
     const std::optional<qint64> amount = amountToSettle();
     const QString agreement =
         m_input.inputArgs ? m_input.inputArgs->tenantPaymentMethodAgreementUid.value_or(QString()) : QString();
-    namedLog(QStringLiteral("PaymentProcessingCubit.onProcessPayment"),
+    namedLog(lcPayment(), QStringLiteral("PaymentProcessingCubit.onProcessPayment"),
              QStringLiteral("Error while processing payment\nPaymentInputArgs.params: [%1]\n"
                             "PaymentInputArgs.amountToSettle: %2\nPaymentInputArgs.tenantPaymentMethodAgreementUid: %3")
                  .arg(keys.join(QStringLiteral(", ")), amount ? QString::number(*amount) : QStringLiteral("none"),

@@ -34,7 +34,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcProductInfoDialog, "tallyra.products.info.dialog")
+Q_LOGGING_CATEGORY(lcProductInfoDialog, "tallyra.products.info.dialog", QtInfoMsg)
 
 // The title: the name and the SKU in semi-bold; a click copies the SKU.
 class ProductInfoTitleWidget : public QWidget {

@@ -313,7 +313,8 @@ QCoro::Task<void> onSubmitChangeDelivery(QPointer<QWidget> context, std::shared_
     if (!purchaseOrder && pending == OrderItemPurchaseSelectionKind::createPurchaseOrder) {
         const auto& open = openerSet<PurchaseOrderCreateOpeners>().openCreatePurchaseOrderDialog;
         if (!open) {
-            namedLog(QStringLiteral("onSubmitChangeDelivery"), QStringLiteral("No create purchase order dialog"));
+            namedLog(lcSale(), QStringLiteral("onSubmitChangeDelivery"),
+                     QStringLiteral("No create purchase order dialog"));
             co_return;
         }
         auto creating = open(context);

@@ -13,7 +13,7 @@ namespace tallyra {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcUnlinkedPayment, "tallyra.sale.unlinked_payment")
+Q_LOGGING_CATEGORY(lcUnlinkedPayment, "tallyra.sale.unlinked_payment", QtInfoMsg)
 
 } // namespace
 

@@ -11,7 +11,7 @@
 namespace tallyra {
 
 namespace {
-Q_LOGGING_CATEGORY(lcSaleDialogs, "tallyra.sale.dialogs")
+Q_LOGGING_CATEGORY(lcSaleDialogs, "tallyra.sale.dialogs", QtInfoMsg)
 
 void reportMissingSaleDialog(const char* name) { qCWarning(lcSaleDialogs) << "no dialog registered for" << name; }
 

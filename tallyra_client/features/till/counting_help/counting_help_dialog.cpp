@@ -77,7 +77,7 @@ countingForeignCurrencies(std::function<QCoro::Task<QList<CurrencyDetails>>(QStr
             if (c.exchangeRate > 0 && c.currencyCode.compare(localCode, Qt::CaseInsensitive) != 0)
                 out.append({c.currencyCode.toUpper(), c.exchangeRate, 0});
     } catch (...) {
-        namedLog(QStringLiteral("CountingHelp"), QStringLiteral("The currencies could not be read"),
+        namedLog(lcTill(), QStringLiteral("CountingHelp"), QStringLiteral("The currencies could not be read"),
                  std::current_exception());
     }
     co_return out;

@@ -83,7 +83,7 @@ QCoro::Task<void> TillCubit::onFetchTill()
     const quint64 generation = ++m_generation;
     if (!state().tillData.data)
         publish({.tillData = AsyncData<TillData>::inProgress()});
-    namedLog(kTillCubitLogName, QStringLiteral("onFetchTill in progress"));
+    namedLog(lcTill(), kTillCubitLogName, QStringLiteral("onFetchTill in progress"));
     std::exception_ptr failure;
     std::optional<TillCashReport> report;
     try {
@@ -98,7 +98,7 @@ QCoro::Task<void> TillCubit::onFetchTill()
     const DeviceInfo& info = deviceInfo();
     const QString fingerprint = identifierFingerprint(info.deviceIdentifier);
     if (report) {
-        namedLog(kTillCubitLogName,
+        namedLog(lcTill(), kTillCubitLogName,
                  QStringLiteral("onFetchTill complete\n\nDevice Identifier: ") + fingerprint + QStringLiteral("\n\n"));
         publish({.tillData = AsyncData<TillData>::complete(TillData{info.tillInfo, std::move(*report)})});
         co_return;

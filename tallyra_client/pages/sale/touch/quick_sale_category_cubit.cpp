@@ -10,7 +10,7 @@
 namespace tallyra {
 
 namespace {
-Q_LOGGING_CATEGORY(lcQuickSale, "tallyra.sale.quickSale")
+Q_LOGGING_CATEGORY(lcQuickSale, "tallyra.sale.quickSale", QtInfoMsg)
 const QString kQuickSaleLogName = QStringLiteral("QuickSaleCategoryCubit");
 } // namespace
 

@@ -292,7 +292,7 @@ void onOpenServiceShipments(QWidget* context, ServiceShipmentsViewENUM view, con
 {
     const auto& open = openerSet<ServiceShipmentsPageOpeners>().openShipment;
     if (!open) {
-        namedLog(kTripsOpenLog, QStringLiteral("no shipments page in this window"));
+        namedLog(lcService(), kTripsOpenLog, QStringLiteral("no shipments page in this window"));
         return;
     }
     open(context, view, serviceShipmentUid);

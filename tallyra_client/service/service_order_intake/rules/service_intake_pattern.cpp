@@ -34,7 +34,7 @@ void intakePatternLogOnce(const QString& expression, const QString& why)
             return;
         logged.insert(expression);
     }
-    namedLog(QStringLiteral("ServiceIntakePattern"),
+    namedLog(lcService(), QStringLiteral("ServiceIntakePattern"),
              QStringLiteral("The form's validation expression \"%1\" %2; it refuses nothing.").arg(expression, why));
 }
 

@@ -40,7 +40,7 @@
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
 
-Q_LOGGING_CATEGORY(lcServiceIntakePrint, "tallyra.service.intake.print")
+Q_LOGGING_CATEGORY(lcServiceIntakePrint, "tallyra.service.intake.print", QtInfoMsg)
 
 namespace tallyra {
 

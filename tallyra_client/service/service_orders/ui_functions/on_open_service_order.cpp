@@ -47,7 +47,7 @@ QCoro::Task<bool> onOpenServiceOrderThrough(QWidget* context, QString serviceOrd
     QPointer<QWidget> opener(context);
     QPointer<QWidget> focused(QApplication::focusWidget());
     if (!open) {
-        namedLog(kServiceOrderEntryLog, QStringLiteral("no case dialog is registered"));
+        namedLog(lcService(), kServiceOrderEntryLog, QStringLiteral("no case dialog is registered"));
         co_return false;
     }
     std::shared_ptr<ExcludeFocusCubit> exclusion = serviceOrderEntryPageExclusion(context);

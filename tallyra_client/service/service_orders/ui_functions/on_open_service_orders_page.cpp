@@ -26,7 +26,7 @@ void onOpenServiceOrdersPage(QWidget* context, ServiceOrdersOpenRequestPtr reque
 {
     AppNavigation* navigation = AppNavigation::of(context);
     if (!navigation || !navigation->menu().hasPage(AppPageENUM::service)) {
-        namedLog(kServiceOrdersPageEntryLog, QStringLiteral("no service workspace in this window's menu"));
+        namedLog(lcService(), kServiceOrdersPageEntryLog, QStringLiteral("no service workspace in this window's menu"));
         return;
     }
     AppPage page = AppPage::fromAppMenuNavigationItem(navigation->menu().getPageNavigationItem(AppPageENUM::service));

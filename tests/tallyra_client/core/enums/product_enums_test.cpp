@@ -1,6 +1,8 @@
 #include "enum_cases.h"
 
+#include "core/enums/product_enums_x.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/readable_colors.h"
 #include "tallyra_api/gen/AvailablePrintActionENUM.h"
 #include "tallyra_api/gen/CampaignDiscountTypeENUM.h"
 #include "tallyra_api/gen/CampaignStatusENUM.h"
@@ -213,22 +215,25 @@ TEST(ProductEnums, CampaignStatusColours)
     using E = CampaignStatusENUM;
     const ColorTheme& standard = ColorTheme::of(RetailThemeSetting::tallyraDefault);
     const ColorTheme& chain = ColorTheme::of(RetailThemeSetting::vikmoClassic);
+    // The chain's green chip: its green fill with the chain's text for things done (the default
+    // theme's green on it read at 1.8:1).
+    const QRgb chainDone = ReadableColors::done(chain).text.rgba();
     struct Case {
         E member;
-        QRgb background, chainBackground, foreground;
+        QRgb background, chainBackground, foreground, chainForeground;
     } cases[] = {
-        {E::unknown, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3},
-        {E::new_, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3},
-        {E::active, 0xFFDAF1E2, 0xFF089F3F, 0xFF066F2C},
+        {E::unknown, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3, 0xFF0F00E3},
+        {E::new_, 0xFFE5E9FC, 0xFFE5E9FC, 0xFF0F00E3, 0xFF0F00E3},
+        {E::active, 0xFFDAF1E2, 0xFF089F3F, 0xFF066F2C, chainDone},
         // The orange a shade darker than its 0xFF9C5302, which read at 4.2:1 on the apricot.
-        {E::closed, 0xFFFCD7AE, 0xFFFCD7AE, 0xFF854702},
+        {E::closed, 0xFFFCD7AE, 0xFFFCD7AE, 0xFF854702, 0xFF854702},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.member).toStdString());
         EXPECT_EQ(backgroundColor(c.member, standard).rgba(), c.background);
         EXPECT_EQ(backgroundColor(c.member, chain).rgba(), c.chainBackground);
         EXPECT_EQ(foregroundColor(c.member, standard).rgba(), c.foreground);
-        EXPECT_EQ(foregroundColor(c.member, chain).rgba(), c.foreground);
+        EXPECT_EQ(foregroundColor(c.member, chain).rgba(), c.chainForeground);
     }
 }
 
@@ -454,4 +459,27 @@ TEST(ProductEnums, SerialTimelineEntryKind)
     };
     expectMembers(SerialTimelineEntryKindENUMX::values(), "SerialTimelineEntryKindENUM", rows);
     expectFromWire<api::SerialTimelineEntrySchemaKind>(rows, E::unknown);
+}
+
+// Every status chip's text reads on its fill, in both themes (the chain's green chip once drew the
+// default theme's green text on its own green).
+TEST(ProductEnums, EveryStatusChipReadsInBothThemes)
+{
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const ColorTheme& theme = ColorTheme::of(setting);
+        for (CampaignStatusENUM status : CampaignStatusENUMX::values()) {
+            const QColor text = foregroundColor(status, theme);
+            const QColor fill = backgroundColor(status, theme);
+            EXPECT_GE(contrastRatio(text, fill), kReadableContrast)
+                << memberName(status).toStdString() << " in " << toString(setting).toStdString() << ": "
+                << text.name().toStdString() << " on " << fill.name().toStdString();
+        }
+        for (RMAOrderStatusResponseENUM status : RMAOrderStatusResponseENUMX::values()) {
+            const QColor text = foregroundColor(status, theme);
+            const QColor fill = backgroundColor(status, theme);
+            EXPECT_GE(contrastRatio(text, fill), kReadableContrast)
+                << memberName(status).toStdString() << " in " << toString(setting).toStdString() << ": "
+                << text.name().toStdString() << " on " << fill.name().toStdString();
+        }
+    }
 }

@@ -72,6 +72,40 @@ protected:
     QTemporaryDir dir;
 };
 
+// A home folder of the test's own, with what the case makes in it.
+class ScopedHome {
+public:
+    ScopedHome()
+        : m_home(qgetenv("HOME")), m_config(qgetenv("XDG_CONFIG_HOME")), m_downloads(qgetenv("XDG_DOWNLOAD_DIR")),
+          m_documents(qgetenv("XDG_DOCUMENTS_DIR"))
+    {
+        qputenv("HOME", m_dir.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(m_dir.path()).filePath(QStringLiteral(".config")).toUtf8());
+        qunsetenv("XDG_DOWNLOAD_DIR");
+        qunsetenv("XDG_DOCUMENTS_DIR");
+    }
+    ~ScopedHome()
+    {
+        const auto put = [](const char* name, const QByteArray& value) {
+            value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        };
+        put("HOME", m_home);
+        put("XDG_CONFIG_HOME", m_config);
+        put("XDG_DOWNLOAD_DIR", m_downloads);
+        put("XDG_DOCUMENTS_DIR", m_documents);
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+    QString path(const QString& name = {}) const
+    {
+        return name.isEmpty() ? m_dir.path() : QDir(m_dir.path()).filePath(name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_home, m_config, m_downloads, m_documents;
+};
+
 } // namespace
 
 TEST(FileNames, SafeBaseNames)
@@ -215,6 +249,9 @@ TEST_F(DownloadTest, CancelledOrFailedRemembering)
 
 TEST_F(DownloadTest, ADeletedRememberedFolderIsNotOffered)
 {
+    // A home whose downloads folder is there.
+    ScopedHome home;
+    ASSERT_TRUE(QDir().mkpath(home.path(QStringLiteral("Downloads"))));
     memory.stored = dir.filePath(QStringLiteral("deleted"));
     const auto initial = initialDownloadDirectory();
     EXPECT_NE(initial, memory.stored);
@@ -222,6 +259,35 @@ TEST_F(DownloadTest, ADeletedRememberedFolderIsNotOffered)
 
     memory.stored = dir.path();
     EXPECT_EQ(initialDownloadDirectory(), dir.path());
+}
+
+// The dialog never starts in a folder that is not there (it would open in the working folder):
+// the downloads folder when there is one, else the documents folder, else the home folder.
+TEST_F(DownloadTest, TheFirstFolderOfferedIsOneThatExists)
+{
+    const struct {
+        const char* name;
+        QStringList made;
+        const char* expected;
+    } cases[] = {
+        {"downloads and documents", {"Downloads", "Documents"}, "Downloads"},
+        {"documents only", {"Documents"}, "Documents"},
+        {"neither", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedHome home;
+        for (const QString& name : c.made)
+            ASSERT_TRUE(QDir().mkpath(home.path(name)));
+        memory.stored = home.path(QStringLiteral("gone"));
+        EXPECT_EQ(initialDownloadDirectory(), home.path(QString::fromLatin1(c.expected)));
+        // And the save starts there, with the suggested name.
+        dialog.answer = std::nullopt;
+        tallyra::test::runTask(
+            downloadBytes(QByteArray("x"), QStringLiteral("text/csv"), QStringLiteral("Ordrer.csv")));
+        EXPECT_EQ(dialog.initialDirectory, home.path(QString::fromLatin1(c.expected)));
+        EXPECT_EQ(dialog.suggested, QStringLiteral("Ordrer.csv"));
+    }
 }
 
 TEST(QtSaveFileDialogTest, WritesTheBytesWhereTheUserChose)

@@ -10,6 +10,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colors.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/timeslot_repository.h"
 #include "features/deliveries/change_delivery_dialogs.h"
@@ -228,7 +229,10 @@ TEST(DeliveryStateChip, EveryStateHasItsTextAndColours)
     };
     const Case cases[] = {
         {DeliveryStateENUM::unknown, "Unknown", c.onSurface, c.tileBackground},
-        {DeliveryStateENUM::notDelivered, "Not delivered", QColor::fromRgba(0xFF9C5302), QColor::fromRgba(0xFFFCD7AE)},
+        // The orange of the chip a shade darker: on its apricot it read at 4.24:1.
+        {DeliveryStateENUM::notDelivered, "Not delivered",
+         QColor::fromRgba(readableShade(QColor::fromRgba(0xFF9C5302), {QColor::fromRgba(0xFFFCD7AE)}).rgba()),
+         QColor::fromRgba(0xFFFCD7AE)},
         {DeliveryStateENUM::new_, "New", QColor::fromRgba(0xFF9C5302), c.tileBackground},
         {DeliveryStateENUM::started, "Started", QColor::fromRgba(0xFF8F6600), c.tileBackground},
         {DeliveryStateENUM::inTransit, "In transit", QColor::fromRgba(0xFF001B9F), QColor::fromRgba(0xFFE5E9FC)},
@@ -242,6 +246,22 @@ TEST(DeliveryStateChip, EveryStateHasItsTextAndColours)
     }
     ScopedTheme chain(RetailThemeSetting::vikmoClassic);
     EXPECT_EQ(deliveryStateChipStyle(DeliveryStateENUM::delivered).chip, QColor::fromRgba(0xFF089F3F));
+}
+
+// Every state's chip, and the deviation chip of a row, reads at 4.5:1 or more in both themes.
+TEST(DeliveryStateChip, EveryChipReadsInBothThemes)
+{
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        ScopedTheme theme(setting);
+        for (DeliveryStateENUM state :
+             {DeliveryStateENUM::unknown, DeliveryStateENUM::notDelivered, DeliveryStateENUM::new_,
+              DeliveryStateENUM::started, DeliveryStateENUM::inTransit, DeliveryStateENUM::delivered}) {
+            const DeliveryStateChipStyle s = deliveryStateChipStyle(state);
+            EXPECT_GE(contrastRatio(s.text, s.chip), kReadableContrast)
+                << memberName(state).toStdString() << " in " << toString(setting).toStdString() << ": "
+                << s.text.name().toStdString() << " on " << s.chip.name().toStdString();
+        }
+    }
 }
 
 TEST(DeliveryRowChanges, TimesAndMethodChangeOnlyWhatTheRowTakes)

@@ -14,10 +14,12 @@
 
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
+#include "core/theme/readable_colors.h"
 #include "support/event_count.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/scrolling.h"
@@ -639,3 +641,32 @@ TEST_F(TableViewTest, ACopyCellCopiesItsTextOnAClickAndOnEnter)
 }
 
 } // namespace
+
+// A row's texts, plain and muted, read on the row and on the row the keyboard focused, in both
+// themes; so does the header's text on the header.
+TEST(TableContrast, RowsAndHeadersReadInBothThemes)
+{
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        SCOPED_TRACE(toString(setting).toStdString());
+        test::ScopedTheme theme(setting);
+        const ColorTheme& palette = ThemeManager::instance().palette();
+        const TextTheme& texts = ThemeManager::instance().theme().textTheme;
+        const QColor row = palette.tableRowBackground;
+        for (bool focused : {false, true}) {
+            const QColor text = texts.tableCell(palette, std::nullopt, false, focused).color;
+            const QColor tint = GlobalTableRowWidget::highlightTint(row, text);
+            const QColor highlighted = ColorUtils::applyOverlayColor(row, tint);
+            for (const QColor& fill : {row, highlighted}) {
+                EXPECT_GE(contrastRatio(text, fill), kReadableContrast)
+                    << text.name().toStdString() << " on " << fill.name().toStdString();
+                EXPECT_GE(contrastRatio(palette.textMedium, fill), kReadableContrast)
+                    << "muted " << palette.textMedium.name(QColor::HexArgb).toStdString() << " on "
+                    << fill.name().toStdString();
+            }
+        }
+        const QColor header = texts.tableHeader(palette).color;
+        EXPECT_GE(contrastRatio(header, ColorUtils::applyOverlayColor(row, palette.tableHeaderBackgroundColor())),
+                  kReadableContrast)
+            << header.name().toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/log_areas.h"
 #include "core/state/spawn.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
@@ -98,8 +99,8 @@ QCoro::Task<void> PurchaseOrderReceivementNotifyCustomersCubit::init()
                 readFailure = std::current_exception();
             }
             if (readFailure)
-                qDebug().noquote() << "Notify customers: the order" << orderUid
-                                   << "could not be read:" << exceptionMessage(readFailure);
+                qCDebug(lcPurchasing).noquote() << "Notify customers: the order" << orderUid
+                                                << "could not be read:" << exceptionMessage(readFailure);
         }
         std::exception_ptr templateFailure;
         try {
@@ -114,8 +115,8 @@ QCoro::Task<void> PurchaseOrderReceivementNotifyCustomersCubit::init()
             templateFailure = std::current_exception();
         }
         if (templateFailure)
-            qDebug().noquote() << "Notify customers: the templates could not be read:"
-                               << exceptionMessage(templateFailure);
+            qCDebug(lcPurchasing).noquote()
+                << "Notify customers: the templates could not be read:" << exceptionMessage(templateFailure);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -168,8 +169,8 @@ QCoro::Task<void> PurchaseOrderReceivementNotifyCustomersCubit::sendNotification
             co_await std::move(send);
             sent = true;
         } catch (...) {
-            qDebug().noquote() << "Notify customers: the SMS for" << row.order.orderUid
-                               << "failed:" << exceptionMessage(std::current_exception());
+            qCDebug(lcPurchasing).noquote() << "Notify customers: the SMS for" << row.order.orderUid
+                                            << "failed:" << exceptionMessage(std::current_exception());
         }
         if (sent)
             notified.insert(row.order.orderUid);

@@ -7,6 +7,7 @@
 #include "app/device/device_manager.h"
 #include "backoffice/rma_orders/rma_order_open/rules/rma_order_photos.h"
 #include "core/diagnostics/exception_message.h"
+#include "core/diagnostics/log_areas.h"
 #include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
 #include "features/rma_orders/rma_order_openers.h"
@@ -84,7 +85,7 @@ QCoro::Task<std::optional<QList<QString>>> onChooseRMAOrderPhotos(QWidget* conte
         co_return std::nullopt;
     const auto& choose = openerSet<RMAOrderOpeners>().chooseServicePhotos;
     if (!choose) {
-        qWarning() << "No photo choice of service cases is registered";
+        qCWarning(lcPurchasing) << "No photo choice of service cases is registered";
         co_return std::nullopt;
     }
     const AppLocalizations& l = AppLocalizations::current();
