@@ -300,7 +300,7 @@ QCoro::Task<void> offerUnfinishedReceiptTasks(QPointer<QWidget> context, Unfinis
         }
         const bool unknownToTheBackend = refusalStatusOf(failure) == 404;
         if (failure && !unknownToTheBackend) {
-            namedLog(kUnfinishedTasksLog, QStringLiteral("a noted receipt could not be read"), failure);
+            namedLog(lcPayment(), kUnfinishedTasksLog, QStringLiteral("a noted receipt could not be read"), failure);
             continue;
         }
         if (unknownToTheBackend || receiptTasksFinished(receipt->tasks)) {
@@ -308,7 +308,7 @@ QCoro::Task<void> offerUnfinishedReceiptTasks(QPointer<QWidget> context, Unfinis
                 auto dropping = backend.drop(noted.receiptUid);
                 co_await std::move(dropping);
             } catch (...) {
-                namedLog(kUnfinishedTasksLog, QStringLiteral("a noted receipt could not be let go"),
+                namedLog(lcPayment(), kUnfinishedTasksLog, QStringLiteral("a noted receipt could not be let go"),
                          std::current_exception());
             }
             continue;

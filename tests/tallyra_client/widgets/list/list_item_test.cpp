@@ -464,6 +464,43 @@ TEST_F(ListItemTest, TheHeaderKeepsTheActionsWidthSoItsColumnsLineUpWithTheRows)
         EXPECT_EQ(placeholder->height(), 0);
 }
 
+// Every ready-made action draws its glyph in a font of the app: the symbols font, or the text
+// font of both themes; never in whatever font the system falls back to.
+TEST(GlobalListItemActionGlyphs, EveryGlyphIsInTheAppsFonts)
+{
+    const std::function<void()> none = [] {};
+    const struct {
+        const char* name;
+        GlobalListItemAction action;
+    } cases[] = {
+        {"show", GlobalListItemAction::show(none)},      {"open", GlobalListItemAction::open(none)},
+        {"add", GlobalListItemAction::add(none)},        {"edit", GlobalListItemAction::edit(none)},
+        {"delete", GlobalListItemAction::delete_(none)}, {"remove", GlobalListItemAction::remove(none)},
+        {"select", GlobalListItemAction::select(none)},  {"print", GlobalListItemAction::print(none)},
+        {"more", GlobalListItemAction::more({})},
+    };
+    for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
+        const QFont text(resolvedFontFamily(baseFontFamily(setting)));
+        ASSERT_TRUE(QFontInfo(text).family().startsWith(QStringLiteral("IBM Plex")))
+            << QFontInfo(text).family().toStdString();
+        const QFontMetrics metrics(text);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + toString(setting).toStdString());
+            if (c.action.symbol != 0) {
+                const std::optional<QFont> symbols = symbolIconFont(16);
+                ASSERT_TRUE(symbols);
+                EXPECT_TRUE(QFontMetrics(*symbols).inFontUcs4(c.action.symbol));
+                continue;
+            }
+            ASSERT_FALSE(c.action.icon.isEmpty());
+            for (const char32_t glyph : c.action.icon.toUcs4())
+                EXPECT_TRUE(metrics.inFontUcs4(glyph))
+                    << "U+" << QString::number(uint(glyph), 16).toUpper().toStdString() << " is not in "
+                    << QFontInfo(text).family().toStdString();
+        }
+    }
+}
+
 } // namespace
 
 namespace {
@@ -558,40 +595,5 @@ TEST_F(ListItemTest, AFirstRowsLateFocusNeverTakesTheFocusFromAnotherRowOfTheLis
         test::pumpEvents(20);
         EXPECT_EQ(QApplication::focusWidget(), kind.focusTarget(first));
         delete scroll;
-
-        // Every ready-made action draws its glyph in a font of the app: the symbols font, or the text
-        // font of both themes; never in whatever font the system falls back to.
-        TEST(GlobalListItemActionGlyphs, EveryGlyphIsInTheAppsFonts)
-        {
-            const std::function<void()> none = [] {};
-            const struct {
-                const char* name;
-                GlobalListItemAction action;
-            } cases[] = {
-                {"show", GlobalListItemAction::show(none)},      {"open", GlobalListItemAction::open(none)},
-                {"add", GlobalListItemAction::add(none)},        {"edit", GlobalListItemAction::edit(none)},
-                {"delete", GlobalListItemAction::delete_(none)}, {"remove", GlobalListItemAction::remove(none)},
-                {"select", GlobalListItemAction::select(none)},  {"print", GlobalListItemAction::print(none)},
-                {"more", GlobalListItemAction::more({})},
-            };
-            for (RetailThemeSetting setting : {RetailThemeSetting::tallyraDefault, RetailThemeSetting::vikmoClassic}) {
-                const QFont text(resolvedFontFamily(baseFontFamily(setting)));
-                ASSERT_TRUE(QFontInfo(text).family().startsWith(QStringLiteral("IBM Plex")))
-                    << QFontInfo(text).family().toStdString();
-                const QFontMetrics metrics(text);
-                for (const auto& c : cases) {
-                    SCOPED_TRACE(std::string(c.name) + " in " + toString(setting).toStdString());
-                    if (c.action.symbol != 0) {
-                        const std::optional<QFont> symbols = symbolIconFont(16);
-                        ASSERT_TRUE(symbols);
-                        EXPECT_TRUE(QFontMetrics(*symbols).inFontUcs4(c.action.symbol));
-                        continue;
-                    }
-                    ASSERT_FALSE(c.action.icon.isEmpty());
-                    for (const char32_t glyph : c.action.icon.toUcs4())
-                        EXPECT_TRUE(metrics.inFontUcs4(glyph))
-                            << "U+" << QString::number(uint(glyph), 16).toUpper().toStdString() << " is not in "
-                            << QFontInfo(text).family().toStdString();
-                }
-            }
-        }
+    }
+}
