@@ -73,8 +73,10 @@ protected:
         const QJsonObject counted = seededObject(call("POST", "/orders/search?pageSize=1", "{}"));
         out << QString::number(counted.value("paging").toObject().value("totalCount").toInt());
         EXPECT_GT(out.last().toInt(), 100);
-        const QByteArray period = R"({"fromDateTime":"2026-10-01T00:00:00.000Z","toDateTime":"2027-01-01T23:59:59.999Z"})";
-        for (const char* report : {"/reports/turnover/stores/store-demo-1/users", "/reports/turnover/stores/store-demo-2/users"}) {
+        const QByteArray period =
+            R"({"fromDateTime":"2026-10-01T00:00:00.000Z","toDateTime":"2027-01-01T23:59:59.999Z"})";
+        for (const char* report :
+             {"/reports/turnover/stores/store-demo-1/users", "/reports/turnover/stores/store-demo-2/users"}) {
             const auto a = call("POST", QString::fromLatin1(report), period);
             EXPECT_EQ(a.status, 200) << report << ": " << a.body.constData();
             out << QString::fromUtf8(a.body);
@@ -133,9 +135,10 @@ TEST_F(StandinSeededOrders, EveryListedOrderIsReadByTheOperationsOfItsDetails)
         }
         if (!lines.isEmpty() && store == u"store-demo-1" && listed.value("orderState").toString() == u"COMPLETE") {
             const QByteArray print =
-                QJsonDocument(QJsonObject{{"type", "EXCHANGENOTE"},
-                                          {"printerUid", "printer-demo-receipt-1"},
-                                          {"orderItemUids", QJsonArray{lines.first().toObject().value("orderItemUid")}}})
+                QJsonDocument(
+                    QJsonObject{{"type", "EXCHANGENOTE"},
+                                {"printerUid", "printer-demo-receipt-1"},
+                                {"orderItemUids", QJsonArray{lines.first().toObject().value("orderItemUid")}}})
                     .toJson(QJsonDocument::Compact);
             const auto printed = call("POST", inStore + "/print", print);
             EXPECT_EQ(printed.status, 200) << "exchange note: " << printed.body.constData();
@@ -216,9 +219,12 @@ TEST_F(StandinSeededOrders, TheNotesChangeInEveryStateAndNothingElseOnAClosedOrd
         const char* settleState;
     };
     const QList<StateCase> states = {
-        {"open", "OPEN", "NOT_STARTED"},        {"parked", "PARKED", "NOT_STARTED"},
-        {"confirmed", "CONFIRMED", "NOT_STARTED"}, {"settled", "COMPLETE", "COMPLETE"},
-        {"complete, not fully paid", "COMPLETE", "IN_PROGRESS"}, {"cancelled", "CANCELED", "NOT_STARTED"},
+        {"open", "OPEN", "NOT_STARTED"},
+        {"parked", "PARKED", "NOT_STARTED"},
+        {"confirmed", "CONFIRMED", "NOT_STARTED"},
+        {"settled", "COMPLETE", "COMPLETE"},
+        {"complete, not fully paid", "COMPLETE", "IN_PROGRESS"},
+        {"cancelled", "CANCELED", "NOT_STARTED"},
     };
     struct ChangeCase {
         const char* name;
