@@ -16,6 +16,7 @@
 #include "tallyra_api/gen/CustomerListResponse.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/NotificationResponseSchema.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/TransactionTemplateResponseSchema.h"
 #include "tallyra_api/gen/TransactionTemplatesResponse.h"
 
@@ -85,9 +86,9 @@ QString withOrderPlaceholders(Call& call, QString message, const QString& orderU
 {
     QString number;
     QString store;
-    if (const Json* order = call.store.table(order_figures::kOrders).find(orderUid)) {
-        number = serviceText(*order, "orderNumber");
-        store = serviceText(*order, "storeName");
+    if (const auto order = order_figures::anyOrder(call.store, orderUid, call.now())) {
+        number = order->orderNumber;
+        store = order->storeName;
     }
     QString eta;
     if (const Json* receivement = call.store.table(QStringLiteral("receivements")).find(receivementUid)) {

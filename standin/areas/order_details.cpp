@@ -35,15 +35,8 @@ QString detailsText(const Json& j, const char* key)
 
 OrderResponseSchema detailsStoreOrder(Call& call)
 {
-    const QString uid = call.path(QStringLiteral("orderUid"));
-    auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
-    if (!order)
-        order = order_figures::searchDemoOrder(call.store, uid);
-    if (!order)
-        order = order_figures::deliveryDemoOrder(call.store, uid);
-    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
-    return *order;
+    return order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
+                                       call.path(QStringLiteral("orderUid")), call.now());
 }
 
 // A date-time, or a date alone as midnight UTC (what date-only fields send).
@@ -65,11 +58,7 @@ Answer listOrderReceiptsOnOrder(Call& call)
 {
     const QString orderUid = call.path(QStringLiteral("orderUid"));
     api::ReceiptListResponse answer;
-    for (const auto& [uid, row] : call.store.table(order_figures::kOrderReceipts).rows()) {
-        auto receipt = api::ReceiptResponseSchema::fromJson(row);
-        if (receipt.orderUid == orderUid)
-            answer.items.append(std::move(receipt));
-    }
+    answer.items = order_figures::receiptsOfOrder(call.store, orderUid);
     answer.paging.pageNumber = 1;
     answer.paging.pageSize = std::max<qint64>(answer.items.size(), 1);
     answer.paging.totalCount = answer.items.size();

@@ -120,7 +120,7 @@ Answer deliverOrderItem(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString orderUid = call.path(QStringLiteral("orderUid"));
-    auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
+    auto order = order_figures::anyOrder(call.store, orderUid, call.now());
     if (!order)
         throw Refusal::notFound(refusalText("No order %1", orderUid));
     Q_UNUSED(storeUid);

@@ -97,22 +97,29 @@ std::pair<qint64, qint64> linePriceAndCost(const QString& storeUid, const Json& 
 // The order of the path, whatever its state: for reads.
 OrderResponseSchema lineOrderToRead(Call& call)
 {
-    const QString uid = call.path(QStringLiteral("orderUid"));
-    const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
-    if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
-    return *order;
+    return order_figures::requireOrder(call.store, call.path(QStringLiteral("storeUid")),
+                                       call.path(QStringLiteral("orderUid")), call.now());
 }
 
 // The order of the path while its lines may change.
 OrderResponseSchema lineOrder(Call& call)
 {
     OrderResponseSchema order = lineOrderToRead(call);
-    if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
-        || order.settleState == api::OrderSettleStateENUM::complete)
+    if (order_figures::isClosed(order))
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
                                 refusalText("Ordre %1 er gjort opp eller kansellert", order.orderNumber));
     return order;
+}
+
+// Whether the body sends nothing but the line's note.
+bool onlyLineNote(const Json& body)
+{
+    if (!body.is_object() || !body.contains("note"))
+        return false;
+    for (const auto& [key, value] : body.items())
+        if (key != "note" && !value.is_null() && !(value.is_array() && value.empty()))
+            return false;
+    return true;
 }
 
 OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& orderItemUid)
@@ -350,8 +357,19 @@ Answer createOrderItem(Call& call)
 
 Answer updateOrderItem(Call& call)
 {
-    OrderResponseSchema order = lineOrder(call);
     const Json& body = call.body;
+    // A line's note changes on a settled or cancelled order too, and moves no figure.
+    if (onlyLineNote(body)) {
+        OrderResponseSchema order = lineOrderToRead(call);
+        OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
+        item.note = lineText(body, "note");
+        order_details_figures::record(call.store, order.orderUid, api::OrderHistoryEventTypeENUM::note,
+                                      call.user ? call.user->displayName() : QString(),
+                                      QStringLiteral("Note of %1: %2").arg(item.name, item.note), call.now());
+        order_figures::keepStoreOrder(call, order);
+        return order_figures::orderAnswer(call.store, order);
+    }
+    OrderResponseSchema order = lineOrder(call);
     OrderItemResponseSchema& item = lineOf(order, call.path(QStringLiteral("orderItemUid")));
     const std::optional<qint64> newPrice = lineOptionalNumber(body, "itemPrice");
     if (newPrice)

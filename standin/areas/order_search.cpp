@@ -553,6 +553,12 @@ std::optional<OrderResponseSchema> order_figures::searchDemoOrder(StandinStore& 
     return searchOrderOf(store, orderUid, *row);
 }
 
+bool order_figures::isDemoOrder(StandinStore& store, const QString& orderUid)
+{
+    return store.table(kSearchOrders).find(orderUid) || store.table(kSoldOrders).find(orderUid)
+        || store.table(QStringLiteral("deliveryDemoOrders")).find(orderUid);
+}
+
 void order_figures::dropDemoOrder(StandinStore& store, const QString& orderUid)
 {
     store.table(kSearchOrders).remove(orderUid);
@@ -563,9 +569,37 @@ void order_figures::dropDemoOrder(StandinStore& store, const QString& orderUid)
 QList<api::ReceiptResponseSchema> order_figures::soldDemoReceipts(StandinStore& store)
 {
     QList<api::ReceiptResponseSchema> out;
-    for (const auto& [uid, row] : store.table(kSoldOrders).rows())
-        if (!store.table(order_figures::kOrders).find(uid))
-            out.append(soldOrderReceiptOf(searchOrderOf(store, uid, row)));
+    const Table& receipts = store.table(order_figures::kOrderReceipts);
+    // The receipt stays when a note or another change keeps its order in the orders table.
+    for (const auto& [uid, row] : store.table(kSoldOrders).rows()) {
+        api::ReceiptResponseSchema receipt = soldOrderReceiptOf(searchOrderOf(store, uid, row));
+        if (!receipt.orderReceiptUid.isEmpty() && !receipts.find(receipt.orderReceiptUid))
+            out.append(std::move(receipt));
+    }
+    return out;
+}
+
+std::optional<api::ReceiptResponseSchema> order_figures::anyReceipt(StandinStore& store, const QString& receiptUid)
+{
+    if (auto receipt = store.table(order_figures::kOrderReceipts).get<api::ReceiptResponseSchema>(receiptUid))
+        return receipt;
+    for (api::ReceiptResponseSchema& receipt : soldDemoReceipts(store))
+        if (receipt.orderReceiptUid == receiptUid)
+            return std::move(receipt);
+    return std::nullopt;
+}
+
+QList<api::ReceiptResponseSchema> order_figures::receiptsOfOrder(StandinStore& store, const QString& orderUid)
+{
+    QList<api::ReceiptResponseSchema> out;
+    for (const auto& [uid, row] : store.table(order_figures::kOrderReceipts).rows()) {
+        auto receipt = api::ReceiptResponseSchema::fromJson(row);
+        if (receipt.orderUid == orderUid)
+            out.append(std::move(receipt));
+    }
+    for (api::ReceiptResponseSchema& receipt : soldDemoReceipts(store))
+        if (receipt.orderUid == orderUid)
+            out.append(std::move(receipt));
     return out;
 }
 

@@ -79,10 +79,20 @@ OrderResponseSchema storeOrder(Call& call)
 // A settled or cancelled order takes no more changes.
 void refuseClosed(const OrderResponseSchema& order)
 {
-    if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
-        || order.settleState == api::OrderSettleStateENUM::complete)
+    if (order_figures::isClosed(order))
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
                                 refusalText("Ordre %1 er gjort opp eller kansellert", order.orderNumber));
+}
+
+// Whether the body sends nothing but the order's two notes.
+bool onlyNotes(const Json& body)
+{
+    if (!body.is_object() || body.empty())
+        return false;
+    for (const auto& [key, value] : body.items())
+        if (key != "note" && key != "internalNote" && !value.is_null())
+            return false;
+    return true;
 }
 
 void keepOrder(Call& call, OrderResponseSchema& order)
@@ -235,8 +245,10 @@ Answer getOrderByOrderUid(Call& call)
 Answer updateOrder(Call& call)
 {
     OrderResponseSchema o = storeOrder(call);
-    refuseClosed(o);
     const Json& body = call.body;
+    // The notes change on a settled or cancelled order too; nothing else does.
+    if (!onlyNotes(body))
+        refuseClosed(o);
     if (const auto until = validUntilOf(body))
         o.validUntil = *until;
     if (body.contains("type") && !body.at("type").is_null())
@@ -484,10 +496,7 @@ std::pair<QString, QString> order_figures::lastOpenOrder(StandinStore& store, co
 
 bool order_figures::hasReceipts(StandinStore& store, const QString& orderUid)
 {
-    for (const auto& [uid, row] : store.table(kOrderReceipts).rows())
-        if (orderText(row, "orderUid") == orderUid)
-            return true;
-    return false;
+    return !receiptsOfOrder(store, orderUid).isEmpty();
 }
 
 namespace {
@@ -569,6 +578,13 @@ std::optional<OrderResponseSchema> order_figures::anyOrder(StandinStore& store, 
     if (auto request = requestDemoOrder(store, orderUid))
         return request;
     return deliveryDemoOrder(store, orderUid);
+}
+
+bool order_figures::isClosed(const OrderResponseSchema& order)
+{
+    return order.orderState == api::OrderOrderStateENUM::complete
+        || order.orderState == api::OrderOrderStateENUM::canceled
+        || order.settleState == api::OrderSettleStateENUM::complete;
 }
 
 OrderResponseSchema order_figures::requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid,

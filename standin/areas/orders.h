@@ -38,6 +38,8 @@ std::optional<api::OrderResponseSchema> anyOrder(StandinStore& store, const QStr
 // The order, or a 404 refusal unless it is one of the store's.
 api::OrderResponseSchema requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid,
                                       const QDateTime& now);
+// Whether the order is settled or cancelled: then only its notes and its lines' notes change.
+bool isClosed(const api::OrderResponseSchema& order);
 // A receipt of the order in the given settle state, with a settlement of the order that refers
 // to it (what settling leaves behind). Returns the receipt uid; empty for an unknown order.
 QString addReceipt(StandinStore& store, const QString& orderUid, api::ReceiptStateENUM state, const QDateTime& at);
@@ -78,8 +80,15 @@ std::optional<api::OrderResponseSchema> searchDemoOrder(StandinStore& store, con
 std::optional<api::OrderResponseSchema> deliveryDemoOrder(StandinStore& store, const QString& orderUid);
 // Every order of the demo deliveries that the orders table does not hold yet.
 QList<api::OrderResponseSchema> deliveryDemoOrders(StandinStore& store);
-// The receipts of the sold demo orders that no operation has changed since.
+// The receipts that paid the sold demo orders, unless the receipts table holds them by now.
 QList<api::ReceiptResponseSchema> soldDemoReceipts(StandinStore& store);
+// Any receipt the store knows: the receipts table, then those of the sold demo orders.
+std::optional<api::ReceiptResponseSchema> anyReceipt(StandinStore& store, const QString& receiptUid);
+// Every receipt of the order the store knows, those of the table first.
+QList<api::ReceiptResponseSchema> receiptsOfOrder(StandinStore& store, const QString& orderUid);
+// Whether the order is one of the demo orders of the search, the sold units or the deliveries,
+// kept in the orders table or not: the reports and the tills do not count them.
+bool isDemoOrder(StandinStore& store, const QString& orderUid);
 // Forgets a deleted demo order, of the search or of the deliveries.
 void dropDemoOrder(StandinStore& store, const QString& orderUid);
 // ----

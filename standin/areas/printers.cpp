@@ -16,6 +16,7 @@
 #include "standin/store.h"
 #include "tallyra_api/gen/LabelListResponse.h"
 #include "tallyra_api/gen/PrinterListResponse.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
 
 // The store printers: the printers of a store, one printer with its settings, the label layouts,
 // and the printing of product labels, which is recorded and, with a print folder, written as PDF.
@@ -222,7 +223,7 @@ Answer printOrderReceipt(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString receiptUid = call.path(QStringLiteral("receiptUid"));
-    if (!call.store.table(order_figures::kOrderReceipts).find(receiptUid))
+    if (!order_figures::anyReceipt(call.store, receiptUid))
         throw Refusal::notFound(refusalText("No receipt %1", receiptUid));
     recordOrderPrint(call, "receiptUid", receiptUid, storeUid);
     return emptyAnswer(200);

@@ -44,7 +44,7 @@ QString copyKroner(qint64 minor)
 api::ReceiptResponseSchema storeReceipt(Call& call)
 {
     const QString uid = call.path(QStringLiteral("receiptUid"));
-    const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
+    const auto receipt = order_figures::anyReceipt(call.store, uid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     return *receipt;
@@ -54,7 +54,7 @@ api::ReceiptResponseSchema storeReceipt(Call& call)
 api::ReceiptResponseSchema tenantReceipt(Call& call)
 {
     const QString uid = call.path(QStringLiteral("receiptUid"));
-    const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
+    const auto receipt = order_figures::anyReceipt(call.store, uid);
     if (!receipt)
         throw Refusal::notFound(refusalText("No receipt %1", uid));
     return *receipt;
@@ -102,7 +102,7 @@ Json receiptTaskItems(StandinStore& store, const api::ReceiptResponseSchema& r)
     if (const Json* row = store.table(kReceiptTasks).find(r.orderReceiptUid))
         return row->value("items", Json::array());
     Json items = Json::array();
-    const Json receipt = *store.table(kOrderReceipts).find(r.orderReceiptUid);
+    const Json receipt = r.toJson();
     int n = 0;
     for (const Json& basic : receipt.value("tasks", Json::array()))
         items.push_back(

@@ -64,7 +64,7 @@ Answer searchReceipts(Call& call)
 Answer getReceipt(Call& call)
 {
     const QString uid = call.path(QStringLiteral("receiptUid"));
-    const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
+    const auto receipt = order_figures::anyReceipt(call.store, uid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     return recordAnswer(*receipt);

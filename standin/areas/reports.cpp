@@ -443,7 +443,8 @@ QList<OrderResponseSchema> countedOrders(Call& call)
 {
     QList<OrderResponseSchema> out = report_figures::historyOrders(call.store, call.now());
     for (const auto& [uid, row] : call.store.table(order_figures::kOrders).rows())
-        out.append(OrderResponseSchema::fromJson(row));
+        if (!order_figures::isDemoOrder(call.store, uid))
+            out.append(OrderResponseSchema::fromJson(row));
     std::stable_sort(out.begin(), out.end(), [](const OrderResponseSchema& a, const OrderResponseSchema& b) {
         return a.createdAt < b.createdAt;
     });

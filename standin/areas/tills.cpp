@@ -70,7 +70,8 @@ qint64 tillCashOf(StandinStore& store, const QString& tillUid, const api::TillCa
     const QDateTime until = r.closedAt ? r.closedAt->toQDateTime() : now;
     QList<api::OrderResponseSchema> orders = report_figures::historyOrders(store, now);
     for (const auto& [uid, row] : store.table(order_figures::kOrders).rows())
-        orders.append(api::OrderResponseSchema::fromJson(row));
+        if (!order_figures::isDemoOrder(store, uid))
+            orders.append(api::OrderResponseSchema::fromJson(row));
     qint64 sum = tillLedgerOf(store, r.cashreportUid);
     for (const api::OrderResponseSchema& o : orders)
         for (const api::SettlementResponseSchema& s : o.settlements) {

@@ -11,6 +11,7 @@
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
+#include "data/models/order/order_requests.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
@@ -18,13 +19,18 @@
 #include "data/repository/root_repositories.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/items_action/items_action_views.h"
+#include "features/openers/feature_dialog_openers.h"
 #include "features/orders/customer_orders/customer_orders.h"
+#include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "features/orders/search/order_search_entry_points.h"
 #include "features/orders/search/order_search_view.h"
+#include "features/orders/sections/order_notes_section.h"
 #include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/sale/order_handling_tiles/order_handling_tiles_view.h"
 #include "l10n/localization_scope.h"
+#include "standin/areas/orders.h"
+#include "standin/server.h"
 #include "support/client_harness.h"
 #include "support/keys.h"
 #include "support/pump.h"
@@ -38,6 +44,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
+#include "widgets/notes.h"
 #include "widgets/text_field.h"
 #include "widgets/wrap/wrap_item.h"
 
@@ -173,6 +180,108 @@ TEST_F(OrderListsEndToEnd, TheSettledListOpenedWithATextListsThatOrder)
     EXPECT_EQ(view->loadedOrders().first().orderNumber, "70049");
     EXPECT_TRUE(test::pumpUntil(
         [&] { return window.findChild<GlobalListItem*>(QStringLiteral("orderRow-70049")) != nullptr; }, 5000));
+}
+
+// A settled order of the list, of each kind the demo has (the newest, of the sales history; a sold
+// unit's; a paid delivery's), opened by a click, takes a note typed in its details: the stand-in
+// keeps it and the details show it.
+TEST_F(OrderListsEndToEnd, ASettledOrderOfTheListTakesANoteTypedInItsDetails)
+{
+    struct SettledCase {
+        const char* searchText;
+        const char* uidStart;
+    } const cases[] = {{"", "history-"}, {"80001", "sold-order-"}, {"200001", "delivery-order-"}};
+    // A row opens the order's details, as the app's setup registers them.
+    FeatureDialogOpeners openers;
+    openers.onOpenOrderDetailsDialog = [this](QWidget* context, Order order,
+                                              OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
+        auto details = OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)},
+                                                    OrderDetailsOpenDialogContext::of(repositories));
+        co_return co_await std::move(details);
+    };
+    ScopedOpeners<FeatureDialogOpeners> givingOpeners{&openers};
+    for (const SettledCase& c : cases) {
+        SCOPED_TRACE(c.uidStart);
+        // The list of this case: the one that was not there before (a closed one goes later).
+        const QList<OrderSearchView*> earlier = window.findChildren<OrderSearchView*>();
+        spawn(onOpenOrderSearchSettled(&window, QString::fromLatin1(c.searchText)), QStringLiteral("test"));
+        OrderSearchView* view = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                for (OrderSearchView* v : window.findChildren<OrderSearchView*>())
+                    if (!earlier.contains(v))
+                        view = v;
+                return view != nullptr;
+            },
+            10000));
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return view->cubit()->state().status == PaginatedSearchStatus::success; }, 60000))
+            << view->cubit()->state().errorMessage.toStdString();
+        ASSERT_FALSE(view->loadedOrders().isEmpty());
+        const Order first = view->loadedOrders().first();
+        ASSERT_TRUE(first.orderUid.startsWith(QLatin1String(c.uidStart))) << first.orderUid.toStdString();
+        GlobalListItem* row = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return (row = view->findChild<GlobalListItem*>("orderRow-" + first.orderNumber)) != nullptr
+                    && row->isVisible();
+            },
+            5000));
+        test::pumpEvents(20);
+        const QList<OrderDetailsLeftColumnWidget*> earlierDetails =
+            window.findChildren<OrderDetailsLeftColumnWidget*>();
+        QTest::mouseClick(row->rowButton(), Qt::LeftButton);
+
+        OrderDetailsLeftColumnWidget* left = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                for (OrderDetailsLeftColumnWidget* l : window.findChildren<OrderDetailsLeftColumnWidget*>())
+                    if (!earlierDetails.contains(l))
+                        left = l;
+                return left && left->notesSection() && left->notesSection()->addNoteButton();
+            },
+            10000))
+            << "the settled order's notes can be added to";
+        GlobalButton* add = left->notesSection()->addNoteButton();
+        add->setFocus(Qt::TabFocusReason);
+        test::tap(Qt::Key_Return);
+        ASSERT_TRUE(test::pumpUntil(
+            [] { return QApplication::focusWidget() && QApplication::focusWidget()->inherits("QPlainTextEdit"); }));
+        test::typeText(QStringLiteral("Hentes av Per"));
+        test::tap(Qt::Key_Return, Qt::ControlModifier);
+        const auto kept = [&] {
+            const api::Json* order = h.standin().store().table(standin::order_figures::kOrders).find(first.orderUid);
+            return order && order->value("note", "") == "Hentes av Per";
+        };
+        ASSERT_TRUE(test::pumpUntil(kept, 10000))
+            << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+        ASSERT_TRUE(test::pumpUntil([&] {
+            auto* shown = window.findChildren<OrderDetailsLeftColumnWidget*>().last();
+            return shown && shown->notesSection()->visibleNote()
+                && shown->notesSection()->visibleNote()->noteText()->toPlainText() == QStringLiteral("Hentes av Per");
+        }));
+        ASSERT_NE(GlobalBanner::current(), nullptr);
+        EXPECT_EQ(GlobalBanner::current()->text(), QStringLiteral("Note updated"));
+        test::screenshot(&window, QStringLiteral("e2e_settled_order_note_") + QLatin1String(c.uidStart).chopped(1));
+        // A line's note as the line actions send it.
+        const api::Json* stored = h.standin().store().table(standin::order_figures::kOrders).find(first.orderUid);
+        const QString line = QString::fromStdString(stored->at("items").at(0).value("orderItemUid", ""));
+        OrderItemUpdate lineNote;
+        lineNote.note = QStringLiteral("Gavepapir");
+        const Order noted = runTask(repositories.orderRepository().updateOrderItem(
+            lineNote, line, first.orderUid, first.storeUid, QStringLiteral("tenant-demo")));
+        EXPECT_EQ(noted.items.at(0).note, QStringLiteral("Gavepapir"));
+        EXPECT_EQ(h.standin()
+                      .store()
+                      .table(standin::order_figures::kOrders)
+                      .find(first.orderUid)
+                      ->at("items")
+                      .at(0)
+                      .value("note", ""),
+                  "Gavepapir");
+        DialogHost::of(&window)->closeAll();
+        test::pumpEvents(20);
+    }
 }
 
 // The customer orders list marks a line delivered only when the order handed it out: the

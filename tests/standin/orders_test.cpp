@@ -164,7 +164,11 @@ TEST_F(StandinOrders, StatusChangesAllowedAndRefused)
     row["orderState"] = "COMPLETE";
     row["settleState"] = "COMPLETE";
     refused(inStore("PUT", "/orders/" + settled + "/status", R"({"status":"OPEN"})"), 409, "ErrOrderClosed");
-    refused(inStore("PUT", "/orders/" + settled, R"({"note":"x"})"), 409, "ErrOrderClosed");
+    refused(inStore("PUT", "/orders/" + settled, R"({"validUntil":"2026-03-08T22:59:59.000Z"})"), 409,
+            "ErrOrderClosed");
+    // Its notes still change, as the order details offer them.
+    EXPECT_EQ(order(inStore("PUT", "/orders/" + settled, R"({"note":"x"})")).value("note").toString(),
+              QStringLiteral("x"));
     refused(inStore("PUT", "/orders/no-such-order/status", R"({"status":"OPEN"})"), 404, "ErrNotFound");
 }
 
