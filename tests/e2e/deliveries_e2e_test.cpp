@@ -4,6 +4,7 @@
 
 #include "app/user/user_manager.h"
 #include "core/root/app_root.h"
+#include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"

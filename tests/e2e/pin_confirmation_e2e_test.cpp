@@ -33,6 +33,7 @@
 #include "pages/sale/keyboard/open_sale_dialog.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/sales/service_order_case_sales_orders.h"
+#include "service/service_order_case/state/service_order_case_cubit.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
 #include "support/keys.h"

@@ -44,6 +44,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/list_tiles.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;

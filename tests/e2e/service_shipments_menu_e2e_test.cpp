@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "features/navigation/main_menu.h"
+#include "service/shipments/cubit/service_shipments_cubit.h"
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
 #include "service/shipments/service_shipment_box_view.h"

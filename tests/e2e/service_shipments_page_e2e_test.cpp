@@ -16,6 +16,7 @@
 #include "l10n/localization_scope.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
+#include "service/shipments/cubit/service_shipments_cubit.h"
 #include "service/shipments/dialogs/service_shipment_create_dialog.h"
 #include "service/shipments/dialogs/service_shipment_find_case_dialog.h"
 #include "service/shipments/scan/service_shipment_scan_bar.h"
