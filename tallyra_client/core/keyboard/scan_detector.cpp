@@ -58,7 +58,11 @@ void ScanBurstTracker::reset()
 {
     m_burstLength = 0;
     m_lastCharacterTime.reset();
+    m_scannerSpeed = true;
+    m_afterStall = false;
 }
+
+bool ScanBurstTracker::mayStall() const { return m_scannerSpeed && !m_afterStall && m_burstLength >= kMinBurstLength; }
 
 ScanKeyResult ScanBurstTracker::onKeyDown(const QString& character, bool modifierHeld, Qt::Key key,
                                           ScanDuration timeStamp)
@@ -67,7 +71,8 @@ ScanKeyResult ScanBurstTracker::onKeyDown(const QString& character, bool modifie
         std::optional<ScanDuration> gap;
         if (m_lastCharacterTime)
             gap = timeStamp - *m_lastCharacterTime;
-        const bool scan = m_burstLength >= kMinBurstLength && gap && *gap <= kMaxEnterGap && !modifierHeld;
+        const bool inTime = gap && (*gap <= kMaxEnterGap || (mayStall() && *gap <= kMaxStallGap));
+        const bool scan = m_burstLength >= kMinBurstLength && inTime && !modifierHeld;
         const int length = m_burstLength;
         reset();
         return {scan ? ScanKeyAction::suppress : ScanKeyAction::passThrough, true, length, gap};
@@ -77,10 +82,23 @@ ScanKeyResult ScanBurstTracker::onKeyDown(const QString& character, bool modifie
         return ScanKeyResult::notEnter();
     }
     if (countsInBurst(character)) {
-        if (!m_lastCharacterTime || timeStamp - *m_lastCharacterTime > kMaxCharacterGap)
-            m_burstLength = 1;
-        else
+        const std::optional<ScanDuration> gap =
+            m_lastCharacterTime ? std::optional(timeStamp - *m_lastCharacterTime) : std::nullopt;
+        if (gap && *gap <= kMaxCharacterGap) {
             ++m_burstLength;
+            if (*gap > kScannerKeyGap)
+                m_scannerSpeed = false;
+            m_afterStall = false;
+        } else if (gap && *gap <= kMaxStallGap && !m_afterStall && (mayStall() || m_stallAllowed)) {
+            // A scanner does not pause mid-code: the program or the display was busy.
+            ++m_burstLength;
+            m_afterStall = true;
+            m_stallAllowed = false;
+        } else {
+            m_burstLength = 1;
+            m_scannerSpeed = true;
+            m_afterStall = false;
+        }
         m_lastCharacterTime = timeStamp;
     }
     return ScanKeyResult::notEnter();
@@ -270,6 +288,13 @@ QStringList ScanDetector::heldScans() const
 
 void ScanDetector::frontChanged()
 {
+    // A layer opening or closing keeps the program and the display busy a moment: a burst on its
+    // way may stop meanwhile and still be one scan.
+    using std::chrono::milliseconds;
+    m_stallGrantUntilMs = appClock().now().toMSecsSinceEpoch()
+        + 2 * std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count();
+    if (isHoldingKeys())
+        armHoldTimer();
     if (!m_heldScans.isEmpty())
         deliverHeldSoon();
 }
@@ -301,7 +326,11 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     // Alt with a letter is a shortcut, as Control and Meta are: it ends a burst.
     const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
     const QString character = event.text();
+    const bool granted = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
+    m_tracker.setStallAllowed(granted);
     const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
+    if (granted && m_tracker.cameAfterStall() && !m_tracker.stallAllowed())
+        m_stallGrantUntilMs = 0; // used: once
     if (result.isEnter) {
         if (!isHoldingKeys()) {
             m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
@@ -359,9 +388,14 @@ void ScanDetector::armHoldTimer()
 {
     // Past the burst's window nothing can make it a scan: the next character would start a new one,
     // and a Return after 150 ms is typing. A little more, so that keys already on their way come first.
-    const int windowMs = m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength
-        ? int(std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxEnterGap).count())
-        : int(std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxCharacterGap).count());
+    // A burst at a scanner's speed may still go on after a stop.
+    using std::chrono::milliseconds;
+    const bool mayStop = m_tracker.mayStall()
+        || (!m_tracker.cameAfterStall() && appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs);
+    const ScanDuration window = mayStop                                ? ScanBurstTracker::kMaxStallGap
+        : m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength ? ScanBurstTracker::kMaxEnterGap
+                                                                       : ScanBurstTracker::kMaxCharacterGap;
+    const int windowMs = int(std::chrono::duration_cast<milliseconds>(window).count());
     const int ms = windowMs + kHoldSlackMs;
     const qint64 due = appClock().now().toMSecsSinceEpoch() + ms;
     m_holdTimer = appClock().singleShot(ms, [this, due] { onHoldTimeout(due); });

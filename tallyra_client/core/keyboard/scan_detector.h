@@ -40,6 +40,11 @@ public:
     static constexpr ScanDuration kMaxCharacterGap{80'000};
     static constexpr ScanDuration kMaxEnterGap{150'000};
     static constexpr int kMinBurstLength = 4;
+    // A scanner's keys come this close; no person types four keys so fast.
+    static constexpr ScanDuration kScannerKeyGap{30'000};
+    // How long a burst at a scanner's speed may stop (the display or the program busy) and still go
+    // on as the same scan, once.
+    static constexpr ScanDuration kMaxStallGap{600'000};
 
     // character: the text the key-down produces (empty for none); modifierHeld: Control or Meta held.
     ScanKeyResult onKeyDown(const QString& character, bool modifierHeld, Qt::Key key, ScanDuration timeStamp);
@@ -47,6 +52,15 @@ public:
 
     int burstLength() const { return m_burstLength; }
     std::optional<ScanDuration> lastCharacterTime() const { return m_lastCharacterTime; }
+    // The burst came at a scanner's speed and is long enough: a stop up to kMaxStallGap does not
+    // end it.
+    bool mayStall() const;
+    // The next stop of a burst up to kMaxStallGap does not end it, whatever its speed (something
+    // opened on screen just now, which keeps the program and the display busy).
+    void setStallAllowed(bool allowed) { m_stallAllowed = allowed; }
+    bool stallAllowed() const { return m_stallAllowed; }
+    // The last character came after such a stop.
+    bool cameAfterStall() const { return m_afterStall; }
 
     static bool isBurstResetKey(Qt::Key key);
     // A letter A-Z or a-z or a digit, alone: what a burst counts.
@@ -55,6 +69,11 @@ public:
 private:
     int m_burstLength = 0;
     std::optional<ScanDuration> m_lastCharacterTime;
+    // Every gap of the burst so far was a scanner's (a stop it went on after aside).
+    bool m_scannerSpeed = true;
+    // The last character came after such a stop: the next must come at a scanner's speed.
+    bool m_afterStall = false;
+    bool m_stallAllowed = false;
 };
 
 // The last Enter the detector looked at, kept for diagnosis.
@@ -216,6 +235,8 @@ private:
     QList<HeldKeyEvent> m_held;
     QPointer<QWidget> m_holdReceiver;
     TimerHandle m_holdTimer;
+    // Until then (app clock, ms) a burst may stop once: what is in front changed just before.
+    qint64 m_stallGrantUntilMs = 0;
     QList<PlaceEntry> m_places;
     QList<HeldScan> m_heldScans;
     bool m_deliverPending = false;

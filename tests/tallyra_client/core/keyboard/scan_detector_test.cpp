@@ -124,6 +124,45 @@ INSTANTIATE_TEST_SUITE_P(
                   4,
                   10},
         BurstCase{"enterWithoutCharacters", {enter(5)}, ScanKeyAction::passThrough, 0, std::nullopt},
+        // A scanner's burst that stops once (the display busy) and goes on fast is one scan, its
+        // Return too may come late; a person's burst, or a second stop, is not.
+        BurstCase{"scannerStallsOnceMidCode",
+                  {ch('7', 0), ch('0', 2), ch('9', 4), ch('0', 6), ch('0', 8), ch('2', 10), ch('0', 12), ch('0', 400),
+                   ch('0', 402), ch('8', 404), enter(406)},
+                  ScanKeyAction::suppress,
+                  10,
+                  2},
+        BurstCase{"scannerStallsBeforeItsReturn",
+                  {ch('1', 0), ch('2', 3), ch('3', 6), ch('4', 9), ch('5', 12), enter(600)},
+                  ScanKeyAction::suppress,
+                  5,
+                  588},
+        BurstCase{"scannerStallTooLong",
+                  {ch('1', 0), ch('2', 3), ch('3', 6), ch('4', 9), ch('5', 610), ch('6', 612), enter(614)},
+                  ScanKeyAction::passThrough,
+                  2,
+                  2},
+        BurstCase{
+            "scannerStallsTwiceInARow",
+            {ch('1', 0), ch('2', 3), ch('3', 6), ch('4', 9), ch('5', 300), ch('6', 600), ch('7', 602), enter(604)},
+            ScanKeyAction::passThrough,
+            2,
+            2},
+        BurstCase{"stallBeforeFourScannerKeys",
+                  {ch('1', 0), ch('2', 3), ch('3', 6), ch('4', 300), ch('5', 302), enter(304)},
+                  ScanKeyAction::passThrough,
+                  2,
+                  2},
+        BurstCase{"personsFastKeysDoNotStall",
+                  {ch('1', 0), ch('2', 40), ch('3', 80), ch('4', 120), ch('5', 400), ch('6', 402), enter(404)},
+                  ScanKeyAction::passThrough,
+                  2,
+                  2},
+        BurstCase{"personsLateReturnAfterAScannerBurstIsNoScan",
+                  {ch('1', 0), ch('2', 3), ch('3', 6), ch('4', 9), enter(700)},
+                  ScanKeyAction::passThrough,
+                  4,
+                  691},
         BurstCase{"handTyping",
                   {ch('h', 0), ch('e', 120), ch('j', 260), ch('s', 380), enter(450)},
                   ScanKeyAction::passThrough,
@@ -313,17 +352,25 @@ TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAS
     EXPECT_EQ(w.field->text(), QStringLiteral("7"));
     EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
 
-    // Four fast keys wait for the Return's window, then are typing.
+    // Four keys typed fast, by a person, wait for the Return's window, then are typing.
     for (int i = 0; i < 4; ++i)
-        test::keyDown(Qt::Key(Qt::Key_1 + i), {}, quint64(5000 + i * 3), false, QString::number(i + 1));
+        test::keyDown(Qt::Key(Qt::Key_1 + i), {}, quint64(5000 + i * 40), false, QString::number(i + 1));
     clock->advance(ScanBurstTracker::kMaxEnterGap.count() / 1000 + ScanDetector::kHoldSlackMs - 1);
     EXPECT_EQ(w.field->text(), QStringLiteral("7"));
     clock->advance(1);
     EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
 
+    // Four at a scanner's speed may still go on after a stop: they wait as long as that may last.
+    for (int i = 0; i < 4; ++i)
+        test::keyDown(Qt::Key(Qt::Key_1 + i), {}, quint64(8000 + i * 3), false, QString::number(i + 1));
+    clock->advance(ScanBurstTracker::kMaxStallGap.count() / 1000 + ScanDetector::kHoldSlackMs - 1);
+    EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
+    clock->advance(1);
+    EXPECT_EQ(w.field->text(), QStringLiteral("712341234"));
+
     // Keys without a time stamp (a program's, not a keyboard's) are never held.
     test::keyDown(Qt::Key_9, {}, 0, false, QStringLiteral("9"));
-    EXPECT_EQ(w.field->text(), QStringLiteral("712349"));
+    EXPECT_EQ(w.field->text(), QStringLiteral("7123412349"));
 }
 
 TEST_F(ScanDetectorTest, KeysThatEndABurstFollowTheTypingTheyEnd)
@@ -547,3 +594,64 @@ TEST(ScanEnterEvaluation, TextFormWithoutGap)
 }
 
 } // namespace
+
+// A scan whose keys stop a moment, where it starts, when something opens on screen meanwhile or
+// at a scanner's speed alone: one scan, or (without either) the keys before the stop are typing.
+struct StallCase {
+    const char* name;
+    int stopAfter;     // keys of the code before the stop
+    int stopMs;        // how long the keys stop
+    bool frontChanges; // a layer opens while they stop
+    bool whole;        // the place takes the whole code
+};
+
+class ScanStallCases : public ScanDetectorTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(ScanStallCases, AScanThatStopsWhileSomethingOpensStaysOneScan)
+{
+    const StallCase& c = GetParam();
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                              taken << s.code;
+                                              return true;
+                                          }});
+    const QString code = QStringLiteral("7090020000886");
+    quint64 at = 1000;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (i == c.stopAfter) {
+            if (c.frontChanges)
+                ScanDetector::instance().frontChanged();
+            clock->advance(c.stopMs);
+            at += quint64(c.stopMs);
+        } else {
+            clock->advance(2);
+            at += 2;
+        }
+        const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+        test::keyDown(key, {}, at, false, QString(code.at(i)));
+        test::keyUp(key, {}, at + 1);
+    }
+    clock->advance(2);
+    test::tap(Qt::Key_Return, {}, at + 2);
+    clock->advance(1000);
+    if (c.whole) {
+        EXPECT_EQ(taken, QStringList{code});
+        EXPECT_EQ(w.field->text(), QString()) << "no fragment in the field";
+    } else {
+        EXPECT_EQ(w.field->text(), code.left(c.stopAfter)) << "typing before the stop stays where it went";
+        EXPECT_EQ(taken, QStringList{code.mid(c.stopAfter)});
+    }
+    EXPECT_TRUE(refusals.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, ScanStallCases,
+                         ::testing::Values(StallCase{"afterTheFirstKeyWhileADialogOpens", 1, 300, true, true},
+                                           StallCase{"afterTwoKeysWhileADialogOpens", 2, 500, true, true},
+                                           StallCase{"midCodeWhileADialogOpens", 7, 400, true, true},
+                                           StallCase{"midCodeAtAScannersSpeed", 7, 400, false, true},
+                                           StallCase{"afterTheFirstKeyWithNothingOpening", 1, 300, false, false},
+                                           StallCase{"afterTwoKeysWithNothingOpening", 2, 300, false, false},
+                                           StallCase{"tooLongEvenWhileADialogOpens", 4, 700, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
