@@ -171,9 +171,15 @@ Answer createPrice(Call& call)
     if (amount < 0)
         throw Refusal::unprocessable(QStringLiteral("ErrPriceInvalid"),
                                      QStringLiteral("The price must not be negative"));
+    // The client's uid when it sent one: a uid in use is refused as a duplicate and books nothing.
+    QString priceUid = priceBodyText(call.body, "priceUid").value_or(QString());
+    if (priceUid.isEmpty())
+        priceUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    else if (call.store.table(price_figures::kPrices).contains(priceUid))
+        throw Refusal::duplicateUid(priceUid);
     const std::optional<PriceRecord> made =
-        price_figures::priceOfProduct(productUid, p.pricelistUid, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                      amount, *fromDate, std::nullopt, api::DateTime::fromQDateTime(call.now()));
+        price_figures::priceOfProduct(productUid, p.pricelistUid, priceUid, amount, *fromDate, std::nullopt,
+                                      api::DateTime::fromQDateTime(call.now()));
     if (!made)
         throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
     call.store.table(price_figures::kPrices).insertNew(made->priceUid, made->toJson());

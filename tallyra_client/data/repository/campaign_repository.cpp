@@ -24,25 +24,26 @@ QCoro::Task<Campaign> CampaignRepository::getCampaign(QString campaignUid, QStri
 
 QCoro::Task<Campaign> CampaignRepository::createCampaign(CampaignCreate create, QString tenantUid) const
 {
-    return sendApi<Campaign>(&api::CoreApi::createCampaign, create, tenantUid);
+    return sendWrite<Campaign>("createCampaign", &api::CoreApi::createCampaign, create, tenantUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::updateCampaign(QString campaignUid, QString tenantUid,
                                                          CampaignUpdate update) const
 {
-    return sendApi<Campaign>(&api::CoreApi::updateCampaign, update, tenantUid, campaignUid);
+    return sendWrite<Campaign>("updateCampaign", &api::CoreApi::updateCampaign, update, tenantUid, campaignUid);
 }
 
 QCoro::Task<void> CampaignRepository::deleteCampaign(QString campaignUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteCampaign, tenantUid, campaignUid);
+    return writeApi<void>("deleteCampaign", &api::CoreApi::deleteCampaign, tenantUid, campaignUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::setSelectionsOnCampaign(QString campaignUid,
                                                                   CampaignSetSelectionRequest request,
                                                                   QString tenantUid) const
 {
-    return sendApi<Campaign>(&api::CoreApi::setSelectionsOnCampaign, request, tenantUid, campaignUid);
+    return sendWrite<Campaign>("setSelectionsOnCampaign", &api::CoreApi::setSelectionsOnCampaign, request, tenantUid,
+                               campaignUid);
 }
 
 } // namespace tallyra

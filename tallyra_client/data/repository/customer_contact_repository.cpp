@@ -54,54 +54,60 @@ QCoro::Task<CustomerContact> CustomerContactRepository::getCustomerContactOnCust
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::createCustomerContact(CustomerContactCreate create,
                                                                                            QString tenantUid) const
 {
-    return sendApi<CustomerContactWithCustomers>(&api::CoreApi::createCustomerContact, create, tenantUid);
+    return sendWrite<CustomerContactWithCustomers>("createCustomerContact", &api::CoreApi::createCustomerContact,
+                                                   create, tenantUid);
 }
 
 QCoro::Task<CustomerContact>
 CustomerContactRepository::createCustomerContactAndAddItToACustomer(CustomerContactOnCustomerCreate create,
                                                                     QString customerUid, QString tenantUid) const
 {
-    return sendApi<CustomerContact>(&api::CoreApi::createCustomerContactAndAddItToACustomer, create, tenantUid,
-                                    customerUid);
+    return sendWrite<CustomerContact>("createCustomerContactAndAddItToACustomer",
+                                      &api::CoreApi::createCustomerContactAndAddItToACustomer, create, tenantUid,
+                                      customerUid);
 }
 
 QCoro::Task<CustomerContactWithCustomers> CustomerContactRepository::updateCustomerContact(CustomerContactUpdate update,
                                                                                            QString customerContactUid,
                                                                                            QString tenantUid) const
 {
-    return sendApi<CustomerContactWithCustomers>(&api::CoreApi::updateCustomerContact, update, tenantUid,
-                                                 customerContactUid);
+    return sendWrite<CustomerContactWithCustomers>("updateCustomerContact", &api::CoreApi::updateCustomerContact,
+                                                   update, tenantUid, customerContactUid);
 }
 
 QCoro::Task<void> CustomerContactRepository::deleteCustomerContact(QString customerContactUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteCustomerContact, tenantUid, customerContactUid);
+    return writeApi<void>("deleteCustomerContact", &api::CoreApi::deleteCustomerContact, tenantUid, customerContactUid);
 }
 
 QCoro::Task<void> CustomerContactRepository::addCustomerToContactCustomer(QString customerContactUid,
                                                                           QString customerUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<void> {
-        api::CustomerContactLinkRequestSchema link;
-        link.customerUid = customerUid;
-        api::CustomerContactAddCustomerRequestSchema body;
-        body.customers.append(link);
-        auto call = coreApi->addCustomersToContactCustomer(tenantUid, customerContactUid, body);
-        co_await std::move(call);
-    });
+    return guardedWrite<void>("addCustomersToContactCustomer",
+                              [coreApi = m_api, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<void> {
+                                  api::CustomerContactLinkRequestSchema link;
+                                  link.customerUid = customerUid;
+                                  api::CustomerContactAddCustomerRequestSchema body;
+                                  body.customers.append(link);
+                                  auto call =
+                                      coreApi->addCustomersToContactCustomer(tenantUid, customerContactUid, body);
+                                  co_await std::move(call);
+                              });
 }
 
 QCoro::Task<void> CustomerContactRepository::removeCustomerContactFromACustomer(QString customerContactUid,
                                                                                 QString customerUid,
                                                                                 QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::removeCustomerContactFromACustomer, tenantUid, customerUid, customerContactUid);
+    return writeApi<void>("removeCustomerContactFromACustomer", &api::CoreApi::removeCustomerContactFromACustomer,
+                          tenantUid, customerUid, customerContactUid);
 }
 
 QCoro::Task<CustomerContact> CustomerContactRepository::createCustomerContactExtension(
     CustomerContactExtensionCreate create, QString customerContactUid, QString customerUid, QString tenantUid) const
 {
-    return guarded<CustomerContact>(
+    return guardedWrite<CustomerContact>(
+        "createCustomerContactExtension",
         [coreApi = m_api, create, customerContactUid, customerUid, tenantUid]() -> QCoro::Task<CustomerContact> {
             // The operation takes the customer's extension body; both hold the store only.
             api::CustomerExtensionRequestSchema body;

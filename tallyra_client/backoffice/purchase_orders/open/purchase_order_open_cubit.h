@@ -18,6 +18,7 @@
 #include "data/repository/receivement_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/supplier_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -134,13 +135,14 @@ private:
         QDateTime sentAt;
     };
     std::optional<LandingLine> m_landingLine;
-    TimerHandle m_landingLook;
+    LandingLook m_landingLook;
     void startLookingForLandingLine(LandingLine line);
-    QCoro::Task<void> lookForLandingLine();
+    QCoro::Task<LandingSeen> lookForLandingLine();
+    void endLookingForLandingLine();
 
 public:
     // How often the order is read again while a line whose answer was lost may still land.
-    static constexpr int kLandingLookMs = 3000;
+    static constexpr int kLandingLookMs = LandingLook::kLookMs;
 };
 
 // Pieces as hundredths, rounded to the nearest: 2.5 is 250.

@@ -11,6 +11,7 @@
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
@@ -327,8 +328,7 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, ALineWhoseAnswerWasLostIsReadBack
             continue;
         }
         ASSERT_TRUE(cubit->state().addItemState.isError());
-        EXPECT_EQ(cubit->state().addItemState.error,
-                  AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemState.error, lostAnswerText(WriteWay::guard));
         EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-lamp"));
         EXPECT_EQ(cubit->state().order.data->items.size(), 3);
         for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += InternalPurchaseOrderOpenFormCubit::kLandingLookMs)

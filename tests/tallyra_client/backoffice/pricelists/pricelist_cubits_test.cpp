@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -309,7 +311,10 @@ TEST_F(PricelistCubitTest, AddingAProductReloadsAndRemembersThePrice)
     EXPECT_EQ(cubit->state().lastPriceAddedInSession->priceUid, "price-helmet");
     const auto post = client->sent[2];
     EXPECT_EQ(post.method, "POST");
-    EXPECT_EQ(post.bodyText(), R"({"fromDate":"2025-03-10T12:30:00.000Z","price":0,"productUid":"prod-helmet"})");
+    api::Json body = api::Json::parse(post.bodyText().value_or(QString()).toStdString());
+    EXPECT_FALSE(body.value("priceUid", std::string()).empty()) << "the new price carries the client's uid";
+    body.erase("priceUid");
+    EXPECT_EQ(body.dump(), R"({"fromDate":"2025-03-10T12:30:00.000Z","price":0,"productUid":"prod-helmet"})");
     EXPECT_EQ(client->sent.size(), 5);
 
     // The next state change clears the outcome but keeps the last added price.

@@ -11,6 +11,7 @@
 #include "data/models/device_info.h"
 #include "data/models/product/store_product.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/pump.h"
@@ -253,8 +254,7 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
             continue;
         }
         ASSERT_TRUE(cubit->state().addItemState.isError());
-        EXPECT_EQ(cubit->state().addItemState.error,
-                  AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemState.error, lostAnswerText(WriteWay::guard));
         EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-helmet"));
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), 5);
         QList<PurchaseOrderOpenState> published;
