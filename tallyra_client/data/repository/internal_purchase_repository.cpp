@@ -17,6 +17,20 @@
 
 namespace tallyra {
 
+namespace {
+
+// The order's line of the uid, none when it holds no such line.
+QCoro::Task<std::optional<InternalPurchaseOrderItem>> lineOf(QCoro::Task<InternalPurchaseOrder> reading, QString uid)
+{
+    const InternalPurchaseOrder order = co_await std::move(reading);
+    for (const InternalPurchaseOrderItem& l : order.items)
+        if (l.internalPurchaseOrderItemUid == uid)
+            co_return l;
+    co_return std::nullopt;
+}
+
+} // namespace
+
 InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api)
     : CoreApiRepository(std::move(api))
 {}
@@ -80,9 +94,20 @@ InternalPurchaseRepository::createInternalPurchaseOrderItem(InternalPurchaseOrde
                                                             QString internalPurchaseOrderUid, QString organizationUid,
                                                             QString tenantUid) const
 {
-    return sendWrite<InternalPurchaseOrderItem>("createInternalPurchaseOrderItem",
-                                                &api::CoreApi::createInternalPurchaseOrderItem, item, tenantUid,
-                                                organizationUid, internalPurchaseOrderUid);
+    const std::optional<QString> uid = item.internalPurchaseOrderItemUid;
+    auto sending = [self = *this, item, tenantUid, organizationUid, internalPurchaseOrderUid] {
+        return self.sendWrite<InternalPurchaseOrderItem>("createInternalPurchaseOrderItem",
+                                                         &api::CoreApi::createInternalPurchaseOrderItem, item,
+                                                         tenantUid, organizationUid, internalPurchaseOrderUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back from the order's lines.
+    return createUnderUid<InternalPurchaseOrderItem>(
+        sending, [self = *this, uid = *uid, tenantUid, organizationUid, internalPurchaseOrderUid] {
+            return lineOf(self.getInternalPurchaseOrderDetails(internalPurchaseOrderUid, organizationUid, tenantUid),
+                          uid);
+        });
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::updateInternalPurchaseOrderItemDetails(

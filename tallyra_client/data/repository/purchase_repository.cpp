@@ -25,6 +25,20 @@
 
 namespace tallyra {
 
+namespace {
+
+// The order when it holds the line of the uid, else none.
+QCoro::Task<std::optional<PurchaseOrder>> orderHoldingLine(QCoro::Task<PurchaseOrder> reading, QString uid)
+{
+    PurchaseOrder order = co_await std::move(reading);
+    for (const PurchaseOrderItem& l : order.items)
+        if (l.purchaseOrderItemUid == uid)
+            co_return order;
+    co_return std::nullopt;
+}
+
+} // namespace
+
 QCoro::Task<PurchaseOrderListResponse>
 PurchaseRepository::searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
                                             PurchaseOrderSearchOptions options) const
@@ -98,8 +112,17 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::addPurchaseOrderItem(PurchaseOrde
                                                                     QString purchaseOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return sendWrite<PurchaseOrder>("addPurchaseOrderItem", &api::CoreApi::addPurchaseOrderItem, item, tenantUid,
-                                    storeUid, purchaseOrderUid);
+    const std::optional<QString> uid = item.purchaseOrderItemUid;
+    auto sending = [self = *this, item, tenantUid, storeUid, purchaseOrderUid] {
+        return self.sendWrite<PurchaseOrder>("addPurchaseOrderItem", &api::CoreApi::addPurchaseOrderItem, item,
+                                             tenantUid, storeUid, purchaseOrderUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back: the order that holds the line.
+    return createUnderUid<PurchaseOrder>(sending, [self = *this, uid = *uid, tenantUid, storeUid, purchaseOrderUid] {
+        return orderHoldingLine(self.getPurchaseOrder(purchaseOrderUid, storeUid, tenantUid), uid);
+    });
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString purchaseOrderItemUid,

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -15,6 +17,7 @@
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
 #include "widgets/pdf/pdf_printer.h"
 
 namespace tallyra {
@@ -217,15 +220,14 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
     }
     const QString productUid = formData.storeProduct->productUid;
     const QString purchaseOrderUid = orderUid();
-    QSet<QString> uidsBefore;
-    if (state().order.data)
-        for (const InternalPurchaseOrderItem& l : state().order.data->items)
-            uidsBefore.insert(l.internalPurchaseOrderItemUid);
     const QDateTime sentAt = appClock().nowUtc();
     InternalPurchaseOrderItemCreate create;
     create.productUid = productUid;
     create.quantityOrdered = formData.quantity * 100;
     create.costPrice = 0;
+    // The same add sent again carries the same uid: a try that landed is read back, never made twice.
+    const QString lineUid = m_lineUids.uidFor(purchaseOrderUid + u'|' + inputOf(create));
+    create.internalPurchaseOrderItemUid = lineUid;
     std::exception_ptr failure;
     bool written = false;
     try {
@@ -233,6 +235,7 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
                                                                                      m_organizationUid, m_tenantUid);
         co_await std::move(call);
         written = true;
+        m_lineUids.forget(lineUid);
         auto rereading = getPurchaseOrderDetails();
         InternalPurchaseOrder order = co_await std::move(rereading);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
@@ -253,17 +256,16 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
             auto rereading = getPurchaseOrderDetails();
             read = co_await std::move(rereading);
         } catch (...) {}
-        const bool landed =
-            read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
-                return !uidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == productUid;
-            });
+        const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+                                return l.internalPurchaseOrderItemUid == lineUid;
+                            });
         InternalPurchaseOrderOpenFormStateChange change;
         if (read)
             change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
         if (landed) {
             change.addItemState = AsyncState<>::complete();
         } else {
-            startLookingForLandingLine({purchaseOrderUid, productUid, uidsBefore, sentAt});
+            startLookingForLandingLine({purchaseOrderUid, productUid, lineUid, sentAt});
             change.addItemState = AsyncState<>::failed(lostAnswerText(WriteWay::guard));
             change.addItemMayStillLandProductUid = productUid;
         }
@@ -319,13 +321,13 @@ QCoro::Task<LandingSeen> InternalPurchaseOrderOpenFormCubit::lookForLandingLine(
     if (isClosed() || !m_landingLine)
         co_return LandingSeen::unread;
     const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
-                            return !line.itemUidsBefore.contains(l.internalPurchaseOrderItemUid)
-                                && l.product.productUid == line.productUid;
+                            return l.internalPurchaseOrderItemUid == line.lineUid;
                         });
     InternalPurchaseOrderOpenFormStateChange change;
     if (read)
         change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
     if (landed) {
+        m_lineUids.forget(line.lineUid);
         m_landingLine.reset();
         change.addItemMayStillLandProductUid = QString();
         change.addItemState = AsyncState<>::complete();

@@ -96,9 +96,12 @@ private:
     struct LandingLine {
         QString internalPurchaseOrderUid;
         QString productUid;
-        QSet<QString> itemUidsBefore;
+        // The uid the add sent.
+        QString lineUid;
         QDateTime sentAt;
     };
+    // The uid of a new line, kept while the same add may be sent again.
+    KeptUids m_lineUids;
     std::optional<LandingLine> m_landingLine;
     LandingLook m_landingLook;
     // A status or line write whose answer was lost, looked for while it may land.

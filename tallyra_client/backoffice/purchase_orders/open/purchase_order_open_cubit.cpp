@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -18,6 +20,7 @@
 #include "data/repository/write_ways.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/PurchaseOrderItemCreateSchema.h"
 #include "widgets/pdf/pdf_printer.h"
 
 namespace tallyra {
@@ -196,6 +199,9 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
     create.note = form.note;
     if (!isPackage(product))
         create.unitPrice = form.unitPrice;
+    // The same add sent again carries the same uid: a try that landed is read back, never made twice.
+    const QString lineUid = m_lineUids.uidFor(before.purchaseOrderUid + u'|' + inputOf(create));
+    create.purchaseOrderItemUid = lineUid;
 
     std::optional<PurchaseOrder> answered;
     std::optional<PurchaseOrderItem> added;
@@ -208,18 +214,21 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
         auto call = m_repositories.purchases.addPurchaseOrderItem(create, before.purchaseOrderUid, before.storeUid,
                                                                   tenantUid());
         answered = co_await std::move(call);
-        // The added line is the one whose uid is new: the backend may list it before an older line
-        // of the same product.
-        QSet<QString> known;
-        for (const PurchaseOrderItem& l : before.items)
-            known.insert(l.purchaseOrderItemUid);
+        // The added line is the one of the add's uid, else the one whose uid is new: the backend may
+        // list it before an older line of the same product.
         for (const PurchaseOrderItem& l : answered->items)
-            if (!known.contains(l.purchaseOrderItemUid)) {
+            if (l.purchaseOrderItemUid == lineUid) {
+                added = l;
+                break;
+            }
+        for (const PurchaseOrderItem& l : answered->items)
+            if (!added && !uidsBefore.contains(l.purchaseOrderItemUid)) {
                 added = l;
                 break;
             }
         if (!added)
             throw PurchaseOrderItemNotAddedException();
+        m_lineUids.forget(lineUid);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -233,15 +242,16 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
         } catch (...) {}
         if (read)
             for (const PurchaseOrderItem& l : read->items)
-                if (!uidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == product.productUid) {
+                if (l.purchaseOrderItemUid == lineUid) {
                     added = l;
                     break;
                 }
         if (added) {
+            m_lineUids.forget(lineUid);
             answered = read;
             failure = nullptr;
         } else {
-            startLookingForLandingLine({before.purchaseOrderUid, product.productUid, uidsBefore, sentAt});
+            startLookingForLandingLine({before.purchaseOrderUid, product.productUid, lineUid, sentAt});
             PurchaseOrderOpenStateChange change{
                 .addItemState = AsyncState<PurchaseOrderItem>::failed(lostAnswerText(WriteWay::guard)),
                 .addItemMayStillLandProductUid = product.productUid};
@@ -331,7 +341,7 @@ QCoro::Task<LandingSeen> PurchaseOrderOpenCubit::lookForLandingLine()
     std::optional<PurchaseOrderItem> landed;
     if (read)
         for (const PurchaseOrderItem& l : read->items)
-            if (!line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid) {
+            if (l.purchaseOrderItemUid == line.lineUid) {
                 landed = l;
                 break;
             }
@@ -340,6 +350,7 @@ QCoro::Task<LandingSeen> PurchaseOrderOpenCubit::lookForLandingLine()
         change.purchaseOrder = AsyncData<PurchaseOrder>::complete(*read);
     if (landed) {
         // A line that landed is the add's: its form is done with, as after an answer.
+        m_lineUids.forget(line.lineUid);
         m_landingLine.reset();
         change.addItemMayStillLandProductUid = QString();
         change.addItemState = AsyncState<PurchaseOrderItem>::complete(*landed);
