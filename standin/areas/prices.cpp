@@ -110,6 +110,10 @@ Answer getPricelist(Call& call) { return recordAnswer(pricelistOrRefuse(call)); 
 Answer createPricelist(Call& call)
 {
     PricelistRecord p;
+    // The client's uid when it sent one: a uid in use is refused as a duplicate and books nothing.
+    p.pricelistUid = priceBodyText(call.body, "pricelistUid").value_or(QString());
+    if (!p.pricelistUid.isEmpty() && call.store.table(price_figures::kPricelists).contains(p.pricelistUid))
+        throw Refusal::duplicateUid(p.pricelistUid);
     p.name = pricelistName(call.body);
     p.externalId = priceBodyText(call.body, "externalId").value_or(QString());
     if (!p.externalId.trimmed().isEmpty())
@@ -117,7 +121,8 @@ Answer createPricelist(Call& call)
             if (QString::fromStdString(row.value("externalId", std::string())).trimmed() == p.externalId.trimmed())
                 throw Refusal::conflict(QStringLiteral("ErrDuplicateExternalId"),
                                         QStringLiteral("A pricelist with this external ID exists"));
-    p.pricelistUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (p.pricelistUid.isEmpty())
+        p.pricelistUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     p.createdAt = api::DateTime::fromQDateTime(call.now());
     p.lastModifiedAt = p.createdAt;
     call.store.table(price_figures::kPricelists).insertNew(p.pricelistUid, p.toJson());

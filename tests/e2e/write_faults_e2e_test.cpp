@@ -20,7 +20,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
+#include "backoffice/pricelists/create/pricelist_create_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
@@ -57,6 +59,7 @@
 #include "features/customers/address_form/customer_address_form_dialog.h"
 #include "features/customers/customer_form_data.h"
 #include "features/customers/edit/customer_edit_cubit.h"
+#include "features/customers/groups/customer_group_cubits.h"
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
@@ -124,7 +127,10 @@ enum class Kind {
     pricelistPrice,
     transferSend,
     transferStatus,
-    deliveryStatus
+    deliveryStatus,
+    customerGroup,
+    pricelist,
+    campaign
 };
 
 const char* nameOf(Fault f)
@@ -183,6 +189,12 @@ const char* nameOf(Kind k)
         return "transferInTransit";
     case Kind::deliveryStatus:
         return "deliveryStatus";
+    case Kind::customerGroup:
+        return "customerGroup";
+    case Kind::pricelist:
+        return "pricelist";
+    case Kind::campaign:
+        return "campaign";
     }
     return "";
 }
@@ -224,6 +236,12 @@ const char* operationOf(Kind k)
         return "updateInternalPurchaseOrderDetails";
     case Kind::deliveryStatus:
         return "updateOrderDelivery";
+    case Kind::customerGroup:
+        return "createCustomerGroup";
+    case Kind::pricelist:
+        return "createPricelist";
+    case Kind::campaign:
+        return "createCampaign";
     }
     return "";
 }
@@ -232,7 +250,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,       Kind::terminalPayment, Ki
                               Kind::purchaseOrderLine, Kind::tillOpen,        Kind::tillClose,      Kind::receiving,
                               Kind::rmaLine,           Kind::transferLine,    Kind::serviceIntake,  Kind::casePart,
                               Kind::customer,          Kind::customerAddress, Kind::pricelistPrice, Kind::transferSend,
-                              Kind::transferStatus,    Kind::deliveryStatus};
+                              Kind::transferStatus,    Kind::deliveryStatus,  Kind::customerGroup,  Kind::pricelist,
+                              Kind::campaign};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -322,7 +341,7 @@ protected:
         if (parts)
             parts->close();
         for (const std::shared_ptr<CubitBase>& c :
-             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery})
+             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm})
             if (c)
                 c->close();
         test::settle();
@@ -1163,6 +1182,88 @@ protected:
         EXPECT_EQ(sent(QStringLiteral("updateOrderDelivery")), 1) << "nothing sent meanwhile";
     }
 
+    // ---- A new customer group, pricelist and campaign, each through its create form's controller;
+    // the user saves the form again while it stays after a failure
+
+    int storedNamed(const char* table, const char* key, const QString& name)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QString::fromLatin1(table)).rows())
+            if (row.value(key, std::string()) == name.toStdString())
+                ++n;
+        return n;
+    }
+
+    // Submits, and when the outcome was lost submits once more as the user does; made, error and
+    // stored read the create's state and the store.
+    void createFormOnce(Fault fault, const char* operationId, std::function<QCoro::Task<void>()> submit,
+                        std::function<bool()> made, std::function<QString()> error, std::function<int()> stored)
+    {
+        h.standin().faultRoute(QString::fromLatin1(operationId), routeFault(fault));
+        runTask(submit());
+        if (fault == Fault::refuse) {
+            EXPECT_FALSE(made());
+            EXPECT_EQ(stored(), 0) << "nothing booked";
+            return;
+        }
+        if (!made()) {
+            EXPECT_EQ(error(), lostAnswerText(WriteWay::uid)) << "told as a lost answer";
+            runTask(submit());
+        }
+        ASSERT_TRUE(made()) << error().toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), 1) << "booked once";
+    }
+
+    void customerGroupOnce(Fault fault)
+    {
+        auto group = CustomerGroupCreateCubit::create(CustomerGroupBackend::of(repositories.customerGroupRepository()));
+        createdForm = group;
+        runTask(group->onInit());
+        const QString name = QStringLiteral("Terrengklubben");
+        group->onNameChanged(name);
+        createFormOnce(
+            fault, "createCustomerGroup", [group] { return group->onCreateCustomerGroup(); },
+            [group] { return group->state().createCustomerGroupState.isComplete(); },
+            [group] { return group->state().createCustomerGroupState.error.value_or(QString()); },
+            [this, name] { return storedNamed("customerGroups", "name", name); });
+    }
+
+    void pricelistOnce(Fault fault)
+    {
+        auto pricelists = PricelistCreateCubit::create(repositories.priceRepository());
+        createdForm = pricelists;
+        runTask(pricelists->onInit());
+        const QString name = QStringLiteral("Klubbpriser vinter");
+        pricelists->onNameChanged(name);
+        createFormOnce(
+            fault, "createPricelist", [pricelists] { return pricelists->onCreatePricelist(); },
+            [pricelists] { return pricelists->state().createPricelistState.isComplete(); },
+            [pricelists] { return pricelists->state().createPricelistState.error.value_or(QString()); },
+            [this, name] { return storedNamed("pricelists", "name", name); });
+    }
+
+    void campaignOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        auto campaigns =
+            CampaignCreateCubit::create(CampaignRepository(api), StoreRepository(api), CustomerGroupRepository(api));
+        createdForm = campaigns;
+        ASSERT_TRUE(test::pumpUntil([&] { return campaigns->state().storesData.isComplete(); }, 10000));
+        const QString name = QStringLiteral("Vinterkampanje hjelmer");
+        campaigns->onNameChanged(name);
+        campaigns->onDisplayNameChanged(QStringLiteral("Vinterkampanje"));
+        campaigns->onCampaignTypeChanged(CampaignTypeENUM::campaign);
+        campaigns->onDiscountTypeChanged(CampaignDiscountTypeENUM::qualifiedProduct);
+        campaigns->onValidFromDateChanged(api::DateTime::local(2027, 2, 1));
+        campaigns->onValidToDateChanged(api::DateTime::local(2027, 2, 28));
+        createFormOnce(
+            fault, "createCampaign", [campaigns] { return campaigns->onSubmitted(); },
+            [campaigns] { return campaigns->state().createCampaignState.isComplete(); },
+            [campaigns] { return campaigns->state().createCampaignState.error.value_or(QString()); },
+            [this, name] { return storedNamed("campaigns", "name", name); });
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -1182,6 +1283,7 @@ protected:
     std::shared_ptr<CustomerAddressFormCubit> address;
     std::shared_ptr<PricelistOpenCubit> pricelist;
     std::shared_ptr<DeliveryOpenCubit> delivery;
+    std::shared_ptr<CubitBase> createdForm;
     std::optional<ServiceOrder> shownCase;
 };
 
@@ -1253,6 +1355,15 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         break;
     case Kind::deliveryStatus:
         deliveryStatusOnce(c.fault);
+        break;
+    case Kind::customerGroup:
+        customerGroupOnce(c.fault);
+        break;
+    case Kind::pricelist:
+        pricelistOnce(c.fault);
+        break;
+    case Kind::campaign:
+        campaignOnce(c.fault);
         break;
     }
 }
@@ -1340,7 +1451,6 @@ const char* const kNotDrivenYet[] = {
     "updateCustomerContact",
     "deleteCustomerContact",
     "addCustomersToContactCustomer",
-    "createCustomerGroup",
     "updateCustomerGroup",
     "deleteCustomerGroup",
     "updateCustomerGroupCustomers",
@@ -1351,11 +1461,9 @@ const char* const kNotDrivenYet[] = {
     "printProducts",
     "setProductWarehouseStock",
     "moveProductWarehouseStock",
-    "createPricelist",
     "updatePricelist",
     "deletePricelist",
     "batchCreatePrices",
-    "createCampaign",
     "updateCampaign",
     "deleteCampaign",
     "setSelectionsOnCampaign",

@@ -24,7 +24,16 @@ QCoro::Task<Campaign> CampaignRepository::getCampaign(QString campaignUid, QStri
 
 QCoro::Task<Campaign> CampaignRepository::createCampaign(CampaignCreate create, QString tenantUid) const
 {
-    return sendWrite<Campaign>("createCampaign", &api::CoreApi::createCampaign, create, tenantUid);
+    const std::optional<QString> uid = create.campaignUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<Campaign>("createCampaign", &api::CoreApi::createCampaign, create, tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<Campaign>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<Campaign>([self, uid, tenantUid] { return self.getCampaign(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<Campaign> CampaignRepository::updateCampaign(QString campaignUid, QString tenantUid,

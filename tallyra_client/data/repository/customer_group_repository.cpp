@@ -36,7 +36,17 @@ QCoro::Task<CustomerGroup> CustomerGroupRepository::getCustomerGroup(QString cus
 QCoro::Task<CustomerGroup> CustomerGroupRepository::createCustomerGroup(CustomerGroupCreate create,
                                                                         QString tenantUid) const
 {
-    return sendWrite<CustomerGroup>("createCustomerGroup", &api::CoreApi::createCustomerGroup, create, tenantUid);
+    const std::optional<QString> uid = create.customerGroupUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<CustomerGroup>("createCustomerGroup", &api::CoreApi::createCustomerGroup, create,
+                                             tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<CustomerGroup>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<CustomerGroup>([self, uid, tenantUid] { return self.getCustomerGroup(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::updateCustomerGroup(QString customerGroupUid,

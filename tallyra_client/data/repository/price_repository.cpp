@@ -46,7 +46,16 @@ QCoro::Task<Pricelist> PriceRepository::getPricelist(QString pricelistUid, QStri
 
 QCoro::Task<Pricelist> PriceRepository::createPricelist(PricelistCreate create, QString tenantUid) const
 {
-    return sendWrite<Pricelist>("createPricelist", &api::CoreApi::createPricelist, create, tenantUid);
+    const std::optional<QString> uid = create.pricelistUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<Pricelist>("createPricelist", &api::CoreApi::createPricelist, create, tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<Pricelist>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<Pricelist>([self, uid, tenantUid] { return self.getPricelist(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<Pricelist> PriceRepository::updatePricelist(QString pricelistUid, PricelistUpdate update,

@@ -18,6 +18,7 @@ constexpr const char* kShownAsRead = "the record is read again and shown as the 
 constexpr const char* kSameTwice = "the change is the same when made twice: the form stays and may be saved again";
 constexpr const char* kDeletedTwice = "read again: a record that is gone was deleted; deleting again is refused as not found";
 constexpr const char* kMayHaveGone = "it may have gone out: the user is asked before it is sent again";
+constexpr const char* kUidForm = "read back by its uid at once: one that landed is the form's; else the form stays, and saving again sends the same uid (a duplicate refusal reads it back)";
 constexpr const char* kDuplicateReadBack = "the same input is sent again under the same uid; a duplicate refusal reads the record back by it";
 
 constexpr WriteRow kRows[] = {
@@ -92,7 +93,7 @@ constexpr WriteRow kRows[] = {
     {"updateCustomerContact", W::readBack, "", "searchCustomerContacts", "Contacts", kSameTwice},
     {"deleteCustomerContact", W::readBack, "", "searchCustomerContacts", "Contacts", kDeletedTwice},
     {"addCustomersToContactCustomer", W::readBack, "", "searchCustomerContacts", "Contacts", "a customer added twice is held once"},
-    {"createCustomerGroup", W::guard, "", "listCustomerGroups", "Customer groups", "the form stays; saving again asks first"},
+    {"createCustomerGroup", W::uid, "customerGroupUid", "getCustomerGroup", "Customer groups", kUidForm},
     {"updateCustomerGroup", W::readBack, "", "getCustomerGroup", "Customer groups", kSameTwice},
     {"deleteCustomerGroup", W::readBack, "", "getCustomerGroup", "Customer groups", kDeletedTwice},
     {"updateCustomerGroupCustomers", W::readBack, "", "listCustomerGroupCustomers", "Customer groups", "the members are set, the same when set twice; the group's members are read"},
@@ -110,12 +111,12 @@ constexpr WriteRow kRows[] = {
     {"moveProductWarehouseStock", W::guard, "", "listWarehouseProductStockHistory", "Stock", "the stock is read; the move is sent again only on the user's yes"},
 
     // Pricelists and campaigns
-    {"createPricelist", W::guard, "", "listPricelists", "Pricelists", "the form stays; saving again asks first"},
+    {"createPricelist", W::uid, "pricelistUid", "getPricelist", "Pricelists", kUidForm},
     {"updatePricelist", W::readBack, "", "getPricelist", "Pricelists", kSameTwice},
     {"deletePricelist", W::readBack, "", "getPricelist", "Pricelists", kDeletedTwice},
     {"createPrice", W::uid, "priceUid", "listPrice", "Pricelists", "the pricelist's prices are read for the uid at once and the list behind is shown as read; a price that landed is the form's; else saving again sends the same uid"},
     {"batchCreatePrices", W::readBack, "", "listPrice", "Pricelists", "the prices of the batch name their uids: a repeat writes the same prices"},
-    {"createCampaign", W::guard, "", "searchForCampaigns", "Campaigns", "the form stays; saving again asks first"},
+    {"createCampaign", W::uid, "campaignUid", "getCampaign", "Campaigns", kUidForm},
     {"updateCampaign", W::readBack, "", "getCampaign", "Campaigns", "the campaign is read and shown as the backend holds it; a status it holds already is not sent again"},
     {"deleteCampaign", W::readBack, "", "getCampaign", "Campaigns", kDeletedTwice},
     {"setSelectionsOnCampaign", W::readBack, "", "getCampaign", "Campaigns", "the selections are set, the same when set twice"},

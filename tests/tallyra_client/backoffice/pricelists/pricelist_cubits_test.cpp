@@ -421,7 +421,10 @@ TEST_F(PricelistCubitTest, TheCreateSendsTheFormAsTypedAndTypingClearsAFailure)
     client->script("POST", "/tenants/tenant-p/pricelists", 400, R"({"code":"ErrInvalid","message":"Refused"})");
     test::runTask(cubit->onCreatePricelist());
     EXPECT_EQ(cubit->state().createPricelistState.error, "Refused");
-    EXPECT_EQ(client->sent[1].bodyText(), R"({"externalId":"","name":" Winter "})");
+    api::Json sentBody = api::Json::parse(client->sent[1].bodyText().value_or(QString()).toStdString());
+    EXPECT_FALSE(sentBody.value("pricelistUid", std::string()).empty()) << "the new pricelist carries the client's uid";
+    sentBody.erase("pricelistUid");
+    EXPECT_EQ(sentBody.dump(), R"({"externalId":"","name":" Winter "})");
     cubit->onExternalIdChanged("W");
     EXPECT_TRUE(cubit->state().createPricelistState.isIdle());
 

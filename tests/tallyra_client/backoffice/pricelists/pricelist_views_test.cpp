@@ -302,7 +302,11 @@ TEST_F(PricelistViews, TheCreateDialogNotesTheSameNameAndRefusesTheSameExternalI
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return created->has_value(); }));
     ASSERT_TRUE(created->value().has_value());
-    EXPECT_EQ(client->sentTo("POST", "/pricelists").at(0).body, R"({"externalId":"erp-base","name":"Summer prices "})");
+    api::Json createBody = api::Json::parse(client->sentTo("POST", "/pricelists").at(0).body.toStdString());
+    EXPECT_FALSE(createBody.value("pricelistUid", std::string()).empty())
+        << "the new pricelist carries the client's uid";
+    createBody.erase("pricelistUid");
+    EXPECT_EQ(createBody.dump(), R"({"externalId":"erp-base","name":"Summer prices "})");
     EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistCreatedSuccessBannerText());
 }
 
