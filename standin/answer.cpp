@@ -20,27 +20,42 @@ Answer emptyAnswer(int status)
     return a;
 }
 
-Answer errorAnswer(int status, const QString& code, const QString& message)
+Answer errorAnswer(int status, const QString& code, const RefusalText& message)
 {
-    return jsonAnswer(Json{{"code", code.toStdString()}, {"message", message.toStdString()}}, status);
+    Answer a = jsonAnswer(Json{{"code", code.toStdString()}, {"message", message.written().toStdString()}}, status);
+    a.refusal = message;
+    return a;
 }
 
-Refusal::Refusal(int status, QString code, QString message)
+void inRequestLanguage(Answer& answer, const QByteArray& acceptLanguage)
+{
+    if (!answer.refusal)
+        return;
+    const QString message = answer.refusal->inLanguageOf(acceptLanguage);
+    if (acceptLanguage.isEmpty() || !answer.contentType.startsWith("application/json"))
+        return;
+    Json error = Json::parse(answer.body.toStdString(), nullptr, false);
+    if (!error.is_object() || !error.contains("message") || !error.at("message").is_string())
+        return;
+    error["message"] = message.toStdString();
+    answer.body = QByteArray::fromStdString(error.dump());
+}
+
+Refusal::Refusal(int status, QString code, RefusalText message)
     : m_status(status), m_code(std::move(code)), m_message(std::move(message)),
-      m_what((m_code + QStringLiteral(": ") + m_message).toUtf8())
+      m_what((m_code + QStringLiteral(": ") + m_message.written()).toUtf8())
 {}
 
-Refusal Refusal::badRequest(const QString& message) { return {400, QStringLiteral("ErrBadRequest"), message}; }
-Refusal Refusal::forbidden(const QString& message) { return {403, QStringLiteral("ErrForbidden"), message}; }
-Refusal Refusal::notFound(const QString& message) { return {404, QStringLiteral("ErrNotFound"), message}; }
+Refusal Refusal::badRequest(const RefusalText& message) { return {400, QStringLiteral("ErrBadRequest"), message}; }
+Refusal Refusal::forbidden(const RefusalText& message) { return {403, QStringLiteral("ErrForbidden"), message}; }
+Refusal Refusal::notFound(const RefusalText& message) { return {404, QStringLiteral("ErrNotFound"), message}; }
 
 Refusal Refusal::duplicateUid(const QString& uid)
 {
-    return {409, QStringLiteral("ErrDuplicatePrimaryKey"),
-            QStringLiteral("A record with the uid %1 exists already").arg(uid)};
+    return {409, QStringLiteral("ErrDuplicatePrimaryKey"), refusalText("A record with the uid %1 exists already", uid)};
 }
 
-Refusal Refusal::conflict(const QString& code, const QString& message) { return {409, code, message}; }
-Refusal Refusal::unprocessable(const QString& code, const QString& message) { return {422, code, message}; }
+Refusal Refusal::conflict(const QString& code, const RefusalText& message) { return {409, code, message}; }
+Refusal Refusal::unprocessable(const QString& code, const RefusalText& message) { return {422, code, message}; }
 
 } // namespace tallyra::standin

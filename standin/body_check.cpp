@@ -19,7 +19,7 @@ using api::wire::Presence;
 // Where a value does not fit, from the outermost record down.
 struct Fault {
     std::string path;
-    std::string detail;
+    RefusalText detail;
 };
 
 std::string joined(const std::string& path, std::string_view key)
@@ -29,31 +29,31 @@ std::string joined(const std::string& path, std::string_view key)
 
 std::string indexed(const std::string& path, std::size_t index) { return path + "[" + std::to_string(index) + "]"; }
 
-const char* typeName(const Json& v)
+RefusalText typeName(const Json& v)
 {
     switch (v.type()) {
     case Json::value_t::null:
-        return "null";
+        return refusalText("null");
     case Json::value_t::boolean:
-        return "a boolean";
+        return refusalText("a boolean");
     case Json::value_t::string:
-        return "a text";
+        return refusalText("a text");
     case Json::value_t::array:
-        return "a list";
+        return refusalText("a list");
     case Json::value_t::object:
-        return "an object";
+        return refusalText("an object");
     case Json::value_t::binary:
-        return "binary data";
+        return refusalText("binary data");
     case Json::value_t::discarded:
-        return "nothing";
+        return refusalText("nothing");
     default:
-        return "a number";
+        return refusalText("a number");
     }
 }
 
-[[noreturn]] void wrong(const std::string& path, const char* expected, const Json& got)
+[[noreturn]] void wrong(const std::string& path, const RefusalText& expected, const Json& got)
 {
-    throw Fault{path, std::string("expected ") + expected + ", got " + typeName(got)};
+    throw Fault{path, refusalText("expected %1, got %2", expected, typeName(got))};
 }
 
 void checkRecord(const Json& value, std::string_view schemaName, const std::string& path);
@@ -61,7 +61,7 @@ void checkRecord(const Json& value, std::string_view schemaName, const std::stri
 void checkEnumText(const Json& value, std::string_view enumName, const std::string& path)
 {
     if (!value.is_string())
-        wrong(path, "a text", value);
+        wrong(path, refusalText("a text"), value);
     const api::wire::EnumInfo* info = api::wire::findEnum(enumName);
     if (!info)
         throw std::logic_error("no enumeration " + std::string(enumName));
@@ -70,7 +70,9 @@ void checkEnumText(const Json& value, std::string_view enumName, const std::stri
         if (info->texts[i] == text)
             return;
     }
-    throw Fault{path, "\"" + text + "\" is no " + std::string(enumName)};
+    throw Fault{path,
+                refusalText("\"%1\" is no %2", QString::fromStdString(text),
+                            QString::fromUtf8(enumName.data(), qsizetype(enumName.size())))};
 }
 
 void checkField(const api::wire::FieldInfo& f, const Json& v, const std::string& path)
@@ -78,26 +80,26 @@ void checkField(const api::wire::FieldInfo& f, const Json& v, const std::string&
     switch (f.kind) {
     case FieldKind::Text:
         if (!v.is_string())
-            wrong(path, "a text", v);
+            wrong(path, refusalText("a text"), v);
         return;
     case FieldKind::Integer:
         if (!v.is_number())
-            wrong(path, "an integer", v);
+            wrong(path, refusalText("an integer"), v);
         return;
     case FieldKind::Number:
         if (!v.is_number())
-            wrong(path, "a number", v);
+            wrong(path, refusalText("a number"), v);
         return;
     case FieldKind::Boolean:
         if (!v.is_boolean())
-            wrong(path, "a boolean", v);
+            wrong(path, refusalText("a boolean"), v);
         return;
     case FieldKind::DateTime:
     case FieldKind::Date:
         if (!v.is_string())
-            wrong(path, "a date-time text", v);
+            wrong(path, refusalText("a date-time text"), v);
         if (!api::DateTime::parse(v.get_ref<const std::string&>()))
-            throw Fault{path, "\"" + v.get<std::string>() + "\" is no date-time"};
+            throw Fault{path, refusalText("\"%1\" is no date-time", QString::fromStdString(v.get<std::string>()))};
         return;
     case FieldKind::Record:
         checkRecord(v, f.typeName, path);
@@ -106,7 +108,7 @@ void checkField(const api::wire::FieldInfo& f, const Json& v, const std::string&
     case FieldKind::TextList:
     case FieldKind::EnumList: {
         if (!v.is_array())
-            wrong(path, "a list", v);
+            wrong(path, refusalText("a list"), v);
         std::size_t i = 0;
         for (const Json& element : v) {
             const std::string at = indexed(path, i++);
@@ -115,7 +117,7 @@ void checkField(const api::wire::FieldInfo& f, const Json& v, const std::string&
             else if (f.kind == FieldKind::EnumList)
                 checkEnumText(element, f.typeName, at);
             else if (!element.is_string())
-                wrong(at, "a text", element);
+                wrong(at, refusalText("a text"), element);
         }
         return;
     }
@@ -136,21 +138,24 @@ void checkRecord(const Json& value, std::string_view schemaName, const std::stri
         try {
             schema->decodeAndEncode(value);
         } catch (const api::DecodeError& e) {
+            // The decoder's own words.
             throw Fault{e.path().empty() ? path : (e.path().front() == '[' ? path + e.path() : joined(path, e.path())),
-                        e.detail()};
+                        RefusalText::asGiven(QString::fromStdString(e.detail()))};
         } catch (const api::EncodeError&) {
-            throw Fault{path, "holds an enumeration text that " + std::string(schemaName) + " does not know"};
+            throw Fault{path,
+                        refusalText("holds an enumeration text that %1 does not know",
+                                    QString::fromUtf8(schemaName.data(), qsizetype(schemaName.size())))};
         }
         return;
     }
     if (!value.is_object())
-        wrong(path, "an object", value);
+        wrong(path, refusalText("an object"), value);
     for (const api::wire::FieldInfo& f : schema->fields) {
         const auto it = value.find(std::string(f.key));
         const bool absent = it == value.end() || it->is_null();
         if (absent) {
             if (f.presence == Presence::Required)
-                throw Fault{joined(path, f.key), "missing"};
+                throw Fault{joined(path, f.key), refusalText("missing")};
             continue;
         }
         checkField(f, *it, joined(path, f.key));
@@ -163,16 +168,15 @@ Json checkedBody(const QByteArray& body, std::string_view schemaName)
 {
     Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
-        throw Refusal::badRequest(QStringLiteral("The body is not a JSON object"));
+        throw Refusal::badRequest(refusalText("The body is not a JSON object"));
     if (schemaName.empty())
         return parsed;
     try {
         checkRecord(parsed, schemaName, std::string());
     } catch (const Fault& f) {
-        throw Refusal::badRequest(QStringLiteral("The body does not fit %1 at %2: %3")
-                                      .arg(QString::fromUtf8(schemaName.data(), qsizetype(schemaName.size())),
-                                           f.path.empty() ? QStringLiteral("(body)") : QString::fromStdString(f.path),
-                                           QString::fromStdString(f.detail)));
+        throw Refusal::badRequest(refusalText(
+            "The body does not fit %1 at %2: %3", QString::fromUtf8(schemaName.data(), qsizetype(schemaName.size())),
+            f.path.empty() ? refusalText("(body)") : RefusalText::asGiven(QString::fromStdString(f.path)), f.detail));
     }
     return parsed;
 }
@@ -181,8 +185,8 @@ QString textMember(const Json& object, std::string_view key)
 {
     const auto it = object.find(std::string(key));
     if (it == object.end() || !it->is_string())
-        throw Refusal::badRequest(QStringLiteral("The body does not fit at %1: expected a text")
-                                      .arg(QString::fromUtf8(key.data(), qsizetype(key.size()))));
+        throw Refusal::badRequest(refusalText("The body does not fit at %1: expected a text",
+                                              QString::fromUtf8(key.data(), qsizetype(key.size()))));
     return QString::fromStdString(it->get<std::string>());
 }
 

@@ -1,132 +1,217 @@
 #include "standin/error_texts.h"
 
-#include <QList>
-#include <QRegularExpression>
-#include <QStringList>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 
-// The stand-in's error messages in the seven languages of the client. A message is written in the
-// code once (in English, or in Norwegian for the sign-in's own); "%1" stands for a value such as a
-// number, which the translation takes over.
+#include <nlohmann/json.hpp>
+
+// The stand-in's refusal texts in the seven languages of the client: one table (error_texts.json,
+// grouped by area), each row the text as the code writes it ("%1", "%2" … for its values) and its
+// words in every language.
 namespace tallyra::standin {
 
 namespace {
 
-struct ErrorText {
-    // As the code writes it.
-    const char* source;
-    const char* en;
-    const char* da;
-    const char* de;
-    const char* fi;
-    const char* nb;
-    const char* nn;
-    const char* sv;
-};
-
-const ErrorText kErrorTexts[] = {
-    {"The till is not open", "The till is not open", "Kassen er ikke åben", "Die Kasse ist nicht geöffnet",
-     "Kassa ei ole auki", "Kassen er ikke åpen", "Kassa er ikkje open", "Kassan är inte öppen"},
-    {"The user may not work with service orders", "The user may not work with service orders",
-     "Brugeren må ikke arbejde med serviceordrer", "Der Benutzer darf nicht mit Serviceaufträgen arbeiten",
-     "Käyttäjä ei saa käsitellä huoltotilauksia", "Brukeren har ikke tilgang til serviceordrer",
-     "Brukaren har ikkje tilgang til serviceordrar", "Användaren får inte arbeta med serviceordrar"},
-    {"The customer has not accepted the service terms", "The customer has not accepted the service terms",
-     "Kunden har ikke accepteret servicevilkårene", "Der Kunde hat die Servicebedingungen nicht akzeptiert",
-     "Asiakas ei ole hyväksynyt huoltoehtoja", "Kunden har ikke godtatt servicevilkårene",
-     "Kunden har ikkje godteke servicevilkåra", "Kunden har inte godkänt servicevillkoren"},
-    {"No such service order", "No such service order", "Serviceordren findes ikke",
-     "Der Serviceauftrag existiert nicht", "Huoltotilausta ei löydy", "Serviceordren finnes ikke",
-     "Serviceordren finst ikkje", "Serviceordern finns inte"},
-    {"The service order belongs to another store", "The service order belongs to another store",
-     "Serviceordren tilhører en anden butik", "Der Serviceauftrag gehört zu einer anderen Filiale",
-     "Huoltotilaus kuuluu toiselle myymälälle", "Serviceordren tilhører en annen butikk",
-     "Serviceordren høyrer til ein annan butikk", "Serviceordern tillhör en annan butik"},
-    {"No order %1 in the store", "No order %1 in the store", "Ordre %1 findes ikke i butikken",
-     "Auftrag %1 gibt es in dieser Filiale nicht", "Tilausta %1 ei ole myymälässä", "Ordre %1 finnes ikke i butikken",
-     "Ordre %1 finst ikkje i butikken", "Order %1 finns inte i butiken"},
-    {"No order %1", "No order %1", "Ordre %1 findes ikke", "Auftrag %1 existiert nicht", "Tilausta %1 ei löydy",
-     "Ordre %1 finnes ikke", "Ordre %1 finst ikkje", "Order %1 finns inte"},
-    {"You have no role in the store %1", "You have no role in the store %1", "Du har ingen rolle i butikken %1",
-     "Sie haben keine Rolle in der Filiale %1", "Sinulla ei ole roolia myymälässä %1",
-     "Du har ingen rolle i butikken %1", "Du har inga rolle i butikken %1", "Du har ingen roll i butiken %1"},
-    {"The user has no access to this store", "The user has no access to this store",
-     "Brugeren har ikke adgang til denne butik", "Der Benutzer hat keinen Zugang zu dieser Filiale",
-     "Käyttäjällä ei ole pääsyä tähän myymälään", "Brukeren har ikke tilgang til denne butikken",
-     "Brukaren har ikkje tilgang til denne butikken", "Användaren har inte åtkomst till den här butiken"},
-    {"The shipment has been sent", "The shipment has been sent", "Forsendelsen er allerede sendt",
-     "Die Sendung wurde bereits verschickt", "Lähetys on jo lähetetty", "Forsendelsen er allerede sendt",
-     "Sendinga er alt send", "Försändelsen är redan skickad"},
-    {"The service order has no priced lines without a sales order",
-     "The service order has no priced lines without a sales order",
-     "Serviceordren har ingen prissatte linjer uden salgsordre",
-     "Der Serviceauftrag hat keine bepreisten Zeilen ohne Verkaufsauftrag",
-     "Huoltotilauksella ei ole hinnoiteltuja rivejä ilman myyntitilausta",
-     "Serviceordren har ingen prisede linjer uten salgsordre", "Serviceordren har ingen prisa linjer utan salsordre",
-     "Serviceordern har inga prissatta rader utan försäljningsorder"},
-    {"Feil PIN-kode", "Wrong PIN", "Forkert pinkode", "Falsche PIN", "Väärä PIN-koodi", "Feil PIN-kode",
-     "Feil PIN-kode", "Fel PIN-kod"},
-    {"Feil brukerkode eller PIN", "Wrong user code or PIN", "Forkert brugerkode eller pinkode",
-     "Falscher Benutzercode oder falsche PIN", "Väärä käyttäjätunnus tai PIN-koodi", "Feil brukerkode eller PIN",
-     "Feil brukarkode eller PIN", "Fel användarkod eller PIN-kod"},
-    {"PIN-koden er sperret", "The PIN is locked", "Pinkoden er spærret", "Die PIN ist gesperrt", "PIN-koodi on lukittu",
-     "PIN-koden er sperret", "PIN-koden er sperra", "PIN-koden är spärrad"},
-};
-
-const char* textIn(const ErrorText& t, const QString& language)
+RefusalTable readTable()
 {
-    if (language == u"da")
-        return t.da;
-    if (language == u"de")
-        return t.de;
-    if (language == u"fi")
-        return t.fi;
-    if (language == u"nb")
-        return t.nb;
-    if (language == u"nn")
-        return t.nn;
-    if (language == u"sv")
-        return t.sv;
-    return t.en;
+    RefusalTable table;
+    QFile file(QStringLiteral(":/standin/error_texts.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        table.problems << QStringLiteral("error_texts.json is missing");
+        return table;
+    }
+    const QByteArray bytes = file.readAll();
+    const nlohmann::json parsed =
+        nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (!parsed.is_object()) {
+        table.problems << QStringLiteral("error_texts.json is no JSON object of areas");
+        return table;
+    }
+    for (const auto& [area, rows] : parsed.items()) {
+        const QString areaName = QString::fromStdString(area);
+        if (!rows.is_array()) {
+            table.problems << areaName + QStringLiteral(": not a list of rows");
+            continue;
+        }
+        int i = 0;
+        for (const nlohmann::json& row : rows) {
+            const QString where = QStringLiteral("%1[%2]").arg(areaName).arg(i++);
+            if (!row.is_object() || !row.contains("text") || !row.at("text").is_string()) {
+                table.problems << where + QStringLiteral(": a row needs its \"text\"");
+                continue;
+            }
+            RefusalTextRow r;
+            r.area = areaName;
+            r.text = QString::fromStdString(row.at("text").get<std::string>());
+            bool fits = true;
+            for (const auto& [key, value] : row.items()) {
+                const QString k = QString::fromStdString(key);
+                if (k == u"text")
+                    continue;
+                if (k == u"sameAsEnglish") {
+                    if (!value.is_array())
+                        fits = false;
+                    for (const nlohmann::json& language : value)
+                        if (language.is_string())
+                            r.sameAsEnglish << QString::fromStdString(language.get<std::string>());
+                        else
+                            fits = false;
+                    continue;
+                }
+                if (!refusalLanguages().contains(k) || !value.is_string()) {
+                    table.problems << where
+                            + QStringLiteral(" (%1): \"%2\" is no language of the table").arg(r.text, k);
+                    fits = false;
+                    continue;
+                }
+                r.languages.insert(k, QString::fromStdString(value.get<std::string>()));
+            }
+            if (fits)
+                table.rows << r;
+        }
+    }
+    return table;
 }
 
-// The source as a whole-message pattern whose "%1" takes one word (a number, a uid).
-QRegularExpression patternOf(const char* source)
+struct TableIndex {
+    const RefusalTable& table = refusalTable();
+    QHash<QString, qsizetype> rowOf;
+    TableIndex()
+    {
+        for (qsizetype i = 0; i < table.rows.size(); ++i)
+            rowOf.insert(table.rows[i].text, i);
+    }
+};
+
+const TableIndex& tableIndex()
 {
-    const QStringList parts = QString::fromUtf8(source).split(QStringLiteral("%1"));
-    QStringList escaped;
-    for (const QString& part : parts)
-        escaped << QRegularExpression::escape(part);
-    return QRegularExpression(u'^' + escaped.join(QStringLiteral("(\\S+)")) + u'$');
+    static const TableIndex index;
+    return index;
+}
+
+// The text with "%1" … "%9" replaced by those values, in one pass: a value's own "%1" stays as it is.
+QString filled(const QString& text, const QStringList& values)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int n = text[i] == u'%' && i + 1 < text.size() ? text[i + 1].digitValue() : -1;
+        if (n >= 1 && n <= values.size()) {
+            out += values[n - 1];
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QMutex& untabledLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QStringList& untabled()
+{
+    static QStringList texts;
+    return texts;
 }
 
 } // namespace
 
 QString requestLanguage(const QByteArray& acceptLanguage)
 {
-    static const QStringList spoken{QStringLiteral("da"), QStringLiteral("de"), QStringLiteral("en"),
-                                    QStringLiteral("fi"), QStringLiteral("nb"), QStringLiteral("nn"),
-                                    QStringLiteral("sv")};
     for (const QByteArray& entry : acceptLanguage.split(',')) {
         QString tag = QString::fromLatin1(entry.split(';').first()).trimmed().toLower();
         tag = tag.section(u'-', 0, 0).section(u'_', 0, 0);
         if (tag == u"no")
             tag = QStringLiteral("nb");
-        if (spoken.contains(tag))
+        if (refusalLanguages().contains(tag))
             return tag;
     }
     return QStringLiteral("en");
 }
 
-QString localizedErrorMessage(const QString& message, const QString& language)
+const QStringList& refusalLanguages()
 {
-    for (const ErrorText& t : kErrorTexts) {
-        const QRegularExpressionMatch m = patternOf(t.source).match(message);
-        if (!m.hasMatch())
-            continue;
-        QString text = QString::fromUtf8(textIn(t, language));
-        return m.lastCapturedIndex() >= 1 ? text.arg(m.captured(1)) : text;
-    }
-    return message;
+    static const QStringList languages{QStringLiteral("da"), QStringLiteral("de"), QStringLiteral("en"),
+                                       QStringLiteral("fi"), QStringLiteral("nb"), QStringLiteral("nn"),
+                                       QStringLiteral("sv")};
+    return languages;
+}
+
+const RefusalTable& refusalTable()
+{
+    static const RefusalTable table = readTable();
+    return table;
+}
+
+RefusalText::RefusalText(QString text, std::vector<RefusalText> values, bool given)
+    : m_text(std::move(text)), m_values(std::move(values)), m_given(given)
+{}
+
+RefusalText RefusalText::asGiven(QString words) { return RefusalText(std::move(words), {}, true); }
+
+RefusalText RefusalText::ofTable(const char* text, std::vector<RefusalText> values)
+{
+    return RefusalText(QString::fromUtf8(text), std::move(values), false);
+}
+
+QStringList RefusalText::untabled() const
+{
+    QStringList out;
+    if (!m_given && !tableIndex().rowOf.contains(m_text))
+        out << m_text;
+    for (const RefusalText& value : m_values)
+        out << value.untabled();
+    return out;
+}
+
+QString RefusalText::in(const QString& language) const
+{
+    if (m_given)
+        return m_text;
+    QStringList values;
+    for (const RefusalText& value : m_values)
+        values << value.in(language);
+    if (language.isEmpty())
+        return filled(m_text, values);
+    const TableIndex& index = tableIndex();
+    const auto row = index.rowOf.constFind(m_text);
+    if (row == index.rowOf.cend())
+        return filled(m_text, values);
+    return filled(index.table.rows[*row].languages.value(language, m_text), values);
+}
+
+QString RefusalText::inLanguageOf(const QByteArray& acceptLanguage) const
+{
+    noteUntabledRefusal(*this);
+    return in(acceptLanguage.isEmpty() ? QString() : requestLanguage(acceptLanguage));
+}
+
+QStringList untabledRefusalTexts()
+{
+    QMutexLocker locked(&untabledLock());
+    return untabled();
+}
+
+void forgetUntabledRefusalTexts()
+{
+    QMutexLocker locked(&untabledLock());
+    untabled().clear();
+}
+
+void noteUntabledRefusal(const RefusalText& text)
+{
+    const QStringList missing = text.untabled();
+    if (missing.isEmpty())
+        return;
+    QMutexLocker locked(&untabledLock());
+    for (const QString& t : missing)
+        if (!untabled().contains(t))
+            untabled() << t;
 }
 
 } // namespace tallyra::standin

@@ -87,7 +87,7 @@ private:
                 const qsizetype end = m_buffer.indexOf("\r\n\r\n");
                 if (end < 0) {
                     if (m_buffer.size() > kMaxHeadBytes)
-                        return refuse(431, "ErrRequestTooLarge", "The request head is too large");
+                        return refuse(431, "ErrRequestTooLarge", refusalText("The request head is too large"));
                     return true;
                 }
                 if (!readHead(m_buffer.left(end)))
@@ -151,28 +151,29 @@ private:
         const QList<QByteArray> lines = head.split('\n');
         const QList<QByteArray> start = lines.first().trimmed().split(' ');
         if (start.size() != 3 || !start[2].startsWith("HTTP/1."))
-            return refuse(400, "ErrBadRequest", "The request line is not HTTP/1.x");
+            return refuse(400, "ErrBadRequest", refusalText("The request line is not HTTP/1.x"));
         QHash<QByteArray, QByteArray> headers;
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines[i].trimmed();
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0)
-                return refuse(400, "ErrBadRequest", "A header line has no name");
+                return refuse(400, "ErrBadRequest", refusalText("A header line has no name"), headers);
             const QByteArray name = line.left(colon).trimmed().toLower();
             const QByteArray value = line.mid(colon + 1).trimmed();
             headers.insert(name, headers.contains(name) ? headers.value(name) + ", " + value : value);
         }
         if (headers.contains("transfer-encoding"))
-            return refuse(411, "ErrLengthRequired", "A body needs a Content-Length");
+            return refuse(411, "ErrLengthRequired", refusalText("A body needs a Content-Length"), headers);
         qint64 length = 0;
         if (headers.contains("content-length")) {
             bool ok = false;
             length = headers.value("content-length").toLongLong(&ok);
             if (!ok || length < 0)
-                return refuse(400, "ErrBadRequest", "The Content-Length is not a number");
+                return refuse(400, "ErrBadRequest", refusalText("The Content-Length is not a number"), headers);
         }
         if (length > m_listener->m_maxBodyBytes)
-            return refuse(413, "ErrRequestTooLarge", "The body is larger than the stand-in reads");
+            return refuse(413, "ErrRequestTooLarge", refusalText("The body is larger than the stand-in reads"),
+                          headers);
 
         const QByteArray connection = headers.value("connection").toLower();
         m_keepAlive = start[2] == "HTTP/1.1" ? !connection.contains("close") : connection.contains("keep-alive");
@@ -203,12 +204,16 @@ private:
         }
     }
 
-    // Answers and closes: what follows on the connection cannot be told apart from this request.
-    bool refuse(int status, const char* code, const char* message)
+    // Answers and closes: what follows on the connection cannot be told apart from this request. In
+    // the language its headers ask for, when they have been read.
+    bool refuse(int status, const char* code, const RefusalText& message,
+                const QHash<QByteArray, QByteArray>& headers = {})
     {
         m_keepAlive = false;
         m_head = false;
-        respond(errorAnswer(status, QString::fromLatin1(code), QString::fromLatin1(message)));
+        Answer a = errorAnswer(status, QString::fromLatin1(code), message);
+        inRequestLanguage(a, headers.value("accept-language"));
+        respond(a);
         return false;
     }
 

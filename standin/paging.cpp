@@ -15,7 +15,7 @@ qint64 positive(const Query& query, const QString& key, qint64 fallback)
     bool ok = false;
     const qint64 value = text->toLongLong(&ok);
     if (!ok || value < 1)
-        throw Refusal::badRequest(QStringLiteral("%1: \"%2\" is no positive whole number").arg(key, *text));
+        throw Refusal::badRequest(refusalText("%1: \"%2\" is no positive whole number", key, *text));
     return value;
 }
 
@@ -28,12 +28,13 @@ PageRequest PageRequest::read(const Query& query, const QStringList& sortKeys, q
     r.size = positive(query, QStringLiteral("pageSize"), defaultSize);
     // No page starts beyond what a 64-bit offset holds.
     if (r.number > (std::numeric_limits<qint64>::max() / r.size))
-        throw Refusal::badRequest(QStringLiteral("pageNumber: the page lies beyond any list"));
+        throw Refusal::badRequest(refusalText("pageNumber: the page lies beyond any list"));
     if (const auto sortBy = query.value(QStringLiteral("sortBy")); sortBy && !sortBy->isEmpty()) {
         if (!sortKeys.contains(*sortBy)) {
-            throw Refusal::badRequest(
-                QStringLiteral("sortBy: \"%1\" is not one of %2")
-                    .arg(*sortBy, sortKeys.isEmpty() ? QStringLiteral("(none)") : sortKeys.join(QStringLiteral(", "))));
+            throw Refusal::badRequest(refusalText("sortBy: \"%1\" is not one of %2", *sortBy,
+                                                  sortKeys.isEmpty()
+                                                      ? refusalText("(none)")
+                                                      : RefusalText::asGiven(sortKeys.join(QStringLiteral(", ")))));
         }
         r.sortBy = *sortBy;
     }
@@ -41,7 +42,7 @@ PageRequest PageRequest::read(const Query& query, const QStringList& sortKeys, q
         if (*direction == u"DESC")
             r.descending = true;
         else if (*direction != u"ASC")
-            throw Refusal::badRequest(QStringLiteral("sortDirection: \"%1\" is neither ASC nor DESC").arg(*direction));
+            throw Refusal::badRequest(refusalText("sortDirection: \"%1\" is neither ASC nor DESC", *direction));
     }
     return r;
 }

@@ -68,24 +68,24 @@ QString OutsideParties::behaviour(const QString& party, const QString& key) cons
     return {};
 }
 
-std::optional<QString> OutsideParties::script(const QString& party, const api::Json& behaviours)
+std::optional<RefusalText> OutsideParties::script(const QString& party, const api::Json& behaviours)
 {
     const Party* p = partyNamed(party);
     if (!p)
-        return QStringLiteral("No party %1").arg(party);
+        return refusalText("No party %1", party);
     if (!behaviours.is_object())
-        return QStringLiteral("The script of %1 is not a JSON object").arg(party);
+        return refusalText("The script of %1 is not a JSON object", party);
     QHash<QString, QString> script;
     for (auto it = behaviours.begin(); it != behaviours.end(); ++it) {
         const QString key = QString::fromStdString(it.key());
         const auto k =
             std::find_if(p->keys.begin(), p->keys.end(), [&](const Key& known) { return known.name == key; });
         if (k == p->keys.end())
-            return QStringLiteral("%1 has no key %2").arg(party, key);
+            return refusalText("%1 has no key %2", party, key);
         const QString value =
             it.value().is_string() ? QString::fromStdString(it.value().get<std::string>()) : QString();
         if (!k->values.contains(value))
-            return QStringLiteral("%1.%2 is one of %3").arg(party, key, k->values.join(QStringLiteral(", ")));
+            return refusalText("%1.%2 is one of %3", party, key, k->values.join(QStringLiteral(", ")));
         script.insert(key, value);
     }
     m_scripts.insert(party, script);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "standin/error_texts.h"
 #include "tallyra_api/wire/json.h"
 
 namespace tallyra::standin {
@@ -35,7 +36,7 @@ public:
     QString behaviour(const QString& party, const QString& key) const;
     // Replaces the party's script with {key: value, …}; keys left out take their defaults.
     // Returns the fault for an unknown party, key or value, and then changes nothing.
-    std::optional<QString> script(const QString& party, const api::Json& behaviours);
+    std::optional<RefusalText> script(const QString& party, const api::Json& behaviours);
     void clear(const QString& party) { m_scripts.remove(party); }
     void clearAll() { m_scripts.clear(); }
     // {party: {key: value}} of every known party, defaults included.

@@ -35,7 +35,8 @@ Answer lostAnswer()
 Answer RouteFault::refusal(const QString& operationId) const
 {
     return errorAnswer(status, code.isEmpty() ? QStringLiteral("ErrInternal") : code,
-                       message.isEmpty() ? QStringLiteral("Injected failure of %1").arg(operationId) : message);
+                       message.isEmpty() ? refusalText("Injected failure of %1", operationId)
+                                         : RefusalText::asGiven(message));
 }
 
 Answer RouteFault::spoil(Answer handled) const
@@ -51,7 +52,7 @@ Answer RouteFault::spoil(Answer handled) const
         return none;
     }
     case Kind::Status: {
-        Answer a = code.isEmpty() ? std::move(handled) : errorAnswer(status, code, message);
+        Answer a = code.isEmpty() ? std::move(handled) : errorAnswer(status, code, RefusalText::asGiven(message));
         a.status = status;
         a.keepsChanges = true;
         return a;
@@ -71,54 +72,54 @@ Answer RouteFault::spoil(Answer handled) const
     return handled;
 }
 
-std::variant<RouteFault, QString> RouteFault::fromJson(const Json& body)
+std::variant<RouteFault, RefusalText> RouteFault::fromJson(const Json& body)
 {
     if (!body.is_object())
-        return QStringLiteral("A fault is a JSON object");
+        return refusalText("A fault is a JSON object");
     for (auto it = body.begin(); it != body.end(); ++it) {
         static const std::string known[] = {"fault", "status", "code", "message", "times", "delayMs"};
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-            return QStringLiteral("%1: not a key of a fault").arg(QString::fromStdString(it.key()));
+            return refusalText("%1: not a key of a fault", QString::fromStdString(it.key()));
     }
     RouteFault f;
     const QString kind = textOf(body, "fault");
     const auto k = std::find_if(std::begin(kKinds), std::end(kKinds),
                                 [&](const KindName& n) { return kind == QLatin1String(n.name); });
     if (k == std::end(kKinds))
-        return QStringLiteral("fault: one of lost, silent, drop, refuse, status, late, damaged");
+        return refusalText("fault: one of lost, silent, drop, refuse, status, late, damaged");
     f.kind = k->kind;
     const auto status = body.find("status");
     const bool needsStatus = f.kind == Kind::Refuse || f.kind == Kind::Status;
     if (status != body.end()) {
         if (!needsStatus)
-            return QStringLiteral("status: only a refuse or status fault takes one");
+            return refusalText("status: only a refuse or status fault takes one");
         if (!status->is_number_integer() || status->get<int>() < 100 || status->get<int>() > 599)
-            return QStringLiteral("status: an HTTP status from 100 to 599");
+            return refusalText("status: an HTTP status from 100 to 599");
         f.status = status->get<int>();
     } else if (needsStatus) {
-        return QStringLiteral("status: missing");
+        return refusalText("status: missing");
     }
     for (const char* key : {"code", "message"}) {
         const auto it = body.find(key);
         if (it != body.end() && !it->is_string())
-            return QStringLiteral("%1: a text").arg(QLatin1String(key));
+            return refusalText("%1: a text", QLatin1String(key));
         if (it != body.end() && !needsStatus)
-            return QStringLiteral("%1: only a refuse or status fault takes one").arg(QLatin1String(key));
+            return refusalText("%1: only a refuse or status fault takes one", QLatin1String(key));
     }
     f.code = textOf(body, "code");
     f.message = textOf(body, "message");
     const auto times = body.find("times");
     if (times != body.end()) {
         if (!times->is_number_integer() || times->get<int>() < 1)
-            return QStringLiteral("times: a whole number, 1 or more");
+            return refusalText("times: a whole number, 1 or more");
         f.times = times->get<int>();
     }
     const auto delay = body.find("delayMs");
     if (delay != body.end()) {
         if (f.kind != Kind::Late)
-            return QStringLiteral("delayMs: only a late fault takes one");
+            return refusalText("delayMs: only a late fault takes one");
         if (!delay->is_number_integer() || delay->get<int>() < 1 || delay->get<int>() > 600000)
-            return QStringLiteral("delayMs: milliseconds, from 1 to 600000");
+            return refusalText("delayMs: milliseconds, from 1 to 600000");
         f.delayMs = delay->get<int>();
     }
     return f;

@@ -51,7 +51,7 @@ struct RouteFault {
 
     // {"fault": "lost" | "silent" | "drop" | "refuse" | "status" | "late" | "damaged", "status", "code",
     // "message", "times", "delayMs"}; the fault text for a body that does not fit.
-    static std::variant<RouteFault, QString> fromJson(const Json& body);
+    static std::variant<RouteFault, RefusalText> fromJson(const Json& body);
     Json toJson() const;
 };
 

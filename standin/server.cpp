@@ -299,20 +299,10 @@ Answer StandinServer::answer(const Request& request)
     } catch (const Refusal& r) {
         a = r.answer();
     } catch (const std::exception& e) {
-        a = errorAnswer(500, QStringLiteral("ErrInternal"), QString::fromUtf8(e.what()));
+        a = errorAnswer(500, QStringLiteral("ErrInternal"), RefusalText::asGiven(QString::fromUtf8(e.what())));
     }
     // Error messages in the language the request asks for.
-    if (a.status >= 400 && !a.body.isEmpty() && a.contentType.startsWith("application/json")
-        && !request.header("accept-language").isEmpty()) {
-        Json error = Json::parse(a.body.toStdString(), nullptr, false);
-        if (error.is_object() && error.contains("message") && error.at("message").is_string()) {
-            const QString language = requestLanguage(request.header("accept-language"));
-            error["message"] =
-                localizedErrorMessage(QString::fromStdString(error.at("message").get<std::string>()), language)
-                    .toStdString();
-            a.body = QByteArray::fromStdString(error.dump());
-        }
-    }
+    inRequestLanguage(a, request.header("accept-language"));
     const QString receivedPath = signingPage ? QStringLiteral("/sign/***")
         : portalPage                         ? QStringLiteral("/portal/***")
                                              : request.path();
@@ -334,7 +324,7 @@ Answer StandinServer::answer(const Request& request)
 Answer StandinServer::answerSigningPage(const Request& request)
 {
     if (request.method != "POST")
-        throw Refusal::notFound(QStringLiteral("No such signing page"));
+        throw Refusal::notFound(refusalText("No such signing page"));
     StandinStore before = m_store;
     try {
         Answer a = signTermsOnSigningPage(m_store, request.segments.at(1), request.body, now());
@@ -349,13 +339,16 @@ Answer StandinServer::answerSigningPage(const Request& request)
 Answer StandinServer::applyHeld(const Request& request)
 {
     QString operationId;
+    Answer a;
     try {
-        return dispatch(request, operationId, false);
+        a = dispatch(request, operationId, false);
     } catch (const Refusal& r) {
-        return r.answer();
+        a = r.answer();
     } catch (const std::exception& e) {
-        return errorAnswer(500, QStringLiteral("ErrInternal"), QString::fromUtf8(e.what()));
+        a = errorAnswer(500, QStringLiteral("ErrInternal"), RefusalText::asGiven(QString::fromUtf8(e.what())));
     }
+    inRequestLanguage(a, request.header("accept-language"));
+    return a;
 }
 
 Answer StandinServer::dispatch(const Request& request, QString& operationId, bool withFaults)
@@ -369,7 +362,7 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId, boo
         if (request.segments.size() >= 2 && request.segments[0] == u"tenants")
             call.pathParameters.insert(QStringLiteral("tenantUid"), request.segments[1]);
         authenticate(call);
-        throw Refusal::notFound(QStringLiteral("No such operation"));
+        throw Refusal::notFound(refusalText("No such operation"));
     }
     const Operation& op = *match->operation;
     operationId = op.operationId;
@@ -377,14 +370,14 @@ Answer StandinServer::dispatch(const Request& request, QString& operationId, boo
     authenticate(call);
     const Handler* handler = m_operations.find(op.operationId);
     if (!handler)
-        throw Refusal(501, QStringLiteral("NotImplemented"), op.operationId);
+        throw Refusal(501, QStringLiteral("NotImplemented"), RefusalText::asGiven(op.operationId));
     if (op.hasBody && !op.binaryBody)
         call.body = checkedBody(request.body, op.bodySchema.toStdString());
 
     // A refused or failed request books nothing.
     const bool writes = op.method != u"GET" && m_operations.writes(op.operationId);
     if (withFaults && writes && m_writesBeforeFailure > 0 && --m_writesBeforeFailure == 0)
-        throw Refusal(500, QStringLiteral("ErrInternal"), QStringLiteral("Injected failure of %1").arg(op.operationId));
+        throw Refusal(500, QStringLiteral("ErrInternal"), refusalText("Injected failure of %1", op.operationId));
     const std::optional<RouteFault> fault = withFaults ? m_routeFaults.take(op.operationId) : std::nullopt;
     if (fault && !fault->applies())
         return fault->refusal(op.operationId);
@@ -428,27 +421,27 @@ void StandinServer::authenticate(Call& call)
     if (op.token == TokenKind::Device) {
         StandinDevice* device = kind == u"device" ? m_store.deviceByUid(subject) : nullptr;
         if (!device)
-            throw Refusal(401, QStringLiteral("ErrInvalidToken"), QStringLiteral("The device token is not valid"));
+            throw Refusal(401, QStringLiteral("ErrInvalidToken"), refusalText("The device token is not valid"));
         if (checked->expired || checked->claims.value(QStringLiteral("gen")).toInt() != device->tokenGeneration)
             throw Refusal(401, QStringLiteral("RequestDeviceTokenRefresh"),
-                          QStringLiteral("The device token must be renewed"));
+                          refusalText("The device token must be renewed"));
         call.device = device;
         return;
     }
 
     if (kind != u"user")
-        throw Refusal(401, QStringLiteral("ErrInvalidToken"), QStringLiteral("The access token is not valid"));
+        throw Refusal(401, QStringLiteral("ErrInvalidToken"), refusalText("The access token is not valid"));
     if (checked->expired)
-        throw Refusal(401, QStringLiteral("ErrTokenExpired"), QStringLiteral("The access token has expired"));
+        throw Refusal(401, QStringLiteral("ErrTokenExpired"), refusalText("The access token has expired"));
     const StandinUser* user = m_store.userByUid(subject);
     if (!user || checked->claims.value(QStringLiteral("tenant")).toString() != m_store.tenantUid())
-        throw Refusal(401, QStringLiteral("ErrInvalidToken"), QStringLiteral("The access token is not valid"));
+        throw Refusal(401, QStringLiteral("ErrInvalidToken"), refusalText("The access token is not valid"));
     if (call.pathParameters.contains(QStringLiteral("tenantUid"))
         && call.path(QStringLiteral("tenantUid")) != m_store.tenantUid())
-        throw Refusal::forbidden(QStringLiteral("The token does not belong to this tenant"));
+        throw Refusal::forbidden(refusalText("The token does not belong to this tenant"));
     if (call.pathParameters.contains(QStringLiteral("storeUid"))
         && !user->hasStore(call.path(QStringLiteral("storeUid"))))
-        throw Refusal::forbidden(QStringLiteral("The user has no access to this store"));
+        throw Refusal::forbidden(refusalText("The user has no access to this store"));
     call.user = user;
     // The device the user signed in on (its till answers the till operations).
     call.device = m_store.deviceByUid(checked->claims.value(QStringLiteral("dev")).toString());
@@ -457,7 +450,7 @@ void StandinServer::authenticate(Call& call)
 Answer StandinServer::control(const Request& request)
 {
     if (!request.fromLoopback)
-        throw Refusal::forbidden(QStringLiteral("The control channel answers this machine only"));
+        throw Refusal::forbidden(refusalText("The control channel answers this machine only"));
     const QStringList& at = request.segments;
     const QString what = at.value(1);
     const QByteArray& method = request.method;
@@ -477,7 +470,7 @@ Answer StandinServer::control(const Request& request)
         const Json body = checkedBody(request.body, {});
         const auto it = body.find("lifetimeSeconds");
         if (it == body.end() || !it->is_number_integer())
-            throw Refusal::badRequest(QStringLiteral("lifetimeSeconds: expected a whole number of seconds"));
+            throw Refusal::badRequest(refusalText("lifetimeSeconds: expected a whole number of seconds"));
         setSigningSessionSeconds(it->get<qint64>());
         return jsonAnswer(Json{{"lifetimeSeconds", m_signingSessionSeconds}});
     }
@@ -485,13 +478,13 @@ Answer StandinServer::control(const Request& request)
         const Json body = checkedBody(request.body, {});
         const auto it = body.find("now");
         if (it == body.end())
-            throw Refusal::badRequest(QStringLiteral("now: missing (a date-time, or null for the running clock)"));
+            throw Refusal::badRequest(refusalText("now: missing (a date-time, or null for the running clock)"));
         if (it->is_null()) {
             setClock(std::nullopt);
         } else {
             const auto parsed = it->is_string() ? api::DateTime::parse(it->get<std::string>()) : std::nullopt;
             if (!parsed)
-                throw Refusal::badRequest(QStringLiteral("now: expected a date-time such as 2026-01-05T10:00:00Z"));
+                throw Refusal::badRequest(refusalText("now: expected a date-time such as 2026-01-05T10:00:00Z"));
             setClock(parsed->toQDateTime());
         }
         return clock();
@@ -500,12 +493,12 @@ Answer StandinServer::control(const Request& request)
     // faults/{operationId} the faults of one operation.
     if (what == u"faults" && at.size() == 3 && (method == "PUT" || method == "DELETE")) {
         if (!ApiTable::description().find(at[2]))
-            throw Refusal::notFound(QStringLiteral("No operation %1").arg(at[2]));
+            throw Refusal::notFound(refusalText("No operation %1", at[2]));
         if (method == "DELETE") {
             m_routeFaults.clear(at[2]);
         } else {
             auto fault = RouteFault::fromJson(checkedBody(request.body, {}));
-            if (const QString* wrong = std::get_if<QString>(&fault))
+            if (const RefusalText* wrong = std::get_if<RefusalText>(&fault))
                 throw Refusal::badRequest(*wrong);
             m_routeFaults.set(at[2], std::get<RouteFault>(std::move(fault)));
         }
@@ -519,7 +512,7 @@ Answer StandinServer::control(const Request& request)
             const Json body = checkedBody(request.body, {});
             const auto it = body.find("failWrite");
             if (it == body.end() || !it->is_number_integer() || it->get<int>() < 0)
-                throw Refusal::badRequest(QStringLiteral("failWrite: expected a whole number, 0 or more"));
+                throw Refusal::badRequest(refusalText("failWrite: expected a whole number, 0 or more"));
             failWrite(it->get<int>());
         }
         return jsonAnswer(Json{{"writesBeforeFailure", m_writesBeforeFailure}, {"routes", m_routeFaults.toJson()}});
@@ -530,7 +523,7 @@ Answer StandinServer::control(const Request& request)
         const bool known = std::any_of(OutsideParties::known().begin(), OutsideParties::known().end(),
                                        [&](const OutsideParties::Party& p) { return p.name == at[2]; });
         if (!known)
-            throw Refusal::notFound(QStringLiteral("No party %1").arg(at[2]));
+            throw Refusal::notFound(refusalText("No party %1", at[2]));
         if (method == "DELETE") {
             m_parties.clear(at[2]);
         } else if (const auto fault = m_parties.script(at[2], checkedBody(request.body, {}))) {
@@ -543,7 +536,7 @@ Answer StandinServer::control(const Request& request)
         Answer image;
         image.body = demoCatalogueImage(at[2]);
         if (image.body.isEmpty())
-            throw Refusal::notFound(QStringLiteral("No image %1").arg(at[2]));
+            throw Refusal::notFound(refusalText("No image %1", at[2]));
         image.contentType = "image/png";
         return image;
     }
@@ -555,7 +548,7 @@ Answer StandinServer::control(const Request& request)
         save();
         return *tills;
     }
-    throw Refusal::notFound(QStringLiteral("No such control"));
+    throw Refusal::notFound(refusalText("No such control"));
 }
 
 } // namespace tallyra::standin

@@ -26,18 +26,18 @@ const QList<QString>& accountLanguageCodes()
 Answer updateAccount(Call& call)
 {
     if (call.path(QStringLiteral("tenantUid")) != call.store.tenantUid())
-        throw Refusal::notFound(QStringLiteral("No such tenant"));
+        throw Refusal::notFound(refusalText("No such tenant"));
     StandinUser* user = call.store.userByCode(call.user->userCode);
     if (!user)
-        throw Refusal::notFound(QStringLiteral("No such user"));
+        throw Refusal::notFound(refusalText("No such user"));
     const bool hasPassword = call.body.is_object() && call.body.contains("password");
     const bool hasLanguage = call.body.is_object() && call.body.contains("languageCode");
     if (!hasPassword && !hasLanguage)
-        throw Refusal::badRequest(QStringLiteral("Nothing to change"));
+        throw Refusal::badRequest(refusalText("Nothing to change"));
     if (hasPassword) {
         const QString secret = textMember(call.body, "password");
         if (secret.trimmed().isEmpty())
-            throw Refusal(400, QStringLiteral("ErrInvalidPassword"), QStringLiteral("The PIN cannot be empty"));
+            throw Refusal(400, QStringLiteral("ErrInvalidPassword"), refusalText("The PIN cannot be empty"));
         // The touch login's number pad types digits only.
         user->setSecret(secret);
         user->wrongPins = 0;
@@ -45,7 +45,7 @@ Answer updateAccount(Call& call)
     if (hasLanguage) {
         const QString code = textMember(call.body, "languageCode").toLower();
         if (!accountLanguageCodes().contains(code))
-            throw Refusal(400, QStringLiteral("ErrInvalidLanguageCode"), QStringLiteral("Unknown language code"));
+            throw Refusal(400, QStringLiteral("ErrInvalidLanguageCode"), refusalText("Unknown language code"));
         user->languageCode = code;
     }
     return recordAnswer(tenantUserRecord(call, *user));

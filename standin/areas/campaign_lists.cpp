@@ -26,7 +26,7 @@ std::optional<QString> campaignListText(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_string())
-        throw Refusal::badRequest(QStringLiteral("%1: expected a text").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: expected a text", QLatin1String(key)));
     return QString::fromStdString(it->get<std::string>());
 }
 
@@ -37,7 +37,7 @@ std::optional<api::DateTime> campaignListDate(const Json& body, const char* key)
         return std::nullopt;
     const auto date = api::DateTime::parse(text->toStdString());
     if (!date)
-        throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a date-time", QLatin1String(key)));
     return date->toUtc();
 }
 
@@ -50,7 +50,7 @@ std::optional<E> campaignListEnum(const Json& body, const char* key, E (*fromJso
     const E value = fromJson(*it);
     if (value == unknown)
         throw Refusal::badRequest(
-            QStringLiteral("%1: unknown value %2").arg(QLatin1String(key), QString::fromStdString(it->dump())));
+            refusalText("%1: unknown value %2", QLatin1String(key), QString::fromStdString(it->dump())));
     return value;
 }
 
@@ -82,12 +82,11 @@ Answer searchForCampaigns(Call& call)
     QList<api::CampaignStatusENUM> statuses;
     if (const auto it = call.body.find("statuses"); it != call.body.end() && !it->is_null()) {
         if (!it->is_array())
-            throw Refusal::badRequest(QStringLiteral("statuses: expected a list"));
+            throw Refusal::badRequest(refusalText("statuses: expected a list"));
         for (const Json& s : *it) {
             const auto status = api::campaignStatusENUMFromJson(s);
             if (status == api::CampaignStatusENUM::swaggerGeneratedUnknown)
-                throw Refusal::badRequest(
-                    QStringLiteral("statuses: unknown value %1").arg(QString::fromStdString(s.dump())));
+                throw Refusal::badRequest(refusalText("statuses: unknown value %1", QString::fromStdString(s.dump())));
             statuses.append(status);
         }
     }
@@ -122,7 +121,7 @@ Answer searchForCampaigns(Call& call)
     return jsonAnswer(std::move(answer));
 }
 
-QString campaignListRequiredText(const Json& body, const char* key, const QString& code, const QString& message)
+QString campaignListRequiredText(const Json& body, const char* key, const QString& code, const RefusalText& message)
 {
     const QString text = campaignListText(body, key).value_or(QString());
     if (text.trimmed().isEmpty())
@@ -138,16 +137,16 @@ Answer createCampaign(Call& call)
     if (c.campaignUid.isEmpty())
         c.campaignUid = QStringLiteral("campaign-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     c.name = campaignListRequiredText(body, "name", QStringLiteral("ErrInvalidName"),
-                                      QStringLiteral("A campaign needs a name"));
+                                      refusalText("A campaign needs a name"));
     c.displayName = campaignListRequiredText(body, "displayName", QStringLiteral("ErrInvalidDisplayName"),
-                                             QStringLiteral("A campaign needs a display name"));
+                                             refusalText("A campaign needs a display name"));
     const auto from = campaignListDate(body, "validFrom");
     const auto to = campaignListDate(body, "validTo");
     if (!from || !to)
-        throw Refusal::badRequest(QStringLiteral("validFrom, validTo: required"));
+        throw Refusal::badRequest(refusalText("validFrom, validTo: required"));
     if (*to < *from)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidDateRange"),
-                                     QStringLiteral("A campaign can not end before it starts"));
+                                     refusalText("A campaign can not end before it starts"));
     c.validFrom = *from;
     c.validTo = *to;
     const auto type =
@@ -155,7 +154,7 @@ Answer createCampaign(Call& call)
     const auto discountType = campaignListEnum(body, "discountType", &api::campaignDiscountTypeENUMFromJson,
                                                api::CampaignDiscountTypeENUM::swaggerGeneratedUnknown);
     if (!type || !discountType)
-        throw Refusal::badRequest(QStringLiteral("type, discountType: required"));
+        throw Refusal::badRequest(refusalText("type, discountType: required"));
     c.type = *type;
     c.discountType = *discountType;
     c.status = api::CampaignStatusENUM::new_;
@@ -165,12 +164,12 @@ Answer createCampaign(Call& call)
     // Stores as the backend keeps them: known ones, once each, with their names.
     const auto storeUids = body.find("storeUids");
     if (storeUids == body.end() || !storeUids->is_array())
-        throw Refusal::badRequest(QStringLiteral("storeUids: expected a list of uids"));
+        throw Refusal::badRequest(refusalText("storeUids: expected a list of uids"));
     for (const Json& uidJson : *storeUids) {
         const QString uid = uidJson.is_string() ? QString::fromStdString(uidJson.get<std::string>()) : QString();
         const StandinShop* shop = call.store.shop(uid);
         if (!shop)
-            throw Refusal::unprocessable(QStringLiteral("ErrStoreNotFound"), QStringLiteral("No store %1").arg(uid));
+            throw Refusal::unprocessable(QStringLiteral("ErrStoreNotFound"), refusalText("No store %1", uid));
         if (std::none_of(c.stores.cbegin(), c.stores.cend(), [&uid](const auto& s) { return s.storeUid == uid; }))
             c.stores.append({uid, shop->store.name});
     }
@@ -178,14 +177,14 @@ Answer createCampaign(Call& call)
         const Json* row = call.store.table(price_figures::kPricelists).find(*pricelistUid);
         if (!row)
             throw Refusal::unprocessable(QStringLiteral("ErrPricelistNotFound"),
-                                         QStringLiteral("No pricelist %1").arg(*pricelistUid));
+                                         refusalText("No pricelist %1", *pricelistUid));
         c.pricelist = {*pricelistUid, campaignListRowText(*row, "name")};
     }
     if (const auto groupUid = campaignListText(body, "customerGroupUid"); groupUid && !groupUid->isEmpty()) {
         const Json* group = call.store.table(kCampaignListCustomerGroups).find(*groupUid);
         if (!group)
             throw Refusal::unprocessable(QStringLiteral("ErrCustomerGroupNotFound"),
-                                         QStringLiteral("No customer group %1").arg(*groupUid));
+                                         refusalText("No customer group %1", *groupUid));
         c.customerGroup = api::CampaignCustomerGroupSchema{*groupUid, campaignListRowText(*group, "name")};
     }
     call.store.table(campaign_figures::kCampaigns).insertNew(c.campaignUid, campaign_figures::campaignJson(c));

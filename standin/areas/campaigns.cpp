@@ -60,7 +60,7 @@ std::optional<api::DateTime> campaignBodyDate(const Json& body, const char* key)
         return std::nullopt;
     const auto date = api::DateTime::parse(text->toStdString());
     if (!date)
-        throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a date-time", QLatin1String(key)));
     return date->toUtc();
 }
 
@@ -71,10 +71,10 @@ QStringList campaignBodyUids(const Json& side, const char* key)
     if (it == side.end() || it->is_null())
         return out;
     if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: expected a list of uids").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: expected a list of uids", QLatin1String(key)));
     for (const Json& uid : *it) {
         if (!uid.is_string())
-            throw Refusal::badRequest(QStringLiteral("%1: expected a list of uids").arg(QLatin1String(key)));
+            throw Refusal::badRequest(refusalText("%1: expected a list of uids", QLatin1String(key)));
         out.append(QString::fromStdString(uid.get<std::string>()));
     }
     return out;
@@ -106,12 +106,16 @@ bool hasSelectionItems(const CampaignRecord& campaign)
     return false;
 }
 
-void refuseUnlessDraft(const CampaignRecord& campaign, const QString& what)
+// Only a new campaign's name, discount and rules change, or its selection.
+void refuseUnlessDraft(const CampaignRecord& campaign, bool selection)
 {
-    if (campaign.status != Status::new_)
-        throw Refusal::conflict(QStringLiteral("ErrCampaignNotEditable"),
-                                QStringLiteral("The %1 of a campaign with status %2 can not be changed")
-                                    .arg(what, campaignStatusText(campaign.status)));
+    if (campaign.status == Status::new_)
+        return;
+    const QString status = campaignStatusText(campaign.status);
+    throw Refusal::conflict(
+        QStringLiteral("ErrCampaignNotEditable"),
+        selection ? refusalText("The selection of a campaign with status %1 can not be changed", status)
+                  : refusalText("The name, discount or rules of a campaign with status %1 can not be changed", status));
 }
 
 // ---- Reading, changing and deleting one campaign
@@ -131,17 +135,17 @@ void applyStatus(Call& call, CampaignRecord& campaign)
         if (campaignStatusText(s) == *text)
             wanted = s;
     if (wanted == Status::swaggerGeneratedUnknown)
-        throw Refusal::badRequest(QStringLiteral("status: unknown status %1").arg(*text));
+        throw Refusal::badRequest(refusalText("status: unknown status %1", *text));
     if (wanted == campaign.status)
         return;
     if (!campaign_figures::statusMoveAllowed(campaign.status, wanted))
-        throw Refusal::conflict(QStringLiteral("ErrInvalidCampaignStatus"),
-                                QStringLiteral("A campaign with status %1 can not get status %2")
-                                    .arg(campaignStatusText(campaign.status), *text));
+        throw Refusal::conflict(
+            QStringLiteral("ErrInvalidCampaignStatus"),
+            refusalText("A campaign with status %1 can not get status %2", campaignStatusText(campaign.status), *text));
     // A campaign of its own discount needs something to give it on.
     if (wanted == Status::active && campaign.type == api::CampaignTypeENUM::campaign && !hasSelectionItems(campaign))
         throw Refusal::unprocessable(QStringLiteral("ErrCampaignHasNoSelection"),
-                                     QStringLiteral("A campaign without products can not be activated"));
+                                     refusalText("A campaign without products can not be activated"));
     campaign.status = wanted;
 }
 
@@ -153,7 +157,7 @@ void applyValidity(Call& call, CampaignRecord& campaign)
         campaign.validTo = *to;
     if (campaign.validTo < campaign.validFrom)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidDateRange"),
-                                     QStringLiteral("A campaign can not end before it starts"));
+                                     refusalText("A campaign can not end before it starts"));
 }
 
 void applyStores(Call& call, CampaignRecord& campaign)
@@ -165,7 +169,7 @@ void applyStores(Call& call, CampaignRecord& campaign)
         const auto shop = std::find_if(call.store.stores.cbegin(), call.store.stores.cend(),
                                        [&uid](const StandinShop& s) { return s.store.storeUid == uid; });
         if (shop == call.store.stores.cend())
-            throw Refusal::unprocessable(QStringLiteral("ErrStoreNotFound"), QStringLiteral("No store %1").arg(uid));
+            throw Refusal::unprocessable(QStringLiteral("ErrStoreNotFound"), refusalText("No store %1", uid));
         if (std::none_of(stores.cbegin(), stores.cend(), [&uid](const auto& s) { return s.storeUid == uid; }))
             stores.append({uid, shop->store.name});
     }
@@ -183,8 +187,7 @@ void applyPricelist(Call& call, CampaignRecord& campaign)
     }
     const Json* row = call.store.table(price_figures::kPricelists).find(*uid);
     if (!row)
-        throw Refusal::unprocessable(QStringLiteral("ErrPricelistNotFound"),
-                                     QStringLiteral("No pricelist %1").arg(*uid));
+        throw Refusal::unprocessable(QStringLiteral("ErrPricelistNotFound"), refusalText("No pricelist %1", *uid));
     campaign.pricelist = {*uid, campaignRowText(*row, "name")};
 }
 
@@ -201,7 +204,7 @@ void applyDraftFields(Call& call, CampaignRecord& campaign, Status before)
         return;
     CampaignRecord asBefore = campaign;
     asBefore.status = before;
-    refuseUnlessDraft(asBefore, QStringLiteral("name, discount or rules"));
+    refuseUnlessDraft(asBefore, false);
 
     if (const auto name = campaignBodyText(call.body, "name"))
         campaign.name = *name;
@@ -217,7 +220,7 @@ void applyDraftFields(Call& call, CampaignRecord& campaign, Status before)
         const auto found = std::find_if(std::begin(types), std::end(types),
                                         [&type](const auto& t) { return *type == QLatin1String(t.first); });
         if (found == std::end(types))
-            throw Refusal::badRequest(QStringLiteral("discountType: unknown type %1").arg(*type));
+            throw Refusal::badRequest(refusalText("discountType: unknown type %1", *type));
         campaign.discountType = found->second;
     }
     if (call.body.contains("preventCombinations") && call.body.at("preventCombinations").is_boolean())
@@ -233,12 +236,12 @@ void applyDraftFields(Call& call, CampaignRecord& campaign, Status before)
         if (const auto value = campaignBodyInteger(call.body, key)) {
             if (*value < 0)
                 throw Refusal::unprocessable(QStringLiteral("ErrInvalidCampaignValue"),
-                                             QStringLiteral("%1 can not be negative").arg(QLatin1String(key)));
+                                             refusalText("%1 can not be negative", QLatin1String(key)));
             campaign.*field = *value;
         }
     if (campaign.discountPercent > 10000)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidCampaignValue"),
-                                     QStringLiteral("A discount can not be above 100 %"));
+                                     refusalText("A discount can not be above 100 %"));
     if (const auto groupUid = campaignBodyText(call.body, "customerGroupUid")) {
         if (groupUid->isEmpty()) {
             campaign.customerGroup.reset();
@@ -246,7 +249,7 @@ void applyDraftFields(Call& call, CampaignRecord& campaign, Status before)
             const Json* group = call.store.table(kCampaignCustomerGroups).find(*groupUid);
             if (!group)
                 throw Refusal::unprocessable(QStringLiteral("ErrCustomerGroupNotFound"),
-                                             QStringLiteral("No customer group %1").arg(*groupUid));
+                                             refusalText("No customer group %1", *groupUid));
             campaign.customerGroup = api::CampaignCustomerGroupSchema{*groupUid, campaignRowText(*group, "name")};
         }
     }
@@ -272,7 +275,7 @@ Answer deleteCampaign(Call& call)
     if (campaign.status != Status::new_)
         throw Refusal::conflict(
             QStringLiteral("ErrInvalidCampaignStatus"),
-            QStringLiteral("A campaign with status %1 can not be deleted").arg(campaignStatusText(campaign.status)));
+            refusalText("A campaign with status %1 can not be deleted", campaignStatusText(campaign.status)));
     call.store.table(campaign_figures::kCampaigns).remove(campaign.campaignUid);
     return emptyAnswer(200);
 }
@@ -283,7 +286,7 @@ Answer deleteCampaign(Call& call)
 Answer setSelectionsOnCampaign(Call& call)
 {
     CampaignRecord campaign = campaign_figures::campaignOrRefuse(call);
-    refuseUnlessDraft(campaign, QStringLiteral("selection"));
+    refuseUnlessDraft(campaign, true);
     if (const auto create = call.body.find("create"); create != call.body.end() && create->is_object())
         campaign_figures::addToSelection(campaign, *create);
     if (const auto remove = call.body.find("delete"); remove != call.body.end() && remove->is_object())
@@ -299,7 +302,7 @@ CampaignRecord campaign_figures::campaignOrRefuse(Call& call)
     const QString uid = call.path(QStringLiteral("campaignUid"));
     const auto campaign = call.store.table(kCampaigns).get<CampaignRecord>(uid);
     if (!campaign)
-        throw Refusal::notFound(QStringLiteral("No campaign %1").arg(uid));
+        throw Refusal::notFound(refusalText("No campaign %1", uid));
     return *campaign;
 }
 
@@ -334,7 +337,7 @@ void campaign_figures::addToSelection(CampaignRecord& campaign, const Json& half
         for (const QString& uid : campaignBodyUids(*it, "productUids")) {
             const Json* row = campaignCatalogueRow(catalogue.products, uid);
             if (!row)
-                throw Refusal::notFound(QStringLiteral("No product %1").arg(uid));
+                throw Refusal::notFound(refusalText("No product %1", uid));
             if (std::any_of(side.products.cbegin(), side.products.cend(),
                             [&uid](const auto& p) { return p.productUid == uid; }))
                 continue;
@@ -345,7 +348,7 @@ void campaign_figures::addToSelection(CampaignRecord& campaign, const Json& half
         for (const QString& uid : campaignBodyUids(*it, "brandUids")) {
             const Json* row = campaignCatalogueRow(catalogue.brands, uid);
             if (!row)
-                throw Refusal::notFound(QStringLiteral("No brand %1").arg(uid));
+                throw Refusal::notFound(refusalText("No brand %1", uid));
             if (std::none_of(side.brands.cbegin(), side.brands.cend(),
                              [&uid](const auto& b) { return b.brandUid == uid; }))
                 side.brands.append({uid, campaignRowText(*row, "name")});
@@ -353,14 +356,14 @@ void campaign_figures::addToSelection(CampaignRecord& campaign, const Json& half
         for (const QString& uid : campaignBodyUids(*it, "productGroupUids")) {
             const Json* row = campaignCatalogueRow(catalogue.productGroups, uid);
             if (!row)
-                throw Refusal::notFound(QStringLiteral("No product group %1").arg(uid));
+                throw Refusal::notFound(refusalText("No product group %1", uid));
             if (std::none_of(side.productGroups.cbegin(), side.productGroups.cend(),
                              [&uid](const auto& g) { return g.productGroupUid == uid; }))
                 side.productGroups.append({uid, campaignRowText(*row, "name")});
         }
         if (!campaignBodyUids(*it, "categoryUids").isEmpty())
             throw Refusal::unprocessable(QStringLiteral("ErrCategoryNotFound"),
-                                         QStringLiteral("The tenant has no campaign categories"));
+                                         refusalText("The tenant has no campaign categories"));
     }
 }
 

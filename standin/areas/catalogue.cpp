@@ -39,7 +39,7 @@ const StandinShop& pathShop(Call& call)
 {
     const StandinShop* shop = call.store.shop(call.path(QStringLiteral("storeUid")));
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(call.path(QStringLiteral("storeUid"))));
+        throw Refusal::notFound(refusalText("No store %1", call.path(QStringLiteral("storeUid"))));
     return *shop;
 }
 
@@ -83,7 +83,7 @@ Answer getWarehouse(Call& call)
     const QString uid = call.path(QStringLiteral("warehouseUid"));
     const auto warehouse = warehouseOf(call.store, uid);
     if (!warehouse || warehouse->storeUid != shop.store.storeUid)
-        throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(uid));
+        throw Refusal::notFound(refusalText("No warehouse %1", uid));
     return recordAnswer(warehouse->warehouse);
 }
 
@@ -135,10 +135,10 @@ QStringList bodyTexts(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return out;
     if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: a list of texts").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: a list of texts", QLatin1String(key)));
     for (const Json& v : *it) {
         if (!v.is_string())
-            throw Refusal::badRequest(QStringLiteral("%1: a list of texts").arg(QLatin1String(key)));
+            throw Refusal::badRequest(refusalText("%1: a list of texts", QLatin1String(key)));
         out.append(QString::fromStdString(v.get<std::string>()));
     }
     return out;
@@ -150,7 +150,7 @@ Answer stockForProductsAndLocations(Call& call)
 {
     const QStringList productUids = bodyTexts(call.body, "productUids");
     if (productUids.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("productUids: at least one product"));
+        throw Refusal::badRequest(refusalText("productUids: at least one product"));
     QStringList warehouseUids = bodyTexts(call.body, "warehouseUids");
     const QStringList storeUids = bodyTexts(call.body, "storeUids");
     if (warehouseUids.isEmpty()) {

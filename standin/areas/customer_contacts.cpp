@@ -46,7 +46,7 @@ CcCustomer ccCustomerOrRefuse(Call& call, const QString& customerUid)
 {
     const auto customer = call.store.table(kCcCustomers).get<CcCustomer>(customerUid);
     if (!customer)
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+        throw Refusal::notFound(refusalText("No customer %1", customerUid));
     return *customer;
 }
 
@@ -85,10 +85,10 @@ Answer createCustomerAddress(Call& call)
     const Json& body = call.body;
     api::CustomerAddressResponseSchema a;
     if (!body.contains("type") || !body.at("type").is_string())
-        throw Refusal::badRequest(QStringLiteral("type: missing (DELIVERY_ADDRESS or INVOICE_ADDRESS)"));
+        throw Refusal::badRequest(refusalText("type: missing (DELIVERY_ADDRESS or INVOICE_ADDRESS)"));
     a.type = api::customerAddressTypeENUMFromJson(body.at("type"));
     if (a.type == api::CustomerAddressTypeENUM::swaggerGeneratedUnknown)
-        throw Refusal::badRequest(QStringLiteral("type: DELIVERY_ADDRESS or INVOICE_ADDRESS"));
+        throw Refusal::badRequest(refusalText("type: DELIVERY_ADDRESS or INVOICE_ADDRESS"));
     a.customerAddressUid = ccText(body, "customerAddressUid").value_or(QString());
     if (a.customerAddressUid.isEmpty())
         a.customerAddressUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -114,7 +114,7 @@ Answer updateCustomerAddress(Call& call)
         ccKeepCustomer(call, c);
         return recordAnswer(answer);
     }
-    throw Refusal::notFound(QStringLiteral("Customer %1 has no address %2").arg(c.customerUid, uid));
+    throw Refusal::notFound(refusalText("Customer %1 has no address %2", c.customerUid, uid));
 }
 
 Answer deleteCustomerAddress(Call& call)
@@ -124,7 +124,7 @@ Answer deleteCustomerAddress(Call& call)
     const auto before = c.addresses.size();
     c.addresses.removeIf([&](const auto& a) { return a.customerAddressUid == uid; });
     if (c.addresses.size() == before)
-        throw Refusal::notFound(QStringLiteral("Customer %1 has no address %2").arg(c.customerUid, uid));
+        throw Refusal::notFound(refusalText("Customer %1 has no address %2", c.customerUid, uid));
     ccKeepCustomer(call, c);
     return emptyAnswer();
 }
@@ -154,7 +154,7 @@ CcContact registerContactOrRefuse(Call& call, const QString& contactUid)
 {
     auto contact = registerContact(call, contactUid);
     if (!contact)
-        throw Refusal::notFound(QStringLiteral("No customer contact %1").arg(contactUid));
+        throw Refusal::notFound(refusalText("No customer contact %1", contactUid));
     return *contact;
 }
 
@@ -236,7 +236,7 @@ CcContact newContact(Call& call)
     applyContactFields(contact, call.body);
     if (contact.firstname.trimmed().isEmpty() || contact.lastname.trimmed().isEmpty())
         throw Refusal::unprocessable(QStringLiteral("ErrMissingContactName"),
-                                     QStringLiteral("A contact needs a first name and a surname"));
+                                     refusalText("A contact needs a first name and a surname"));
     contact.customerContactUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     contact.createdAt = api::DateTime::fromQDateTime(call.now());
     contact.lastModifiedAt = contact.createdAt;
@@ -292,7 +292,7 @@ Answer removeContactFromCustomer(Call& call)
     const auto before = c.contacts.size();
     c.contacts.removeIf([&](const CcContact& contact) { return contact.customerContactUid == contactUid; });
     if (c.contacts.size() == before)
-        throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(c.customerUid, contactUid));
+        throw Refusal::notFound(refusalText("Customer %1 has no contact %2", c.customerUid, contactUid));
     call.store.table(kCcRegister).put(contactUid, own.toJson());
     ccKeepCustomer(call, c);
     call.store.table(kCcTwoRequests).remove(c.customerUid + u'/' + contactUid);
@@ -344,7 +344,7 @@ Answer updateCustomerContact(Call& call)
     applyContactFields(own, call.body);
     if (own.firstname.trimmed().isEmpty() || own.lastname.trimmed().isEmpty())
         throw Refusal::unprocessable(QStringLiteral("ErrMissingContactName"),
-                                     QStringLiteral("A contact needs a first name and a surname"));
+                                     refusalText("A contact needs a first name and a surname"));
     own.lastModifiedAt = api::DateTime::fromQDateTime(call.now());
     call.store.table(kCcRegister).put(contactUid, own.toJson());
     // The copies on the customers follow.
@@ -369,7 +369,7 @@ Answer deleteCustomerContact(Call& call)
     (void)registerContactOrRefuse(call, contactUid);
     if (!linksOf(call, contactUid).isEmpty())
         throw Refusal::conflict(QStringLiteral("ErrContactLinkedToCustomer"),
-                                QStringLiteral("The contact is linked to customers; remove it from them first"));
+                                refusalText("The contact is linked to customers; remove it from them first"));
     call.store.table(kCcRegister).remove(contactUid);
     call.store.table(kCcCreated).remove(contactUid);
     return emptyAnswer();
@@ -381,7 +381,7 @@ Answer addCustomersToContact(Call& call)
     const CcContact own = registerContactOrRefuse(call, contactUid);
     const auto list = call.body.find("customers");
     if (list == call.body.end() || !list->is_array())
-        throw Refusal::badRequest(QStringLiteral("customers: a list of {customerUid}"));
+        throw Refusal::badRequest(refusalText("customers: a list of {customerUid}"));
     QList<CcCustomer> customers;
     for (const Json& entry : *list)
         customers.append(ccCustomerOrRefuse(call, ccText(entry, "customerUid").value_or(QString())));
@@ -403,20 +403,20 @@ Answer createCustomerContactExtension(Call& call)
         if (contact.customerContactUid == contactUid)
             onCustomer = contact;
     if (!onCustomer)
-        throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(c.customerUid, contactUid));
+        throw Refusal::notFound(refusalText("Customer %1 has no contact %2", c.customerUid, contactUid));
     const QString storeUid = ccText(call.body, "storeUid").value_or(QString());
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     bool customerHasTwo = false;
     for (const auto& e : c.extensions)
         customerHasTwo = customerHasTwo || e.extensionCode == api::CustomerExtensionCodeENUM::twoInvoice;
     if (!customerHasTwo)
         throw Refusal::unprocessable(QStringLiteral("ErrMissingCustomerExtension"),
-                                     QStringLiteral("The customer does not use TWO invoice"));
+                                     refusalText("The customer does not use TWO invoice"));
     if (onCustomer->email.trimmed().isEmpty() || onCustomer->mobile.trimmed().isEmpty())
         throw Refusal::unprocessable(QStringLiteral("ErrMissingContactInfo"),
-                                     QStringLiteral("The contact needs an e-mail address and a mobile number"));
+                                     refusalText("The contact needs an e-mail address and a mobile number"));
     call.store.table(kCcTwoRequests)
         .put(c.customerUid + u'/' + contactUid,
              Json{{"reads", 0},

@@ -29,7 +29,7 @@ PageRequest groupPageRequest(Call& call, const QStringList& sortKeys)
 {
     PageRequest request = PageRequest::read(call.query(), sortKeys);
     if (request.size > kGroupMaxPageSize)
-        throw Refusal::badRequest(QStringLiteral("pageSize: at most %1").arg(kGroupMaxPageSize));
+        throw Refusal::badRequest(refusalText("pageSize: at most %1", kGroupMaxPageSize));
     return request;
 }
 
@@ -37,7 +37,7 @@ GroupRecord groupOrRefuse(Call& call, const QString& uid)
 {
     const auto group = call.store.table(kGroupTable).get<GroupRecord>(uid);
     if (!group)
-        throw Refusal::notFound(QStringLiteral("No customer group %1").arg(uid));
+        throw Refusal::notFound(refusalText("No customer group %1", uid));
     return *group;
 }
 
@@ -66,7 +66,7 @@ QString groupNameOrRefuse(const Json& body)
 {
     const QString name = groupBodyText(body, "name").value_or(QString());
     if (name.trimmed().isEmpty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), QStringLiteral("A customer group needs a name"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), refusalText("A customer group needs a name"));
     return name;
 }
 
@@ -125,7 +125,7 @@ Answer deleteCustomerGroup(Call& call)
 {
     const QString uid = call.path(QStringLiteral("customerGroupUid"));
     if (!call.store.table(kGroupTable).remove(uid))
-        throw Refusal::notFound(QStringLiteral("No customer group %1").arg(uid));
+        throw Refusal::notFound(refusalText("No customer group %1", uid));
     Table& customers = call.store.table(kGroupCustomerTable);
     QList<GroupCustomerRecord> changed;
     for (const auto& [customerUid, row] : customers.rows()) {
@@ -172,7 +172,7 @@ Answer updateCustomerGroupCustomers(Call& call)
     Table& customers = call.store.table(kGroupCustomerTable);
     for (const QString& customerUid : add + remove)
         if (!customers.contains(customerUid))
-            throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+            throw Refusal::notFound(refusalText("No customer %1", customerUid));
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     const auto change = [&](const QString& customerUid, bool member) {
         GroupCustomerRecord c = *customers.get<GroupCustomerRecord>(customerUid);

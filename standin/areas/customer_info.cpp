@@ -35,7 +35,7 @@ api::CustomerResponseSchema infoCustomerOrRefuse(Call& call, const QString& cust
 {
     const auto customer = call.store.table(kInfoCustomers).get<api::CustomerResponseSchema>(customerUid);
     if (!customer)
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+        throw Refusal::notFound(refusalText("No customer %1", customerUid));
     return *customer;
 }
 
@@ -91,10 +91,10 @@ Answer createCustomerExtension(Call& call)
     const QString storeUid = infoText(call.body, "storeUid");
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     if (c.vatNumber.isEmpty() || c.email.isEmpty())
         throw Refusal::unprocessable(QStringLiteral("ErrMissingCustomerInfo"),
-                                     QStringLiteral("The customer needs an organisation number and an e-mail address"));
+                                     refusalText("The customer needs an organisation number and an e-mail address"));
     bool already = false;
     for (const auto& e : c.extensions)
         already = already || e.extensionCode == api::CustomerExtensionCodeENUM::twoInvoice;
@@ -119,7 +119,7 @@ Answer printCustomerMembershipCard(Call& call)
     const auto printer = call.store.table(kInfoPrinters).get<api::PrinterResponseSchema>(printerUid);
     if (!printer || !printer->availablePrintActions.contains(api::AvailablePrintActionENUM::customerMembershipCard))
         throw Refusal::unprocessable(QStringLiteral("ErrPrinterNotFound"),
-                                     QStringLiteral("No printer for membership cards: %1").arg(printerUid));
+                                     refusalText("No printer for membership cards: %1", printerUid));
     Table& prints = call.store.table(kMembershipCardPrints);
     const QString key = QStringLiteral("%1/%2").arg(c.customerUid).arg(prints.rows().size() + 1);
     prints.put(key,

@@ -44,14 +44,14 @@ QString serviceText(const Json& body, const char* key)
 void storeOrRefuse(Call& call, const QString& storeUid)
 {
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
 }
 
 api::CustomerResponseSchema serviceCustomerOrRefuse(Call& call, const QString& customerUid)
 {
     const auto customer = call.store.table(kServiceCustomers).get<api::CustomerResponseSchema>(customerUid);
     if (!customer)
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+        throw Refusal::notFound(refusalText("No customer %1", customerUid));
     return *customer;
 }
 
@@ -114,11 +114,11 @@ Answer sendNotification(Call& call)
     const Json& body = call.body;
     const QString recipient = serviceText(body, "recipient").trimmed();
     if (recipient.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("recipient: missing"));
+        throw Refusal::badRequest(refusalText("recipient: missing"));
     // The one demo number that takes no SMS.
     if (serviceText(body, "messageType") == QLatin1String("SMS") && recipient == QLatin1String("+4790000099"))
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
-                                     QStringLiteral("The number %1 cannot receive SMS").arg(recipient));
+                                     refusalText("The number %1 cannot receive SMS", recipient));
     const QString templateType = serviceText(body, "templateType");
     const QString customerUid = serviceText(body, "customerUid");
     QString message = serviceText(body, "message");
@@ -132,7 +132,7 @@ Answer sendNotification(Call& call)
         }
         if (!made)
             throw Refusal::unprocessable(QStringLiteral("ErrTemplateNotFound"),
-                                         QStringLiteral("No template of type %1").arg(templateType));
+                                         refusalText("No template of type %1", templateType));
         message = made->template_;
         if (subject.isEmpty())
             subject = made->subject;

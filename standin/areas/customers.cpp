@@ -43,7 +43,7 @@ api::CustomerResponseSchema customerOrRefuse(Call& call, const QString& customer
 {
     const auto customer = call.store.table(kCustomers).get<api::CustomerResponseSchema>(customerUid);
     if (!customer)
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+        throw Refusal::notFound(refusalText("No customer %1", customerUid));
     return *customer;
 }
 
@@ -122,7 +122,7 @@ api::CustomerConsentStatusSchema consentAnswer(Call& call, const QString& consen
 {
     const auto consent = call.store.table(kConsents).get<api::ConsentSchema>(consentUid);
     if (!consent)
-        throw Refusal::notFound(QStringLiteral("No consent %1").arg(consentUid));
+        throw Refusal::notFound(refusalText("No consent %1", consentUid));
     api::CustomerConsentStatusSchema s;
     s.consentUid = consentUid;
     s.name = consent->name;
@@ -218,7 +218,7 @@ Answer createCustomer(Call& call)
     const Json& body = call.body;
     if (!body.contains("customerType")
         || api::customerTypeENUMFromJson(body.at("customerType")) == api::CustomerTypeENUM::swaggerGeneratedUnknown)
-        throw Refusal::badRequest(QStringLiteral("customerType: missing (PERSON, COMPANY or B2B)"));
+        throw Refusal::badRequest(refusalText("customerType: missing (PERSON, COMPANY or B2B)"));
     Table& customers = call.store.table(kCustomers);
     api::CustomerResponseSchema c;
     c.customerUid = customerUidOf(body);
@@ -253,7 +253,7 @@ Answer deleteCustomer(Call& call)
 {
     const QString uid = call.path(QStringLiteral("customerUid"));
     if (!call.store.table(kCustomers).remove(uid))
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(uid));
+        throw Refusal::notFound(refusalText("No customer %1", uid));
     return emptyAnswer();
 }
 
@@ -297,7 +297,7 @@ Answer getCustomerContact(Call& call)
     for (const auto& contact : c.contacts)
         if (contact.customerContactUid == contactUid)
             return recordAnswer(contact);
-    throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(c.customerUid, contactUid));
+    throw Refusal::notFound(refusalText("Customer %1 has no contact %2", c.customerUid, contactUid));
 }
 
 // A customer without a balance of record has none.

@@ -67,7 +67,7 @@ Answer getOrderDelivery(Call& call)
     const QString deliveryUid = call.path(QStringLiteral("deliveryUid"));
     const Json* row = call.store.table(kOrderDeliveries).find(deliveryUid);
     if (!row || deliveryText(*row, "orderUid") != orderUid)
-        throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
+        throw Refusal::notFound(refusalText("No delivery %1 on the order", deliveryUid));
     auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
     delivery_figures::fillLines(call.store, orderUid, delivery);
     return recordAnswer(delivery);
@@ -90,7 +90,7 @@ Answer listDeliveryProviderMethods(Call& call)
 {
     const QString providerUid = call.path(QStringLiteral("deliveryProviderUid"));
     if (!call.store.table(kProviders).contains(providerUid))
-        throw Refusal::notFound(QStringLiteral("No delivery provider %1").arg(providerUid));
+        throw Refusal::notFound(refusalText("No delivery provider %1", providerUid));
     api::DeliveryProviderMethodListResponse answer;
     for (const auto& [uid, row] : call.store.table(kProviderMethods).rows())
         if (deliveryText(row, "deliveryProviderUid") == providerUid)
@@ -115,7 +115,7 @@ std::optional<QStringList> deliveryCriterion(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QString::fromLatin1(key)));
+        throw Refusal::badRequest(refusalText("%1: expected a list", QString::fromLatin1(key)));
     QStringList out;
     for (const Json& v : *it)
         if (v.is_string())
@@ -264,7 +264,7 @@ QStringList packingListLines(StandinStore& store, const QString& deliveryUid)
 {
     const Json* row = store.table(kOrderDeliveries).find(deliveryUid);
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No delivery %1").arg(deliveryUid));
+        throw Refusal::notFound(refusalText("No delivery %1", deliveryUid));
     const auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
     const auto order = deliveryOrder(store, deliveryText(*row, "orderUid"));
     QStringList lines{QStringLiteral("Pakkliste ordre %1").arg(order ? order->orderNumber : QString())};
@@ -304,7 +304,7 @@ Answer downloadPackingListForSeveralDeliveries(Call& call)
 {
     const QStringList uids = deliveryCriterion(call.body, "deliveryUids").value_or(QStringList{});
     if (uids.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("deliveryUids: no delivery"));
+        throw Refusal::badRequest(refusalText("deliveryUids: no delivery"));
     QStringList lines;
     for (const QString& uid : uids)
         lines << packingListLines(call.store, uid);
@@ -322,13 +322,13 @@ Answer listOrderDeliveryOptions(Call& call)
     const auto day = [&](const char* key) {
         const auto parsed = api::DateTime::parse(deliveryText(call.body, key).toStdString());
         if (!parsed)
-            throw Refusal::badRequest(QStringLiteral("%1: expected a date").arg(QString::fromLatin1(key)));
+            throw Refusal::badRequest(refusalText("%1: expected a date", QString::fromLatin1(key)));
         return QDate(parsed->year(), parsed->month(), parsed->day());
     };
     const QDate from = day("startDate");
     const QDate to = day("endDate");
     if (to < from)
-        throw Refusal::badRequest(QStringLiteral("endDate: before startDate"));
+        throw Refusal::badRequest(refusalText("endDate: before startDate"));
     Json answer{{"deliveryOptions", Json::array()}, {"information", Json::array()}, {"errors", Json::array()}};
     if (postalCode == u"0000") {
         answer["errors"].push_back("Postal code 0000 does not exist");
@@ -449,13 +449,13 @@ Answer listAvailableDeliveryProviderMethodTimeslots(Call& call)
         const auto text = call.query().value(QString::fromLatin1(key));
         const auto parsed = text ? api::DateTime::parse(text->toStdString()) : std::nullopt;
         if (!parsed)
-            throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QString::fromLatin1(key)));
+            throw Refusal::badRequest(refusalText("%1: expected a date-time", QString::fromLatin1(key)));
         return QDate(parsed->year(), parsed->month(), parsed->day());
     };
     const QDate from = bound("fromDateTime");
     const QDate to = bound("toDateTime");
     if (to < from || from.daysTo(to) > 62)
-        throw Refusal::badRequest(QStringLiteral("toDateTime: the window is not 0 to 62 days"));
+        throw Refusal::badRequest(refusalText("toDateTime: the window is not 0 to 62 days"));
     static const char* const kWeekDays[] = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
                                             "FRIDAY", "SATURDAY", "SUNDAY"};
     const auto slots = methodTimeslots(call);

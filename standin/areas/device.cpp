@@ -31,7 +31,7 @@ namespace tallyra::standin {
 namespace {
 
 // The refusal of a wrong sign-in, in the demo tenant's language: every user signs in with a PIN.
-const QString kWrongCodeOrPin = QStringLiteral("Feil brukerkode eller PIN");
+RefusalText wrongCodeOrPin() { return refusalText("Feil brukerkode eller PIN"); }
 
 QString randomHex(int bytes)
 {
@@ -67,15 +67,15 @@ Answer health(Call&)
 Answer link(Call& call)
 {
     if (textMember(call.body, "appId") != api::ApiConfig::applicationId())
-        throw Refusal(400, QStringLiteral("ErrUnknownApp"), QStringLiteral("Unknown application"));
+        throw Refusal(400, QStringLiteral("ErrUnknownApp"), refusalText("Unknown application"));
     const StandinDeviceCode* code = call.store.deviceCode(call.path(QStringLiteral("deviceCode")));
     if (!code)
-        throw Refusal(404, QStringLiteral("ErrDeviceCodeNotFound"), QStringLiteral("No device with this code"));
+        throw Refusal(404, QStringLiteral("ErrDeviceCodeNotFound"), refusalText("No device with this code"));
     const StandinUser* user = call.store.user(textMember(call.body, "userCode"), textMember(call.body, "password"));
     if (!user)
-        throw Refusal(401, QStringLiteral("ErrInvalidCredentials"), kWrongCodeOrPin);
+        throw Refusal(401, QStringLiteral("ErrInvalidCredentials"), wrongCodeOrPin());
     if (!user->hasStore(code->storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device code"));
+        throw Refusal::forbidden(refusalText("The user has no access to the store of this device code"));
 
     StandinDevice device;
     device.deviceUid = newUid();
@@ -99,10 +99,10 @@ Answer link(Call& call)
 Answer renewDeviceToken(Call& call)
 {
     if (textMember(call.body, "appId") != api::ApiConfig::applicationId())
-        throw Refusal(400, QStringLiteral("ErrUnknownApp"), QStringLiteral("Unknown application"));
+        throw Refusal(400, QStringLiteral("ErrUnknownApp"), refusalText("Unknown application"));
     StandinDevice* device = call.store.deviceByCredential(textMember(call.body, "refreshToken"));
     if (!device)
-        throw Refusal(401, QStringLiteral("ErrInvalidRefreshToken"), QStringLiteral("The refresh token is not valid"));
+        throw Refusal(401, QStringLiteral("ErrInvalidRefreshToken"), refusalText("The refresh token is not valid"));
     api::DeviceAuthorizationTokenResponse answer;
     answer.expires = call.server.options().deviceTokenTtlSeconds;
     answer.token = deviceToken(call, *device);
@@ -117,7 +117,7 @@ Answer deviceInfo(Call& call)
     const StandinShop* shop = call.store.shop(device.storeUid);
     const StandinTill* till = device.tillUid.isEmpty() ? nullptr : call.store.till(device.tillUid);
     if (!shop || (!device.tillUid.isEmpty() && !till))
-        throw Refusal::notFound(QStringLiteral("The store or till of this device is gone"));
+        throw Refusal::notFound(refusalText("The store or till of this device is gone"));
     const StandinServer::Options& options = call.server.options();
 
     api::DeviceInfoResponseSchema info;
@@ -266,7 +266,7 @@ api::TenantUserResponseSchema tenantUserRecord(Call& call, const StandinUser& us
 namespace {
 
 // A refusal of a sign-in that books the wrong PIN it counted.
-Answer countedRefusal(const QString& code, const QString& message)
+Answer countedRefusal(const QString& code, const RefusalText& message)
 {
     Answer a = errorAnswer(401, code, message);
     a.keepsChanges = true;
@@ -278,13 +278,13 @@ Answer accountLogin(Call& call)
     const QString secret = textMember(call.body, "password");
     StandinUser* user = call.store.userByCode(textMember(call.body, "userCode"));
     if (!user)
-        throw Refusal(401, QStringLiteral("ErrWrongCredentials"), kWrongCodeOrPin);
+        throw Refusal(401, QStringLiteral("ErrWrongCredentials"), wrongCodeOrPin());
     if (user->pinLocked)
-        throw Refusal(401, QStringLiteral("ErrPinLocked"), QStringLiteral("PIN-koden er sperret"));
+        throw Refusal(401, QStringLiteral("ErrPinLocked"), refusalText("PIN-koden er sperret"));
     const QDateTime now = call.now();
     if (user->pinLockedUntil && *user->pinLockedUntil > now)
         throw Refusal(401, QStringLiteral("ErrPinWait"),
-                      QStringLiteral("For mange feil forsøk, vent litt før du prøver igjen"));
+                      refusalText("For mange feil forsøk, vent litt før du prøver igjen"));
     if (!user->signsInWith(secret)) {
         const StandinServer::Options& o = call.server.options();
         ++user->wrongPins;
@@ -294,10 +294,10 @@ Answer accountLogin(Call& call)
         } else if (user->wrongPins >= o.pinWaitAfter) {
             user->pinLockedUntil = now.addSecs(o.pinWaitSeconds);
         }
-        return countedRefusal(QStringLiteral("ErrWrongCredentials"), kWrongCodeOrPin);
+        return countedRefusal(QStringLiteral("ErrWrongCredentials"), wrongCodeOrPin());
     }
     if (!user->hasStore(call.device->storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user has no access to the store of this device"));
+        throw Refusal::forbidden(refusalText("The user has no access to the store of this device"));
     user->wrongPins = 0;
     user->pinLockedUntil.reset();
     user->lastSignedInAt = now;
@@ -319,7 +319,7 @@ Answer accountLogin(Call& call)
 Answer tenantAccount(Call& call)
 {
     if (call.path(QStringLiteral("tenantUid")) != call.store.tenantUid())
-        throw Refusal::notFound(QStringLiteral("No such tenant"));
+        throw Refusal::notFound(refusalText("No such tenant"));
     return recordAnswer(tenantUserRecord(call, *call.user));
 }
 

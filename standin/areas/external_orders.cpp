@@ -27,7 +27,7 @@ QString externalOrderQuery(const Json& body)
     if (it == body.end() || it->is_null())
         return {};
     if (!it->is_string())
-        throw Refusal::badRequest(QStringLiteral("query: expected a text"));
+        throw Refusal::badRequest(refusalText("query: expected a text"));
     return QString::fromStdString(it->get<std::string>()).trimmed();
 }
 
@@ -58,7 +58,7 @@ bool externalOrderHasText(const ExternalOrderResponseSchema& o, const QString& q
 Answer searchOrdersExternal(Call& call)
 {
     if (!call.user)
-        throw Refusal::forbidden(QStringLiteral("Sign in first"));
+        throw Refusal::forbidden(refusalText("Sign in first"));
     const QString query = externalOrderQuery(call.body);
     const auto stores = order_figures::textCriterion(call.body, "storeUids");
     const auto customers = order_figures::textCriterion(call.body, "customerUids");

@@ -1,4 +1,5 @@
 #include "standin/areas/giftcards.h"
+#include "standin/money.h"
 
 #include <QFile>
 
@@ -94,11 +95,11 @@ Answer getGiftcardDetails(Call& call)
     const Json* row = cardRow(call.store, number);
     // The number is not repeated: an answer is logged and must not carry a card number.
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No such gift card"));
+        throw Refusal::notFound(refusalText("No such gift card"));
     const QString wanted = QString::fromStdString(row->value("cvc", std::string()));
     if (!wanted.isEmpty() && cvc != wanted)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidGiftcardCvc"),
-                                     QStringLiteral("The CVC does not match the gift card"));
+                                     refusalText("The CVC does not match the gift card"));
     return recordAnswer(cardOf(*row));
 }
 
@@ -107,7 +108,7 @@ Answer updateGiftcardDetails(Call& call)
 {
     const QString number = call.path(QStringLiteral("cardNumber")).trimmed();
     if (!cardRow(call.store, number))
-        throw Refusal::notFound(QStringLiteral("No such gift card"));
+        throw Refusal::notFound(refusalText("No such gift card"));
     Table& cards = cardsToChange(call.store);
     Json row = *cards.find(number);
     const Json& body = call.body;
@@ -115,7 +116,7 @@ Answer updateGiftcardDetails(Call& call)
         const auto validTo =
             body["validTo"].is_string() ? api::DateTime::parse(body["validTo"].get<std::string>()) : std::nullopt;
         if (!validTo)
-            throw Refusal::badRequest(QStringLiteral("validTo"));
+            throw Refusal::badRequest(refusalText("%1: not a date-time", QStringLiteral("validTo")));
         row["card"]["validTo"] = validTo->toIsoString();
     }
     if (body.is_object() && body.contains("active") && body["active"].is_boolean())
@@ -159,13 +160,13 @@ void giftcard_figures::settle(Call& call, api::SettlementResponseSchema& s)
     const bool expired = card.validTo && card.validTo->toQDateTime() < call.now();
     if (!found || card.status != api::GiftcardStatusENUM::active || expired)
         throw Refusal::unprocessable(QStringLiteral("ErrGiftcardNotFound"),
-                                     QStringLiteral("Fant ikke noe aktivt gavekort med dette nummeret"));
+                                     refusalText("Fant ikke noe aktivt gavekort med dette nummeret"));
     if (card.balance < s.amount)
         throw Refusal::unprocessable(QStringLiteral("ErrGiftcardInsufficientBalance"),
-                                     QStringLiteral("Gavekortet har ikke nok saldo"));
+                                     refusalText("Gavekortet har ikke nok saldo"));
     Table& cards = cardsToChange(call.store);
     Json row = *cards.find(number);
-    row["card"]["balance"] = card.balance - s.amount;
+    row["card"]["balance"] = money::difference(card.balance, s.amount);
     cards.put(number, row);
 }
 

@@ -6,6 +6,7 @@
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/paging.h"
 #include "standin/pdf.h"
 #include "standin/server.h"
@@ -62,13 +63,12 @@ void ipoTouch(Json& record, const Call& call)
     record["lastModifiedBy"] = ipoStd(ipoUserName(call));
 }
 
-const StandinShop& requireShopOfOrganization(const Call& call, const QString& storeUid, const char* what)
+// refusal: the words of the refusal when the store is none of the organisation's.
+const StandinShop& requireShopOfOrganization(const Call& call, const QString& storeUid, const RefusalText& refusal)
 {
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop || shop->store.organizationUid != call.path(QStringLiteral("organizationUid")))
-        throw Refusal::unprocessable(
-            QStringLiteral("ErrStoreNotFound"),
-            QStringLiteral("%1 %2 is no store of the organisation").arg(QLatin1String(what), storeUid));
+        throw Refusal::unprocessable(QStringLiteral("ErrStoreNotFound"), refusal);
     return *shop;
 }
 
@@ -126,20 +126,20 @@ Json& requireOrder(Call& call)
     const QString uid = call.path(QStringLiteral("internalPurchaseOrderUid"));
     Json* order = call.store.table(kInternalOrders).find(uid);
     if (!order || ipoText(*order, "organizationUid") != call.path(QStringLiteral("organizationUid")))
-        throw Refusal::notFound(QStringLiteral("No internal purchase order %1").arg(uid));
+        throw Refusal::notFound(refusalText("No internal purchase order %1", uid));
     if (call.user && !call.user->hasStore(ipoText(*order, "sendingStoreUid"))
         && !call.user->hasStore(ipoText(*order, "receivingStoreUid"))
         && !call.user->hasStore(ipoText(*order, "creatingStoreUid")))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the stores of order %1").arg(uid));
+        throw Refusal::forbidden(refusalText("You have no role in the stores of order %1", uid));
     return *order;
 }
 
-void requireStatus(const Json& order, const char* status, const char* what)
+// what: the change refused, a text of its own ("Deleting the order").
+void requireStatus(const Json& order, const char* status, const RefusalText& what)
 {
     if (ipoText(order, "status") != QLatin1String(status))
-        throw Refusal::conflict(
-            QStringLiteral("ErrInvalidStatus"),
-            QStringLiteral("%1 is not possible in status %2").arg(QLatin1String(what), ipoText(order, "status")));
+        throw Refusal::conflict(QStringLiteral("ErrInvalidStatus"),
+                                refusalText("%1 is not possible in status %2", what, ipoText(order, "status")));
 }
 
 Json& requireLine(Json& order, const QString& uid)
@@ -147,7 +147,7 @@ Json& requireLine(Json& order, const QString& uid)
     for (Json& line : order["items"])
         if (ipoText(line, "internalPurchaseOrderItemUid") == uid)
             return line;
-    throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(uid));
+    throw Refusal::notFound(refusalText("No line %1 on the order", uid));
 }
 
 // The warehouse, when it belongs to the store.
@@ -213,7 +213,7 @@ std::optional<QDateTime> queryTime(const Call& call, const char* key)
         return std::nullopt;
     const std::optional<api::DateTime> at = api::DateTime::parse(text.toStdString());
     if (!at)
-        throw Refusal::badRequest(QStringLiteral("%1: not a time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a time", QLatin1String(key)));
     return at->toQDateTime().toUTC();
 }
 
@@ -273,16 +273,19 @@ Answer createInternalPurchaseOrder(Call& call)
     const QString sending = ipoText(body, "sendingStoreUid");
     const QString receiving = ipoText(body, "receivingStoreUid");
     QString creating = ipoText(body, "creatingStoreUid");
-    requireShopOfOrganization(call, sending, "The sending store");
-    requireShopOfOrganization(call, receiving, "The receiving store");
+    requireShopOfOrganization(call, sending,
+                              refusalText("The sending store %1 is no store of the organisation", sending));
+    requireShopOfOrganization(call, receiving,
+                              refusalText("The receiving store %1 is no store of the organisation", receiving));
     if (creating.isEmpty())
         creating = callerStore(call);
-    requireShopOfOrganization(call, creating, "The creating store");
+    requireShopOfOrganization(call, creating,
+                              refusalText("The creating store %1 is no store of the organisation", creating));
     if (sending == receiving)
         throw Refusal::unprocessable(QStringLiteral("ErrSameStore"),
-                                     QStringLiteral("The sending and the receiving store are the same"));
+                                     refusalText("The sending and the receiving store are the same"));
     if (call.user && !call.user->hasStore(creating))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(creating));
+        throw Refusal::forbidden(refusalText("You have no role in the store %1", creating));
     QString uid = ipoText(body, "internalPurchaseOrderUid");
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -316,12 +319,12 @@ void shipLines(Call& call, Json& order)
         const QString productUid = ipoText(line.at("product"), "productUid");
         if (sent > 0 && stockOf(call, productUid, warehouse) < sent)
             throw Refusal::conflict(QStringLiteral("ErrNotEnoughStock"),
-                                    QStringLiteral("%1 has not enough of %2 in stock any more")
-                                        .arg(warehouse, ipoText(line.at("product"), "productName")));
+                                    refusalText("%1 has not enough of %2 in stock any more", warehouse,
+                                                ipoText(line.at("product"), "productName")));
         for (const QString& serial : ipoTexts(line, "serialnumbers"))
             if (!call.store.table(kIpoSerialUnits).contains(warehouse + u'|' + productUid + u'|' + serial))
                 throw Refusal::conflict(QStringLiteral("ErrSerialNumberNotInStock"),
-                                        QStringLiteral("%1 is not in %2 any more").arg(serial, warehouse));
+                                        refusalText("%1 is not in %2 any more", serial, warehouse));
     }
     const QString sendingStore = ipoText(order, "sendingStoreUid");
     for (const Json& line : order["items"]) {
@@ -352,7 +355,7 @@ Answer updateInternalPurchaseOrderDetails(Call& call)
             if (!allowedStatusesFor(order, callerStore(call)).contains(to))
                 throw Refusal::conflict(
                     QStringLiteral("ErrInvalidStatusChange"),
-                    QStringLiteral("This store cannot move the order from %1 to %2").arg(ipoText(order, "status"), to));
+                    refusalText("This store cannot move the order from %1 to %2", ipoText(order, "status"), to));
             if (to == u"IN_TRANSIT") {
                 if (body.contains("trackingNumber"))
                     order["trackingNumber"] = ipoStd(ipoText(body, "trackingNumber"));
@@ -377,7 +380,7 @@ Answer updateInternalPurchaseOrderDetails(Call& call)
 Answer deleteInternalPurchaseOrder(Call& call)
 {
     const Json& order = requireOrder(call);
-    requireStatus(order, "NEW", "Deleting the order");
+    requireStatus(order, "NEW", refusalText("Deleting the order"));
     call.store.table(kInternalOrders).remove(ipoText(order, "internalPurchaseOrderUid"));
     return emptyAnswer();
 }
@@ -389,14 +392,14 @@ qint64 requireWholeQuantity(const Json& body, const char* key, bool zeroAllowed)
     const qint64 quantity = ipoInteger(body, key);
     if (quantity < 0 || (!zeroAllowed && quantity == 0))
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
-                                     QStringLiteral("%1 must be greater than 0").arg(QLatin1String(key)));
+                                     refusalText("%1 must be greater than 0", QLatin1String(key)));
     return quantity;
 }
 
 Answer createInternalPurchaseOrderItem(Call& call)
 {
     Json& order = requireOrder(call);
-    requireStatus(order, "NEW", "Adding products");
+    requireStatus(order, "NEW", refusalText("Adding products"));
     const Json& body = call.body;
     const qint64 quantity = requireWholeQuantity(body, "quantityOrdered", false);
     const QString productUid = ipoText(body, "productUid");
@@ -405,7 +408,7 @@ Answer createInternalPurchaseOrderItem(Call& call)
         if (uid == productUid)
             product = &record;
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     QString uid = ipoText(body, "internalPurchaseOrderItemUid");
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -443,7 +446,7 @@ Answer createInternalPurchaseOrderItem(Call& call)
 Answer updateInternalPurchaseOrderItemDetails(Call& call)
 {
     Json& order = requireOrder(call);
-    requireStatus(order, "NEW", "Changing a line");
+    requireStatus(order, "NEW", refusalText("Changing a line"));
     Json& line = requireLine(order, call.path(QStringLiteral("itemUid")));
     line["quantityOrdered"] = requireWholeQuantity(call.body, "quantityOrdered", false);
     ipoTouch(line, call);
@@ -454,7 +457,7 @@ Answer updateInternalPurchaseOrderItemDetails(Call& call)
 Answer deleteInternalPurchaseOrderItem(Call& call)
 {
     Json& order = requireOrder(call);
-    requireStatus(order, "NEW", "Removing a line");
+    requireStatus(order, "NEW", refusalText("Removing a line"));
     const QString uid = call.path(QStringLiteral("itemUid"));
     requireLine(order, uid);
     Json& items = order["items"];
@@ -472,9 +475,9 @@ Answer deleteInternalPurchaseOrderItem(Call& call)
 Answer sendInternalPurchaseOrderItem(Call& call)
 {
     Json& order = requireOrder(call);
-    requireStatus(order, "PREPARING_FOR_SHIPMENT", "Sending a line");
+    requireStatus(order, "PREPARING_FOR_SHIPMENT", refusalText("Sending a line"));
     if (callerStore(call) != ipoText(order, "sendingStoreUid"))
-        throw Refusal::forbidden(QStringLiteral("Only the sending store sends the goods"));
+        throw Refusal::forbidden(refusalText("Only the sending store sends the goods"));
     Json& line = requireLine(order, call.path(QStringLiteral("itemUid")));
     const Json& body = call.body;
     const qint64 quantity = requireWholeQuantity(body, "quantitySent", true);
@@ -484,23 +487,23 @@ Answer sendInternalPurchaseOrderItem(Call& call)
         warehouse = defaultWarehouseOf(call, sendingStore);
     if (!warehouseOfStore(call, warehouse, sendingStore))
         throw Refusal::unprocessable(QStringLiteral("ErrWarehouseNotFound"),
-                                     QStringLiteral("%1 is no warehouse of the sending store").arg(warehouse));
+                                     refusalText("%1 is no warehouse of the sending store", warehouse));
     const QString productUid = ipoText(line.at("product"), "productUid");
     const qint64 inStock = stockOf(call, productUid, warehouse);
     if (quantity > inStock)
         throw Refusal::unprocessable(QStringLiteral("ErrNotEnoughStock"),
-                                     QStringLiteral("Only %1 in stock in the warehouse").arg(inStock / 100));
+                                     refusalText("Only %1 in stock in the warehouse", inStock / 100));
     const QStringList serials = ipoTexts(body, "serialnumbers");
     Json serialList = Json::array();
     for (const QString& serial : serials) {
         if (!call.store.table(kIpoSerialUnits).contains(warehouse + u'|' + productUid + u'|' + serial))
             throw Refusal::unprocessable(QStringLiteral("ErrSerialNumberNotInStock"),
-                                         QStringLiteral("%1 is not in the warehouse").arg(serial));
+                                         refusalText("%1 is not in the warehouse", serial));
         serialList.push_back(ipoStd(serial));
     }
     if (ipoText(line.at("product"), "serialNoRequired") == u"ON_RECEIVE" && qint64(serials.size()) * 100 != quantity)
         throw Refusal::unprocessable(QStringLiteral("ErrSerialNumbersRequired"),
-                                     QStringLiteral("Every unit sent needs its serial number"));
+                                     refusalText("Every unit sent needs its serial number"));
     line["quantitySent"] = quantity;
     line["serialnumbers"] = serialList;
     line["shipFromWarehouseUid"] = ipoStd(warehouse);
@@ -514,22 +517,21 @@ Answer sendInternalPurchaseOrderItem(Call& call)
 Answer receiveInternalPurchaseOrderItem(Call& call)
 {
     Json& order = requireOrder(call);
-    requireStatus(order, "ARRIVED", "Receiving a line");
+    requireStatus(order, "ARRIVED", refusalText("Receiving a line"));
     const QString receivingStore = ipoText(order, "receivingStoreUid");
     if (callerStore(call) != receivingStore && callerStore(call) != ipoText(order, "creatingStoreUid"))
-        throw Refusal::forbidden(QStringLiteral("Only the receiving store takes the goods in"));
+        throw Refusal::forbidden(refusalText("Only the receiving store takes the goods in"));
     Json& line = requireLine(order, call.path(QStringLiteral("itemUid")));
     const Json& body = call.body;
     const qint64 quantity = requireWholeQuantity(body, "quantityReceived", true);
     if (quantity > ipoInteger(line, "quantitySent"))
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
-                                     QStringLiteral("More received than was sent"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"), refusalText("More received than was sent"));
     QString warehouse = ipoText(body, "receiveToWarehouseUid");
     if (warehouse.isEmpty())
         warehouse = defaultWarehouseOf(call, receivingStore);
     if (!warehouseOfStore(call, warehouse, receivingStore))
         throw Refusal::unprocessable(QStringLiteral("ErrWarehouseNotFound"),
-                                     QStringLiteral("%1 is no warehouse of the receiving store").arg(warehouse));
+                                     refusalText("%1 is no warehouse of the receiving store", warehouse));
     const qint64 before = ipoInteger(line, "quantityReceived");
     const QString was = ipoText(line, "receiveToWarehouseUid");
     const QString productUid = ipoText(line.at("product"), "productUid");
@@ -547,7 +549,7 @@ Answer receiveInternalPurchaseOrderItem(Call& call)
         }
         moveStock(call, order, line, warehouse, quantity, receivingStore);
     } else {
-        moveStock(call, order, line, warehouse, quantity - before, receivingStore);
+        moveStock(call, order, line, warehouse, money::difference(quantity, before), receivingStore);
     }
     // The units come in with the first booking of the line and go out again with a booking of 0.
     for (const QString& serial : serials) {

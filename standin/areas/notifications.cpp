@@ -35,7 +35,7 @@ std::optional<api::DateTime> notificationBodyTime(const Json& body, const char* 
     try {
         return api::DateTime::parse(text.toStdString());
     } catch (...) {
-        throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a date-time", QLatin1String(key)));
     }
 }
 
@@ -70,7 +70,7 @@ Answer searchNotifications(Call& call)
     const Json& body = call.body;
     const QString organizationUid = notificationBodyText(body, "organizationUid");
     if (organizationUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("organizationUid: missing"));
+        throw Refusal::badRequest(refusalText("organizationUid: missing"));
     const QString messageType = notificationBodyText(body, "messageType");
     const QString storeUid = notificationBodyText(body, "storeUid");
     const QString customerUid = notificationBodyText(body, "customerUid");

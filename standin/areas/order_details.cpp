@@ -42,7 +42,7 @@ OrderResponseSchema detailsStoreOrder(Call& call)
     if (!order)
         order = order_figures::deliveryDemoOrder(call.store, uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
     return *order;
 }
 
@@ -56,7 +56,7 @@ std::optional<api::DateTime> detailsDate(const Json& value)
         return parsed;
     if (auto parsed = api::DateTime::parse(text + "T00:00:00Z"))
         return parsed;
-    throw Refusal::badRequest(QStringLiteral("expected a date"));
+    throw Refusal::badRequest(refusalText("expected a date"));
 }
 
 QString detailsUser(const Call& call) { return call.user ? call.user->displayName() : QString(); }
@@ -85,7 +85,7 @@ Answer updateOrderDelivery(Call& call)
     Table& table = call.store.table(kDetailsDeliveries);
     const Json* row = table.find(deliveryUid);
     if (!row || detailsText(*row, "orderUid") != order.orderUid)
-        throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
+        throw Refusal::notFound(refusalText("No delivery %1 on the order", deliveryUid));
     auto delivery = api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
     const Json& body = call.body;
     QString changed;
@@ -98,7 +98,7 @@ Answer updateOrderDelivery(Call& call)
     }
     if (const auto p = body.find("storePickup"); p != body.end() && p->is_object() && p->contains("agreedPickupDate")) {
         if (!delivery.storePickup)
-            throw Refusal::badRequest(QStringLiteral("storePickup: the delivery is no store pickup"));
+            throw Refusal::badRequest(refusalText("storePickup: the delivery is no store pickup"));
         const Json& date = p->at("agreedPickupDate");
         delivery.storePickup->agreedPickupDate = detailsDate(date);
         changed = QStringLiteral("Agreed pickup date changed");
@@ -182,10 +182,10 @@ Answer getTill(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString tillUid = call.path(QStringLiteral("tillUid"));
     if (call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store"));
+        throw Refusal::forbidden(refusalText("You have no role in the store"));
     const StandinTill* till = call.store.till(tillUid);
     if (!till || till->storeUid != storeUid)
-        throw Refusal::notFound(QStringLiteral("No till %1 in the store").arg(tillUid));
+        throw Refusal::notFound(refusalText("No till %1 in the store", tillUid));
     api::TillResponseSchema answer = till->till;
     std::tie(answer.lastOrderUid, answer.lastOrderNumber) = order_figures::lastOpenOrder(call.store, tillUid);
     return recordAnswer(answer);

@@ -50,7 +50,7 @@ api::OrderDeliveryResponseSchema handlingDelivery(Call& call, const QString& ord
 {
     const Json* row = call.store.table(kHandlingDeliveries).find(deliveryUid);
     if (!row || QString::fromStdString(row->value("orderUid", std::string())) != orderUid)
-        throw Refusal::notFound(QStringLiteral("No delivery %1 on the order").arg(deliveryUid));
+        throw Refusal::notFound(refusalText("No delivery %1 on the order", deliveryUid));
     return api::OrderDeliveryResponseSchema::fromJson(row->at("delivery"));
 }
 
@@ -70,7 +70,7 @@ Answer updateOrderHandling(Call& call)
         handlingKeep(call, order);
         return recordAnswer(answer);
     }
-    throw Refusal::notFound(QStringLiteral("Order %1 has no handling %2").arg(order.orderNumber, uid));
+    throw Refusal::notFound(refusalText("Order %1 has no handling %2", order.orderNumber, uid));
 }
 
 // The sent members over the answer's defaults; an object sent goes over the default object.
@@ -122,7 +122,7 @@ Answer deliverOrderItem(Call& call)
     const QString orderUid = call.path(QStringLiteral("orderUid"));
     auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(orderUid);
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No order %1").arg(orderUid));
+        throw Refusal::notFound(refusalText("No order %1", orderUid));
     Q_UNUSED(storeUid);
     const QString deliveryUid = textMember(call.body, "deliveryUid");
     handlingDelivery(call, orderUid, deliveryUid);
@@ -133,11 +133,10 @@ Answer deliverOrderItem(Call& call)
             continue;
         if (line.orderReceiptUid.isEmpty())
             throw Refusal::conflict(QStringLiteral("ErrNotPaid"),
-                                    QStringLiteral("%1 is not paid and cannot be delivered").arg(line.name));
+                                    refusalText("%1 is not paid and cannot be delivered", line.name));
         if (quantity <= 0 || quantity > line.quantityReserved)
-            throw Refusal::conflict(
-                QStringLiteral("ErrQuantityNotReserved"),
-                QStringLiteral("Only %1 of %2 is reserved").arg(line.quantityReserved / 100).arg(line.name));
+            throw Refusal::conflict(QStringLiteral("ErrQuantityNotReserved"),
+                                    refusalText("Only %1 of %2 is reserved", line.quantityReserved / 100, line.name));
         line.deliveryUid = deliveryUid;
         if (call.body.contains("serialnumber") && call.body.at("serialnumber").is_string())
             line.serialnumber = textMember(call.body, "serialnumber");
@@ -148,7 +147,7 @@ Answer deliverOrderItem(Call& call)
         handlingKeep(call, *order);
         return order_figures::orderAnswer(call.store, *order);
     }
-    throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(lineUid));
+    throw Refusal::notFound(refusalText("No line %1 on the order", lineUid));
 }
 
 const QString kPurchaseOrdersTable = QStringLiteral("purchaseOrders");
@@ -175,7 +174,7 @@ Json& purchaseOrderLine(Json& order, const QString& lineUid)
     for (Json& line : order["items"])
         if (jsonText(line, "purchaseOrderItemUid") == lineUid)
             return line;
-    throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(lineUid));
+    throw Refusal::notFound(refusalText("No purchase order line %1", lineUid));
 }
 
 void sumReserved(Json& line)
@@ -338,31 +337,30 @@ Answer updateSalesOrderReservations(Call& call)
     const bool onPurchaseOrder = type == u"PURCHASEORDER";
     const bool onReceipt = type == u"PURCHASEORDER_CONFIRMED";
     if (!onPurchaseOrder && !onReceipt && type != u"WAREHOUSE")
-        throw Refusal::badRequest(QStringLiteral("reservationType: %1 is not a reservation move").arg(type));
+        throw Refusal::badRequest(refusalText("reservationType: %1 is not a reservation move", type));
     const auto orders = call.body.find("orders");
     if (orders == call.body.end() || !orders->is_array())
-        throw Refusal::badRequest(QStringLiteral("orders: expected a list"));
+        throw Refusal::badRequest(refusalText("orders: expected a list"));
     Json* purchaseOrder = nullptr;
     // On a receipt line the sales lines wait for that line's purchase order line.
     QString poLineUid = targetUid;
     if (onReceipt) {
         const Json* receiptLine = receiving::receivementLine(call.store, targetUid);
         if (!receiptLine)
-            throw Refusal::notFound(QStringLiteral("No receivement line %1").arg(targetUid));
+            throw Refusal::notFound(refusalText("No receivement line %1", targetUid));
         poLineUid = jsonText(*receiptLine, "purchaseOrderItemUid");
         purchaseOrder = purchaseOrderOfLine(call.store, poLineUid);
         if (!purchaseOrder)
-            throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(poLineUid));
+            throw Refusal::notFound(refusalText("No purchase order line %1", poLineUid));
     }
     if (onPurchaseOrder) {
         purchaseOrder = purchaseOrderOfLine(call.store, targetUid);
         if (!purchaseOrder)
-            throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(targetUid));
+            throw Refusal::notFound(refusalText("No purchase order line %1", targetUid));
         const QString status = jsonText(*purchaseOrder, "status");
         if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
-            throw Refusal::conflict(
-                QStringLiteral("ErrPurchaseOrderLocked"),
-                QStringLiteral("Nothing can be reserved on a purchase order in status %1").arg(status));
+            throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
+                                    refusalText("Nothing can be reserved on a purchase order in status %1", status));
     }
     // Every line is checked before anything moves.
     for (const Json& ref : *orders) {
@@ -378,7 +376,7 @@ Answer updateSalesOrderReservations(Call& call)
                 requested = requested || jsonText(l, "orderItemUid") == lineUid;
         const bool onPurchaseOrderLine = purchaseOrderReservationOf(call.store, lineUid).has_value();
         if (!onOrder && !requested && !onPurchaseOrderLine)
-            throw Refusal::notFound(QStringLiteral("No line %1 on order %2").arg(lineUid, orderUid));
+            throw Refusal::notFound(refusalText("No line %1 on order %2", lineUid, orderUid));
     }
     for (const Json& ref : *orders) {
         const QString orderUid = textMember(ref, "orderUid");
@@ -464,7 +462,7 @@ Answer getTransactionTemplate(Call& call)
     const QString uid = call.path(QStringLiteral("templateUid"));
     const auto found = call.store.table(kHandlingTemplates).get<api::TransactionTemplateResponseSchema>(uid);
     if (!found)
-        throw Refusal::notFound(QStringLiteral("No template %1").arg(uid));
+        throw Refusal::notFound(refusalText("No template %1", uid));
     return recordAnswer(*found);
 }
 
@@ -475,10 +473,10 @@ Answer createProfraktDeliveryForOrder(Call& call)
     const QString uid = call.path(QStringLiteral("deliveryUid"));
     api::OrderDeliveryResponseSchema d = handlingDelivery(call, order.orderUid, uid);
     if (!d.shipping)
-        throw Refusal::conflict(QStringLiteral("ErrNoShipping"), QStringLiteral("The delivery is not shipped"));
+        throw Refusal::conflict(QStringLiteral("ErrNoShipping"), refusalText("The delivery is not shipped"));
     if (d.shipping->shippingId)
         throw Refusal::conflict(QStringLiteral("ErrShipmentExists"),
-                                QStringLiteral("The delivery has a shipment already"));
+                                refusalText("The delivery has a shipment already"));
     Table& labels = call.store.table(kHandlingCarrierLabels);
     d.shipping->shippingId = 70000 + labels.size() + 1;
     labels.put(QStringLiteral("label-%1").arg(labels.size() + 1), Json{{"deliveryUid", uid.toStdString()}});
@@ -493,7 +491,7 @@ Answer printProfraktLabelForOrder(Call& call)
     const QString uid = call.path(QStringLiteral("deliveryUid"));
     const api::OrderDeliveryResponseSchema d = handlingDelivery(call, order.orderUid, uid);
     if (!d.shipping || !d.shipping->shippingId)
-        throw Refusal::conflict(QStringLiteral("ErrNoShipment"), QStringLiteral("The delivery has no shipment yet"));
+        throw Refusal::conflict(QStringLiteral("ErrNoShipment"), refusalText("The delivery has no shipment yet"));
     Table& labels = call.store.table(kHandlingCarrierLabels);
     labels.put(QStringLiteral("label-%1").arg(labels.size() + 1), Json{{"deliveryUid", uid.toStdString()}});
     return emptyAnswer(200);
@@ -537,7 +535,7 @@ void order_figures::reserveOnPurchaseOrderLine(StandinStore& store, const OrderR
     const QString status = jsonText(*purchaseOrder, "status");
     if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
         throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
-                                QStringLiteral("Nothing can be reserved on a purchase order in status %1").arg(status));
+                                refusalText("Nothing can be reserved on a purchase order in status %1", status));
     releaseFromPurchaseOrders(store, line.orderItemUid);
     receiving::releaseFromReceivementLines(store, line.orderItemUid);
     takeRequestLine(store, order.orderUid, line.orderItemUid);

@@ -12,6 +12,7 @@
 #include "standin/areas/sale_pricing.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/server.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
 #include "tallyra_api/gen/OrderDiscountResponseSchema.h"
@@ -61,7 +62,7 @@ std::optional<qint64> lineOptionalNumber(const Json& j, const char* key)
     if (it == j.end() || it->is_null())
         return std::nullopt;
     if (!it->is_number_integer())
-        throw Refusal::badRequest(QStringLiteral("%1: a whole number").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: a whole number", QLatin1String(key)));
     return it->get<qint64>();
 }
 
@@ -99,7 +100,7 @@ OrderResponseSchema lineOrderToRead(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     const auto order = call.store.table(order_figures::kOrders).get<OrderResponseSchema>(uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
     return *order;
 }
 
@@ -110,7 +111,7 @@ OrderResponseSchema lineOrder(Call& call)
     if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
         || order.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
-                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order.orderNumber));
+                                refusalText("Ordre %1 er gjort opp eller kansellert", order.orderNumber));
     return order;
 }
 
@@ -119,7 +120,7 @@ OrderItemResponseSchema& lineOf(OrderResponseSchema& order, const QString& order
     for (OrderItemResponseSchema& item : order.items)
         if (item.orderItemUid == orderItemUid)
             return item;
-    throw Refusal::notFound(QStringLiteral("No line %1 on the order").arg(orderItemUid));
+    throw Refusal::notFound(refusalText("No line %1 on the order", orderItemUid));
 }
 
 // The price's origin: the product's price (a campaign's when a pricelist campaign gave it), a price
@@ -144,45 +145,49 @@ void lineRecompute(OrderResponseSchema& order)
             if (!d.orderItemUids.contains(item.orderItemUid))
                 continue;
             if (d.type == api::DiscountTypeENUM::percentage)
-                percentage += d.amount;
+                percentage = money::sum(percentage, d.amount);
             else
                 anyAmount = true;
             // A percentage in hundredths of a percent, rounded half away from zero; an amount per unit.
-            discount += d.type == api::DiscountTypeENUM::percentage
-                ? qint64(std::llround(double(item.itemPrice) * double(d.amount) / 10000.0))
-                : d.amount;
+            discount = money::sum(discount,
+                                  d.type == api::DiscountTypeENUM::percentage
+                                      ? money::timesOverRounded(item.itemPrice, d.amount, 10000)
+                                      : d.amount);
         }
         // Never below a free unit.
         if (item.itemPrice > 0)
             discount = std::min(discount, item.itemPrice);
         const qint64 pieces = item.quantityOrdered;
+        const qint64 unitNet = money::difference(item.itemPrice, discount);
         item.itemDiscountAmount = discount;
         // The line's percentage while it has percentages only.
         item.itemDiscountPercentage = anyAmount ? 0 : percentage;
-        item.totalDiscountAmount = discount * pieces / 100;
-        item.totalPrice = (item.itemPrice - discount) * pieces / 100;
+        item.totalDiscountAmount = money::timesOver(discount, pieces, 100);
+        item.totalPrice = money::timesOver(unitNet, pieces, 100);
         // Prices carry 25 % VAT.
-        item.itemVatAmount = (item.itemPrice - discount) - (item.itemPrice - discount) * 100 / 125;
-        item.totalVatAmount = item.totalPrice - item.totalPrice * 100 / 125;
-        item.totalCost = item.itemCost * pieces / 100;
-        const qint64 itemNet = (item.itemPrice - discount) * 100 / 125;
-        item.itemGrossProfitAmount = itemNet - item.itemCost;
-        item.itemGrossProfitPercentage = itemNet != 0 ? item.itemGrossProfitAmount * 10000 / itemNet : 0;
-        item.totalGrossProfitAmount = (item.totalPrice - item.totalVatAmount) - item.totalCost;
+        item.itemVatAmount = money::difference(unitNet, money::timesOver(unitNet, 100, 125));
+        item.totalVatAmount = money::difference(item.totalPrice, money::timesOver(item.totalPrice, 100, 125));
+        item.totalCost = money::timesOver(item.itemCost, pieces, 100);
+        const qint64 itemNet = money::timesOver(unitNet, 100, 125);
+        item.itemGrossProfitAmount = money::difference(itemNet, item.itemCost);
+        item.itemGrossProfitPercentage =
+            itemNet != 0 ? money::timesOver(item.itemGrossProfitAmount, 10000, itemNet) : 0;
+        item.totalGrossProfitAmount =
+            money::difference(money::difference(item.totalPrice, item.totalVatAmount), item.totalCost);
         item.itemPriceOrigin = linePriceOrigin(item);
         books::reserveOpenLine(item);
         item.allowedActions = {api::AllowedActionENUM::quantitySold, api::AllowedActionENUM::priceSale,
                                api::AllowedActionENUM::discount,     api::AllowedActionENUM::delete_,
                                api::AllowedActionENUM::addon,        api::AllowedActionENUM::credit};
-        totals.subtotal += item.totalPrice + item.totalDiscountAmount;
-        totals.totalDiscount += item.totalDiscountAmount;
-        totals.totalVat += item.totalVatAmount;
-        totals.costTotal += item.totalCost;
-        totals.grossProfitAmount += item.totalGrossProfitAmount;
-        totals.grandTotal += item.totalPrice;
+        totals.subtotal = money::sum(totals.subtotal, money::sum(item.totalPrice, item.totalDiscountAmount));
+        totals.totalDiscount = money::sum(totals.totalDiscount, item.totalDiscountAmount);
+        totals.totalVat = money::sum(totals.totalVat, item.totalVatAmount);
+        totals.costTotal = money::sum(totals.costTotal, item.totalCost);
+        totals.grossProfitAmount = money::sum(totals.grossProfitAmount, item.totalGrossProfitAmount);
+        totals.grandTotal = money::sum(totals.grandTotal, item.totalPrice);
     }
-    const qint64 net = totals.grandTotal - totals.totalVat;
-    totals.grossProfitPercentage = net != 0 ? totals.grossProfitAmount * 10000 / net : 0;
+    const qint64 net = money::difference(totals.grandTotal, totals.totalVat);
+    totals.grossProfitPercentage = net != 0 ? money::timesOver(totals.grossProfitAmount, 10000, net) : 0;
     order.orderTotals = totals;
     // What is paid stays what the completed settlements paid; a line changes what is left.
     books::countSettlements(totals.grandTotal, order.settlements, order.settlementTotals);
@@ -208,7 +213,7 @@ api::OrderLinkTypeResponseENUM lineLinkTypeOf(const QString& linkType)
         return api::OrderLinkTypeResponseENUM::service;
     if (linkType == u"FREIGHT_SERVICE")
         return api::OrderLinkTypeResponseENUM::freightService;
-    throw Refusal::badRequest(QStringLiteral("orderItemLink.linkType: CREDIT, INSURANCE, SERVICE or FREIGHT_SERVICE"));
+    throw Refusal::badRequest(refusalText("orderItemLink.linkType: CREDIT, INSURANCE, SERVICE or FREIGHT_SERVICE"));
 }
 
 QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
@@ -218,7 +223,7 @@ QString lineNewUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces)
 void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemResponseSchema& item, const QString& soldUid)
 {
     if (item.quantityOrdered >= 0)
-        throw Refusal::badRequest(QStringLiteral("quantityOrdered: a credit line is negative"));
+        throw Refusal::badRequest(refusalText("quantityOrdered: a credit line is negative"));
     Table& orders = call.store.table(order_figures::kOrders);
     for (const auto& [uid, row] : orders.rows()) {
         auto sold = OrderResponseSchema::fromJson(row);
@@ -227,7 +232,7 @@ void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemRespo
                 continue;
             if (line.quantityCredited - item.quantityOrdered > line.quantityOrdered)
                 throw Refusal::conflict(QStringLiteral("ErrCreditTooLarge"),
-                                        QStringLiteral("%1 is credited in full").arg(line.name));
+                                        refusalText("%1 is credited in full", line.name));
             line.quantityCredited -= item.quantityOrdered;
             api::OrderLinkTypeSchema up;
             up.orderUid = sold.orderUid;
@@ -252,7 +257,7 @@ void lineCreditLink(Call& call, const OrderResponseSchema& order, OrderItemRespo
             return;
         }
     }
-    throw Refusal::notFound(QStringLiteral("No sold line %1").arg(soldUid));
+    throw Refusal::notFound(refusalText("No sold line %1", soldUid));
 }
 
 Answer createOrderItem(Call& call)
@@ -262,7 +267,7 @@ Answer createOrderItem(Call& call)
     const QString productUid = lineText(body, "productUid");
     const Json* product = lineCatalogueProduct(productUid);
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     const auto [price, cost] = linePriceAndCost(order.storeUid, *product);
     OrderItemResponseSchema item;
     // The client's uid of the line when it sent one: a uid in use is refused and books nothing.
@@ -343,7 +348,7 @@ Answer createOrderItem(Call& call)
         d.createdAt = item.createdAt;
         d.lastModifiedAt = item.createdAt;
         if (d.type == api::DiscountTypeENUM::percentage && d.amount > 10000)
-            throw Refusal::badRequest(QStringLiteral("itemDiscountPercentage: at most 10000"));
+            throw Refusal::badRequest(refusalText("itemDiscountPercentage: at most 10000"));
         order.discounts.append(d);
     }
     return lineKeepAndAnswer(call, order);
@@ -433,21 +438,21 @@ Answer reserveOrderItemFromAnotherStoresPurchaseOrder(Call& call)
     const qint64 quantity = lineOptionalNumber(body, "quantity").value_or(0);
     const StandinShop* seller = call.store.shop(sellerStore);
     if (!seller)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(sellerStore));
+        throw Refusal::notFound(refusalText("No store %1", sellerStore));
     if (sellerStore == order.storeUid)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationSameStore"),
-                      QStringLiteral("The purchase order line belongs to the order's own store"));
+                      refusalText("The purchase order line belongs to the order's own store"));
     const Json* line = call.store.table(kInterStorePurchaseOrderItems).find(poItemUid);
     if (!line || lineText(*line, "storeUid") != sellerStore
         || lineText(*line, "purchaseOrderUid") != lineText(body, "sellerPurchaseOrderUid"))
-        throw Refusal::notFound(QStringLiteral("No purchase order line %1 in store %2").arg(poItemUid, sellerStore));
+        throw Refusal::notFound(refusalText("No purchase order line %1 in store %2", poItemUid, sellerStore));
     if (lineText(*line, "productUid") != item.productUid)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationProduct"),
-                      QStringLiteral("The purchase order line is of another product"));
+                      refusalText("The purchase order line is of another product"));
     const qint64 available = lineNumber(*line, "quantityAvailable");
     if (quantity <= 0 || quantity > available)
         throw Refusal(422, QStringLiteral("ErrInterStoreReservationQuantity"),
-                      QStringLiteral("%1 of %2 can be reserved").arg(quantity).arg(available));
+                      refusalText("%1 of %2 can be reserved", quantity, available));
     Json updated = *line;
     updated["quantityAvailable"] = available - quantity;
     call.store.table(kInterStorePurchaseOrderItems).put(poItemUid, updated);
@@ -503,7 +508,7 @@ api::OrderDiscountResponseSchema& lineDiscountOf(OrderResponseSchema& order, con
     for (auto& d : order.discounts)
         if (d.orderDiscountUid == uid)
             return d;
-    throw Refusal::notFound(QStringLiteral("No discount %1 on the order").arg(uid));
+    throw Refusal::notFound(refusalText("No discount %1 on the order", uid));
 }
 
 // The six values a discount body may carry onto the discount.
@@ -522,7 +527,7 @@ void lineApplyDiscountBody(api::OrderDiscountResponseSchema& d, const Json& body
     if (lineHas(body, "discountReference"))
         d.discountReference = lineText(body, "discountReference");
     if (d.amount < 0 || (d.type == api::DiscountTypeENUM::percentage && d.amount > 10000))
-        throw Refusal::badRequest(QStringLiteral("amount: 0 or more, a percentage at most 10000"));
+        throw Refusal::badRequest(refusalText("amount: 0 or more, a percentage at most 10000"));
 }
 
 Answer addDiscountToOrder(Call& call)
@@ -603,7 +608,7 @@ Json* lineDeliveryRow(Call& call, const QString& orderUid)
 {
     Json* row = call.store.table(kLineDeliveries).find(call.path(QStringLiteral("deliveryUid")));
     if (!row || lineText(*row, "orderUid") != orderUid)
-        throw Refusal::notFound(QStringLiteral("No such delivery on the order"));
+        throw Refusal::notFound(refusalText("No such delivery on the order"));
     return row;
 }
 
@@ -615,7 +620,7 @@ Answer deleteOrderDelivery(Call& call)
     for (const auto& item : order.items)
         if (item.deliveryUid == uid)
             throw Refusal::conflict(QStringLiteral("ErrDeliveryHasItems"),
-                                    QStringLiteral("Delivery %1 still has lines").arg(uid));
+                                    refusalText("Delivery %1 still has lines", uid));
     call.store.table(kLineDeliveries).remove(uid);
     return emptyAnswer(204);
 }

@@ -237,7 +237,7 @@ std::optional<bool> orderFlag(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_boolean())
-        throw Refusal::badRequest(QStringLiteral("%1: expected true or false").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: expected true or false", QLatin1String(key)));
     return it->get<bool>();
 }
 
@@ -248,7 +248,7 @@ std::optional<QDateTime> orderBound(const Json& body, const char* key)
         return std::nullopt;
     const auto at = api::DateTime::parse(text.toStdString());
     if (!at)
-        throw Refusal::badRequest(QStringLiteral("%1: expected a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: expected a date-time", QLatin1String(key)));
     return at->toQDateTime().toUTC();
 }
 
@@ -518,7 +518,7 @@ Answer getCountOfOrders(Call& call)
 {
     const auto queries = call.body.find("queries");
     if (queries == call.body.end() || !queries->is_array())
-        throw Refusal::badRequest(QStringLiteral("queries: expected a list"));
+        throw Refusal::badRequest(refusalText("queries: expected a list"));
     const OrderStockBook book(call.store);
     QList<OrderResponseSchema> orders = everyTenantOrder(call);
     for (OrderResponseSchema& o : orders)
@@ -528,7 +528,7 @@ Answer getCountOfOrders(Call& call)
         const QString key = q.is_object() ? orderSearchText(q, "queryKey") : QString();
         const auto query = q.is_object() ? q.find("query") : q.end();
         if (key.isEmpty() || query == q.end() || !query->is_object())
-            throw Refusal::badRequest(QStringLiteral("queries: each needs a queryKey and a query"));
+            throw Refusal::badRequest(refusalText("queries: each needs a queryKey and a query"));
         const OrderCriteria criteria = OrderCriteria::read(*query);
         api::OrderCountResponseSchema count;
         count.queryKey = key;
@@ -583,11 +583,11 @@ std::optional<QSet<QString>> textCriterion(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: expected a list").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: expected a list", QLatin1String(key)));
     QSet<QString> out;
     for (const Json& v : *it) {
         if (!v.is_string())
-            throw Refusal::badRequest(QStringLiteral("%1: expected a list of texts").arg(QLatin1String(key)));
+            throw Refusal::badRequest(refusalText("%1: expected a list of texts", QLatin1String(key)));
         out.insert(QString::fromStdString(v.get<std::string>()));
     }
     if (out.isEmpty())

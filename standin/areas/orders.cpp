@@ -59,7 +59,7 @@ std::optional<std::optional<api::DateTime>> validUntilOf(const Json& body)
         return std::optional<api::DateTime>();
     const auto until = it->is_string() ? api::DateTime::parse(it->get<std::string>()) : std::nullopt;
     if (!until)
-        throw Refusal::badRequest(QStringLiteral("validUntil: expected a date-time"));
+        throw Refusal::badRequest(refusalText("validUntil: expected a date-time"));
     return until;
 }
 
@@ -82,7 +82,7 @@ void refuseClosed(const OrderResponseSchema& order)
     if (order.orderState == api::OrderOrderStateENUM::complete || order.orderState == api::OrderOrderStateENUM::canceled
         || order.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderClosed"),
-                                QStringLiteral("Ordre %1 er gjort opp eller kansellert").arg(order.orderNumber));
+                                refusalText("Ordre %1 er gjort opp eller kansellert", order.orderNumber));
 }
 
 void keepOrder(Call& call, OrderResponseSchema& order)
@@ -128,7 +128,7 @@ void applyCustomer(Call& call, OrderResponseSchema& order, const QString& custom
         return;
     const auto c = call.store.table(QStringLiteral("customers")).get<api::CustomerResponseSchema>(customerUid);
     if (!c)
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+        throw Refusal::notFound(refusalText("No customer %1", customerUid));
     auto& a = order.customerAddress;
     a.address = c->address;
     a.city = c->city;
@@ -151,7 +151,7 @@ void applyCustomer(Call& call, OrderResponseSchema& order, const QString& custom
             return;
         }
     }
-    throw Refusal::notFound(QStringLiteral("Customer %1 has no contact %2").arg(customerUid, contactUid));
+    throw Refusal::notFound(refusalText("Customer %1 has no contact %2", customerUid, contactUid));
 }
 
 // An address of a body on the order, field by field.
@@ -185,7 +185,7 @@ Answer createOrder(Call& call)
 {
     const StandinShop* shop = call.store.shop(call.path(QStringLiteral("storeUid")));
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No such store"));
+        throw Refusal::notFound(refusalText("No such store"));
     const Json& body = call.body;
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     OrderResponseSchema o;
@@ -226,7 +226,7 @@ Answer getOrderByOrderUid(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     const auto order = order_figures::anyOrder(call.store, uid, call.now());
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1", uid));
     return orderAnswer(call.store, *order);
 }
 
@@ -283,7 +283,7 @@ Answer changeOrderStatus(Call& call)
     else if (status == u"CONFIRMED")
         o.orderState = api::OrderOrderStateENUM::confirmed;
     else
-        throw Refusal::badRequest(QStringLiteral("status: expected OPEN, PARKED or CONFIRMED"));
+        throw Refusal::badRequest(refusalText("status: expected OPEN, PARKED or CONFIRMED"));
     keepOrder(call, o);
     return orderAnswer(call.store, o);
 }
@@ -293,7 +293,7 @@ Answer deleteOrder(Call& call)
     const OrderResponseSchema o = storeOrder(call);
     if (order_figures::hasReceipts(call.store, o.orderUid) || o.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderHasReceipts"),
-                                QStringLiteral("Order %1 has receipts and cannot be deleted").arg(o.orderNumber));
+                                refusalText("Order %1 has receipts and cannot be deleted", o.orderNumber));
     call.store.table(kOrders).remove(o.orderUid);
     order_figures::dropDemoOrder(call.store, o.orderUid);
     return emptyAnswer(200);
@@ -369,12 +369,11 @@ Answer createOrderHandling(Call& call)
     const QString handlingUid = textMember(call.body, "handlingUid");
     const auto handling = call.store.table(kTenantHandlings).get<api::HandlingResponseSchema>(handlingUid);
     if (!handling)
-        throw Refusal::notFound(QStringLiteral("No handling %1").arg(handlingUid));
+        throw Refusal::notFound(refusalText("No handling %1", handlingUid));
     for (const auto& h : o.orderhandlings)
         if (h.handlingUid == handlingUid)
-            throw Refusal::conflict(
-                QStringLiteral("ErrHandlingOnOrder"),
-                QStringLiteral("Order %1 has the handling %2 already").arg(o.orderNumber, handling->name));
+            throw Refusal::conflict(QStringLiteral("ErrHandlingOnOrder"),
+                                    refusalText("Order %1 has the handling %2 already", o.orderNumber, handling->name));
     api::OrderHandlingResponseSchema h;
     h.active = true;
     h.createdAt = api::DateTime::fromQDateTime(call.now());
@@ -401,7 +400,7 @@ Answer deleteOrderHandling(Call& call)
     const auto removed =
         o.orderhandlings.removeIf([&](const api::OrderHandlingResponseSchema& h) { return h.orderHandlingUid == uid; });
     if (removed == 0)
-        throw Refusal::notFound(QStringLiteral("Order %1 has no handling %2").arg(o.orderNumber, uid));
+        throw Refusal::notFound(refusalText("Order %1 has no handling %2", o.orderNumber, uid));
     if (o.orderhandlings.isEmpty())
         o.orderhandlingState = api::HandlingStateENUM::swaggerGeneratedUnknown;
     keepOrder(call, o);
@@ -419,7 +418,7 @@ OrderResponseSchema tenantOrder(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     const auto order = order_figures::anyOrder(call.store, uid, call.now());
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1", uid));
     return *order;
 }
 
@@ -450,7 +449,7 @@ Answer sendOrderByEmail(Call& call)
     const qsizetype at = email.indexOf(u'@');
     if (at <= 0 || at == email.size() - 1 || email.contains(u' '))
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"),
-                                     QStringLiteral("Not an e-mail address: %1").arg(email));
+                                     refusalText("Not an e-mail address: %1", email));
     Table& sent = call.store.table(kOrderEmails);
     sent.put(QStringLiteral("email-%1").arg(sent.size() + 1),
              Json{{"orderUid", o.orderUid.toStdString()},
@@ -577,7 +576,7 @@ OrderResponseSchema order_figures::requireOrder(StandinStore& store, const QStri
 {
     auto order = anyOrder(store, orderUid, now);
     if (!order || order->storeUid != storeUid)
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(orderUid));
+        throw Refusal::notFound(refusalText("No order %1 in the store", orderUid));
     return std::move(*order);
 }
 
@@ -633,7 +632,7 @@ OrderResponseSchema order_figures::newStoreOrder(Call& call, const QString& stor
 {
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No such store"));
+        throw Refusal::notFound(refusalText("No such store"));
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     OrderResponseSchema o;
     o.orderUid = newOrderUid();

@@ -1,4 +1,5 @@
 #include "standin/areas/payment.h"
+#include "standin/money.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -71,7 +72,7 @@ std::optional<api::OrderResponseSchema> payOrderOf(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
     return order;
 }
 
@@ -98,7 +99,7 @@ Answer getLoyaltyBalance(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     const auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(uid);
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No order %1").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1", uid));
     qint64 balance = 0;
     if (!order->customerUid.isEmpty())
         if (const auto points = call.store.table(QStringLiteral("loyaltyPoints"))
@@ -116,7 +117,7 @@ Answer createReceiptOnOrder(Call& call)
             if (e.is_string())
                 uids.append(QString::fromStdString(e.get<std::string>()));
     if (uids.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("orderItemUids: at least one line is needed"));
+        throw Refusal::badRequest(refusalText("orderItemUids: at least one line is needed"));
     Table& orders = call.store.table(kOrders);
     std::optional<api::OrderResponseSchema> order;
     for (const auto& [uid, row] : orders.rows()) {
@@ -128,19 +129,19 @@ Answer createReceiptOnOrder(Call& call)
             break;
     }
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No order has the line %1").arg(uids.first()));
+        throw Refusal::notFound(refusalText("No order has the line %1", uids.first()));
     api::ReceiptResponseSchema r;
     qint64 total = 0;
     for (const QString& uid : uids) {
         const auto it = std::find_if(order->items.begin(), order->items.end(),
                                      [&](const auto& item) { return item.orderItemUid == uid; });
         if (it == order->items.end())
-            throw Refusal::notFound(QStringLiteral("The order has no line %1").arg(uid));
+            throw Refusal::notFound(refusalText("The order has no line %1", uid));
         if (!it->orderReceiptUid.isEmpty())
             throw Refusal::conflict(QStringLiteral("ErrOrderItemAlreadyOnReceipt"),
-                                    QStringLiteral("The line %1 is on a receipt already").arg(uid));
+                                    refusalText("The line %1 is on a receipt already", uid));
         r.items.append(*it);
-        total += it->totalPrice;
+        total = money::sum(total, it->totalPrice);
     }
     Table& receipts = call.store.table(kOrderReceipts);
     r.storeUid = call.path(QStringLiteral("storeUid"));
@@ -204,14 +205,14 @@ Answer deleteOrderSettlement(Call& call)
     auto it = std::find_if(order->settlements.begin(), order->settlements.end(),
                            [&](const auto& s) { return s.settlementUid == uid; });
     if (it == order->settlements.end())
-        throw Refusal::notFound(QStringLiteral("The order has no payment %1").arg(uid));
+        throw Refusal::notFound(refusalText("The order has no payment %1", uid));
     if (payCancelRunning(call, *it)) {
         call.store.table(kOrders).put(order->orderUid, order->toJson());
         return emptyAnswer(200);
     }
     if (order->settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderIsSettled"),
-                                QStringLiteral("The order is paid; its payments stay"));
+                                refusalText("The order is paid; its payments stay"));
     // A pre-payment taken in is paid back by its refund, not removed with its money kept.
     const QString bookedBack = it->settlementUid + QStringLiteral("-prepayment");
     const bool prePaymentPair =
@@ -220,7 +221,7 @@ Answer deleteOrderSettlement(Call& call)
                        [&](const auto& s) { return s.settlementUid == bookedBack; });
     if (prePaymentPair && it->state == api::SettlementStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrPrePaymentNotDeletable"),
-                                QStringLiteral("A pre-payment is paid back by refunding it"));
+                                refusalText("A pre-payment is paid back by refunding it"));
     payTerminate(*it);
     payRecomputeOrder(*order);
     call.store.table(kOrders).put(order->orderUid, order->toJson());
@@ -233,15 +234,15 @@ Answer deleteSettlementOnReceipt(Call& call)
     Table& receipts = call.store.table(kOrderReceipts);
     auto receipt = receipts.get<api::ReceiptResponseSchema>(receiptUid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", receiptUid));
     if (receipt->settleState == api::ReceiptStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrReceiptIsSettled"),
-                                QStringLiteral("The receipt is paid; its payments stay"));
+                                refusalText("The receipt is paid; its payments stay"));
     const QString uid = call.path(QStringLiteral("settlementUid"));
     auto it = std::find_if(receipt->settlements.begin(), receipt->settlements.end(),
                            [&](const auto& s) { return s.settlementUid == uid; });
     if (it == receipt->settlements.end())
-        throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
+        throw Refusal::notFound(refusalText("The receipt has no payment %1", uid));
     if (payCancelRunning(call, *it)) {
         const api::SettlementResponseSchema after = *it;
         receipts.put(receiptUid, receipt->toJson());

@@ -44,7 +44,7 @@ std::optional<api::DateTime> priceBodyDate(const Json& body, const char* key)
         return std::nullopt;
     const auto date = api::DateTime::parse(text->toStdString());
     if (!date)
-        throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a date-time", QLatin1String(key)));
     return date->toUtc();
 }
 
@@ -52,7 +52,7 @@ PageRequest pricePageRequest(Call& call, const QStringList& sortKeys)
 {
     PageRequest request = PageRequest::read(call.query(), sortKeys);
     if (request.size > kPricesMaxPageSize)
-        throw Refusal::badRequest(QStringLiteral("pageSize: at most %1").arg(kPricesMaxPageSize));
+        throw Refusal::badRequest(refusalText("pageSize: at most %1", kPricesMaxPageSize));
     return request;
 }
 
@@ -61,7 +61,7 @@ PricelistRecord pricelistOrRefuse(Call& call)
     const QString uid = call.path(QStringLiteral("pricelistUid"));
     const auto pricelist = call.store.table(price_figures::kPricelists).get<PricelistRecord>(uid);
     if (!pricelist)
-        throw Refusal::notFound(QStringLiteral("No pricelist %1").arg(uid));
+        throw Refusal::notFound(refusalText("No pricelist %1", uid));
     return *pricelist;
 }
 
@@ -80,7 +80,7 @@ QString pricelistName(const Json& body)
 {
     const QString name = priceBodyText(body, "name").value_or(QString());
     if (name.trimmed().isEmpty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), QStringLiteral("A pricelist needs a name"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), refusalText("A pricelist needs a name"));
     return name;
 }
 
@@ -120,7 +120,7 @@ Answer createPricelist(Call& call)
         for (const auto& [uid, row] : call.store.table(price_figures::kPricelists).rows())
             if (QString::fromStdString(row.value("externalId", std::string())).trimmed() == p.externalId.trimmed())
                 throw Refusal::conflict(QStringLiteral("ErrDuplicateExternalId"),
-                                        QStringLiteral("A pricelist with this external ID exists"));
+                                        refusalText("A pricelist with this external ID exists"));
     if (p.pricelistUid.isEmpty())
         p.pricelistUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     p.createdAt = api::DateTime::fromQDateTime(call.now());
@@ -147,7 +147,7 @@ Answer deletePricelist(Call& call)
     const PricelistRecord p = pricelistOrRefuse(call);
     if (!pricesOf(call.store, p.pricelistUid).isEmpty())
         throw Refusal::unprocessable(QStringLiteral("ErrPricelistHasPrices"),
-                                     QStringLiteral("A pricelist with prices can not be deleted"));
+                                     refusalText("A pricelist with prices can not be deleted"));
     call.store.table(price_figures::kPricelists).remove(p.pricelistUid);
     return emptyAnswer(200);
 }
@@ -169,13 +169,12 @@ Answer createPrice(Call& call)
     const QString productUid = priceBodyText(call.body, "productUid").value_or(QString());
     const std::optional<api::DateTime> fromDate = priceBodyDate(call.body, "fromDate");
     if (!fromDate)
-        throw Refusal::badRequest(QStringLiteral("fromDate: required"));
+        throw Refusal::badRequest(refusalText("fromDate: required"));
     if (!call.body.contains("price") || !call.body.at("price").is_number_integer())
-        throw Refusal::badRequest(QStringLiteral("price: required"));
+        throw Refusal::badRequest(refusalText("price: required"));
     const qint64 amount = call.body.at("price").get<qint64>();
     if (amount < 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrPriceInvalid"),
-                                     QStringLiteral("The price must not be negative"));
+        throw Refusal::unprocessable(QStringLiteral("ErrPriceInvalid"), refusalText("The price must not be negative"));
     // The client's uid when it sent one: a uid in use is refused as a duplicate and books nothing.
     QString priceUid = priceBodyText(call.body, "priceUid").value_or(QString());
     if (priceUid.isEmpty())
@@ -186,7 +185,7 @@ Answer createPrice(Call& call)
         price_figures::priceOfProduct(productUid, p.pricelistUid, priceUid, amount, *fromDate, std::nullopt,
                                       api::DateTime::fromQDateTime(call.now()));
     if (!made)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     call.store.table(price_figures::kPrices).insertNew(made->priceUid, made->toJson());
     return recordAnswer(*made);
 }

@@ -85,7 +85,7 @@ Answer getPrinter(Call& call)
     const QString uid = call.path(QStringLiteral("printerUid"));
     const auto printer = call.store.table(kPrinters).get<api::PrinterResponseSchema>(uid);
     if (!printer)
-        throw Refusal::notFound(QStringLiteral("No printer %1").arg(uid));
+        throw Refusal::notFound(refusalText("No printer %1", uid));
     return recordAnswer(*printer);
 }
 
@@ -149,16 +149,16 @@ Answer printProducts(Call& call)
     const QString templateKey = textMember(call.body, "template");
     const Json* printer = call.store.table(kPrinters).find(printerUid);
     if (!printer || printerJsonText(*printer, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No printer %1 in the store").arg(printerUid));
+        throw Refusal::notFound(refusalText("No printer %1 in the store", printerUid));
     const LabelLayout* layout = labelLayout(templateKey);
     if (!layout)
-        throw Refusal::badRequest(QStringLiteral("template: no label layout %1").arg(templateKey));
+        throw Refusal::badRequest(refusalText("template: no label layout %1", templateKey));
     const Json* product = printedProduct(call.store, productUid);
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     const auto copies = call.body.find("copies");
     if (copies == call.body.end() || !copies->is_number_integer() || copies->get<qint64>() < 0)
-        throw Refusal::badRequest(QStringLiteral("copies: expected a whole number of at least 0"));
+        throw Refusal::badRequest(refusalText("copies: expected a whole number of at least 0"));
 
     Table& prints = call.store.table(kProductPrints);
     const QString printUid = QStringLiteral("print-%1").arg(prints.size() + 1);
@@ -179,8 +179,7 @@ Answer printProducts(Call& call)
         content.copies = int(copies->get<qint64>());
         QDir().mkpath(dir);
         if (!writeLabelPdf(QDir(dir).filePath(printUid + QStringLiteral(".pdf")), content))
-            throw Refusal(500, QStringLiteral("ErrPrinterUnavailable"),
-                          QStringLiteral("The label could not be written"));
+            throw Refusal(500, QStringLiteral("ErrPrinterUnavailable"), refusalText("The label could not be written"));
     }
     return emptyAnswer(200);
 }
@@ -193,7 +192,7 @@ void requireStorePrinter(Call& call, const QString& storeUid)
         return;
     const Json* printer = call.store.table(kPrinters).find(printerUid);
     if (!printer || printerJsonText(*printer, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No printer %1 in the store").arg(printerUid));
+        throw Refusal::notFound(refusalText("No printer %1 in the store", printerUid));
 }
 
 void recordOrderPrint(Call& call, const char* key, const QString& uid, const QString& storeUid)
@@ -203,7 +202,7 @@ void recordOrderPrint(Call& call, const char* key, const QString& uid, const QSt
                                       QStringLiteral("SHORTAGENOTE"), QStringLiteral("PICKNOTE")};
     const QString type = textMember(call.body, "type");
     if (!types.contains(type))
-        throw Refusal::badRequest(QStringLiteral("type: no print type %1").arg(type));
+        throw Refusal::badRequest(refusalText("type: no print type %1", type));
     requireStorePrinter(call, storeUid);
     Table& prints = call.store.table(kOrderPrints);
     prints.put(QStringLiteral("order-print-%1").arg(prints.size() + 1),
@@ -224,7 +223,7 @@ Answer printOrderReceipt(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString receiptUid = call.path(QStringLiteral("receiptUid"));
     if (!call.store.table(order_figures::kOrderReceipts).find(receiptUid))
-        throw Refusal::notFound(QStringLiteral("No receipt %1").arg(receiptUid));
+        throw Refusal::notFound(refusalText("No receipt %1", receiptUid));
     recordOrderPrint(call, "receiptUid", receiptUid, storeUid);
     return emptyAnswer(200);
 }

@@ -91,7 +91,7 @@ Json requireInfoProduct(const QString& productUid)
 {
     std::optional<Json> product = infoProduct(productUid);
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     return *product;
 }
 
@@ -186,7 +186,7 @@ Answer getProductForStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     return recordAnswer(api::StoreProductResponseSchema::fromJson(
         storeProductOfShop(call, storeUid, call.path(QStringLiteral("productUid")))));
 }
@@ -315,7 +315,7 @@ Answer listStockForStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     const QString productUid = call.path(QStringLiteral("productUid"));
     const Json product = requireInfoProduct(productUid);
     const Table& stock = call.store.table(QStringLiteral("stock"));

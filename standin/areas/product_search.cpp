@@ -46,11 +46,11 @@ std::optional<QStringList> searchBodyList(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_array())
-        throw Refusal::badRequest(QStringLiteral("%1: a list of texts").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: a list of texts", QLatin1String(key)));
     QStringList out;
     for (const Json& v : *it) {
         if (!v.is_string())
-            throw Refusal::badRequest(QStringLiteral("%1: a list of texts").arg(QLatin1String(key)));
+            throw Refusal::badRequest(refusalText("%1: a list of texts", QLatin1String(key)));
         out.append(QString::fromStdString(v.get<std::string>()));
     }
     return out;
@@ -64,7 +64,7 @@ bool searchBodyFlag(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return false;
     if (!it->is_boolean())
-        throw Refusal::badRequest(QStringLiteral("%1: true or false").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: true or false", QLatin1String(key)));
     return it->get<bool>();
 }
 
@@ -76,7 +76,7 @@ QString searchBodyText(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return {};
     if (!it->is_string())
-        throw Refusal::badRequest(QStringLiteral("%1: a text").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: a text", QLatin1String(key)));
     return QString::fromStdString(it->get<std::string>()).trimmed();
 }
 
@@ -345,7 +345,7 @@ Answer searchProductsForStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     const CatalogueCriteria c = CatalogueCriteria::read(call.body);
     const std::optional<QStringList> askedWarehouses = searchBodyList(call.body, "warehouseUids");
     const bool onlyInStock = searchBodyFlag(call.body, "onlyInStock");
@@ -400,11 +400,11 @@ Answer getCategory(Call& call)
     const QString categoryUid = call.path(QStringLiteral("categoryUid"));
     const QString storeUid = call.query().value(QStringLiteral("storeUid")).value_or(QString());
     if (!storeUid.isEmpty() && !call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     const auto& categories = call.store.table(QStringLiteral("quickSaleCategories"));
     const Json* row = categories.find(categoryUid);
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No category %1").arg(categoryUid));
+        throw Refusal::notFound(refusalText("No category %1", categoryUid));
     const auto stamp = [](const Json& r) { return r.value("createdAt", std::string("2025-01-01T08:00:00Z")); };
     Json answer{{"categoryUid", categoryUid.toStdString()},
                 {"name", row->value("name", std::string())},

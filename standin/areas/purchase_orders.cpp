@@ -9,6 +9,7 @@
 #include "standin/areas/product_info.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/paging.h"
 #include "standin/parties.h"
 #include "standin/pdf.h"
@@ -44,16 +45,8 @@ qint64 integer(const Json& j, const char* key)
     return it != j.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
-// a x b / c rounded half away from zero.
-qint64 mulDiv(qint64 a, qint64 b, qint64 c)
-{
-    const __int128 p = __int128(a) * b;
-    const __int128 q = p / c;
-    const __int128 r = p % c;
-    if (2 * (r < 0 ? -r : r) >= c)
-        return qint64(p < 0 ? q - 1 : q + 1);
-    return qint64(q);
-}
+// a x b / c rounded half away from zero; refused when it cannot be held.
+qint64 mulDiv(qint64 a, qint64 b, qint64 c) { return money::timesOverRounded(a, b, c); }
 
 std::optional<QString> optText(const Json& j, const char* key)
 {
@@ -75,11 +68,11 @@ Json& requireOrder(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(storeUid));
+        throw Refusal::forbidden(refusalText("You have no role in the store %1", storeUid));
     const QString uid = call.path(QStringLiteral("purchaseOrderUid"));
     Json* order = call.store.table(kPurchaseOrders).find(uid);
     if (!order || text(*order, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No purchase order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No purchase order %1 in the store", uid));
     return *order;
 }
 
@@ -95,7 +88,7 @@ Json& requireLine(Json& order, const QString& uid)
 {
     Json* line = lineIn(order, uid);
     if (!line)
-        throw Refusal::notFound(QStringLiteral("No line %1 on the purchase order").arg(uid));
+        throw Refusal::notFound(refusalText("No line %1 on the purchase order", uid));
     return *line;
 }
 
@@ -107,7 +100,7 @@ void requireLinesOpen(const Json& order)
     const QString status = text(order, "status");
     if (status == u"RECEIVED" || status == u"CLOSED" || status == u"CANCELLED_BY_SUPPLIER")
         throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderLocked"),
-                                QStringLiteral("The lines of a purchase order in status %1 cannot change").arg(status));
+                                refusalText("The lines of a purchase order in status %1 cannot change", status));
 }
 
 QString nowText(const Call& call) { return call.now().toString(Qt::ISODateWithMs); }
@@ -142,26 +135,26 @@ void recompute(Json& order)
         const qint64 unitPrice = integer(line, "unitPrice");
         const qint64 discount = mulDiv(unitPrice, rate, 10000);
         line["discountAmount"] = discount;
-        const qint64 value = mulDiv(unitPrice - discount, integer(line, "quantityOrdered"), 100);
+        const qint64 value = mulDiv(money::difference(unitPrice, discount), integer(line, "quantityOrdered"), 100);
         values.push_back(value);
-        totalValue += value;
+        totalValue = money::sum(totalValue, value);
     }
     std::vector<qint64> shares(values.size(), 0);
     if (!values.empty()) {
         qint64 given = 0;
         std::size_t largest = 0;
         for (std::size_t i = 0; i < values.size(); ++i) {
-            shares[i] = totalValue > 0 ? qint64(__int128(freight) * values[i] / totalValue) : 0;
-            given += shares[i];
+            shares[i] = totalValue > 0 ? money::timesOver(freight, values[i], totalValue) : 0;
+            given = money::sum(given, shares[i]);
             if (values[i] > values[largest])
                 largest = i;
         }
-        shares[largest] += freight - given;
+        shares[largest] = money::sum(shares[largest], money::difference(freight, given));
     }
     std::size_t i = 0;
     for (Json& line : lines) {
         const qint64 quantity = integer(line, "quantityOrdered");
-        const qint64 total = values[i] + shares[i];
+        const qint64 total = money::sum(values[i], shares[i]);
         const qint64 freightPerPiece = quantity > 0 ? mulDiv(shares[i], 100, quantity) : 0;
         const qint64 unitCost = quantity > 0 ? mulDiv(total, 100, quantity) : 0;
         line["freightAmount"] = freightPerPiece;
@@ -220,19 +213,19 @@ Answer updatePurchaseOrder(Call& call)
         const QString from = text(order, "status");
         if (!isAllowedMove(from, to))
             throw Refusal::conflict(QStringLiteral("ErrInvalidStatusChange"),
-                                    QStringLiteral("A purchase order cannot go from %1 to %2").arg(from, to));
+                                    refusalText("A purchase order cannot go from %1 to %2", from, to));
     }
     if (body.contains("supplierUid") && !body.at("supplierUid").is_null()
         && text(body, "supplierUid") != text(order, "supplierUid")) {
         const Json* supplier = call.store.table(QStringLiteral("suppliers")).find(text(body, "supplierUid"));
         if (!supplier)
-            throw Refusal::notFound(QStringLiteral("No supplier %1").arg(text(body, "supplierUid")));
+            throw Refusal::notFound(refusalText("No supplier %1", text(body, "supplierUid")));
         order["supplierUid"] = body.at("supplierUid");
         order["supplierName"] = supplier->value("name", std::string());
     }
     if ((body.contains("discountRate") && integer(body, "discountRate") < 0)
         || (body.contains("freight") && integer(body, "freight") < 0))
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), refusalText("Amounts cannot be negative"));
     for (const char* key : {"deliveryAddress", "deliveryCity", "deliveryCountryCode", "deliveryName",
                             "deliveryPostalCode", "note", "status", "discountRate", "freight", "reserveAfter"})
         if (body.contains(key) && !body.at(key).is_null())
@@ -252,7 +245,7 @@ Answer deletePurchaseOrder(Call& call)
         for (const Json& line : order.at("items"))
             if (hasReceivements(line))
                 throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderHasReceivements"),
-                                        QStringLiteral("A purchase order with received goods cannot be deleted"));
+                                        refusalText("A purchase order with received goods cannot be deleted"));
     call.store.table(kPurchaseOrders).remove(text(order, "purchaseOrderUid"));
     return emptyAnswer();
 }
@@ -280,16 +273,15 @@ Json newLine(Call& call, const Json& order, const Json& body, qint64 sortOrder)
     const QString productUid = text(body, "productUid");
     const Json* product = catalogueProduct(productUid);
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     const qint64 quantity = integer(body, "quantityOrdered");
     if (quantity <= 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
-                                     QStringLiteral("The quantity must be above 0"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"), refusalText("The quantity must be above 0"));
     const std::optional<Json> entry = supplierEntry(call.store, text(order, "supplierUid"), productUid);
     const std::optional<qint64> givenPrice = optInteger(body, "unitPrice");
     const qint64 unitPrice = givenPrice ? *givenPrice : (entry ? integer(*entry, "purchasePrice") : 0);
     if (unitPrice < 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), refusalText("Amounts cannot be negative"));
     const std::optional<QString> date = optText(body, "expectedDeliveryDate");
     const std::optional<QString> supplierSku = optText(body, "supplierSku");
     const QString now = nowText(call);
@@ -351,7 +343,7 @@ Answer addPurchaseOrderItem(Call& call)
             if (!catalogueProduct(componentUid))
                 continue;
             Json body{{"productUid", str(componentUid)},
-                      {"quantityOrdered", integer(call.body, "quantityOrdered") * perPackage / 100},
+                      {"quantityOrdered", money::timesOver(integer(call.body, "quantityOrdered"), perPackage, 100)},
                       {"unitPrice", 0}};
             if (call.body.contains("expectedDeliveryDate"))
                 body["expectedDeliveryDate"] = call.body.at("expectedDeliveryDate");
@@ -418,28 +410,28 @@ Answer createPurchaseOrder(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(storeUid));
+        throw Refusal::forbidden(refusalText("You have no role in the store %1", storeUid));
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     const Json& body = call.body;
     Table& orders = call.store.table(kPurchaseOrders);
     QString uid = text(body, "purchaseOrderUid");
     if (!uid.isEmpty() && orders.contains(uid))
         throw Refusal::conflict(QStringLiteral("ErrDuplicatePrimaryKey"),
-                                QStringLiteral("A purchase order with the uid %1 exists").arg(uid));
+                                refusalText("A purchase order with the uid %1 exists", uid));
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString supplierUid = text(body, "supplierUid");
     const Json* supplier = call.store.table(QStringLiteral("suppliers")).find(supplierUid);
     if (!supplier)
-        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(supplierUid));
+        throw Refusal::notFound(refusalText("No supplier %1", supplierUid));
     const QString code = text(body, "currency").isEmpty() ? QStringLiteral("NOK") : text(body, "currency");
     qint64 rate = integer(body, "exchangeRate");
     if (rate <= 0)
         rate = code == u"NOK" ? 100 : payment_figures::currencyRate(code);
     if (rate <= 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidCurrency"), QStringLiteral("No rate for %1").arg(code));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidCurrency"), refusalText("No rate for %1", code));
     const QString now = nowText(call);
     const std::string by = call.user ? str(call.user->displayName()) : std::string("demo");
     Json invoice = {{"companyName", ""}, {"address", ""},   {"postalCode", ""}, {"city", ""},
@@ -496,7 +488,7 @@ Answer listStoreAddresses(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     Json items = Json::array();
     for (const auto& [uid, row] : call.store.table(QStringLiteral("storeAddresses")).rows())
         if (text(row, "storeUid") == storeUid) {
@@ -527,16 +519,15 @@ Answer updatePurchaseOrderItem(Call& call)
     if (quantity) {
         if (*quantity <= 0)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
-                                         QStringLiteral("The quantity must be above 0"));
+                                         refusalText("The quantity must be above 0"));
         if (*quantity < integer(line, "quantityReceived"))
             throw Refusal::unprocessable(QStringLiteral("ErrQuantityBelowReceived"),
-                                         QStringLiteral("The quantity cannot be below what was received"));
+                                         refusalText("The quantity cannot be below what was received"));
         line["quantityOrdered"] = *quantity;
     }
     if (unitPrice) {
         if (*unitPrice < 0)
-            throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"),
-                                         QStringLiteral("Amounts cannot be negative"));
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), refusalText("Amounts cannot be negative"));
         line["unitPrice"] = *unitPrice;
     }
     if (supplierSku)
@@ -560,7 +551,7 @@ Answer removePurchaseOrderItem(Call& call)
     const Json& line = requireLine(order, uid);
     if (hasReceivements(line))
         throw Refusal::conflict(QStringLiteral("ErrPurchaseOrderItemHasReceivements"),
-                                QStringLiteral("A line with receivements cannot be deleted"));
+                                refusalText("A line with receivements cannot be deleted"));
     Json& lines = order["items"];
     lines.erase(std::remove_if(lines.begin(), lines.end(),
                                [&](const Json& l) { return text(l, "purchaseOrderItemUid") == uid; }),
@@ -582,17 +573,17 @@ Answer sourceFromAnotherStore(Call& call)
     const QString sellerLineUid = text(call.body, "sellerPurchaseOrderItemUid");
     Json* seller = call.store.table(kInterStoreItems).find(sellerLineUid);
     if (!seller || text(*seller, "purchaseOrderUid") != sellerOrderUid || text(*seller, "storeUid") != sellerStoreUid)
-        throw Refusal::notFound(QStringLiteral("No purchase order line %1").arg(sellerLineUid));
+        throw Refusal::notFound(refusalText("No purchase order line %1", sellerLineUid));
     if (sellerStoreUid == text(order, "storeUid"))
         throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationSameStore"),
-                                     QStringLiteral("The line is of the order's own store"));
+                                     refusalText("The line is of the order's own store"));
     if (text(*seller, "productUid") != text(line, "productUid"))
         throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationProduct"),
-                                     QStringLiteral("The line is of another product"));
+                                     refusalText("The line is of another product"));
     const qint64 quantity = integer(line, "quantityOrdered");
     if (quantity > integer(*seller, "quantityAvailable"))
         throw Refusal::unprocessable(QStringLiteral("ErrInterStoreReservationQuantity"),
-                                     QStringLiteral("Not that many free on the line"));
+                                     refusalText("Not that many free on the line"));
     (*seller)["quantityAvailable"] = integer(*seller, "quantityAvailable") - quantity;
     call.store.table(kInterStoreReservations)
         .put(lineUid,
@@ -680,7 +671,7 @@ Answer getPurchaseOrderAsPdf(Call& call)
                               QString::number(double(integer(line, "quantityOrdered")) / 100.0),
                               amountText(integer(line, "unitPrice")), amountText(integer(line, "totalLinePrice")),
                               currency));
-        total += integer(line, "totalLinePrice");
+        total = money::sum(total, integer(line, "totalLinePrice"));
     }
     lines.append(QString());
     lines.append(QStringLiteral("Total %1 %2").arg(amountText(total), currency));
@@ -700,14 +691,14 @@ Answer sendPurchaseOrderEmail(Call& call)
         if (r.is_string())
             recipientList.append(QString::fromStdString(r.get<std::string>()));
     if (recipientList.isEmpty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), QStringLiteral("No recipient"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), refusalText("No recipient"));
     for (const QString& r : recipientList)
         if (!r.contains(u'@'))
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
-                                         QStringLiteral("%1 is no e-mail address").arg(r));
+                                         refusalText("%1 is no e-mail address", r));
     if (call.server.parties().behaviour(QString::fromLatin1(OutsideParties::kPurchasing), QStringLiteral("email"))
         == u"fail")
-        throw Refusal(502, QStringLiteral("ErrEmailNotSent"), QStringLiteral("The e-mail could not be sent"));
+        throw Refusal(502, QStringLiteral("ErrEmailNotSent"), refusalText("The e-mail could not be sent"));
     Json recipients = Json::array();
     for (const QString& r : recipientList)
         recipients.push_back(str(r));
@@ -727,7 +718,7 @@ Answer getSupplier(Call& call)
     const QString uid = call.path(QStringLiteral("supplierUid"));
     const Json* supplier = call.store.table(QStringLiteral("suppliers")).find(uid);
     if (!supplier)
-        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(uid));
+        throw Refusal::notFound(refusalText("No supplier %1", uid));
     return jsonAnswer(*supplier);
 }
 
@@ -738,11 +729,11 @@ Answer updateSupplierProduct(Call& call)
     const QString supplierUid = call.path(QStringLiteral("supplierUid"));
     const QString named = call.path(QStringLiteral("productUid"));
     if (!call.store.table(QStringLiteral("suppliers")).contains(supplierUid))
-        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(supplierUid));
+        throw Refusal::notFound(refusalText("No supplier %1", supplierUid));
     const qint64 purchasePrice = integer(call.body, "purchasePrice");
     const std::optional<QString> supplierSku = optText(call.body, "supplierSku");
     if (purchasePrice < 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("Amounts cannot be negative"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), refusalText("Amounts cannot be negative"));
     Table& entries = call.store.table(kSupplierProducts);
     QString uid;
     for (const auto& [rowUid, row] : entries.rows())
@@ -753,7 +744,7 @@ Answer updateSupplierProduct(Call& call)
         entry = *entries.find(uid);
     } else {
         if (!catalogueProduct(named))
-            throw Refusal::notFound(QStringLiteral("No product %1").arg(named));
+            throw Refusal::notFound(refusalText("No product %1", named));
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
         entry = Json{{"createdAt", str(nowText(call))},
                      {"productUid", str(named)},
@@ -779,7 +770,7 @@ Answer listReceivements(Call& call)
         || call.server.parties().behaviour(QString::fromLatin1(OutsideParties::kPurchasing),
                                            QStringLiteral("receivements"))
             == u"forbid")
-        throw Refusal::forbidden(QStringLiteral("You may not list the receivements of the store"));
+        throw Refusal::forbidden(refusalText("You may not list the receivements of the store"));
     const QString orderUid = call.query().value(QStringLiteral("receivementPurchaseOrderUid")).value_or(QString());
     const QString productUid = call.query().value(QStringLiteral("receivementProductUid")).value_or(QString());
     const QStringList statuses = call.query().list(QStringLiteral("status"));

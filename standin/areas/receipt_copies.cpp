@@ -46,7 +46,7 @@ api::ReceiptResponseSchema storeReceipt(Call& call)
     const QString uid = call.path(QStringLiteral("receiptUid"));
     const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     return *receipt;
 }
 
@@ -56,7 +56,7 @@ api::ReceiptResponseSchema tenantReceipt(Call& call)
     const QString uid = call.path(QStringLiteral("receiptUid"));
     const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
     if (!receipt)
-        throw Refusal::notFound(QStringLiteral("No receipt %1").arg(uid));
+        throw Refusal::notFound(refusalText("No receipt %1", uid));
     return *receipt;
 }
 
@@ -84,7 +84,7 @@ Answer sendOrderReceiptByEmail(Call& call)
     const qsizetype at = email.indexOf(u'@');
     if (at <= 0 || at == email.size() - 1 || email.contains(u' '))
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"),
-                                     QStringLiteral("Not an e-mail address: %1").arg(email));
+                                     refusalText("Not an e-mail address: %1", email));
     Table& sent = call.store.table(kReceiptEmails);
     sent.put(QStringLiteral("receipt-email-%1").arg(sent.size() + 1),
              Json{{"receiptUid", r.orderReceiptUid.toStdString()},
@@ -181,7 +181,7 @@ Answer getEhfInvoiceStatus(Call& call)
     const api::ReceiptResponseSchema r = storeReceipt(call);
     const Json* row = call.store.table(kEhfInvoices).find(r.orderReceiptUid);
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No EHF invoice for receipt %1").arg(r.orderReceiptUid));
+        throw Refusal::notFound(refusalText("No EHF invoice for receipt %1", r.orderReceiptUid));
     return jsonAnswer(*row);
 }
 
@@ -215,7 +215,7 @@ SettlementAt storeSettlement(Call& call, Json& order)
     for (Json& s : order["settlements"])
         if (copyText(s, "settlementUid") == uid.toStdString())
             return {{}, &s};
-    throw Refusal::notFound(QStringLiteral("No settlement %1 on the order").arg(uid));
+    throw Refusal::notFound(refusalText("No settlement %1 on the order", uid));
 }
 
 Json storeOrderRow(Call& call)
@@ -280,7 +280,7 @@ Answer addPaymentForSettlement(Call& call)
     const auto amount = call.body.find("amount");
     const qint64 paid = amount != call.body.end() && amount->is_number_integer() ? amount->get<qint64>() : 0;
     if (paid <= 0)
-        throw Refusal::badRequest(QStringLiteral("amount: must be above 0"));
+        throw Refusal::badRequest(refusalText("amount: must be above 0"));
     settlement["paymentAmount"] = settlement.value("paymentAmount", qint64(0)) + paid;
     settlement["paymentCount"] = settlement.value("paymentCount", qint64(0)) + 1;
     settlement["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();

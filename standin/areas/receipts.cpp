@@ -66,7 +66,7 @@ Answer getReceipt(Call& call)
     const QString uid = call.path(QStringLiteral("receiptUid"));
     const auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(uid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     return recordAnswer(*receipt);
 }
 
@@ -77,10 +77,10 @@ Answer deleteReceipt(Call& call)
     Table& receipts = call.store.table(kOrderReceipts);
     const auto receipt = receipts.get<api::ReceiptResponseSchema>(uid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     if (receipt->settleState != api::ReceiptStateENUM::notStarted)
         throw Refusal::conflict(QStringLiteral("ErrReceiptHasPayments"),
-                                QStringLiteral("Receipt %1 has payments and cannot be deleted").arg(uid));
+                                refusalText("Receipt %1 has payments and cannot be deleted", uid));
     receipts.remove(uid);
     if (auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid)) {
         order->settlements.removeIf([&](const api::SettlementResponseSchema& s) { return s.orderReceiptUid == uid; });

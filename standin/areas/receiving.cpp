@@ -1,5 +1,6 @@
 #include "standin/areas/receiving.h"
 #include "standin/areas/stock_logs.h"
+#include "standin/money.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -59,7 +60,7 @@ QString requireStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store %1").arg(storeUid));
+        throw Refusal::forbidden(refusalText("You have no role in the store %1", storeUid));
     return storeUid;
 }
 
@@ -69,7 +70,7 @@ Json& requireReceivement(Call& call)
     const QString uid = call.path(QStringLiteral("receivementUid"));
     Json* r = call.store.table(kReceivements).find(uid);
     if (!r || text(*r, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No receivement %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No receivement %1 in the store", uid));
     return *r;
 }
 
@@ -77,7 +78,7 @@ Json& requirePurchaseOrder(Call& call, const QString& storeUid, const QString& u
 {
     Json* order = call.store.table(kPurchaseOrders).find(uid);
     if (!order || text(*order, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No purchase order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No purchase order %1 in the store", uid));
     return *order;
 }
 
@@ -88,7 +89,7 @@ const Json& requireOrderLine(const Json& order, const QString& uid)
         for (const Json& line : *items)
             if (text(line, "purchaseOrderItemUid") == uid)
                 return line;
-    throw Refusal::notFound(QStringLiteral("No line %1 on the purchase order").arg(uid));
+    throw Refusal::notFound(refusalText("No line %1 on the purchase order", uid));
 }
 
 QString statusOf(const Json& body, const QString& fallback)
@@ -97,7 +98,7 @@ QString statusOf(const Json& body, const QString& fallback)
     if (status.isEmpty())
         return fallback;
     if (status != u"RECEIVED" && status != u"CONFIRMED")
-        throw Refusal::badRequest(QStringLiteral("status: a receivement is RECEIVED or CONFIRMED, not %1").arg(status));
+        throw Refusal::badRequest(refusalText("status: a receivement is RECEIVED or CONFIRMED, not %1", status));
     return status;
 }
 
@@ -122,7 +123,7 @@ void takeLineFields(Json& line, const Json& body, const Json& order, const QStri
     const Json& poLine = requireOrderLine(order, poLineUid);
     const qint64 quantity = integer(body, "quantity");
     if (quantity <= 0)
-        throw Refusal::badRequest(QStringLiteral("quantity: must be above 0"));
+        throw Refusal::badRequest(refusalText("quantity: must be above 0"));
     line["product"] = Json{{"productUid", poLine.value("productUid", "")},
                            {"name", poLine.value("productName", "")},
                            {"sku", poLine.value("productSku", "")}};
@@ -300,7 +301,7 @@ Json& requireLineOf(Json& receivement, const QString& uid)
     for (Json& line : receivement["items"])
         if (text(line, "receivementItemUid") == uid)
             return line;
-    throw Refusal::notFound(QStringLiteral("No line %1 on the receivement").arg(uid));
+    throw Refusal::notFound(refusalText("No line %1 on the receivement", uid));
 }
 
 void afterWrite(Call& call, Json& receivement)
@@ -322,7 +323,7 @@ Answer createReceivement(Call& call)
     const QString status = statusOf(call.body, QStringLiteral("RECEIVED"));
     const QString warehouseUid = text(call.body, "warehouseUid");
     if (status == u"RECEIVED" && warehouseUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("warehouseUid: goods are received into a warehouse"));
+        throw Refusal::badRequest(refusalText("warehouseUid: goods are received into a warehouse"));
     const StandinShop* shop = nullptr;
     for (const StandinShop& s : call.store.stores)
         if (s.store.storeUid == storeUid)
@@ -372,7 +373,7 @@ Answer updateReceivement(Call& call)
     const QString status = statusOf(call.body, text(r, "status"));
     if (text(r, "status") == u"RECEIVED" && status != u"RECEIVED")
         throw Refusal::conflict(QStringLiteral("ErrReceivementReceived"),
-                                QStringLiteral("Goods received cannot be set back to a confirmation"));
+                                refusalText("Goods received cannot be set back to a confirmation"));
     for (const char* key : {"packingList", "supplierOrderReference", "expectedArrival", "expectedDispatch"})
         if (call.body.contains(key) && call.body[key].is_string())
             r[key] = call.body[key];
@@ -381,7 +382,7 @@ Answer updateReceivement(Call& call)
         r["warehouse"] = warehouseRef(call.store, text(r, "warehouseUid"));
     }
     if (status == u"RECEIVED" && text(r, "warehouseUid").isEmpty())
-        throw Refusal::badRequest(QStringLiteral("warehouseUid: goods are received into a warehouse"));
+        throw Refusal::badRequest(refusalText("warehouseUid: goods are received into a warehouse"));
     if (status == u"RECEIVED" && text(r, "status") != u"RECEIVED") {
         r["receivedAt"] = str(nowText(call));
         r["receivedBy"] = userRef(call);
@@ -399,11 +400,11 @@ Answer deleteReceivement(Call& call)
     Json& r = requireReceivement(call);
     if (text(r, "status") == u"RECEIVED")
         throw Refusal::conflict(QStringLiteral("ErrReceivementReceived"),
-                                QStringLiteral("Goods received cannot be deleted"));
+                                refusalText("Goods received cannot be deleted"));
     for (const Json& line : r.value("items", Json::array()))
         if (!line.value("reservations", Json::array()).empty())
             throw Refusal::conflict(QStringLiteral("ErrReceivementHasReservations"),
-                                    QStringLiteral("Customer lines are still reserved on the receivement"));
+                                    refusalText("Customer lines are still reserved on the receivement"));
     const QString orderUid = text(r, "purchaseOrderUid");
     call.store.table(kReceivements).remove(call.path(QStringLiteral("receivementUid")));
     rebook(call);
@@ -460,11 +461,11 @@ Answer sendEmailOfReceivement(Call& call)
             each.is_string() ? QString::fromStdString(each.get<std::string>()).trimmed() : QString();
         if (!address.contains(u'@'))
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
-                                         QStringLiteral("%1 is no e-mail address").arg(address));
+                                         refusalText("%1 is no e-mail address", address));
         to.push_back(str(address));
     }
     if (to.empty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), QStringLiteral("No recipient"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), refusalText("No recipient"));
     Json attachments = Json::array();
     for (const Json& a : call.body.value("attachments", Json::array()))
         if (a.is_object())
@@ -566,7 +567,7 @@ void syncPurchaseOrder(StandinStore& store, const QString& purchaseOrderUid)
                 l["invoiceApproval"] = Json();
                 receiptLines.push_back(l);
                 if (isReceived)
-                    received += integer(line, "quantity");
+                    received = money::sum(received, integer(line, "quantity"));
                 for (const Json& res : line.value("reservations", Json::array()))
                     confirmed.push_back(res);
             }
@@ -584,7 +585,7 @@ void syncPurchaseOrder(StandinStore& store, const QString& purchaseOrderUid)
             reservations.push_back(res);
         qint64 reserved = 0;
         for (const Json& res : reservations)
-            reserved += integer(res, "quantity");
+            reserved = money::sum(reserved, integer(res, "quantity"));
         poLine["reservations"] = reservations;
         poLine["quantityReserved"] = reserved;
     }

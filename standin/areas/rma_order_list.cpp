@@ -49,7 +49,7 @@ std::optional<QDate> rmaListDay(const Call& call, const QString& key)
         return std::nullopt;
     const QDate day = QDate::fromString(value->left(10), Qt::ISODate);
     if (!day.isValid())
-        throw Refusal::badRequest(QStringLiteral("%1 is not a date: %2").arg(key, *value));
+        throw Refusal::badRequest(refusalText("%1 is not a date: %2", key, *value));
     return day;
 }
 
@@ -59,17 +59,17 @@ Answer createRMAOrder(Call& call)
     const QString storeUid = rmaListText(body, "storeUid");
     const QString supplierUid = rmaListText(body, "supplierUid");
     if (storeUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("storeUid is required"));
+        throw Refusal::badRequest(refusalText("storeUid is required"));
     if (supplierUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("supplierUid is required"));
+        throw Refusal::badRequest(refusalText("supplierUid is required"));
     const StandinShop* shop = call.store.shop(storeUid);
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     if (call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in store %1").arg(storeUid));
+        throw Refusal::forbidden(refusalText("You have no role in store %1", storeUid));
     const Json* supplier = call.store.table(kRmaListSuppliers).find(supplierUid);
     if (!supplier)
-        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(supplierUid));
+        throw Refusal::notFound(refusalText("No supplier %1", supplierUid));
     Table& orders = call.store.table(kRmaListOrders);
     QString uid = rmaListText(body, "rmaOrderUid");
     if (uid.isEmpty())
@@ -106,7 +106,7 @@ Answer listRMAOrders(Call& call)
     const Query& q = call.query();
     const QString storeUid = q.value(QStringLiteral("rmaOrderStoreUid")).value_or(QString());
     if (!storeUid.isEmpty() && call.user && !call.user->hasStore(storeUid))
-        throw Refusal::forbidden(QStringLiteral("You have no role in store %1").arg(storeUid));
+        throw Refusal::forbidden(refusalText("You have no role in store %1", storeUid));
     const QString supplierUid = q.value(QStringLiteral("rmaOrderSupplierUid")).value_or(QString());
     const QString reason = q.value(QStringLiteral("rmaOrderReason")).value_or(QString());
     const QStringList statuses = q.list(QStringLiteral("rmaOrderStatus"));

@@ -10,6 +10,7 @@
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
@@ -56,30 +57,25 @@ void rmaTouch(Json& record, const Call& call)
 
 // The line price the backend makes: the unit price times the exact quantity (hundredths of a
 // unit), rounded half away from zero to minor units.
-qint64 rmaLinePrice(qint64 quantity, qint64 unitPrice)
-{
-    const __int128 product = __int128(unitPrice) * quantity;
-    const __int128 magnitude = product < 0 ? -product : product;
-    const qint64 rounded = qint64((magnitude + 50) / 100);
-    return product < 0 ? -rounded : rounded;
-}
+qint64 rmaLinePrice(qint64 quantity, qint64 unitPrice) { return money::timesOverRounded(unitPrice, quantity, 100); }
 
 Json& requireRmaOrder(Call& call)
 {
     const QString uid = call.path(QStringLiteral("rmaOrderUid"));
     Json* order = call.store.table(kRmaOrders).find(uid);
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No RMA order %1").arg(uid));
+        throw Refusal::notFound(refusalText("No RMA order %1", uid));
     if (call.user && !call.user->hasStore(rmaText(*order, "storeUid")))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store of RMA order %1").arg(uid));
+        throw Refusal::forbidden(refusalText("You have no role in the store of RMA order %1", uid));
     return *order;
 }
 
-void requireNew(const Json& order, const char* what)
+// what: the change refused, a text of its own ("Deleting").
+void requireNew(const Json& order, const RefusalText& what)
 {
     if (rmaText(order, "status") != u"NEW")
         throw Refusal::conflict(QStringLiteral("ErrRMAOrderNotNew"),
-                                QStringLiteral("%1 only while the RMA order is new").arg(QLatin1String(what)));
+                                refusalText("%1 only while the RMA order is new", what));
 }
 
 Json* rmaLineIn(Json& order, const QString& uid)
@@ -97,7 +93,7 @@ Json& requireRmaLine(Json& order, const QString& uid)
 {
     Json* line = rmaLineIn(order, uid);
     if (!line)
-        throw Refusal::notFound(QStringLiteral("No line %1 on the RMA order").arg(uid));
+        throw Refusal::notFound(refusalText("No line %1 on the RMA order", uid));
     return *line;
 }
 
@@ -106,10 +102,10 @@ qint64 requireQuantity(const Json& body)
     const qint64 quantity = rmaInteger(body, "requestedQuantity");
     if (quantity <= 0)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidQuantity"),
-                                     QStringLiteral("requestedQuantity must be greater than 0"));
+                                     refusalText("requestedQuantity must be greater than 0"));
     if (rmaInteger(body, "requestedUnitPrice") < 0)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidPrice"),
-                                     QStringLiteral("requestedUnitPrice must not be negative"));
+                                     refusalText("requestedUnitPrice must not be negative"));
     return quantity;
 }
 
@@ -140,7 +136,7 @@ Answer updateRMAOrder(Call& call)
         const QString to = rmaText(body, "status");
         if (!rmaStatusMoveAllowed(from, to))
             throw Refusal::conflict(QStringLiteral("ErrInvalidStatusChange"),
-                                    QStringLiteral("An RMA order cannot go from %1 to %2").arg(from, to));
+                                    refusalText("An RMA order cannot go from %1 to %2", from, to));
         order["status"] = rmaStr(to);
         if (to == u"SENT_TO_SUPPLIER")
             order["sentToSupplierAt"] = rmaStr(call.now().toString(Qt::ISODateWithMs));
@@ -155,7 +151,7 @@ Answer updateRMAOrder(Call& call)
 Answer deleteRMAOrder(Call& call)
 {
     const Json& order = requireRmaOrder(call);
-    requireNew(order, "Deleting");
+    requireNew(order, refusalText("Deleting"));
     call.store.table(kRmaOrders).remove(rmaText(order, "rmaOrderUid"));
     return emptyAnswer();
 }
@@ -163,7 +159,7 @@ Answer deleteRMAOrder(Call& call)
 Answer createRMAOrderItem(Call& call)
 {
     Json& order = requireRmaOrder(call);
-    requireNew(order, "Adding products");
+    requireNew(order, refusalText("Adding products"));
     const Json& body = call.body;
     const qint64 quantity = requireQuantity(body);
     const QString productUid = rmaText(body, "productUid");
@@ -172,7 +168,7 @@ Answer createRMAOrderItem(Call& call)
         if (uid == productUid)
             product = &record;
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     QString uid = rmaText(body, "rmaOrderItemUid");
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -219,7 +215,7 @@ Answer updateRMAOrderItem(Call& call)
             && (!rmaSent(body, "note") || rmaText(body, "note") == rmaText(line, "note"));
         if (!same)
             throw Refusal::conflict(QStringLiteral("ErrRMAOrderNotNew"),
-                                    QStringLiteral("Only the warehouse of a line changes once the RMA order is sent"));
+                                    refusalText("Only the warehouse of a line changes once the RMA order is sent"));
     }
     line["requestedQuantity"] = quantity;
     line["requestedUnitPrice"] = unitPrice;
@@ -236,7 +232,7 @@ Answer updateRMAOrderItem(Call& call)
 Answer deleteRMAOrderItem(Call& call)
 {
     Json& order = requireRmaOrder(call);
-    requireNew(order, "Removing products");
+    requireNew(order, refusalText("Removing products"));
     const QString uid = call.path(QStringLiteral("itemUid"));
     requireRmaLine(order, uid);
     Json& items = order["items"];
@@ -319,7 +315,7 @@ Answer finalizeRMAOrder(Call& call)
     Json& order = requireRmaOrder(call);
     if (rmaText(order, "status") != u"SENT_TO_SUPPLIER")
         throw Refusal::conflict(QStringLiteral("ErrInvalidStatusChange"),
-                                QStringLiteral("Only an RMA order sent to the supplier is taken out of stock"));
+                                refusalText("Only an RMA order sent to the supplier is taken out of stock"));
     QStringList lines = rmaHeaderLines(order);
     lines.append(QStringLiteral("Tatt ut av lager:"));
     const QString storeUid = rmaText(order, "storeUid");
@@ -398,7 +394,7 @@ QStringList rmaRequestedAssets(Call& call, const Json& order)
                 linked = linked || (c.is_string() && cases.contains(QString::fromStdString(c.get<std::string>())));
         if (!linked)
             throw Refusal::unprocessable(QStringLiteral("ErrAssetNotOnRMAOrder"),
-                                         QStringLiteral("The asset %1 is not on a case of the RMA order").arg(uid));
+                                         refusalText("The asset %1 is not on a case of the RMA order", uid));
     }
     return uids;
 }
@@ -413,7 +409,7 @@ QStringList rmaOrderPdfLines(Call& call, const Json& order, const QStringList& a
                               rmaQuantityText(rmaInteger(line, "requestedQuantity")),
                               rmaAmountText(rmaInteger(line, "requestedUnitPrice")),
                               rmaAmountText(rmaInteger(line, "requestedLinePrice"))));
-        total += rmaInteger(line, "requestedLinePrice");
+        total = money::sum(total, rmaInteger(line, "requestedLinePrice"));
     }
     lines.append(QStringLiteral("Sum %1").arg(rmaAmountText(total)));
     lines.append(QString());
@@ -452,11 +448,11 @@ Answer sendRMAOrderToSupplierByEmail(Call& call)
         if (r.is_string())
             recipients.append(QString::fromStdString(r.get<std::string>()).trimmed());
     if (recipients.isEmpty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), QStringLiteral("No recipient"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"), refusalText("No recipient"));
     for (const QString& r : recipients)
         if (!r.contains(u'@'))
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidRecipient"),
-                                         QStringLiteral("%1 is no e-mail address").arg(r));
+                                         refusalText("%1 is no e-mail address", r));
     const QStringList assetUids = rmaRequestedAssets(call, order);
     Json to = Json::array();
     for (const QString& r : recipients)

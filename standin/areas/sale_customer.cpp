@@ -80,7 +80,7 @@ Answer askCustomerForConsentOnOrder(Call& call)
 {
     const OrderResponseSchema order = consentOrder(call);
     if (consentText(call.body, "type") != u"SUBSCRIPTION")
-        throw Refusal::badRequest(QStringLiteral("type: only SUBSCRIPTION consents are asked for"));
+        throw Refusal::badRequest(refusalText("type: only SUBSCRIPTION consents are asked for"));
     Table& consents = call.store.table(kOrderConsents);
     for (const api::OrderItemResponseSchema* line : consentLines(order)) {
         const QString key = consentRowKey(order.orderUid, line->orderItemUid);
@@ -105,7 +105,7 @@ Answer getCustomerConsentStatusOnOrder(Call& call)
     const OrderResponseSchema order = consentOrder(call);
     const std::optional<QString> type = call.query().value(QStringLiteral("orderConsentType"));
     if (type && !type->isEmpty() && type->compare(QLatin1String("subscription"), Qt::CaseInsensitive) != 0)
-        throw Refusal::badRequest(QStringLiteral("orderConsentType: unknown %1").arg(*type));
+        throw Refusal::badRequest(refusalText("orderConsentType: unknown %1", *type));
     Table& consents = call.store.table(kOrderConsents);
     api::OrderConsentListResponse answer;
     for (const api::OrderItemResponseSchema* line : consentLines(order)) {
@@ -141,10 +141,10 @@ Answer getAccountingConfigCustomer(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     const QString customerUid = call.path(QStringLiteral("customerUid"));
     if (!call.store.table(QStringLiteral("customers")).contains(customerUid))
-        throw Refusal::notFound(QStringLiteral("No customer %1").arg(customerUid));
+        throw Refusal::notFound(refusalText("No customer %1", customerUid));
     api::AccountingConfigsCustomerSchema answer;
     if (const auto kept = call.store.table(kSaleAccountingConfigs)
                               .get<api::AccountingConfigsCustomerSchema>(storeUid + u'/' + customerUid))

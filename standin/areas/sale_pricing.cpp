@@ -1,4 +1,5 @@
 #include "standin/areas/sale_pricing.h"
+#include "standin/money.h"
 
 #include <QHash>
 #include <algorithm>
@@ -251,7 +252,7 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
         for (const OrderItemResponseSchema& line : order.items) {
             if (!pricingOpen(line))
                 continue;
-            amount += line.itemPrice * line.quantityOrdered / 100;
+            amount = money::sum(amount, money::timesOver(line.itemPrice, line.quantityOrdered, 100));
             if (!pricingSelects(c, line.productUid) || exclusive.contains(line.orderItemUid)
                 || (c.preventCombinations && discounted.contains(line.orderItemUid)))
                 continue;
@@ -259,7 +260,7 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
         }
         qint64 pieces = 0;
         for (const auto* line : lines)
-            pieces += line->quantityOrdered;
+            pieces = money::sum(pieces, line->quantityOrdered);
         if (lines.isEmpty() || pieces < c.quantityThreshold || amount < c.amountThreshold)
             continue;
         if (c.discountType == api::CampaignDiscountTypeENUM::cheapestProduct) {
@@ -271,9 +272,10 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
             // An amount off the order goes on its dearest line, spread over that line's pieces.
             if (d->type == api::DiscountTypeENUM::amount) {
                 const auto* dearest = *std::max_element(lines.cbegin(), lines.cend(), [](const auto* a, const auto* b) {
-                    return a->itemPrice * a->quantityOrdered < b->itemPrice * b->quantityOrdered;
+                    return money::times(a->itemPrice, a->quantityOrdered)
+                        < money::times(b->itemPrice, b->quantityOrdered);
                 });
-                d->amount = d->amount * 100 / std::max<qint64>(dearest->quantityOrdered, 1);
+                d->amount = money::timesOver(d->amount, 100, std::max<qint64>(dearest->quantityOrdered, 1));
                 lines = {dearest};
             }
         } else if (c.maxUsage > 0 && lines.size() > c.maxUsage) {
@@ -312,7 +314,7 @@ api::OrderDiscountResponseSchema codeDiscount(StandinStore& store, const OrderRe
         for (const auto& d : order.discounts)
             if (d.discountCode.compare(wanted, Qt::CaseInsensitive) == 0)
                 throw Refusal::unprocessable(QStringLiteral("ErrDiscountCodeAlreadyActive"),
-                                             QStringLiteral("Campaign code %1 is active on the order").arg(wanted));
+                                             refusalText("Campaign code %1 is active on the order", wanted));
         auto d = pricingDiscountOf(c);
         if (!d)
             break;
@@ -322,11 +324,11 @@ api::OrderDiscountResponseSchema codeDiscount(StandinStore& store, const OrderRe
                 d->orderItemUids.append(item.orderItemUid);
         if (d->orderItemUids.isEmpty())
             throw Refusal::unprocessable(QStringLiteral("ErrNoCampaignProducts"),
-                                         QStringLiteral("The order has no products of campaign code %1").arg(wanted));
+                                         refusalText("The order has no products of campaign code %1", wanted));
         return *d;
     }
     throw Refusal::unprocessable(QStringLiteral("ErrInvalidDiscountCode"),
-                                 QStringLiteral("Unknown campaign code %1").arg(wanted));
+                                 refusalText("Unknown campaign code %1", wanted));
 }
 
 std::optional<std::pair<qint64, QString>> campaignPriceToday(StandinStore& store, const QString& storeUid,

@@ -40,12 +40,12 @@ void refuseForeignWarehouse(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString warehouseUid = call.path(QStringLiteral("warehouseUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     for (const StandinShop& s : call.store.stores) {
         if (s.store.storeUid == storeUid)
             continue;
         if (s.store.defaultWarehouseUid == warehouseUid)
-            throw Refusal::notFound(QStringLiteral("The warehouse %1 belongs to another store").arg(warehouseUid));
+            throw Refusal::notFound(refusalText("The warehouse %1 belongs to another store", warehouseUid));
     }
 }
 
@@ -84,7 +84,7 @@ Answer checkAvailableSerial(Call& call)
     refuseForeignWarehouse(call);
     const QString direction = call.query().value(QStringLiteral("availabilityType")).value_or(QString());
     if (direction != u"DELIVER" && direction != u"RECEIVE")
-        throw Refusal::badRequest(QStringLiteral("availabilityType: expected DELIVER or RECEIVE"));
+        throw Refusal::badRequest(refusalText("availabilityType: expected DELIVER or RECEIVE"));
     const QString serial = call.path(QStringLiteral("serialNumber"));
     const auto units =
         unitsOf(call.store, call.path(QStringLiteral("warehouseUid")), call.path(QStringLiteral("productUid")));
@@ -92,17 +92,17 @@ Answer checkAvailableSerial(Call& call)
         std::any_of(units.begin(), units.end(), [&](const auto& u) { return u.serialnumber == serial; });
     if (direction == u"DELIVER" && !inStock)
         throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
-                      QStringLiteral("The serial number is not in stock in this warehouse"));
+                      refusalText("The serial number is not in stock in this warehouse"));
     if (direction == u"RECEIVE" && inStock)
         throw Refusal::conflict(QStringLiteral("ErrWarehouseProductSerialExists"),
-                                QStringLiteral("The serial number is in stock in this warehouse already"));
+                                refusalText("The serial number is in stock in this warehouse already"));
     return emptyAnswer(200);
 }
 
 Answer getSupplyForecastForProducts(Call& call)
 {
     if (!call.store.shop(call.path(QStringLiteral("storeUid"))))
-        throw Refusal::notFound(QStringLiteral("No such store"));
+        throw Refusal::notFound(refusalText("No such store"));
     api::SupplyForecastListResponse answer;
     QSet<QString> asked;
     const auto products = call.body.find("products");
@@ -139,7 +139,7 @@ Answer getTenantExtensionDetails(Call& call)
         }
         return recordAnswer(answer);
     }
-    throw Refusal::notFound(QStringLiteral("No extension %1").arg(uid));
+    throw Refusal::notFound(refusalText("No extension %1", uid));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ const QString kServicePermission = QStringLiteral("SERVICE_ORDER");
 void refuseWithoutService(const Call& call, const std::optional<QString>& storeUid = std::nullopt)
 {
     if (!call.user || !call.user->holdsPermission(kServicePermission, storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
 }
 
 // The rows of a table whose record passes the test, as stored: a value the client does not know
@@ -73,7 +73,7 @@ std::optional<bool> queryFlag(Call& call, const QString& key)
         return true;
     if (*value == QLatin1String("false"))
         return false;
-    throw Refusal::badRequest(key + QStringLiteral(": expected true or false"));
+    throw Refusal::badRequest(refusalText("%1: expected true or false", key));
 }
 
 Answer listServiceOrderStores(Call& call)
@@ -148,7 +148,7 @@ Answer getServiceSettings(Call& call)
     refuseWithoutService(call);
     const Json* settings = call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
     if (!settings)
-        throw Refusal::notFound(QStringLiteral("The tenant has no service settings"));
+        throw Refusal::notFound(refusalText("The tenant has no service settings"));
     return jsonAnswer(*settings);
 }
 
@@ -158,7 +158,7 @@ Answer getStoreServiceSettings(Call& call)
     refuseWithoutService(call, storeUid);
     const Json* settings = call.store.table(QStringLiteral("serviceStoreSettings")).find(storeUid);
     if (!settings)
-        throw Refusal::notFound(QStringLiteral("No service settings of the store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No service settings of the store %1", storeUid));
     return jsonAnswer(*settings);
 }
 

@@ -17,7 +17,7 @@ Answer listServiceHolidays(Call& call)
     const QString text = call.query().value(QStringLiteral("year")).value_or(QString());
     const int year = text.toInt(&ok);
     if (!ok || year < 1 || year > 9999)
-        throw Refusal::badRequest(QStringLiteral("year: expected a year such as 2026"));
+        throw Refusal::badRequest(refusalText("year: expected a year such as 2026"));
     const QString prefix = QStringLiteral("%1-").arg(year, 4, 10, QLatin1Char('0'));
     api::ServiceHolidayListResponse answer;
     for (const auto& [uid, row] : call.store.table(QStringLiteral("serviceHolidays")).rows()) {

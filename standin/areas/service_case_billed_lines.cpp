@@ -23,7 +23,7 @@ void refuseBilledCaseLine(Call& call, const nlohmann::ordered_json& line)
     // An order that cannot be found still bills the line.
     if (order && order->orderState == api::OrderOrderStateENUM::canceled)
         return;
-    throw Refusal::badRequest(QStringLiteral("the line is on a sales order"));
+    throw Refusal::badRequest(refusalText("the line is on a sales order"));
 }
 
 } // namespace tallyra::standin::service_case_figures

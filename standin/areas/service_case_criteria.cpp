@@ -263,13 +263,13 @@ const QStringList& serviceCaseSortKeys()
 void refuseWithoutServiceSearchPermission(Call& call)
 {
     if (!call.user || !call.user->holdsPermission(QStringLiteral("SERVICE_ORDER"), std::nullopt))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
 }
 
 QList<Json> searchServiceCases(Call& call, const Json& search, const std::optional<QString>& sortBy, bool descending)
 {
     if (sortBy && !serviceCaseSortKeys().contains(*sortBy))
-        throw Refusal::badRequest(QStringLiteral("sortBy: the service orders are not sorted by %1").arg(*sortBy));
+        throw Refusal::badRequest(refusalText("sortBy: the service orders are not sorted by %1", *sortBy));
     const ServiceCaseCriteria criteria(call, search);
     QList<Json> found;
     const auto table = call.store.tables.constFind(QStringLiteral("serviceOrders"));
@@ -333,23 +333,20 @@ std::optional<QDateTime> serviceCaseFinishedAt(const StandinStore& store, const 
 ServiceCaseCriteria::ServiceCaseCriteria(Call& call, const Json& search, const QString& where)
     : m_call(&call), m_search(search), m_now(call.now().toUTC()), m_zone(serviceTenantZone(call.store))
 {
-    const auto refuse = [&](const char* key, const QString& uid, const char* what) {
-        throw Refusal::badRequest(
-            QStringLiteral("%1%2: no %3 %4").arg(where, QLatin1String(key), QLatin1String(what), uid));
-    };
+    const QString at = where;
     for (const char* key : kCriteriaStoreLists) {
         for (const QString& uid : criteriaList(search, key)) {
             if (!call.store.shop(uid))
-                refuse(key, uid, "store");
+                throw Refusal::badRequest(refusalText("%1%2: no store %3", at, QLatin1String(key), uid));
         }
     }
     for (const QString& uid : criteriaList(search, "serviceStatusUids")) {
         if (!criteriaRow(call.store, QStringLiteral("serviceStatuses"), uid))
-            refuse("serviceStatusUids", uid, "service status");
+            throw Refusal::badRequest(refusalText("%1serviceStatusUids: no service status %2", at, uid));
     }
     for (const QString& uid : criteriaList(search, "serviceTypeUids")) {
         if (!criteriaRow(call.store, QStringLiteral("serviceTypes"), uid))
-            refuse("serviceTypeUids", uid, "service type");
+            throw Refusal::badRequest(refusalText("%1serviceTypeUids: no service type %2", at, uid));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/store.h"
 #include "tallyra_api/wire/date_time.h"
 
@@ -70,13 +71,13 @@ void refuseMissingSerialUnit(Call& call, const Json& product, const QString& war
     if (itemText(product, "serialNoRequired") != u"ON_RECEIVE")
         return;
     if (serial.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("serialNumber is required for this product"));
+        throw Refusal::badRequest(refusalText("serialNumber is required for this product"));
     if (quantity != 100)
-        throw Refusal::badRequest(QStringLiteral("quantity must be 100 for a line with a serial number"));
+        throw Refusal::badRequest(refusalText("quantity must be 100 for a line with a serial number"));
     if (!call.store.table(kItemSerialUnits)
              .contains(itemUnitKey(warehouseUid, itemText(product, "productUid"), serial)))
         throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
-                      QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
+                      refusalText("The serial number %1 is not in stock in this warehouse", serial));
 }
 
 const Json* storedRow(const Call& call, const QString& table, const QString& uid)
@@ -93,7 +94,7 @@ void refuseWarehouseWithoutDelivery(Call& call, const QString& warehouseUid)
         if (itemText(access, "storeUid") == storeUid && itemText(access, "warehouseUid") == warehouseUid
             && itemText(access, "role") == u"DELIVER")
             return;
-    throw Refusal::forbidden(QStringLiteral("The store may not deliver from the warehouse %1").arg(warehouseUid));
+    throw Refusal::forbidden(refusalText("The store may not deliver from the warehouse %1", warehouseUid));
 }
 
 // The stock of a line's product in a warehouse changes by the quantity (hundredths; below nought
@@ -175,7 +176,7 @@ Json& caseLine(Call& call, Json& serviceOrder)
         for (Json& item : items)
             if (itemText(item, "serviceOrderItemUid") == uid)
                 return item;
-    throw Refusal::notFound(QStringLiteral("No line %1 on the service order").arg(uid));
+    throw Refusal::notFound(refusalText("No line %1 on the service order", uid));
 }
 
 // Parts are stock products; work is everything else that can be a line.
@@ -187,12 +188,12 @@ void caseTotalsFollowLines(Json& serviceOrder)
         const qint64 total = itemNumber(item, "totalPrice").value_or(0);
         const Json* product = itemProduct(itemText(item, "productUid"));
         if (product && itemText(*product, "productType") == u"STOCK")
-            parts += total;
+            parts = money::sum(parts, total);
         else
-            work += total;
+            work = money::sum(work, total);
     }
     serviceOrder["totals"] = Json{{"goodsTotal", parts},
-                                  {"grandTotal", parts + work},
+                                  {"grandTotal", money::sum(parts, work)},
                                   {"otherTotal", 0},
                                   {"partsTotal", parts},
                                   {"workTotal", work}};
@@ -203,7 +204,7 @@ Answer addServiceOrderItem(Call& call)
     Json& serviceOrder = caseToWrite(call);
     const QString uid = itemText(call.body, "serviceOrderItemUid").trimmed();
     if (uid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("serviceOrderItemUid is required"));
+        throw Refusal::badRequest(refusalText("serviceOrderItemUid is required"));
     for (const auto& [caseUid, other] : call.store.table(kCases).rows())
         for (const Json& item : other.value("items", Json::array()))
             if (itemText(item, "serviceOrderItemUid") == uid)
@@ -211,25 +212,25 @@ Answer addServiceOrderItem(Call& call)
     const QString productUid = itemText(call.body, "productUid");
     const Json* product = itemProduct(productUid);
     if (!product)
-        throw Refusal::notFound(QStringLiteral("No product %1").arg(productUid));
+        throw Refusal::notFound(refusalText("No product %1", productUid));
     const QString type = itemText(*product, "productType");
     if (type == u"TALLYRAGIFTCARD" || type == u"PAYEX_GIFTCARD" || type == u"PACKAGE_FIXED"
         || type == u"PACKAGE_DYNAMIC" || type == u"CONFIGURABLE")
         throw Refusal::unprocessable(QStringLiteral("ErrServiceOrderItemProductType"),
-                                     QStringLiteral("This kind of product cannot be put on a service order"));
+                                     refusalText("This kind of product cannot be put on a service order"));
     const qint64 quantity = itemNumber(call.body, "quantity").value_or(100);
     if (quantity <= 0)
-        throw Refusal::badRequest(QStringLiteral("quantity must be above 0"));
+        throw Refusal::badRequest(refusalText("quantity must be above 0"));
     const bool fromSupplier = call.body.value("fromSupplier", false);
     const QString caseStoreUid = itemText(serviceOrder, "storeUid");
     const Json* storePrice = itemStorePrice(caseStoreUid, productUid);
     const std::optional<qint64> given = itemNumber(call.body, "price");
     if (given && *given < 0)
-        throw Refusal::badRequest(QStringLiteral("price cannot be negative"));
+        throw Refusal::badRequest(refusalText("price cannot be negative"));
     const std::optional<qint64> storeAmount = storePrice ? itemNumber(*storePrice, "price") : std::nullopt;
     if (!fromSupplier && !given && !storeAmount)
         throw Refusal(400, QStringLiteral("ErrServiceOrderItemPriceRequired"),
-                      QStringLiteral("Produktet har ingen pris i butikken. Oppgi en pris for linjen."));
+                      refusalText("Produktet har ingen pris i butikken. Oppgi en pris for linjen."));
 
     QString warehouseUid;
     QString warehouseName;
@@ -238,10 +239,10 @@ Answer addServiceOrderItem(Call& call)
         warehouseUid = itemText(call.body, "warehouseUid");
         if (warehouseUid.isEmpty())
             throw Refusal::unprocessable(QStringLiteral("ErrWarehouseRequired"),
-                                         QStringLiteral("A stock line needs a warehouse"));
+                                         refusalText("A stock line needs a warehouse"));
         const Json* warehouse = call.store.table(kItemWarehouses).find(warehouseUid);
         if (!warehouse)
-            throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(warehouseUid));
+            throw Refusal::notFound(refusalText("No warehouse %1", warehouseUid));
         refuseWarehouseWithoutDelivery(call, warehouseUid);
         warehouseName = itemText(warehouse->value("warehouse", Json::object()), "name");
         stockStoreUid = itemText(*warehouse, "storeUid");
@@ -272,8 +273,8 @@ Answer addServiceOrderItem(Call& call)
               {"originalPrice", original},
               {"discountReasonCode", text("discountReasonCode")},
               {"discountReference", text("discountReference")},
-              {"totalPrice", price * quantity / 100},
-              {"totalCostPrice", cost * quantity / 100},
+              {"totalPrice", money::timesOver(price, quantity, 100)},
+              {"totalCostPrice", money::timesOver(cost, quantity, 100)},
               {"serialNumber", text("serialNumber")},
               {"removedSerialNumber", text("removedSerialNumber")},
               {"note", text("note")},
@@ -306,14 +307,14 @@ Answer updateServiceOrderItem(Call& call)
     const qint64 before = itemNumber(line, "quantity").value_or(0);
     const qint64 quantity = body.contains("quantity") ? itemNumber(body, "quantity").value_or(0) : before;
     if (quantity <= 0)
-        throw Refusal::badRequest(QStringLiteral("quantity must be above 0"));
+        throw Refusal::badRequest(refusalText("quantity must be above 0"));
     if (quantity != before && !itemText(line, "serialNumber").isEmpty())
-        throw Refusal::badRequest(QStringLiteral("quantity must be 100 for a line with a serial number"));
+        throw Refusal::badRequest(refusalText("quantity must be 100 for a line with a serial number"));
     std::optional<qint64> price;
     if (body.contains("price")) {
         price = itemNumber(body, "price");
         if (!price || *price < 0)
-            throw Refusal::badRequest(QStringLiteral("price cannot be negative"));
+            throw Refusal::badRequest(refusalText("price cannot be negative"));
     }
     const QString warehouseUid = itemText(line, "warehouseUid");
     if (quantity > before && !warehouseUid.isEmpty())
@@ -330,8 +331,8 @@ Answer updateServiceOrderItem(Call& call)
     for (const char* key : {"discountReasonCode", "discountReference", "removedSerialNumber"})
         if (body.contains(key) && body.at(key).is_string())
             line[key] = itemText(body, key).trimmed().toStdString();
-    line["totalPrice"] = itemNumber(line, "price").value_or(0) * quantity / 100;
-    line["totalCostPrice"] = itemNumber(line, "costPrice").value_or(0) * quantity / 100;
+    line["totalPrice"] = money::timesOver(itemNumber(line, "price").value_or(0), quantity, 100);
+    line["totalCostPrice"] = money::timesOver(itemNumber(line, "costPrice").value_or(0), quantity, 100);
     const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
     line["lastModifiedAt"] = api::DateTime::fromQDateTime(call.now()).toIsoString();
     line["lastModifiedBy"] = who;

@@ -46,7 +46,7 @@ Json& assetOfPath(Call& call)
 {
     Json* asset = call.store.table(kAssets).find(call.path(QStringLiteral("assetUid")));
     if (!asset)
-        throw Refusal::notFound(QStringLiteral("No such asset"));
+        throw Refusal::notFound(refusalText("No such asset"));
     return *asset;
 }
 
@@ -111,9 +111,9 @@ Answer createAsset(Call& call)
     const QString assetUid = jsonQText(call.body, "assetUid").trimmed();
     const std::string name = QString::fromStdString(jsonText(call.body, "name")).trimmed().toStdString();
     if (assetUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("assetUid is required"));
+        throw Refusal::badRequest(refusalText("assetUid is required"));
     if (name.empty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), QStringLiteral("The name cannot be empty"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), refusalText("The name cannot be empty"));
     if (call.store.table(kAssets).contains(assetUid))
         throw Refusal::duplicateUid(assetUid);
     Json caseUids = Json::array();
@@ -121,7 +121,7 @@ Answer createAsset(Call& call)
         if (!uid.is_string())
             continue;
         if (!call.store.table(kCases).contains(QString::fromStdString(uid.get<std::string>())))
-            throw Refusal::notFound(QStringLiteral("No such service order"));
+            throw Refusal::notFound(refusalText("No such service order"));
         caseUids.push_back(uid);
     }
     const std::string who = call.user ? call.user->displayName().toStdString() : std::string();
@@ -152,7 +152,7 @@ Answer uploadAsset(Call& call)
     Json& asset = assetOfPath(call);
     const QByteArray& bytes = call.request.body;
     if (bytes.isEmpty())
-        throw Refusal::unprocessable(QStringLiteral("ErrEmptyFile"), QStringLiteral("The file is empty"));
+        throw Refusal::unprocessable(QStringLiteral("ErrEmptyFile"), refusalText("The file is empty"));
     asset["mimeType"] = QMimeDatabase().mimeTypeForData(bytes).name().toStdString();
     asset["size"] = QString::number(bytes.size()).toStdString();
     asset["lastModifiedAt"] = nowText(call);
@@ -170,7 +170,7 @@ Answer updateAsset(Call& call)
     if (call.body.contains("name")) {
         const std::string name = QString::fromStdString(jsonText(call.body, "name")).trimmed().toStdString();
         if (name.empty())
-            throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), QStringLiteral("The name cannot be empty"));
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidName"), refusalText("The name cannot be empty"));
         asset["name"] = name;
     }
     if (call.body.contains("customerVisible") && call.body["customerVisible"].is_boolean())
@@ -198,7 +198,7 @@ Answer downloadAsset(Call& call)
     const QString uid = jsonQText(asset, "assetUid");
     const Json* content = call.store.table(kAssetContents).find(uid);
     if (!content)
-        throw Refusal::notFound(QStringLiteral("The asset has no file"));
+        throw Refusal::notFound(refusalText("The asset has no file"));
     Json& counted = call.store.table(kAssetDownloads)
                         .put(uid,
                              Json{{"count",
@@ -241,10 +241,10 @@ Answer printServiceOrder(Call& call)
     const QString printerUid = jsonQText(call.body, "printerUid");
     const std::string type = jsonText(call.body, "type");
     if (type != "INTAKE_SLIP" && type != "LABEL")
-        throw Refusal::badRequest(QStringLiteral("type must be INTAKE_SLIP or LABEL"));
+        throw Refusal::badRequest(refusalText("type must be INTAKE_SLIP or LABEL"));
     const Json* printer = call.store.table(QStringLiteral("printers")).find(printerUid);
     if (!printer)
-        throw Refusal::notFound(QStringLiteral("No printer %1").arg(printerUid));
+        throw Refusal::notFound(refusalText("No printer %1", printerUid));
     const std::string action = type == "LABEL" ? "SERVICE_LABEL" : "SERVICE_INTAKE_SLIP";
     // A printer of another store prints nothing here.
     const bool atStore = jsonQText(*printer, "storeUid") == call.path(QStringLiteral("storeUid"));
@@ -253,7 +253,7 @@ Answer printServiceOrder(Call& call)
         offers = offers || (a.is_string() && a.get<std::string>() == action);
     if (!atStore || !offers)
         throw Refusal::unprocessable(QStringLiteral("ErrPrinterCannotPrint"),
-                                     QStringLiteral("The printer cannot print this paper at this store"));
+                                     refusalText("The printer cannot print this paper at this store"));
     const QString uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     call.store.table(kCasePrints)
         .insertNew(uid,
@@ -288,7 +288,7 @@ QList<QImage> reportPhotos(Call& call, const Json& serviceOrder, const QStringLi
             listed = listed || jsonQText(a, "assetUid") == uid;
         if (!listed)
             throw Refusal::unprocessable(QStringLiteral("ErrAssetNotOnServiceOrder"),
-                                         QStringLiteral("The photo is not on this service order"));
+                                         refusalText("The photo is not on this service order"));
         const Json* content = call.store.table(kAssetContents).find(uid);
         QImage image;
         if (content)
@@ -352,7 +352,7 @@ Answer getServiceOrderReportAsPdf(Call& call)
     const std::string type =
         call.query().value(QStringLiteral("type")).value_or(QStringLiteral("INTAKE_CONFIRMATION")).toStdString();
     if (type != "INTAKE_CONFIRMATION" && type != "SERVICE_SUMMARY" && type != "DAMAGE_REPORT")
-        throw Refusal::badRequest(QStringLiteral("Unknown document type"));
+        throw Refusal::badRequest(refusalText("Unknown document type"));
     const QStringList assetUids = call.query().list(QStringLiteral("assetUids"));
     const QList<QImage> photos = reportPhotos(call, serviceOrder, assetUids);
     const QByteArray pdf = reportPdf(serviceOrder, type, photos);
@@ -378,12 +378,12 @@ Answer emailServiceOrderReport(Call& call)
     const std::string type = jsonText(call.body, "type");
     const std::string email = QString::fromStdString(jsonText(call.body, "email")).trimmed().toStdString();
     if (type != "INTAKE_CONFIRMATION" && type != "SERVICE_SUMMARY" && type != "DAMAGE_REPORT")
-        throw Refusal::badRequest(QStringLiteral("Unknown document type"));
+        throw Refusal::badRequest(refusalText("Unknown document type"));
     if (email.empty() || email.find('@') == std::string::npos)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"), QStringLiteral("Ugyldig e-postadresse"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidEmail"), refusalText("Ugyldig e-postadresse"));
     const Json* settings = call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
     if (settings && settings->value("serviceMessagesPaused", false))
-        throw Refusal::conflict(QStringLiteral("ErrMessagesPaused"), QStringLiteral("Meldinger er satt på pause"));
+        throw Refusal::conflict(QStringLiteral("ErrMessagesPaused"), refusalText("Meldinger er satt på pause"));
     const QString caseStoreUid = jsonQText(serviceOrder, "storeUid");
     bool storeHasEmail = false;
     for (const StandinShop& shop : call.store.stores)
@@ -391,7 +391,7 @@ Answer emailServiceOrderReport(Call& call)
             storeHasEmail = !shop.store.email.trimmed().isEmpty();
     if (!storeHasEmail)
         throw Refusal::unprocessable(QStringLiteral("ErrStoreHasNoEmail"),
-                                     QStringLiteral("Butikken har ingen e-postadresse å sende fra"));
+                                     refusalText("Butikken har ingen e-postadresse å sende fra"));
     const QString language = call.store.tenant.languageCode;
     bool hasText = false;
     for (const auto& [uid, row] : call.store.table(QStringLiteral("transactionTemplates")).rows())
@@ -400,7 +400,7 @@ Answer emailServiceOrderReport(Call& call)
             hasText = true;
     if (!hasText)
         throw Refusal::unprocessable(QStringLiteral("ErrTemplateNotFound"),
-                                     QStringLiteral("Det finnes ingen tekst for dokumenter på e-post"));
+                                     refusalText("Det finnes ingen tekst for dokumenter på e-post"));
     QStringList assetUids;
     for (const Json& uid : call.body.value("assetUids", Json::array()))
         if (uid.is_string())

@@ -54,13 +54,12 @@ void caseFollowsRmaLine(Call& call, Json& serviceOrder, const std::string& rmaOr
     if (!rmaOrderItemUid.empty()) {
         const Json* line = rmaLineAndOrder(call, rmaOrderItemUid).first;
         if (!line)
-            throw Refusal::unprocessable(
-                QStringLiteral("ErrRMAOrderItemNotFound"),
-                QStringLiteral("No RMA order line %1").arg(QString::fromStdString(rmaOrderItemUid)));
+            throw Refusal::unprocessable(QStringLiteral("ErrRMAOrderItemNotFound"),
+                                         refusalText("No RMA order line %1", QString::fromStdString(rmaOrderItemUid)));
         const std::string holder = rmaLinkText(*line, "serviceOrderUid");
         if (!holder.empty() && holder != caseUid)
             throw Refusal::conflict(QStringLiteral("ErrRMAOrderItemLinked"),
-                                    QStringLiteral("The RMA order line belongs to another service order"));
+                                    refusalText("The RMA order line belongs to another service order"));
     }
     if (before != rmaOrderItemUid) {
         if (auto [old, oldOrder] = rmaLineAndOrder(call, before);

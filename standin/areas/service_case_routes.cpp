@@ -122,7 +122,7 @@ void mergeFormValues(Call& call, Json& serviceOrder, const Json& sent)
         const Json* field = call.store.table(QStringLiteral("serviceFormFields")).find(fieldUid);
         if (!field)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidFormField"),
-                                         QStringLiteral("No intake form field %1").arg(fieldUid));
+                                         refusalText("No intake form field %1", fieldUid));
         auto it = std::find_if(values.begin(), values.end(),
                                [&](const Json& v) { return routeQText(v, "serviceFormFieldUid") == fieldUid; });
         if (it == values.end()) {
@@ -171,7 +171,7 @@ Json jobTypesOf(Call& call, const Json& uids)
         const Json* jobType = call.store.table(QStringLiteral("serviceJobTypes")).find(jobTypeUid);
         if (!jobType)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidServiceJobType"),
-                                         QStringLiteral("No service job type %1").arg(jobTypeUid));
+                                         refusalText("No service job type %1", jobTypeUid));
         jobTypes.push_back(Json{{"serviceJobTypeUid", jobTypeUid.toStdString()}, {"name", jobType->value("name", "")}});
     }
     return jobTypes;
@@ -196,7 +196,7 @@ Answer updateServiceOrder(Call& call)
     if (sent("orderProductLineUid") && sentText("orderProductLineUid") != routeText(serviceOrder, "orderProductLineUid")
         && !rma.empty())
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderIsReturn"),
-                                QStringLiteral("The service order is a return; its sale cannot change"));
+                                refusalText("The service order is a return; its sale cannot change"));
     if (sent("rmaOrderItemUid"))
         caseFollowsRmaLine(call, serviceOrder, sentText("rmaOrderItemUid"));
 
@@ -207,7 +207,7 @@ Answer updateServiceOrder(Call& call)
             const Json* customer = call.store.table(QStringLiteral("customers")).find(customerUid);
             if (!customer)
                 throw Refusal::unprocessable(QStringLiteral("ErrCustomerNotFound"),
-                                             QStringLiteral("No customer %1").arg(customerUid));
+                                             refusalText("No customer %1", customerUid));
             name = routeText(*customer, "displayName");
             if (name.empty())
                 name =
@@ -228,7 +228,7 @@ Answer updateServiceOrder(Call& call)
             const auto order = orderOfLine(call, lineUid);
             if (!order)
                 throw Refusal::unprocessable(QStringLiteral("ErrOrderItemNotFound"),
-                                             QStringLiteral("No sales line %1").arg(lineUid));
+                                             refusalText("No sales line %1", lineUid));
             orderUid = order->orderUid.toStdString();
         }
         serviceOrder["orderProductLineUid"] = lineUid.toStdString();
@@ -249,7 +249,7 @@ Answer updateServiceOrder(Call& call)
         if (estimate.is_string()) {
             const auto date = api::DateTime::parse(estimate.get<std::string>());
             if (!date)
-                throw Refusal::badRequest(QStringLiteral("readyAtEstimate: not a date-time"));
+                throw Refusal::badRequest(refusalText("readyAtEstimate: not a date-time"));
             serviceOrder["readyAtEstimate"] = date->toUtc().toIsoString();
         } else {
             serviceOrder["readyAtEstimate"] = nullptr;
@@ -269,9 +269,9 @@ Answer updateServiceOrderEvent(Call& call)
     const Json& serviceOrder = caseToWrite(call);
     Json* event = call.store.table(kCaseEvents).find(call.path(QStringLiteral("serviceEventUid")));
     if (!event || routeText(*event, "serviceOrderUid") != routeText(serviceOrder, "serviceOrderUid"))
-        throw Refusal::notFound(QStringLiteral("No such entry on the service order"));
+        throw Refusal::notFound(refusalText("No such entry on the service order"));
     if (!call.user || routeQText(*event, "tenantUserUid") != call.user->tenantUserUid)
-        throw Refusal::forbidden(QStringLiteral("Only the author may change the entry"));
+        throw Refusal::forbidden(refusalText("Only the author may change the entry"));
     (*event)["note"] = call.body.value("note", std::string());
     if (call.body.contains("visibility") && call.body.at("visibility").is_string())
         (*event)["visibility"] = call.body.at("visibility");
@@ -301,14 +301,14 @@ Answer listServiceOrderAssignees(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.user || !call.user->holdsPermission(kCaseRouteServicePermission, storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     const QString query = call.query().value(QStringLiteral("query")).value_or(QString()).trimmed();
     const QString caseUid = call.query().value(QStringLiteral("serviceOrderUid")).value_or(QString());
     const Json* serviceOrder = nullptr;
     if (!caseUid.isEmpty()) {
         serviceOrder = call.store.table(service_case_figures::kCases).find(caseUid);
         if (!serviceOrder)
-            throw Refusal::notFound(QStringLiteral("No such service order"));
+            throw Refusal::notFound(refusalText("No such service order"));
     }
     QList<const StandinUser*> users;
     for (const StandinUser& user : call.store.users) {
@@ -337,7 +337,7 @@ Answer assignServiceOrder(Call& call)
         const StandinUser* holder = caseHolder(call, serviceOrder, userUid);
         if (!holder)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidAssignee"),
-                                         QStringLiteral("The user cannot hold this service order"));
+                                         refusalText("The user cannot hold this service order"));
         name = holder->displayName().toStdString();
     }
     if (userUid.toStdString() != routeText(serviceOrder, "assignedUserUid")) {
@@ -383,7 +383,7 @@ Answer moveServiceOrder(Call& call)
     for (const auto& [key, value] : {std::pair{"storeUid", store}, std::pair{"workshopStoreUid", workshop},
                                      std::pair{"locationStoreUid", location}})
         if (value && !moveDestinationAllowed(call, serviceOrder, *value))
-            throw Refusal::badRequest(QStringLiteral("%1: not a store the case can be given").arg(key));
+            throw Refusal::badRequest(refusalText("%1: not a store the case can be given", key));
     const std::string newStore = store.value_or(routeText(serviceOrder, "storeUid"));
     const std::string newWorkshop = workshop.value_or(routeText(serviceOrder, "workshopStoreUid"));
     const std::string newLocation = location.value_or(routeText(serviceOrder, "locationStoreUid"));
@@ -392,7 +392,7 @@ Answer moveServiceOrder(Call& call)
         const bool atWorkshop = !newWorkshop.empty() && newLocation == newWorkshop;
         const bool locationKept = !location && newLocation.empty();
         if (!atStore && !atWorkshop && !locationKept)
-            throw Refusal::badRequest(QStringLiteral("locationStoreUid: the case must be at its store or workshop"));
+            throw Refusal::badRequest(refusalText("locationStoreUid: the case must be at its store or workshop"));
     }
     const auto logMove = [&](const char* role, const char* key, const std::string& to) {
         const std::string from = routeText(serviceOrder, key);

@@ -23,7 +23,7 @@ using service_case_figures::kCaseEvents;
 using service_case_figures::newCaseEvent;
 using service_case_figures::touchCase;
 
-const QString kWrongPin = QStringLiteral("Feil PIN-kode");
+RefusalText wrongPin() { return refusalText("Feil PIN-kode"); }
 
 std::string secretText(const Json& row, const char* key)
 {
@@ -88,11 +88,11 @@ Answer createServiceOrderSecret(Call& call)
     const std::string label = QString::fromStdString(secretText(call.body, "label")).trimmed().toStdString();
     const QString value = QString::fromStdString(secretText(call.body, "value"));
     if (secretUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("secretUid is required"));
+        throw Refusal::badRequest(refusalText("secretUid is required"));
     if (label.empty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidLabel"), QStringLiteral("The label cannot be empty"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidLabel"), refusalText("The label cannot be empty"));
     if (value.isEmpty())
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidValue"), QStringLiteral("The value cannot be empty"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidValue"), refusalText("The value cannot be empty"));
     for (const auto& [caseUid, other] : call.store.table(service_case_figures::kCases).rows())
         for (const Json& secret : other.value("secrets", Json::array()))
             if (secretText(secret, "secretUid") == secretUid.toStdString())
@@ -114,7 +114,7 @@ Answer createServiceOrderSecret(Call& call)
 // A refusal of a reveal that keeps the wrong PIN it counted.
 Answer countedPinRefusal()
 {
-    Answer a = errorAnswer(401, QStringLiteral("ErrWrongCredentials"), kWrongPin);
+    Answer a = errorAnswer(401, QStringLiteral("ErrWrongCredentials"), wrongPin());
     a.keepsChanges = true;
     return a;
 }
@@ -125,22 +125,22 @@ Answer revealServiceOrderSecret(Call& call)
     const QString secretUid = call.path(QStringLiteral("secretUid"));
     const Json* secret = secretIn(serviceOrder, secretUid);
     if (!secret)
-        throw Refusal::notFound(QStringLiteral("No such secret"));
+        throw Refusal::notFound(refusalText("No such secret"));
     const Json* settings = call.store.table(QStringLiteral("serviceSettings")).find(call.store.tenantUid());
     const bool pinRequired = settings && settings->value("requirePinCodeForService", false);
     const bool pinSent = call.body.is_object() && call.body.contains("pin") && call.body["pin"].is_string();
     if (pinRequired || pinSent) {
         StandinUser* user = call.user ? call.store.userByCode(call.user->userCode) : nullptr;
         if (!user)
-            throw Refusal(401, QStringLiteral("ErrPinRequired"), QStringLiteral("Oppgi din PIN-kode"));
+            throw Refusal(401, QStringLiteral("ErrPinRequired"), refusalText("Oppgi din PIN-kode"));
         if (user->pinLocked)
-            throw Refusal(401, QStringLiteral("ErrPinLocked"), QStringLiteral("PIN-koden er sperret"));
+            throw Refusal(401, QStringLiteral("ErrPinLocked"), refusalText("PIN-koden er sperret"));
         const QDateTime now = call.now();
         if (user->pinLockedUntil && *user->pinLockedUntil > now)
             throw Refusal(401, QStringLiteral("ErrPinWait"),
-                          QStringLiteral("For mange feil forsøk, vent litt før du prøver igjen"));
+                          refusalText("For mange feil forsøk, vent litt før du prøver igjen"));
         if (!pinSent)
-            throw Refusal(401, QStringLiteral("ErrPinRequired"), QStringLiteral("Oppgi din PIN-kode"));
+            throw Refusal(401, QStringLiteral("ErrPinRequired"), refusalText("Oppgi din PIN-kode"));
         if (!user->signsInWith(QString::fromStdString(call.body["pin"].get<std::string>()))) {
             const StandinServer::Options& o = call.server.options();
             ++user->wrongPins;
@@ -159,7 +159,7 @@ Answer revealServiceOrderSecret(Call& call)
     if (value.isEmpty())
         value = seededSecretValue(secretUid);
     if (value.isEmpty())
-        throw Refusal::notFound(QStringLiteral("The value of this secret is no longer held"));
+        throw Refusal::notFound(refusalText("The value of this secret is no longer held"));
     const std::string label = secretText(*secret, "label");
     logSecretEvent(call, serviceOrder, "SECRET_VIEWED", label);
     return jsonAnswer(Json{{"label", label}, {"value", value.toStdString()}});
@@ -180,7 +180,7 @@ Answer deleteServiceOrderSecret(Call& call)
         touchCase(call, serviceOrder);
         return emptyAnswer(200);
     }
-    throw Refusal::notFound(QStringLiteral("No such secret"));
+    throw Refusal::notFound(refusalText("No such secret"));
 }
 
 } // namespace

@@ -57,12 +57,12 @@ Json& caseInStore(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.store.shop(storeUid))
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+        throw Refusal::notFound(refusalText("No store %1", storeUid));
     if (!call.user || !call.user->holdsPermission(kCaseServicePermission, storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     Json* row = call.store.table(kCases).find(call.path(QStringLiteral("serviceOrderUid")));
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No such service order"));
+        throw Refusal::notFound(refusalText("No such service order"));
     return *row;
 }
 
@@ -92,7 +92,7 @@ Json& service_case_figures::caseToWrite(Call& call)
     Json& row = caseInStore(call);
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (storeUid != caseQText(row, "storeUid") && storeUid != caseQText(row, "workshopStoreUid"))
-        throw Refusal::forbidden(QStringLiteral("The service order belongs to another store"));
+        throw Refusal::forbidden(refusalText("The service order belongs to another store"));
     return row;
 }
 
@@ -304,10 +304,14 @@ Json caseMessage(Call& call, const Json& serviceOrder, const Json* customer, con
     std::string error;
     if (recipient.empty()) {
         state = "FAILED";
-        error = type == "SMS" ? "The customer has no mobile number" : "The customer has no e-mail address";
+        const RefusalText why = type == "SMS" ? refusalText("The customer has no mobile number")
+                                              : refusalText("The customer has no e-mail address");
+        error = why.inLanguageOf(call.request.header("accept-language")).toStdString();
     } else if (call.store.table(kCaseUnreachable).contains(QString::fromStdString(recipient))) {
         state = "FAILED";
-        error = "The recipient could not be reached";
+        error = refusalText("The recipient could not be reached")
+                    .inLanguageOf(call.request.header("accept-language"))
+                    .toStdString();
     }
     const std::string uid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     const std::string now = api::DateTime::fromQDateTime(call.now()).toIsoString();
@@ -425,9 +429,9 @@ Answer listServiceOrdersForOrder(Call& call)
     const QString orderUid = call.path(QStringLiteral("orderUid"));
     const std::optional<api::OrderResponseSchema> order = order_figures::anyOrder(call.store, orderUid, call.now());
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No such order"));
+        throw Refusal::notFound(refusalText("No such order"));
     if (!call.user || !call.user->holdsPermission(kCaseServicePermission, order->storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     QList<Json> links;
     for (const auto& [uid, serviceOrder] : call.store.table(kCases).rows()) {
         bool billed = false;
@@ -536,7 +540,7 @@ Answer createSalesOrderForServiceOrder(Call& call)
     const std::optional<Json> order = service_case_figures::caseBillUnbilled(call, serviceOrder);
     if (!order)
         throw Refusal(400, QStringLiteral("ErrNothingToInvoice"),
-                      QStringLiteral("The service order has no priced lines without a sales order"));
+                      refusalText("The service order has no priced lines without a sales order"));
     touchCase(call, serviceOrder);
     return jsonAnswer(Json{{"salesOrder", *order}});
 }
@@ -558,7 +562,7 @@ Answer createServiceOrderEvent(Call& call)
         const Json* status = call.store.table(QStringLiteral("serviceStatuses")).find(statusUid);
         if (!status)
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidServiceStatus"),
-                                         QStringLiteral("No service status %1").arg(statusUid));
+                                         refusalText("No service status %1", statusUid));
         const std::string target = caseText(*status, "state");
         const Json* settings = tenantServiceSettings(call);
         const bool hasTerms = !caseQText(serviceOrder, "termsText").trimmed().isEmpty()
@@ -566,7 +570,7 @@ Answer createServiceOrderEvent(Call& call)
         if (target == "IN_PROGRESS" && caseText(serviceOrder, "serviceState") != "IN_PROGRESS" && settings
             && caseFlag(*settings, "termsAcceptanceRequired") && hasTerms && !caseFlag(serviceOrder, "termsAccepted"))
             throw Refusal::conflict(QStringLiteral("ErrTermsNotAccepted"),
-                                    QStringLiteral("The customer has not accepted the service terms"));
+                                    refusalText("The customer has not accepted the service terms"));
         serviceOrder["serviceStatusUid"] = statusUid.toStdString();
         serviceOrder["serviceStatusName"] = caseText(*status, "name");
         serviceOrder["serviceState"] = target;

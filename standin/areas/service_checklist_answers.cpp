@@ -38,12 +38,12 @@ Answer updateServiceOrderChecklistAnswer(Call& call)
     Json& serviceOrder = caseToWrite(call);
     if (!checklistAnswerCaseInWork(serviceOrder))
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderNotInWork"),
-                                QStringLiteral("Checklist answers are given while the service order is in work"));
+                                refusalText("Checklist answers are given while the service order is in work"));
     const std::string jobType = checklistAnswerText(call.body, "serviceJobTypeUid");
     const std::string item = checklistAnswerText(call.body, "item");
     if (item.empty())
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidChecklistItem"),
-                                     QStringLiteral("The checklist item is missing"));
+                                     refusalText("The checklist item is missing"));
     const auto checked = call.body.find("checked");
     Json& answers = serviceOrder["checklistAnswers"];
     if (!answers.is_array())

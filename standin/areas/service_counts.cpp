@@ -25,7 +25,7 @@ Answer getCountOfServiceOrders(Call& call)
     const Json queries = call.body.value("queries", Json::array());
     if (queries.size() > kServiceCountMaxQueries)
         throw Refusal::badRequest(
-            QStringLiteral("queries: at most %1 queries are counted in one request").arg(kServiceCountMaxQueries));
+            refusalText("queries: at most %1 queries are counted in one request", kServiceCountMaxQueries));
     std::vector<ServiceCaseCriteria> criteria;
     for (std::size_t i = 0; i < queries.size(); ++i)
         criteria.push_back(ServiceCaseCriteria(call, queries[i].value("query", Json::object()),

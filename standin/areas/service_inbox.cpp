@@ -26,7 +26,7 @@ using service_inbox::kNotifications;
 const StandinUser& inboxUser(const Call& call)
 {
     if (!call.user || !call.user->holdsPermission(QStringLiteral("SERVICE_ORDER")))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     return *call.user;
 }
 
@@ -60,7 +60,7 @@ Json& ownLine(Call& call)
     const std::string user = inboxUser(call).tenantUserUid.toStdString();
     Json* row = call.store.table(kNotifications).find(call.path(QStringLiteral("serviceUserNotificationUid")));
     if (!row || jsonText(*row, "tenantUserUid") != user)
-        throw Refusal::notFound(QStringLiteral("No such notification"));
+        throw Refusal::notFound(refusalText("No such notification"));
     return *row;
 }
 
@@ -74,7 +74,7 @@ Answer listServiceUserNotifications(Call& call)
 {
     const std::optional<QString> unreadOnly = call.query().value(QStringLiteral("unreadOnly"));
     if (unreadOnly && *unreadOnly != QLatin1String("true") && *unreadOnly != QLatin1String("false"))
-        throw Refusal::badRequest(QStringLiteral("unreadOnly: expected true or false"));
+        throw Refusal::badRequest(refusalText("unreadOnly: expected true or false"));
     const PageRequest page = PageRequest::read(call.query(), {}, 20);
     auto [items, paging] = pageOf(ownLines(call, unreadOnly == QStringLiteral("true")), page, SortKeys<Json>{});
     Json answer = {{"items", Json::array()}, {"paging", paging.toJson()}};
@@ -124,9 +124,9 @@ namespace service_inbox {
 Json addNotification(StandinStore& store, const QString& tenantUserUid, Json notification, const QDateTime& now)
 {
     if (!store.userByUid(tenantUserUid))
-        throw Refusal::notFound(QStringLiteral("No user %1").arg(tenantUserUid));
+        throw Refusal::notFound(refusalText("No user %1", tenantUserUid));
     if (!notification.is_object())
-        throw Refusal::badRequest(QStringLiteral("expected an object"));
+        throw Refusal::badRequest(refusalText("expected an object"));
     QString uid = QString::fromStdString(jsonText(notification, "serviceUserNotificationUid"));
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -141,7 +141,9 @@ Json addNotification(StandinStore& store, const QString& tenantUserUid, Json not
     try {
         (void)api::ServiceUserNotificationResponseSchema::fromJson(notification);
     } catch (const std::exception& e) {
-        throw Refusal::badRequest(QString::fromUtf8(e.what()));
+        // The decoder's own words.
+        throw Refusal::badRequest(refusalText("The notification does not fit the inbox: %1",
+                                              RefusalText::asGiven(QString::fromUtf8(e.what()))));
     }
     return store.table(kNotifications).insertNew(uid, std::move(notification));
 }

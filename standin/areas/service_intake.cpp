@@ -27,7 +27,7 @@ const QString kIntakePermission = QStringLiteral("SERVICE_ORDER");
 void intakeRefuseWithoutService(const Call& call, const std::optional<QString>& storeUid = std::nullopt)
 {
     if (!call.user || !call.user->holdsPermission(kIntakePermission, storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
 }
 
 std::string intakeTextOf(const Json& row, const char* key)
@@ -46,7 +46,7 @@ const Json& intakeServiceType(Call& call, const QString& uid)
 {
     const Json* type = call.store.table(QStringLiteral("serviceTypes")).find(uid);
     if (!type)
-        throw Refusal::notFound(QStringLiteral("No service type %1").arg(uid));
+        throw Refusal::notFound(refusalText("No service type %1", uid));
     return *type;
 }
 
@@ -75,7 +75,7 @@ Answer getServiceOrderIntakeForm(Call& call)
     intakeServiceType(call, typeUid);
     const Json* form = intakeFormThatApplies(call, storeUid, typeUid);
     if (!form)
-        throw Refusal::notFound(QStringLiteral("No intake form of the service type %1").arg(typeUid));
+        throw Refusal::notFound(refusalText("No intake form of the service type %1", typeUid));
     return jsonAnswer(
         Json{{"form", *form}, {"resolution", intakeTextOf(*form, "storeUid").empty() ? "TENANT" : "STORE"}});
 }
@@ -112,7 +112,7 @@ Answer listInsuranceCompanies(Call& call)
     intakeRefuseWithoutService(call);
     const std::optional<QString> deprecated = call.query().value(QStringLiteral("deprecated"));
     if (deprecated && *deprecated != QLatin1String("true") && *deprecated != QLatin1String("false"))
-        throw Refusal::badRequest(QStringLiteral("deprecated: expected true or false"));
+        throw Refusal::badRequest(refusalText("deprecated: expected true or false"));
     QList<Json> rows;
     for (const auto& [uid, row] : call.store.table(QStringLiteral("serviceInsuranceCompanies")).rows())
         if (!deprecated || intakeFlagOf(row, "deprecated") == (*deprecated == QLatin1String("true")))
@@ -131,7 +131,7 @@ const Json& intakeStartStatus(Call& call)
     for (const auto& [uid, status] : call.store.table(QStringLiteral("serviceStatuses")).rows())
         if (intakeTextOf(status, "state") == "NOT_STARTED" && !intakeFlagOf(status, "deprecated"))
             return status;
-    throw Refusal::unprocessable(QStringLiteral("ErrNoStartStatus"), QStringLiteral("The tenant has no start status"));
+    throw Refusal::unprocessable(QStringLiteral("ErrNoStartStatus"), refusalText("The tenant has no start status"));
 }
 
 // "S-" and one more than the highest number any case has.
@@ -164,7 +164,7 @@ std::string intakeOrderOfLine(Call& call, const std::string& lineUid)
                     if (item.orderItemUid.toStdString() == lineUid)
                         return uid.toStdString();
     throw Refusal::unprocessable(QStringLiteral("ErrOrderItemNotFound"),
-                                 QStringLiteral("No order holds the line %1").arg(QString::fromStdString(lineUid)));
+                                 refusalText("No order holds the line %1", QString::fromStdString(lineUid)));
 }
 
 // One answer of the intake as the case lists it, with its field's description.
@@ -174,7 +174,7 @@ Json intakeFormValue(Call& call, const Json& sent)
     const Json* field = call.store.table(QStringLiteral("serviceFormFields")).find(QString::fromStdString(fieldUid));
     if (!field)
         throw Refusal::unprocessable(QStringLiteral("ErrServiceFormFieldNotFound"),
-                                     QStringLiteral("No form field %1").arg(QString::fromStdString(fieldUid)));
+                                     refusalText("No form field %1", QString::fromStdString(fieldUid)));
     Json values = Json::array();
     for (const Json& v : sent.value("values", Json::array()))
         if (v.is_string())
@@ -220,7 +220,7 @@ Answer createServiceOrder(Call& call)
     const Json& body = call.body;
     const QString uid = QString::fromStdString(intakeTextOf(body, "serviceOrderUid")).trimmed();
     if (uid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("serviceOrderUid is required"));
+        throw Refusal::badRequest(refusalText("serviceOrderUid is required"));
     Table& cases = call.store.table(service_case_figures::kCases);
     if (cases.contains(uid))
         throw Refusal::duplicateUid(uid);
@@ -229,14 +229,14 @@ Answer createServiceOrder(Call& call)
     const std::string customerUid = intakeTextOf(body, "customerUid");
     const Json* customer = call.store.table(QStringLiteral("customers")).find(QString::fromStdString(customerUid));
     if (!customer)
-        throw Refusal::unprocessable(QStringLiteral("ErrCustomerNotFound"), QStringLiteral("No such customer"));
+        throw Refusal::unprocessable(QStringLiteral("ErrCustomerNotFound"), refusalText("No such customer"));
     const std::string coverage = intakeTextOf(body, "coverage");
     if (coverage.empty())
-        throw Refusal::badRequest(QStringLiteral("coverage is required"));
+        throw Refusal::badRequest(refusalText("coverage is required"));
     for (const char* key : {"estimatedPrice", "maxPrice", "deductible"})
         if (intakeAmount(body, key).get<qint64>() < 0)
             throw Refusal::unprocessable(QStringLiteral("ErrNegativeAmount"),
-                                         QStringLiteral("%1 cannot be negative").arg(key));
+                                         refusalText("%1 cannot be negative", key));
 
     const std::string lineUid = intakeTextOf(body, "orderProductLineUid");
     const std::string orderUid = lineUid.empty() ? std::string() : intakeOrderOfLine(call, lineUid);
@@ -250,7 +250,7 @@ Answer createServiceOrder(Call& call)
         const Json* jobType = call.store.table(QStringLiteral("serviceJobTypes")).find(jobTypeUid);
         if (!jobType)
             throw Refusal::unprocessable(QStringLiteral("ErrServiceJobTypeNotFound"),
-                                         QStringLiteral("No job type %1").arg(jobTypeUid));
+                                         refusalText("No job type %1", jobTypeUid));
         jobTypes.push_back(
             Json{{"serviceJobTypeUid", jobTypeUid.toStdString()}, {"name", intakeTextOf(*jobType, "name")}});
     }
@@ -264,10 +264,9 @@ Answer createServiceOrder(Call& call)
         const QString secretUid = QString::fromStdString(intakeTextOf(sent, "secretUid")).trimmed();
         const QString value = QString::fromStdString(intakeTextOf(sent, "value"));
         if (secretUid.isEmpty())
-            throw Refusal::badRequest(QStringLiteral("secretUid is required"));
+            throw Refusal::badRequest(refusalText("secretUid is required"));
         if (value.isEmpty())
-            throw Refusal::unprocessable(QStringLiteral("ErrInvalidValue"),
-                                         QStringLiteral("The value cannot be empty"));
+            throw Refusal::unprocessable(QStringLiteral("ErrInvalidValue"), refusalText("The value cannot be empty"));
         if (values.contains(secretUid) || call.server.secretValues().contains(secretUid))
             throw Refusal::duplicateUid(secretUid);
         for (const auto& [caseUid, other] : cases.rows())

@@ -129,7 +129,7 @@ Answer regenerateServiceOrderPortalToken(Call& call)
     Json& serviceOrder = service_case_figures::caseToWrite(call);
     if (portalText(serviceOrder, "customerUid").empty())
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderHasNoCustomer"),
-                                QStringLiteral("The service order has no customer to give a link"));
+                                refusalText("The service order has no customer to give a link"));
     const QString caseUid = portalQText(serviceOrder, "serviceOrderUid");
     renewPortalToken(call.store, caseUid);
     QList<std::string> channels;
@@ -161,16 +161,16 @@ Answer sendServiceOrderMessage(Call& call)
     const std::string channel = portalText(call.body, "messageType");
     const std::string type = portalText(call.body, "templateType");
     if (channel != "SMS" && channel != "EMAIL")
-        throw Refusal::badRequest(QStringLiteral("messageType: SMS or EMAIL"));
+        throw Refusal::badRequest(refusalText("messageType: SMS or EMAIL"));
     const Json* customer = portalCustomer(call, serviceOrder);
     const Json* text = portalTemplateFor(call.store, type, customer);
     if (!text || !QString::fromStdString(type).startsWith(channel == "SMS" ? u"SMS_" : u"EMAIL_"))
         throw Refusal(400, QStringLiteral("ErrTemplateNotFound"),
-                      QStringLiteral("The tenant has no text of that type for the channel"));
+                      refusalText("The tenant has no text of that type for the channel"));
     if (!customer || portalText(*customer, channel == "SMS" ? "mobile" : "email").empty())
         throw Refusal(400, QStringLiteral("ErrNoCustomerAddress"),
-                      channel == "SMS" ? QStringLiteral("The customer has no mobile number")
-                                       : QStringLiteral("The customer has no e-mail address"));
+                      channel == "SMS" ? refusalText("The customer has no mobile number")
+                                       : refusalText("The customer has no e-mail address"));
     const Json sent = service_case_figures::caseCustomerMessage(
         call, serviceOrder, "", channel, portalFilled(call, serviceOrder, portalQText(*text, "template")).toStdString(),
         portalFilled(call, serviceOrder, portalQText(*text, "subject")).toStdString());
@@ -209,7 +209,7 @@ QString service_portal::linkOf(StandinStore& store, const QString& serviceOrderU
 
 Answer service_portal::answerPage(StandinStore& store, const QByteArray& method, const QStringList& segments)
 {
-    const Refusal unknown = Refusal::notFound(QStringLiteral("No such portal page"));
+    const Refusal unknown = Refusal::notFound(refusalText("No such portal page"));
     if (method != "GET" || segments.size() < 2)
         throw unknown;
     const std::string digest = portalDigest(segments.at(1)).toStdString();

@@ -72,10 +72,10 @@ Answer sendServiceOrderQuote(Call& call)
     Json& serviceOrder = service_case_figures::caseToWrite(call);
     if (quoteCaseClosed(serviceOrder))
         throw Refusal::conflict(QStringLiteral("ErrServiceOrderClosed"),
-                                QStringLiteral("The service order is closed; reopen it to offer a price"));
+                                refusalText("The service order is closed; reopen it to offer a price"));
     const qint64 price = call.body.value("quotedPrice", qint64(0));
     if (price < 0)
-        throw Refusal::badRequest(QStringLiteral("quotedPrice: a price of 0 or more"));
+        throw Refusal::badRequest(refusalText("quotedPrice: a price of 0 or more"));
     QStringList channels;
     for (const Json& channel : call.body.value("notifications", Json::array()))
         if (channel.is_string() && !channels.contains(QString::fromStdString(channel.get<std::string>())))
@@ -88,12 +88,12 @@ Answer sendServiceOrderQuote(Call& call)
         const std::optional<std::string> text = quoteTemplate(call.store, channel.toStdString());
         if (!text)
             throw Refusal(400, QStringLiteral("ErrNoQuoteTemplate"),
-                          sms ? QStringLiteral("The tenant has no SMS quote text in its language")
-                              : QStringLiteral("The tenant has no e-mail quote text in its language"));
+                          sms ? refusalText("The tenant has no SMS quote text in its language")
+                              : refusalText("The tenant has no e-mail quote text in its language"));
         if (!customer || quoteText(*customer, sms ? "mobile" : "email").empty())
             throw Refusal(400, QStringLiteral("ErrNoCustomerAddress"),
-                          sms ? QStringLiteral("The customer has no mobile number")
-                              : QStringLiteral("The customer has no e-mail address"));
+                          sms ? refusalText("The customer has no mobile number")
+                              : refusalText("The customer has no e-mail address"));
         QString filled = QString::fromStdString(*text);
         filled.replace(QStringLiteral("{{.serviceNumber}}"),
                        QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
@@ -120,7 +120,7 @@ Answer recordServiceOrderQuoteDecision(Call& call)
     const std::string decision = quoteText(call.body, "decision");
     const std::string via = quoteText(call.body, "via");
     if (decision != "APPROVED" && decision != "DECLINED")
-        throw Refusal::badRequest(QStringLiteral("decision: APPROVED or DECLINED"));
+        throw Refusal::badRequest(refusalText("decision: APPROVED or DECLINED"));
     service_quote_figures::requireWaitingQuote(serviceOrder);
     Json event = service_case_figures::newCaseEvent(call, newQuoteUid(), serviceOrder,
                                                     decision == "APPROVED" ? "QUOTE_APPROVED" : "QUOTE_DECLINED");
@@ -149,7 +149,7 @@ void service_quote_figures::requireWaitingQuote(const Json& serviceOrder)
 {
     if (quoteText(serviceOrder, "quoteState") != "SENT")
         throw Refusal::conflict(QStringLiteral("ErrQuoteNotSent"),
-                                QStringLiteral("The service order has no price waiting for the customer"));
+                                refusalText("The service order has no price waiting for the customer"));
 }
 
 void service_quote_figures::applyDecision(StandinStore& store, Json& serviceOrder, Json event,
@@ -167,7 +167,7 @@ void service_quote_figures::portalDecision(StandinStore& store, const QString& s
 {
     Json* serviceOrder = store.table(service_case_figures::kCases).find(serviceOrderUid);
     if (!serviceOrder)
-        throw Refusal::notFound(QStringLiteral("No such service order"));
+        throw Refusal::notFound(refusalText("No such service order"));
     requireWaitingQuote(*serviceOrder);
     const std::string now = api::DateTime::fromQDateTime(at).toIsoString();
     Json event = service_case_figures::caseEvent(

@@ -31,7 +31,7 @@ std::string savedListText(const Json& row, const char* key)
 const StandinUser& savedListUser(const Call& call)
 {
     if (!call.user)
-        throw Refusal::forbidden(QStringLiteral("Saved lists belong to a signed-in user"));
+        throw Refusal::forbidden(refusalText("Saved lists belong to a signed-in user"));
     return *call.user;
 }
 
@@ -43,7 +43,7 @@ void refuseSavedListSortKey(const Json& body)
         return;
     const QString key = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
     if (!serviceCaseSortKeys().contains(key))
-        throw Refusal::badRequest(QStringLiteral("sortBy: expected one of %1").arg(serviceCaseSortKeys().join(u", ")));
+        throw Refusal::badRequest(refusalText("sortBy: expected one of %1", serviceCaseSortKeys().join(u", ")));
 }
 
 void refuseSavedListFields(const Json& body, bool creating)
@@ -51,20 +51,20 @@ void refuseSavedListFields(const Json& body, bool creating)
     refuseSavedListSortKey(body);
     if (const auto it = body.find("name"); it != body.end()) {
         if (!it->is_string() || QString::fromStdString(it->get<std::string>()).trimmed().isEmpty())
-            throw Refusal::badRequest(QStringLiteral("name: a saved list needs a name"));
+            throw Refusal::badRequest(refusalText("name: a saved list needs a name"));
     } else if (creating) {
-        throw Refusal::badRequest(QStringLiteral("name: a saved list needs a name"));
+        throw Refusal::badRequest(refusalText("name: a saved list needs a name"));
     }
     if (const auto it = body.find("filters"); it != body.end() && !it->is_object())
-        throw Refusal::badRequest(QStringLiteral("filters: expected an object"));
+        throw Refusal::badRequest(refusalText("filters: expected an object"));
     if (const auto it = body.find("sortDirection"); it != body.end() && !it->is_null()) {
         if (!it->is_string() || (*it != "ASC" && *it != "DESC"))
-            throw Refusal::badRequest(QStringLiteral("sortDirection: expected ASC or DESC"));
+            throw Refusal::badRequest(refusalText("sortDirection: expected ASC or DESC"));
     }
     if (const auto it = body.find("position"); it != body.end() && !it->is_number_integer())
-        throw Refusal::badRequest(QStringLiteral("position: expected an integer"));
+        throw Refusal::badRequest(refusalText("position: expected an integer"));
     if (const auto it = body.find("showAsCard"); it != body.end() && !it->is_boolean())
-        throw Refusal::badRequest(QStringLiteral("showAsCard: expected true or false"));
+        throw Refusal::badRequest(refusalText("showAsCard: expected true or false"));
 }
 
 // The user's own list, else 404.
@@ -73,7 +73,7 @@ Json& ownSavedList(Call& call)
     const StandinUser& user = savedListUser(call);
     Json* row = call.store.table(kSavedLists).find(call.path(QStringLiteral("savedListUid")));
     if (!row || savedListText(*row, "tenantUserUid") != user.tenantUserUid.toStdString())
-        throw Refusal::notFound(QStringLiteral("No such saved list"));
+        throw Refusal::notFound(refusalText("No such saved list"));
     return *row;
 }
 
@@ -103,7 +103,7 @@ Answer createServiceSavedList(Call& call)
     refuseSavedListFields(call.body, true);
     const QString uid = QString::fromStdString(savedListText(call.body, "savedListUid"));
     if (uid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("savedListUid: the client makes the uid"));
+        throw Refusal::badRequest(refusalText("savedListUid: the client makes the uid"));
     Table& table = call.store.table(kSavedLists);
     if (table.contains(uid))
         throw Refusal::duplicateUid(uid);
@@ -214,14 +214,14 @@ Answer searchForServiceOrdersInAllStoresAsExcel(Call& call)
     const std::optional<QString> sortBy = call.query().value(QStringLiteral("sortBy"));
     const std::optional<QString> direction = call.query().value(QStringLiteral("sortDirection"));
     if (sortBy && !serviceCaseSortKeys().contains(*sortBy))
-        throw Refusal::badRequest(QStringLiteral("sortBy: expected one of %1").arg(serviceCaseSortKeys().join(u", ")));
+        throw Refusal::badRequest(refusalText("sortBy: expected one of %1", serviceCaseSortKeys().join(u", ")));
     if (direction && *direction != QLatin1String("ASC") && *direction != QLatin1String("DESC"))
-        throw Refusal::badRequest(QStringLiteral("sortDirection: expected ASC or DESC"));
+        throw Refusal::badRequest(refusalText("sortDirection: expected ASC or DESC"));
     const QList<Json> cases = searchServiceCases(call, call.body, sortBy, direction != QStringLiteral("ASC"));
     const qint64 limit = call.server.options().serviceExportLimit;
     if (cases.size() > limit)
         throw Refusal::unprocessable(QStringLiteral("ErrServiceOrderExportTooLarge"),
-                                     QStringLiteral("One file holds at most %1 service orders").arg(limit));
+                                     refusalText("One file holds at most %1 service orders", limit));
     Answer answer;
     answer.body = serviceOrdersWorkbook(cases);
     answer.contentType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";

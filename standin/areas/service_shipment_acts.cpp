@@ -38,7 +38,7 @@ QString actQText(const Json& row, const char* key) { return QString::fromStdStri
 void actRefuseWithoutService(const Call& call, const QString& storeUid)
 {
     if (!call.user || !call.user->holdsPermission(QStringLiteral("SERVICE_ORDER"), storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
 }
 
 ActBox actBoxOf(Call& call)
@@ -47,7 +47,7 @@ ActBox actBoxOf(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const auto box = call.store.table(kActShipments).get<ActBox>(uid);
     if (!box || (box->senderStoreUid != storeUid && box->receiverStoreUid != storeUid))
-        throw Refusal::notFound(QStringLiteral("No shipment %1").arg(uid));
+        throw Refusal::notFound(refusalText("No shipment %1", uid));
     return *box;
 }
 
@@ -143,13 +143,13 @@ Answer sendServiceShipment(Call& call)
     actRefuseWithoutService(call, storeUid);
     ActBox box = actBoxOf(call);
     if (box.senderStoreUid != storeUid)
-        throw Refusal::forbidden(QStringLiteral("Only the sending store sends a shipment"));
+        throw Refusal::forbidden(refusalText("Only the sending store sends a shipment"));
     if (box.status != ActBoxStatus::notSent)
         throw Refusal::conflict(QStringLiteral("ErrServiceShipmentAlreadySent"),
-                                QStringLiteral("The shipment has been sent"));
+                                refusalText("The shipment has been sent"));
     if (std::none_of(box.items.cbegin(), box.items.cend(), actRemaining))
         throw Refusal::unprocessable(QStringLiteral("ErrServiceShipmentEmpty"),
-                                     QStringLiteral("The shipment holds no case"));
+                                     refusalText("The shipment holds no case"));
     const ActMessage message = actMessageOf(call);
     const bool toExternal = !box.receiverExternalWorkshopUid.isEmpty();
     const std::optional<QString> toWorkshop = toExternal
@@ -191,10 +191,10 @@ Answer receiveServiceShipment(Call& call)
     const bool fromExternal = !box.receiverExternalWorkshopUid.isEmpty();
     const bool receiver = fromExternal ? box.senderStoreUid == storeUid : box.receiverStoreUid == storeUid;
     if (!receiver)
-        throw Refusal::forbidden(QStringLiteral("Only the receiving store receives a shipment"));
+        throw Refusal::forbidden(refusalText("Only the receiving store receives a shipment"));
     if (box.status != ActBoxStatus::inTransit)
         throw Refusal::conflict(QStringLiteral("ErrServiceShipmentNotInTransit"),
-                                QStringLiteral("Only a shipment on its way is received"));
+                                refusalText("Only a shipment on its way is received"));
     QStringList uids;
     for (const Json& uid : call.body.value("serviceOrderUids", Json::array()))
         if (uid.is_string())
@@ -255,7 +255,10 @@ Answer receiveServiceShipment(Call& call)
                 notReady.push_back(Json{{"serviceOrderUid", item.serviceOrderUid.toStdString()},
                                         {"serviceNumber", item.serviceNumber.toStdString()},
                                         {"reason", "SALE_REFUSED"},
-                                        {"message", "The case has no customer to bill"}});
+                                        {"message",
+                                         refusalText("The case has no customer to bill")
+                                             .inLanguageOf(call.request.header("accept-language"))
+                                             .toStdString()}});
                 continue;
             }
             service_case_figures::caseBillUnbilled(call, *serviceCase);

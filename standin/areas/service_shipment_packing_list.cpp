@@ -60,11 +60,11 @@ Answer getServiceShipmentPackingListAsPdf(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     if (!call.user || !call.user->holdsPermission(QStringLiteral("SERVICE_ORDER"), storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
     const QString uid = call.path(QStringLiteral("serviceShipmentUid"));
     const auto box = call.store.table(QStringLiteral("serviceShipments")).get<api::ServiceShipmentResponseSchema>(uid);
     if (!box || (box->senderStoreUid != storeUid && box->receiverStoreUid != storeUid))
-        throw Refusal::notFound(QStringLiteral("No shipment %1").arg(uid));
+        throw Refusal::notFound(refusalText("No shipment %1", uid));
     const QString receiver = box->receiverExternalWorkshopName.isEmpty()
         ? packingStoreName(call.store, box->receiverStoreUid)
         : box->receiverExternalWorkshopName;

@@ -34,7 +34,7 @@ using BoxStatus = api::ServiceShipmentStatusENUM;
 void refuseWithoutService(const Call& call, const QString& storeUid)
 {
     if (!call.user || !call.user->holdsPermission(kServicePermission, storeUid))
-        throw Refusal::forbidden(QStringLiteral("The user may not work with service orders"));
+        throw Refusal::forbidden(refusalText("The user may not work with service orders"));
 }
 
 std::string textOf(const Json& row, const char* key)
@@ -61,7 +61,7 @@ Box boxOf(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const auto box = call.store.table(kShipments).get<Box>(uid);
     if (!box || (box->senderStoreUid != storeUid && box->receiverStoreUid != storeUid))
-        throw Refusal::notFound(QStringLiteral("No shipment %1").arg(uid));
+        throw Refusal::notFound(refusalText("No shipment %1", uid));
     return *box;
 }
 
@@ -70,7 +70,7 @@ Box sentBoxOf(Call& call)
 {
     Box box = boxOf(call);
     if (box.senderStoreUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::forbidden(QStringLiteral("Only the sending store changes a shipment"));
+        throw Refusal::forbidden(refusalText("Only the sending store changes a shipment"));
     return box;
 }
 
@@ -84,7 +84,7 @@ void refuseUnlessNotSent(const Box& box)
 {
     if (box.status != BoxStatus::notSent)
         throw Refusal::conflict(QStringLiteral("ErrServiceShipmentAlreadySent"),
-                                QStringLiteral("The shipment has been sent"));
+                                refusalText("The shipment has been sent"));
 }
 
 bool isFinished(const Json& serviceCase)
@@ -116,7 +116,7 @@ void setReceiver(Call& call, Box& box, const std::optional<QString>& storeUid,
     const bool toWorkshop = workshopUid && !workshopUid->isEmpty();
     if (toStore == toWorkshop)
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidReceiver"),
-                                     QStringLiteral("A shipment has exactly one receiver"));
+                                     refusalText("A shipment has exactly one receiver"));
     box.receiverStoreUid.clear();
     box.receiverExternalWorkshopUid.clear();
     box.receiverExternalWorkshopName.clear();
@@ -127,14 +127,14 @@ void setReceiver(Call& call, Box& box, const std::optional<QString>& storeUid,
         const Json* store = call.store.table(QStringLiteral("serviceStores")).find(*storeUid);
         if (!store || *storeUid == box.senderStoreUid || !store->value("isActive", false))
             throw Refusal::unprocessable(QStringLiteral("ErrInvalidReceiver"),
-                                         QStringLiteral("The store cannot receive shipments"));
+                                         refusalText("The store cannot receive shipments"));
         box.receiverStoreUid = *storeUid;
         return;
     }
     const Json* workshop = call.store.table(QStringLiteral("serviceExternalWorkshops")).find(*workshopUid);
     if (!workshop || !workshop->value("active", false))
         throw Refusal::unprocessable(QStringLiteral("ErrInvalidReceiver"),
-                                     QStringLiteral("The workshop cannot receive shipments"));
+                                     refusalText("The workshop cannot receive shipments"));
     box.receiverExternalWorkshopUid = *workshopUid;
     box.receiverExternalWorkshopName = qTextOf(*workshop, "companyName");
     box.receiverExternalWorkshopContactName = qTextOf(*workshop, "contactName");
@@ -157,11 +157,11 @@ Answer listServiceShipments(Call& call)
     refuseWithoutService(call, storeUid);
     const QString direction = call.query().value(QStringLiteral("direction")).value_or(QStringLiteral("OUTGOING"));
     if (direction != QLatin1String("OUTGOING") && direction != QLatin1String("INCOMING"))
-        throw Refusal::badRequest(QStringLiteral("direction: expected OUTGOING or INCOMING"));
+        throw Refusal::badRequest(refusalText("direction: expected OUTGOING or INCOMING"));
     const QStringList statuses = call.query().list(QStringLiteral("statuses"));
     const std::optional<QString> kind = call.query().value(QStringLiteral("receiverKind"));
     if (kind && *kind != QLatin1String("STORE") && *kind != QLatin1String("EXTERNAL_WORKSHOP"))
-        throw Refusal::badRequest(QStringLiteral("receiverKind: expected STORE or EXTERNAL_WORKSHOP"));
+        throw Refusal::badRequest(refusalText("receiverKind: expected STORE or EXTERNAL_WORKSHOP"));
     QList<Json> rows;
     for (const auto& [uid, row] : call.store.table(kShipments).rows()) {
         const QString side =
@@ -201,7 +201,7 @@ Answer createServiceShipment(Call& call)
     refuseWithoutService(call, storeUid);
     const QString uid = sentText(call, "serviceShipmentUid").value_or(QString());
     if (uid.trimmed().isEmpty())
-        throw Refusal::badRequest(QStringLiteral("serviceShipmentUid: required"));
+        throw Refusal::badRequest(refusalText("serviceShipmentUid: required"));
     if (const auto earlier = call.store.table(kShipments).get<Box>(uid)) {
         if (earlier->senderStoreUid != storeUid)
             throw Refusal::duplicateUid(uid);
@@ -260,17 +260,17 @@ Answer addServiceShipmentItems(Call& call)
     for (const QString& uid : uids) {
         const Json* serviceCase = call.store.table(kCases).find(uid);
         if (!serviceCase)
-            throw Refusal::notFound(QStringLiteral("No case %1").arg(uid));
+            throw Refusal::notFound(refusalText("No case %1", uid));
         const QString number = qTextOf(*serviceCase, "serviceNumber");
         if (isFinished(*serviceCase))
             throw Refusal::unprocessable(QStringLiteral("ErrServiceOrderNotOpen"),
-                                         QStringLiteral("Case %1 is closed").arg(number));
+                                         refusalText("Case %1 is closed", number));
         if (qTextOf(*serviceCase, "locationStoreUid") != box.senderStoreUid)
             throw Refusal::unprocessable(QStringLiteral("ErrServiceOrderNotAtStore"),
-                                         QStringLiteral("Case %1 is not at this store").arg(number));
+                                         refusalText("Case %1 is not at this store", number));
         if (isBoxedElsewhere(call, uid))
             throw Refusal::conflict(QStringLiteral("ErrServiceOrderAlreadyInShipment"),
-                                    QStringLiteral("Case %1 is already in a shipment").arg(number));
+                                    refusalText("Case %1 is already in a shipment", number));
         BoxItem item;
         item.serviceOrderUid = uid;
         item.serviceNumber = number;
@@ -291,7 +291,7 @@ Answer removeServiceShipmentItem(Call& call)
     const qsizetype before = box.items.size();
     box.items.removeIf([&](const BoxItem& item) { return item.serviceOrderUid == uid; });
     if (box.items.size() == before)
-        throw Refusal::notFound(QStringLiteral("The case is not in the shipment"));
+        throw Refusal::notFound(refusalText("The case is not in the shipment"));
     return stored(call, box);
 }
 
@@ -302,17 +302,17 @@ Answer takeBackServiceShipmentItem(Call& call)
     Box box = sentBoxOf(call);
     if (box.status != BoxStatus::inTransit)
         throw Refusal::conflict(QStringLiteral("ErrServiceShipmentNotInTransit"),
-                                QStringLiteral("Only a shipment on its way gives cases back"));
+                                refusalText("Only a shipment on its way gives cases back"));
     const QString serviceOrderUid = sentText(call, "serviceOrderUid").value_or(QString());
     BoxItem* item = nullptr;
     for (BoxItem& i : box.items)
         if (i.serviceOrderUid == serviceOrderUid)
             item = &i;
     if (!item)
-        throw Refusal::notFound(QStringLiteral("The case is not in the shipment"));
+        throw Refusal::notFound(refusalText("The case is not in the shipment"));
     if (item->receivedAt || item->takenBackAt)
         throw Refusal::conflict(QStringLiteral("ErrServiceShipmentItemNotRemaining"),
-                                QStringLiteral("The case has been received or taken back"));
+                                refusalText("The case has been received or taken back"));
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     item->takenBackAt = now;
     // With no case left on its way the box is done, as after receiving its last case: nobody
@@ -365,12 +365,12 @@ Answer getServiceOrderByNumber(Call& call)
         // A number two cases share names neither.
         if (found)
             throw Refusal::conflict(QStringLiteral("ErrConflict"),
-                                    QStringLiteral("More than one service order has the number %1").arg(number));
+                                    refusalText("More than one service order has the number %1", number));
         found = &row;
     }
     if (found)
         return jsonAnswer(*found);
-    throw Refusal(404, QStringLiteral("ErrEntityNotFound"), QStringLiteral("No case numbered %1").arg(number));
+    throw Refusal(404, QStringLiteral("ErrEntityNotFound"), refusalText("No case numbered %1", number));
 }
 
 } // namespace service_shipments_area

@@ -55,12 +55,12 @@ QString tokenDigest(const QString& token)
 void checkSignature(const QString& signature)
 {
     if (signature.size() > kMaxSignatureChars)
-        throw Refusal::badRequest(QStringLiteral("signature: longer than 500000 characters"));
+        throw Refusal::badRequest(refusalText("signature: longer than 500000 characters"));
     const auto decoded = QByteArray::fromBase64Encoding(signature.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     static const QByteArray pngMagic("\x89PNG\r\n\x1a\n", 8);
     if (signature.isEmpty() || !decoded || !decoded.decoded.startsWith(pngMagic)
         || QImage::fromData(decoded.decoded, "PNG").isNull())
-        throw Refusal::badRequest(QStringLiteral("signature: not the Base64 text of a PNG image"));
+        throw Refusal::badRequest(refusalText("signature: not the Base64 text of a PNG image"));
 }
 
 qint64 nextSeq(StandinStore& store)
@@ -127,12 +127,12 @@ Answer createServiceOrderTermsAcceptance(Call& call)
     Json& serviceOrder = caseToWrite(call);
     const QString uid = termsRowQText(call.body, "acceptanceUid");
     if (uid.trimmed().isEmpty())
-        throw Refusal::badRequest(QStringLiteral("acceptanceUid: empty"));
+        throw Refusal::badRequest(refusalText("acceptanceUid: empty"));
     if (call.store.table(kAcceptances).contains(uid))
         throw Refusal::duplicateUid(uid);
     if (serviceOrder.value("termsAccepted", false))
         throw Refusal::conflict(QStringLiteral("ErrTermsAlreadyAccepted"),
-                                QStringLiteral("The customer has already accepted the terms"));
+                                refusalText("The customer has already accepted the terms"));
     const std::string method = termsRowText(call.body, "method");
     const bool hasSignature = call.body.contains("signature") && !call.body.at("signature").is_null();
     const QString signature = termsRowQText(call.body, "signature");
@@ -140,9 +140,9 @@ Answer createServiceOrderTermsAcceptance(Call& call)
         checkSignature(signature);
     } else if (method == "IN_STORE") {
         if (hasSignature)
-            throw Refusal::badRequest(QStringLiteral("signature: only an acceptance signed on a screen has one"));
+            throw Refusal::badRequest(refusalText("signature: only an acceptance signed on a screen has one"));
     } else {
-        throw Refusal::badRequest(QStringLiteral("method: COUNTER_DEVICE or IN_STORE"));
+        throw Refusal::badRequest(refusalText("method: COUNTER_DEVICE or IN_STORE"));
     }
     const QString eventUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Json event = newCaseEvent(call, eventUid, serviceOrder, "TERMS_ACCEPTED");
@@ -158,13 +158,13 @@ Answer voidServiceOrderTermsAcceptance(Call& call)
     Json& serviceOrder = caseToWrite(call);
     const QString reason = termsRowQText(call.body, "reason").trimmed();
     if (reason.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("reason: empty"));
+        throw Refusal::badRequest(refusalText("reason: empty"));
     Json* acceptance = call.store.table(kAcceptances).find(call.path(QStringLiteral("acceptanceUid")));
     if (!acceptance || termsRowText(*acceptance, "serviceOrderUid") != termsRowText(serviceOrder, "serviceOrderUid"))
-        throw Refusal::notFound(QStringLiteral("No such acceptance on the service order"));
+        throw Refusal::notFound(refusalText("No such acceptance on the service order"));
     if (!termsRowText(*acceptance, "voidReason").empty())
         throw Refusal::conflict(QStringLiteral("ErrTermsAcceptanceVoided"),
-                                QStringLiteral("The acceptance is already voided"));
+                                refusalText("The acceptance is already voided"));
     (*acceptance)["voidReason"] = reason.toStdString();
     const std::string caseUid = termsRowText(serviceOrder, "serviceOrderUid");
     const QList<Json> rows = acceptancesOf(call.store, caseUid);
@@ -184,7 +184,7 @@ Answer createServiceOrderSigningSession(Call& call)
     const Json& serviceOrder = caseToWrite(call);
     if (serviceOrder.value("termsAccepted", false))
         throw Refusal::conflict(QStringLiteral("ErrTermsAlreadyAccepted"),
-                                QStringLiteral("The customer has already accepted the terms"));
+                                refusalText("The customer has already accepted the terms"));
     // 256 random bits from the system's generator.
     std::array<quint32, 8> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
@@ -209,7 +209,7 @@ Answer createServiceOrderSigningSession(Call& call)
 
 Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const QByteArray& body, const QDateTime& now)
 {
-    const Refusal unknown = Refusal::notFound(QStringLiteral("No such signing page"));
+    const Refusal unknown = Refusal::notFound(refusalText("No such signing page"));
     const QString digest = tokenDigest(token);
     const Json* session = store.table(kSigningSessions).find(digest);
     if (!session || termsRowQText(*session, "tenantUid") != store.tenantUid())
@@ -222,7 +222,7 @@ Answer signTermsOnSigningPage(StandinStore& store, const QString& token, const Q
     try {
         sent = Json::parse(body.toStdString());
     } catch (const Json::exception&) {
-        throw Refusal::badRequest(QStringLiteral("The body is no JSON object"));
+        throw Refusal::badRequest(refusalText("The body is no JSON object"));
     }
     const QString signature = sent.is_object() ? termsRowQText(sent, "signature") : QString();
     checkSignature(signature);

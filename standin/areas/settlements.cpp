@@ -8,6 +8,7 @@
 #include "standin/areas/receipt_copies.h"
 #include "standin/areas/settlements.h"
 #include "standin/call.h"
+#include "standin/money.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
@@ -71,7 +72,7 @@ SetlMethod setlMethodOf(Call& call, const QString& storeUid, const QString& stor
             || (storePaymentMethodUid.isEmpty() && m.settlementCode == settlementCode))
             return {m.settlementCode, m.name, m.storePaymentMethodUid, m.useRounding, m.parameters};
     throw Refusal::unprocessable(QStringLiteral("ErrPaymentMethodNotFound"),
-                                 QStringLiteral("The store has no such payment method"));
+                                 refusalText("The store has no such payment method"));
 }
 
 api::OrderResponseSchema setlOrder(Call& call)
@@ -79,7 +80,7 @@ api::OrderResponseSchema setlOrder(Call& call)
     const QString uid = call.path(QStringLiteral("orderUid"));
     auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(uid);
     if (!order || order->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No order %1 in the store").arg(uid));
+        throw Refusal::notFound(refusalText("No order %1 in the store", uid));
     return *order;
 }
 
@@ -157,9 +158,8 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
         const qint64 rate = payment_figures::currencyRate(code);
         if (rate <= 0)
             throw Refusal::unprocessable(QStringLiteral("ErrCurrencyNotFound"),
-                                         QStringLiteral("No currency %1 for the tenant").arg(code));
-        const qint64 scaled = amount * rate;
-        s.amount = scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
+                                         refusalText("No currency %1 for the tenant", code));
+        s.amount = money::timesOverRounded(amount, rate, 100);
         s.currency.code = code.toUpper();
         s.currency.amount = amount;
         s.currency.exchangeRate = rate;
@@ -215,7 +215,7 @@ void setlPayInvoice(Call& call, const QString& orderUid, const QString& invoiceU
         return;
     for (SettlementResponseSchema& invoice : order->settlements)
         if (invoice.settlementUid == invoiceUid) {
-            invoice.paymentAmount += amount;
+            invoice.paymentAmount = money::sum(invoice.paymentAmount, amount);
             invoice.paymentCount += 1;
             call.store.table(kOrders).put(order->orderUid, order->toJson());
             const Json paidInvoice = invoice.toJson();
@@ -229,9 +229,9 @@ void setlPayInvoice(Call& call, const QString& orderUid, const QString& invoiceU
 void setlRefusePrePaymentAbove(const SetlMethod& method, qint64 amount, const api::OrderResponseSchema& order)
 {
     if (method.code == u"PREPAYMENT" && amount > order.settlementTotals.remainingPrePayment)
-        throw Refusal::unprocessable(QStringLiteral("ErrPrePaymentAmountTooHigh"),
-                                     QStringLiteral("Only %1 of the pre-payment is left to use")
-                                         .arg(order.settlementTotals.remainingPrePayment));
+        throw Refusal::unprocessable(
+            QStringLiteral("ErrPrePaymentAmountTooHigh"),
+            refusalText("Only %1 of the pre-payment is left to use", order.settlementTotals.remainingPrePayment));
 }
 
 // Refuses a repeated client-made uid; every create books its uid here.
@@ -327,7 +327,7 @@ Answer createOrderSettlement(Call& call)
     giftcard_figures::settle(call, s);
     // A payment order without lines (an unlinked payment) is worth what is paid into it.
     if (order.type == api::OrderTypeENUM::payment && order.items.isEmpty())
-        order.orderTotals.grandTotal += s.amount;
+        order.orderTotals.grandTotal = money::sum(order.orderTotals.grandTotal, s.amount);
     order.settlements.append(s);
     setlPutOrder(call, order);
     for (const auto& kept : order.settlements)
@@ -398,7 +398,7 @@ Answer getOrderSettlement(Call& call)
             SettlementResponseSchema copy = s;
             return recordAnswer(setlAdvance(call, order, copy));
         }
-    throw Refusal::notFound(QStringLiteral("The order has no payment %1").arg(uid));
+    throw Refusal::notFound(refusalText("The order has no payment %1", uid));
 }
 
 // A pre-payment: the method's settlement and a PREPAYMENT settlement of the amount paid back
@@ -431,7 +431,7 @@ Answer createOrderPrePaymentRefundSettlement(Call& call)
     const bool found = std::any_of(order.settlements.begin(), order.settlements.end(),
                                    [&](const auto& s) { return s.settlementUid == referenced; });
     if (!found)
-        throw Refusal::notFound(QStringLiteral("The order has no pre-payment %1").arg(referenced));
+        throw Refusal::notFound(refusalText("The order has no pre-payment %1", referenced));
     setlBookUid(call, uid, order.orderUid);
     const SetlMethod method =
         setlMethodOf(call, order.storeUid, {}, QString::fromStdString(setlText(call.body, "settlementCode")));
@@ -455,7 +455,7 @@ Answer createPaymentForSettlement(Call& call)
     auto invoice = std::find_if(order.settlements.begin(), order.settlements.end(),
                                 [&](const auto& s) { return s.settlementUid == invoiceUid; });
     if (invoice == order.settlements.end())
-        throw Refusal::notFound(QStringLiteral("The order has no settlement %1").arg(invoiceUid));
+        throw Refusal::notFound(refusalText("The order has no settlement %1", invoiceUid));
     const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
     setlBookUid(call, uid, order.orderUid);
     const SetlMethod method =
@@ -491,7 +491,7 @@ Answer createSettlementOnReceipt(Call& call)
     Table& receipts = call.store.table(kOrderReceipts);
     auto receipt = receipts.get<api::ReceiptResponseSchema>(receiptUid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", receiptUid));
     const QString uid = QString::fromStdString(setlText(call.body, "settlementUid"));
     setlBookUid(call, uid, receiptUid);
     const SetlMethod method =
@@ -512,12 +512,12 @@ Answer getSettlementOnReceipt(Call& call)
     const QString receiptUid = call.path(QStringLiteral("receiptUid"));
     auto receipt = call.store.table(kOrderReceipts).get<api::ReceiptResponseSchema>(receiptUid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", receiptUid));
     const QString uid = call.path(QStringLiteral("settlementUid"));
     for (const auto& s : receipt->settlements)
         if (s.settlementUid == uid)
             return recordAnswer(s);
-    throw Refusal::notFound(QStringLiteral("The receipt has no payment %1").arg(uid));
+    throw Refusal::notFound(refusalText("The receipt has no payment %1", uid));
 }
 
 // Takes an amount of a reserved web payment onto the receipt; a repeated capture uid answers
@@ -529,27 +529,27 @@ Answer createCaptureOnReceipt(Call& call)
     Table& receipts = call.store.table(kOrderReceipts);
     auto receipt = receipts.get<api::ReceiptResponseSchema>(receiptUid);
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No receipt %1 in the store").arg(receiptUid));
+        throw Refusal::notFound(refusalText("No receipt %1 in the store", receiptUid));
     const QString captureUid = QString::fromStdString(setlText(call.body, "captureUid"));
     const QString reservationUid = QString::fromStdString(setlText(call.body, "settlementUid"));
     const qint64 amount = call.body.value("amount", qint64(0));
     if (captureUid.isEmpty())
-        throw Refusal::badRequest(QStringLiteral("captureUid: required"));
+        throw Refusal::badRequest(refusalText("captureUid: required"));
     Table& captures = call.store.table(settlement_figures::kCaptures);
     if (captures.contains(captureUid))
         return recordAnswer(*receipt);
     auto order = call.store.table(kOrders).get<api::OrderResponseSchema>(receipt->orderUid);
     if (!order)
-        throw Refusal::notFound(QStringLiteral("No order of receipt %1").arg(receiptUid));
+        throw Refusal::notFound(refusalText("No order of receipt %1", receiptUid));
     auto reservation = std::find_if(order->settlements.begin(), order->settlements.end(), [&](const auto& s) {
         return s.settlementUid == reservationUid && s.status == api::SettlementStatusENUM::authorized;
     });
     if (reservation == order->settlements.end())
-        throw Refusal::notFound(QStringLiteral("The order has no reserved payment %1").arg(reservationUid));
+        throw Refusal::notFound(refusalText("The order has no reserved payment %1", reservationUid));
     const qint64 left = reservation->authorizedAmount.value_or(0) - reservation->capturedAmount.value_or(0);
     if (amount < 1 || amount > left)
         throw Refusal::unprocessable(QStringLiteral("ErrCaptureAmountTooHigh"),
-                                     QStringLiteral("Only %1 is left of the reservation").arg(left));
+                                     refusalText("Only %1 is left of the reservation", left));
     OutsideParties& parties = call.server.parties();
     const QString party = QString::fromLatin1(OutsideParties::kPaymentGateway);
     const QString outcome = parties.behaviour(party, QStringLiteral("capture"));
@@ -561,10 +561,10 @@ Answer createCaptureOnReceipt(Call& call)
     }
     if (outcome == u"refuse")
         throw Refusal::unprocessable(QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureFailed"),
-                                     QStringLiteral("The card issuer refused the capture"));
+                                     refusalText("The card issuer refused the capture"));
     if (outcome == u"unconfirmed")
         return errorAnswer(502, QStringLiteral("ErrOrderReceiptPaymentGatewayCaptureUnconfirmed"),
-                           QStringLiteral("The payment gateway did not confirm the capture"));
+                           refusalText("The payment gateway did not confirm the capture"));
     captures.put(captureUid,
                  Json{{"receipt", receiptUid.toStdString()},
                       {"settlementUid", reservationUid.toStdString()},

@@ -1,4 +1,5 @@
 #include "standin/areas/stock_logs.h"
+#include "standin/money.h"
 
 #include <QTimeZone>
 #include <algorithm>
@@ -39,7 +40,7 @@ std::optional<QDateTime> stockLogBodyTime(const Call& call, const char* key)
         return std::nullopt;
     const std::optional<api::DateTime> t = api::DateTime::parse(text.toStdString());
     if (!t)
-        throw Refusal::badRequest(QStringLiteral("%1: not a date-time").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: not a date-time", QLatin1String(key)));
     const QTimeZone zone(call.store.tenant.timezone.toUtf8());
     if (!t->isUtc() || !zone.isValid())
         return t->toQDateTime();
@@ -112,7 +113,7 @@ Answer listWarehouseProductStockHistory(Call& call)
     const QString productUid = call.path(QStringLiteral("productUid"));
     const Json* warehouse = call.store.table(kStockLogWarehouses).find(warehouseUid);
     if (!warehouse || stockLogText(*warehouse, "storeUid") != storeUid)
-        throw Refusal::notFound(QStringLiteral("No warehouse %1 in the store").arg(warehouseUid));
+        throw Refusal::notFound(refusalText("No warehouse %1 in the store", warehouseUid));
     const std::optional<QDateTime> from = stockLogBodyTime(call, "fromDateTime");
     const std::optional<QDateTime> to = stockLogBodyTime(call, "toDateTime");
     const PageRequest page = PageRequest::read(call.query(), {}, 50);
@@ -225,11 +226,12 @@ Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)
     const qint64 before = number(row, "quantityStock");
     const bool hasCost = row.contains("averageCost") && row.at("averageCost").is_number_integer();
     const qint64 costBefore = hasCost ? number(row, "averageCost") : unitCost.value_or(stockLogCatalogueCost(store, m));
-    const qint64 after = before + m.quantityDelta;
+    const qint64 after = money::sum(before, m.quantityDelta);
     qint64 costAfter = costBefore;
     if (unitCost && m.quantityDelta > 0 && after > 0) {
         const qint64 held = std::max<qint64>(before, 0);
-        costAfter = (held * costBefore + m.quantityDelta * *unitCost + after / 2) / after;
+        costAfter =
+            money::held((__int128(held) * costBefore + __int128(m.quantityDelta) * *unitCost + after / 2) / after);
     }
     row["quantityStock"] = after;
     if (hasCost || unitCost)

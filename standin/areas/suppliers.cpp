@@ -47,9 +47,9 @@ Answer createSupplier(Call& call)
     if (!uid.isEmpty() && suppliers.contains(uid))
         throw Refusal::duplicateUid(uid);
     if (supplierBodyText(call.body, "name").trimmed().isEmpty())
-        throw Refusal::badRequest(QStringLiteral("name: a supplier needs a name"));
+        throw Refusal::badRequest(refusalText("name: a supplier needs a name"));
     if (supplierBodyText(call.body, "countryCode").isEmpty())
-        throw Refusal::badRequest(QStringLiteral("countryCode: a supplier needs a country"));
+        throw Refusal::badRequest(refusalText("countryCode: a supplier needs a country"));
     if (uid.isEmpty())
         uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const std::string now = call.now().toString(Qt::ISODateWithMs).toStdString();
@@ -73,9 +73,9 @@ Answer updateSupplier(Call& call)
     const QString uid = call.path(QStringLiteral("supplierUid"));
     Json* record = call.store.table(kSupplierTable).find(uid);
     if (!record)
-        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(uid));
+        throw Refusal::notFound(refusalText("No supplier %1", uid));
     if (call.body.contains("name") && supplierBodyText(call.body, "name").trimmed().isEmpty())
-        throw Refusal::badRequest(QStringLiteral("name: a supplier needs a name"));
+        throw Refusal::badRequest(refusalText("name: a supplier needs a name"));
     applySupplierBody(*record, call.body);
     (*record)["lastModifiedAt"] = call.now().toString(Qt::ISODateWithMs).toStdString();
     return jsonAnswer(*record);
@@ -85,7 +85,7 @@ Answer deleteSupplier(Call& call)
 {
     const QString uid = call.path(QStringLiteral("supplierUid"));
     if (!call.store.table(kSupplierTable).remove(uid))
-        throw Refusal::notFound(QStringLiteral("No supplier %1").arg(uid));
+        throw Refusal::notFound(refusalText("No supplier %1", uid));
     return emptyAnswer(200);
 }
 

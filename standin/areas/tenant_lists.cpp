@@ -54,7 +54,7 @@ Answer getStore(Call& call)
     for (const StandinShop& shop : call.store.stores)
         if (shop.store.storeUid == storeUid)
             return recordAnswer(shop.store);
-    throw Refusal::notFound(QStringLiteral("No store %1").arg(storeUid));
+    throw Refusal::notFound(refusalText("No store %1", storeUid));
 }
 
 // Every user of the tenant, by display name.
@@ -96,8 +96,7 @@ Answer listReasons(Call& call)
     if (const auto asked = call.query().value(QStringLiteral("reasonType")); asked && !asked->isEmpty()) {
         type = api::reasonTypeENUMFromJson(Json(asked->toStdString()));
         if (*type == api::ReasonTypeENUM::swaggerGeneratedUnknown)
-            throw Refusal::badRequest(
-                QStringLiteral("reasonType: \"%1\" is not one of DISCOUNT, RETURN, RMA").arg(*asked));
+            throw Refusal::badRequest(refusalText("reasonType: \"%1\" is not one of DISCOUNT, RETURN, RMA", *asked));
     }
     QList<api::ReasonResponseSchema> reasons;
     for (const api::ReasonResponseSchema& r : tenantListRows<api::ReasonResponseSchema>(call, "reasons"))

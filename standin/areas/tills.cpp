@@ -1,4 +1,5 @@
 #include "standin/areas/tills.h"
+#include "standin/money.h"
 
 #include <tuple>
 
@@ -39,7 +40,7 @@ std::optional<qint64> jsonAmount(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_number_integer())
-        throw Refusal::badRequest(QStringLiteral("%1: expected an integer").arg(QString::fromLatin1(key)));
+        throw Refusal::badRequest(refusalText("%1: expected an integer", QString::fromLatin1(key)));
     return it->get<qint64>();
 }
 
@@ -56,7 +57,7 @@ qint64 tillLedgerOf(StandinStore& store, const QString& cashreportUid)
     qint64 sum = 0;
     for (const auto& [uid, row] : store.table(kTillLedger).rows())
         if (jsonText(row, "cashreportUid") == cashreportUid)
-            sum += row.value("amount", qint64(0));
+            sum = money::sum(sum, row.value("amount", qint64(0)));
     return sum;
 }
 
@@ -75,7 +76,7 @@ qint64 tillCashOf(StandinStore& store, const QString& tillUid, const api::TillCa
         for (const api::SettlementResponseSchema& s : o.settlements) {
             const QDateTime at = (s.settledAt ? *s.settledAt : s.createdAt).toQDateTime();
             if (books::tillOf(o, s) == tillUid && at >= from && at <= until)
-                sum += books::cashKept(o, s);
+                sum = money::sum(sum, books::cashKept(o, s));
         }
     return sum;
 }
@@ -129,7 +130,7 @@ StandinTill& deviceTill(Call& call)
 {
     StandinTill* till = call.device ? tillIn(call.store, call.device->tillUid) : nullptr;
     if (!till || till->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal(404, QStringLiteral("ErrTillNotFound"), QStringLiteral("This device has no till in the store"));
+        throw Refusal(404, QStringLiteral("ErrTillNotFound"), refusalText("This device has no till in the store"));
     return *till;
 }
 
@@ -137,7 +138,7 @@ StandinTill& pathTill(Call& call)
 {
     StandinTill* till = tillIn(call.store, call.path(QStringLiteral("tillUid")));
     if (!till || till->storeUid != call.path(QStringLiteral("storeUid")))
-        throw Refusal::notFound(QStringLiteral("No such till in the store"));
+        throw Refusal::notFound(refusalText("No such till in the store"));
     return *till;
 }
 
@@ -147,7 +148,7 @@ api::TillCashReportResponseSchema pathReport(Call& call)
     const QString uid = call.path(QStringLiteral("cashreportUid"));
     const Json* row = call.store.table(kTillReports).find(uid);
     if (!row || jsonText(*row, "tillUid") != till.till.tillUid)
-        throw Refusal::notFound(QStringLiteral("No such cash report of the till"));
+        throw Refusal::notFound(refusalText("No such cash report of the till"));
     return *reportOf(call.store, uid, call.now());
 }
 
@@ -177,22 +178,23 @@ Answer setTillStatusByDeviceInToken(Call& call)
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
     if (status == u"OPEN") {
         if (open)
-            throw Refusal::conflict(QStringLiteral("ErrTillAlreadyOpen"), QStringLiteral("The till is open already"));
+            throw Refusal::conflict(QStringLiteral("ErrTillAlreadyOpen"), refusalText("The till is open already"));
         api::TillCashReportResponseSchema next;
         next.cashreportUid = QStringLiteral("cashreport-%1").arg(call.store.table(kTillReports).size() + 1);
         next.status = api::TillStatusENUM::open;
         next.openAt = now;
         next.openByDisplayName = by;
         next.changeAmount = jsonAmount(call.body, "cashAmount").value_or(0);
-        next.bankdepositAmount = jsonAmount(call.body, "bankdepositAmount");
+        // What goes to the bank is known at the close; the float sent with the opening is no deposit.
+        (void)jsonAmount(call.body, "bankdepositAmount");
         next.cashDetailsAtOpen = cashDetailsOf(call.body);
         keepReport(call.store, till.till.tillUid, next);
         return recordAnswer(next);
     }
     if (status != u"CLOSED" && status != u"CLOSED_NOT_COUNTED")
-        throw Refusal::badRequest(QStringLiteral("status: expected OPEN, CLOSED or CLOSED_NOT_COUNTED"));
+        throw Refusal::badRequest(refusalText("status: expected OPEN, CLOSED or CLOSED_NOT_COUNTED"));
     if (!open)
-        throw Refusal::conflict(QStringLiteral("ErrTillNotOpen"), QStringLiteral("The till is not open"));
+        throw Refusal::conflict(QStringLiteral("ErrTillNotOpen"), refusalText("The till is not open"));
     report.status = status == u"CLOSED" ? api::TillStatusENUM::closed : api::TillStatusENUM::closedNotCounted;
     report.closedAt = now;
     report.closedByDisplayName = by;
@@ -202,8 +204,9 @@ Answer setTillStatusByDeviceInToken(Call& call)
     report.cashDetailsAtClose = cashDetailsOf(call.body);
     // The period's cash as it stands at closing stays with the report.
     report.cashRevenueAmount = tillCashOf(call.store, till.till.tillUid, report, call.now());
-    const qint64 expected = report.changeAmount + report.cashRevenueAmount - report.withdrawalAmount.value_or(0);
-    report.cashDifferenceAmount = report.countedAmount ? *report.countedAmount - expected : 0;
+    const qint64 expected = money::difference(money::sum(report.changeAmount, report.cashRevenueAmount),
+                                              report.withdrawalAmount.value_or(0));
+    report.cashDifferenceAmount = report.countedAmount ? money::difference(*report.countedAmount, expected) : 0;
     keepReport(call.store, till.till.tillUid, report);
     return recordAnswer(report);
 }
@@ -223,10 +226,10 @@ Answer createTillCashWithdrawal(Call& call)
 {
     api::TillCashReportResponseSchema report = pathReport(call);
     if (report.status != api::TillStatusENUM::open)
-        throw Refusal::conflict(QStringLiteral("ErrTillNotOpen"), QStringLiteral("The till is not open"));
+        throw Refusal::conflict(QStringLiteral("ErrTillNotOpen"), refusalText("The till is not open"));
     const std::optional<qint64> amount = jsonAmount(call.body, "amount");
     if (!amount || *amount <= 0)
-        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), QStringLiteral("The amount must be above 0"));
+        throw Refusal::unprocessable(QStringLiteral("ErrInvalidAmount"), refusalText("The amount must be above 0"));
     api::CashReportWithdrawalSchema w;
     w.withdrawalUid = QStringLiteral("%1-withdrawal-%2").arg(report.cashreportUid).arg(report.withdrawals.size() + 1);
     w.amount = *amount;
@@ -235,7 +238,7 @@ Answer createTillCashWithdrawal(Call& call)
     if (call.user)
         w.createdBy = call.user->displayName();
     report.withdrawals.append(w);
-    report.withdrawalAmount = report.withdrawalAmount.value_or(0) + *amount;
+    report.withdrawalAmount = money::sum(report.withdrawalAmount.value_or(0), *amount);
     keepReport(call.store, pathTill(call).till.tillUid, report);
     return emptyAnswer(200);
 }
@@ -244,7 +247,7 @@ Answer openCashdrawer(Call& call)
 {
     const StandinTill& till = pathTill(call);
     if (till.till.cashDrawer.trimmed().isEmpty())
-        throw Refusal::conflict(QStringLiteral("ErrNoCashDrawer"), QStringLiteral("The till has no cash drawer"));
+        throw Refusal::conflict(QStringLiteral("ErrNoCashDrawer"), refusalText("The till has no cash drawer"));
     return emptyAnswer(200);
 }
 
@@ -252,7 +255,7 @@ Answer listTills(Call& call)
 {
     // A signed-in user sees the tills of their own stores only.
     if (call.user && !call.user->hasStore(call.path(QStringLiteral("storeUid"))))
-        throw Refusal::forbidden(QStringLiteral("You have no role in the store"));
+        throw Refusal::forbidden(refusalText("You have no role in the store"));
     api::TillListResponse answer;
     for (const StandinTill& t : call.store.tills)
         if (t.storeUid == call.path(QStringLiteral("storeUid"))) {
@@ -324,18 +327,18 @@ std::optional<Answer> control(StandinStore& store, const Request& request, const
         const Json body = checkedBody(request.body, {});
         const auto it = body.find("cashDrawer");
         if (it == body.end() || !it->is_string())
-            throw Refusal::badRequest(QStringLiteral("cashDrawer: expected a text (empty for none)"));
+            throw Refusal::badRequest(refusalText("cashDrawer: expected a text (empty for none)"));
         const QString drawer = QString::fromStdString(it->get<std::string>());
         if (!setCashDrawer(store, uid, drawer))
-            throw Refusal::notFound(QStringLiteral("No till %1").arg(uid));
+            throw Refusal::notFound(refusalText("No till %1", uid));
         return jsonAnswer(Json{{"tillUid", uid.toStdString()}, {"cashDrawer", drawer.toStdString()}});
     }
     if (area == u"tills" && what == u"cash-sales" && request.method == "POST") {
         if (!tillIn(store, uid))
-            throw Refusal::notFound(QStringLiteral("No till %1").arg(uid));
+            throw Refusal::notFound(refusalText("No till %1", uid));
         const std::optional<qint64> amount = jsonAmount(checkedBody(request.body, {}), "amount");
         if (!amount || *amount <= 0)
-            throw Refusal::badRequest(QStringLiteral("amount: expected minor units above 0"));
+            throw Refusal::badRequest(refusalText("amount: expected minor units above 0"));
         appendCashSale(store, uid, *amount);
         const api::TillCashReportResponseSchema report = currentReport(store, uid, now);
         const bool open = report.status == api::TillStatusENUM::open;
@@ -346,9 +349,9 @@ std::optional<Answer> control(StandinStore& store, const Request& request, const
         const Json body = checkedBody(request.body, {});
         const auto it = body.find("enabled");
         if (it == body.end() || !it->is_boolean())
-            throw Refusal::badRequest(QStringLiteral("enabled: expected true or false"));
+            throw Refusal::badRequest(refusalText("enabled: expected true or false"));
         if (!setStoreCashReconciliation(store, uid, it->get<bool>()))
-            throw Refusal::notFound(QStringLiteral("No store %1").arg(uid));
+            throw Refusal::notFound(refusalText("No store %1", uid));
         return jsonAnswer(Json{{"storeUid", uid.toStdString()}, {"enabled", it->get<bool>()}});
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "standin/areas/areas.h"
 #include "standin/areas/stock_logs.h"
+#include "standin/money.h"
 
 #include <QSet>
 #include <tuple>
@@ -44,7 +45,7 @@ std::optional<qint64> stockBodyNumber(const Json& body, const char* key)
     if (it == body.end() || it->is_null())
         return std::nullopt;
     if (!it->is_number_integer())
-        throw Refusal::badRequest(QStringLiteral("%1: a whole number").arg(QLatin1String(key)));
+        throw Refusal::badRequest(refusalText("%1: a whole number", QLatin1String(key)));
     return it->get<qint64>();
 }
 
@@ -72,10 +73,10 @@ StockPlace stockPlaceOf(Call& call, const QString& warehouseUid)
 {
     const StandinShop* shop = call.store.shop(call.path(QStringLiteral("storeUid")));
     if (!shop)
-        throw Refusal::notFound(QStringLiteral("No store %1").arg(call.path(QStringLiteral("storeUid"))));
+        throw Refusal::notFound(refusalText("No store %1", call.path(QStringLiteral("storeUid"))));
     const Json* row = call.store.table(kStockWarehouses).find(warehouseUid);
     if (!row)
-        throw Refusal::notFound(QStringLiteral("No warehouse %1").arg(warehouseUid));
+        throw Refusal::notFound(refusalText("No warehouse %1", warehouseUid));
     const StandinShop* owner = call.store.shop(stockJsonText(*row, "storeUid"));
     StockPlace place{owner ? owner->store.storeUid : shop->store.storeUid, owner ? owner->store.name : shop->store.name,
                      warehouseUid, QString()};
@@ -89,7 +90,7 @@ Json* stockRowOrRefuse(Call& call, const QString& productUid, const QString& war
     Json* row = call.store.table(kWarehouseStock).find(productUid + u'/' + warehouseUid);
     if (!row)
         throw Refusal(404, QStringLiteral("ErrWarehouseProductNotFound"),
-                      QStringLiteral("The product has no stock registered in this warehouse"));
+                      refusalText("The product has no stock registered in this warehouse"));
     return row;
 }
 
@@ -141,18 +142,18 @@ Answer setProductWarehouseStock(Call& call)
     const std::optional<qint64> quantity = stockBodyNumber(call.body, "quantity");
     const std::optional<qint64> averageCost = stockBodyNumber(call.body, "averageCost");
     if (!change && !quantity && !averageCost)
-        throw Refusal::badRequest(QStringLiteral("changeQuantity, quantity or averageCost: one is needed"));
+        throw Refusal::badRequest(refusalText("changeQuantity, quantity or averageCost: one is needed"));
     if (textMember(call.body, "reason").trimmed().isEmpty())
-        throw Refusal::badRequest(QStringLiteral("reason: must not be empty"));
+        throw Refusal::badRequest(refusalText("reason: must not be empty"));
     if ((quantity && *quantity < 0) || (averageCost && *averageCost < 0))
-        throw Refusal::badRequest(QStringLiteral("quantity and averageCost: not negative"));
+        throw Refusal::badRequest(refusalText("quantity and averageCost: not negative"));
     const QStringList serials = stockBodySerials(call.body);
     Table& units = call.store.table(kStockSerialUnits);
     if (change && *change < 0)
         for (const QString& serial : serials)
             if (!units.contains(unitKey(place.warehouseUid, productUid, serial)))
                 throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
-                              QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
+                              refusalText("The serial number %1 is not in stock in this warehouse", serial));
 
     const qint64 quantityBefore = stockJsonNumber(row, "quantityStock");
     if (change) {
@@ -200,9 +201,9 @@ Answer setProductWarehouseStock(Call& call)
         m.transactionType = quantity ? QStringLiteral("SET_STOCK")
                                      : (change ? QStringLiteral("ADJUST_STOCK") : QStringLiteral("ADJUST_COST"));
         m.quantityNew = stockJsonNumber(row, "quantityStock");
-        m.quantityDelta = m.quantityNew - quantityBefore;
+        m.quantityDelta = money::difference(m.quantityNew, quantityBefore);
         m.costNew = stockJsonNumber(row, "averageCost");
-        m.costDelta = m.costNew - costBefore;
+        m.costDelta = money::difference(m.costNew, costBefore);
         m.user = call.user;
         m.serialnumber = serials.join(QStringLiteral(", "));
         m.at = call.now();
@@ -232,21 +233,21 @@ Answer moveProductWarehouseStock(Call& call)
     const StockPlace from = stockPlaceOf(call, call.path(QStringLiteral("warehouseUid")));
     const QString targetUid = textMember(call.body, "warehouseUid");
     if (targetUid == from.warehouseUid)
-        throw Refusal::badRequest(QStringLiteral("warehouseUid: the target is the source warehouse"));
+        throw Refusal::badRequest(refusalText("warehouseUid: the target is the source warehouse"));
     const StockPlace to = stockPlaceOf(call, targetUid);
     const qint64 quantity = stockBodyNumber(call.body, "quantity").value_or(0);
     if (quantity <= 0)
-        throw Refusal::badRequest(QStringLiteral("quantity: more than 0"));
+        throw Refusal::badRequest(refusalText("quantity: more than 0"));
     Json source = *stockRowOrRefuse(call, productUid, from.warehouseUid);
     if (stockJsonNumber(source, "quantityStock") < quantity)
         throw Refusal::unprocessable(QStringLiteral("ErrNotEnoughStock"),
-                                     QStringLiteral("The warehouse has less in stock than is moved"));
+                                     refusalText("The warehouse has less in stock than is moved"));
     const QStringList serials = stockBodySerials(call.body);
     Table& units = call.store.table(kStockSerialUnits);
     for (const QString& serial : serials)
         if (!units.contains(unitKey(from.warehouseUid, productUid, serial)))
             throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
-                          QStringLiteral("The serial number %1 is not in stock in this warehouse").arg(serial));
+                          refusalText("The serial number %1 is not in stock in this warehouse", serial));
 
     Table& stock = call.store.table(kWarehouseStock);
     source["quantityStock"] = stockJsonNumber(source, "quantityStock") - quantity;

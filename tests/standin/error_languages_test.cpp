@@ -139,8 +139,6 @@ TEST_F(StandinErrorLanguages, RefusalsComeInTheRequestsLanguageWithTheirCodes)
         }
     }
     // A value in a message stays as it is.
-    EXPECT_EQ(localizedErrorMessage(QStringLiteral("No order 70001 in the store"), QStringLiteral("sv")),
+    EXPECT_EQ(refusalText("No order %1 in the store", QStringLiteral("70001")).in(QStringLiteral("sv")),
               QStringLiteral("Order 70001 finns inte i butiken"));
-    EXPECT_EQ(localizedErrorMessage(QStringLiteral("No order holds the line x"), QStringLiteral("sv")),
-              QStringLiteral("No order holds the line x"));
 }
