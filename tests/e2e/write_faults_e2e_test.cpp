@@ -57,6 +57,7 @@
 #include "data/repository/write_ways.h"
 #include "features/address_form/address_form_data.h"
 #include "features/customers/address_form/customer_address_form_dialog.h"
+#include "features/customers/contacts/customer_contact_form_cubit.h"
 #include "features/customers/customer_form_data.h"
 #include "features/customers/edit/customer_edit_cubit.h"
 #include "features/customers/groups/customer_group_cubits.h"
@@ -130,7 +131,9 @@ enum class Kind {
     deliveryStatus,
     customerGroup,
     pricelist,
-    campaign
+    campaign,
+    contact,
+    contactOnCustomer
 };
 
 const char* nameOf(Fault f)
@@ -195,6 +198,10 @@ const char* nameOf(Kind k)
         return "pricelist";
     case Kind::campaign:
         return "campaign";
+    case Kind::contact:
+        return "contact";
+    case Kind::contactOnCustomer:
+        return "contactOnCustomer";
     }
     return "";
 }
@@ -242,16 +249,20 @@ const char* operationOf(Kind k)
         return "createPricelist";
     case Kind::campaign:
         return "createCampaign";
+    case Kind::contact:
+        return "createCustomerContact";
+    case Kind::contactOnCustomer:
+        return "createCustomerContactAndAddItToACustomer";
     }
     return "";
 }
 
-constexpr Kind kAllKinds[] = {Kind::cashPayment,       Kind::terminalPayment, Kind::gatewayPayment, Kind::saleLine,
-                              Kind::purchaseOrderLine, Kind::tillOpen,        Kind::tillClose,      Kind::receiving,
-                              Kind::rmaLine,           Kind::transferLine,    Kind::serviceIntake,  Kind::casePart,
-                              Kind::customer,          Kind::customerAddress, Kind::pricelistPrice, Kind::transferSend,
-                              Kind::transferStatus,    Kind::deliveryStatus,  Kind::customerGroup,  Kind::pricelist,
-                              Kind::campaign};
+constexpr Kind kAllKinds[] = {
+    Kind::cashPayment,   Kind::terminalPayment, Kind::gatewayPayment,   Kind::saleLine,        Kind::purchaseOrderLine,
+    Kind::tillOpen,      Kind::tillClose,       Kind::receiving,        Kind::rmaLine,         Kind::transferLine,
+    Kind::serviceIntake, Kind::casePart,        Kind::customer,         Kind::customerAddress, Kind::pricelistPrice,
+    Kind::transferSend,  Kind::transferStatus,  Kind::deliveryStatus,   Kind::customerGroup,   Kind::pricelist,
+    Kind::campaign,      Kind::contact,         Kind::contactOnCustomer};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -985,6 +996,65 @@ protected:
         EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 1) << "booked once";
     }
 
+    // ---- A contact person, of the register alone or made on Ingrid, through the contact form's controller
+
+    int storedContacts(const QString& lastname)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("customerContacts")).rows())
+            if (row.value("lastname", std::string()) == lastname.toStdString())
+                ++n;
+        return n;
+    }
+    int contactsOnIngrid(const QString& lastname)
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
+        int n = 0;
+        if (row)
+            for (const auto& c : row->value("contacts", api::Json::array()))
+                if (c.value("lastname", std::string()) == lastname.toStdString())
+                    ++n;
+        return n;
+    }
+
+    void contactOnce(Fault fault, bool onCustomer)
+    {
+        const QString lastname = QStringLiteral("Fjellstad");
+        std::optional<QString> customerUid;
+        if (onCustomer)
+            customerUid = QStringLiteral("cust-demo-1");
+        contact = std::make_shared<CustomerContactFormCubit>(
+            CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository()),
+            CustomerContactFormData{}, customerUid);
+        contact->onFirstnameChanged(QStringLiteral("Tone"));
+        contact->onLastnameChanged(lastname);
+        const QString operation = onCustomer ? QStringLiteral("createCustomerContactAndAddItToACustomer")
+                                             : QStringLiteral("createCustomerContact");
+        h.standin().faultRoute(operation, routeFault(fault));
+        runTask(contact->onFormSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(contact->state().busyState.isError());
+            EXPECT_EQ(storedContacts(lastname), 0) << "nothing booked";
+            return;
+        }
+        if (!contact->state().busyState.isComplete()) {
+            EXPECT_EQ(contact->state().busyState.error.value_or(QString()), lostAnswerText(WriteWay::uid))
+                << "told as a lost answer, never as a plain failure";
+            runTask(contact->onFormSubmitted());
+        }
+        ASSERT_TRUE(contact->state().busyState.isComplete())
+            << contact->state().busyState.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedContacts(lastname), 1) << "booked once";
+        EXPECT_EQ(contactsOnIngrid(lastname), onCustomer ? 1 : 0) << "linked once";
+        const CustomerContactAction& done = *contact->state().busyState.data;
+        const QString shownUid =
+            onCustomer ? done.createdAndAdded->customerContactUid : done.created->customerContactUid;
+        EXPECT_TRUE(h.standin().store().table(QStringLiteral("customerContacts")).contains(shownUid))
+            << "the screen holds the store's contact";
+    }
+
     // ---- A product's price on a pricelist, through the open pricelist's controller
 
     int storedPrices(const char* productUid)
@@ -1281,6 +1351,7 @@ protected:
     std::shared_ptr<ServiceOrderCasePartsCubit> parts;
     std::shared_ptr<CustomerEditCubit> customer;
     std::shared_ptr<CustomerAddressFormCubit> address;
+    std::shared_ptr<CustomerContactFormCubit> contact;
     std::shared_ptr<PricelistOpenCubit> pricelist;
     std::shared_ptr<DeliveryOpenCubit> delivery;
     std::shared_ptr<CubitBase> createdForm;
@@ -1365,6 +1436,12 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::campaign:
         campaignOnce(c.fault);
         break;
+    case Kind::contact:
+        contactOnce(c.fault, false);
+        break;
+    case Kind::contactOnCustomer:
+        contactOnce(c.fault, true);
+        break;
     }
 }
 
@@ -1445,9 +1522,7 @@ const char* const kNotDrivenYet[] = {
     "addConsentChangeForCustomer",
     "printCustomerMembershipCard",
     "updateAccountingConfigCustomer",
-    "createCustomerContactAndAddItToACustomer",
     "removeCustomerContactFromACustomer",
-    "createCustomerContact",
     "updateCustomerContact",
     "deleteCustomerContact",
     "addCustomersToContactCustomer",
