@@ -270,13 +270,7 @@ Answer createOrderItem(Call& call)
         throw Refusal::notFound(refusalText("No product %1", productUid));
     const auto [price, cost] = linePriceAndCost(order.storeUid, *product);
     OrderItemResponseSchema item;
-    // The client's uid of the line when it sent one: a uid in use is refused and books nothing.
-    item.orderItemUid = lineText(body, "orderItemUid");
-    if (item.orderItemUid.isEmpty())
-        item.orderItemUid = lineNewUid();
-    for (const OrderItemResponseSchema& held : order.items)
-        if (held.orderItemUid == item.orderItemUid)
-            throw Refusal::duplicateUid(item.orderItemUid);
+    item.orderItemUid = lineNewUid();
     item.createdAt = api::DateTime::fromQDateTime(call.now());
     item.lastModifiedAt = item.createdAt;
     item.productUid = productUid;

@@ -80,16 +80,6 @@ namespace tallyra {
 
 namespace {
 
-// The order when it holds the line of the uid, else none.
-QCoro::Task<std::optional<Order>> orderHoldingLine(QCoro::Task<Order> reading, QString uid)
-{
-    Order order = co_await std::move(reading);
-    for (const OrderItem& l : order.items)
-        if (l.orderItemUid == uid)
-            co_return order;
-    co_return std::nullopt;
-}
-
 // The tenant of the device context; fails when the context has not been read.
 QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
 
@@ -238,17 +228,7 @@ QCoro::Task<ExternalOrderListResponse> OrderRepository::searchOrdersExternal(Ext
 QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    const std::optional<QString> uid = item.orderItemUid;
-    auto sending = [self = *this, item, tenantUid, storeUid, orderUid] {
-        return self.sendWrite<Order>("createOrderItem", &api::CoreApi::createOrderItem, item, tenantUid, storeUid,
-                                     orderUid);
-    };
-    if (!uid)
-        return sending();
-    // A try that landed under the uid is read back: the order that holds the line.
-    return createUnderUid<Order>(sending, [self = *this, uid = *uid, orderUid, storeUid, tenantUid] {
-        return orderHoldingLine(self.getOrder(orderUid, storeUid, tenantUid), uid);
-    });
+    return sendWrite<Order>("createOrderItem", &api::CoreApi::createOrderItem, item, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::updateOrderItem(OrderItemUpdate update, QString orderItemUid, QString orderUid,

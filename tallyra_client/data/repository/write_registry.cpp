@@ -33,7 +33,7 @@ constexpr WriteRow kRows[] = {
     {"updateOrder", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
     {"deleteOrder", W::readBack, "", "getOrder", "Sale", kDeletedTwice},
     {"changeOrderStatus", W::readBack, "", "getOrder", "Sale", "the order is read and shown; a status it holds already is not sent again"},
-    {"createOrderItem", W::uid, "orderItemUid", "getOrder", "Sale", "the order is read and shown; the line of the add's uid ends the add as done; else \"it may still arrive\", the order is read every 3 s until it shows the line or its time has passed, and the same product asks the seller before it is sent again, under the same uid"},
+    {"createOrderItem", W::guard, "", "getOrder", "Sale", "the order is read and shown; a line that landed ends the add as done; else \"the line may still be added\", the order is read every 3 s until it shows the line or its time has passed, and the same product asks the seller before it is sent again"},
     {"updateOrderItem", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
     {"deleteOrderItem", W::readBack, "", "getOrder", "Sale", "the order is read before the next write on it and shown"},
     {"reserveOrderItemFromAnotherStoresPurchaseOrder", W::readBack, "", "getOrder", "Sale", "the reservation is the same when made twice; the order is read and shown"},

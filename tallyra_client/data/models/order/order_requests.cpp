@@ -106,7 +106,6 @@ api::OrderItemCreateSchema OrderItemCreate::toTallyraCore() const
     TALLYRA_FIELDS_TO_WIRE(productUid, discountReasonCode, itemDiscountAmount, itemDiscountPercentage, itemPrice,
                            orderItemLink, quantityOrdered, returnReasonCode, returnReference, serialnumber,
                            warehouseUid, deliveryUid);
-    wire.orderItemUid = orderItemUid;
     wire.properties = orderPropertiesOnWire(properties);
     wire.reservationType = reservationTypeOnWire(reservationType);
     return wire;

@@ -104,9 +104,6 @@ struct OrderItemCreate {
     // paymentOnly and unknown are not sent.
     std::optional<SalesReservationTypeENUM> reservationType;
     std::optional<QString> deliveryUid;
-    // The client-made uid of the new line, kept across every try of the same add; none lets the
-    // backend choose one.
-    std::optional<QString> orderItemUid{};
 
     api::OrderItemCreateSchema toTallyraCore() const;
 };

@@ -28,23 +28,10 @@ OrderItem saleLastAddedOrderItemByProductUid(const Order& order, const QString& 
     throw std::runtime_error("The order came back without the added line");
 }
 
-// The line of the uid in the order, else none.
-std::optional<OrderItem> saleLineOfUid(const Order& order, const QString& lineUid)
-{
-    if (!lineUid.isEmpty())
-        for (const OrderItem& item : order.items)
-            if (item.orderItemUid == lineUid)
-                return item;
-    return std::nullopt;
-}
-
-// The line an add made: the one of its uid, else the last line of the product in the order that
-// is not one of the lines before (a backend that chose its own uid).
+// The last line of the product in the order that is not one of the lines before.
 std::optional<OrderItem> saleNewLineOfProduct(const Order& order, const QList<QString>& itemUidsBefore,
-                                              const QString& productUid, const QString& lineUid = QString())
+                                              const QString& productUid)
 {
-    if (std::optional<OrderItem> own = saleLineOfUid(order, lineUid))
-        return own;
     for (auto it = order.items.crbegin(); it != order.items.crend(); ++it) {
         if (it->productUid == productUid && !itemUidsBefore.contains(it->orderItemUid))
             return *it;
@@ -151,9 +138,6 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     QDateTime sentAt;
     const bool repeatsUnsettled = unsettled && unsettled->productUid == productUid && unsettled->quantity == quantity
         && unsettled->serialnumber == options.serialnumber;
-    QString lineUid;
-    const QString addKey = order.orderUid + u'|' + productUid + u'|' + QString::number(quantity) + u'|'
-        + options.serialnumber.value_or(QString());
     try {
         // The same add again after a lost answer: the order is read first, so a line that landed
         // meanwhile is found and not made twice.
@@ -165,8 +149,7 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         // that line is this add's, and nothing is sent twice.
         if (unsettled && unsettled->orderUid == order.orderUid && unsettled->productUid == productUid
             && unsettled->quantity == quantity && unsettled->serialnumber == options.serialnumber) {
-            if (auto made = saleNewLineOfProduct(order, unsettled->itemUidsBefore, productUid, unsettled->lineUid)) {
-                m_lineUids.forget(unsettled->lineUid);
+            if (auto made = saleNewLineOfProduct(order, unsettled->itemUidsBefore, productUid)) {
                 auto doneTask = completeAdd(std::move(order), std::move(*made), std::move(link), std::move(product),
                                             std::move(addon));
                 co_await std::move(doneTask);
@@ -183,16 +166,11 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         create.serialnumber = options.serialnumber;
         create.warehouseUid = options.warehouseUid;
         create.reservationType = saleReservationTypeOf(options.requestPurchaseOrder, options.reserveStock);
-        // The same add sent again carries the same uid: a try that landed is read back, never made twice.
-        lineUid = m_lineUids.uidFor(addKey);
-        create.orderItemUid = lineUid;
         sent = true;
         sentAt = appClock().nowUtc();
         auto createTask = m_backend.createOrderItem(std::move(create), order.orderUid, order.storeUid, tenantUid());
         Order returned = co_await std::move(createTask);
-        m_lineUids.forget(lineUid);
-        const std::optional<OrderItem> own = saleLineOfUid(returned, lineUid);
-        const OrderItem created = own ? *own : saleLastAddedOrderItemByProductUid(returned, productUid);
+        const OrderItem created = saleLastAddedOrderItemByProductUid(returned, productUid);
         auto doneTask =
             completeAdd(std::move(returned), created, std::move(link), std::move(product), std::move(addon));
         co_await std::move(doneTask);
@@ -209,8 +187,7 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     for (const OrderItem& item : order.items)
         uidsBefore.append(item.orderItemUid);
     if (reread) {
-        if (auto made = saleNewLineOfProduct(*reread, uidsBefore, productUid, lineUid)) {
-            m_lineUids.forget(lineUid);
+        if (auto made = saleNewLineOfProduct(*reread, uidsBefore, productUid)) {
             auto doneTask = completeAdd(std::move(*reread), std::move(*made), std::move(link), std::move(product),
                                         std::move(addon));
             co_await std::move(doneTask);
@@ -223,12 +200,10 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
             m_unsettledAdd = std::move(unsettled);
     }
     SaleState::Change failed;
-    if (sent && !isWriteOutcomeUnknown(failure))
-        m_lineUids.forget(lineUid);
     if (sent && isWriteOutcomeUnknown(failure)) {
         // The backend may still make the line: the next try of the same add reads the order
         // first, and the order is read again for a while to show the line if it lands.
-        UnsettledAdd add{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore, lineUid};
+        UnsettledAdd add{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore};
         m_unsettledAdd = add;
         startLookingForLandingAdd(std::move(add), sentAt);
         failureText = lostAnswerText(WriteWay::guard);
@@ -294,9 +269,8 @@ QCoro::Task<LandingSeen> SaleCubit::lookForLandingAdd()
     if (isClosed() || !m_landingAdd)
         co_return LandingSeen::unread;
     m_landingAdd->read = read.has_value();
-    const std::optional<OrderItem> made = read
-        ? saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid, landing.add.lineUid)
-        : std::nullopt;
+    const std::optional<OrderItem> made =
+        read ? saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid) : std::nullopt;
     SaleState::Change shown;
     if (read) {
         m_orderNeedsReload = false;
@@ -304,7 +278,6 @@ QCoro::Task<LandingSeen> SaleCubit::lookForLandingAdd()
     }
     if (made) {
         // Landed: the add ends as done with the line it made, so nothing invites scanning it again.
-        m_lineUids.forget(landing.add.lineUid);
         m_landingAdd.reset();
         m_unsettledAdd.reset();
         shown.lineMayStillLandProductUid = QString();
@@ -320,10 +293,8 @@ void SaleCubit::endLookingForLandingAdd()
     // Its time has passed: a read after it shows it never will land, and the next scan is an add of its own.
     if (!m_landingAdd)
         return;
-    if (m_landingAdd->read) {
-        m_lineUids.forget(m_landingAdd->add.lineUid);
+    if (m_landingAdd->read)
         m_unsettledAdd.reset();
-    }
     m_landingAdd.reset();
     SaleState::Change cleared;
     cleared.lineMayStillLandProductUid = QString();
