@@ -237,7 +237,10 @@ CcContact newContact(Call& call)
     if (contact.firstname.trimmed().isEmpty() || contact.lastname.trimmed().isEmpty())
         throw Refusal::unprocessable(QStringLiteral("ErrMissingContactName"),
                                      refusalText("A contact needs a first name and a surname"));
-    contact.customerContactUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // The client's uid when it sent one: a uid in use is refused as a duplicate and books nothing.
+    contact.customerContactUid = ccText(call.body, "customerContactUid").value_or(QString());
+    if (contact.customerContactUid.isEmpty())
+        contact.customerContactUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     contact.createdAt = api::DateTime::fromQDateTime(call.now());
     contact.lastModifiedAt = contact.createdAt;
     contact.role = api::CustomerContactRoleENUM::none;

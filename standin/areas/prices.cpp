@@ -110,6 +110,10 @@ Answer getPricelist(Call& call) { return recordAnswer(pricelistOrRefuse(call)); 
 Answer createPricelist(Call& call)
 {
     PricelistRecord p;
+    // The client's uid when it sent one: a uid in use is refused as a duplicate and books nothing.
+    p.pricelistUid = priceBodyText(call.body, "pricelistUid").value_or(QString());
+    if (!p.pricelistUid.isEmpty() && call.store.table(price_figures::kPricelists).contains(p.pricelistUid))
+        throw Refusal::duplicateUid(p.pricelistUid);
     p.name = pricelistName(call.body);
     p.externalId = priceBodyText(call.body, "externalId").value_or(QString());
     if (!p.externalId.trimmed().isEmpty())
@@ -117,7 +121,8 @@ Answer createPricelist(Call& call)
             if (QString::fromStdString(row.value("externalId", std::string())).trimmed() == p.externalId.trimmed())
                 throw Refusal::conflict(QStringLiteral("ErrDuplicateExternalId"),
                                         refusalText("A pricelist with this external ID exists"));
-    p.pricelistUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (p.pricelistUid.isEmpty())
+        p.pricelistUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     p.createdAt = api::DateTime::fromQDateTime(call.now());
     p.lastModifiedAt = p.createdAt;
     call.store.table(price_figures::kPricelists).insertNew(p.pricelistUid, p.toJson());
@@ -170,9 +175,15 @@ Answer createPrice(Call& call)
     const qint64 amount = call.body.at("price").get<qint64>();
     if (amount < 0)
         throw Refusal::unprocessable(QStringLiteral("ErrPriceInvalid"), refusalText("The price must not be negative"));
+    // The client's uid when it sent one: a uid in use is refused as a duplicate and books nothing.
+    QString priceUid = priceBodyText(call.body, "priceUid").value_or(QString());
+    if (priceUid.isEmpty())
+        priceUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    else if (call.store.table(price_figures::kPrices).contains(priceUid))
+        throw Refusal::duplicateUid(priceUid);
     const std::optional<PriceRecord> made =
-        price_figures::priceOfProduct(productUid, p.pricelistUid, QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                      amount, *fromDate, std::nullopt, api::DateTime::fromQDateTime(call.now()));
+        price_figures::priceOfProduct(productUid, p.pricelistUid, priceUid, amount, *fromDate, std::nullopt,
+                                      api::DateTime::fromQDateTime(call.now()));
     if (!made)
         throw Refusal::notFound(refusalText("No product %1", productUid));
     call.store.table(price_figures::kPrices).insertNew(made->priceUid, made->toJson());

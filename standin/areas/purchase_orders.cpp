@@ -327,6 +327,13 @@ Answer addPurchaseOrderItem(Call& call)
     for (const Json& line : order.at("items"))
         firstSort = std::min(firstSort, integer(line, "sortOrder"));
     Json line = newLine(call, order, call.body, firstSort - 1);
+    // The client's uid of the line when it sent one: a uid in use is refused and books nothing.
+    if (const QString uid = text(call.body, "purchaseOrderItemUid"); !uid.isEmpty()) {
+        for (const Json& held : order.at("items"))
+            if (text(held, "purchaseOrderItemUid") == uid)
+                throw Refusal::duplicateUid(uid);
+        line["purchaseOrderItemUid"] = str(uid);
+    }
     // A package brings a line for each of its components, linked both ways, after its own.
     const QString productUid = text(call.body, "productUid");
     const std::string type = catalogueProduct(productUid)->value("productType", std::string());

@@ -1,11 +1,15 @@
-// Every kind of write the client makes safe to repeat, through each fault of the stand-in's fault
-// switch: refused (nothing booked), its answer lost, never answered, applied only after the
-// client gave up, or answered with a body damaged on the way. Each is booked once (none when refused), and what the screen holds after the
-// recovery is what the stand-in's store holds.
+// The writes of the registry of writes, each through the real controller and the stand-in's fault
+// switch: refused (nothing booked), its answer lost, or applied only after the client gave up (and
+// for the first kinds also never answered, or answered with a body damaged on the way). Each is
+// booked once (none when refused), and what the controller holds after the recovery the screen
+// offers is what the stand-in's store holds. The table is driven by the registry: every row has its
+// drivers here or stands in the list of rows not driven yet.
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSet>
+#include <QStringList>
 #include <QTest>
 #include <QTimeZone>
 #include <QWidget>
@@ -16,7 +20,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
+#include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
+#include "backoffice/pricelists/create/pricelist_create_cubit.h"
+#include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/add_product/add_product_form/cubit/rma_order_add_product_form_cubit.h"
@@ -46,6 +53,15 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/repository/write_registry.h"
+#include "data/repository/write_ways.h"
+#include "features/address_form/address_form_data.h"
+#include "features/customers/address_form/customer_address_form_dialog.h"
+#include "features/customers/contacts/customer_contact_form_cubit.h"
+#include "features/customers/customer_form_data.h"
+#include "features/customers/edit/customer_edit_cubit.h"
+#include "features/customers/groups/customer_group_cubits.h"
+#include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
 #include "features/payment/order_payment_cubit.h"
@@ -106,7 +122,18 @@ enum class Kind {
     rmaLine,
     transferLine,
     serviceIntake,
-    casePart
+    casePart,
+    customer,
+    customerAddress,
+    pricelistPrice,
+    transferSend,
+    transferStatus,
+    deliveryStatus,
+    customerGroup,
+    pricelist,
+    campaign,
+    contact,
+    contactOnCustomer
 };
 
 const char* nameOf(Fault f)
@@ -153,9 +180,92 @@ const char* nameOf(Kind k)
         return "serviceIntake";
     case Kind::casePart:
         return "partOnACase";
+    case Kind::customer:
+        return "customer";
+    case Kind::customerAddress:
+        return "customerAddress";
+    case Kind::pricelistPrice:
+        return "pricelistPrice";
+    case Kind::transferSend:
+        return "transferSendQuantity";
+    case Kind::transferStatus:
+        return "transferInTransit";
+    case Kind::deliveryStatus:
+        return "deliveryStatus";
+    case Kind::customerGroup:
+        return "customerGroup";
+    case Kind::pricelist:
+        return "pricelist";
+    case Kind::campaign:
+        return "campaign";
+    case Kind::contact:
+        return "contact";
+    case Kind::contactOnCustomer:
+        return "contactOnCustomer";
     }
     return "";
 }
+
+// The operation of the registry each kind drives.
+const char* operationOf(Kind k)
+{
+    switch (k) {
+    case Kind::cashPayment:
+    case Kind::terminalPayment:
+    case Kind::gatewayPayment:
+        return "createOrderSettlement";
+    case Kind::saleLine:
+        return "createOrderItem";
+    case Kind::purchaseOrderLine:
+        return "addPurchaseOrderItem";
+    case Kind::tillOpen:
+    case Kind::tillClose:
+        return "setTillStatusByDeviceInToken";
+    case Kind::receiving:
+        return "createReceivement";
+    case Kind::rmaLine:
+        return "createRMAOrderItem";
+    case Kind::transferLine:
+        return "createInternalPurchaseOrderItem";
+    case Kind::serviceIntake:
+        return "createServiceOrder";
+    case Kind::casePart:
+        return "addServiceOrderItem";
+    case Kind::customer:
+        return "createCustomer";
+    case Kind::customerAddress:
+        return "createCustomerAddress";
+    case Kind::pricelistPrice:
+        return "createPrice";
+    case Kind::transferSend:
+        return "updateInternalPurchaseOrderItemDetailsWithSendQuantity";
+    case Kind::transferStatus:
+        return "updateInternalPurchaseOrderDetails";
+    case Kind::deliveryStatus:
+        return "updateOrderDelivery";
+    case Kind::customerGroup:
+        return "createCustomerGroup";
+    case Kind::pricelist:
+        return "createPricelist";
+    case Kind::campaign:
+        return "createCampaign";
+    case Kind::contact:
+        return "createCustomerContact";
+    case Kind::contactOnCustomer:
+        return "createCustomerContactAndAddItToACustomer";
+    }
+    return "";
+}
+
+constexpr Kind kAllKinds[] = {
+    Kind::cashPayment,   Kind::terminalPayment, Kind::gatewayPayment,   Kind::saleLine,        Kind::purchaseOrderLine,
+    Kind::tillOpen,      Kind::tillClose,       Kind::receiving,        Kind::rmaLine,         Kind::transferLine,
+    Kind::serviceIntake, Kind::casePart,        Kind::customer,         Kind::customerAddress, Kind::pricelistPrice,
+    Kind::transferSend,  Kind::transferStatus,  Kind::deliveryStatus,   Kind::customerGroup,   Kind::pricelist,
+    Kind::campaign,      Kind::contact,         Kind::contactOnCustomer};
+
+// The first kinds also go through the faults that leave no answer at all or a damaged one.
+bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
 
 standin::RouteFault routeFault(Fault f)
 {
@@ -241,6 +351,10 @@ protected:
             intake->close();
         if (parts)
             parts->close();
+        for (const std::shared_ptr<CubitBase>& c :
+             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm})
+            if (c)
+                c->close();
         test::settle();
         AppRoot::self().replace<SerialnumberInputService>(nullptr);
         AppRoot::self().replace<UserManager>(nullptr);
@@ -793,6 +907,433 @@ protected:
         EXPECT_EQ(shownParts(), storedParts()) << "the screen holds what the store holds";
     }
 
+    // ---- A new customer, through the customer form's controller; the user saves the form again
+    // while it stays after a failure
+
+    int storedCustomers(const QString& name)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("customers")).rows())
+            if (row.value("displayName", std::string()) == name.toStdString())
+                ++n;
+        return n;
+    }
+
+    void customerOnce(Fault fault)
+    {
+        const QString name = QStringLiteral("Ingrid Haugen");
+        customer = CustomerEditCubit::create(
+            CustomerEditBackend::of(repositories.accountingRepository(), repositories.consentRepository(),
+                                    repositories.customerRepository(), repositories.notificationRepository(),
+                                    repositories.templateRepository()),
+            CustomerFormData::fromPrefill({name}));
+        runTask(customer->initialLoading());
+        customer->onCountryChanged(QStringLiteral("NO"));
+        h.standin().faultRoute(QStringLiteral("createCustomer"), routeFault(fault));
+        runTask(customer->onFormSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(customer->state().newCustomer.isError());
+            EXPECT_EQ(storedCustomers(name), 0) << "nothing booked";
+            return;
+        }
+        if (!customer->state().newCustomer.isComplete()) {
+            EXPECT_EQ(customer->state().newCustomer.error.value_or(QString()), lostAnswerText(WriteWay::uid))
+                << "told as a lost answer, never as a plain failure";
+            runTask(customer->onFormSubmitted());
+        }
+        ASSERT_TRUE(customer->state().newCustomer.isComplete())
+            << customer->state().newCustomer.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedCustomers(name), 1) << "booked once";
+        EXPECT_TRUE(h.standin()
+                        .store()
+                        .table(QStringLiteral("customers"))
+                        .contains(customer->state().newCustomer.data->customerUid))
+            << "the screen holds the store's customer";
+    }
+
+    // ---- A delivery address of Ingrid, through the address form's controller
+
+    int storedAddresses(const QString& city)
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
+        int n = 0;
+        if (row)
+            for (const auto& a : row->value("addresses", api::Json::array()))
+                if (a.value("city", std::string()) == city.toStdString())
+                    ++n;
+        return n;
+    }
+
+    void customerAddressOnce(Fault fault)
+    {
+        AddressFormData typed;
+        typed.type = AddressType::customerAddress;
+        typed.countryCode = QStringLiteral("NO");
+        typed.firstname = QStringLiteral("Ingrid");
+        typed.lastname = QStringLiteral("Solberg");
+        typed.address = QStringLiteral("Hytteveien 3");
+        typed.postalCode = QStringLiteral("2390");
+        typed.city = QStringLiteral("Moelv");
+        address = std::make_shared<CustomerAddressFormCubit>(
+            CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository()),
+            QStringLiteral("cust-demo-1"), CustomerAddressTypeENUM::deliveryAddress);
+        h.standin().faultRoute(QStringLiteral("createCustomerAddress"), routeFault(fault));
+        runTask(address->onFormSubmitted(typed));
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(address->state().address.isError());
+            EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 0) << "nothing booked";
+            return;
+        }
+        if (!address->state().address.isComplete()) {
+            EXPECT_EQ(address->state().address.error.value_or(QString()), lostAnswerText(WriteWay::uid));
+            runTask(address->onFormSubmitted(typed));
+        }
+        ASSERT_TRUE(address->state().address.isComplete())
+            << address->state().address.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 1) << "booked once";
+    }
+
+    // ---- A contact person, of the register alone or made on Ingrid, through the contact form's controller
+
+    int storedContacts(const QString& lastname)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("customerContacts")).rows())
+            if (row.value("lastname", std::string()) == lastname.toStdString())
+                ++n;
+        return n;
+    }
+    int contactsOnIngrid(const QString& lastname)
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
+        int n = 0;
+        if (row)
+            for (const auto& c : row->value("contacts", api::Json::array()))
+                if (c.value("lastname", std::string()) == lastname.toStdString())
+                    ++n;
+        return n;
+    }
+
+    void contactOnce(Fault fault, bool onCustomer)
+    {
+        const QString lastname = QStringLiteral("Fjellstad");
+        std::optional<QString> customerUid;
+        if (onCustomer)
+            customerUid = QStringLiteral("cust-demo-1");
+        contact = std::make_shared<CustomerContactFormCubit>(
+            CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository()),
+            CustomerContactFormData{}, customerUid);
+        contact->onFirstnameChanged(QStringLiteral("Tone"));
+        contact->onLastnameChanged(lastname);
+        const QString operation = onCustomer ? QStringLiteral("createCustomerContactAndAddItToACustomer")
+                                             : QStringLiteral("createCustomerContact");
+        h.standin().faultRoute(operation, routeFault(fault));
+        runTask(contact->onFormSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(contact->state().busyState.isError());
+            EXPECT_EQ(storedContacts(lastname), 0) << "nothing booked";
+            return;
+        }
+        if (!contact->state().busyState.isComplete()) {
+            EXPECT_EQ(contact->state().busyState.error.value_or(QString()), lostAnswerText(WriteWay::uid))
+                << "told as a lost answer, never as a plain failure";
+            runTask(contact->onFormSubmitted());
+        }
+        ASSERT_TRUE(contact->state().busyState.isComplete())
+            << contact->state().busyState.error.value_or(QString()).toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedContacts(lastname), 1) << "booked once";
+        EXPECT_EQ(contactsOnIngrid(lastname), onCustomer ? 1 : 0) << "linked once";
+        const CustomerContactAction& done = *contact->state().busyState.data;
+        const QString shownUid =
+            onCustomer ? done.createdAndAdded->customerContactUid : done.created->customerContactUid;
+        EXPECT_TRUE(h.standin().store().table(QStringLiteral("customerContacts")).contains(shownUid))
+            << "the screen holds the store's contact";
+    }
+
+    // ---- A product's price on a pricelist, through the open pricelist's controller
+
+    int storedPrices(const char* productUid)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("prices")).rows())
+            if (row.value("pricelistUid", std::string()) == "pricelist-summer"
+                && row.value("productUid", std::string()) == productUid)
+                ++n;
+        return n;
+    }
+    int shownPrices(const char* productUid)
+    {
+        const auto& data = pricelist->state().data.data;
+        if (!data)
+            return -1;
+        return int(std::count_if(data->prices.begin(), data->prices.end(),
+                                 [&](const PricelistPrice& p) { return p.productUid == QLatin1String(productUid); }));
+    }
+
+    void pricelistPriceOnce(Fault fault)
+    {
+        pricelist = PricelistOpenCubit::create(repositories.priceRepository(), QStringLiteral("pricelist-summer"));
+        ASSERT_TRUE(test::pumpUntil([&] { return pricelist->state().data.isComplete(); }, 10000));
+        const int before = storedPrices("product-sale-visor");
+        PricelistPriceCreate create;
+        create.productUid = QStringLiteral("product-sale-visor");
+        create.price = 19900;
+        create.fromDate = api::DateTime::fromQDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        h.standin().faultRoute(QStringLiteral("createPrice"), routeFault(fault));
+        runTask(pricelist->onProductAdded(create));
+        const int expected = before + (fault == Fault::refuse ? 0 : 1);
+        if (fault != Fault::refuse && !pricelist->state().productAddState.isComplete()) {
+            EXPECT_EQ(pricelist->state().productAddState.error.value_or(QString()), lostAnswerText(WriteWay::uid));
+            EXPECT_EQ(shownPrices("product-sale-visor"), storedPrices("product-sale-visor"))
+                << "the list behind is read back";
+            runTask(pricelist->onProductAdded(create));
+            ASSERT_TRUE(pricelist->state().productAddState.isComplete());
+        }
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedPrices("product-sale-visor"), expected) << "booked once";
+        if (fault != Fault::refuse) {
+            EXPECT_EQ(shownPrices("product-sale-visor"), expected) << "the screen holds what the store holds";
+        }
+    }
+
+    // ---- The transfer's send steps, through the open transfer's controller: the quantity of a
+    // line sent, and the order moved in transit
+
+    QString preparedTransfer()
+    {
+        const auto api = h.api().coreApi;
+        const QString organization = QStringLiteral("organization-demo");
+        InternalPurchaseRepository transfers(api);
+        InternalPurchaseOrderCreate create;
+        create.sendingStoreUid = kStore;
+        create.receivingStoreUid = QStringLiteral("store-demo-2");
+        create.creatingStoreUid = kStore;
+        create.internalPurchaseOrderUid = QStringLiteral("faults-transfer-send");
+        const InternalPurchaseOrder made =
+            runTask(transfers.createInternalPurchaseOrder(create, organization, kTenant));
+        InternalPurchaseOrderItemCreate line;
+        line.productUid = QStringLiteral("product-demo-1");
+        line.quantityOrdered = 200;
+        runTask(transfers.createInternalPurchaseOrderItem(line, made.internalPurchaseOrderUid, organization, kTenant));
+        for (auto status : {InternalPurchaseOrderStatusENUM::readyForConfirmation,
+                            InternalPurchaseOrderStatusENUM::preparingForShipment}) {
+            InternalPurchaseOrderUpdate update;
+            update.status = status;
+            runTask(transfers.updateInternalPurchaseOrderDetails(update, made.internalPurchaseOrderUid, organization,
+                                                                 kTenant));
+        }
+        const Store from = runTask(StoreRepository(api).getStoreDetails(kStore, kTenant));
+        const Store to = runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant));
+        transfer = std::make_shared<InternalPurchaseOrderOpenFormCubit>(
+            InternalPurchaseOrderOpenFormRepositories{transfers, WarehouseRepository(api), StockRepository(api)},
+            organization, kTenant);
+        runTask(transfer->onInit(from, made.internalPurchaseOrderUid, to));
+        return made.internalPurchaseOrderUid;
+    }
+    api::Json storedTransfer(const QString& uid)
+    {
+        const api::Json* row = h.standin().store().table(QStringLiteral("internalPurchaseOrders")).find(uid);
+        return row ? *row : api::Json::object();
+    }
+    qint64 storedSent(const QString& uid)
+    {
+        const api::Json order = storedTransfer(uid);
+        const api::Json items = order.value("items", api::Json::array());
+        return items.empty() ? -1 : items.at(0).value("quantitySent", qint64(0));
+    }
+    qint64 shownSent()
+    {
+        const auto& order = transfer->state().order.data;
+        return order && !order->items.isEmpty() ? order->items.first().quantitySent : -1;
+    }
+
+    void transferSendOnce(Fault fault)
+    {
+        const QString uid = preparedTransfer();
+        ASSERT_TRUE(transfer->state().order.isComplete());
+        const QString itemUid = transfer->state().order.data->items.first().internalPurchaseOrderItemUid;
+        h.standin().faultRoute(QStringLiteral("updateInternalPurchaseOrderItemDetailsWithSendQuantity"),
+                               routeFault(fault));
+        runTask(transfer->onUpdateItemSendQuantity(itemUid, 200));
+        const qint64 expected = fault == Fault::refuse ? 0 : 200;
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return storedSent(uid) == expected && shownSent() == expected; }, kRecoveryMs))
+            << "stored " << storedSent(uid) << ", shown " << shownSent();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedSent(uid), expected);
+        EXPECT_EQ(shownSent(), storedSent(uid)) << "the screen holds what the store holds";
+    }
+
+    qint64 storedStock(const QString& productUid, const QString& warehouseUid)
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("stock")).find(productUid + u'/' + warehouseUid);
+        return row ? row->value("quantityStock", qint64(0)) : -1;
+    }
+
+    void transferStatusOnce(Fault fault)
+    {
+        const QString uid = preparedTransfer();
+        ASSERT_TRUE(transfer->state().order.isComplete());
+        const QString itemUid = transfer->state().order.data->items.first().internalPurchaseOrderItemUid;
+        runTask(transfer->onUpdateItemSendQuantity(itemUid, 200));
+        ASSERT_EQ(storedSent(uid), 200);
+        const QString warehouse = transfer->state().order.data->items.first().shipFromWarehouseUid;
+        const qint64 stockBefore = storedStock(QStringLiteral("product-demo-1"), warehouse);
+        h.standin().faultRoute(QStringLiteral("updateInternalPurchaseOrderDetails"), routeFault(fault));
+        runTask(transfer->onSetStatusToInTransit(QStringLiteral("TRACK-1")));
+        const std::string expected = fault == Fault::refuse ? "PREPARING_FOR_SHIPMENT" : "IN_TRANSIT";
+        auto stored = [&] { return storedTransfer(uid).value("status", std::string()); };
+        auto shown = [&] {
+            const auto& order = transfer->state().order.data;
+            if (!order)
+                return std::string();
+            switch (order->status) {
+            case InternalPurchaseOrderStatusENUM::preparingForShipment:
+                return std::string("PREPARING_FOR_SHIPMENT");
+            case InternalPurchaseOrderStatusENUM::inTransit:
+                return std::string("IN_TRANSIT");
+            default:
+                return std::string("other");
+            }
+        };
+        ASSERT_TRUE(test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs))
+            << "stored " << stored() << ", shown " << shown();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected);
+        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_EQ(storedStock(QStringLiteral("product-demo-1"), warehouse),
+                  stockBefore - (fault == Fault::refuse ? 0 : 200))
+            << "the stock goes out once";
+    }
+
+    // ---- A delivery's state, through the delivery dialog's controller
+
+    std::string storedDeliveryState()
+    {
+        const api::Json* row =
+            h.standin().store().table(QStringLiteral("orderDeliveries")).find(QStringLiteral("delivery-demo-4"));
+        return row ? row->at("delivery").value("deliveryState", std::string()) : std::string();
+    }
+
+    void deliveryStatusOnce(Fault fault)
+    {
+        delivery = DeliveryOpenCubit::create(
+            {repositories.deliveryRepository(), repositories.orderRepository(), repositories.storeRepository()},
+            QStringLiteral("delivery-demo-4"), QStringLiteral("delivery-order-200004"), kStore);
+        ASSERT_TRUE(test::pumpUntil([&] { return delivery->state().data.isComplete(); }, 10000));
+        ASSERT_EQ(delivery->state().delivery().deliveryState, DeliveryStateENUM::started);
+        h.standin().faultRoute(QStringLiteral("updateOrderDelivery"), routeFault(fault));
+        runTask(delivery->onChangeDeliveryState(DeliveryStateENUM::inTransit));
+        const std::string expected = fault == Fault::refuse ? "STARTED" : "IN_TRANSIT";
+        const DeliveryStateENUM expectedShown =
+            fault == Fault::refuse ? DeliveryStateENUM::started : DeliveryStateENUM::inTransit;
+        if (fault == Fault::late) {
+            // Meanwhile another state is not sent: the late change would take its place.
+            EXPECT_TRUE(delivery->state().changeMayStillLand);
+            runTask(delivery->onChangeDeliveryState(DeliveryStateENUM::delivered));
+            EXPECT_TRUE(delivery->state().updateDeliveryStateState.isError());
+        }
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return storedDeliveryState() == expected && delivery->state().delivery().deliveryState == expectedShown;
+            },
+            kRecoveryMs))
+            << "stored " << storedDeliveryState();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(storedDeliveryState(), expected);
+        EXPECT_EQ(delivery->state().delivery().deliveryState, expectedShown) << "the screen holds what the store holds";
+        EXPECT_FALSE(delivery->state().changeMayStillLand);
+        EXPECT_EQ(sent(QStringLiteral("updateOrderDelivery")), 1) << "nothing sent meanwhile";
+    }
+
+    // ---- A new customer group, pricelist and campaign, each through its create form's controller;
+    // the user saves the form again while it stays after a failure
+
+    int storedNamed(const char* table, const char* key, const QString& name)
+    {
+        int n = 0;
+        for (const auto& [uid, row] : h.standin().store().table(QString::fromLatin1(table)).rows())
+            if (row.value(key, std::string()) == name.toStdString())
+                ++n;
+        return n;
+    }
+
+    // Submits, and when the outcome was lost submits once more as the user does; made, error and
+    // stored read the create's state and the store.
+    void createFormOnce(Fault fault, const char* operationId, std::function<QCoro::Task<void>()> submit,
+                        std::function<bool()> made, std::function<QString()> error, std::function<int()> stored)
+    {
+        h.standin().faultRoute(QString::fromLatin1(operationId), routeFault(fault));
+        runTask(submit());
+        if (fault == Fault::refuse) {
+            EXPECT_FALSE(made());
+            EXPECT_EQ(stored(), 0) << "nothing booked";
+            return;
+        }
+        if (!made()) {
+            EXPECT_EQ(error(), lostAnswerText(WriteWay::uid)) << "told as a lost answer";
+            runTask(submit());
+        }
+        ASSERT_TRUE(made()) << error().toStdString();
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), 1) << "booked once";
+    }
+
+    void customerGroupOnce(Fault fault)
+    {
+        auto group = CustomerGroupCreateCubit::create(CustomerGroupBackend::of(repositories.customerGroupRepository()));
+        createdForm = group;
+        runTask(group->onInit());
+        const QString name = QStringLiteral("Terrengklubben");
+        group->onNameChanged(name);
+        createFormOnce(
+            fault, "createCustomerGroup", [group] { return group->onCreateCustomerGroup(); },
+            [group] { return group->state().createCustomerGroupState.isComplete(); },
+            [group] { return group->state().createCustomerGroupState.error.value_or(QString()); },
+            [this, name] { return storedNamed("customerGroups", "name", name); });
+    }
+
+    void pricelistOnce(Fault fault)
+    {
+        auto pricelists = PricelistCreateCubit::create(repositories.priceRepository());
+        createdForm = pricelists;
+        runTask(pricelists->onInit());
+        const QString name = QStringLiteral("Klubbpriser vinter");
+        pricelists->onNameChanged(name);
+        createFormOnce(
+            fault, "createPricelist", [pricelists] { return pricelists->onCreatePricelist(); },
+            [pricelists] { return pricelists->state().createPricelistState.isComplete(); },
+            [pricelists] { return pricelists->state().createPricelistState.error.value_or(QString()); },
+            [this, name] { return storedNamed("pricelists", "name", name); });
+    }
+
+    void campaignOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        auto campaigns =
+            CampaignCreateCubit::create(CampaignRepository(api), StoreRepository(api), CustomerGroupRepository(api));
+        createdForm = campaigns;
+        ASSERT_TRUE(test::pumpUntil([&] { return campaigns->state().storesData.isComplete(); }, 10000));
+        const QString name = QStringLiteral("Vinterkampanje hjelmer");
+        campaigns->onNameChanged(name);
+        campaigns->onDisplayNameChanged(QStringLiteral("Vinterkampanje"));
+        campaigns->onCampaignTypeChanged(CampaignTypeENUM::campaign);
+        campaigns->onDiscountTypeChanged(CampaignDiscountTypeENUM::qualifiedProduct);
+        campaigns->onValidFromDateChanged(api::DateTime::local(2027, 2, 1));
+        campaigns->onValidToDateChanged(api::DateTime::local(2027, 2, 28));
+        createFormOnce(
+            fault, "createCampaign", [campaigns] { return campaigns->onSubmitted(); },
+            [campaigns] { return campaigns->state().createCampaignState.isComplete(); },
+            [campaigns] { return campaigns->state().createCampaignState.error.value_or(QString()); },
+            [this, name] { return storedNamed("campaigns", "name", name); });
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -808,6 +1349,12 @@ protected:
     std::shared_ptr<InternalPurchaseOrderOpenFormCubit> transfer;
     std::shared_ptr<ServiceOrderIntakeCubit> intake;
     std::shared_ptr<ServiceOrderCasePartsCubit> parts;
+    std::shared_ptr<CustomerEditCubit> customer;
+    std::shared_ptr<CustomerAddressFormCubit> address;
+    std::shared_ptr<CustomerContactFormCubit> contact;
+    std::shared_ptr<PricelistOpenCubit> pricelist;
+    std::shared_ptr<DeliveryOpenCubit> delivery;
+    std::shared_ptr<CubitBase> createdForm;
     std::optional<ServiceOrder> shownCase;
 };
 
@@ -862,19 +1409,226 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::casePart:
         casePartOnce(c.fault);
         break;
+    case Kind::customer:
+        customerOnce(c.fault);
+        break;
+    case Kind::customerAddress:
+        customerAddressOnce(c.fault);
+        break;
+    case Kind::pricelistPrice:
+        pricelistPriceOnce(c.fault);
+        break;
+    case Kind::transferSend:
+        transferSendOnce(c.fault);
+        break;
+    case Kind::transferStatus:
+        transferStatusOnce(c.fault);
+        break;
+    case Kind::deliveryStatus:
+        deliveryStatusOnce(c.fault);
+        break;
+    case Kind::customerGroup:
+        customerGroupOnce(c.fault);
+        break;
+    case Kind::pricelist:
+        pricelistOnce(c.fault);
+        break;
+    case Kind::campaign:
+        campaignOnce(c.fault);
+        break;
+    case Kind::contact:
+        contactOnce(c.fault, false);
+        break;
+    case Kind::contactOnCustomer:
+        contactOnce(c.fault, true);
+        break;
     }
 }
 
+// The rows of the registry in its order, each with its kinds; every kind through refuse, lost and
+// late, the first kinds through every fault.
 INSTANTIATE_TEST_SUITE_P(
     EveryWriteKindAndFault, WriteFaultsEndToEnd, ::testing::ValuesIn([] {
         std::vector<WriteCase> all;
-        for (Kind k : {Kind::cashPayment, Kind::terminalPayment, Kind::gatewayPayment, Kind::saleLine,
-                       Kind::purchaseOrderLine, Kind::tillOpen, Kind::tillClose, Kind::receiving, Kind::rmaLine,
-                       Kind::transferLine, Kind::serviceIntake, Kind::casePart})
-            for (Fault f : {Fault::refuse, Fault::lost, Fault::silent, Fault::late, Fault::damaged})
-                all.push_back({k, f});
+        for (const WriteRow& row : writeRows())
+            for (Kind k : kAllKinds) {
+                if (QLatin1StringView(operationOf(k)) != QLatin1StringView(row.operationId))
+                    continue;
+                if (takesEveryFault(k)) {
+                    for (Fault f : {Fault::refuse, Fault::lost, Fault::silent, Fault::late, Fault::damaged})
+                        all.push_back({k, f});
+                } else {
+                    for (Fault f : {Fault::refuse, Fault::lost, Fault::late})
+                        all.push_back({k, f});
+                }
+            }
         return all;
     }()),
     [](const ::testing::TestParamInfo<WriteCase>& info) {
         return std::string(nameOf(info.param.kind)) + "_" + nameOf(info.param.fault);
     });
+
+// The rows of the registry the table does not drive yet. A row is driven above or listed here, so a
+// new write of the registry is never left out unseen.
+const char* const kNotDrivenYet[] = {
+    "linkPhysicalDevice",
+    "requestDeviceToken",
+    "accountLogin",
+    "updateTenantAccountInfo",
+    "createOrder",
+    "updateOrder",
+    "deleteOrder",
+    "changeOrderStatus",
+    "updateOrderItem",
+    "deleteOrderItem",
+    "reserveOrderItemFromAnotherStoresPurchaseOrder",
+    "updateSalesOrderReservations",
+    "addDiscountToOrder",
+    "updateOrderDiscount",
+    "deleteOrderDiscount",
+    "askCustomerForConsentOnOrder",
+    "updateGiftcardDetails",
+    "updateOrderSettlement",
+    "deleteOrderSettlement",
+    "createSettlementOnReceipt",
+    "deleteSettlementOnReceipt",
+    "createOrderPrePaymentSettlement",
+    "refundOrderPrePaymentSettlement",
+    "createPaymentForSettlement",
+    "addPaymentForSettlement",
+    "createCaptureOnReceipt",
+    "createReceiptOnOrder",
+    "deleteReceipt",
+    "printOrderReceipt",
+    "retryFailedReceiptTasks",
+    "sendOrderReceiptByEmail",
+    "sendEhfInvoice",
+    "printOrder",
+    "sendOrderByEmail",
+    "createOrderDelivery",
+    "deleteOrderDelivery",
+    "createProfraktDeliveryForOrder",
+    "printProfraktLabelForOrder",
+    "deliverOrderItem",
+    "createOrderHandling",
+    "updateOrderHandling",
+    "deleteOrderHandling",
+    "updateCustomer",
+    "deleteCustomer",
+    "updateCustomerAddress",
+    "deleteCustomerAddress",
+    "createCustomerExtension",
+    "createCustomerContactExtension",
+    "addConsentChangeForCustomer",
+    "printCustomerMembershipCard",
+    "updateAccountingConfigCustomer",
+    "removeCustomerContactFromACustomer",
+    "updateCustomerContact",
+    "deleteCustomerContact",
+    "addCustomersToContactCustomer",
+    "updateCustomerGroup",
+    "deleteCustomerGroup",
+    "updateCustomerGroupCustomers",
+    "sendNotification",
+    "updateTillCashreport",
+    "createTillCashWithdrawal",
+    "openCashdrawer",
+    "printProducts",
+    "setProductWarehouseStock",
+    "moveProductWarehouseStock",
+    "updatePricelist",
+    "deletePricelist",
+    "batchCreatePrices",
+    "updateCampaign",
+    "deleteCampaign",
+    "setSelectionsOnCampaign",
+    "createPurchaseOrder",
+    "updatePurchaseOrder",
+    "deletePurchaseOrder",
+    "updatePurchaseOrderItem",
+    "removePurchaseOrderItem",
+    "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
+    "sendPurchaseOrderEmail",
+    "updateSupplierProduct",
+    "updateReceivement",
+    "deleteReceivement",
+    "createReceivementItem",
+    "updateReceivementItem",
+    "deleteReceivementItem",
+    "sendEmailOfReceivement",
+    "createRMAOrder",
+    "updateRMAOrder",
+    "deleteRMAOrder",
+    "updateRMAOrderItem",
+    "deleteRMAOrderItem",
+    "finalizeRMAOrder",
+    "sendRMAOrderToSupplierByEmail",
+    "createInternalPurchaseOrder",
+    "deleteInternalPurchaseOrder",
+    "updateInternalPurchaseOrderItemDetails",
+    "deleteInternalPurchaseOrderItem",
+    "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
+    "createSupplier",
+    "updateSupplier",
+    "deleteSupplier",
+    "updateServiceOrder",
+    "moveServiceOrder",
+    "assignServiceOrder",
+    "createServiceOrderEvent",
+    "updateServiceOrderEvent",
+    "updateServiceOrderItem",
+    "deleteServiceOrderItem",
+    "submitServiceOrderChecklist",
+    "updateServiceOrderChecklistAnswer",
+    "sendServiceOrderQuote",
+    "recordServiceOrderQuoteDecision",
+    "withdrawServiceOrderQuote",
+    "createServiceOrderTermsAcceptance",
+    "voidServiceOrderTermsAcceptance",
+    "createServiceOrderSigningSession",
+    "regenerateServiceOrderPortalToken",
+    "sendServiceOrderMessage",
+    "createServiceOrderSecret",
+    "revealServiceOrderSecret",
+    "deleteServiceOrderSecret",
+    "createSalesOrderForServiceOrder",
+    "printServiceOrder",
+    "emailServiceOrderReport",
+    "createServiceSavedList",
+    "updateServiceSavedList",
+    "deleteServiceSavedList",
+    "markServiceUserNotificationRead",
+    "markServiceUserNotificationUnread",
+    "markAllServiceUserNotificationsRead",
+    "createServiceShipment",
+    "updateServiceShipment",
+    "deleteServiceShipment",
+    "addServiceShipmentItems",
+    "removeServiceShipmentItem",
+    "takeBackServiceShipmentItem",
+    "sendServiceShipment",
+    "receiveServiceShipment",
+    "createAsset",
+    "uploadAsset",
+    "updateAsset",
+    "deleteAsset",
+};
+
+TEST(WriteFaultsTable, DrivesEveryRowOfTheRegistryOrListsItAsNotDrivenYet)
+{
+    QSet<QString> driven;
+    for (Kind k : kAllKinds)
+        driven.insert(QString::fromLatin1(operationOf(k)));
+    QStringList undriven;
+    for (const WriteRow& row : writeRows())
+        if (!driven.contains(QString::fromLatin1(row.operationId)))
+            undriven << QString::fromLatin1(row.operationId);
+    QStringList listed;
+    for (const char* id : kNotDrivenYet)
+        listed << QString::fromLatin1(id);
+    for (const QString& id : driven)
+        EXPECT_TRUE(writeRowOf(id)) << id.toStdString() << " is driven but no row of the registry";
+    undriven.sort();
+    listed.sort();
+    EXPECT_EQ(undriven, listed);
+}

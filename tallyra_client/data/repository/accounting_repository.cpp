@@ -27,8 +27,8 @@ QCoro::Task<AccountingConfigs> AccountingRepository::updateAccountingConfigCusto
                                                                                     QString storeUid,
                                                                                     QString tenantUid) const
 {
-    return sendApi<AccountingConfigs>(&api::CoreApi::updateAccountingConfigCustomer, configs, tenantUid, storeUid,
-                                      customerUid);
+    return sendWrite<AccountingConfigs>("updateAccountingConfigCustomer", &api::CoreApi::updateAccountingConfigCustomer,
+                                        configs, tenantUid, storeUid, customerUid);
 }
 
 } // namespace tallyra

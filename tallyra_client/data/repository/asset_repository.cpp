@@ -13,23 +13,23 @@ namespace tallyra {
 
 QCoro::Task<AssetResponse> AssetRepository::createAsset(AssetCreateRequest request, QString tenantUid) const
 {
-    return sendApi<AssetResponse>(&api::CoreApi::createAsset, request, tenantUid);
+    return sendWrite<AssetResponse>("createAsset", &api::CoreApi::createAsset, request, tenantUid);
 }
 
 QCoro::Task<AssetResponse> AssetRepository::uploadAsset(QString assetUid, QByteArray content, QString tenantUid) const
 {
-    return callApi<AssetResponse>(&api::CoreApi::uploadAsset, tenantUid, assetUid, content);
+    return writeApi<AssetResponse>("uploadAsset", &api::CoreApi::uploadAsset, tenantUid, assetUid, content);
 }
 
 QCoro::Task<AssetResponse> AssetRepository::updateAsset(QString assetUid, AssetUpdateRequest request,
                                                         QString tenantUid) const
 {
-    return sendApi<AssetResponse>(&api::CoreApi::updateAsset, request, tenantUid, assetUid);
+    return sendWrite<AssetResponse>("updateAsset", &api::CoreApi::updateAsset, request, tenantUid, assetUid);
 }
 
 QCoro::Task<void> AssetRepository::deleteAsset(QString assetUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteAsset, tenantUid, assetUid);
+    return writeApi<void>("deleteAsset", &api::CoreApi::deleteAsset, tenantUid, assetUid);
 }
 
 QCoro::Task<QByteArray> AssetRepository::downloadAsset(QString assetUid, QString tenantUid) const

@@ -24,25 +24,35 @@ QCoro::Task<Campaign> CampaignRepository::getCampaign(QString campaignUid, QStri
 
 QCoro::Task<Campaign> CampaignRepository::createCampaign(CampaignCreate create, QString tenantUid) const
 {
-    return sendApi<Campaign>(&api::CoreApi::createCampaign, create, tenantUid);
+    const std::optional<QString> uid = create.campaignUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<Campaign>("createCampaign", &api::CoreApi::createCampaign, create, tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<Campaign>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<Campaign>([self, uid, tenantUid] { return self.getCampaign(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<Campaign> CampaignRepository::updateCampaign(QString campaignUid, QString tenantUid,
                                                          CampaignUpdate update) const
 {
-    return sendApi<Campaign>(&api::CoreApi::updateCampaign, update, tenantUid, campaignUid);
+    return sendWrite<Campaign>("updateCampaign", &api::CoreApi::updateCampaign, update, tenantUid, campaignUid);
 }
 
 QCoro::Task<void> CampaignRepository::deleteCampaign(QString campaignUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteCampaign, tenantUid, campaignUid);
+    return writeApi<void>("deleteCampaign", &api::CoreApi::deleteCampaign, tenantUid, campaignUid);
 }
 
 QCoro::Task<Campaign> CampaignRepository::setSelectionsOnCampaign(QString campaignUid,
                                                                   CampaignSetSelectionRequest request,
                                                                   QString tenantUid) const
 {
-    return sendApi<Campaign>(&api::CoreApi::setSelectionsOnCampaign, request, tenantUid, campaignUid);
+    return sendWrite<Campaign>("setSelectionsOnCampaign", &api::CoreApi::setSelectionsOnCampaign, request, tenantUid,
+                               campaignUid);
 }
 
 } // namespace tallyra

@@ -20,8 +20,8 @@ QCoro::Task<CustomerConsentStatus> ConsentRepository::addConsentChangeForCustome
                                                                                   QString customerUid,
                                                                                   QString tenantUid) const
 {
-    return sendApi<CustomerConsentStatus>(&api::CoreApi::addConsentChangeForCustomer, change, tenantUid, customerUid,
-                                          consentUid);
+    return sendWrite<CustomerConsentStatus>("addConsentChangeForCustomer", &api::CoreApi::addConsentChangeForCustomer,
+                                            change, tenantUid, customerUid, consentUid);
 }
 
 } // namespace tallyra

@@ -40,6 +40,19 @@ protected:
                                             });
     }
 
+    // callApi and sendApi for a write of the registry of writes, named by its operation id (a
+    // literal): a failure whose outcome is unknown is told as a lost answer.
+    template <class Result, class Call, class... Args>
+    QCoro::Task<Result> writeApi(const char* operationId, Call call, Args... args) const
+    {
+        return asWrite<Result>(operationId, callApi<Result>(call, std::move(args)...));
+    }
+    template <class Result, class Call, class Request, class... Args>
+    QCoro::Task<Result> sendWrite(const char* operationId, Call call, Request request, Args... args) const
+    {
+        return asWrite<Result>(operationId, sendApi<Result>(call, std::move(request), std::move(args)...));
+    }
+
     std::shared_ptr<const api::CoreApi> m_api;
 };
 

@@ -36,19 +36,30 @@ QCoro::Task<CustomerGroup> CustomerGroupRepository::getCustomerGroup(QString cus
 QCoro::Task<CustomerGroup> CustomerGroupRepository::createCustomerGroup(CustomerGroupCreate create,
                                                                         QString tenantUid) const
 {
-    return sendApi<CustomerGroup>(&api::CoreApi::createCustomerGroup, create, tenantUid);
+    const std::optional<QString> uid = create.customerGroupUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<CustomerGroup>("createCustomerGroup", &api::CoreApi::createCustomerGroup, create,
+                                             tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<CustomerGroup>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<CustomerGroup>([self, uid, tenantUid] { return self.getCustomerGroup(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<CustomerGroup> CustomerGroupRepository::updateCustomerGroup(QString customerGroupUid,
                                                                         CustomerGroupUpdate update,
                                                                         QString tenantUid) const
 {
-    return sendApi<CustomerGroup>(&api::CoreApi::updateCustomerGroup, update, tenantUid, customerGroupUid);
+    return sendWrite<CustomerGroup>("updateCustomerGroup", &api::CoreApi::updateCustomerGroup, update, tenantUid,
+                                    customerGroupUid);
 }
 
 QCoro::Task<void> CustomerGroupRepository::deleteCustomerGroup(QString customerGroupUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteCustomerGroup, tenantUid, customerGroupUid);
+    return writeApi<void>("deleteCustomerGroup", &api::CoreApi::deleteCustomerGroup, tenantUid, customerGroupUid);
 }
 
 QCoro::Task<CustomerListResponse>
@@ -68,7 +79,8 @@ QCoro::Task<void> CustomerGroupRepository::updateCustomerGroupCustomers(Customer
                                                                         QString customerGroupUid,
                                                                         QString tenantUid) const
 {
-    return sendApi<void>(&api::CoreApi::updateCustomerGroupCustomers, update, tenantUid, customerGroupUid);
+    return sendWrite<void>("updateCustomerGroupCustomers", &api::CoreApi::updateCustomerGroupCustomers, update,
+                           tenantUid, customerGroupUid);
 }
 
 } // namespace tallyra

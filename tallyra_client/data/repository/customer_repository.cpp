@@ -33,6 +33,16 @@ std::optional<api::SortDirectionENUM> wireSortDirection(const std::optional<Sort
     return toTallyraCoreEnum(*direction);
 }
 
+// The customer's saved address of the uid, none when it holds no such address.
+QCoro::Task<std::optional<CustomerAddress>> addressOf(QCoro::Task<Customer> reading, QString customerAddressUid)
+{
+    const Customer customer = co_await std::move(reading);
+    for (const CustomerAddress& a : customer.addresses)
+        if (a.customerAddressUid == customerAddressUid)
+            co_return a;
+    co_return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<CustomerListResponse> CustomerRepository::searchCustomers(bool exactMatch, QString query, QString tenantUid,
@@ -76,18 +86,27 @@ QCoro::Task<Customer> CustomerRepository::getCustomer(QString customerUid, QStri
 
 QCoro::Task<Customer> CustomerRepository::createCustomer(CustomerCreate create, QString tenantUid) const
 {
-    return sendApi<Customer>(&api::CoreApi::createCustomer, create, tenantUid);
+    const std::optional<QString> uid = create.customerUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<Customer>("createCustomer", &api::CoreApi::createCustomer, create, tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<Customer>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<Customer>([self, uid, tenantUid] { return self.getCustomer(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<Customer> CustomerRepository::updateCustomer(CustomerUpdate update, QString customerUid,
                                                          QString tenantUid) const
 {
-    return sendApi<Customer>(&api::CoreApi::updateCustomer, update, tenantUid, customerUid);
+    return sendWrite<Customer>("updateCustomer", &api::CoreApi::updateCustomer, update, tenantUid, customerUid);
 }
 
 QCoro::Task<void> CustomerRepository::deleteCustomer(QString customerUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteCustomer, tenantUid, customerUid);
+    return writeApi<void>("deleteCustomer", &api::CoreApi::deleteCustomer, tenantUid, customerUid);
 }
 
 QCoro::Task<CustomerListResponse> CustomerRepository::companyRegistryLookup(CompanyRegistryLookup lookup,
@@ -105,33 +124,46 @@ QCoro::Task<CustomerLoyaltyPoints> CustomerRepository::getCustomerLoyaltyPoints(
 QCoro::Task<CustomerAddress> CustomerRepository::createCustomerAddress(CustomerAddressCreate create,
                                                                        QString customerUid, QString tenantUid) const
 {
-    return sendApi<CustomerAddress>(&api::CoreApi::createCustomerAddress, create, tenantUid, customerUid);
+    const std::optional<QString> uid = create.customerAddressUid;
+    auto sending = [self = *this, create, customerUid, tenantUid] {
+        return self.sendWrite<CustomerAddress>("createCustomerAddress", &api::CoreApi::createCustomerAddress, create,
+                                               tenantUid, customerUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back from the customer's addresses.
+    return createUnderUid<CustomerAddress>(sending, [self = *this, uid = *uid, customerUid, tenantUid] {
+        return addressOf(self.getCustomer(customerUid, tenantUid), uid);
+    });
 }
 
 QCoro::Task<CustomerAddress> CustomerRepository::updateCustomerAddress(CustomerAddressUpdate update,
                                                                        QString customerAddressUid, QString customerUid,
                                                                        QString tenantUid) const
 {
-    return sendApi<CustomerAddress>(&api::CoreApi::updateCustomerAddress, update, tenantUid, customerUid,
-                                    customerAddressUid);
+    return sendWrite<CustomerAddress>("updateCustomerAddress", &api::CoreApi::updateCustomerAddress, update, tenantUid,
+                                      customerUid, customerAddressUid);
 }
 
 QCoro::Task<void> CustomerRepository::deleteCustomerAddress(QString customerAddressUid, QString customerUid,
                                                             QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteCustomerAddress, tenantUid, customerUid, customerAddressUid);
+    return writeApi<void>("deleteCustomerAddress", &api::CoreApi::deleteCustomerAddress, tenantUid, customerUid,
+                          customerAddressUid);
 }
 
 QCoro::Task<Customer> CustomerRepository::createCustomerExtension(CustomerExtensionCreate create, QString customerUid,
                                                                   QString tenantUid) const
 {
-    return sendApi<Customer>(&api::CoreApi::createCustomerExtension, create, tenantUid, customerUid);
+    return sendWrite<Customer>("createCustomerExtension", &api::CoreApi::createCustomerExtension, create, tenantUid,
+                               customerUid);
 }
 
 QCoro::Task<void> CustomerRepository::printCustomerMembershipCard(QString customerUid, QString printerUid,
                                                                   QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::printCustomerMembershipCard, tenantUid, customerUid, printerUid);
+    return writeApi<void>("printCustomerMembershipCard", &api::CoreApi::printCustomerMembershipCard, tenantUid,
+                          customerUid, printerUid);
 }
 
 } // namespace tallyra

@@ -16,7 +16,8 @@ QCoro::Task<EhfInvoiceResponse> EhfRepository::getEhfInvoiceStatus(QString recei
 QCoro::Task<EhfInvoiceResponse> EhfRepository::sendEhfInvoice(QString receiptUid, QString storeUid,
                                                               QString tenantUid) const
 {
-    return callApi<EhfInvoiceResponse>(&api::CoreApi::sendEhfInvoice, tenantUid, storeUid, receiptUid);
+    return writeApi<EhfInvoiceResponse>("sendEhfInvoice", &api::CoreApi::sendEhfInvoice, tenantUid, storeUid,
+                                        receiptUid);
 }
 
 } // namespace tallyra

@@ -31,7 +31,8 @@ GiftcardRepository::getGiftcardDetails(std::optional<QString> cvc,
 QCoro::Task<GiftcardDetails> GiftcardRepository::updateGiftcardDetails(GiftCardUpdate update, QString cardNumber,
                                                                        QString storeUid, QString tenantUid) const
 {
-    return sendApi<GiftcardDetails>(&api::CoreApi::updateGiftcardDetails, update, tenantUid, storeUid, cardNumber);
+    return sendWrite<GiftcardDetails>("updateGiftcardDetails", &api::CoreApi::updateGiftcardDetails, update, tenantUid,
+                                      storeUid, cardNumber);
 }
 
 } // namespace tallyra

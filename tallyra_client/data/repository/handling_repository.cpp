@@ -20,7 +20,8 @@ QCoro::Task<OrderHandling> OrderHandlingRepository::createOrderHandling(OrderHan
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingCreateRequestSchema body = create.toTallyraCore();
-    return callApi<OrderHandling>(&api::CoreApi::createOrderHandling, tenantUid, storeUid, orderUid, body);
+    return writeApi<OrderHandling>("createOrderHandling", &api::CoreApi::createOrderHandling, tenantUid, storeUid,
+                                   orderUid, body);
 }
 
 QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHandlingUpdateRequest update,
@@ -28,14 +29,15 @@ QCoro::Task<OrderHandling> OrderHandlingRepository::updateOrderHandling(OrderHan
                                                                         QString storeUid, QString tenantUid) const
 {
     const api::OrderHandlingUpdateRequestSchema body = update.toTallyraCore();
-    return callApi<OrderHandling>(&api::CoreApi::updateOrderHandling, tenantUid, storeUid, orderUid, orderHandlingUid,
-                                  body);
+    return writeApi<OrderHandling>("updateOrderHandling", &api::CoreApi::updateOrderHandling, tenantUid, storeUid,
+                                   orderUid, orderHandlingUid, body);
 }
 
 QCoro::Task<void> OrderHandlingRepository::deleteOrderHandling(QString orderHandlingUid, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteOrderHandling, tenantUid, storeUid, orderUid, orderHandlingUid);
+    return writeApi<void>("deleteOrderHandling", &api::CoreApi::deleteOrderHandling, tenantUid, storeUid, orderUid,
+                          orderHandlingUid);
 }
 
 } // namespace tallyra

@@ -17,6 +17,20 @@
 
 namespace tallyra {
 
+namespace {
+
+// The order's line of the uid, none when it holds no such line.
+QCoro::Task<std::optional<InternalPurchaseOrderItem>> lineOf(QCoro::Task<InternalPurchaseOrder> reading, QString uid)
+{
+    const InternalPurchaseOrder order = co_await std::move(reading);
+    for (const InternalPurchaseOrderItem& l : order.items)
+        if (l.internalPurchaseOrderItemUid == uid)
+            co_return l;
+    co_return std::nullopt;
+}
+
+} // namespace
+
 InternalPurchaseRepository::InternalPurchaseRepository(std::shared_ptr<const api::CoreApi> api)
     : CoreApiRepository(std::move(api))
 {}
@@ -45,8 +59,8 @@ QCoro::Task<InternalPurchaseOrder>
 InternalPurchaseRepository::createInternalPurchaseOrder(InternalPurchaseOrderCreate create, QString organizationUid,
                                                         QString tenantUid) const
 {
-    return sendApi<InternalPurchaseOrder>(&api::CoreApi::createInternalPurchaseOrder, create, tenantUid,
-                                          organizationUid);
+    return sendWrite<InternalPurchaseOrder>("createInternalPurchaseOrder", &api::CoreApi::createInternalPurchaseOrder,
+                                            create, tenantUid, organizationUid);
 }
 
 QCoro::Task<InternalPurchaseOrder>
@@ -54,16 +68,17 @@ InternalPurchaseRepository::updateInternalPurchaseOrderDetails(InternalPurchaseO
                                                                QString internalPurchaseOrderUid,
                                                                QString organizationUid, QString tenantUid) const
 {
-    return sendApi<InternalPurchaseOrder>(&api::CoreApi::updateInternalPurchaseOrderDetails, update, tenantUid,
-                                          organizationUid, internalPurchaseOrderUid);
+    return sendWrite<InternalPurchaseOrder>("updateInternalPurchaseOrderDetails",
+                                            &api::CoreApi::updateInternalPurchaseOrderDetails, update, tenantUid,
+                                            organizationUid, internalPurchaseOrderUid);
 }
 
 QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrder(QString internalPurchaseOrderUid,
                                                                           QString organizationUid,
                                                                           QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteInternalPurchaseOrder, tenantUid, organizationUid,
-                         internalPurchaseOrderUid);
+    return writeApi<void>("deleteInternalPurchaseOrder", &api::CoreApi::deleteInternalPurchaseOrder, tenantUid,
+                          organizationUid, internalPurchaseOrderUid);
 }
 
 QCoro::Task<Base64EncodedFile>
@@ -79,34 +94,49 @@ InternalPurchaseRepository::createInternalPurchaseOrderItem(InternalPurchaseOrde
                                                             QString internalPurchaseOrderUid, QString organizationUid,
                                                             QString tenantUid) const
 {
-    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::createInternalPurchaseOrderItem, item, tenantUid,
-                                              organizationUid, internalPurchaseOrderUid);
+    const std::optional<QString> uid = item.internalPurchaseOrderItemUid;
+    auto sending = [self = *this, item, tenantUid, organizationUid, internalPurchaseOrderUid] {
+        return self.sendWrite<InternalPurchaseOrderItem>("createInternalPurchaseOrderItem",
+                                                         &api::CoreApi::createInternalPurchaseOrderItem, item,
+                                                         tenantUid, organizationUid, internalPurchaseOrderUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back from the order's lines.
+    return createUnderUid<InternalPurchaseOrderItem>(
+        sending, [self = *this, uid = *uid, tenantUid, organizationUid, internalPurchaseOrderUid] {
+            return lineOf(self.getInternalPurchaseOrderDetails(internalPurchaseOrderUid, organizationUid, tenantUid),
+                          uid);
+        });
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::updateInternalPurchaseOrderItemDetails(
     InternalPurchaseOrderItemUpdate update, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
     QString organizationUid, QString tenantUid) const
 {
-    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::updateInternalPurchaseOrderItemDetails, update, tenantUid,
-                                              organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid);
+    return sendWrite<InternalPurchaseOrderItem>(
+        "updateInternalPurchaseOrderItemDetails", &api::CoreApi::updateInternalPurchaseOrderItemDetails, update,
+        tenantUid, organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid);
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::sendInternalPurchaseOrderItem(
     InternalPurchaseOrderItemSend send, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
     QString organizationUid, QString tenantUid) const
 {
-    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::updateInternalPurchaseOrderItemDetailsWithSendQuantity,
-                                              send, tenantUid, organizationUid, internalPurchaseOrderUid,
-                                              internalPurchaseOrderItemUid);
+    return sendWrite<InternalPurchaseOrderItem>("updateInternalPurchaseOrderItemDetailsWithSendQuantity",
+                                                &api::CoreApi::updateInternalPurchaseOrderItemDetailsWithSendQuantity,
+                                                send, tenantUid, organizationUid, internalPurchaseOrderUid,
+                                                internalPurchaseOrderItemUid);
 }
 
 QCoro::Task<InternalPurchaseOrderItem> InternalPurchaseRepository::receiveInternalPurchaseOrderItem(
     InternalPurchaseOrderItemReceive receive, QString internalPurchaseOrderItemUid, QString internalPurchaseOrderUid,
     QString organizationUid, QString tenantUid) const
 {
-    return sendApi<InternalPurchaseOrderItem>(&api::CoreApi::updateInternalPurchaseOrderItemDetailsWithReceiveQuantity,
-                                              receive, tenantUid, organizationUid, internalPurchaseOrderUid,
-                                              internalPurchaseOrderItemUid);
+    return sendWrite<InternalPurchaseOrderItem>(
+        "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
+        &api::CoreApi::updateInternalPurchaseOrderItemDetailsWithReceiveQuantity, receive, tenantUid, organizationUid,
+        internalPurchaseOrderUid, internalPurchaseOrderItemUid);
 }
 
 QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrderItem(QString internalPurchaseOrderItemUid,
@@ -114,8 +144,8 @@ QCoro::Task<void> InternalPurchaseRepository::deleteInternalPurchaseOrderItem(QS
                                                                               QString organizationUid,
                                                                               QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteInternalPurchaseOrderItem, tenantUid, organizationUid,
-                         internalPurchaseOrderUid, internalPurchaseOrderItemUid);
+    return writeApi<void>("deleteInternalPurchaseOrderItem", &api::CoreApi::deleteInternalPurchaseOrderItem, tenantUid,
+                          organizationUid, internalPurchaseOrderUid, internalPurchaseOrderItemUid);
 }
 
 } // namespace tallyra

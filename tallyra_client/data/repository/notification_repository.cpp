@@ -14,7 +14,7 @@ namespace tallyra {
 QCoro::Task<Notification> NotificationRepository::sendNotification(NotificationCreateRequest request, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return sendApi<Notification>(&api::CoreApi::sendNotification, request, tenantUid, storeUid);
+    return sendWrite<Notification>("sendNotification", &api::CoreApi::sendNotification, request, tenantUid, storeUid);
 }
 
 QCoro::Task<NotificationListResponse> NotificationRepository::searchNotifications(NotificationSearchSchema search,

@@ -87,7 +87,7 @@ QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo
 
 QCoro::Task<Order> OrderRepository::createOrder(OrderCreate create, QString storeUid, QString tenantUid) const
 {
-    return sendApi<Order>(&api::CoreApi::createOrder, create, tenantUid, storeUid);
+    return sendWrite<Order>("createOrder", &api::CoreApi::createOrder, create, tenantUid, storeUid);
 }
 
 QCoro::Task<Order> OrderRepository::getOrder(QString orderUid, QString storeUid, QString tenantUid) const
@@ -103,23 +103,24 @@ QCoro::Task<Order> OrderRepository::getOrderByOrderUid(QString orderUid, QString
 QCoro::Task<Order> OrderRepository::updateOrder(OrderCreate update, QString orderUid, QString storeUid,
                                                 QString tenantUid) const
 {
-    return sendApi<Order>(&api::CoreApi::updateOrder, update, tenantUid, storeUid, orderUid);
+    return sendWrite<Order>("updateOrder", &api::CoreApi::updateOrder, update, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<void> OrderRepository::deleteOrder(QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteOrder, tenantUid, storeUid, orderUid);
+    return writeApi<void>("deleteOrder", &api::CoreApi::deleteOrder, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::changeOrderStatus(QString orderUid, OrderChangeStatusENUM status, QString storeUid,
                                                       QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, orderUid, status, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        const auto body = OrderStatusChange{status}.toTallyraCore();
-        auto call = coreApi->changeOrderStatus(tenantUid, storeUid, orderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
-    });
+    return guardedWrite<Order>("changeOrderStatus",
+                               [coreApi = m_api, orderUid, status, storeUid, tenantUid]() -> QCoro::Task<Order> {
+                                   const auto body = OrderStatusChange{status}.toTallyraCore();
+                                   auto call = coreApi->changeOrderStatus(tenantUid, storeUid, orderUid, body);
+                                   const auto wire = co_await std::move(call);
+                                   co_return Order::fromTallyraCore(wire);
+                               });
 }
 
 QCoro::Task<OrderStatus> OrderRepository::getOrderStatus(QString orderUid, QString storeUid, QString tenantUid) const
@@ -155,17 +156,18 @@ QCoro::Task<Base64EncodedFile> OrderRepository::downloadOrderPdf(QString orderUi
 QCoro::Task<void> OrderRepository::printOrder(OrderPrintRequest print, QString orderUid, QString storeUid,
                                               QString tenantUid) const
 {
-    return sendApi<void>(&api::CoreApi::printOrder, print, tenantUid, storeUid, orderUid);
+    return sendWrite<void>("printOrder", &api::CoreApi::printOrder, print, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<void> OrderRepository::sendOrderReceipt(QString email, QString orderUid, OrderEmailTypeENUM type,
                                                     QString storeUid, QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, email, orderUid, type, storeUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = OrderEmail{type, email}.toTallyraCore();
-        auto call = coreApi->sendOrderByEmail(tenantUid, storeUid, orderUid, body);
-        co_await std::move(call);
-    });
+    return guardedWrite<void>("sendOrderByEmail",
+                              [coreApi = m_api, email, orderUid, type, storeUid, tenantUid]() -> QCoro::Task<void> {
+                                  const auto body = OrderEmail{type, email}.toTallyraCore();
+                                  auto call = coreApi->sendOrderByEmail(tenantUid, storeUid, orderUid, body);
+                                  co_await std::move(call);
+                              });
 }
 
 QCoro::Task<OrderCounts> OrderRepository::getCountsOfOrders(OrderCountsRequest request, QString tenantUid) const
@@ -226,25 +228,28 @@ QCoro::Task<ExternalOrderListResponse> OrderRepository::searchOrdersExternal(Ext
 QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return sendApi<Order>(&api::CoreApi::createOrderItem, item, tenantUid, storeUid, orderUid);
+    return sendWrite<Order>("createOrderItem", &api::CoreApi::createOrderItem, item, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Order> OrderRepository::updateOrderItem(OrderItemUpdate update, QString orderItemUid, QString orderUid,
                                                     QString storeUid, QString tenantUid) const
 {
-    return sendApi<Order>(&api::CoreApi::updateOrderItem, update, tenantUid, storeUid, orderUid, orderItemUid);
+    return sendWrite<Order>("updateOrderItem", &api::CoreApi::updateOrderItem, update, tenantUid, storeUid, orderUid,
+                            orderItemUid);
 }
 
 QCoro::Task<Order> OrderRepository::deleteOrderItem(QString orderItemUid, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return callApi<Order>(&api::CoreApi::deleteOrderItem, tenantUid, storeUid, orderUid, orderItemUid);
+    return writeApi<Order>("deleteOrderItem", &api::CoreApi::deleteOrderItem, tenantUid, storeUid, orderUid,
+                           orderItemUid);
 }
 
 QCoro::Task<Order> OrderRepository::deliverOrderItem(OrderItemDeliverRequest deliver, QString orderItemUid,
                                                      QString orderUid, QString storeUid, QString tenantUid) const
 {
-    return sendApi<Order>(&api::CoreApi::deliverOrderItem, deliver, tenantUid, storeUid, orderUid, orderItemUid);
+    return sendWrite<Order>("deliverOrderItem", &api::CoreApi::deliverOrderItem, deliver, tenantUid, storeUid, orderUid,
+                            orderItemUid);
 }
 
 QCoro::Task<QList<OrderItemAddon>>
@@ -265,21 +270,23 @@ OrderRepository::listOrderItemAddOns(QString orderItemUid, QString orderUid, QSt
 QCoro::Task<OrderDiscount> OrderRepository::addDiscountToOrder(OrderDiscountCreate discount, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return sendApi<OrderDiscount>(&api::CoreApi::addDiscountToOrder, discount, tenantUid, storeUid, orderUid);
+    return sendWrite<OrderDiscount>("addDiscountToOrder", &api::CoreApi::addDiscountToOrder, discount, tenantUid,
+                                    storeUid, orderUid);
 }
 
 QCoro::Task<OrderDiscount> OrderRepository::updateOrderDiscount(OrderDiscountUpdate update, QString discountUid,
                                                                 QString orderUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return sendApi<OrderDiscount>(&api::CoreApi::updateOrderDiscount, update, tenantUid, storeUid, orderUid,
-                                  discountUid);
+    return sendWrite<OrderDiscount>("updateOrderDiscount", &api::CoreApi::updateOrderDiscount, update, tenantUid,
+                                    storeUid, orderUid, discountUid);
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderDiscount(QString discountUid, QString orderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteOrderDiscount, tenantUid, storeUid, orderUid, discountUid);
+    return writeApi<void>("deleteOrderDiscount", &api::CoreApi::deleteOrderDiscount, tenantUid, storeUid, orderUid,
+                          discountUid);
 }
 
 QCoro::Task<OrderPaymentMethodListResponse>
@@ -303,7 +310,8 @@ QCoro::Task<qint64> OrderRepository::getLoyaltyProgramMemberBalanceForCustomerFo
 QCoro::Task<Settlement> OrderRepository::createOrderSettlement(OrderSettlementCreate create, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return sendApi<Settlement>(&api::CoreApi::createOrderSettlement, create, tenantUid, storeUid, orderUid);
+    return sendWrite<Settlement>("createOrderSettlement", &api::CoreApi::createOrderSettlement, create, tenantUid,
+                                 storeUid, orderUid);
 }
 
 QCoro::Task<Settlement> OrderRepository::getOrderSettlement(std::optional<bool> checkStatus, QString orderUid,
@@ -318,31 +326,31 @@ QCoro::Task<Settlement> OrderRepository::updateOrderSettlement(SettlementUpdate 
                                                                QString settlementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return sendApi<Settlement>(&api::CoreApi::updateOrderSettlement, update, tenantUid, storeUid, orderUid,
-                               settlementUid);
+    return sendWrite<Settlement>("updateOrderSettlement", &api::CoreApi::updateOrderSettlement, update, tenantUid,
+                                 storeUid, orderUid, settlementUid);
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderSettlement(QString orderUid, QString settlementUid, QString storeUid,
                                                          QString tenantUid, std::optional<bool> forceDelete) const
 {
-    return callApi<void>(&api::CoreApi::deleteOrderSettlement, tenantUid, storeUid, orderUid, settlementUid,
-                         forceDelete);
+    return writeApi<void>("deleteOrderSettlement", &api::CoreApi::deleteOrderSettlement, tenantUid, storeUid, orderUid,
+                          settlementUid, forceDelete);
 }
 
 QCoro::Task<Order> OrderRepository::createPaymentForSettlement(OrderSettlementCreate create, QString orderUid,
                                                                QString settlementUid, QString storeUid,
                                                                QString tenantUid) const
 {
-    return sendApi<Order>(&api::CoreApi::createPaymentForSettlement, create, tenantUid, storeUid, orderUid,
-                          settlementUid);
+    return sendWrite<Order>("createPaymentForSettlement", &api::CoreApi::createPaymentForSettlement, create, tenantUid,
+                            storeUid, orderUid, settlementUid);
 }
 
 QCoro::Task<SettlementPayment> OrderRepository::addPaymentForSettlement(SettlementPaymentCreate payment,
                                                                         QString orderUid, QString settlementUid,
                                                                         QString storeUid, QString tenantUid) const
 {
-    return sendApi<SettlementPayment>(&api::CoreApi::addPaymentForSettlement, payment, tenantUid, storeUid, orderUid,
-                                      settlementUid);
+    return sendWrite<SettlementPayment>("addPaymentForSettlement", &api::CoreApi::addPaymentForSettlement, payment,
+                                        tenantUid, storeUid, orderUid, settlementUid);
 }
 
 QCoro::Task<QList<SettlementPayment>> OrderRepository::listPaymentsForSettlement(QString orderUid,
@@ -361,14 +369,16 @@ QCoro::Task<QList<SettlementPayment>> OrderRepository::listPaymentsForSettlement
 QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentSettlement(SettlementCreate create, QString orderUid,
                                                                          QString storeUid, QString tenantUid) const
 {
-    return sendApi<Settlement>(&api::CoreApi::createOrderPrePaymentSettlement, create, tenantUid, storeUid, orderUid);
+    return sendWrite<Settlement>("createOrderPrePaymentSettlement", &api::CoreApi::createOrderPrePaymentSettlement,
+                                 create, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<Settlement> OrderRepository::createOrderPrePaymentRefundSettlement(SettlementRefundCreate refund,
                                                                                QString orderUid, QString storeUid,
                                                                                QString tenantUid) const
 {
-    return sendApi<Settlement>(&api::CoreApi::refundOrderPrePaymentSettlement, refund, tenantUid, storeUid, orderUid);
+    return sendWrite<Settlement>("refundOrderPrePaymentSettlement", &api::CoreApi::refundOrderPrePaymentSettlement,
+                                 refund, tenantUid, storeUid, orderUid);
 }
 
 QCoro::Task<OrderDeliveryListResponse> OrderRepository::listDeliveriesForAnOrder(QString orderUid, QString storeUid,
@@ -380,28 +390,31 @@ QCoro::Task<OrderDeliveryListResponse> OrderRepository::listDeliveriesForAnOrder
 QCoro::Task<OrderDelivery> OrderRepository::createOrderDelivery(OrderDeliveryCreate create, QString orderUid,
                                                                 QString storeUid, QString tenantUid) const
 {
-    return sendApi<OrderDelivery>(&api::CoreApi::createOrderDelivery, create, tenantUid, storeUid, orderUid);
+    return sendWrite<OrderDelivery>("createOrderDelivery", &api::CoreApi::createOrderDelivery, create, tenantUid,
+                                    storeUid, orderUid);
 }
 
 QCoro::Task<OrderDelivery> OrderRepository::updateOrderDelivery(OrderDeliveryUpdate update, QString deliveryUid,
                                                                 QString orderUid, QString storeUid, QString tenantUid,
                                                                 OrderDeliveryDatesCleared cleared) const
 {
-    return guarded<OrderDelivery>([coreApi = m_api, update, deliveryUid, orderUid, storeUid, tenantUid,
-                                   cleared]() -> QCoro::Task<OrderDelivery> {
-        const auto body = update.toTallyraCore();
-        auto call =
-            coreApi->updateOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid, body, cleared.expectedDeliveryDate,
-                                         cleared.agreedDeliveryDate, cleared.agreedPickupDate);
-        const auto wire = co_await std::move(call);
-        co_return OrderDelivery::fromTallyraCore(wire);
-    });
+    return guardedWrite<OrderDelivery>(
+        "updateOrderDelivery",
+        [coreApi = m_api, update, deliveryUid, orderUid, storeUid, tenantUid, cleared]() -> QCoro::Task<OrderDelivery> {
+            const auto body = update.toTallyraCore();
+            auto call = coreApi->updateOrderDelivery(tenantUid, storeUid, orderUid, deliveryUid, body,
+                                                     cleared.expectedDeliveryDate, cleared.agreedDeliveryDate,
+                                                     cleared.agreedPickupDate);
+            const auto wire = co_await std::move(call);
+            co_return OrderDelivery::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<void> OrderRepository::deleteOrderDelivery(QString deliveryUid, QString orderUid, QString storeUid,
                                                        QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteOrderDelivery, tenantUid, storeUid, orderUid, deliveryUid);
+    return writeApi<void>("deleteOrderDelivery", &api::CoreApi::deleteOrderDelivery, tenantUid, storeUid, orderUid,
+                          deliveryUid);
 }
 
 QCoro::Task<OrderDeliveryOptions> OrderRepository::fetchDeliveryOptions(OrderDeliveryOptionsRequest request,
@@ -423,7 +436,8 @@ OrderRepository::fetchDeliveryServices(OrderDeliveryServiceRequest request, QStr
 QCoro::Task<OrderDelivery> OrderRepository::createProfraktDeliveryForOrder(QString deliveryUid, QString orderUid,
                                                                            QString storeUid, QString tenantUid) const
 {
-    return guarded<OrderDelivery>(
+    return guardedWrite<OrderDelivery>(
+        "createProfraktDeliveryForOrder",
         [coreApi = m_api, deliveryUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<OrderDelivery> {
             api::OrderProfraktDeliveryRequestSchema body;
             body.autoPrint = true;
@@ -436,7 +450,8 @@ QCoro::Task<OrderDelivery> OrderRepository::createProfraktDeliveryForOrder(QStri
 QCoro::Task<void> OrderRepository::printProfraktLabelForOrder(QString deliveryUid, QString orderUid, QString storeUid,
                                                               QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::printProfraktLabelForOrder, tenantUid, storeUid, orderUid, deliveryUid);
+    return writeApi<void>("printProfraktLabelForOrder", &api::CoreApi::printProfraktLabelForOrder, tenantUid, storeUid,
+                          orderUid, deliveryUid);
 }
 
 QCoro::Task<OrderConsentListResponse> OrderRepository::getOrderConsentForOrder(QString orderUid, QString storeUid,
@@ -449,17 +464,19 @@ QCoro::Task<OrderConsentListResponse> OrderRepository::getOrderConsentForOrder(Q
 QCoro::Task<void> OrderRepository::askForSubscriptionCustomerConsentOnOrder(QString orderUid, QString storeUid,
                                                                             QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        const auto body = OrderConsentRequest{}.toTallyraCore();
-        auto call = coreApi->askCustomerForConsentOnOrder(tenantUid, storeUid, orderUid, body);
-        co_await std::move(call);
-    });
+    return guardedWrite<void>(
+        "askCustomerForConsentOnOrder", [coreApi = m_api, orderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+            const auto body = OrderConsentRequest{}.toTallyraCore();
+            auto call = coreApi->askCustomerForConsentOnOrder(tenantUid, storeUid, orderUid, body);
+            co_await std::move(call);
+        });
 }
 
 QCoro::Task<void> OrderRepository::updateSalesOrderReservations(OrderItemsReservationUpdate update,
                                                                 QString tenantUid) const
 {
-    return sendApi<void>(&api::CoreApi::updateSalesOrderReservations, update, tenantUid);
+    return sendWrite<void>("updateSalesOrderReservations", &api::CoreApi::updateSalesOrderReservations, update,
+                           tenantUid);
 }
 
 QCoro::Task<Order> OrderRepository::reserveOrderItemFromAnotherStoresPurchaseOrder(InterStoreReservationCreate create,
@@ -467,14 +484,15 @@ QCoro::Task<Order> OrderRepository::reserveOrderItemFromAnotherStoresPurchaseOrd
                                                                                    QString orderUid, QString storeUid,
                                                                                    QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, create, orderItemUid, orderUid, storeUid,
-                           tenantUid]() -> QCoro::Task<Order> {
-        const auto body = create.toTallyraCore();
-        auto call =
-            coreApi->reserveOrderItemFromAnotherStoresPurchaseOrder(tenantUid, storeUid, orderUid, orderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire);
-    });
+    return guardedWrite<Order>(
+        "reserveOrderItemFromAnotherStoresPurchaseOrder",
+        [coreApi = m_api, create, orderItemUid, orderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+            const auto body = create.toTallyraCore();
+            auto call = coreApi->reserveOrderItemFromAnotherStoresPurchaseOrder(tenantUid, storeUid, orderUid,
+                                                                                orderItemUid, body);
+            const auto wire = co_await std::move(call);
+            co_return Order::fromTallyraCore(wire);
+        });
 }
 
 namespace {

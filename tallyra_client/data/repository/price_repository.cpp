@@ -17,6 +17,20 @@
 
 namespace tallyra {
 
+namespace {
+
+// The pricelist's price of the uid, none when it holds no such price.
+QCoro::Task<std::optional<PricelistPrice>> priceOf(QCoro::Task<PricelistPriceListResponse> reading, QString priceUid)
+{
+    const PricelistPriceListResponse prices = co_await std::move(reading);
+    for (const PricelistPrice& p : prices.items)
+        if (p.priceUid == priceUid)
+            co_return p;
+    co_return std::nullopt;
+}
+
+} // namespace
+
 QCoro::Task<PricelistListResponse> PriceRepository::listPricelists(QString tenantUid,
                                                                    PricelistListOptions options) const
 {
@@ -32,18 +46,27 @@ QCoro::Task<Pricelist> PriceRepository::getPricelist(QString pricelistUid, QStri
 
 QCoro::Task<Pricelist> PriceRepository::createPricelist(PricelistCreate create, QString tenantUid) const
 {
-    return sendApi<Pricelist>(&api::CoreApi::createPricelist, create, tenantUid);
+    const std::optional<QString> uid = create.pricelistUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<Pricelist>("createPricelist", &api::CoreApi::createPricelist, create, tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<Pricelist>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<Pricelist>([self, uid, tenantUid] { return self.getPricelist(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<Pricelist> PriceRepository::updatePricelist(QString pricelistUid, PricelistUpdate update,
                                                         QString tenantUid) const
 {
-    return sendApi<Pricelist>(&api::CoreApi::updatePricelist, update, tenantUid, pricelistUid);
+    return sendWrite<Pricelist>("updatePricelist", &api::CoreApi::updatePricelist, update, tenantUid, pricelistUid);
 }
 
 QCoro::Task<void> PriceRepository::deletePricelist(QString pricelistUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deletePricelist, tenantUid, pricelistUid);
+    return writeApi<void>("deletePricelist", &api::CoreApi::deletePricelist, tenantUid, pricelistUid);
 }
 
 QCoro::Task<PricelistPriceListResponse> PriceRepository::listPrices(QString pricelistUid, QString tenantUid) const
@@ -69,13 +92,24 @@ QCoro::Task<PricelistPriceListResponse> PriceRepository::searchPrices(qint64 pag
 QCoro::Task<PricelistPrice> PriceRepository::createPricelistPrice(PricelistPriceCreate create, QString pricelistUid,
                                                                   QString tenantUid) const
 {
-    return sendApi<PricelistPrice>(&api::CoreApi::createPrice, create, tenantUid, pricelistUid);
+    const std::optional<QString> uid = create.priceUid;
+    auto sending = [self = *this, create, tenantUid, pricelistUid] {
+        return self.sendWrite<PricelistPrice>("createPrice", &api::CoreApi::createPrice, create, tenantUid,
+                                              pricelistUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back from the pricelist's prices.
+    return createUnderUid<PricelistPrice>(sending, [self = *this, uid = *uid, tenantUid, pricelistUid] {
+        return priceOf(self.listPrices(pricelistUid, tenantUid), uid);
+    });
 }
 
 QCoro::Task<PriceBatchResult> PriceRepository::batchCreatePrices(PriceBatchCreate batch, QString pricelistUid,
                                                                  QString tenantUid) const
 {
-    return sendApi<PriceBatchResult>(&api::CoreApi::batchCreatePrices, batch, tenantUid, pricelistUid);
+    return sendWrite<PriceBatchResult>("batchCreatePrices", &api::CoreApi::batchCreatePrices, batch, tenantUid,
+                                       pricelistUid);
 }
 
 } // namespace tallyra

@@ -133,7 +133,7 @@ QCoro::Task<BrandListResponse> ProductRepository::listBrands(QString tenantUid) 
 QCoro::Task<void> ProductRepository::printLabelForProduct(ProductBarcodePrint print, QString productUid,
                                                           QString tenantUid) const
 {
-    return sendApi<void>(&api::CoreApi::printProducts, print, tenantUid, productUid);
+    return sendWrite<void>("printProducts", &api::CoreApi::printProducts, print, tenantUid, productUid);
 }
 
 } // namespace tallyra

@@ -25,6 +25,20 @@
 
 namespace tallyra {
 
+namespace {
+
+// The order when it holds the line of the uid, else none.
+QCoro::Task<std::optional<PurchaseOrder>> orderHoldingLine(QCoro::Task<PurchaseOrder> reading, QString uid)
+{
+    PurchaseOrder order = co_await std::move(reading);
+    for (const PurchaseOrderItem& l : order.items)
+        if (l.purchaseOrderItemUid == uid)
+            co_return order;
+    co_return std::nullopt;
+}
+
+} // namespace
+
 QCoro::Task<PurchaseOrderListResponse>
 PurchaseRepository::searchForPurchaseOrders(PurchaseOrderTenantSearch search, QString tenantUid,
                                             PurchaseOrderSearchOptions options) const
@@ -76,26 +90,39 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::getPurchaseOrder(QString purchase
 QCoro::Task<PurchaseOrder> PurchaseRepository::createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return sendApi<PurchaseOrder>(&api::CoreApi::createPurchaseOrder, create, tenantUid, storeUid);
+    return sendWrite<PurchaseOrder>("createPurchaseOrder", &api::CoreApi::createPurchaseOrder, create, tenantUid,
+                                    storeUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrder(QString purchaseOrderUid, PurchaseOrderUpdate update,
                                                                    QString storeUid, QString tenantUid) const
 {
-    return sendApi<PurchaseOrder>(&api::CoreApi::updatePurchaseOrder, update, tenantUid, storeUid, purchaseOrderUid);
+    return sendWrite<PurchaseOrder>("updatePurchaseOrder", &api::CoreApi::updatePurchaseOrder, update, tenantUid,
+                                    storeUid, purchaseOrderUid);
 }
 
 QCoro::Task<void> PurchaseRepository::deletePurchaseOrder(QString purchaseOrderUid, QString storeUid,
                                                           QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deletePurchaseOrder, tenantUid, storeUid, purchaseOrderUid);
+    return writeApi<void>("deletePurchaseOrder", &api::CoreApi::deletePurchaseOrder, tenantUid, storeUid,
+                          purchaseOrderUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::addPurchaseOrderItem(PurchaseOrderItemCreate item,
                                                                     QString purchaseOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return sendApi<PurchaseOrder>(&api::CoreApi::addPurchaseOrderItem, item, tenantUid, storeUid, purchaseOrderUid);
+    const std::optional<QString> uid = item.purchaseOrderItemUid;
+    auto sending = [self = *this, item, tenantUid, storeUid, purchaseOrderUid] {
+        return self.sendWrite<PurchaseOrder>("addPurchaseOrderItem", &api::CoreApi::addPurchaseOrderItem, item,
+                                             tenantUid, storeUid, purchaseOrderUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back: the order that holds the line.
+    return createUnderUid<PurchaseOrder>(sending, [self = *this, uid = *uid, tenantUid, storeUid, purchaseOrderUid] {
+        return orderHoldingLine(self.getPurchaseOrder(purchaseOrderUid, storeUid, tenantUid), uid);
+    });
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString purchaseOrderItemUid,
@@ -103,30 +130,31 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrderItem(QString p
                                                                        QString purchaseOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return sendApi<PurchaseOrder>(&api::CoreApi::updatePurchaseOrderItem, update, tenantUid, storeUid, purchaseOrderUid,
-                                  purchaseOrderItemUid);
+    return sendWrite<PurchaseOrder>("updatePurchaseOrderItem", &api::CoreApi::updatePurchaseOrderItem, update,
+                                    tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::removePurchaseOrderItem(QString purchaseOrderItemUid,
                                                                        QString purchaseOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return callApi<PurchaseOrder>(&api::CoreApi::removePurchaseOrderItem, tenantUid, storeUid, purchaseOrderUid,
-                                  purchaseOrderItemUid);
+    return writeApi<PurchaseOrder>("removePurchaseOrderItem", &api::CoreApi::removePurchaseOrderItem, tenantUid,
+                                   storeUid, purchaseOrderUid, purchaseOrderItemUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::sourcePurchaseOrderItemFromAnotherStorePurchaseOrder(
     InterStorePurchaseItemReservation reservation, QString purchaseOrderItemUid, QString purchaseOrderUid,
     QString storeUid, QString tenantUid) const
 {
-    return guarded<PurchaseOrder>([coreApi = m_api, reservation, purchaseOrderItemUid, purchaseOrderUid, storeUid,
-                                   tenantUid]() -> QCoro::Task<PurchaseOrder> {
-        const auto body = reservation.toTallyraCore();
-        auto call = coreApi->sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(
-            tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
-        const auto wire = co_await std::move(call);
-        co_return PurchaseOrder::fromTallyraCore(wire);
-    });
+    return guardedWrite<PurchaseOrder>("sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
+                                       [coreApi = m_api, reservation, purchaseOrderItemUid, purchaseOrderUid, storeUid,
+                                        tenantUid]() -> QCoro::Task<PurchaseOrder> {
+                                           const auto body = reservation.toTallyraCore();
+                                           auto call = coreApi->sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder(
+                                               tenantUid, storeUid, purchaseOrderUid, purchaseOrderItemUid, body);
+                                           const auto wire = co_await std::move(call);
+                                           co_return PurchaseOrder::fromTallyraCore(wire);
+                                       });
 }
 
 QCoro::Task<QList<InterStorePurchaseAvailability>>
@@ -144,12 +172,14 @@ PurchaseRepository::listInterStorePurchaseAvailability(InterStorePurchaseSearch 
 QCoro::Task<void> PurchaseRepository::sendPurchaseOrderEmail(QString email, QString purchaseOrderUid, QString storeUid,
                                                              QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, email, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        api::PurchaseOrderSendEmailRequestSchema body;
-        body.recipients = {email};
-        auto call = coreApi->sendPurchaseOrderEmail(tenantUid, storeUid, purchaseOrderUid, body);
-        co_await std::move(call);
-    });
+    return guardedWrite<void>("sendPurchaseOrderEmail",
+                              [coreApi = m_api, email, purchaseOrderUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+                                  api::PurchaseOrderSendEmailRequestSchema body;
+                                  body.recipients = {email};
+                                  auto call =
+                                      coreApi->sendPurchaseOrderEmail(tenantUid, storeUid, purchaseOrderUid, body);
+                                  co_await std::move(call);
+                              });
 }
 
 QCoro::Task<Base64EncodedFile> PurchaseRepository::getPurchaseOrderAsPdf(QString purchaseOrderUid, QString storeUid,

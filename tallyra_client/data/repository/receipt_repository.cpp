@@ -36,12 +36,13 @@ QCoro::Task<ReceiptResponse> ReceiptRepository::getReceipt(QString receiptUid, Q
 QCoro::Task<ReceiptResponse> ReceiptRepository::createReceiptOnOrder(ReceiptCreateRequest create, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return sendApi<ReceiptResponse>(&api::CoreApi::createReceiptOnOrder, create, tenantUid, storeUid);
+    return sendWrite<ReceiptResponse>("createReceiptOnOrder", &api::CoreApi::createReceiptOnOrder, create, tenantUid,
+                                      storeUid);
 }
 
 QCoro::Task<void> ReceiptRepository::deleteReceipt(QString receiptUid, QString storeUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteReceipt, tenantUid, storeUid, receiptUid);
+    return writeApi<void>("deleteReceipt", &api::CoreApi::deleteReceipt, tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<Settlement> ReceiptRepository::getSettlementOnReceipt(std::optional<bool> checkStatus, QString receiptUid,
@@ -55,22 +56,24 @@ QCoro::Task<Settlement> ReceiptRepository::getSettlementOnReceipt(std::optional<
 QCoro::Task<Settlement> ReceiptRepository::createSettlementOnReceipt(SettlementCreate create, QString receiptUid,
                                                                      QString storeUid, QString tenantUid) const
 {
-    return sendApi<Settlement>(&api::CoreApi::createSettlementOnReceipt, create, tenantUid, storeUid, receiptUid);
+    return sendWrite<Settlement>("createSettlementOnReceipt", &api::CoreApi::createSettlementOnReceipt, create,
+                                 tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<void> ReceiptRepository::deleteSettlementOnReceipt(QString receiptUid, QString settlementUid,
                                                                QString storeUid, QString tenantUid,
                                                                std::optional<bool> forceDelete) const
 {
-    return callApi<void>(&api::CoreApi::deleteSettlementOnReceipt, tenantUid, storeUid, receiptUid, settlementUid,
-                         forceDelete);
+    return writeApi<void>("deleteSettlementOnReceipt", &api::CoreApi::deleteSettlementOnReceipt, tenantUid, storeUid,
+                          receiptUid, settlementUid, forceDelete);
 }
 
 QCoro::Task<ReceiptResponse> ReceiptRepository::createCaptureOnReceipt(ReceiptCaptureCreateRequest capture,
                                                                        QString receiptUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return sendApi<ReceiptResponse>(&api::CoreApi::createCaptureOnReceipt, capture, tenantUid, storeUid, receiptUid);
+    return sendWrite<ReceiptResponse>("createCaptureOnReceipt", &api::CoreApi::createCaptureOnReceipt, capture,
+                                      tenantUid, storeUid, receiptUid);
 }
 
 QCoro::Task<QList<OrderReceiptTask>> ReceiptRepository::listReceiptTasks(QString receiptUid, QString storeUid,
@@ -88,7 +91,8 @@ QCoro::Task<QList<OrderReceiptTask>> ReceiptRepository::listReceiptTasks(QString
 QCoro::Task<QList<OrderReceiptTask>> ReceiptRepository::retryFailedReceiptTasks(QString receiptUid, QString storeUid,
                                                                                 QString tenantUid) const
 {
-    return guarded<QList<OrderReceiptTask>>(
+    return guardedWrite<QList<OrderReceiptTask>>(
+        "retryFailedReceiptTasks",
         [coreApi = m_api, receiptUid, storeUid, tenantUid]() -> QCoro::Task<QList<OrderReceiptTask>> {
             auto call = coreApi->retryFailedReceiptTasks(tenantUid, storeUid, receiptUid);
             const auto wire = co_await std::move(call);
@@ -108,19 +112,21 @@ QCoro::Task<QByteArray> ReceiptRepository::getReceiptPdf(QString receiptUid, QSt
 QCoro::Task<void> ReceiptRepository::printReceipt(OrderPrintRequest print, QString receiptUid, QString storeUid,
                                                   QString tenantUid) const
 {
-    return sendApi<void>(&api::CoreApi::printOrderReceipt, print, tenantUid, storeUid, receiptUid);
+    return sendWrite<void>("printOrderReceipt", &api::CoreApi::printOrderReceipt, print, tenantUid, storeUid,
+                           receiptUid);
 }
 
 QCoro::Task<void> ReceiptRepository::sendReceiptByEmail(QString email, QString receiptUid, QString storeUid,
                                                         QString tenantUid) const
 {
-    return guarded<void>([coreApi = m_api, email, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
-        api::ReceiptEmailSchema body;
-        body.type = api::ReceiptEmailTypeENUM::receipt;
-        body.email = email;
-        auto call = coreApi->sendOrderReceiptByEmail(tenantUid, storeUid, receiptUid, body);
-        co_await std::move(call);
-    });
+    return guardedWrite<void>("sendOrderReceiptByEmail",
+                              [coreApi = m_api, email, receiptUid, storeUid, tenantUid]() -> QCoro::Task<void> {
+                                  api::ReceiptEmailSchema body;
+                                  body.type = api::ReceiptEmailTypeENUM::receipt;
+                                  body.email = email;
+                                  auto call = coreApi->sendOrderReceiptByEmail(tenantUid, storeUid, receiptUid, body);
+                                  co_await std::move(call);
+                              });
 }
 
 QCoro::Task<ReceiptListResponse>

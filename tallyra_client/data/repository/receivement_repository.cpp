@@ -36,26 +36,28 @@ QCoro::Task<Receivement> ReceivementRepository::getReceivement(QString receiveme
 QCoro::Task<Receivement> ReceivementRepository::createReceivement(ReceivementCreate create, QString storeUid,
                                                                   QString tenantUid) const
 {
-    return sendApi<Receivement>(&api::CoreApi::createReceivement, create, tenantUid, storeUid);
+    return sendWrite<Receivement>("createReceivement", &api::CoreApi::createReceivement, create, tenantUid, storeUid);
 }
 
 QCoro::Task<Receivement> ReceivementRepository::updateReceivement(QString receivementUid, ReceivementUpdate update,
                                                                   QString storeUid, QString tenantUid) const
 {
-    return sendApi<Receivement>(&api::CoreApi::updateReceivement, update, tenantUid, storeUid, receivementUid);
+    return sendWrite<Receivement>("updateReceivement", &api::CoreApi::updateReceivement, update, tenantUid, storeUid,
+                                  receivementUid);
 }
 
 QCoro::Task<void> ReceivementRepository::deleteReceivement(QString receivementUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteReceivement, tenantUid, storeUid, receivementUid);
+    return writeApi<void>("deleteReceivement", &api::CoreApi::deleteReceivement, tenantUid, storeUid, receivementUid);
 }
 
 QCoro::Task<ReceivementItem> ReceivementRepository::createReceivementItem(ReceivementItemCreate item,
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return sendApi<ReceivementItem>(&api::CoreApi::createReceivementItem, item, tenantUid, storeUid, receivementUid);
+    return sendWrite<ReceivementItem>("createReceivementItem", &api::CoreApi::createReceivementItem, item, tenantUid,
+                                      storeUid, receivementUid);
 }
 
 QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(ReceivementItemUpdate update,
@@ -63,21 +65,23 @@ QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(Receiv
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return sendApi<ReceivementItem>(&api::CoreApi::updateReceivementItem, update, tenantUid, storeUid, receivementUid,
-                                    receivementItemUid);
+    return sendWrite<ReceivementItem>("updateReceivementItem", &api::CoreApi::updateReceivementItem, update, tenantUid,
+                                      storeUid, receivementUid, receivementItemUid);
 }
 
 QCoro::Task<void> ReceivementRepository::deleteReceivementItem(QString receivementItemUid, QString receivementUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteReceivementItem, tenantUid, storeUid, receivementUid, receivementItemUid);
+    return writeApi<void>("deleteReceivementItem", &api::CoreApi::deleteReceivementItem, tenantUid, storeUid,
+                          receivementUid, receivementItemUid);
 }
 
 QCoro::Task<void> ReceivementRepository::sendReceivementToEmail(EmailNotificationRequest request,
                                                                 QString receivementUid, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return sendApi<void>(&api::CoreApi::sendEmailOfReceivement, request, tenantUid, storeUid, receivementUid);
+    return sendWrite<void>("sendEmailOfReceivement", &api::CoreApi::sendEmailOfReceivement, request, tenantUid,
+                           storeUid, receivementUid);
 }
 
 } // namespace tallyra

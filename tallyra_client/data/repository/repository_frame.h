@@ -16,6 +16,7 @@
 
 #include "core/diagnostics/named_log.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -74,6 +75,34 @@ QCoro::Task<Result> guardedConvertedBody(Request request, Call call)
             co_return Result::fromTallyraCore(wire);
         }
     });
+}
+
+// A write of the registry of writes: task's failure, when its outcome is unknown, is thrown again
+// told as a lost answer (throwWriteFailure with the operation's way). operationId is the write's
+// operation id, a literal.
+template <class Result>
+QCoro::Task<Result> asWrite(const char* operationId, QCoro::Task<Result> task)
+{
+    std::exception_ptr failure;
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            co_await std::move(task);
+            co_return;
+        } else {
+            Result result = co_await std::move(task);
+            co_return result;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    throwWriteFailure(failure, writeWayOf(operationId));
+}
+
+// guarded for an operation that is a write of the registry.
+template <class Result>
+QCoro::Task<Result> guardedWrite(const char* operationId, std::function<QCoro::Task<Result>()> body)
+{
+    return asWrite<Result>(operationId, guarded<Result>(std::move(body)));
 }
 
 // No collection reads more pages than this, whatever the answers claim.

@@ -35,45 +35,48 @@ QCoro::Task<RMAOrder> RMAOrderRepository::getRMAOrder(QString rmaOrderUid, QStri
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrder(RMAOrderCreate create, QString tenantUid) const
 {
-    return sendApi<RMAOrder>(&api::CoreApi::createRMAOrder, create, tenantUid);
+    return sendWrite<RMAOrder>("createRMAOrder", &api::CoreApi::createRMAOrder, create, tenantUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrder(RMAOrderUpdate update, QString rmaOrderUid,
                                                          QString tenantUid) const
 {
-    return sendApi<RMAOrder>(&api::CoreApi::updateRMAOrder, update, tenantUid, rmaOrderUid);
+    return sendWrite<RMAOrder>("updateRMAOrder", &api::CoreApi::updateRMAOrder, update, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<void> RMAOrderRepository::deleteRMAOrder(QString rmaOrderUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteRMAOrder, tenantUid, rmaOrderUid);
+    return writeApi<void>("deleteRMAOrder", &api::CoreApi::deleteRMAOrder, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrderItem(RMAOrderItemCreate item, QString rmaOrderUid,
                                                              QString tenantUid) const
 {
-    return sendApi<RMAOrder>(&api::CoreApi::createRMAOrderItem, item, tenantUid, rmaOrderUid);
+    return sendWrite<RMAOrder>("createRMAOrderItem", &api::CoreApi::createRMAOrderItem, item, tenantUid, rmaOrderUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrderItem(RMAOrderItemUpdate update, QString rmaOrderItemUid,
                                                              QString rmaOrderUid, QString tenantUid) const
 {
-    return sendApi<RMAOrder>(&api::CoreApi::updateRMAOrderItem, update, tenantUid, rmaOrderUid, rmaOrderItemUid);
+    return sendWrite<RMAOrder>("updateRMAOrderItem", &api::CoreApi::updateRMAOrderItem, update, tenantUid, rmaOrderUid,
+                               rmaOrderItemUid);
 }
 
 QCoro::Task<void> RMAOrderRepository::deleteRMAOrderItem(QString rmaOrderItemUid, QString rmaOrderUid,
                                                          QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteRMAOrderItem, tenantUid, rmaOrderUid, rmaOrderItemUid);
+    return writeApi<void>("deleteRMAOrderItem", &api::CoreApi::deleteRMAOrderItem, tenantUid, rmaOrderUid,
+                          rmaOrderItemUid);
 }
 
 QCoro::Task<QByteArray> RMAOrderRepository::finalizeRMAOrder(QString rmaOrderUid, QString tenantUid) const
 {
-    return guarded<QByteArray>([coreApi = m_api, rmaOrderUid, tenantUid]() -> QCoro::Task<QByteArray> {
-        auto call = coreApi->finalizeRMAOrder(tenantUid, rmaOrderUid);
-        QByteArray bytes = co_await std::move(call);
-        co_return bytes;
-    });
+    return guardedWrite<QByteArray>("finalizeRMAOrder",
+                                    [coreApi = m_api, rmaOrderUid, tenantUid]() -> QCoro::Task<QByteArray> {
+                                        auto call = coreApi->finalizeRMAOrder(tenantUid, rmaOrderUid);
+                                        QByteArray bytes = co_await std::move(call);
+                                        co_return bytes;
+                                    });
 }
 
 QCoro::Task<Base64EncodedFile> RMAOrderRepository::downloadRMAOrderPDF(QList<QString> assetUids, QString rmaOrderUid,
@@ -86,9 +89,11 @@ QCoro::Task<void> RMAOrderRepository::sendRMAOrderToSupplierByEmail(QList<QStrin
                                                                     EmailNotificationRequest request,
                                                                     QString rmaOrderUid, QString tenantUid) const
 {
-    return guardedConvertedBody<void>(request, [coreApi = m_api, assetUids, rmaOrderUid, tenantUid](const auto& body) {
-        return coreApi->sendRMAOrderToSupplierByEmail(tenantUid, rmaOrderUid, body, assetUids);
-    });
+    return asWrite<void>(
+        "sendRMAOrderToSupplierByEmail",
+        guardedConvertedBody<void>(request, [coreApi = m_api, assetUids, rmaOrderUid, tenantUid](const auto& body) {
+            return coreApi->sendRMAOrderToSupplierByEmail(tenantUid, rmaOrderUid, body, assetUids);
+        }));
 }
 
 } // namespace tallyra

@@ -111,13 +111,15 @@ QCoro::Task<ServiceOrderCounts> ServiceRepository::getCountOfServiceOrders(Servi
 QCoro::Task<ServiceOrder> ServiceRepository::createServiceOrder(ServiceOrderCreate create, QString storeUid,
                                                                 QString tenantUid) const
 {
-    return sendApi<ServiceOrder>(&api::CoreApi::createServiceOrder, create, tenantUid, storeUid);
+    return sendWrite<ServiceOrder>("createServiceOrder", &api::CoreApi::createServiceOrder, create, tenantUid,
+                                   storeUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrder(ServiceOrderUpdate update, QString serviceOrderUid,
                                                                 QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
+    return guardedWrite<ServiceOrder>(
+        "updateServiceOrder",
         [coreApi = m_api, update, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
             const auto body = update.toTallyraCore();
             auto call =
@@ -132,23 +134,26 @@ QCoro::Task<ServiceOrder> ServiceRepository::moveServiceOrder(QString serviceOrd
                                                               std::optional<QString> newWorkshopStoreUid,
                                                               std::optional<QString> newLocationStoreUid) const
 {
-    return guarded<ServiceOrder>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid, newStoreUid,
-                                  newWorkshopStoreUid, newLocationStoreUid]() -> QCoro::Task<ServiceOrder> {
-        api::ServiceOrderMoveRequestSchema body;
-        // A store left out stays as it is; an empty one would move the case nowhere.
-        body.storeUid = newStoreUid;
-        body.workshopStoreUid = newWorkshopStoreUid;
-        body.locationStoreUid = newLocationStoreUid;
-        auto call = coreApi->moveServiceOrder(tenantUid, storeUid, serviceOrderUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrder::fromTallyraCore(wire);
-    });
+    return guardedWrite<ServiceOrder>("moveServiceOrder",
+                                      [coreApi = m_api, serviceOrderUid, storeUid, tenantUid, newStoreUid,
+                                       newWorkshopStoreUid, newLocationStoreUid]() -> QCoro::Task<ServiceOrder> {
+                                          api::ServiceOrderMoveRequestSchema body;
+                                          // A store left out stays as it is; an empty one would move the case nowhere.
+                                          body.storeUid = newStoreUid;
+                                          body.workshopStoreUid = newWorkshopStoreUid;
+                                          body.locationStoreUid = newLocationStoreUid;
+                                          auto call =
+                                              coreApi->moveServiceOrder(tenantUid, storeUid, serviceOrderUid, body);
+                                          const auto wire = co_await std::move(call);
+                                          co_return ServiceOrder::fromTallyraCore(wire);
+                                      });
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::assignServiceOrder(QString assignedUserUid, QString serviceOrderUid,
                                                                 QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
+    return guardedWrite<ServiceOrder>(
+        "assignServiceOrder",
         [coreApi = m_api, assignedUserUid, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
             api::ServiceOrderAssignRequestSchema body;
             body.assignedUserUid = assignedUserUid;
@@ -161,7 +166,8 @@ QCoro::Task<ServiceOrder> ServiceRepository::assignServiceOrder(QString assigned
 QCoro::Task<ServiceOrder> ServiceRepository::addServiceOrderItem(ServiceOrderItemCreate item, QString serviceOrderUid,
                                                                  QString storeUid, QString tenantUid) const
 {
-    return sendApi<ServiceOrder>(&api::CoreApi::addServiceOrderItem, item, tenantUid, storeUid, serviceOrderUid);
+    return sendWrite<ServiceOrder>("addServiceOrderItem", &api::CoreApi::addServiceOrderItem, item, tenantUid, storeUid,
+                                   serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrderItem(ServiceOrderItemUpdate update,
@@ -169,25 +175,27 @@ QCoro::Task<ServiceOrder> ServiceRepository::updateServiceOrderItem(ServiceOrder
                                                                     QString serviceOrderUid, QString storeUid,
                                                                     QString tenantUid) const
 {
-    return sendApi<ServiceOrder>(&api::CoreApi::updateServiceOrderItem, update, tenantUid, storeUid, serviceOrderUid,
-                                 serviceOrderItemUid);
+    return sendWrite<ServiceOrder>("updateServiceOrderItem", &api::CoreApi::updateServiceOrderItem, update, tenantUid,
+                                   storeUid, serviceOrderUid, serviceOrderItemUid);
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceOrderItem(QString serviceOrderItemUid, QString serviceOrderUid,
                                                             QString storeUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteServiceOrderItem, tenantUid, storeUid, serviceOrderUid,
-                         serviceOrderItemUid);
+    return writeApi<void>("deleteServiceOrderItem", &api::CoreApi::deleteServiceOrderItem, tenantUid, storeUid,
+                          serviceOrderUid, serviceOrderItemUid);
 }
 
 QCoro::Task<Order> ServiceRepository::createSalesOrderForServiceOrder(QString serviceOrderUid, QString storeUid,
                                                                       QString tenantUid) const
 {
-    return guarded<Order>([coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
-        auto call = coreApi->createSalesOrderForServiceOrder(tenantUid, storeUid, serviceOrderUid);
-        const auto wire = co_await std::move(call);
-        co_return Order::fromTallyraCore(wire.salesOrder);
-    });
+    return guardedWrite<Order>("createSalesOrderForServiceOrder",
+                               [coreApi = m_api, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<Order> {
+                                   auto call =
+                                       coreApi->createSalesOrderForServiceOrder(tenantUid, storeUid, serviceOrderUid);
+                                   const auto wire = co_await std::move(call);
+                                   co_return Order::fromTallyraCore(wire.salesOrder);
+                               });
 }
 
 QCoro::Task<OrderListResponse> ServiceRepository::listSalesOrdersForServiceOrder(qint64 pageNumber,
@@ -224,7 +232,8 @@ QCoro::Task<QList<ServiceOrderLink>> ServiceRepository::listAllServiceOrdersForO
 QCoro::Task<void> ServiceRepository::printServiceOrder(QString printerUid, QString serviceOrderUid, QString storeUid,
                                                        QString tenantUid, ServiceOrderPrintTypeENUM type) const
 {
-    return guarded<void>(
+    return guardedWrite<void>(
+        "printServiceOrder",
         [coreApi = m_api, printerUid, serviceOrderUid, storeUid, tenantUid, type]() -> QCoro::Task<void> {
             api::ServiceOrderPrintSchema body;
             body.type = toTallyraCoreEnum(type);
@@ -253,7 +262,8 @@ QCoro::Task<Notification> ServiceRepository::emailServiceOrderReport(std::option
                                                                      QString storeUid, QString tenantUid,
                                                                      ServiceOrderDocumentTypeENUM type) const
 {
-    return guarded<Notification>(
+    return guardedWrite<Notification>(
+        "emailServiceOrderReport",
         [coreApi = m_api, assetUids, email, serviceOrderUid, storeUid, tenantUid, type]() -> QCoro::Task<Notification> {
             api::ServiceOrderDocumentEmailSchema body;
             body.type = toTallyraCoreEnum(type);

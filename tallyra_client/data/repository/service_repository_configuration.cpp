@@ -136,18 +136,20 @@ QCoro::Task<QList<ServiceSavedList>> ServiceRepository::listAllServiceSavedLists
 QCoro::Task<ServiceSavedList> ServiceRepository::createServiceSavedList(ServiceSavedListCreate create,
                                                                         QString tenantUid) const
 {
-    return sendApi<ServiceSavedList>(&api::CoreApi::createServiceSavedList, create, tenantUid);
+    return sendWrite<ServiceSavedList>("createServiceSavedList", &api::CoreApi::createServiceSavedList, create,
+                                       tenantUid);
 }
 
 QCoro::Task<ServiceSavedList> ServiceRepository::updateServiceSavedList(ServiceSavedListUpdate update,
                                                                         QString savedListUid, QString tenantUid) const
 {
-    return sendApi<ServiceSavedList>(&api::CoreApi::updateServiceSavedList, update, tenantUid, savedListUid);
+    return sendWrite<ServiceSavedList>("updateServiceSavedList", &api::CoreApi::updateServiceSavedList, update,
+                                       tenantUid, savedListUid);
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceSavedList(QString savedListUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteServiceSavedList, tenantUid, savedListUid);
+    return writeApi<void>("deleteServiceSavedList", &api::CoreApi::deleteServiceSavedList, tenantUid, savedListUid);
 }
 
 QCoro::Task<QList<ServiceHoliday>> ServiceRepository::listServiceHolidays(QString tenantUid, int year) const

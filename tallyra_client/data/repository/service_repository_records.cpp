@@ -55,7 +55,8 @@ QCoro::Task<ServiceEventCreateResponse> ServiceRepository::createServiceOrderEve
                                                                                    QString storeUid,
                                                                                    QString tenantUid) const
 {
-    return guarded<ServiceEventCreateResponse>(
+    return guardedWrite<ServiceEventCreateResponse>(
+        "createServiceOrderEvent",
         [coreApi = m_api, create, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceEventCreateResponse> {
             const auto body = create.toTallyraCore();
             auto call = coreApi->createServiceOrderEvent(tenantUid, storeUid, serviceOrderUid, body);
@@ -68,8 +69,8 @@ QCoro::Task<ServiceEvent> ServiceRepository::updateServiceOrderEvent(ServiceEven
                                                                      QString serviceOrderUid, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return sendApi<ServiceEvent>(&api::CoreApi::updateServiceOrderEvent, update, tenantUid, storeUid, serviceOrderUid,
-                                 serviceEventUid);
+    return sendWrite<ServiceEvent>("updateServiceOrderEvent", &api::CoreApi::updateServiceOrderEvent, update, tenantUid,
+                                   storeUid, serviceOrderUid, serviceEventUid);
 }
 
 QCoro::Task<NotificationListResponse> ServiceRepository::listServiceOrderNotifications(qint64 pageNumber,
@@ -92,37 +93,40 @@ QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(Service
                                                                          QString serviceOrderUid, QString storeUid,
                                                                          QString tenantUid) const
 {
-    return sendApi<ServiceEvent>(&api::CoreApi::submitServiceOrderChecklist, request, tenantUid, storeUid,
-                                 serviceOrderUid);
+    return sendWrite<ServiceEvent>("submitServiceOrderChecklist", &api::CoreApi::submitServiceOrderChecklist, request,
+                                   tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder>
 ServiceRepository::updateServiceOrderChecklistAnswer(ServiceOrderChecklistAnswerRequest request,
                                                      QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return sendApi<ServiceOrder>(&api::CoreApi::updateServiceOrderChecklistAnswer, request, tenantUid, storeUid,
-                                 serviceOrderUid);
+    return sendWrite<ServiceOrder>("updateServiceOrderChecklistAnswer",
+                                   &api::CoreApi::updateServiceOrderChecklistAnswer, request, tenantUid, storeUid,
+                                   serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::sendServiceOrderQuote(ServiceOrderQuoteRequest request,
                                                                    QString serviceOrderUid, QString storeUid,
                                                                    QString tenantUid) const
 {
-    return sendApi<ServiceOrder>(&api::CoreApi::sendServiceOrderQuote, request, tenantUid, storeUid, serviceOrderUid);
+    return sendWrite<ServiceOrder>("sendServiceOrderQuote", &api::CoreApi::sendServiceOrderQuote, request, tenantUid,
+                                   storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::recordServiceOrderQuoteDecision(ServiceOrderQuoteDecisionRequest request,
                                                                              QString serviceOrderUid, QString storeUid,
                                                                              QString tenantUid) const
 {
-    return sendApi<ServiceOrder>(&api::CoreApi::recordServiceOrderQuoteDecision, request, tenantUid, storeUid,
-                                 serviceOrderUid);
+    return sendWrite<ServiceOrder>("recordServiceOrderQuoteDecision", &api::CoreApi::recordServiceOrderQuoteDecision,
+                                   request, tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::withdrawServiceOrderQuote(QString serviceOrderUid, QString storeUid,
                                                                        QString tenantUid) const
 {
-    return callApi<ServiceOrder>(&api::CoreApi::withdrawServiceOrderQuote, tenantUid, storeUid, serviceOrderUid);
+    return writeApi<ServiceOrder>("withdrawServiceOrderQuote", &api::CoreApi::withdrawServiceOrderQuote, tenantUid,
+                                  storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceTermsAcceptanceListResponse>
@@ -145,29 +149,33 @@ QCoro::Task<ServiceTermsAcceptance>
 ServiceRepository::createServiceOrderTermsAcceptance(ServiceTermsAcceptanceCreate create, QString serviceOrderUid,
                                                      QString storeUid, QString tenantUid) const
 {
-    return sendApi<ServiceTermsAcceptance>(&api::CoreApi::createServiceOrderTermsAcceptance, create, tenantUid,
-                                           storeUid, serviceOrderUid);
+    return sendWrite<ServiceTermsAcceptance>("createServiceOrderTermsAcceptance",
+                                             &api::CoreApi::createServiceOrderTermsAcceptance, create, tenantUid,
+                                             storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::voidServiceOrderTermsAcceptance(QString acceptanceUid, QString reason,
                                                                              QString serviceOrderUid, QString storeUid,
                                                                              QString tenantUid) const
 {
-    return guarded<ServiceOrder>([coreApi = m_api, acceptanceUid, reason, serviceOrderUid, storeUid,
-                                  tenantUid]() -> QCoro::Task<ServiceOrder> {
-        api::ServiceTermsAcceptanceVoidRequestSchema body;
-        body.reason = reason;
-        auto call = coreApi->voidServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, acceptanceUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrder::fromTallyraCore(wire);
-    });
+    return guardedWrite<ServiceOrder>(
+        "voidServiceOrderTermsAcceptance",
+        [coreApi = m_api, acceptanceUid, reason, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
+            api::ServiceTermsAcceptanceVoidRequestSchema body;
+            body.reason = reason;
+            auto call =
+                coreApi->voidServiceOrderTermsAcceptance(tenantUid, storeUid, serviceOrderUid, acceptanceUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceOrder::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<ServiceOrderSigningSession>
 ServiceRepository::createServiceOrderSigningSession(QString serviceOrderUid, QString storeUid, QString tenantUid) const
 {
-    return callApi<ServiceOrderSigningSession>(&api::CoreApi::createServiceOrderSigningSession, tenantUid, storeUid,
-                                               serviceOrderUid);
+    return writeApi<ServiceOrderSigningSession>("createServiceOrderSigningSession",
+                                                &api::CoreApi::createServiceOrderSigningSession, tenantUid, storeUid,
+                                                serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrderSecretListResponse> ServiceRepository::listServiceOrderSecrets(qint64 pageNumber,
@@ -189,28 +197,31 @@ QCoro::Task<ServiceOrderSecret> ServiceRepository::createServiceOrderSecret(Serv
                                                                             QString serviceOrderUid, QString storeUid,
                                                                             QString tenantUid) const
 {
-    return sendApi<ServiceOrderSecret>(&api::CoreApi::createServiceOrderSecret, create, tenantUid, storeUid,
-                                       serviceOrderUid);
+    return sendWrite<ServiceOrderSecret>("createServiceOrderSecret", &api::CoreApi::createServiceOrderSecret, create,
+                                         tenantUid, storeUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceOrderSecretReveal>
 ServiceRepository::revealServiceOrderSecret(std::optional<QString> pin, QString secretUid, QString serviceOrderUid,
                                             QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceOrderSecretReveal>([coreApi = m_api, pin, secretUid, serviceOrderUid, storeUid,
-                                              tenantUid]() -> QCoro::Task<ServiceOrderSecretReveal> {
-        api::ServiceOrderSecretRevealRequestSchema body;
-        body.pin = pin;
-        auto call = coreApi->revealServiceOrderSecret(tenantUid, storeUid, serviceOrderUid, secretUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceOrderSecretReveal::fromTallyraCore(wire);
-    });
+    return guardedWrite<ServiceOrderSecretReveal>("revealServiceOrderSecret",
+                                                  [coreApi = m_api, pin, secretUid, serviceOrderUid, storeUid,
+                                                   tenantUid]() -> QCoro::Task<ServiceOrderSecretReveal> {
+                                                      api::ServiceOrderSecretRevealRequestSchema body;
+                                                      body.pin = pin;
+                                                      auto call = coreApi->revealServiceOrderSecret(
+                                                          tenantUid, storeUid, serviceOrderUid, secretUid, body);
+                                                      const auto wire = co_await std::move(call);
+                                                      co_return ServiceOrderSecretReveal::fromTallyraCore(wire);
+                                                  });
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceOrderSecret(QString secretUid, QString serviceOrderUid,
                                                               QString storeUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteServiceOrderSecret, tenantUid, storeUid, serviceOrderUid, secretUid);
+    return writeApi<void>("deleteServiceOrderSecret", &api::CoreApi::deleteServiceOrderSecret, tenantUid, storeUid,
+                          serviceOrderUid, secretUid);
 }
 
 QCoro::Task<ServiceOrder> ServiceRepository::regenerateServiceOrderPortalToken(QList<MessageTypeENUM> channels,
@@ -218,7 +229,8 @@ QCoro::Task<ServiceOrder> ServiceRepository::regenerateServiceOrderPortalToken(Q
                                                                                QString storeUid,
                                                                                QString tenantUid) const
 {
-    return guarded<ServiceOrder>(
+    return guardedWrite<ServiceOrder>(
+        "regenerateServiceOrderPortalToken",
         [coreApi = m_api, channels, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<ServiceOrder> {
             QList<api::MessageTypeENUM> sent;
             for (MessageTypeENUM channel : channels) {
@@ -237,7 +249,8 @@ QCoro::Task<Notification> ServiceRepository::sendServiceOrderMessage(MessageType
                                                                      QString serviceOrderUid, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return guarded<Notification>(
+    return guardedWrite<Notification>(
+        "sendServiceOrderMessage",
         [coreApi = m_api, channel, templateType, serviceOrderUid, storeUid, tenantUid]() -> QCoro::Task<Notification> {
             api::ServiceOrderSendMessageRequestSchema body;
             body.messageType = toTallyraCoreEnum(channel);

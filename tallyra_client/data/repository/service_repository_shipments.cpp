@@ -82,18 +82,20 @@ ServiceRepository::createServiceShipment(QString serviceShipmentUid, std::option
                                          std::optional<QString> trackingNumber, std::optional<QString> note,
                                          QString storeUid, QString tenantUid) const
 {
-    return guarded<ServiceShipment>([coreApi = m_api, serviceShipmentUid, receiverStoreUid, receiverExternalWorkshopUid,
-                                     trackingNumber, note, storeUid, tenantUid]() -> QCoro::Task<ServiceShipment> {
-        api::ServiceShipmentCreateRequestSchema body;
-        body.serviceShipmentUid = serviceShipmentUid;
-        body.receiverStoreUid = receiverStoreUid;
-        body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
-        body.trackingNumber = trackingNumber;
-        body.note = note;
-        auto call = coreApi->createServiceShipment(tenantUid, storeUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceShipment::fromTallyraCore(wire);
-    });
+    return guardedWrite<ServiceShipment>("createServiceShipment",
+                                         [coreApi = m_api, serviceShipmentUid, receiverStoreUid,
+                                          receiverExternalWorkshopUid, trackingNumber, note, storeUid,
+                                          tenantUid]() -> QCoro::Task<ServiceShipment> {
+                                             api::ServiceShipmentCreateRequestSchema body;
+                                             body.serviceShipmentUid = serviceShipmentUid;
+                                             body.receiverStoreUid = receiverStoreUid;
+                                             body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
+                                             body.trackingNumber = trackingNumber;
+                                             body.note = note;
+                                             auto call = coreApi->createServiceShipment(tenantUid, storeUid, body);
+                                             const auto wire = co_await std::move(call);
+                                             co_return ServiceShipment::fromTallyraCore(wire);
+                                         });
 }
 
 QCoro::Task<ServiceShipment>
@@ -102,24 +104,26 @@ ServiceRepository::updateServiceShipment(QString serviceShipmentUid, QString sto
                                          std::optional<QString> receiverExternalWorkshopUid,
                                          std::optional<QString> trackingNumber, std::optional<QString> note) const
 {
-    return guarded<ServiceShipment>([coreApi = m_api, serviceShipmentUid, storeUid, tenantUid, receiverStoreUid,
-                                     receiverExternalWorkshopUid, trackingNumber,
-                                     note]() -> QCoro::Task<ServiceShipment> {
-        api::ServiceShipmentUpdateRequestSchema body;
-        body.receiverStoreUid = receiverStoreUid;
-        body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
-        body.trackingNumber = trackingNumber;
-        body.note = note;
-        auto call = coreApi->updateServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceShipment::fromTallyraCore(wire);
-    });
+    return guardedWrite<ServiceShipment>(
+        "updateServiceShipment",
+        [coreApi = m_api, serviceShipmentUid, storeUid, tenantUid, receiverStoreUid, receiverExternalWorkshopUid,
+         trackingNumber, note]() -> QCoro::Task<ServiceShipment> {
+            api::ServiceShipmentUpdateRequestSchema body;
+            body.receiverStoreUid = receiverStoreUid;
+            body.receiverExternalWorkshopUid = receiverExternalWorkshopUid;
+            body.trackingNumber = trackingNumber;
+            body.note = note;
+            auto call = coreApi->updateServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipment::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<void> ServiceRepository::deleteServiceShipment(QString serviceShipmentUid, QString storeUid,
                                                            QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteServiceShipment, tenantUid, storeUid, serviceShipmentUid);
+    return writeApi<void>("deleteServiceShipment", &api::CoreApi::deleteServiceShipment, tenantUid, storeUid,
+                          serviceShipmentUid);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::addServiceShipmentItems(QList<QString> serviceOrderUids,
@@ -128,16 +132,16 @@ QCoro::Task<ServiceShipment> ServiceRepository::addServiceShipmentItems(QList<QS
 {
     api::ServiceShipmentItemsAddRequestSchema body;
     body.serviceOrderUids = serviceOrderUids;
-    return callApi<ServiceShipment>(&api::CoreApi::addServiceShipmentItems, tenantUid, storeUid, serviceShipmentUid,
-                                    body);
+    return writeApi<ServiceShipment>("addServiceShipmentItems", &api::CoreApi::addServiceShipmentItems, tenantUid,
+                                     storeUid, serviceShipmentUid, body);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::removeServiceShipmentItem(QString serviceOrderUid,
                                                                           QString serviceShipmentUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return callApi<ServiceShipment>(&api::CoreApi::removeServiceShipmentItem, tenantUid, storeUid, serviceShipmentUid,
-                                    serviceOrderUid);
+    return writeApi<ServiceShipment>("removeServiceShipmentItem", &api::CoreApi::removeServiceShipmentItem, tenantUid,
+                                     storeUid, serviceShipmentUid, serviceOrderUid);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::takeBackServiceShipmentItem(QString serviceOrderUid,
@@ -146,8 +150,8 @@ QCoro::Task<ServiceShipment> ServiceRepository::takeBackServiceShipmentItem(QStr
 {
     api::ServiceShipmentTakeBackRequestSchema body;
     body.serviceOrderUid = serviceOrderUid;
-    return callApi<ServiceShipment>(&api::CoreApi::takeBackServiceShipmentItem, tenantUid, storeUid, serviceShipmentUid,
-                                    body);
+    return writeApi<ServiceShipment>("takeBackServiceShipmentItem", &api::CoreApi::takeBackServiceShipmentItem,
+                                     tenantUid, storeUid, serviceShipmentUid, body);
 }
 
 QCoro::Task<ServiceShipment> ServiceRepository::sendServiceShipment(ServiceShipmentCustomerMessage message,
@@ -156,7 +160,8 @@ QCoro::Task<ServiceShipment> ServiceRepository::sendServiceShipment(ServiceShipm
 {
     api::ServiceShipmentSendRequestSchema body;
     body.customerMessage = message.toTallyraCore();
-    return callApi<ServiceShipment>(&api::CoreApi::sendServiceShipment, tenantUid, storeUid, serviceShipmentUid, body);
+    return writeApi<ServiceShipment>("sendServiceShipment", &api::CoreApi::sendServiceShipment, tenantUid, storeUid,
+                                     serviceShipmentUid, body);
 }
 
 QCoro::Task<ServiceShipmentReceiveResult>
@@ -164,17 +169,18 @@ ServiceRepository::receiveServiceShipment(bool createSales, ServiceShipmentCusto
                                           QList<QString> serviceOrderUids, QString serviceShipmentUid, QString storeUid,
                                           QString tenantUid) const
 {
-    return guarded<ServiceShipmentReceiveResult>([coreApi = m_api, createSales, message, serviceOrderUids,
-                                                  serviceShipmentUid, storeUid,
-                                                  tenantUid]() -> QCoro::Task<ServiceShipmentReceiveResult> {
-        api::ServiceShipmentReceiveRequestSchema body;
-        body.serviceOrderUids = serviceOrderUids;
-        body.createSales = createSales;
-        body.customerMessage = message.toTallyraCore();
-        auto call = coreApi->receiveServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
-        const auto wire = co_await std::move(call);
-        co_return ServiceShipmentReceiveResult::fromTallyraCore(wire);
-    });
+    return guardedWrite<ServiceShipmentReceiveResult>(
+        "receiveServiceShipment",
+        [coreApi = m_api, createSales, message, serviceOrderUids, serviceShipmentUid, storeUid,
+         tenantUid]() -> QCoro::Task<ServiceShipmentReceiveResult> {
+            api::ServiceShipmentReceiveRequestSchema body;
+            body.serviceOrderUids = serviceOrderUids;
+            body.createSales = createSales;
+            body.customerMessage = message.toTallyraCore();
+            auto call = coreApi->receiveServiceShipment(tenantUid, storeUid, serviceShipmentUid, body);
+            const auto wire = co_await std::move(call);
+            co_return ServiceShipmentReceiveResult::fromTallyraCore(wire);
+        });
 }
 
 QCoro::Task<Base64EncodedFile> ServiceRepository::getServiceShipmentPackingListAsPdf(QString serviceShipmentUid,
@@ -219,20 +225,23 @@ QCoro::Task<qint64> ServiceRepository::getServiceUserNotificationUnreadCount(QSt
 QCoro::Task<ServiceUserNotification>
 ServiceRepository::markServiceUserNotificationRead(QString serviceUserNotificationUid, QString tenantUid) const
 {
-    return callApi<ServiceUserNotification>(&api::CoreApi::markServiceUserNotificationRead, tenantUid,
-                                            serviceUserNotificationUid);
+    return writeApi<ServiceUserNotification>("markServiceUserNotificationRead",
+                                             &api::CoreApi::markServiceUserNotificationRead, tenantUid,
+                                             serviceUserNotificationUid);
 }
 
 QCoro::Task<ServiceUserNotification>
 ServiceRepository::markServiceUserNotificationUnread(QString serviceUserNotificationUid, QString tenantUid) const
 {
-    return callApi<ServiceUserNotification>(&api::CoreApi::markServiceUserNotificationUnread, tenantUid,
-                                            serviceUserNotificationUid);
+    return writeApi<ServiceUserNotification>("markServiceUserNotificationUnread",
+                                             &api::CoreApi::markServiceUserNotificationUnread, tenantUid,
+                                             serviceUserNotificationUid);
 }
 
 QCoro::Task<void> ServiceRepository::markAllServiceUserNotificationsRead(QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::markAllServiceUserNotificationsRead, tenantUid);
+    return writeApi<void>("markAllServiceUserNotificationsRead", &api::CoreApi::markAllServiceUserNotificationsRead,
+                          tenantUid);
 }
 
 } // namespace tallyra

@@ -170,7 +170,8 @@ QCoro::Task<Stock> StockRepository::setStockForProductOnWarehouse(AdjustStockReq
                                                                   QString storeUid, QString tenantUid,
                                                                   QString warehouseUid) const
 {
-    return guarded<Stock>(
+    return guardedWrite<Stock>(
+        "setProductWarehouseStock",
         [coreApi = m_api, request, productUid, storeUid, tenantUid, warehouseUid]() -> QCoro::Task<Stock> {
             const auto body = request.toTallyraCore();
             auto call = coreApi->setProductWarehouseStock(tenantUid, storeUid, warehouseUid, productUid, body);
@@ -183,8 +184,8 @@ QCoro::Task<Stock> StockRepository::moveProductWarehouseStock(MoveStockRequest r
                                                               QString storeUid, QString tenantUid,
                                                               QString warehouseUid) const
 {
-    return sendApi<Stock>(&api::CoreApi::moveProductWarehouseStock, request, tenantUid, storeUid, warehouseUid,
-                          productUid);
+    return sendWrite<Stock>("moveProductWarehouseStock", &api::CoreApi::moveProductWarehouseStock, request, tenantUid,
+                            storeUid, warehouseUid, productUid);
 }
 
 QCoro::Task<WarehouseStockLogListResponse> StockRepository::listWarehouseStockHistory(WarehouseStockLogSearch search,

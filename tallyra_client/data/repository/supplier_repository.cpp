@@ -27,18 +27,18 @@ QCoro::Task<Supplier> SupplierRepository::getSupplier(QString supplierUid, QStri
 
 QCoro::Task<Supplier> SupplierRepository::createSupplier(SupplierCreate create, QString tenantUid) const
 {
-    return sendApi<Supplier>(&api::CoreApi::createSupplier, create, tenantUid);
+    return sendWrite<Supplier>("createSupplier", &api::CoreApi::createSupplier, create, tenantUid);
 }
 
 QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString supplierUid, SupplierUpdate update,
                                                          QString tenantUid) const
 {
-    return sendApi<Supplier>(&api::CoreApi::updateSupplier, update, tenantUid, supplierUid);
+    return sendWrite<Supplier>("updateSupplier", &api::CoreApi::updateSupplier, update, tenantUid, supplierUid);
 }
 
 QCoro::Task<void> SupplierRepository::deleteSupplier(QString supplierUid, QString tenantUid) const
 {
-    return callApi<void>(&api::CoreApi::deleteSupplier, tenantUid, supplierUid);
+    return writeApi<void>("deleteSupplier", &api::CoreApi::deleteSupplier, tenantUid, supplierUid);
 }
 
 QCoro::Task<SupplierProductListResponse> SupplierRepository::listSupplierProductsForProduct(QString productUid,
@@ -50,7 +50,8 @@ QCoro::Task<SupplierProductListResponse> SupplierRepository::listSupplierProduct
 QCoro::Task<SupplierProduct> SupplierRepository::updateSupplierProduct(QString productUid, SupplierProductUpdate update,
                                                                        QString supplierUid, QString tenantUid) const
 {
-    return sendApi<SupplierProduct>(&api::CoreApi::updateSupplierProduct, update, tenantUid, supplierUid, productUid);
+    return sendWrite<SupplierProduct>("updateSupplierProduct", &api::CoreApi::updateSupplierProduct, update, tenantUid,
+                                      supplierUid, productUid);
 }
 
 } // namespace tallyra

@@ -15,7 +15,7 @@ namespace tallyra {
 
 QCoro::Task<TenantUser> TenantRepository::updateTenantAccountInfo(TenantUserUpdate update, QString tenantUid) const
 {
-    return sendApi<TenantUser>(&api::CoreApi::updateTenantAccountInfo, update, tenantUid);
+    return sendWrite<TenantUser>("updateTenantAccountInfo", &api::CoreApi::updateTenantAccountInfo, update, tenantUid);
 }
 
 QCoro::Task<TenantUserPinLock> TenantRepository::getTenantAccountPinLock(QString tenantUid) const

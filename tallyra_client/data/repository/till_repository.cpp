@@ -53,7 +53,8 @@ QCoro::Task<TillCashReport> TillRepository::setTillStatus(std::optional<qint64> 
             details.append(d.toTallyraCore());
         request.cashDetails = details;
     }
-    return callApi<TillCashReport>(&api::CoreApi::setTillStatusByDeviceInToken, tenantUid, storeUid, request);
+    return writeApi<TillCashReport>("setTillStatusByDeviceInToken", &api::CoreApi::setTillStatusByDeviceInToken,
+                                    tenantUid, storeUid, request);
 }
 
 QCoro::Task<TillCashReport> TillRepository::getTillCashReport(QString cashreportUid, QString storeUid,
@@ -66,23 +67,25 @@ QCoro::Task<TillCashReport> TillRepository::updateTillCashReport(CashReportUpdat
                                                                  QString storeUid, QString tenantUid,
                                                                  QString tillUid) const
 {
-    return sendApi<TillCashReport>(&api::CoreApi::updateTillCashreport, update, tenantUid, storeUid, tillUid,
-                                   cashreportUid);
+    return sendWrite<TillCashReport>("updateTillCashreport", &api::CoreApi::updateTillCashreport, update, tenantUid,
+                                     storeUid, tillUid, cashreportUid);
 }
 
 QCoro::Task<void> TillRepository::withdrawCashFromCashDrawer(CashReportWithdrawalCreate withdrawal,
                                                              QString cashreportUid, QString storeUid, QString tenantUid,
                                                              QString tillUid) const
 {
-    return guardedConvertedBody<void>(
-        withdrawal, [coreApi = m_api, cashreportUid, storeUid, tenantUid, tillUid](const auto& request) {
-            return coreApi->createTillCashWithdrawal(tenantUid, storeUid, tillUid, cashreportUid, request);
-        });
+    return asWrite<void>(
+        "createTillCashWithdrawal",
+        guardedConvertedBody<void>(
+            withdrawal, [coreApi = m_api, cashreportUid, storeUid, tenantUid, tillUid](const auto& request) {
+                return coreApi->createTillCashWithdrawal(tenantUid, storeUid, tillUid, cashreportUid, request);
+            }));
 }
 
 QCoro::Task<void> TillRepository::openCashdrawer(QString storeUid, QString tenantUid, QString tillUid) const
 {
-    return callApi<void>(&api::CoreApi::openCashdrawer, tenantUid, storeUid, tillUid);
+    return writeApi<void>("openCashdrawer", &api::CoreApi::openCashdrawer, tenantUid, storeUid, tillUid);
 }
 
 } // namespace tallyra

@@ -832,7 +832,7 @@ QString ChangeDeliveryStateDialog::stateLabel(DeliveryStateENUM state)
 
 ChangeDeliveryStateDialog::ChangeDeliveryStateDialog(DeliveryStateENUM currentState,
                                                      std::function<void(DeliveryStateENUM)> onChosen, QWidget* parent)
-    : QWidget(parent), m_onChosen(std::move(onChosen))
+    : QWidget(parent), m_onChosen(std::move(onChosen)), m_current(currentState)
 {
     const AppLocalizations& l = AppLocalizations::current();
     setObjectName(QStringLiteral("changeDeliveryStateDialog"));
@@ -855,7 +855,7 @@ ChangeDeliveryStateDialog::ChangeDeliveryStateDialog(DeliveryStateENUM currentSt
     o.checkmarkAtEnd = true;
     o.onChanged = [this](const std::optional<DeliveryStateENUM>& state) {
         m_chosen = state;
-        m_submit->setButtonDisabled(!m_chosen);
+        m_submit->setButtonDisabled(!isChange());
     };
     auto* dropdown = new GlobalDropDownButtonWidget<DeliveryStateENUM>(o);
     dropdown->setObjectName(QStringLiteral("changeDeliveryStateDropdown"));
@@ -874,10 +874,12 @@ ChangeDeliveryStateDialog::ChangeDeliveryStateDialog(DeliveryStateENUM currentSt
 
 ChangeDeliveryStateDialog::~ChangeDeliveryStateDialog() = default;
 
+bool ChangeDeliveryStateDialog::isChange() const { return m_chosen && *m_chosen != m_current; }
+
 void ChangeDeliveryStateDialog::submit()
 {
-    // A picked state is the form's one rule.
-    if (!m_chosen)
+    // A picked state other than the current one is the form's one rule: the current one changes nothing.
+    if (!isChange())
         return;
     if (m_onChosen)
         m_onChosen(*m_chosen);

@@ -202,11 +202,13 @@ public:
     static QString stateLabel(DeliveryStateENUM state);
 
     void submit();
+    bool isChange() const;
     QWidget* dropdown() const { return m_dropdown; }
     GlobalButton* submitButton() const { return m_submit; }
 
 private:
     std::function<void(DeliveryStateENUM)> m_onChosen;
+    DeliveryStateENUM m_current;
     std::optional<DeliveryStateENUM> m_chosen;
     QWidget* m_dropdown = nullptr;
     GlobalButton* m_submit = nullptr;

@@ -1,6 +1,8 @@
 #include "features/deliveries/delivery_open_cubit.h"
 
+#include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "features/address_form/address_form_data.h"
@@ -103,35 +105,114 @@ QCoro::Task<void> DeliveryOpenCubit::onInit()
     emit(done);
 }
 
-QCoro::Task<void> DeliveryOpenCubit::changeDelivery(AsyncState<> DeliveryOpenState::*operation,
-                                                    OrderDeliveryUpdate update)
+QCoro::Task<void> DeliveryOpenCubit::changeDelivery(Operation operation, OrderDeliveryUpdate update, Holds holds)
 {
     auto self = selfPtr(this);
+    if (m_changeLook.isLooking()) {
+        // The change before may still land and take this one's place: nothing is sent meanwhile.
+        DeliveryOpenState refused = state().next();
+        refused.*operation = AsyncState<>::failed(lostAnswerText(WriteWay::guard));
+        emit(refused);
+        co_return;
+    }
     DeliveryOpenState s = state().next();
     s.*operation = AsyncState<>::inProgress();
     emit(s);
     const QString tenantUid = deliveriesTenantUid();
     std::optional<OrderDelivery> changed;
-    auto writing = AsyncState<>::guard([&]() -> QCoro::Task<void> {
+    std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
+    try {
         auto call = m_repositories.orders.updateOrderDelivery(update, m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
         changed = co_await std::move(call);
-    });
-    const AsyncState<> outcome = co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::optional<OrderDelivery> held;
+    if (failure) {
+        // The answer was lost: the delivery as the backend holds it tells whether it landed.
+        auto reading = readBackAfter<OrderDelivery>(failure, [this, tenantUid] {
+            return m_repositories.deliveries.getDelivery(m_deliveryUid, m_orderUid, m_storeUid, tenantUid);
+        });
+        held = co_await std::move(reading);
+        if (held && holds(*held)) {
+            changed = held;
+            failure = nullptr;
+        }
+    }
     DeliveryOpenState done = state().next();
-    if (changed && done.data.data) {
+    const std::optional<OrderDelivery> shown = changed ? changed : held;
+    if (shown && done.data.data) {
         DeliveryOpenData d = *done.data.data;
-        d.delivery = *changed;
+        d.delivery = *shown;
         done.data = AsyncData<DeliveryOpenData>::complete(std::move(d));
     }
-    done.*operation = outcome;
+    if (failure && isWriteOutcomeUnknown(failure)) {
+        done.changeMayStillLand = true;
+        std::weak_ptr<DeliveryOpenCubit> weak = selfPtr(this);
+        m_changeLook.start(
+            sentAt,
+            [weak, operation, holds]() -> QCoro::Task<LandingSeen> {
+                auto c = weak.lock();
+                if (!c || c->isClosed())
+                    co_return LandingSeen::unread;
+                auto looking = c->lookForChange(operation, holds);
+                co_return co_await std::move(looking);
+            },
+            [weak](bool) {
+                auto c = weak.lock();
+                if (!c || c->isClosed() || !c->state().changeMayStillLand)
+                    return;
+                DeliveryOpenState ended = c->state().next();
+                ended.changeMayStillLand = false;
+                c->emit(ended);
+            });
+    }
+    done.*operation = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(done);
+}
+
+QCoro::Task<LandingSeen> DeliveryOpenCubit::lookForChange(Operation operation, Holds holds)
+{
+    auto self = selfPtr(this);
+    std::optional<OrderDelivery> read;
+    try {
+        auto reading =
+            m_repositories.deliveries.getDelivery(m_deliveryUid, m_orderUid, m_storeUid, deliveriesTenantUid());
+        read = co_await std::move(reading);
+    } catch (...) {
+        co_return LandingSeen::unread;
+    }
+    if (isClosed())
+        co_return LandingSeen::unread;
+    const bool landed = holds(*read);
+    showDelivery(*read, landed ? std::optional<Operation>(operation) : std::nullopt);
+    co_return landed ? LandingSeen::landed : LandingSeen::notYet;
+}
+
+void DeliveryOpenCubit::showDelivery(OrderDelivery delivery, std::optional<Operation> done)
+{
+    DeliveryOpenState s = state().next();
+    if (s.data.data) {
+        DeliveryOpenData d = *s.data.data;
+        d.delivery = std::move(delivery);
+        s.data = AsyncData<DeliveryOpenData>::complete(std::move(d));
+    }
+    if (done) {
+        // Landed: the change is done as after its answer.
+        s.changeMayStillLand = false;
+        s.*(*done) = AsyncState<>::complete();
+    }
+    emit(s);
 }
 
 QCoro::Task<void> DeliveryOpenCubit::onChangeDeliveryState(DeliveryStateENUM deliveryState)
 {
     OrderDeliveryUpdate update;
     update.deliveryState = deliveryState;
-    auto changing = changeDelivery(&DeliveryOpenState::updateDeliveryStateState, update);
+    auto changing =
+        changeDelivery(&DeliveryOpenState::updateDeliveryStateState, update,
+                       [deliveryState](const OrderDelivery& d) { return d.deliveryState == deliveryState; });
     co_await std::move(changing);
 }
 
@@ -144,7 +225,8 @@ QCoro::Task<void> DeliveryOpenCubit::onDeliveryAddressChanged(AddressFormData ad
     OrderDeliveryShippingChange shipping;
     shipping.deliveryAddress = next;
     update.shippingChange = shipping;
-    auto changing = changeDelivery(&DeliveryOpenState::updateDeliveryAddressState, update);
+    auto changing = changeDelivery(&DeliveryOpenState::updateDeliveryAddressState, update,
+                                   [next](const OrderDelivery& d) { return d.shipping.deliveryAddress == next; });
     co_await std::move(changing);
 }
 
@@ -154,7 +236,10 @@ QCoro::Task<void> DeliveryOpenCubit::onTrackingNumberUpdated(QString trackingNum
     OrderDeliveryShippingChange shipping;
     shipping.trackingNumber = trackingNumber;
     update.shippingChange = shipping;
-    auto changing = changeDelivery(&DeliveryOpenState::updateTrackingNumberState, update);
+    auto changing =
+        changeDelivery(&DeliveryOpenState::updateTrackingNumberState, update, [trackingNumber](const OrderDelivery& d) {
+            return d.shipping.trackingNumber == trackingNumber;
+        });
     co_await std::move(changing);
 }
 

@@ -17,6 +17,7 @@
 #include "data/repository/delivery_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/store_repository.h"
+#include "data/repository/write_ways.h"
 #include "features/delivery_changes/update_deliveries_cubit.h"
 
 namespace tallyra {
@@ -42,12 +43,16 @@ struct DeliveryOpenState {
     AsyncState<> deleteDeliveryState;
     AsyncState<> updateOrderNoteState;
     AsyncState<> updateTrackingNumberState;
+    // A change of the delivery whose answer was lost and that the delivery read back did not hold
+    // yet: it may still land, and no other change is sent meanwhile (it could take its place).
+    bool changeMayStillLand = false;
 
     // The data carried over, every operation state idle.
     DeliveryOpenState next() const
     {
         DeliveryOpenState s;
         s.data = data;
+        s.changeMayStillLand = changeMayStillLand;
         return s;
     }
 
@@ -91,13 +96,20 @@ public:
 private:
     DeliveryOpenCubit(Repositories repositories, QString deliveryUid, QString orderUid, QString storeUid);
 
-    // A change answered by the delivery: the operation's state and the new delivery.
-    QCoro::Task<void> changeDelivery(AsyncState<> DeliveryOpenState::*operation, OrderDeliveryUpdate update);
+    using Operation = AsyncState<> DeliveryOpenState::*;
+    using Holds = std::function<bool(const OrderDelivery&)>;
+    // A change answered by the delivery: the operation's state and the new delivery. After an
+    // unknown outcome the delivery is read back; holds tells whether it holds the change, and while
+    // it does not, the delivery is read again until the change lands or its time has passed.
+    QCoro::Task<void> changeDelivery(Operation operation, OrderDeliveryUpdate update, Holds holds);
+    QCoro::Task<LandingSeen> lookForChange(Operation operation, Holds holds);
+    void showDelivery(OrderDelivery delivery, std::optional<Operation> done = std::nullopt);
 
     Repositories m_repositories;
     QString m_deliveryUid;
     QString m_orderUid;
     QString m_storeUid;
+    LandingLook m_changeLook;
 };
 
 } // namespace tallyra

@@ -787,6 +787,11 @@ private:
     QCoro::Task<void> changeStatus()
     {
         QPointer<DeliveryDialogBody> self(this);
+        if (state().changeMayStillLand) {
+            // The change before may still land and take the place of a new one.
+            GlobalBanner::showErrorBanner(lostAnswerText(WriteWay::guard));
+            co_return;
+        }
         const OrderDelivery delivery = state().delivery();
         const Order order = state().order();
         auto asking = openerSet<DeliveryChangeDialogOpeners>().changeState(at(), delivery.deliveryState);

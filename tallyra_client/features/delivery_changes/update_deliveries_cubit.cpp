@@ -7,6 +7,7 @@
 #include "core/state/spawn.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -214,7 +215,7 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryTimes(std::optional<Wra
     });
     auto outcome = co_await std::move(walking);
     if (mayLand)
-        outcome = AsyncState<bool>::failed(AppLocalizations::current().deliveryChangeAnswerLostMayStillLand());
+        outcome = AsyncState<bool>::failed(lostAnswerText(WriteWay::guard));
     UpdateDeliveriesState done = state().next();
     done.updateDeliveryTimesState = std::move(outcome);
     done.changeMayStillLand = mayLand;
@@ -249,7 +250,7 @@ QCoro::Task<void> UpdateDeliveriesCubit::onChangeDeliveryMethod(QList<DeliveryDa
     });
     auto outcome = co_await std::move(walking);
     if (mayLand)
-        outcome = AsyncState<QString>::failed(AppLocalizations::current().deliveryChangeAnswerLostMayStillLand());
+        outcome = AsyncState<QString>::failed(lostAnswerText(WriteWay::guard));
     UpdateDeliveriesState done = state().next();
     done.updateDeliveryMethodState = std::move(outcome);
     done.changeMayStillLand = mayLand;

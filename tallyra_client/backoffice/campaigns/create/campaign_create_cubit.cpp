@@ -8,6 +8,9 @@
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/price/pricelist.h"
+#include "tallyra_api/gen/CampaignCreateRequestSchema.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tallyra {
 
@@ -237,8 +240,12 @@ QCoro::Task<void> CampaignCreateCubit::onSubmitted()
         form.validFromDate = localWallClockToUtc(state().validFrom());
         form.validToDate = localWallClockToUtc(state().validTo());
         CampaignCreate create = form.toCampaignCreate();
+        // The same form sent again carries the same uid: a try that landed is read back, never made twice.
+        const QString uid = m_createUids.uidFor(inputOf(create));
+        create.campaignUid = uid;
         auto call = m_campaigns.createCampaign(std::move(create), tenantUid);
         Campaign made = co_await std::move(call);
+        m_createUids.forget(uid);
         outcome = AsyncState<Campaign>::complete(std::move(made));
     } catch (...) {
         outcome = AsyncState<Campaign>::failed(exceptionMessage(std::current_exception()));

@@ -17,6 +17,7 @@
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/store_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -78,6 +79,8 @@ private:
     void onFormDataChanged(const CampaignCreateFormData::Changes& changes);
 
     CampaignRepository m_campaigns;
+    // The uid of a new campaign, kept while the same form may be sent again.
+    KeptUids m_createUids;
     StoreRepository m_stores;
     CustomerGroupRepository m_customerGroups;
 };

@@ -5,6 +5,7 @@
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "data/models/campaign/campaign_requests.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -115,8 +116,21 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignStatusUpdated(CampaignStatusENUM 
     } catch (...) {
         failure = std::current_exception();
     }
+    std::optional<Campaign> held;
+    if (failure) {
+        // The answer was lost: the campaign as the backend holds it tells whether its status moved.
+        auto reading = readBackAfter<Campaign>(
+            failure, [this] { return m_campaigns.getCampaign(m_campaignUid, campaignTenantUid()); });
+        held = co_await std::move(reading);
+        if (held && held->status == status) {
+            answer = held;
+            failure = nullptr;
+        }
+    }
     CampaignOpenState s = state().next();
     if (failure) {
+        if (held)
+            s.campaignData = AsyncData<Campaign>::complete(std::move(*held));
         s.campaignUpdateStatusState = AsyncState<>::failed(exceptionMessage(failure), subject);
     } else {
         s.campaignData = AsyncData<Campaign>::complete(std::move(*answer));
@@ -156,6 +170,11 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignDetailsUpdated(CampaignUpdate upd
     }
     CampaignOpenState s = state().next();
     if (failure) {
+        // The answer was lost: what is shown is the campaign as the backend holds it.
+        auto reading = readBackAfter<Campaign>(
+            failure, [this] { return m_campaigns.getCampaign(m_campaignUid, campaignTenantUid()); });
+        if (std::optional<Campaign> held = co_await std::move(reading))
+            s.campaignData = AsyncData<Campaign>::complete(std::move(*held));
         s.campaignDetailsUpdateState = AsyncState<>::failed(exceptionMessage(failure));
     } else {
         s.campaignData = AsyncData<Campaign>::complete(std::move(*answer));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -13,7 +15,9 @@
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
 #include "widgets/pdf/pdf_printer.h"
 
 namespace tallyra {
@@ -129,14 +133,60 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onInit(Store fromStore, QS
     publish({.order = AsyncData<InternalPurchaseOrder>::failed(exceptionMessage(failure))});
 }
 
+QCoro::Task<bool> InternalPurchaseOrderOpenFormCubit::readBackWrite(std::exception_ptr failure, QDateTime sentAt,
+                                                                    Holds holds, Landed landed)
+{
+    auto self = selfPtr(this);
+    if (!isWriteOutcomeUnknown(failure))
+        co_return false;
+    auto reading = readBackAfter<InternalPurchaseOrder>(failure, [this] { return getPurchaseOrderDetails(); });
+    const std::optional<InternalPurchaseOrder> read = co_await std::move(reading);
+    if (isClosed())
+        co_return false;
+    if (read) {
+        publish({.order = AsyncData<InternalPurchaseOrder>::complete(*read)});
+        if (holds(*read))
+            co_return true;
+    }
+    std::weak_ptr<InternalPurchaseOrderOpenFormCubit> weak = selfPtr(this);
+    const QString uid = orderUid();
+    m_writeLook.start(sentAt, [weak, uid, holds, landed]() -> QCoro::Task<LandingSeen> {
+        auto c = weak.lock();
+        if (!c || c->isClosed() || c->orderUid() != uid) {
+            if (c)
+                c->m_writeLook.stop();
+            co_return LandingSeen::unread;
+        }
+        std::optional<InternalPurchaseOrder> order;
+        try {
+            auto rereading = c->getPurchaseOrderDetails();
+            order = co_await std::move(rereading);
+        } catch (...) {
+            co_return LandingSeen::unread;
+        }
+        if (c->isClosed())
+            co_return LandingSeen::unread;
+        InternalPurchaseOrderOpenFormStateChange shown;
+        shown.order = AsyncData<InternalPurchaseOrder>::complete(*order);
+        const bool held = holds(*order);
+        if (held && landed)
+            landed(shown);
+        c->publish(std::move(shown));
+        co_return held ? LandingSeen::landed : LandingSeen::notYet;
+    });
+    co_return false;
+}
+
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::writeLineThenReread(LineOperation operation,
-                                                                          std::function<QCoro::Task<void>()> write)
+                                                                          std::function<QCoro::Task<void>()> write,
+                                                                          Holds holds)
 {
     auto self = selfPtr(this);
     InternalPurchaseOrderOpenFormStateChange working;
     working.*operation = AsyncState<>::inProgress();
     publish(std::move(working));
     std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
     try {
         auto call = write();
         co_await std::move(call);
@@ -150,9 +200,14 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::writeLineThenReread(LineOp
     } catch (...) {
         failure = std::current_exception();
     }
-    InternalPurchaseOrderOpenFormStateChange failed;
-    failed.*operation = AsyncState<>::failed(exceptionMessage(failure));
-    publish(std::move(failed));
+    // The answer was lost: the order as the backend holds it tells whether the write landed.
+    auto reading = readBackWrite(failure, sentAt, holds, [operation](InternalPurchaseOrderOpenFormStateChange& c) {
+        c.*operation = AsyncState<>::complete();
+    });
+    const bool landed = co_await std::move(reading);
+    InternalPurchaseOrderOpenFormStateChange ended;
+    ended.*operation = landed ? AsyncState<>::complete() : AsyncState<>::failed(exceptionMessage(failure));
+    publish(std::move(ended));
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchase_orders::AddProductFormData formData)
@@ -165,15 +220,14 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
     }
     const QString productUid = formData.storeProduct->productUid;
     const QString purchaseOrderUid = orderUid();
-    QSet<QString> uidsBefore;
-    if (state().order.data)
-        for (const InternalPurchaseOrderItem& l : state().order.data->items)
-            uidsBefore.insert(l.internalPurchaseOrderItemUid);
     const QDateTime sentAt = appClock().nowUtc();
     InternalPurchaseOrderItemCreate create;
     create.productUid = productUid;
     create.quantityOrdered = formData.quantity * 100;
     create.costPrice = 0;
+    // The same add sent again carries the same uid: a try that landed is read back, never made twice.
+    const QString lineUid = m_lineUids.uidFor(purchaseOrderUid + u'|' + inputOf(create));
+    create.internalPurchaseOrderItemUid = lineUid;
     std::exception_ptr failure;
     bool written = false;
     try {
@@ -181,6 +235,7 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
                                                                                      m_organizationUid, m_tenantUid);
         co_await std::move(call);
         written = true;
+        m_lineUids.forget(lineUid);
         auto rereading = getPurchaseOrderDetails();
         InternalPurchaseOrder order = co_await std::move(rereading);
         publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
@@ -201,19 +256,17 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
             auto rereading = getPurchaseOrderDetails();
             read = co_await std::move(rereading);
         } catch (...) {}
-        const bool landed =
-            read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
-                return !uidsBefore.contains(l.internalPurchaseOrderItemUid) && l.product.productUid == productUid;
-            });
+        const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
+                                return l.internalPurchaseOrderItemUid == lineUid;
+                            });
         InternalPurchaseOrderOpenFormStateChange change;
         if (read)
             change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
         if (landed) {
             change.addItemState = AsyncState<>::complete();
         } else {
-            startLookingForLandingLine({purchaseOrderUid, productUid, uidsBefore, sentAt});
-            change.addItemState =
-                AsyncState<>::failed(AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+            startLookingForLandingLine({purchaseOrderUid, productUid, lineUid, sentAt});
+            change.addItemState = AsyncState<>::failed(lostAnswerText(WriteWay::guard));
             change.addItemMayStillLandProductUid = productUid;
         }
         publish(std::move(change));
@@ -224,50 +277,71 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onAddItem(internal_purchas
 
 void InternalPurchaseOrderOpenFormCubit::startLookingForLandingLine(LandingLine line)
 {
+    const QDateTime sentAt = line.sentAt;
     m_landingLine = std::move(line);
     std::weak_ptr<InternalPurchaseOrderOpenFormCubit> weak = selfPtr(this);
-    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
-        if (auto c = weak.lock(); c && !c->isClosed())
-            spawn(c->lookForLandingLine(), QStringLiteral("InternalPurchaseOrderOpenFormCubit.lookForLandingLine"));
-    });
+    m_landingLook.start(
+        sentAt,
+        [weak]() -> QCoro::Task<LandingSeen> {
+            auto c = weak.lock();
+            if (!c || c->isClosed()) {
+                if (c)
+                    c->m_landingLook.stop();
+                co_return LandingSeen::unread;
+            }
+            auto looking = c->lookForLandingLine();
+            co_return co_await std::move(looking);
+        },
+        [weak](bool landed) {
+            auto c = weak.lock();
+            if (c && !c->isClosed() && !landed)
+                c->endLookingForLandingLine();
+        });
 }
 
-QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::lookForLandingLine()
+QCoro::Task<LandingSeen> InternalPurchaseOrderOpenFormCubit::lookForLandingLine()
 {
     auto self = selfPtr(this);
     if (!m_landingLine)
-        co_return;
+        co_return LandingSeen::unread;
     const LandingLine line = *m_landingLine;
-    const bool sameOrder = orderUid() == line.internalPurchaseOrderUid;
+    if (orderUid() != line.internalPurchaseOrderUid) {
+        // Another order is open: the line is not looked for there.
+        m_landingLook.stop();
+        endLookingForLandingLine();
+        co_return LandingSeen::unread;
+    }
     std::optional<InternalPurchaseOrder> read;
-    if (sameOrder) {
-        try {
-            auto rereading = getPurchaseOrderDetails();
-            read = co_await std::move(rereading);
-        } catch (...) {
-            // Looked for again until its time has passed.
-        }
+    try {
+        auto rereading = getPurchaseOrderDetails();
+        read = co_await std::move(rereading);
+    } catch (...) {
+        // Looked for again until its time has passed.
     }
     if (isClosed() || !m_landingLine)
-        co_return;
+        co_return LandingSeen::unread;
     const bool landed = read && std::any_of(read->items.begin(), read->items.end(), [&](const auto& l) {
-                            return !line.itemUidsBefore.contains(l.internalPurchaseOrderItemUid)
-                                && l.product.productUid == line.productUid;
+                            return l.internalPurchaseOrderItemUid == line.lineUid;
                         });
-    const bool timeLeft = sameOrder && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
     InternalPurchaseOrderOpenFormStateChange change;
     if (read)
         change.order = AsyncData<InternalPurchaseOrder>::complete(*read);
-    if (landed || !timeLeft) {
+    if (landed) {
+        m_lineUids.forget(line.lineUid);
         m_landingLine.reset();
         change.addItemMayStillLandProductUid = QString();
-        if (landed)
-            change.addItemState = AsyncState<>::complete();
-        publish(std::move(change));
-        co_return;
+        change.addItemState = AsyncState<>::complete();
     }
     publish(std::move(change));
-    startLookingForLandingLine(line);
+    co_return landed ? LandingSeen::landed : (read ? LandingSeen::notYet : LandingSeen::unread);
+}
+
+void InternalPurchaseOrderOpenFormCubit::endLookingForLandingLine()
+{
+    if (!m_landingLine)
+        return;
+    m_landingLine.reset();
+    publish({.addItemMayStillLandProductUid = QString()});
 }
 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid, qint64 quantityOrdered)
@@ -275,10 +349,16 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::updateItem(QString itemUid
     InternalPurchaseOrderItemUpdate update;
     update.quantityOrdered = quantityOrdered;
     auto running = writeLineThenReread(
-        &InternalPurchaseOrderOpenFormStateChange::updateItemState, [this, update, itemUid]() -> QCoro::Task<void> {
+        &InternalPurchaseOrderOpenFormStateChange::updateItemState,
+        [this, update, itemUid]() -> QCoro::Task<void> {
             auto call = m_repositories.internalPurchases.updateInternalPurchaseOrderItemDetails(
                 update, itemUid, orderUid(), m_organizationUid, m_tenantUid);
             co_await std::move(call);
+        },
+        [itemUid, quantityOrdered](const InternalPurchaseOrder& order) {
+            return std::any_of(order.items.begin(), order.items.end(), [&](const InternalPurchaseOrderItem& l) {
+                return l.internalPurchaseOrderItemUid == itemUid && l.quantityOrdered == quantityOrdered;
+            });
         });
     co_await std::move(running);
 }
@@ -287,12 +367,18 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onDeleteItem(QString itemU
 {
     if (state().deleteItemState.isInProgress())
         co_return;
-    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::deleteItemState,
-                                       [this, itemUid]() -> QCoro::Task<void> {
-                                           auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(
-                                               itemUid, orderUid(), m_organizationUid, m_tenantUid);
-                                           co_await std::move(call);
-                                       });
+    auto running = writeLineThenReread(
+        &InternalPurchaseOrderOpenFormStateChange::deleteItemState,
+        [this, itemUid]() -> QCoro::Task<void> {
+            auto call = m_repositories.internalPurchases.deleteInternalPurchaseOrderItem(
+                itemUid, orderUid(), m_organizationUid, m_tenantUid);
+            co_await std::move(call);
+        },
+        [itemUid](const InternalPurchaseOrder& order) {
+            return std::none_of(order.items.begin(), order.items.end(), [&](const InternalPurchaseOrderItem& l) {
+                return l.internalPurchaseOrderItemUid == itemUid;
+            });
+        });
     co_await std::move(running);
 }
 
@@ -326,12 +412,19 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateItemSendQuantity(Q
         send.quantitySent = quantityChanged ? *quantitySent : line.quantitySent;
         send.serialnumbers = serials ? *serials : line.serialnumbers;
     }
-    auto running = writeLineThenReread(&InternalPurchaseOrderOpenFormStateChange::updateItemState,
-                                       [this, send, itemUid]() -> QCoro::Task<void> {
-                                           auto call = m_repositories.internalPurchases.sendInternalPurchaseOrderItem(
-                                               send, itemUid, orderUid(), m_organizationUid, m_tenantUid);
-                                           co_await std::move(call);
-                                       });
+    auto running = writeLineThenReread(
+        &InternalPurchaseOrderOpenFormStateChange::updateItemState,
+        [this, send, itemUid]() -> QCoro::Task<void> {
+            auto call = m_repositories.internalPurchases.sendInternalPurchaseOrderItem(send, itemUid, orderUid(),
+                                                                                       m_organizationUid, m_tenantUid);
+            co_await std::move(call);
+        },
+        [send, itemUid](const InternalPurchaseOrder& order) {
+            return std::any_of(order.items.begin(), order.items.end(), [&](const InternalPurchaseOrderItem& l) {
+                return l.internalPurchaseOrderItemUid == itemUid && l.quantitySent == send.quantitySent
+                    && l.serialnumbers == send.serialnumbers && l.shipFromWarehouseUid == send.warehouseUid;
+            });
+        });
     co_await std::move(running);
 }
 
@@ -357,11 +450,32 @@ QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::onUpdateOrderNote(QString 
 QCoro::Task<void> InternalPurchaseOrderOpenFormCubit::moveStatus(InternalPurchaseOrderStatusENUM status,
                                                                  std::optional<QString> trackingNumber)
 {
+    auto self = selfPtr(this);
     InternalPurchaseOrderUpdate update;
     update.status = status;
     update.trackingNumber = std::move(trackingNumber);
-    auto updating = updatePurchaseOrder(update);
-    InternalPurchaseOrder order = co_await std::move(updating);
+    std::optional<InternalPurchaseOrder> answer;
+    std::exception_ptr failure;
+    const QDateTime sentAt = appClock().nowUtc();
+    try {
+        auto updating = updatePurchaseOrder(update);
+        answer = co_await std::move(updating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The answer was lost: the order as the backend holds it tells whether it moved.
+        auto holds = [status](const InternalPurchaseOrder& o) { return o.status == status; };
+        auto reading = readBackWrite(failure, sentAt, holds, [status](InternalPurchaseOrderOpenFormStateChange& c) {
+            c.updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::complete(status);
+        });
+        const bool landed = co_await std::move(reading);
+        if (!landed)
+            std::rethrow_exception(failure);
+        publish({.updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::complete(status)});
+        co_return;
+    }
+    InternalPurchaseOrder order = *std::move(answer);
     const InternalPurchaseOrderStatusENUM answered = order.status;
     publish({.order = AsyncData<InternalPurchaseOrder>::complete(std::move(order)),
              .updateStatusState = AsyncState<InternalPurchaseOrderStatusENUM>::complete(answered)});

@@ -17,6 +17,7 @@
 #include "data/repository/internal_purchase_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -72,8 +73,16 @@ private:
     QCoro::Task<InternalPurchaseOrder> getPurchaseOrderDetails();
     QCoro::Task<InternalPurchaseOrder> updatePurchaseOrder(InternalPurchaseOrderUpdate update);
     using LineOperation = std::optional<AsyncState<>> InternalPurchaseOrderOpenFormStateChange::*;
-    // A write of a line under its operation state, then the order read again with the state complete.
-    QCoro::Task<void> writeLineThenReread(LineOperation operation, std::function<QCoro::Task<void>()> write);
+    using Holds = std::function<bool(const InternalPurchaseOrder&)>;
+    using Landed = std::function<void(InternalPurchaseOrderOpenFormStateChange&)>;
+    // A write of a line under its operation state, then the order read again with the state
+    // complete; holds tells whether an order read back after an unknown outcome holds the write.
+    QCoro::Task<void> writeLineThenReread(LineOperation operation, std::function<QCoro::Task<void>()> write,
+                                          Holds holds);
+    // After a write whose outcome is unknown: the order read back and shown; true when it holds the
+    // write. While it does not, the order is read again until it does (landed then fills in the
+    // write's done state) or its time has passed.
+    QCoro::Task<bool> readBackWrite(std::exception_ptr failure, QDateTime sentAt, Holds holds, Landed landed);
     // Publishes the status operation in progress, then its failure unless step publishes success.
     QCoro::Task<void> runStatusStep(std::function<QCoro::Task<void>()> step);
     QCoro::Task<void> moveStatus(InternalPurchaseOrderStatusENUM status, std::optional<QString> trackingNumber);
@@ -87,17 +96,23 @@ private:
     struct LandingLine {
         QString internalPurchaseOrderUid;
         QString productUid;
-        QSet<QString> itemUidsBefore;
+        // The uid the add sent.
+        QString lineUid;
         QDateTime sentAt;
     };
+    // The uid of a new line, kept while the same add may be sent again.
+    KeptUids m_lineUids;
     std::optional<LandingLine> m_landingLine;
-    TimerHandle m_landingLook;
+    LandingLook m_landingLook;
+    // A status or line write whose answer was lost, looked for while it may land.
+    LandingLook m_writeLook;
     void startLookingForLandingLine(LandingLine line);
-    QCoro::Task<void> lookForLandingLine();
+    QCoro::Task<LandingSeen> lookForLandingLine();
+    void endLookingForLandingLine();
 
 public:
     // How often the order is read again while a line whose answer was lost may still land.
-    static constexpr int kLandingLookMs = 3000;
+    static constexpr int kLandingLookMs = LandingLook::kLookMs;
 };
 
 } // namespace tallyra

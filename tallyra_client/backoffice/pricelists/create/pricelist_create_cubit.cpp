@@ -3,6 +3,9 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "tallyra_api/gen/PricelistCreateRequestSchema.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tallyra {
 
@@ -103,10 +106,14 @@ QCoro::Task<void> PricelistCreateCubit::onCreatePricelist()
     PricelistCreate create;
     create.name = state().formData.name;
     create.externalId = state().formData.externalId;
+    // The same form sent again carries the same uid: a try that landed is read back, never made twice.
+    const QString uid = m_createUids.uidFor(inputOf(create));
+    create.pricelistUid = uid;
     AsyncState<Pricelist> created;
     try {
         auto send = m_prices.createPricelist(create, pricelistCreateTenantUid());
         Pricelist made = co_await std::move(send);
+        m_createUids.forget(uid);
         created = AsyncState<Pricelist>::complete(std::move(made));
     } catch (...) {
         created = AsyncState<Pricelist>::failed(exceptionMessage(std::current_exception()));

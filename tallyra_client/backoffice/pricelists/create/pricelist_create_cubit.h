@@ -10,6 +10,7 @@
 #include "core/state/cubit.h"
 #include "data/models/price/pricelist.h"
 #include "data/repository/price_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -47,6 +48,8 @@ private:
     PricelistCreateState next() const;
 
     PriceRepository m_prices;
+    // The uid of a new pricelist, kept while the same form may be sent again.
+    KeptUids m_createUids;
 };
 
 } // namespace tallyra

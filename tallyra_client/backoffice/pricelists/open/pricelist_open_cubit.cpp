@@ -1,12 +1,14 @@
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "data/repository/exceptions.h"
+#include "tallyra_api/gen/PriceCreateSchema.h"
 
 namespace tallyra {
 
@@ -253,15 +255,27 @@ QCoro::Task<void> PricelistOpenCubit::onProductAdded(PricelistPriceCreate create
     std::optional<PricelistPrice> created;
     std::optional<PricelistOpenData> reloaded;
     std::exception_ptr failure;
+    // The same input sent again carries the same uid: a try that landed is read back, never made twice.
+    create.priceUid.reset();
+    const QString uid = m_createUids.uidFor(inputOf(create));
+    create.priceUid = uid;
     try {
         auto send = m_prices.createPricelistPrice(create, m_pricelistUid, pricelistOpenTenantUid());
         created = co_await std::move(send);
+        m_createUids.forget(uid);
         reloaded = co_await load();
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure && !created) {
+        // The list behind shows what the pricelist holds now.
+        auto reading = readBackAfter<PricelistOpenData>(failure, [this] { return load(); });
+        reloaded = co_await std::move(reading);
+    }
     PricelistOpenState s = state().next();
     if (failure) {
+        if (reloaded)
+            s.data = AsyncData<PricelistOpenData>::complete(std::move(*reloaded));
         s.productAddState = AsyncState<PricelistPrice>::failed(exceptionMessage(failure));
     } else {
         s.data = AsyncData<PricelistOpenData>::complete(std::move(*reloaded));

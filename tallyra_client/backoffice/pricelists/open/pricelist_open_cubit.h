@@ -10,6 +10,7 @@
 #include "core/state/cubit.h"
 #include "core/time/time_of_day.h"
 #include "data/repository/price_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -48,6 +49,8 @@ private:
     void publishEdits(PriceEdits edits);
 
     PriceRepository m_prices;
+    // The uid of a new price, kept while the same input may be sent again.
+    KeptUids m_createUids;
     QString m_pricelistUid;
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -15,8 +17,10 @@
 #include "data/models/purchasing/purchase_order_requests.h"
 #include "data/models/store.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/PurchaseOrderItemCreateSchema.h"
 #include "widgets/pdf/pdf_printer.h"
 
 namespace tallyra {
@@ -195,6 +199,9 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
     create.note = form.note;
     if (!isPackage(product))
         create.unitPrice = form.unitPrice;
+    // The same add sent again carries the same uid: a try that landed is read back, never made twice.
+    const QString lineUid = m_lineUids.uidFor(before.purchaseOrderUid + u'|' + inputOf(create));
+    create.purchaseOrderItemUid = lineUid;
 
     std::optional<PurchaseOrder> answered;
     std::optional<PurchaseOrderItem> added;
@@ -207,18 +214,21 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
         auto call = m_repositories.purchases.addPurchaseOrderItem(create, before.purchaseOrderUid, before.storeUid,
                                                                   tenantUid());
         answered = co_await std::move(call);
-        // The added line is the one whose uid is new: the backend may list it before an older line
-        // of the same product.
-        QSet<QString> known;
-        for (const PurchaseOrderItem& l : before.items)
-            known.insert(l.purchaseOrderItemUid);
+        // The added line is the one of the add's uid, else the one whose uid is new: the backend may
+        // list it before an older line of the same product.
         for (const PurchaseOrderItem& l : answered->items)
-            if (!known.contains(l.purchaseOrderItemUid)) {
+            if (l.purchaseOrderItemUid == lineUid) {
+                added = l;
+                break;
+            }
+        for (const PurchaseOrderItem& l : answered->items)
+            if (!added && !uidsBefore.contains(l.purchaseOrderItemUid)) {
                 added = l;
                 break;
             }
         if (!added)
             throw PurchaseOrderItemNotAddedException();
+        m_lineUids.forget(lineUid);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -232,18 +242,18 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
         } catch (...) {}
         if (read)
             for (const PurchaseOrderItem& l : read->items)
-                if (!uidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == product.productUid) {
+                if (l.purchaseOrderItemUid == lineUid) {
                     added = l;
                     break;
                 }
         if (added) {
+            m_lineUids.forget(lineUid);
             answered = read;
             failure = nullptr;
         } else {
-            startLookingForLandingLine({before.purchaseOrderUid, product.productUid, uidsBefore, sentAt});
+            startLookingForLandingLine({before.purchaseOrderUid, product.productUid, lineUid, sentAt});
             PurchaseOrderOpenStateChange change{
-                .addItemState = AsyncState<PurchaseOrderItem>::failed(
-                    AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand()),
+                .addItemState = AsyncState<PurchaseOrderItem>::failed(lostAnswerText(WriteWay::guard)),
                 .addItemMayStillLandProductUid = product.productUid};
             if (read)
                 change.purchaseOrder = AsyncData<PurchaseOrder>::complete(*read);
@@ -284,55 +294,77 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onNewAddItem(AddProductFormData form)
 
 void PurchaseOrderOpenCubit::startLookingForLandingLine(LandingLine line)
 {
+    const QDateTime sentAt = line.sentAt;
     m_landingLine = std::move(line);
     std::weak_ptr<PurchaseOrderOpenCubit> weak = selfPtr(this);
-    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
-        if (auto c = weak.lock(); c && !c->isClosed())
-            spawn(c->lookForLandingLine(), QStringLiteral("PurchaseOrderOpenCubit.lookForLandingLine"));
-    });
+    m_landingLook.start(
+        sentAt,
+        [weak]() -> QCoro::Task<LandingSeen> {
+            auto c = weak.lock();
+            if (!c || c->isClosed()) {
+                if (c)
+                    c->m_landingLook.stop();
+                co_return LandingSeen::unread;
+            }
+            auto looking = c->lookForLandingLine();
+            co_return co_await std::move(looking);
+        },
+        [weak](bool landed) {
+            auto c = weak.lock();
+            if (c && !c->isClosed() && !landed)
+                c->endLookingForLandingLine();
+        });
 }
 
-QCoro::Task<void> PurchaseOrderOpenCubit::lookForLandingLine()
+QCoro::Task<LandingSeen> PurchaseOrderOpenCubit::lookForLandingLine()
 {
     auto self = selfPtr(this);
     if (!m_landingLine)
-        co_return;
+        co_return LandingSeen::unread;
     const LandingLine line = *m_landingLine;
     const PurchaseOrder* loaded = loadedOrder();
+    if (!loaded || loaded->purchaseOrderUid != line.purchaseOrderUid) {
+        // Another order is loaded: the line is not looked for there.
+        m_landingLook.stop();
+        endLookingForLandingLine();
+        co_return LandingSeen::unread;
+    }
     std::optional<PurchaseOrder> read;
-    if (loaded && loaded->purchaseOrderUid == line.purchaseOrderUid) {
-        try {
-            auto call =
-                m_repositories.purchases.getPurchaseOrder(loaded->purchaseOrderUid, loaded->storeUid, tenantUid());
-            read = co_await std::move(call);
-        } catch (...) {
-            // Looked for again until its time has passed.
-        }
+    try {
+        auto call = m_repositories.purchases.getPurchaseOrder(loaded->purchaseOrderUid, loaded->storeUid, tenantUid());
+        read = co_await std::move(call);
+    } catch (...) {
+        // Looked for again until its time has passed.
     }
     if (isClosed() || !m_landingLine)
-        co_return;
+        co_return LandingSeen::unread;
     std::optional<PurchaseOrderItem> landed;
     if (read)
         for (const PurchaseOrderItem& l : read->items)
-            if (!line.itemUidsBefore.contains(l.purchaseOrderItemUid) && l.productUid == line.productUid) {
+            if (l.purchaseOrderItemUid == line.lineUid) {
                 landed = l;
                 break;
             }
-    const bool timeLeft = loaded && appClock().nowUtc() < line.sentAt.addMSecs(kWriteMayLandWithinMs);
     PurchaseOrderOpenStateChange change;
     if (read)
         change.purchaseOrder = AsyncData<PurchaseOrder>::complete(*read);
-    if (landed || !timeLeft) {
+    if (landed) {
+        // A line that landed is the add's: its form is done with, as after an answer.
+        m_lineUids.forget(line.lineUid);
         m_landingLine.reset();
         change.addItemMayStillLandProductUid = QString();
-        // A line that landed is the add's: its form is done with, as after an answer.
-        if (landed)
-            change.addItemState = AsyncState<PurchaseOrderItem>::complete(*landed);
-        publish(std::move(change));
-        co_return;
+        change.addItemState = AsyncState<PurchaseOrderItem>::complete(*landed);
     }
     publish(std::move(change));
-    startLookingForLandingLine(line);
+    co_return landed ? LandingSeen::landed : (read ? LandingSeen::notYet : LandingSeen::unread);
+}
+
+void PurchaseOrderOpenCubit::endLookingForLandingLine()
+{
+    if (!m_landingLine)
+        return;
+    m_landingLine.reset();
+    publish({.addItemMayStillLandProductUid = QString()});
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onNewUpdateItem(AddProductFormData form, QString purchaseOrderItemUid)

@@ -18,6 +18,7 @@
 #include "data/repository/receivement_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/supplier_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -130,17 +131,21 @@ private:
     struct LandingLine {
         QString purchaseOrderUid;
         QString productUid;
-        QSet<QString> itemUidsBefore;
+        // The uid the add sent.
+        QString lineUid;
         QDateTime sentAt;
     };
+    // The uid of a new line, kept while the same add may be sent again.
+    KeptUids m_lineUids;
     std::optional<LandingLine> m_landingLine;
-    TimerHandle m_landingLook;
+    LandingLook m_landingLook;
     void startLookingForLandingLine(LandingLine line);
-    QCoro::Task<void> lookForLandingLine();
+    QCoro::Task<LandingSeen> lookForLandingLine();
+    void endLookingForLandingLine();
 
 public:
     // How often the order is read again while a line whose answer was lost may still land.
-    static constexpr int kLandingLookMs = 3000;
+    static constexpr int kLandingLookMs = LandingLook::kLookMs;
 };
 
 // Pieces as hundredths, rounded to the nearest: 2.5 is 250.

@@ -38,7 +38,7 @@ api::CampaignSearchRequestSchema CampaignSearch::toTallyraCore() const
 
 TALLYRA_MODEL_TO_WIRE(CampaignCreate, api::CampaignCreateRequestSchema, name, displayName, validFrom, validTo, type,
                       discountType, storeUids, quantityThreshold, amountThreshold, pricelistUid, campaignCode,
-                      customerGroupUid)
+                      customerGroupUid, campaignUid)
 
 api::CampaignUpdateRequestSchema CampaignUpdate::toTallyraCore() const
 {

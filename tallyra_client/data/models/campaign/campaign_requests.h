@@ -45,6 +45,8 @@ struct CampaignCreate {
     std::optional<QString> pricelistUid;
     std::optional<QString> campaignCode;
     std::optional<QString> customerGroupUid;
+    // The client-made uid of the new campaign, kept across every try of the same form.
+    std::optional<QString> campaignUid{};
 
     api::CampaignCreateRequestSchema toTallyraCore() const;
     bool operator==(const CampaignCreate&) const = default;

@@ -21,6 +21,7 @@ api::CustomerAddressCreateRequestSchema CustomerAddressCreate::toTallyraCore() c
 {
     auto wire = addressFieldsToTallyraCore<api::CustomerAddressCreateRequestSchema>(*this);
     wire.type = toTallyraCoreEnum(type);
+    wire.customerAddressUid = customerAddressUid;
     return wire;
 }
 

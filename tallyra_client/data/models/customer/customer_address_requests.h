@@ -28,6 +28,8 @@ namespace tallyra {
 struct CustomerAddressCreate {
     TALLYRA_CUSTOMER_ADDRESS_CHANGE_FIELDS
     CustomerAddressTypeENUM type = CustomerAddressTypeENUM::unknown;
+    // The client-made uid of the new address, kept across every try of the same form.
+    std::optional<QString> customerAddressUid{};
 
     api::CustomerAddressCreateRequestSchema toTallyraCore() const;
     bool operator==(const CustomerAddressCreate&) const = default;

@@ -22,7 +22,9 @@ Wire contactFieldsToTallyraCore(const CustomerContactFields& f)
 
 api::CustomerContactsCreateRequestSchema CustomerContactCreate::toTallyraCore() const
 {
-    return contactFieldsToTallyraCore<api::CustomerContactsCreateRequestSchema>(*this);
+    auto wire = contactFieldsToTallyraCore<api::CustomerContactsCreateRequestSchema>(*this);
+    wire.customerContactUid = customerContactUid;
+    return wire;
 }
 
 api::CustomerContactUpdateRequestSchema CustomerContactUpdate::toTallyraCore() const
@@ -32,7 +34,9 @@ api::CustomerContactUpdateRequestSchema CustomerContactUpdate::toTallyraCore() c
 
 api::CustomerContactCreateRequestSchema CustomerContactOnCustomerCreate::toTallyraCore() const
 {
-    return contactFieldsToTallyraCore<api::CustomerContactCreateRequestSchema>(*this);
+    auto wire = contactFieldsToTallyraCore<api::CustomerContactCreateRequestSchema>(*this);
+    wire.customerContactUid = customerContactUid;
+    return wire;
 }
 
 api::CustomerContactExtensionRequestSchema CustomerContactExtensionCreate::toTallyraCore() const

@@ -28,6 +28,9 @@ struct CustomerContactFields {
 
 // A contact person of the contact register, not yet tied to a customer.
 struct CustomerContactCreate : CustomerContactFields {
+    // The client-made uid of the new contact, kept across every try of the same form.
+    std::optional<QString> customerContactUid;
+
     api::CustomerContactsCreateRequestSchema toTallyraCore() const;
 };
 
@@ -37,6 +40,9 @@ struct CustomerContactUpdate : CustomerContactFields {
 
 // A contact person made directly on one customer.
 struct CustomerContactOnCustomerCreate : CustomerContactFields {
+    // The client-made uid of the new contact, kept across every try of the same form.
+    std::optional<QString> customerContactUid;
+
     api::CustomerContactCreateRequestSchema toTallyraCore() const;
 };
 

@@ -37,6 +37,7 @@ api::CustomerCreateSchema CustomerCreate::toTallyraCore() const
     const CustomerCreate& model = *this;
     api::CustomerCreateSchema wire;
     TALLYRA_FIELDS_TO_WIRE(customerType, paymentTerms, internalNote);
+    wire.customerUid = customerUid;
     copyCustomerFields(wire, *this);
     if (consents) {
         QList<api::CustomerCreateConsentSchema> out;

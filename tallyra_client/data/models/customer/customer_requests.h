@@ -18,6 +18,8 @@ namespace tallyra {
 // A new customer. Texts, the credit limit and the groups start empty and are sent; set to none they
 // are left out of the body. Payment terms and an internal note go only when given.
 struct CustomerCreate {
+    // The client-made uid of the new customer, kept across every try of the same form.
+    std::optional<QString> customerUid{};
     std::optional<QString> address = QString();
     std::optional<QString> city = QString();
     std::optional<QString> companyName = QString();

@@ -20,6 +20,7 @@ api::CustomerGroupCreateRequest CustomerGroupCreate::toTallyraCore() const
 {
     api::CustomerGroupCreateRequest wire;
     wire.name = name;
+    wire.customerGroupUid = customerGroupUid;
     return wire;
 }
 

@@ -40,6 +40,8 @@ struct CustomerGroupListResponse : BaseListResponse<CustomerGroup> {
 
 struct CustomerGroupCreate {
     std::optional<QString> name;
+    // The client-made uid of the new group, kept across every try of the same form.
+    std::optional<QString> customerGroupUid{};
 
     api::CustomerGroupCreateRequest toTallyraCore() const;
     bool operator==(const CustomerGroupCreate&) const = default;

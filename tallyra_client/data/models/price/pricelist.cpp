@@ -21,6 +21,7 @@ api::PricelistCreateRequestSchema PricelistCreate::toTallyraCore() const
     api::PricelistCreateRequestSchema wire;
     wire.externalId = externalId.value_or(QString());
     wire.name = name.value_or(QString());
+    wire.pricelistUid = pricelistUid;
     return wire;
 }
 

@@ -38,6 +38,8 @@ struct PricelistListResponse : BaseListResponse<Pricelist> {
 struct PricelistCreate {
     std::optional<QString> externalId;
     std::optional<QString> name;
+    // The client-made uid of the new pricelist, kept across every try of the same form.
+    std::optional<QString> pricelistUid{};
 
     api::PricelistCreateRequestSchema toTallyraCore() const;
     bool operator==(const PricelistCreate&) const = default;

@@ -101,6 +101,7 @@ api::PriceCreateSchema PricelistPriceCreate::toTallyraCore() const
     const PricelistPriceCreate& model = *this;
     api::PriceCreateSchema wire;
     TALLYRA_FIELDS_TO_WIRE(price, productUid);
+    wire.priceUid = priceUid;
     wire.fromDate = localWallClockToUtc(fromDate);
     return wire;
 }

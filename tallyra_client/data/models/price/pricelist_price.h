@@ -96,6 +96,8 @@ struct PricelistPriceCreate {
     api::DateTime fromDate;
     qint64 price = 0;
     QString productUid;
+    // The client-made uid of the new price, kept across every try of the same input.
+    std::optional<QString> priceUid{};
 
     api::PriceCreateSchema toTallyraCore() const;
     bool operator==(const PricelistPriceCreate&) const = default;

@@ -64,8 +64,15 @@ InternalPurchaseOrderListResponse::fromTallyraCore(const api::InternalPurchaseOr
 TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderCreate, api::InternalPurchaseOrderCreateSchema, receivingStoreUid,
                       sendingStoreUid, creatingStoreUid, internalPurchaseOrderUid)
 
-TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderItemCreate, api::InternalPurchaseOrderItemCreateSchema, productUid,
-                      quantityOrdered, costPrice)
+api::InternalPurchaseOrderItemCreateSchema InternalPurchaseOrderItemCreate::toTallyraCore() const
+{
+    api::InternalPurchaseOrderItemCreateSchema wire;
+    wire.productUid = productUid;
+    wire.quantityOrdered = quantityOrdered;
+    wire.costPrice = costPrice;
+    wire.internalPurchaseOrderItemUid = internalPurchaseOrderItemUid;
+    return wire;
+}
 
 TALLYRA_MODEL_TO_WIRE(InternalPurchaseOrderUpdate, api::InternalPurchaseOrderUpdateSchema, note, status, trackingNumber)
 

@@ -113,6 +113,8 @@ struct InternalPurchaseOrderItemCreate {
     QString productUid;
     qint64 quantityOrdered = 0;
     qint64 costPrice = 0;
+    // The client-made uid of the new line, kept across every try of the same add.
+    std::optional<QString> internalPurchaseOrderItemUid{};
 
     api::InternalPurchaseOrderItemCreateSchema toTallyraCore() const;
     bool operator==(const InternalPurchaseOrderItemCreate&) const = default;

@@ -35,6 +35,7 @@ api::PurchaseOrderItemCreateSchema PurchaseOrderItemCreate::toTallyraCore() cons
     const PurchaseOrderItemCreate& model = *this;
     api::PurchaseOrderItemCreateSchema wire;
     TALLYRA_FIELDS_TO_WIRE(productUid, quantityOrdered, supplierSku, unitPrice, note);
+    wire.purchaseOrderItemUid = purchaseOrderItemUid;
     wire.expectedDeliveryDate = purchaseDayOnWire(expectedDeliveryDate);
     return wire;
 }

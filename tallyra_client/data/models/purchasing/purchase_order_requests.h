@@ -32,6 +32,8 @@ struct PurchaseOrderItemCreate {
     std::optional<QString> supplierSku;
     std::optional<qint64> unitPrice;
     std::optional<QString> note;
+    // The client-made uid of the new line, kept across every try of the same add.
+    std::optional<QString> purchaseOrderItemUid{};
 
     api::PurchaseOrderItemCreateSchema toTallyraCore() const;
     bool operator==(const PurchaseOrderItemCreate&) const = default;

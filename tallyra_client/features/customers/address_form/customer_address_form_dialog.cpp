@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QVariant>
+#include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -10,6 +11,7 @@
 #include "data/models/device_info.h"
 #include "features/address_form/address_form_widget.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/CustomerAddressCreateRequestSchema.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
@@ -77,14 +79,18 @@ QCoro::Task<void> CustomerAddressFormCubit::onFormSubmitted(AddressFormData form
     const QString tenantUid = addressFormTenantUid();
     std::optional<CustomerAddress> saved;
     std::exception_ptr failure;
+    QString createdUid;
     try {
         if (m_customerAddressUid) {
             auto updating = m_backend.updateCustomerAddress(formData.toCustomerAddressUpdate(), *m_customerAddressUid,
                                                             m_customerUid, tenantUid);
             saved = co_await std::move(updating);
         } else {
-            auto creating =
-                m_backend.createCustomerAddress(formData.toCustomerAddressCreate(m_type), m_customerUid, tenantUid);
+            // The same form sent again carries the same uid: a try that landed is read back.
+            CustomerAddressCreate create = formData.toCustomerAddressCreate(m_type);
+            createdUid = m_createUids.uidFor(inputOf(create));
+            create.customerAddressUid = createdUid;
+            auto creating = m_backend.createCustomerAddress(std::move(create), m_customerUid, tenantUid);
             saved = co_await std::move(creating);
         }
     } catch (...) {
@@ -95,6 +101,8 @@ QCoro::Task<void> CustomerAddressFormCubit::onFormSubmitted(AddressFormData form
         emit({AsyncData<CustomerAddress>::failed(text), text});
         co_return;
     }
+    if (!createdUid.isEmpty())
+        m_createUids.forget(createdUid);
     emit({AsyncData<CustomerAddress>::complete(*saved), QString()});
 }
 

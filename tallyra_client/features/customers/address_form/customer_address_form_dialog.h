@@ -10,6 +10,7 @@
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "data/models/customer/customer_address.h"
+#include "data/repository/write_ways.h"
 #include "features/address_form/address_form_data.h"
 #include "features/customers/contacts/customer_contacts_backend.h"
 
@@ -40,6 +41,8 @@ private:
     QString m_customerUid;
     CustomerAddressTypeENUM m_type;
     std::optional<QString> m_customerAddressUid;
+    // The uid of a new address, kept while the same form may be sent again.
+    KeptUids m_createUids;
 };
 
 // The address form of a customer's stored delivery or invoice address, saved at once; completes

@@ -9,6 +9,8 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/CustomerContactCreateRequestSchema.h"
+#include "tallyra_api/gen/CustomerContactsCreateRequestSchema.h"
 
 namespace tallyra {
 
@@ -215,13 +217,23 @@ QCoro::Task<void> CustomerContactFormCubit::onFormSubmitted()
     const QString tenantUid = contactFormTenantUid();
     std::optional<CustomerContactAction> done;
     publish(AsyncData<CustomerContactAction>::inProgress());
+    // The same form sent again carries the same uid: a try that landed is read back, never made twice.
+    QString createdUid;
     try {
         if (isNew && !customerUid) {
-            auto creating = m_backend.createCustomerContact(data.toCustomerContactCreate(), tenantUid);
+            CustomerContactCreate create = data.toCustomerContactCreate();
+            create.customerContactUid.reset();
+            createdUid = m_createUids.uidFor(inputOf(create));
+            create.customerContactUid = createdUid;
+            auto creating = m_backend.createCustomerContact(std::move(create), tenantUid);
             done = CustomerContactAction::ofCreated(co_await std::move(creating));
         } else if (isNew) {
-            auto creating = m_backend.createCustomerContactAndAddItToACustomer(data.toCustomerContactOnCustomerCreate(),
-                                                                               *customerUid, tenantUid);
+            CustomerContactOnCustomerCreate create = data.toCustomerContactOnCustomerCreate();
+            create.customerContactUid.reset();
+            createdUid = m_createUids.uidFor(*customerUid + u'|' + inputOf(create));
+            create.customerContactUid = createdUid;
+            auto creating =
+                m_backend.createCustomerContactAndAddItToACustomer(std::move(create), *customerUid, tenantUid);
             done = CustomerContactAction::ofCreatedAndAdded(co_await std::move(creating));
         } else {
             auto updating =
@@ -235,6 +247,8 @@ QCoro::Task<void> CustomerContactFormCubit::onFormSubmitted()
         publish(AsyncData<CustomerContactAction>::failed(exceptionMessage(failure)));
         co_return;
     }
+    if (!createdUid.isEmpty())
+        m_createUids.forget(createdUid);
     publish(AsyncData<CustomerContactAction>::complete(*done));
 }
 

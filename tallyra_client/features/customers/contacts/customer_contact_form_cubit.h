@@ -10,6 +10,7 @@
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
 #include "data/models/customer/customer_contact.h"
+#include "data/repository/write_ways.h"
 #include "features/customers/contacts/customer_contacts_backend.h"
 
 namespace tallyra {
@@ -107,6 +108,8 @@ private:
     QCoro::Task<std::optional<CustomerContactWithCustomers>> searchForContactWithSameEmail();
 
     CustomerContactsBackend m_backend;
+    // The uid of a new contact, kept while the same form may be sent again.
+    KeptUids m_createUids;
 };
 
 } // namespace tallyra

@@ -11,6 +11,7 @@
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/CustomerCreateSchema.h"
 
 namespace tallyra {
 
@@ -299,6 +300,10 @@ QCoro::Task<void> CustomerEditCubit::onCreateCustomer(CustomerCreate create)
     auto self = selfPtr(this);
     std::optional<Customer> created;
     std::exception_ptr failure;
+    // The same form sent again carries the same uid: a try that landed is read back, never made twice.
+    create.customerUid.reset();
+    const QString uid = m_createUids.uidFor(inputOf(create));
+    create.customerUid = uid;
     try {
         auto task = m_backend.createCustomer(std::move(create), editTenantUid());
         created = co_await std::move(task);
@@ -309,6 +314,7 @@ QCoro::Task<void> CustomerEditCubit::onCreateCustomer(CustomerCreate create)
         publish({.newCustomer = AsyncData<Customer>::failed(exceptionMessage(failure))});
         co_return;
     }
+    m_createUids.forget(uid);
     co_await sendWelcomeNotifications(*created);
     co_await updateLedgerNumber(created->customerUid);
     publish({.newCustomer = AsyncData<Customer>::complete(*created)});

@@ -10,6 +10,7 @@
 #include "core/state/completer.h"
 #include "core/state/cubit.h"
 #include "data/models/accounting/accounting_configs.h"
+#include "data/repository/write_ways.h"
 #include "features/customers/edit/customer_edit_backend.h"
 #include "features/customers/edit/customer_edit_state.h"
 
@@ -85,6 +86,8 @@ private:
     QCoro::Task<void> sendWelcomeNotifications(Customer customer);
 
     CustomerEditBackend m_backend;
+    // The uid of a new customer, kept while the same form may be sent again.
+    KeptUids m_createUids;
     Completer<bool> m_initialLoading;
     bool m_saving = false;
 };

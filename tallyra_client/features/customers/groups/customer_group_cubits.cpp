@@ -7,6 +7,9 @@
 #include "core/state/spawn.h"
 #include "core/state/take_given.h"
 #include "data/models/device_info.h"
+#include "tallyra_api/gen/CustomerGroupCreateRequest.h"
+
+#include <nlohmann/json.hpp>
 
 namespace tallyra {
 
@@ -95,10 +98,14 @@ QCoro::Task<void> CustomerGroupCreateCubit::onCreateCustomerGroup()
     auto self = selfPtr(this);
     emit(state().copyWith({.createCustomerGroupState = AsyncState<CustomerGroup>::inProgress()}));
     std::exception_ptr failure;
+    // The same form sent again carries the same uid: a try that landed is read back, never made twice.
+    CustomerGroupCreate create = state().formData.toCustomerGroupCreate();
+    const QString uid = m_createUids.uidFor(inputOf(create));
+    create.customerGroupUid = uid;
     try {
-        auto creating =
-            m_backend.createCustomerGroup(state().formData.toCustomerGroupCreate(), customerGroupTenantUid());
+        auto creating = m_backend.createCustomerGroup(std::move(create), customerGroupTenantUid());
         CustomerGroup created = co_await std::move(creating);
+        m_createUids.forget(uid);
         emit(state().copyWith({.createCustomerGroupState = AsyncState<CustomerGroup>::complete(std::move(created))}));
         co_return;
     } catch (...) {

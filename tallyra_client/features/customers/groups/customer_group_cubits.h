@@ -12,6 +12,7 @@
 #include "core/state/cubit.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer_group/customer_group.h"
+#include "data/repository/write_ways.h"
 #include "features/customers/groups/customer_group_backend.h"
 #include "features/filter/filter/base_filter.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
@@ -66,6 +67,8 @@ public:
 
 private:
     CustomerGroupBackend m_backend;
+    // The uid of a new group, kept while the same form may be sent again.
+    KeptUids m_createUids;
 };
 
 // All groups of the tenant, 30 a page by name; the search text is not sent.

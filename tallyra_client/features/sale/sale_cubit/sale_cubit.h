@@ -15,6 +15,7 @@
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
+#include "data/repository/write_ways.h"
 #include "features/address_form/address_form_data.h"
 #include "features/customers/customer_dialogs_sale.h"
 #include "features/sale/sale_cubit/sale_backend.h"
@@ -76,7 +77,7 @@ class SaleCubit : public Cubit<SaleState>, public CustomerDialogsSale {
     Q_OBJECT
 public:
     // How often the order is read again while an add whose answer was lost may still land.
-    static constexpr int kLandingLookMs = 3000;
+    static constexpr int kLandingLookMs = LandingLook::kLookMs;
 
     static std::shared_ptr<SaleCubit> create(SaleBackend backend);
 
@@ -287,12 +288,14 @@ private:
     // again until the line shows or the add's time to land has passed.
     struct LandingAdd {
         UnsettledAdd add;
-        QDateTime sentAt;
+        // The last look read the order.
+        bool read = false;
     };
     std::optional<LandingAdd> m_landingAdd;
-    TimerHandle m_landingLook;
+    LandingLook m_landingLook;
     void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);
-    QCoro::Task<void> lookForLandingAdd();
+    QCoro::Task<LandingSeen> lookForLandingAdd();
+    void endLookingForLandingAdd();
 };
 
 // The sale behind the customer dialogs' one: null when that is none or another.

@@ -7,6 +7,7 @@
 #include "data/models/order/order_discount.h"
 #include "data/models/order/order_item_addon.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "features/sale/sale_cubit/order_item_price_change.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
@@ -205,7 +206,7 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         UnsettledAdd add{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore};
         m_unsettledAdd = add;
         startLookingForLandingAdd(std::move(add), sentAt);
-        failureText = AppLocalizations::current().saleLineAnswerLostMayStillLand();
+        failureText = lostAnswerText(WriteWay::guard);
         failed.lineMayStillLandProductUid = productUid;
     }
     failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
@@ -216,29 +217,46 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
 
 void SaleCubit::startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt)
 {
-    m_landingAdd = LandingAdd{std::move(add), std::move(sentAt)};
+    m_landingAdd = LandingAdd{std::move(add), false};
     std::weak_ptr<SaleCubit> weak = selfPtr(this);
-    m_landingLook = appClock().singleShot(kLandingLookMs, [weak] {
-        if (auto c = weak.lock(); c && !c->isClosed())
-            spawn(c->lookForLandingAdd(), QStringLiteral("SaleCubit.lookForLandingAdd"));
-    });
+    m_landingLook.start(
+        std::move(sentAt),
+        [weak]() -> QCoro::Task<LandingSeen> {
+            auto c = weak.lock();
+            if (!c || c->isClosed()) {
+                if (c)
+                    c->m_landingLook.stop();
+                co_return LandingSeen::unread;
+            }
+            auto looking = c->lookForLandingAdd();
+            co_return co_await std::move(looking);
+        },
+        [weak](bool landed) {
+            auto c = weak.lock();
+            if (c && !c->isClosed() && !landed)
+                c->endLookingForLandingAdd();
+        });
 }
 
-QCoro::Task<void> SaleCubit::lookForLandingAdd()
+QCoro::Task<LandingSeen> SaleCubit::lookForLandingAdd()
 {
     auto self = selfPtr(this);
     SaleOrderTurn turn = takeOrderTurn();
     co_await turn.wait();
-    if (!m_landingAdd)
-        co_return;
+    if (!m_landingAdd) {
+        m_landingLook.stop();
+        co_return LandingSeen::unread;
+    }
     const LandingAdd landing = *m_landingAdd;
     const Order* open = state().openOrder();
     if (!open || open->orderUid != landing.add.orderUid) {
+        // Another order is open: the add is not looked for there.
+        m_landingLook.stop();
         m_landingAdd.reset();
         SaleState::Change cleared;
         cleared.lineMayStillLandProductUid = QString();
         publish(cleared);
-        co_return;
+        co_return LandingSeen::unread;
     }
     std::optional<Order> read;
     try {
@@ -249,31 +267,38 @@ QCoro::Task<void> SaleCubit::lookForLandingAdd()
         // Looked for again until its time has passed.
     }
     if (isClosed() || !m_landingAdd)
-        co_return;
+        co_return LandingSeen::unread;
+    m_landingAdd->read = read.has_value();
     const std::optional<OrderItem> made =
         read ? saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid) : std::nullopt;
-    const bool landed = made.has_value();
-    const bool timeLeft = appClock().nowUtc() < landing.sentAt.addMSecs(kWriteMayLandWithinMs);
     SaleState::Change shown;
     if (read) {
         m_orderNeedsReload = false;
         shown.order = AsyncData<Order>::complete(*read);
     }
-    if (landed || !timeLeft) {
-        // Landed, or a read after its time shows it never will: the next scan is an add of its own.
+    if (made) {
+        // Landed: the add ends as done with the line it made, so nothing invites scanning it again.
         m_landingAdd.reset();
-        if (read)
-            m_unsettledAdd.reset();
+        m_unsettledAdd.reset();
         shown.lineMayStillLandProductUid = QString();
-        // The add ends as done with the line it made, so nothing invites scanning it again.
-        if (made)
-            shown.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(
-                ProductAddResultData{std::nullopt, std::nullopt, *made, state().getMissingCustomerInfo({*made})});
-        publish(shown);
-        co_return;
+        shown.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::complete(
+            ProductAddResultData{std::nullopt, std::nullopt, *made, state().getMissingCustomerInfo({*made})});
     }
     publish(shown);
-    startLookingForLandingAdd(landing.add, landing.sentAt);
+    co_return made ? LandingSeen::landed : (read ? LandingSeen::notYet : LandingSeen::unread);
+}
+
+void SaleCubit::endLookingForLandingAdd()
+{
+    // Its time has passed: a read after it shows it never will land, and the next scan is an add of its own.
+    if (!m_landingAdd)
+        return;
+    if (m_landingAdd->read)
+        m_unsettledAdd.reset();
+    m_landingAdd.reset();
+    SaleState::Change cleared;
+    cleared.lineMayStillLandProductUid = QString();
+    publish(cleared);
 }
 
 QCoro::Task<void> SaleCubit::completeAdd(Order order, OrderItem made, std::optional<OrderItemLink> link,

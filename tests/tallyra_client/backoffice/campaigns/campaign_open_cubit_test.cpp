@@ -6,6 +6,7 @@
 
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "core/time/date_utils.h"
+#include "data/repository/write_ways.h"
 #include "support/device_context_fixture.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -207,6 +208,47 @@ TEST_F(CampaignOpenCubitTest, StatusChangesSendTheStatusAndOnlyGivenDatesInUtc)
         << sent["validFrom"].toString().toStdString();
     EXPECT_TRUE(sent["validTo"].toString().startsWith("2025-03-09T18:00:00"))
         << sent["validTo"].toString().toStdString();
+}
+
+// The answer of a status change or a rename is lost: the campaign is read back; what it holds is
+// shown, a status change that landed ends as done, and one that did not says the answer was lost.
+TEST_F(CampaignOpenCubitTest, AWriteWhoseAnswerWasLostShowsTheCampaignAsReadBack)
+{
+    struct LostCase {
+        const char* name;
+        bool statusChange;
+        // What the campaign read back holds.
+        const char* key;
+        const char* value;
+        bool done;
+    };
+    const LostCase cases[] = {
+        {"activation that landed", true, "status", "ACTIVE", true},
+        {"activation that did not land", true, "status", "NEW", false},
+        {"rename that landed", false, "name", "Helmets for all", false},
+    };
+    for (const LostCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        client = std::make_shared<RecordingClient>();
+        published.clear();
+        auto cubit = openDraft();
+        client->script("PUT", kCampaignPath, 504, "");
+        client->script("GET", kCampaignPath, 200, draftWith(c.key, QString::fromLatin1(c.value)));
+        if (c.statusChange)
+            test::runTask(cubit->onCampaignActivated(std::nullopt, std::nullopt));
+        else
+            test::runTask(cubit->onCampaignNameUpdated("Helmets for all", ""));
+        EXPECT_EQ(sentTo("GET", kCampaignPath).size(), 2) << "read back after the lost answer";
+        const auto& op =
+            c.statusChange ? cubit->state().campaignUpdateStatusState : cubit->state().campaignDetailsUpdateState;
+        EXPECT_EQ(op.isComplete(), c.done);
+        if (!c.done)
+            EXPECT_EQ(op.error, lostAnswerText(WriteWay::readBack));
+        if (c.statusChange)
+            EXPECT_EQ(cubit->state().campaign().status, c.done ? CampaignStatusENUM::active : CampaignStatusENUM::new_);
+        else
+            EXPECT_EQ(cubit->state().campaign().name, "Helmets for all") << "shown as the backend holds it";
+    }
 }
 
 // The period is edited on the store's clock: what goes out is the store's reading in UTC, not the

@@ -11,6 +11,7 @@
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/qstring_printer.h"
@@ -308,10 +309,19 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, ALineWhoseAnswerWasLostIsReadBack
         client = std::make_shared<RecordingClient>();
         auto cubit = loaded();
         client->script("POST", kIpoOrder + QStringLiteral("/items"), 504, QByteArray());
-        client->script("GET", kIpoOrder, 200, ipoBody(c.landsAtLook == 0 ? withLamp : ipoOrderJson()));
-        for (int look = 1; look <= 25; ++look)
-            client->script("GET", kIpoOrder, 200,
-                           ipoBody(c.landsAtLook > 0 && look >= c.landsAtLook ? withLamp : ipoOrderJson()));
+        // The order read back; a line that landed carries the uid the add sent.
+        int look = 0;
+        client->responder = [&](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+            if (s.method != u"GET" || s.url.path() != kIpoOrder)
+                return std::nullopt;
+            const bool landed = c.landsAtLook == 0 || (c.landsAtLook > 0 && look >= c.landsAtLook);
+            ++look;
+            const api::Json sent =
+                api::Json::parse(sentOf("POST").first().bodyText().value_or(QString()).toStdString());
+            api::Json held = withLamp;
+            held["items"].back()["internalPurchaseOrderItemUid"] = sent.at("internalPurchaseOrderItemUid");
+            return RecordingClient::respond(200, ipoBody(landed ? held : ipoOrderJson()));
+        };
         internal_purchase_orders::AddProductFormData form;
         StoreProduct product;
         product.productUid = QStringLiteral("prod-lamp");
@@ -327,8 +337,7 @@ TEST_F(InternalPurchaseOrderOpenFormCubitTest, ALineWhoseAnswerWasLostIsReadBack
             continue;
         }
         ASSERT_TRUE(cubit->state().addItemState.isError());
-        EXPECT_EQ(cubit->state().addItemState.error,
-                  AppLocalizations::current().internalPurchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemState.error, lostAnswerText(WriteWay::guard));
         EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-lamp"));
         EXPECT_EQ(cubit->state().order.data->items.size(), 3);
         for (int ms = 0; ms <= kWriteMayLandWithinMs; ms += InternalPurchaseOrderOpenFormCubit::kLandingLookMs)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -309,7 +311,10 @@ TEST_F(PricelistCubitTest, AddingAProductReloadsAndRemembersThePrice)
     EXPECT_EQ(cubit->state().lastPriceAddedInSession->priceUid, "price-helmet");
     const auto post = client->sent[2];
     EXPECT_EQ(post.method, "POST");
-    EXPECT_EQ(post.bodyText(), R"({"fromDate":"2025-03-10T12:30:00.000Z","price":0,"productUid":"prod-helmet"})");
+    api::Json body = api::Json::parse(post.bodyText().value_or(QString()).toStdString());
+    EXPECT_FALSE(body.value("priceUid", std::string()).empty()) << "the new price carries the client's uid";
+    body.erase("priceUid");
+    EXPECT_EQ(body.dump(), R"({"fromDate":"2025-03-10T12:30:00.000Z","price":0,"productUid":"prod-helmet"})");
     EXPECT_EQ(client->sent.size(), 5);
 
     // The next state change clears the outcome but keeps the last added price.
@@ -416,7 +421,10 @@ TEST_F(PricelistCubitTest, TheCreateSendsTheFormAsTypedAndTypingClearsAFailure)
     client->script("POST", "/tenants/tenant-p/pricelists", 400, R"({"code":"ErrInvalid","message":"Refused"})");
     test::runTask(cubit->onCreatePricelist());
     EXPECT_EQ(cubit->state().createPricelistState.error, "Refused");
-    EXPECT_EQ(client->sent[1].bodyText(), R"({"externalId":"","name":" Winter "})");
+    api::Json sentBody = api::Json::parse(client->sent[1].bodyText().value_or(QString()).toStdString());
+    EXPECT_FALSE(sentBody.value("pricelistUid", std::string()).empty()) << "the new pricelist carries the client's uid";
+    sentBody.erase("pricelistUid");
+    EXPECT_EQ(sentBody.dump(), R"({"externalId":"","name":" Winter "})");
     cubit->onExternalIdChanged("W");
     EXPECT_TRUE(cubit->state().createPricelistState.isIdle());
 

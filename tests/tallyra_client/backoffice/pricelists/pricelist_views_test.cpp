@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 
 #include <QAbstractButton>
@@ -300,7 +302,11 @@ TEST_F(PricelistViews, TheCreateDialogNotesTheSameNameAndRefusesTheSameExternalI
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return created->has_value(); }));
     ASSERT_TRUE(created->value().has_value());
-    EXPECT_EQ(client->sentTo("POST", "/pricelists").at(0).body, R"({"externalId":"erp-base","name":"Summer prices "})");
+    api::Json createBody = api::Json::parse(client->sentTo("POST", "/pricelists").at(0).body.toStdString());
+    EXPECT_FALSE(createBody.value("pricelistUid", std::string()).empty())
+        << "the new pricelist carries the client's uid";
+    createBody.erase("pricelistUid");
+    EXPECT_EQ(createBody.dump(), R"({"externalId":"erp-base","name":"Summer prices "})");
     EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistCreatedSuccessBannerText());
 }
 
@@ -520,8 +526,10 @@ TEST_F(PricelistViews, TheAddProductDialogStartsAtTheLastAddedStart)
     // Zero is allowed: the dialog sends the price at today's midnight local time.
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(pumpUntil([&] { return client->sentTo("POST", "/prices").size() == 1; }));
-    EXPECT_EQ(client->sentTo("POST", "/prices").at(0).body,
-              R"({"fromDate":"2025-06-14T22:00:00.000Z","price":0,"productUid":"prod-pump"})");
+    api::Json sentBody = api::Json::parse(client->sentTo("POST", "/prices").at(0).body.toStdString());
+    EXPECT_FALSE(sentBody.value("priceUid", std::string()).empty()) << "the new price carries the client's uid";
+    sentBody.erase("priceUid");
+    EXPECT_EQ(sentBody.dump(), R"({"fromDate":"2025-06-14T22:00:00.000Z","price":0,"productUid":"prod-pump"})");
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 1; }));
     EXPECT_TRUE(dialog->cubit()->state().lastPriceAddedInSession.has_value());
 }

@@ -11,6 +11,7 @@
 #include "data/models/device_info.h"
 #include "data/models/product/store_product.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "support/device_context_fixture.h"
 #include "support/pump.h"
@@ -233,11 +234,18 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
         client = std::make_shared<RecordingClient>();
         auto cubit = loaded();
         client->script("POST", kLinesPath, 504, QByteArray());
-        client->script("GET", kOrderPath, 200, bodyOf(c.landsAtLook == 0 ? orderWithNewHelmetFirst() : orderJson()));
-        for (int look = 1; look <= 25; ++look)
-            client->script(
-                "GET", kOrderPath, 200,
-                bodyOf(c.landsAtLook > 0 && look >= c.landsAtLook ? orderWithNewHelmetFirst() : orderJson()));
+        // The order read back; a line that landed carries the uid the add sent.
+        int look = 0;
+        client->responder = [&](const RecordingClient::Sent& s) -> std::optional<api::HttpResponse> {
+            if (s.method != u"GET" || s.url.path() != kOrderPath)
+                return std::nullopt;
+            const bool landed = c.landsAtLook == 0 || (c.landsAtLook > 0 && look >= c.landsAtLook);
+            ++look;
+            const QJsonObject sent = sentJson(*sentTo(*client, "POST", kLinesPath).first());
+            const QByteArray uid = sent.value("purchaseOrderItemUid").toString().toUtf8();
+            return RecordingClient::respond(200,
+                                            bodyOf(landed ? orderWithNewHelmetFirst(uid.constData()) : orderJson()));
+        };
         client->script("GET", kSupplierProductsPath, 200,
                        test::fixtureAnswer("purchase_order_open", "supplier_products.json"));
         AddProductFormData form;
@@ -253,8 +261,7 @@ TEST_F(PurchaseOrderOpenCubitTest, ALineWhoseAnswerWasLostIsReadBackAndLookedFor
             continue;
         }
         ASSERT_TRUE(cubit->state().addItemState.isError());
-        EXPECT_EQ(cubit->state().addItemState.error,
-                  AppLocalizations::current().purchaseOrderLineAnswerLostMayStillLand());
+        EXPECT_EQ(cubit->state().addItemState.error, lostAnswerText(WriteWay::guard));
         EXPECT_EQ(cubit->state().addItemMayStillLandProductUid, QStringLiteral("prod-helmet"));
         EXPECT_EQ(cubit->state().purchaseOrder.data->items.size(), 5);
         QList<PurchaseOrderOpenState> published;

@@ -65,7 +65,8 @@ TEST_F(CustomerContactsCubitsTest, AnAddressIsCreatedWithItsTypeAndUpdatedWithou
     for (const auto& [key, value] : created.items())
         if (!value.is_null())
             given << QString::fromStdString(key);
-    EXPECT_EQ(given, (QStringList{"address", "countryCode", "type"})) << created.dump();
+    // Besides the client's uid of the new address.
+    EXPECT_EQ(given, (QStringList{"address", "countryCode", "type", "customerAddressUid"})) << created.dump();
 
     auto editing = std::make_shared<CustomerAddressFormCubit>(
         ops.backend(), QStringLiteral("cust-co"), CustomerAddressTypeENUM::invoiceAddress, QStringLiteral("addr-1"));

@@ -13,6 +13,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "data/repository/timeslot_repository.h"
+#include "data/repository/write_ways.h"
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/delivery_changes/timeslot_list_dialog.h"
 #include "features/dropdowns/reason_dropdowns.h"
@@ -499,10 +500,20 @@ TEST_F(ChangeDeliveryDialogsTest, TheStateDialogOffersTheStatesInOrderAndReturns
     ASSERT_EQ(dropdown->listCount(), 5);
     screenshot(&window, "change_delivery_state_menu");
     click(dropdown->menu()->row(1));
-    EXPECT_TRUE(view->submitButton()->isEnabled()) << "the current state picked again";
+    pumpEvents(20);
+    EXPECT_FALSE(view->submitButton()->isEnabled()) << "the current state picked again is no change";
+    tap(Qt::Key_Return, Qt::ControlModifier);
+    click(view->submitButton());
+    pumpEvents(20);
+    EXPECT_FALSE(picked.done) << "nothing to confirm";
+    dropdown->openMenu();
+    ASSERT_TRUE(pumpUntil([&] { return dropdown->menu() != nullptr; }));
+    pumpEvents(20);
+    click(dropdown->menu()->row(2));
+    EXPECT_TRUE(view->submitButton()->isEnabled()) << "another state is a change";
     click(view->submitButton());
     ASSERT_TRUE(pumpUntil([&] { return picked.done; }));
-    EXPECT_EQ(picked.value, DeliveryStateENUM::started);
+    EXPECT_EQ(picked.value, DeliveryStateENUM::inTransit);
 }
 
 TEST_F(ChangeDeliveryDialogsTest, ASlotChosenInTheWeekListSetsTheDayAndTheSlot)
@@ -676,7 +687,7 @@ TEST_F(ChangeDeliveryWritesTest, EachRefusesToCloseWhileItsWriteRuns)
 // closes with it; not held, the banner says it may still land and it is sent again only on a yes.
 TEST_F(ChangeDeliveryWritesTest, ALostAnswerIsReadBackAndSentAgainOnlyOnAYes)
 {
-    const QString mayLand = AppLocalizations::current().deliveryChangeAnswerLostMayStillLand();
+    const QString mayLand = lostAnswerText(WriteWay::guard);
     for (const ChangeWriteCase& c : cases())
         for (const bool landed : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (landed ? ", held" : ", not held"));

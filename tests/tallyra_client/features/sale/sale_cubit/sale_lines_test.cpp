@@ -4,6 +4,7 @@
 
 #include "core/time/clock.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "sale_test_support.h"
@@ -475,8 +476,7 @@ TEST(SaleLostAnswer, AnAddThatLandsAfterItsAnswerWasLostIsShownWhenItLandsAndNev
         rig.fake->loseAnswer(QStringLiteral("createOrderItem o1 p-1"));
         runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
         ASSERT_TRUE(rig.state().productAddState.isError());
-        EXPECT_EQ(rig.state().productAddState.error->message,
-                  AppLocalizations::current().saleLineAnswerLostMayStillLand());
+        EXPECT_EQ(rig.state().productAddState.error->message, lostAnswerText(WriteWay::guard));
         EXPECT_EQ(rig.state().lineMayStillLandProductUid, QStringLiteral("p-1"));
         auto land = [&] {
             OrderItem late = saleLine(QStringLiteral("late-1"));

@@ -1,0 +1,192 @@
+#include "data/repository/write_ways.h"
+
+#include <QCryptographicHash>
+#include <QUuid>
+#include <stdexcept>
+
+#include "core/diagnostics/exception_text.h"
+#include "core/state/spawn.h"
+#include "http/http_exceptions.h"
+#include "l10n/app_localizations.h"
+
+namespace tallyra {
+
+namespace {
+
+// A failure of the kind it was, told to the user as a lost answer.
+template <class Failure>
+class LostOnWrite : public Failure {
+public:
+    LostOnWrite(const Failure& failure, WriteWay way) : Failure(failure), m_way(way) {}
+    std::optional<QString> userMessage() const override { return lostAnswerText(m_way); }
+
+private:
+    WriteWay m_way;
+};
+
+// An answer that could not be read (damaged on the way, say), or another failure after sending.
+class WriteAnswerUnreadableException : public std::runtime_error, public UserFacingFailure {
+public:
+    WriteAnswerUnreadableException(const QString& text, WriteWay way)
+        : std::runtime_error(text.toStdString()), m_way(way)
+    {}
+    std::optional<QString> userMessage() const override { return lostAnswerText(m_way); }
+
+private:
+    WriteWay m_way;
+};
+
+} // namespace
+
+QString lostAnswerText(WriteWay way)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const QString then = way == WriteWay::guard ? l.writeAnswerLostMayStillLand() : l.writeAnswerLostRepeatIsSafe();
+    return l.writeAnswerLost() + u' ' + then;
+}
+
+void throwWriteFailure(std::exception_ptr failure, WriteWay way)
+{
+    if (!isWriteOutcomeUnknown(failure))
+        std::rethrow_exception(failure);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TallyraCoreApiException& e) {
+        throw LostOnWrite<TallyraCoreApiException>(e, way);
+    } catch (const RequestTimedOutException& e) {
+        throw LostOnWrite<RequestTimedOutException>(e, way);
+    } catch (const ConnectionLostException& e) {
+        throw LostOnWrite<ConnectionLostException>(e, way);
+    } catch (const TransportException& e) {
+        throw LostOnWrite<TransportException>(e, way);
+    } catch (...) {
+        throw WriteAnswerUnreadableException(exceptionText(failure, QStringLiteral("unknown failure")), way);
+    }
+}
+
+WriteWay writeWayOf(const char* operationId)
+{
+    const WriteRow* row = writeRowOf(QString::fromLatin1(operationId));
+    return row ? row->way : WriteWay::guard;
+}
+
+bool isNotFoundError(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TallyraCoreApiException& e) {
+        return e.statusCode() == 404;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString newClientUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QByteArray keptInputDigest(const QString& input)
+{
+    return QCryptographicHash::hash(input.toUtf8(), QCryptographicHash::Sha256);
+}
+
+QString KeptUids::uidFor(const QString& input)
+{
+    const QByteArray digest = keptInputDigest(input);
+    for (const auto& [stored, uid] : std::as_const(m_entries))
+        if (stored == digest)
+            return uid;
+    const QString uid = newClientUid();
+    m_entries.append({digest, uid});
+    return uid;
+}
+
+void KeptUids::forget(const QString& uid)
+{
+    m_entries.removeIf([&](const auto& entry) { return entry.second == uid; });
+}
+
+void KeptUids::forgetAll() { m_entries.clear(); }
+
+QList<QString> KeptUids::uids() const
+{
+    QList<QString> out;
+    out.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        out.append(entry.second);
+    return out;
+}
+
+QList<QByteArray> KeptUids::storedInputs() const
+{
+    QList<QByteArray> out;
+    out.reserve(m_entries.size());
+    for (const auto& entry : m_entries)
+        out.append(entry.first);
+    return out;
+}
+
+struct LandingLook::Run {
+    QDateTime sentAt;
+    Look look;
+    Ended ended;
+    TimerHandle timer;
+    bool stopped = false;
+};
+
+void LandingLook::start(QDateTime sentAt, Look look, Ended ended)
+{
+    stop();
+    m_run = std::make_shared<Run>();
+    m_run->sentAt = std::move(sentAt);
+    m_run->look = std::move(look);
+    m_run->ended = std::move(ended);
+    schedule(m_run);
+}
+
+void LandingLook::stop()
+{
+    if (!m_run)
+        return;
+    m_run->stopped = true;
+    m_run->timer.cancel();
+    m_run.reset();
+}
+
+bool LandingLook::isLooking() const { return m_run && !m_run->stopped; }
+
+QDateTime LandingLook::sentAt() const { return isLooking() ? m_run->sentAt : QDateTime(); }
+
+void LandingLook::schedule(const std::shared_ptr<Run>& run)
+{
+    std::weak_ptr<Run> weak = run;
+    run->timer = appClock().singleShot(kLookMs, [weak] {
+        if (auto r = weak.lock(); r && !r->stopped)
+            spawn(step(std::move(r)), QStringLiteral("LandingLook.step"));
+    });
+}
+
+QCoro::Task<void> LandingLook::step(std::shared_ptr<Run> run)
+{
+    LandingSeen seen = LandingSeen::unread;
+    try {
+        auto looking = run->look();
+        seen = co_await std::move(looking);
+    } catch (...) {
+        // Looked for again while its time is left.
+    }
+    if (run->stopped)
+        co_return;
+    const bool landed = seen == LandingSeen::landed;
+    const bool timeLeft = appClock().nowUtc() < run->sentAt.addMSecs(kWriteMayLandWithinMs);
+    if (!landed && timeLeft) {
+        schedule(run);
+        co_return;
+    }
+    // Ended: the owner's member no longer runs it.
+    run->stopped = true;
+    if (run->ended)
+        run->ended(landed);
+}
+
+} // namespace tallyra

@@ -1,0 +1,188 @@
+#pragma once
+
+// The shared pieces that make a write safe to repeat, one per way of the registry of writes: the
+// uid keeper and the create under a kept uid, the read-back after an unknown outcome, and the
+// guard's look for a write that may still land. Every write's unknown outcome is told in one text.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+#include "core/time/clock.h"
+#include "data/repository/exceptions.h"
+#include "data/repository/write_registry.h"
+
+namespace tallyra {
+
+// ---- The text
+
+// "The answer was lost on the way: it may have gone through.", then what the client does for the
+// way: a uid or read-back write may be tried again, a guarded one may still arrive.
+QString lostAnswerText(WriteWay way);
+
+// A write's failure thrown again for the user: when its outcome is unknown, as a failure of the
+// same kind whose user text is lostAnswerText(way); any other failure as it is. Never returns.
+[[noreturn]] void throwWriteFailure(std::exception_ptr failure, WriteWay way);
+
+// The way of the registry's row of the operation; a write the registry does not know is guarded.
+WriteWay writeWayOf(const char* operationId);
+
+// ---- The uid keeper
+
+// One client-made uid per input: the same input sent again (after an answer that was lost) carries
+// the uid it was first sent with, so the backend refuses the repeat as a duplicate; another input
+// gets a new one. An input may hold a secret: only its SHA-256 digest is kept, and forgetAll()
+// (which the owner calls when it closes) forgets every entry.
+class KeptUids {
+public:
+    KeptUids() = default;
+    KeptUids(const KeptUids&) = delete;
+    KeptUids& operator=(const KeptUids&) = delete;
+    ~KeptUids() { forgetAll(); }
+
+    // The uid kept for the input, made and kept when there is none.
+    QString uidFor(const QString& input);
+    // Forgets every entry that holds this uid: its write is settled.
+    void forget(const QString& uid);
+    void forgetAll();
+    // The uids in the order they were made.
+    QList<QString> uids() const;
+    // What is kept per entry in place of its input (the digest), in the order they were made.
+    QList<QByteArray> storedInputs() const;
+
+private:
+    QList<std::pair<QByteArray, QString>> m_entries;
+};
+
+// A new version 4 UUID without braces.
+QString newClientUid();
+
+// What stands for an input wherever one is kept: its SHA-256 digest.
+QByteArray keptInputDigest(const QString& input);
+
+// A request as the text of its body: two requests of the same input give the same text.
+template <class Request>
+QString inputOf(const Request& request)
+{
+    return QString::fromStdString(request.toTallyraCore().toJson().dump());
+}
+
+// Sends a create that carries a kept uid. A refusal as a duplicate means an earlier try landed; an
+// unknown outcome may have landed: in both the record is read back by the uid (readBack gives none
+// when the backend holds no record of it). Found, it is the create's answer; else the failure
+// stands, and the next try with the same uid is safe.
+template <class T>
+QCoro::Task<T> createUnderUid(std::function<QCoro::Task<T>()> send,
+                              std::function<QCoro::Task<std::optional<T>>()> readBack)
+{
+    std::exception_ptr failure;
+    try {
+        auto sending = send();
+        T made = co_await std::move(sending);
+        co_return made;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isDuplicateUidError(failure) || isWriteOutcomeUnknown(failure)) {
+        std::optional<T> held;
+        try {
+            auto reading = readBack();
+            held = co_await std::move(reading);
+        } catch (...) {
+            // Not known yet: the failure stands.
+        }
+        if (held)
+            co_return *std::move(held);
+    }
+    std::rethrow_exception(failure);
+}
+
+// Whether the failure is the backend's answer that it holds no such record (404).
+bool isNotFoundError(const std::exception_ptr& error);
+
+// read() as a read-back by uid for createUnderUid: none when the backend holds no such record.
+template <class T>
+QCoro::Task<std::optional<T>> heldOrNone(std::function<QCoro::Task<T>()> read)
+{
+    std::exception_ptr failure;
+    try {
+        auto reading = read();
+        T held = co_await std::move(reading);
+        co_return held;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isNotFoundError(failure))
+        co_return std::nullopt;
+    std::rethrow_exception(failure);
+}
+
+// ---- The read-back
+
+// After a failed write: when its outcome is unknown, what read() gives of what the write changes;
+// none when the outcome is known (refused, booked nothing) or the read fails too.
+template <class T>
+QCoro::Task<std::optional<T>> readBackAfter(std::exception_ptr failure, std::function<QCoro::Task<T>()> read)
+{
+    if (!isWriteOutcomeUnknown(failure))
+        co_return std::nullopt;
+    try {
+        auto reading = read();
+        T held = co_await std::move(reading);
+        co_return held;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+// ---- The guard's look
+
+// What one look found of a write whose answer was lost.
+enum class LandingSeen {
+    // The write's record is there.
+    landed,
+    // Read, and not there yet.
+    notYet,
+    // The read failed, or what it reads is gone (the order closed): looked for again while time is left.
+    unread,
+};
+
+// Looks for a write whose answer was lost while it may still land: look() reads what the write
+// changes every kLookMs and says what it saw, until it landed or kWriteMayLandWithinMs from
+// sending has passed; then ended(landed) runs once. The owner keeps it as a member: stop() or its
+// destruction ends the looking without ended. look and ended hold the owner only weakly.
+class LandingLook {
+public:
+    static constexpr int kLookMs = 3000;
+    using Look = std::function<QCoro::Task<LandingSeen>()>;
+    using Ended = std::function<void(bool landed)>;
+
+    LandingLook() = default;
+    LandingLook(const LandingLook&) = delete;
+    LandingLook& operator=(const LandingLook&) = delete;
+    ~LandingLook() { stop(); }
+
+    // Starts looking for a write sent at sentAt (UTC); a look already running is replaced.
+    void start(QDateTime sentAt, Look look, Ended ended = {});
+    void stop();
+    bool isLooking() const;
+    // When the write of the running look was sent; invalid when none runs.
+    QDateTime sentAt() const;
+
+private:
+    struct Run;
+    static void schedule(const std::shared_ptr<Run>& run);
+    static QCoro::Task<void> step(std::shared_ptr<Run> run);
+
+    std::shared_ptr<Run> m_run;
+};
+
+} // namespace tallyra
