@@ -1,4 +1,5 @@
 #include "standin/areas/books.h"
+#include "standin/money.h"
 
 #include <QSet>
 #include <nlohmann/json.hpp>
@@ -174,17 +175,16 @@ books::Paid books::countSettlements(qint64 due, const QList<SettlementResponseSc
     for (const SettlementResponseSchema& s : settlements)
         if (booksCounts(s)) {
             if (s.settlementCode == u"PREPAYMENT")
-                prePaid -= s.amount;
-            sum += s.amount;
+                prePaid = money::difference(prePaid, s.amount);
+            sum = money::sum(sum, s.amount);
             if (!bookedBack.contains(s.settlementUid))
                 paid.any = true;
         }
     paid.inFull = paid.any && (due >= 0 ? sum >= due : sum <= due);
     totals.totals = sum;
-    totals.remaining = paid.inFull ? 0 : due - sum;
-    const qint64 r = totals.remaining;
-    totals.remainingRounded = (r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100)) * 100;
-    totals.change = sum > due && due >= 0 ? sum - due : 0;
+    totals.remaining = paid.inFull ? 0 : money::difference(due, sum);
+    totals.remainingRounded = money::times(money::timesOverRounded(totals.remaining, 1, 100), 100);
+    totals.change = sum > due && due >= 0 ? money::difference(sum, due) : 0;
     totals.remainingPrePayment = prePaid;
     totals.state = paid.inFull ? api::OrderSettlementTotalsSchemaState::complete
         : paid.any             ? api::OrderSettlementTotalsSchemaState::inProgress
@@ -205,6 +205,9 @@ void books::recount(StandinStore& store, OrderResponseSchema& order, const QDate
     order.lastModifiedAt = *order.settledAt;
     // The service cases the order bills are paid with it.
     service_case_figures::casesFollowSettledOrder(store, order.orderUid, now);
+    // A case handed out before its sale was paid: the sale is delivered as it is paid.
+    if (service_case_figures::billsHandedOutCase(store, order.orderUid))
+        service_case_figures::deliverPaymentOnlyLines(order);
     // A payment into another order's settlement is booked there; it has no goods of its own.
     if (order.type == api::OrderTypeENUM::payment)
         return;
@@ -338,7 +341,7 @@ qint64 books::cashKept(const OrderResponseSchema& order, const SettlementRespons
         // A lone settlement without an amount pays the whole order.
         if (amount == 0 && order.settlements.size() == 1)
             for (const auto& i : order.items)
-                amount += i.totalPrice;
+                amount = money::sum(amount, i.totalPrice);
     }
     // Foreign notes lie in the drawer at the kroner they were taken for.
     if (settlement.settlementCode == u"FOREIGN_CASH")
@@ -349,7 +352,7 @@ qint64 books::cashKept(const OrderResponseSchema& order, const SettlementRespons
         if (booksCounts(s))
             last = &s;
     if (last && last->settlementUid == settlement.settlementUid)
-        amount -= order.settlementTotals.change;
+        amount = money::difference(amount, order.settlementTotals.change);
     return amount;
 }
 

@@ -1,4 +1,5 @@
 #include "standin/areas/giftcards.h"
+#include "standin/money.h"
 
 #include <QFile>
 
@@ -165,7 +166,7 @@ void giftcard_figures::settle(Call& call, api::SettlementResponseSchema& s)
                                      refusalText("Gavekortet har ikke nok saldo"));
     Table& cards = cardsToChange(call.store);
     Json row = *cards.find(number);
-    row["card"]["balance"] = card.balance - s.amount;
+    row["card"]["balance"] = money::difference(card.balance, s.amount);
     cards.put(number, row);
 }
 

@@ -6,6 +6,7 @@
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/paging.h"
 #include "standin/pdf.h"
 #include "standin/server.h"
@@ -548,7 +549,7 @@ Answer receiveInternalPurchaseOrderItem(Call& call)
         }
         moveStock(call, order, line, warehouse, quantity, receivingStore);
     } else {
-        moveStock(call, order, line, warehouse, quantity - before, receivingStore);
+        moveStock(call, order, line, warehouse, money::difference(quantity, before), receivingStore);
     }
     // The units come in with the first booking of the line and go out again with a booking of 0.
     for (const QString& serial : serials) {

@@ -12,6 +12,7 @@
 #include "standin/areas/sale_pricing.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/server.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
 #include "tallyra_api/gen/OrderDiscountResponseSchema.h"
@@ -144,45 +145,49 @@ void lineRecompute(OrderResponseSchema& order)
             if (!d.orderItemUids.contains(item.orderItemUid))
                 continue;
             if (d.type == api::DiscountTypeENUM::percentage)
-                percentage += d.amount;
+                percentage = money::sum(percentage, d.amount);
             else
                 anyAmount = true;
             // A percentage in hundredths of a percent, rounded half away from zero; an amount per unit.
-            discount += d.type == api::DiscountTypeENUM::percentage
-                ? qint64(std::llround(double(item.itemPrice) * double(d.amount) / 10000.0))
-                : d.amount;
+            discount = money::sum(discount,
+                                  d.type == api::DiscountTypeENUM::percentage
+                                      ? money::timesOverRounded(item.itemPrice, d.amount, 10000)
+                                      : d.amount);
         }
         // Never below a free unit.
         if (item.itemPrice > 0)
             discount = std::min(discount, item.itemPrice);
         const qint64 pieces = item.quantityOrdered;
+        const qint64 unitNet = money::difference(item.itemPrice, discount);
         item.itemDiscountAmount = discount;
         // The line's percentage while it has percentages only.
         item.itemDiscountPercentage = anyAmount ? 0 : percentage;
-        item.totalDiscountAmount = discount * pieces / 100;
-        item.totalPrice = (item.itemPrice - discount) * pieces / 100;
+        item.totalDiscountAmount = money::timesOver(discount, pieces, 100);
+        item.totalPrice = money::timesOver(unitNet, pieces, 100);
         // Prices carry 25 % VAT.
-        item.itemVatAmount = (item.itemPrice - discount) - (item.itemPrice - discount) * 100 / 125;
-        item.totalVatAmount = item.totalPrice - item.totalPrice * 100 / 125;
-        item.totalCost = item.itemCost * pieces / 100;
-        const qint64 itemNet = (item.itemPrice - discount) * 100 / 125;
-        item.itemGrossProfitAmount = itemNet - item.itemCost;
-        item.itemGrossProfitPercentage = itemNet != 0 ? item.itemGrossProfitAmount * 10000 / itemNet : 0;
-        item.totalGrossProfitAmount = (item.totalPrice - item.totalVatAmount) - item.totalCost;
+        item.itemVatAmount = money::difference(unitNet, money::timesOver(unitNet, 100, 125));
+        item.totalVatAmount = money::difference(item.totalPrice, money::timesOver(item.totalPrice, 100, 125));
+        item.totalCost = money::timesOver(item.itemCost, pieces, 100);
+        const qint64 itemNet = money::timesOver(unitNet, 100, 125);
+        item.itemGrossProfitAmount = money::difference(itemNet, item.itemCost);
+        item.itemGrossProfitPercentage =
+            itemNet != 0 ? money::timesOver(item.itemGrossProfitAmount, 10000, itemNet) : 0;
+        item.totalGrossProfitAmount =
+            money::difference(money::difference(item.totalPrice, item.totalVatAmount), item.totalCost);
         item.itemPriceOrigin = linePriceOrigin(item);
         books::reserveOpenLine(item);
         item.allowedActions = {api::AllowedActionENUM::quantitySold, api::AllowedActionENUM::priceSale,
                                api::AllowedActionENUM::discount,     api::AllowedActionENUM::delete_,
                                api::AllowedActionENUM::addon,        api::AllowedActionENUM::credit};
-        totals.subtotal += item.totalPrice + item.totalDiscountAmount;
-        totals.totalDiscount += item.totalDiscountAmount;
-        totals.totalVat += item.totalVatAmount;
-        totals.costTotal += item.totalCost;
-        totals.grossProfitAmount += item.totalGrossProfitAmount;
-        totals.grandTotal += item.totalPrice;
+        totals.subtotal = money::sum(totals.subtotal, money::sum(item.totalPrice, item.totalDiscountAmount));
+        totals.totalDiscount = money::sum(totals.totalDiscount, item.totalDiscountAmount);
+        totals.totalVat = money::sum(totals.totalVat, item.totalVatAmount);
+        totals.costTotal = money::sum(totals.costTotal, item.totalCost);
+        totals.grossProfitAmount = money::sum(totals.grossProfitAmount, item.totalGrossProfitAmount);
+        totals.grandTotal = money::sum(totals.grandTotal, item.totalPrice);
     }
-    const qint64 net = totals.grandTotal - totals.totalVat;
-    totals.grossProfitPercentage = net != 0 ? totals.grossProfitAmount * 10000 / net : 0;
+    const qint64 net = money::difference(totals.grandTotal, totals.totalVat);
+    totals.grossProfitPercentage = net != 0 ? money::timesOver(totals.grossProfitAmount, 10000, net) : 0;
     order.orderTotals = totals;
     // What is paid stays what the completed settlements paid; a line changes what is left.
     books::countSettlements(totals.grandTotal, order.settlements, order.settlementTotals);

@@ -1,4 +1,5 @@
 #include "standin/areas/payment.h"
+#include "standin/money.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -140,7 +141,7 @@ Answer createReceiptOnOrder(Call& call)
             throw Refusal::conflict(QStringLiteral("ErrOrderItemAlreadyOnReceipt"),
                                     refusalText("The line %1 is on a receipt already", uid));
         r.items.append(*it);
-        total += it->totalPrice;
+        total = money::sum(total, it->totalPrice);
     }
     Table& receipts = call.store.table(kOrderReceipts);
     r.storeUid = call.path(QStringLiteral("storeUid"));

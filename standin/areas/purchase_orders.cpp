@@ -9,6 +9,7 @@
 #include "standin/areas/product_info.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/paging.h"
 #include "standin/parties.h"
 #include "standin/pdf.h"
@@ -44,16 +45,8 @@ qint64 integer(const Json& j, const char* key)
     return it != j.end() && it->is_number_integer() ? it->get<qint64>() : 0;
 }
 
-// a x b / c rounded half away from zero.
-qint64 mulDiv(qint64 a, qint64 b, qint64 c)
-{
-    const __int128 p = __int128(a) * b;
-    const __int128 q = p / c;
-    const __int128 r = p % c;
-    if (2 * (r < 0 ? -r : r) >= c)
-        return qint64(p < 0 ? q - 1 : q + 1);
-    return qint64(q);
-}
+// a x b / c rounded half away from zero; refused when it cannot be held.
+qint64 mulDiv(qint64 a, qint64 b, qint64 c) { return money::timesOverRounded(a, b, c); }
 
 std::optional<QString> optText(const Json& j, const char* key)
 {
@@ -142,26 +135,26 @@ void recompute(Json& order)
         const qint64 unitPrice = integer(line, "unitPrice");
         const qint64 discount = mulDiv(unitPrice, rate, 10000);
         line["discountAmount"] = discount;
-        const qint64 value = mulDiv(unitPrice - discount, integer(line, "quantityOrdered"), 100);
+        const qint64 value = mulDiv(money::difference(unitPrice, discount), integer(line, "quantityOrdered"), 100);
         values.push_back(value);
-        totalValue += value;
+        totalValue = money::sum(totalValue, value);
     }
     std::vector<qint64> shares(values.size(), 0);
     if (!values.empty()) {
         qint64 given = 0;
         std::size_t largest = 0;
         for (std::size_t i = 0; i < values.size(); ++i) {
-            shares[i] = totalValue > 0 ? qint64(__int128(freight) * values[i] / totalValue) : 0;
-            given += shares[i];
+            shares[i] = totalValue > 0 ? money::timesOver(freight, values[i], totalValue) : 0;
+            given = money::sum(given, shares[i]);
             if (values[i] > values[largest])
                 largest = i;
         }
-        shares[largest] += freight - given;
+        shares[largest] = money::sum(shares[largest], money::difference(freight, given));
     }
     std::size_t i = 0;
     for (Json& line : lines) {
         const qint64 quantity = integer(line, "quantityOrdered");
-        const qint64 total = values[i] + shares[i];
+        const qint64 total = money::sum(values[i], shares[i]);
         const qint64 freightPerPiece = quantity > 0 ? mulDiv(shares[i], 100, quantity) : 0;
         const qint64 unitCost = quantity > 0 ? mulDiv(total, 100, quantity) : 0;
         line["freightAmount"] = freightPerPiece;
@@ -343,7 +336,7 @@ Answer addPurchaseOrderItem(Call& call)
             if (!catalogueProduct(componentUid))
                 continue;
             Json body{{"productUid", str(componentUid)},
-                      {"quantityOrdered", integer(call.body, "quantityOrdered") * perPackage / 100},
+                      {"quantityOrdered", money::timesOver(integer(call.body, "quantityOrdered"), perPackage, 100)},
                       {"unitPrice", 0}};
             if (call.body.contains("expectedDeliveryDate"))
                 body["expectedDeliveryDate"] = call.body.at("expectedDeliveryDate");
@@ -671,7 +664,7 @@ Answer getPurchaseOrderAsPdf(Call& call)
                               QString::number(double(integer(line, "quantityOrdered")) / 100.0),
                               amountText(integer(line, "unitPrice")), amountText(integer(line, "totalLinePrice")),
                               currency));
-        total += integer(line, "totalLinePrice");
+        total = money::sum(total, integer(line, "totalLinePrice"));
     }
     lines.append(QString());
     lines.append(QStringLiteral("Total %1 %2").arg(amountText(total), currency));

@@ -1,5 +1,6 @@
 #include "standin/areas/receiving.h"
 #include "standin/areas/stock_logs.h"
+#include "standin/money.h"
 
 #include <QUuid>
 #include <algorithm>
@@ -566,7 +567,7 @@ void syncPurchaseOrder(StandinStore& store, const QString& purchaseOrderUid)
                 l["invoiceApproval"] = Json();
                 receiptLines.push_back(l);
                 if (isReceived)
-                    received += integer(line, "quantity");
+                    received = money::sum(received, integer(line, "quantity"));
                 for (const Json& res : line.value("reservations", Json::array()))
                     confirmed.push_back(res);
             }
@@ -584,7 +585,7 @@ void syncPurchaseOrder(StandinStore& store, const QString& purchaseOrderUid)
             reservations.push_back(res);
         qint64 reserved = 0;
         for (const Json& res : reservations)
-            reserved += integer(res, "quantity");
+            reserved = money::sum(reserved, integer(res, "quantity"));
         poLine["reservations"] = reservations;
         poLine["quantityReserved"] = reserved;
     }

@@ -1,4 +1,5 @@
 #include "standin/areas/reports.h"
+#include "standin/money.h"
 
 #include <QDate>
 #include <QSet>
@@ -72,13 +73,7 @@ qint64 revenuePercentOf(qint64 revenue, qint64 net)
 {
     if (net == 0)
         return 0;
-    const qint64 scaled = revenue * 10000;
-    const qint64 q = scaled / net;
-    const qint64 r = scaled % net;
-    const bool negative = (scaled < 0) != (net < 0);
-    if (2 * std::abs(r) >= std::abs(net))
-        return negative ? q - 1 : q + 1;
-    return q;
+    return money::timesOverRounded(revenue, 10000, net);
 }
 
 // ---- the seeded history ----
@@ -368,15 +363,15 @@ struct SoldFigures {
 
     void add(const api::OrderItemResponseSchema& line, const QString& orderUid)
     {
-        turnover += line.totalPrice;
-        vat += line.totalVatAmount;
-        cost += line.totalCost;
-        discount += line.totalDiscountAmount;
-        pieces += line.quantityOrdered / 100;
+        turnover = money::sum(turnover, line.totalPrice);
+        vat = money::sum(vat, line.totalVatAmount);
+        cost = money::sum(cost, line.totalCost);
+        discount = money::sum(discount, line.totalDiscountAmount);
+        pieces = money::sum(pieces, line.quantityOrdered / 100);
         orders.insert(orderUid);
     }
-    qint64 revenue() const { return turnover - vat - cost; }
-    qint64 revenuePercent() const { return revenuePercentOf(revenue(), turnover - vat); }
+    qint64 revenue() const { return money::difference(money::difference(turnover, vat), cost); }
+    qint64 revenuePercent() const { return revenuePercentOf(revenue(), money::difference(turnover, vat)); }
 };
 
 struct CountedLine {
@@ -800,10 +795,27 @@ qint64 settledAmount(const OrderResponseSchema& o, const api::SettlementResponse
     return amount;
 }
 
-// Settled amounts of the day on a till, by payment method, in the order first seen.
-QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid, const QDate& day)
+// What one payment method took on a till in a day: its value in the tenant's currency and, for
+// foreign cash, what it took of each currency in that currency (minor units), in the order seen.
+struct DayPayments {
+    QString name;
+    qint64 amount = 0;
+    QList<std::pair<QString, qint64>> foreign;
+};
+
+// "285,00 (300,00 SEK)": foreign cash beside its value.
+QString paidText(const DayPayments& p)
 {
-    QList<std::pair<QString, qint64>> out;
+    QStringList foreign;
+    for (const auto& [code, minor] : p.foreign)
+        foreign << QStringLiteral("%1 %2").arg(kr(minor), code);
+    return foreign.isEmpty() ? kr(p.amount) : QStringLiteral("%1 (%2)").arg(kr(p.amount), foreign.join(u", "));
+}
+
+// Settled amounts of the day on a till, by payment method, in the order first seen.
+QList<DayPayments> paymentsOn(Call& call, const QString& tillUid, const QDate& day)
+{
+    QList<DayPayments> out;
     for (const OrderResponseSchema& o : countedOrders(call)) {
         for (const auto& s : o.settlements) {
             if (books::tillOf(o, s) != tillUid || s.state != api::SettlementStateENUM::complete
@@ -812,11 +824,20 @@ QList<std::pair<QString, qint64>> paymentsOn(Call& call, const QString& tillUid,
             // Cash counts what stayed in the till: the change went back.
             const qint64 amount = s.settlementCode == u"CASH" ? books::cashKept(o, s) : settledAmount(o, s);
             const QString name = s.settlementName.isEmpty() ? s.settlementCode : s.settlementName;
-            auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.first == name; });
-            if (it == out.end())
-                out.append({name, amount});
-            else
-                it->second += amount;
+            auto it = std::find_if(out.begin(), out.end(), [&](const auto& p) { return p.name == name; });
+            if (it == out.end()) {
+                out.append({name, 0, {}});
+                it = out.end() - 1;
+            }
+            it->amount = money::sum(it->amount, amount);
+            if (s.settlementCode == u"FOREIGN_CASH" && !s.currency.code.isEmpty()) {
+                auto f = std::find_if(it->foreign.begin(), it->foreign.end(),
+                                      [&](const auto& c) { return c.first == s.currency.code; });
+                if (f == it->foreign.end())
+                    it->foreign.append({s.currency.code, s.currency.amount});
+                else
+                    f->second = money::sum(f->second, s.currency.amount);
+            }
         }
     }
     return out;
@@ -886,9 +907,9 @@ Answer getXZReportAsFile(Call& call)
         lines << cashLines(call, till.till.tillUid, r) << QString();
     qint64 sum = 0;
     lines << QStringLiteral("Betalinger:");
-    for (const auto& [name, amount] : paymentsOn(call, till.till.tillUid, day)) {
-        lines << QStringLiteral("  %1: %2").arg(name, kr(amount));
-        sum += amount;
+    for (const DayPayments& paid : paymentsOn(call, till.till.tillUid, day)) {
+        lines << QStringLiteral("  %1: %2").arg(paid.name, paidText(paid));
+        sum = money::sum(sum, paid.amount);
     }
     lines << QStringLiteral("Sum betalinger: %1").arg(kr(sum));
     return fileAnswer(lines,
@@ -915,9 +936,9 @@ Answer getCashControlPerTillAndPaymentmethodAsFile(Call& call)
             for (const QString& l : cashLines(call, t.till.tillUid, r))
                 lines << QStringLiteral("  ") + l;
         qint64 sum = 0;
-        for (const auto& [name, amount] : paymentsOn(call, t.till.tillUid, day)) {
-            lines << QStringLiteral("  %1: %2").arg(name, kr(amount));
-            sum += amount;
+        for (const DayPayments& paid : paymentsOn(call, t.till.tillUid, day)) {
+            lines << QStringLiteral("  %1: %2").arg(paid.name, paidText(paid));
+            sum = money::sum(sum, paid.amount);
         }
         lines << QStringLiteral("  Sum kasse: %1").arg(kr(sum)) << QString();
         storeSum += sum;

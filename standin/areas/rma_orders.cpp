@@ -10,6 +10,7 @@
 #include "standin/areas/stock_logs.h"
 #include "standin/call.h"
 #include "standin/demo_catalogue.h"
+#include "standin/money.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
@@ -56,13 +57,7 @@ void rmaTouch(Json& record, const Call& call)
 
 // The line price the backend makes: the unit price times the exact quantity (hundredths of a
 // unit), rounded half away from zero to minor units.
-qint64 rmaLinePrice(qint64 quantity, qint64 unitPrice)
-{
-    const __int128 product = __int128(unitPrice) * quantity;
-    const __int128 magnitude = product < 0 ? -product : product;
-    const qint64 rounded = qint64((magnitude + 50) / 100);
-    return product < 0 ? -rounded : rounded;
-}
+qint64 rmaLinePrice(qint64 quantity, qint64 unitPrice) { return money::timesOverRounded(unitPrice, quantity, 100); }
 
 Json& requireRmaOrder(Call& call)
 {
@@ -414,7 +409,7 @@ QStringList rmaOrderPdfLines(Call& call, const Json& order, const QStringList& a
                               rmaQuantityText(rmaInteger(line, "requestedQuantity")),
                               rmaAmountText(rmaInteger(line, "requestedUnitPrice")),
                               rmaAmountText(rmaInteger(line, "requestedLinePrice"))));
-        total += rmaInteger(line, "requestedLinePrice");
+        total = money::sum(total, rmaInteger(line, "requestedLinePrice"));
     }
     lines.append(QStringLiteral("Sum %1").arg(rmaAmountText(total)));
     lines.append(QString());

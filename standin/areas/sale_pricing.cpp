@@ -1,4 +1,5 @@
 #include "standin/areas/sale_pricing.h"
+#include "standin/money.h"
 
 #include <QHash>
 #include <algorithm>
@@ -251,7 +252,7 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
         for (const OrderItemResponseSchema& line : order.items) {
             if (!pricingOpen(line))
                 continue;
-            amount += line.itemPrice * line.quantityOrdered / 100;
+            amount = money::sum(amount, money::timesOver(line.itemPrice, line.quantityOrdered, 100));
             if (!pricingSelects(c, line.productUid) || exclusive.contains(line.orderItemUid)
                 || (c.preventCombinations && discounted.contains(line.orderItemUid)))
                 continue;
@@ -259,7 +260,7 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
         }
         qint64 pieces = 0;
         for (const auto* line : lines)
-            pieces += line->quantityOrdered;
+            pieces = money::sum(pieces, line->quantityOrdered);
         if (lines.isEmpty() || pieces < c.quantityThreshold || amount < c.amountThreshold)
             continue;
         if (c.discountType == api::CampaignDiscountTypeENUM::cheapestProduct) {
@@ -271,9 +272,10 @@ bool priceOrder(StandinStore& store, OrderResponseSchema& order, const QDateTime
             // An amount off the order goes on its dearest line, spread over that line's pieces.
             if (d->type == api::DiscountTypeENUM::amount) {
                 const auto* dearest = *std::max_element(lines.cbegin(), lines.cend(), [](const auto* a, const auto* b) {
-                    return a->itemPrice * a->quantityOrdered < b->itemPrice * b->quantityOrdered;
+                    return money::times(a->itemPrice, a->quantityOrdered)
+                        < money::times(b->itemPrice, b->quantityOrdered);
                 });
-                d->amount = d->amount * 100 / std::max<qint64>(dearest->quantityOrdered, 1);
+                d->amount = money::timesOver(d->amount, 100, std::max<qint64>(dearest->quantityOrdered, 1));
                 lines = {dearest};
             }
         } else if (c.maxUsage > 0 && lines.size() > c.maxUsage) {

@@ -8,6 +8,7 @@
 #include "standin/areas/receipt_copies.h"
 #include "standin/areas/settlements.h"
 #include "standin/call.h"
+#include "standin/money.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
@@ -158,8 +159,7 @@ SettlementResponseSchema setlNew(Call& call, const SetlMethod& method, qint64 am
         if (rate <= 0)
             throw Refusal::unprocessable(QStringLiteral("ErrCurrencyNotFound"),
                                          refusalText("No currency %1 for the tenant", code));
-        const qint64 scaled = amount * rate;
-        s.amount = scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
+        s.amount = money::timesOverRounded(amount, rate, 100);
         s.currency.code = code.toUpper();
         s.currency.amount = amount;
         s.currency.exchangeRate = rate;
@@ -215,7 +215,7 @@ void setlPayInvoice(Call& call, const QString& orderUid, const QString& invoiceU
         return;
     for (SettlementResponseSchema& invoice : order->settlements)
         if (invoice.settlementUid == invoiceUid) {
-            invoice.paymentAmount += amount;
+            invoice.paymentAmount = money::sum(invoice.paymentAmount, amount);
             invoice.paymentCount += 1;
             call.store.table(kOrders).put(order->orderUid, order->toJson());
             const Json paidInvoice = invoice.toJson();
@@ -327,7 +327,7 @@ Answer createOrderSettlement(Call& call)
     giftcard_figures::settle(call, s);
     // A payment order without lines (an unlinked payment) is worth what is paid into it.
     if (order.type == api::OrderTypeENUM::payment && order.items.isEmpty())
-        order.orderTotals.grandTotal += s.amount;
+        order.orderTotals.grandTotal = money::sum(order.orderTotals.grandTotal, s.amount);
     order.settlements.append(s);
     setlPutOrder(call, order);
     for (const auto& kept : order.settlements)

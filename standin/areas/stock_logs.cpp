@@ -1,4 +1,5 @@
 #include "standin/areas/stock_logs.h"
+#include "standin/money.h"
 
 #include <QTimeZone>
 #include <algorithm>
@@ -206,6 +207,17 @@ void recordSerialEvent(StandinStore& store, const SerialEvent& e)
                       {"entry", entry}});
 }
 
+qint64 costOf(StandinStore& store, const QString& warehouseUid, const QString& productUid)
+{
+    if (const Json* row = store.table(kStockLogStock).find(productUid + u'/' + warehouseUid))
+        if (const auto it = row->find("averageCost"); it != row->end() && it->is_number_integer())
+            return it->get<qint64>();
+    Movement m;
+    m.warehouseUid = warehouseUid;
+    m.productUid = productUid;
+    return stockLogCatalogueCost(store, m);
+}
+
 Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)
 {
     Table& stock = store.table(kStockLogStock);
@@ -225,11 +237,12 @@ Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)
     const qint64 before = number(row, "quantityStock");
     const bool hasCost = row.contains("averageCost") && row.at("averageCost").is_number_integer();
     const qint64 costBefore = hasCost ? number(row, "averageCost") : unitCost.value_or(stockLogCatalogueCost(store, m));
-    const qint64 after = before + m.quantityDelta;
+    const qint64 after = money::sum(before, m.quantityDelta);
     qint64 costAfter = costBefore;
     if (unitCost && m.quantityDelta > 0 && after > 0) {
         const qint64 held = std::max<qint64>(before, 0);
-        costAfter = (held * costBefore + m.quantityDelta * *unitCost + after / 2) / after;
+        costAfter =
+            money::held((__int128(held) * costBefore + __int128(m.quantityDelta) * *unitCost + after / 2) / after);
     }
     row["quantityStock"] = after;
     if (hasCost || unitCost)

@@ -1,4 +1,5 @@
 #include "standin/areas/tills.h"
+#include "standin/money.h"
 
 #include <tuple>
 
@@ -56,7 +57,7 @@ qint64 tillLedgerOf(StandinStore& store, const QString& cashreportUid)
     qint64 sum = 0;
     for (const auto& [uid, row] : store.table(kTillLedger).rows())
         if (jsonText(row, "cashreportUid") == cashreportUid)
-            sum += row.value("amount", qint64(0));
+            sum = money::sum(sum, row.value("amount", qint64(0)));
     return sum;
 }
 
@@ -75,7 +76,7 @@ qint64 tillCashOf(StandinStore& store, const QString& tillUid, const api::TillCa
         for (const api::SettlementResponseSchema& s : o.settlements) {
             const QDateTime at = (s.settledAt ? *s.settledAt : s.createdAt).toQDateTime();
             if (books::tillOf(o, s) == tillUid && at >= from && at <= until)
-                sum += books::cashKept(o, s);
+                sum = money::sum(sum, books::cashKept(o, s));
         }
     return sum;
 }
@@ -184,7 +185,8 @@ Answer setTillStatusByDeviceInToken(Call& call)
         next.openAt = now;
         next.openByDisplayName = by;
         next.changeAmount = jsonAmount(call.body, "cashAmount").value_or(0);
-        next.bankdepositAmount = jsonAmount(call.body, "bankdepositAmount");
+        // What goes to the bank is known at the close; the float sent with the opening is no deposit.
+        (void)jsonAmount(call.body, "bankdepositAmount");
         next.cashDetailsAtOpen = cashDetailsOf(call.body);
         keepReport(call.store, till.till.tillUid, next);
         return recordAnswer(next);
@@ -202,8 +204,9 @@ Answer setTillStatusByDeviceInToken(Call& call)
     report.cashDetailsAtClose = cashDetailsOf(call.body);
     // The period's cash as it stands at closing stays with the report.
     report.cashRevenueAmount = tillCashOf(call.store, till.till.tillUid, report, call.now());
-    const qint64 expected = report.changeAmount + report.cashRevenueAmount - report.withdrawalAmount.value_or(0);
-    report.cashDifferenceAmount = report.countedAmount ? *report.countedAmount - expected : 0;
+    const qint64 expected = money::difference(money::sum(report.changeAmount, report.cashRevenueAmount),
+                                              report.withdrawalAmount.value_or(0));
+    report.cashDifferenceAmount = report.countedAmount ? money::difference(*report.countedAmount, expected) : 0;
     keepReport(call.store, till.till.tillUid, report);
     return recordAnswer(report);
 }
@@ -235,7 +238,7 @@ Answer createTillCashWithdrawal(Call& call)
     if (call.user)
         w.createdBy = call.user->displayName();
     report.withdrawals.append(w);
-    report.withdrawalAmount = report.withdrawalAmount.value_or(0) + *amount;
+    report.withdrawalAmount = money::sum(report.withdrawalAmount.value_or(0), *amount);
     keepReport(call.store, pathTill(call).till.tillUid, report);
     return emptyAnswer(200);
 }

@@ -110,8 +110,15 @@ GlobalTextFieldWidget::GlobalTextFieldWidget(GlobalTextFieldOptions options, QWi
         if (!m_options.collapsed)
             m_line->setMinimumHeight(40);
         m_boxRow->addWidget(m_line, 1);
-        if (!m_options.inputFormatters.empty())
-            LineEditFormatting::attach(m_line, m_options.inputFormatters);
+        if (!m_options.inputFormatters.empty()) {
+            auto* formatting = LineEditFormatting::attach(m_line, m_options.inputFormatters);
+            // A refused keystroke or paste says why, and the field holds that until the next edit.
+            connect(formatting, &LineEditFormatting::editRefused, this, [this](const QString& reason) {
+                m_refusal = reason;
+                showError(reason);
+                Q_EMIT editRefused(reason);
+            });
+        }
         // textEdited is the user's edit after the formatters have had their say (they connect first).
         connect(m_line, &QLineEdit::textEdited, this, [this] { onEdited(); });
         connect(m_line, &QLineEdit::returnPressed, this, &GlobalTextFieldWidget::submitted);
@@ -179,6 +186,10 @@ void GlobalTextFieldWidget::setText(const QString& text)
 {
     m_settingText = true;
     m_lastText = text;
+    if (m_refusal) {
+        m_refusal.reset();
+        showError(m_options.errorText);
+    }
     if (m_line)
         m_line->setText(text);
     else
@@ -218,6 +229,9 @@ void GlobalTextFieldWidget::setValue(const TextEditValue& value)
 
 std::optional<QString> GlobalTextFieldWidget::validationError() const
 {
+    // What was typed last was refused: the text shown is not what the user meant.
+    if (m_refusal)
+        return m_refusal;
     const QString current = text();
     if (!m_options.required && current.isEmpty())
         return std::nullopt;
@@ -393,10 +407,14 @@ void GlobalTextFieldWidget::onEdited()
         return;
     m_lastText = current;
     m_interacted = true;
+    const bool wasRefused = m_refusal.has_value();
+    m_refusal.reset();
     if (m_options.onChanged)
         m_options.onChanged(current);
     if (m_options.validationMode != FieldValidationMode::disabled)
         validate();
+    else if (wasRefused)
+        showError(m_options.errorText);
     GlobalFormScope::notifyChanged(this);
     Q_EMIT textEdited(current);
 }
@@ -442,6 +460,15 @@ bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::MouseButtonPress && (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier)) {
             FocusNodeX::requestFocus(m_line, Qt::MouseFocusReason);
             return true;
+        }
+    }
+    // Backspace or Delete takes back a refused edit, also in a field they leave as it is.
+    if (watched == editor() && m_refusal && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+            m_refusal.reset();
+            showError(m_options.validationMode == FieldValidationMode::disabled ? m_options.errorText
+                                                                                : validationError());
         }
     }
     if (watched == editor() && event->type() == QEvent::FocusIn) {

@@ -134,6 +134,8 @@ public:
     // The rule alone, without showing anything.
     std::optional<QString> validationError() const;
     QString shownError() const;
+    // Why the user's last edit was refused, until the next edit or a text set by code.
+    const std::optional<QString>& refusal() const { return m_refusal; }
     bool hasFocusInside() const { return m_hasFocus; }
 
     void setWorking(bool working);
@@ -153,6 +155,8 @@ public:
 
 Q_SIGNALS:
     void textEdited(const QString& text);
+    // An edit was refused by the field's formatters, with their reason (now the field's error).
+    void editRefused(const QString& reason);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -189,6 +193,8 @@ private:
     bool m_interacted = false;
     bool m_settingText = false;
     QString m_lastText;
+    // The reason the last edit was refused, until the next edit or a text set by code.
+    std::optional<QString> m_refusal;
 };
 
 struct GlobalTextFieldSearchOptions {

@@ -398,7 +398,8 @@ TEST_F(PaymentSettlementsEndToEnd, APendingCardThatIgnoresTheCancelIsForced)
     const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::netsCard);
-    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
+    // Cancelled once the terminal shows the payment (a cancel before that never sends it).
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingDetails")); }, 10000));
     QTest::mouseClick(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
@@ -709,7 +710,7 @@ TEST_F(PaymentLateAnswerEndToEnd, AGatewayPaymentWhoseAnswerNeverCameShowsAsRunn
     const Order order = seedTwoHelmetOrder();
     openPayment(order);
     pay(PaymentMethodCodeENUM::vipps, std::nullopt, {{mobileNumber(), QStringLiteral("41234567")}});
-    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingDetails")); }, 10000));
     EXPECT_FALSE(shows(QStringLiteral("paymentProcessingStartError")));
     EXPECT_TRUE(view()->session()->paymentData().isSettlementInProgress);
     ASSERT_EQ(settlementsOf(order.orderUid, "VIPPS").size(), 1);
@@ -740,7 +741,7 @@ TEST_F(PaymentLateAnswerEndToEnd, ACardCreateThatLandsAfterTheTimeOutIsFoundByRe
     auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
     ASSERT_TRUE(failed);
     const AppLocalizations& l = AppLocalizations::current();
-    EXPECT_EQ(startErrorActions(failed), QStringList{l.retry()}) << "no way back while it may land";
+    EXPECT_EQ(startErrorActions(failed), (QStringList{l.retry(), l.cancel()})) << "no way back while it may land";
     const QList<QLabel*> labels = failed->findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
                             [&](const QLabel* x) { return x->text() == l.settlementAnswerLost(); }));
@@ -759,4 +760,68 @@ TEST_F(PaymentLateAnswerEndToEnd, ACardCreateThatLandsAfterTheTimeOutIsFoundByRe
     EXPECT_EQ(card.first().amount, 30000);
     EXPECT_EQ(card.first().state, api::SettlementStateENUM::complete);
     EXPECT_EQ(sent("createOrderSettlement"), 1);
+}
+
+// "Avbryt" on a card payment whose create has no answer: pressed while the create is held on the
+// way, after its answer was said to be lost, while it is silently applied, or after a lost answer
+// that landed. Whatever the backend holds of it is stopped: no card payment is captured, and the
+// create went out once.
+TEST_F(PaymentLateAnswerEndToEnd, ACancelBeforeTheCreatesAnswerLeavesNothingCaptured)
+{
+    const struct {
+        const char* name;
+        standin::RouteFault::Kind fault;
+        // Pressed on the answer-lost view rather than while the create is on its way.
+        bool afterLostView;
+    } cases[] = {
+        {"held create, cancelled on its way", standin::RouteFault::Kind::Late, false},
+        {"held create, cancelled after its answer was lost", standin::RouteFault::Kind::Late, true},
+        {"silent create, cancelled on its way", standin::RouteFault::Kind::Silent, false},
+        {"lost answer, cancelled once it is read back", standin::RouteFault::Kind::Lost, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Approved on its third read unless it is stopped first.
+        script("paymentTerminal", {{"outcome", "approve"}, {"reads", "3"}});
+        standin::RouteFault fault{c.fault};
+        fault.delayMs = 2500;
+        h.standin().faultRoute(QStringLiteral("createOrderSettlement"), fault);
+        const int before = sent("createOrderSettlement");
+        const Order order = seedTwoHelmetOrder();
+        result.reset();
+        openPayment(order);
+        pay(PaymentMethodCodeENUM::netsCard);
+        ASSERT_TRUE(test::pumpUntil([&] { return sent("createOrderSettlement") == before + 1; }, 10000));
+        if (c.afterLostView) {
+            ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingStartError")); }, 10000));
+            auto* lost = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
+            ASSERT_TRUE(lost && lost->buttons().size() == 2);
+            QTest::mouseClick(lost->buttons().at(1), Qt::LeftButton);
+        } else {
+            ASSERT_TRUE(test::pumpUntil([&] { return shows(QStringLiteral("paymentProcessingCancel")); }, 10000));
+            QTest::mouseClick(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")), Qt::LeftButton);
+        }
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                return shows(QStringLiteral("paymentProcessingCancelledView"))
+                    || shows(QStringLiteral("paymentProcessingCancelledBeforeLanding"));
+            },
+            20000));
+        test::screenshot(&window, QStringLiteral("e2e_payment_cancel_unanswered_%1").arg(int(&c - cases)));
+        const auto cards = settlementsOf(order.orderUid, "NETS_CARD");
+        for (const auto& card : cards) {
+            EXPECT_NE(card.state, api::SettlementStateENUM::complete);
+            EXPECT_NE(card.status, api::SettlementStatusENUM::captured);
+        }
+        EXPECT_LE(cards.size(), 1);
+        EXPECT_EQ(sent("createOrderSettlement"), before + 1) << "sent once";
+        EXPECT_FALSE(view()->session()->paymentData().isSettlementInProgress);
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return result.has_value() && !view();
+            },
+            10000));
+    }
 }

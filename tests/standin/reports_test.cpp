@@ -365,6 +365,32 @@ TEST_F(StandinReports, TheZAndCashControlReportsShowTheDaysFigures)
     EXPECT_EQ(post(xz, R"({"date":"05.03.2026"})").status, 400);
 }
 
+// Foreign cash taken at the till shows in its own currency beside what it was taken for.
+TEST_F(StandinReports, TheXzReportShowsForeignCashInItsOwnCurrency)
+{
+    clock = reportLocal(5, 8);
+    const QString store = "/tenants/tenant-demo/stores/store-demo-1";
+    ASSERT_EQ(server.answer("POST", store + "/till/status", access, R"({"status":"OPEN","cashAmount":150000})").status,
+              200);
+    const auto made = server.answer("POST", store + "/orders", access, R"({"type":"ORDER","vatFree":false})");
+    ASSERT_EQ(made.status, 200) << made.body.constData();
+    const QString order = reportAnswerObject(made).value("orderUid").toString();
+    ASSERT_EQ(server
+                  .answer("POST", store + "/orders/" + order + "/items", access,
+                          R"({"productUid":"product-demo-1","quantityOrdered":100})")
+                  .status,
+              200);
+    // 300,00 SEK at 0,95 pays 285,00 of it; the rest in kroner.
+    const auto sek = server.answer(
+        "POST", store + "/orders/" + order + "/settlements", access,
+        R"({"amount":30000,"storePaymentMethodUid":"payment-method-demo-FOREIGN_CASH","settlementUid":"pay-sek",
+            "parameters":[{"key":"CURRENCY","value":"SEK"}]})");
+    ASSERT_EQ(sek.status, 201) << sek.body.constData();
+    const QString x =
+        pdfText(post("/stores/store-demo-1/tills/till-demo-1/xzreport/download", R"({"date":"2026-03-05"})"));
+    EXPECT_TRUE(x.contains("Utenlandsk valuta: 285,00 (300,00 SEK)")) << x.toStdString();
+}
+
 TEST_F(StandinReports, TheSeededHistoryIsSettledSalesOfTheDemoSellers)
 {
     server.store().table(report_figures::kReportHistory).put("settings", tallyra::api::Json{{"days", 60}});

@@ -63,6 +63,8 @@ TEST_F(StandinTills, ACashPeriodFromOpeningToTheReport)
     EXPECT_EQ(opened.value("changeAmount").toInt(), 150000);
     EXPECT_EQ(opened.value("openByDisplayName").toString().toStdString(), "Kari Nordmann");
     EXPECT_EQ(opened.value("cashDetailsAtOpen").toArray().size(), 1);
+    // The float the opening sends as its deposit goes nowhere until the close.
+    EXPECT_TRUE(opened.value("bankdepositAmount").isNull()) << opened.value("bankdepositAmount").toInt();
     const QString uid = opened.value("cashreportUid").toString();
     refused(call("POST", "/till/status", R"({"status":"OPEN","cashAmount":0})"), 409, "ErrTillAlreadyOpen");
 
@@ -74,6 +76,7 @@ TEST_F(StandinTills, ACashPeriodFromOpeningToTheReport)
     const QJsonObject running = ok(call("GET", report));
     EXPECT_EQ(running.value("cashRevenueAmount").toInt(), 52000);
     EXPECT_EQ(running.value("withdrawalAmount").toInt(), 20000);
+    EXPECT_TRUE(running.value("bankdepositAmount").isNull());
 
     // Counted 1 770,00 where 1 500 + 520 - 200 = 1 820,00 was expected.
     const QJsonObject closed = ok(
@@ -83,6 +86,7 @@ TEST_F(StandinTills, ACashPeriodFromOpeningToTheReport)
     EXPECT_EQ(closed.value("cashDifferenceAmount").toInt(), -5000);
     EXPECT_EQ(closed.value("countedAmount").toInt(), 177000);
     EXPECT_EQ(closed.value("bankdepositReference").toString(), "Pose 7");
+    EXPECT_EQ(closed.value("bankdepositAmount").toInt(), 100000);
     EXPECT_FALSE(closed.value("closedAt").isNull());
     refused(call("POST", "/till/status", R"({"status":"CLOSED"})"), 409, "ErrTillNotOpen");
     refused(call("POST", report + "/withdrawals", R"({"amount":100,"comment":"x"})"), 409, "ErrTillNotOpen");

@@ -5,6 +5,8 @@
 
 #include "core/money/decimal.h"
 #include "core/money/price.h"
+#include "core/text/form_validator.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -65,17 +67,80 @@ TextEditValue regroupAmount(const TextEditValue& oldValue, const TextEditValue& 
 TextEditValue applyFormatters(const TextInputFormatterList& formatters, const TextEditValue& oldValue,
                               const TextEditValue& newValue)
 {
-    TextEditValue value = newValue;
-    for (const auto& f : formatters)
-        value = f->formatEditUpdate(oldValue, value);
-    return value;
+    return formatEdit(formatters, oldValue, newValue).shown;
 }
+
+FormattedEdit formatEdit(const TextInputFormatterList& formatters, const TextEditValue& oldValue,
+                         const TextEditValue& newValue)
+{
+    TextEditValue value = newValue;
+    std::optional<QString> refusal;
+    for (const auto& f : formatters) {
+        const TextEditValue before = value;
+        value = f->formatEditUpdate(oldValue, before);
+        // Kept the old text for a new one: this formatter refused the edit.
+        if (!refusal && value.text == oldValue.text && before.text != oldValue.text)
+            refusal = f->refusalText(oldValue, before).value_or(QString());
+    }
+    return {value, refusal};
+}
+
+namespace {
+
+QString validationText(ValidationMessage::Key key, const QString& argument = {})
+{
+    return FormValidator::text(ValidationMessage::of(key, argument)).value_or(QString());
+}
+
+// Why a number formatter refuses a text, in the order its checks run.
+std::optional<QString> numberRefusal(const QString& input, const NumberInputOptions& options, bool forceNegative)
+{
+    QString text = input;
+    text.replace(u'.', u',');
+    if (!options.allowDecimal && text.contains(u','))
+        return validationText(ValidationMessage::Key::amountMustBeInteger);
+    std::optional<QString> checked = checkNumberInput(input, options);
+    if (!checked) {
+        // Only the decimals are too many: the rest is a number.
+        const qsizetype comma = text.lastIndexOf(u',');
+        if (comma >= 0 && text.count(u',') == 1 && text.size() - comma - 1 >= 3) {
+            QString shorter = text;
+            shorter.chop(text.size() - comma - 3);
+            if (checkNumberInput(shorter, options))
+                return AppLocalizations::current().amountAtMostTwoDecimals();
+        }
+        return validationText(ValidationMessage::Key::invalidNumber);
+    }
+    if (forceNegative && !checked->isEmpty() && !checked->startsWith(u'-'))
+        checked->prepend(u'-');
+    QString plain = *checked;
+    plain.remove(u' ');
+    QString asNumber = plain;
+    asNumber.replace(u',', u'.');
+    if (Decimal::hasNumberForm(asNumber)) {
+        const auto number = Decimal::parse(asNumber);
+        if (!number || number->abs() > maxTypedAmount())
+            return validationText(
+                ValidationMessage::Key::amountMustBeAtMost,
+                Price::fromHundredths(maxTypedAmount().scaled() / exact::pow10(Decimal::scale - 2)).displayableRaw());
+        if (options.isPercentage && *number > Decimal::fromInt(100))
+            return validationText(ValidationMessage::Key::percentageMustBeAtMost, QStringLiteral("100"));
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 TextEditValue IntegerInputFormatter::formatEditUpdate(const TextEditValue& oldValue,
                                                       const TextEditValue& newValue) const
 {
     static const QRegularExpression digits(QStringLiteral("^\\d*$"));
     return matches(digits, newValue.text) ? newValue : oldValue;
+}
+
+std::optional<QString> IntegerInputFormatter::refusalText(const TextEditValue&, const TextEditValue&) const
+{
+    return AppLocalizations::current().inputOnlyDigits();
 }
 
 TextEditValue UppercaseInputFormatter::formatEditUpdate(const TextEditValue&, const TextEditValue& newValue) const
@@ -99,6 +164,11 @@ TextEditValue PercentageInputFormatter::formatEditUpdate(const TextEditValue& ol
     if (text.endsWith(QStringLiteral(",,")))
         text.chop(1);
     return TextEditValue::caretAtEnd(text);
+}
+
+std::optional<QString> PercentageInputFormatter::refusalText(const TextEditValue&, const TextEditValue&) const
+{
+    return validationText(ValidationMessage::Key::invalidPercentage);
 }
 
 std::optional<QString> checkNumberInput(const QString& input, const NumberInputOptions& options)
@@ -151,6 +221,11 @@ TextEditValue NumberInputFormatter::formatEditUpdate(const TextEditValue& oldVal
     return regroupAmount(oldValue, newValue, *checked, m_options.isPercentage);
 }
 
+std::optional<QString> NumberInputFormatter::refusalText(const TextEditValue&, const TextEditValue& newValue) const
+{
+    return numberRefusal(newValue.text, m_options, false);
+}
+
 TextEditValue NumberNegativeInputFormatter::formatEditUpdate(const TextEditValue& oldValue,
                                                              const TextEditValue& newValue) const
 {
@@ -164,6 +239,12 @@ TextEditValue NumberNegativeInputFormatter::formatEditUpdate(const TextEditValue
     else if (*checked == QStringLiteral("-0"))
         *checked = QStringLiteral("0");
     return regroupAmount(oldValue, newValue, *checked, m_options.isPercentage);
+}
+
+std::optional<QString> NumberNegativeInputFormatter::refusalText(const TextEditValue&,
+                                                                 const TextEditValue& newValue) const
+{
+    return numberRefusal(newValue.text, m_options, true);
 }
 
 std::optional<QString> percentageInputToAmountString(const QString& text, std::int64_t baseHundredths, bool round)

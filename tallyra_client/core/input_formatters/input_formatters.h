@@ -11,6 +11,7 @@ namespace tallyra {
 class IntegerInputFormatter : public TextInputFormatter {
 public:
     TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+    std::optional<QString> refusalText(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
 };
 
 class UppercaseInputFormatter : public TextInputFormatter {
@@ -27,6 +28,7 @@ public:
 class PercentageInputFormatter : public TextInputFormatter {
 public:
     TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+    std::optional<QString> refusalText(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
 };
 
 struct NumberInputOptions {
@@ -42,6 +44,8 @@ class NumberInputFormatter : public TextInputFormatter {
 public:
     explicit NumberInputFormatter(NumberInputOptions options = {}) : m_options(options) {}
     TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+    // Too many digits or decimals, above 100 as a percentage, or not a number.
+    std::optional<QString> refusalText(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
 
 private:
     NumberInputOptions m_options;
@@ -52,6 +56,7 @@ class NumberNegativeInputFormatter : public TextInputFormatter {
 public:
     explicit NumberNegativeInputFormatter(NumberInputOptions options = {}) : m_options(options) {}
     TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
+    std::optional<QString> refusalText(const TextEditValue& oldValue, const TextEditValue& newValue) const override;
 
 private:
     NumberInputOptions m_options;

@@ -45,7 +45,8 @@ void LineEditFormatting::onTextEdited(const QString&)
     if (m_applying)
         return;
     const TextEditValue edited = current();
-    const TextEditValue shown = applyFormatters(m_formatters, m_last, edited);
+    const FormattedEdit formatted = formatEdit(m_formatters, m_last, edited);
+    const TextEditValue& shown = formatted.shown;
     m_applying = true;
     if (shown.text != edited.text)
         m_edit->setText(shown.text);
@@ -55,6 +56,8 @@ void LineEditFormatting::onTextEdited(const QString&)
         m_edit->setSelection(shown.selectionBase, shown.selectionExtent - shown.selectionBase);
     m_applying = false;
     m_last = shown;
+    if (formatted.refusal && !formatted.refusal->isEmpty())
+        Q_EMIT editRefused(*formatted.refusal);
 }
 
 } // namespace tallyra

@@ -19,6 +19,10 @@ public:
 
     const TextInputFormatterList& formatters() const { return m_formatters; }
 
+Q_SIGNALS:
+    // A formatter refused the user's edit and said why; the text stays as it was.
+    void editRefused(const QString& reason);
+
 private:
     LineEditFormatting(QLineEdit* edit, TextInputFormatterList formatters);
 

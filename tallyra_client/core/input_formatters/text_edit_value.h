@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tallyra {
@@ -31,6 +32,14 @@ class TextInputFormatter {
 public:
     virtual ~TextInputFormatter() = default;
     virtual TextEditValue formatEditUpdate(const TextEditValue& oldValue, const TextEditValue& newValue) const = 0;
+    // Why this formatter refuses the edit, in the user's words; none when it says nothing. Asked
+    // only for an edit it refused.
+    virtual std::optional<QString> refusalText(const TextEditValue& oldValue, const TextEditValue& newValue) const
+    {
+        (void)oldValue;
+        (void)newValue;
+        return std::nullopt;
+    }
 };
 
 using TextInputFormatterList = std::vector<std::shared_ptr<const TextInputFormatter>>;
@@ -38,5 +47,14 @@ using TextInputFormatterList = std::vector<std::shared_ptr<const TextInputFormat
 // Runs the formatters in order, each on the previous one's result.
 TextEditValue applyFormatters(const TextInputFormatterList& formatters, const TextEditValue& oldValue,
                               const TextEditValue& newValue);
+
+// What the formatters make of an edit, and when one of them refused it, its reason (empty when it
+// gave none).
+struct FormattedEdit {
+    TextEditValue shown;
+    std::optional<QString> refusal;
+};
+FormattedEdit formatEdit(const TextInputFormatterList& formatters, const TextEditValue& oldValue,
+                         const TextEditValue& newValue);
 
 } // namespace tallyra

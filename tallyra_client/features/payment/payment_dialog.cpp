@@ -30,7 +30,7 @@ namespace tallyra {
 
 namespace {
 
-QString paymentStepTitle(const PaymentFlowState& top, const PaymentData& data)
+QString paymentStepTitle(const PaymentFlowState& top, const PaymentData& data, const std::optional<QString>& heading)
 {
     const AppLocalizations& l = AppLocalizations::current();
     // A part of the order paid is not a payment completed: the title says so.
@@ -40,8 +40,9 @@ QString paymentStepTitle(const PaymentFlowState& top, const PaymentData& data)
     if (std::holds_alternative<PaymentFlowSettlementCompletedState>(top)
         || std::holds_alternative<PaymentFlowPrePaymentSettlementCompletedState>(top))
         return data.grandTotal() < 0 ? l.refundCompleted() : l.paymentDialogSettlementCompletedDialogTitle();
+    // A failed, unknown or cancelled payment is not said to be in progress.
     if (std::holds_alternative<PaymentFlowProcessPaymentState>(top))
-        return l.paymentInProgress();
+        return heading.value_or(l.paymentInProgress());
     if (const auto* input = std::get_if<PaymentFlowPaymentMethodInputState>(&top)) {
         const qint64 amount = input->amount.value_or(data.grandTotal());
         return amount < 0 ? l.refundWith(input->paymentMethod.name) : l.payWith(input->paymentMethod.name);
@@ -173,6 +174,7 @@ void PaymentDialogView::buildFrame()
     GlobalCallbackShortcuts::attach(m_pages, {ShortcutsHelper::defined().dismiss.bind([this] { escapeInSteps(); })});
     m_body->addWidget(m_frame);
     connect(m_flow.get(), &CubitBase::changed, this, &PaymentDialogView::onFlowChanged);
+    connect(m_pages, &PaymentFlowPages::stepHeadingChanged, this, &PaymentDialogView::renderHeader);
     onFlowChanged();
 }
 
@@ -189,7 +191,8 @@ void PaymentDialogView::renderHeader()
         title.parts << SimpleRichTextX::semiBold(l.prePayment()) << SimpleRichTextX::normal(QStringLiteral("-"));
     else if (data.options.type == PaymentTypeENUM::prePaymentRefund)
         title.parts << SimpleRichTextX::semiBold(l.refundPrePayment()) << SimpleRichTextX::normal(QStringLiteral("-"));
-    title.parts << SimpleRichTextX::normal(paymentStepTitle(m_flow->stack().last(), data));
+    title.parts << SimpleRichTextX::normal(
+        paymentStepTitle(m_flow->stack().last(), data, m_pages ? m_pages->stepHeading() : std::nullopt));
     title.widthBasis = TextWidthBasis::longestLine;
     qDebug().noquote() << "SettleState in dialog header: " << int(data.settleState())
                        << "\n\nisSettlementInProgress: " << data.isSettlementInProgress;
@@ -224,13 +227,14 @@ void PaymentDialogView::openCloseWarning()
         return;
     m_warningOpen = true;
     QPointer<PaymentDialogView> self = this;
-    auto run = [](QPointer<PaymentDialogView> view) -> QCoro::Task<void> {
-        auto warning = PaymentCloseWarningDialog::open(view);
+    const PaymentCloseBlock reason = paymentCloseBlockOf(m_session->paymentData());
+    auto run = [](QPointer<PaymentDialogView> view, PaymentCloseBlock reason) -> QCoro::Task<void> {
+        auto warning = PaymentCloseWarningDialog::open(view, reason);
         co_await std::move(warning);
         if (view)
             view->m_warningOpen = false;
     };
-    spawn(run(self), QStringLiteral("PaymentCloseWarning"));
+    spawn(run(self, reason), QStringLiteral("PaymentCloseWarning"));
 }
 
 bool PaymentDialogView::requestClose()

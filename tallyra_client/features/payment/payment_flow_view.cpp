@@ -47,6 +47,13 @@ PaymentFlowPages::PaymentFlowPages(std::shared_ptr<PaymentSessionRepository> ses
 
 QWidget* PaymentFlowPages::currentPage() const { return m_pages.isEmpty() ? nullptr : m_pages.last().widget.data(); }
 
+std::optional<QString> PaymentFlowPages::stepHeading() const
+{
+    if (const auto* processing = qobject_cast<const PaymentProcessingView*>(currentPage()))
+        return processing->heading();
+    return std::nullopt;
+}
+
 QStringList PaymentFlowPages::keys() const
 {
     QStringList out;
@@ -82,8 +89,12 @@ QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
     if (std::holds_alternative<PaymentFlowOrderReceiptTasksState>(state))
         return new PaymentOrderReceiptTasksView(m_session, flow, m_footerFocus, this);
     if (m_steps) {
-        if (const auto* process = std::get_if<PaymentFlowProcessPaymentState>(&state))
-            return new PaymentProcessingView(m_session, flow, *m_steps, PaymentProcessingInput::of(*process), this);
+        if (const auto* process = std::get_if<PaymentFlowProcessPaymentState>(&state)) {
+            auto* view =
+                new PaymentProcessingView(m_session, flow, *m_steps, PaymentProcessingInput::of(*process), this);
+            connect(view, &PaymentProcessingView::headingChanged, this, &PaymentFlowPages::stepHeadingChanged);
+            return view;
+        }
         if (const auto* done = std::get_if<PaymentFlowSettlementCompletedState>(&state))
             return new PaymentFlowSettlementCompletedView(m_session, flow, *m_steps, m_footerFocus,
                                                           done->settlement.value_or(Settlement{}), this);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "features/payment/payment_flow_states.h"
 #include "features/payment/payment_input_cubit.h"
@@ -30,8 +31,13 @@ public:
                      std::shared_ptr<const PaymentStepDeps> steps = {});
 
     QWidget* currentPage() const;
+    // What the top step says of itself for the dialog's header, where it says more than its kind.
+    std::optional<QString> stepHeading() const;
     QStringList keys() const;
     int depth() const { return int(m_pages.size()); }
+
+Q_SIGNALS:
+    void stepHeadingChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "features/payment/payment_data.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "features/sale/sale_cubit/order_line.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
@@ -26,23 +27,37 @@
 
 namespace tallyra {
 
-GlobalDialog* PaymentCloseWarningDialog::build()
+PaymentCloseBlock paymentCloseBlockOf(const PaymentData& data)
+{
+    if (data.isSettlementInProgress)
+        return PaymentCloseBlock::paymentRunning;
+    if (data.hasCaptureInDoubt)
+        return PaymentCloseBlock::captureInDoubt;
+    return PaymentCloseBlock::partiallySettled;
+}
+
+GlobalDialog* PaymentCloseWarningDialog::build(PaymentCloseBlock reason)
 {
     const AppLocalizations& l = AppLocalizations::current();
+    const QString title = reason == PaymentCloseBlock::paymentRunning ? l.paymentDialogCloseWarningRunningTitle()
+        : reason == PaymentCloseBlock::captureInDoubt                 ? l.paymentDialogCloseWarningCaptureTitle()
+                                                                      : l.paymentDialogCloseWarningDialogTitle();
+    const QString said = reason == PaymentCloseBlock::paymentRunning ? l.paymentDialogCloseWarningRunningText()
+        : reason == PaymentCloseBlock::captureInDoubt                ? l.paymentDialogCloseWarningCaptureText()
+                                                                     : l.paymentDialogCloseWarningDialogText();
     auto* body = new QWidget;
     body->setObjectName(QStringLiteral("paymentCloseWarningBody"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     auto* text = styledLabel(
-        l.paymentDialogCloseWarningDialogText(), [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; },
-        true);
+        said, [](const TextTheme& t, const ColorTheme&) { return t.bodyLarge; }, true);
     text->setObjectName(QStringLiteral("paymentCloseWarningText"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
 
     GlobalDialogOptions frame;
-    frame.dialogTitle = l.paymentDialogCloseWarningDialogTitle();
+    frame.dialogTitle = title;
     auto* dialog = new GlobalDialog(frame, body);
     dialog->setObjectName(QStringLiteral("paymentCloseWarningDialog"));
     ButtonOptions options;
@@ -59,9 +74,9 @@ GlobalDialog* PaymentCloseWarningDialog::build()
     return dialog;
 }
 
-QCoro::Task<void> PaymentCloseWarningDialog::open(const QWidget* context)
+QCoro::Task<void> PaymentCloseWarningDialog::open(const QWidget* context, PaymentCloseBlock reason)
 {
-    auto step1 = openLayer(context, build()->makeLayer());
+    auto step1 = openLayer(context, build(reason)->makeLayer());
     [[maybe_unused]] const auto step1Result = co_await std::move(step1);
 }
 

@@ -23,11 +23,26 @@ public:
     static QCoro::Task<void> open(QWidget* context, std::shared_ptr<SaleCubit> sale, QList<OrderItem> orderItems);
 };
 
+struct PaymentData;
+
+// Why the payment dialog cannot be closed now.
+enum class PaymentCloseBlock {
+    // A payment runs on the terminal or gateway, or its create may still land.
+    paymentRunning,
+    // A capture of a reserved web payment has an unknown outcome.
+    captureInDoubt,
+    // Part of the order (or receipt) is paid.
+    partiallySettled,
+};
+
+PaymentCloseBlock paymentCloseBlockOf(const PaymentData& data);
+
 // Why the payment dialog cannot be closed now; closing it leaves the payment as it was.
 class PaymentCloseWarningDialog {
 public:
-    static QCoro::Task<void> open(const QWidget* context);
-    static GlobalDialog* build();
+    static QCoro::Task<void> open(const QWidget* context,
+                                  PaymentCloseBlock reason = PaymentCloseBlock::partiallySettled);
+    static GlobalDialog* build(PaymentCloseBlock reason = PaymentCloseBlock::partiallySettled);
 };
 
 // The choice of the pre-payment to refund when an order has several.

@@ -131,6 +131,7 @@ void GlobalEditableTableCellWidget::ensureEditor()
             submit();
     };
     m_editor = new GlobalTextFieldWidget(std::move(o));
+    connect(m_editor, &GlobalTextFieldWidget::editRefused, this, [this] { setError(check(editorText())); });
     m_editor->lineEdit()->setMinimumHeight(0);
     m_editor->lineEdit()->installEventFilter(this);
     m_editCell = new GlobalTableCellWidget(
@@ -174,6 +175,9 @@ void GlobalEditableTableCellWidget::onTyped(const QString& text)
 
 std::optional<QString> GlobalEditableTableCellWidget::check(const QString& text) const
 {
+    // A refused keystroke or paste holds until the next edit.
+    if (m_editor && m_editor->refusal() && text == m_editor->text())
+        return m_editor->refusal();
     if (m_options.isRequired && isBlank(text))
         return AppLocalizations::current().fieldIsRequired();
     if (m_options.validator)

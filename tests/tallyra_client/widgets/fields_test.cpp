@@ -350,6 +350,10 @@ TEST_F(FieldsTest, PercentageFieldFormatsAndChecks)
     field->field()->editor()->setFocus();
     type(QStringLiteral("12.5x"));
     EXPECT_EQ(field->text(), QStringLiteral("12,5"));
+    // The refused letter is said and holds until the next edit.
+    EXPECT_EQ(field->validate(), std::optional<QString>(QStringLiteral("Invalid percentage")));
+    type(QStringLiteral("0"));
+    EXPECT_EQ(field->text(), QStringLiteral("12,50"));
     EXPECT_EQ(field->validate(), std::nullopt);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "tallyra_api/api_helper.h"
 
@@ -9,13 +10,26 @@ namespace tallyra {
 
 namespace {
 
-// Hundredths of a number written with "," or "." as the decimal separator; none otherwise.
+// The most pieces a quantity may have, in hundredths: as many as an amount field takes.
+constexpr qint64 kMostQuantityHundredths = 999'999'999'999'900;
+
+// Hundredths of a number written with "," or "." as the decimal separator; none otherwise, and
+// none for more decimals or pieces than a quantity may have.
 std::optional<qint64> quantityHundredthsOf(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*$"));
+    // At most two decimals: a third would be dropped unseen.
+    static const QRegularExpression number(QStringLiteral("^\\s*-?(\\d+([.,]\\d{0,2})?|[.,]\\d{1,2})\\s*$"));
     if (!number.match(text).hasMatch())
         return std::nullopt;
-    return api::parseStringToApiDecimalValue(text);
+    qint64 hundredths = 0;
+    try {
+        hundredths = api::parseStringToApiDecimalValue(text);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt; // beyond 64 bits
+    }
+    if (std::llabs(hundredths) > kMostQuantityHundredths)
+        return std::nullopt;
+    return hundredths;
 }
 
 QString tenthsText(qint64 tenths)

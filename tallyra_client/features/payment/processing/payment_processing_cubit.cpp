@@ -23,6 +23,9 @@ namespace {
 // Pages of the newest orders a payment order is looked for in.
 constexpr int kFindPaymentOrderPages = 3;
 
+// The seller cancelled before the create went out: it is not sent.
+struct CancelledBeforeSending {};
+
 QCoro::Task<std::optional<Order>> findStoreOrderWithSettlement(const OrderRepository& orders, QString settlementUid,
                                                                QString storeUid, QDateTime createdFrom,
                                                                QString tenantUid)
@@ -205,8 +208,12 @@ void PaymentProcessingCubit::onRetryInit()
 QCoro::Task<void> PaymentProcessingCubit::onInit()
 {
     auto self = selfPtr(this);
+    m_landed = false;
     session().setSettlementInProgress(true);
-    publish([](PaymentProcessingState& s) { s.settlement = AsyncData<Settlement>::inProgress(); });
+    publish([](PaymentProcessingState& s) {
+        s.settlement = AsyncData<Settlement>::inProgress();
+        s.cancelledBeforeLanding = false;
+    });
     if (m_input.settlement) {
         onProcessExistingSettlement();
         co_return;
@@ -314,7 +321,23 @@ QCoro::Task<void> PaymentProcessingCubit::onProcessPayment()
     } catch (...) {
         failure = std::current_exception();
     }
+    // A cancel took up what the create landed meanwhile: that one is followed.
+    if (m_landed)
+        co_return;
     if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CancelledBeforeSending&) {
+            session().setSettlementInProgress(false);
+            const QString text = AppLocalizations::current().paymentCancelledNothingPaid();
+            publish([&](PaymentProcessingState& s) {
+                s.settlement = AsyncData<Settlement>::failed(text);
+                s.cancelRequested = false;
+                s.cancelledBeforeLanding = true;
+                s.cancelSettlementState = AsyncState<>::idle();
+            });
+            co_return;
+        } catch (...) {}
         logFailure(failure);
         // A create went out and its outcome is unknown, or an earlier one's still is: what the
         // order holds decides what is offered.
@@ -326,7 +349,12 @@ QCoro::Task<void> PaymentProcessingCubit::onProcessPayment()
         }
         session().setSettlementInProgress(false);
         const QString text = exceptionMessage(failure);
-        publish([&](PaymentProcessingState& s) { s.settlement = AsyncData<Settlement>::failed(text); });
+        // Refused: nothing is left to cancel.
+        publish([&](PaymentProcessingState& s) {
+            s.settlement = AsyncData<Settlement>::failed(text);
+            s.cancelRequested = false;
+            s.cancelSettlementState = AsyncState<>::idle();
+        });
         co_return;
     }
     if (!created->settlement) {
@@ -336,6 +364,7 @@ QCoro::Task<void> PaymentProcessingCubit::onProcessPayment()
         co_return;
     }
     const Settlement settlement = *created->settlement;
+    m_landed = true;
     if (settlement.state == SettlementStateENUM::inProgress)
         startStatusPolling();
     else
@@ -345,14 +374,18 @@ QCoro::Task<void> PaymentProcessingCubit::onProcessPayment()
         s.settlement = AsyncData<Settlement>::complete(settlement);
         s.order = AsyncData<Order>::complete(order);
     });
+    onCreateLanded();
 }
 
 QCoro::Task<Settlement> PaymentProcessingCubit::createOrFollow(std::function<QCoro::Task<Settlement>()> create)
 {
     auto self = selfPtr(this);
     std::exception_ptr failure;
-    if (!m_createSentAt)
+    if (!m_createSentAt) {
+        if (state().cancelRequested)
+            throw CancelledBeforeSending{};
         m_createSentAt = appClock().nowUtc();
+    }
     try {
         auto call = create();
         Settlement made = co_await std::move(call);
@@ -454,8 +487,11 @@ QCoro::Task<PaymentProcessingCubit::Created> PaymentProcessingCubit::processInvo
     body.parameters = parameters(true);
     body.storePaymentMethodUid = method.storePaymentMethodUid;
     body.settlementUid = m_createUid;
-    if (!m_createSentAt)
+    if (!m_createSentAt) {
+        if (state().cancelRequested)
+            throw CancelledBeforeSending{};
         m_createSentAt = appClock().nowUtc();
+    }
     std::optional<Order> made;
     std::exception_ptr failure;
     try {
@@ -578,6 +614,10 @@ QCoro::Task<bool> PaymentProcessingCubit::followLandedCreate()
         co_return false;
     auto readSettlement = getSettlement(std::nullopt, landed->settlementUid);
     const Settlement settlement = co_await std::move(readSettlement);
+    // Taken up meanwhile by the create's own answer or another look.
+    if (m_landed)
+        co_return true;
+    m_landed = true;
     if (settlement.state == SettlementStateENUM::inProgress) {
         session().setSettlementInProgress(true);
         startStatusPolling();
@@ -596,7 +636,50 @@ QCoro::Task<bool> PaymentProcessingCubit::followLandedCreate()
         s.createAnswerLost = false;
         s.createMayStillLand = false;
     });
+    onCreateLanded();
     co_return true;
+}
+
+bool PaymentProcessingCubit::canCancelUnanswered() const
+{
+    // A followed settlement has its own cancel; an invoice payment's order is not known until
+    // its answer comes.
+    if (m_input.settlement || m_landed || state().isInvoicePayment || state().cancelledBeforeLanding)
+        return false;
+    const PaymentProcessingState& s = state();
+    return (s.settlement.isInProgress() && !s.orderIsNotOpen) || (s.settlement.isError() && s.createMayStillLand);
+}
+
+QCoro::Task<void> PaymentProcessingCubit::cancelUnanswered()
+{
+    auto self = selfPtr(this);
+    publish([](PaymentProcessingState& s) {
+        s.cancelRequested = true;
+        s.cancelSettlementState = AsyncState<>::inProgress();
+    });
+    // Not sent yet: it will not be.
+    if (!m_createSentAt)
+        co_return;
+    try {
+        auto follow = followLandedCreate();
+        [[maybe_unused]] const bool found = co_await std::move(follow);
+    } catch (...) {
+        // Nothing known: the create's answer, or the next look, tells.
+    }
+}
+
+void PaymentProcessingCubit::onCreateLanded()
+{
+    if (!state().cancelRequested || !state().settlement.data)
+        return;
+    const Settlement landed = *state().settlement.data;
+    publish([](PaymentProcessingState& s) {
+        s.cancelRequested = false;
+        s.cancelSettlementState = AsyncState<>::idle();
+    });
+    if (landed.state == SettlementStateENUM::inProgress)
+        spawn(onUserCanceledPayment(false, landed.settlementCode != SettlementCodeENUM::dinteroCheckout),
+              QStringLiteral("PaymentProcessingCubit.cancelLanded"));
 }
 
 QCoro::Task<void> PaymentProcessingCubit::lookForLandedCreate(QString failureText)
@@ -612,12 +695,24 @@ QCoro::Task<void> PaymentProcessingCubit::lookForLandedCreate(QString failureTex
     } catch (...) {
         readFailed = true;
     }
-    if (found || isClosed() || generation != m_lookGeneration)
+    if (found || m_landed || isClosed() || generation != m_lookGeneration)
         co_return;
     // Until a read shows it has not landed within its time, the create counts as running.
     const bool mayStillLand = readFailed || appClock().nowUtc() < m_createSentAt->addMSecs(kWriteMayLandWithinMs);
     session().setSettlementInProgress(mayStillLand);
     const AppLocalizations& l = AppLocalizations::current();
+    if (!mayStillLand && state().cancelRequested) {
+        const QString text = l.paymentCancelledNothingPaid();
+        publish([&](PaymentProcessingState& s) {
+            s.settlement = AsyncData<Settlement>::failed(text);
+            s.createAnswerLost = false;
+            s.createMayStillLand = false;
+            s.cancelRequested = false;
+            s.cancelledBeforeLanding = true;
+            s.cancelSettlementState = AsyncState<>::idle();
+        });
+        co_return;
+    }
     const QString text = !failureText.isEmpty() ? failureText
         : mayStillLand                          ? l.settlementAnswerLostMayStillRun()
                                                 : l.settlementAnswerLostNotBooked();
@@ -818,6 +913,13 @@ QCoro::Task<void> PaymentProcessingCubit::onSettlementCompleteOrCancelled(Settle
 QCoro::Task<void> PaymentProcessingCubit::onUserCanceledPayment(bool forceDelete, bool escalateToForceDelete)
 {
     auto self = selfPtr(this);
+    if (canCancelUnanswered()) {
+        if (state().cancelRequested)
+            co_return;
+        auto cancel = cancelUnanswered();
+        co_await std::move(cancel);
+        co_return;
+    }
     if (state().settlementCompleteOrCancelledRefreshOrderState.isInProgress() || !state().settlement.data)
         co_return;
     if (checkIfSettlementIsCompleteOrCancelled(*state().settlement.data))

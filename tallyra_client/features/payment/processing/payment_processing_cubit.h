@@ -83,6 +83,10 @@ struct PaymentProcessingState {
     // That create may still land: the order is read again, and nothing but a retry of the same
     // create is offered until it lands or its time has passed.
     bool createMayStillLand = false;
+    // The seller cancelled while the create had no answer: whatever of it lands is deleted at once.
+    bool cancelRequested = false;
+    // Cancelled before the create landed, and its time to land has passed: nothing was paid.
+    bool cancelledBeforeLanding = false;
 
     bool isSettlementInProgress() const;
     // The terminal's texts without the QR code messages, each text once (the first wins).
@@ -116,6 +120,9 @@ public:
     void onRetryInit();
     QCoro::Task<void> onCheckForSettlementStatus(bool checkPaymentStatus = false);
     QCoro::Task<void> onUserCanceledPayment(bool forceDelete, bool escalateToForceDelete = true);
+    // Whether the seller may cancel a create that has no answer yet (in flight, or its answer lost
+    // while it may still land).
+    bool canCancelUnanswered() const;
     void close() override;
 
     // The uid every create of this step sends.
@@ -157,6 +164,11 @@ private:
     // The settlement of this step's create (or another running one) that the order read back
     // holds, followed as if it were the create's answer; false when it holds none.
     QCoro::Task<bool> followLandedCreate();
+    // The create has no answer: reads what the order holds of it and cancels that; else every
+    // later sight of it cancels it.
+    QCoro::Task<void> cancelUnanswered();
+    // A settlement of this step's create was taken up; a cancel asked for before is carried out.
+    void onCreateLanded();
     void logFailure(const std::exception_ptr& failure) const;
 
     QString orderUid() const;
@@ -179,6 +191,9 @@ private:
     int m_tick = 0;
     // Checks started before the newest one, or before the end, publish nothing.
     quint64 m_checkGeneration = 0;
+    // A settlement of the create was taken up (from its answer or the order): a later answer of
+    // the same create publishes nothing.
+    bool m_landed = false;
 };
 
 } // namespace tallyra

@@ -225,6 +225,57 @@ void PaymentProcessingView::goBack()
         spawn(flow->onSettlementCanceled(), QStringLiteral("PaymentProcessingReturn"));
 }
 
+QString PaymentProcessingView::heading() const
+{
+    const PaymentProcessingState& s = m_cubit->state();
+    const AppLocalizations& l = AppLocalizations::current();
+    if (s.cancelledBeforeLanding)
+        return l.paymentDialogPaymentWasCancelledText();
+    if (s.cancelRequested && m_cubit->canCancelUnanswered())
+        return l.paymentCancelling();
+    if (s.settlementCompleteOrCancelledRefreshOrderState.isError())
+        return l.paymentUnableToGetOrder();
+    if (s.settlement.isError())
+        return s.createAnswerLost ? l.settlementAnswerLost() : l.settlementStatusFailed();
+    if (s.settlement.isComplete() && s.settlement.data->state == SettlementStateENUM::terminated)
+        return l.paymentDialogPaymentWasCancelledText();
+    return l.paymentInProgress();
+}
+
+void PaymentProcessingView::onCancelUnansweredPressed()
+{
+    if (!m_cubit->canCancelUnanswered() || m_cubit->state().cancelRequested)
+        return;
+    spawn(m_cubit->onUserCanceledPayment(false), QStringLiteral("PaymentCancelUnanswered"));
+}
+
+void PaymentProcessingView::addCancelButton()
+{
+    const PaymentProcessingState& s = m_cubit->state();
+    auto* divider = new GlobalHDividerWidget(std::nullopt, 0, this);
+    m_column->addWidget(divider);
+    const bool unanswered = m_cubit->canCancelUnanswered();
+    m_cancel = new GlobalButton(
+        GlobalButtonKind::primary, AppLocalizations::current().cancel(),
+        [this, unanswered] {
+            if (unanswered)
+                onCancelUnansweredPressed();
+            else
+                onCancelPressed();
+        },
+        {}, this);
+    m_cancel->setObjectName(QStringLiteral("paymentProcessingCancel"));
+    m_cancel->setWorking(s.cancelSettlementState.isInProgress());
+    m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());
+    m_column->addWidget(m_cancel, 0, Qt::AlignRight);
+    // Once the page shows.
+    FocusNodeX::requestFocusNextTurn(m_cancel, [button = m_cancel]() -> QWidget* {
+        if (button)
+            return button;
+        return nullptr;
+    });
+}
+
 void PaymentProcessingView::onCancelPressed()
 {
     const PaymentProcessingState& s = m_cubit->state();
@@ -299,6 +350,11 @@ void PaymentProcessingView::render()
 {
     const PaymentProcessingState& s = m_cubit->state();
     const AppLocalizations& l = AppLocalizations::current();
+    if (const QString shown = heading(); shown != m_shownHeading) {
+        m_shownHeading = shown;
+        Q_EMIT headingChanged();
+    }
+    const bool cancelUnanswered = m_cubit->canCancelUnanswered();
     if (m_cancel) {
         m_cancel->setWorking(s.cancelSettlementState.isInProgress());
         m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());
@@ -306,8 +362,9 @@ void PaymentProcessingView::render()
     // Rebuilt only when what it shows changes.
     QString key = QString::number(int(s.settlement.status)) + QLatin1Char('|')
         + QString::number(int(s.settlementCompleteOrCancelledRefreshOrderState.status)) + QLatin1Char('|')
-        + QString::number(int(s.createAnswerLost)) + QString::number(int(s.createMayStillLand)) + QLatin1Char('|')
-        + s.settlement.error.value_or(QString());
+        + QString::number(int(s.createAnswerLost)) + QString::number(int(s.createMayStillLand))
+        + QString::number(int(s.cancelRequested)) + QString::number(int(s.cancelledBeforeLanding))
+        + QString::number(int(cancelUnanswered)) + QLatin1Char('|') + s.settlement.error.value_or(QString());
     if (s.settlement.data) {
         const Settlement& st = *s.settlement.data;
         key += QStringLiteral("|%1|%2|%3").arg(int(st.state)).arg(int(st.status)).arg(st.amount);
@@ -336,14 +393,24 @@ void PaymentProcessingView::render()
                                                                           QStringLiteral("PaymentRefreshRetry"));
                                                             }}});
         body->setObjectName(QStringLiteral("paymentProcessingRefreshError"));
+    } else if (s.cancelRequested && cancelUnanswered) {
+        // Stopped as soon as it shows: until then the cancel stays busy.
+        body = procWorking(l.paymentCancelWaitingForCreate());
+        body->setObjectName(QStringLiteral("paymentProcessingCancelWaiting"));
+    } else if (s.cancelledBeforeLanding) {
+        body = new GlobalErrorWidget(l.paymentDialogPaymentWasCancelledText(), s.settlement.error,
+                                     {GlobalErrorActionItem{l.goBack(), [this] { goBack(); }}});
+        body->setObjectName(QStringLiteral("paymentProcessingCancelledBeforeLanding"));
     } else if (s.settlement.isError()) {
         QList<GlobalErrorActionItem> actions{GlobalErrorActionItem{l.retry(), [weak] {
                                                                        if (auto c = weak.lock())
                                                                            c->onRetryInit();
                                                                    }}};
-        // A payment that may still land is not left for a new one.
+        // A payment that may still land is not left for a new one; it can be cancelled.
         if (!s.createMayStillLand)
             actions.append(GlobalErrorActionItem{l.goBack(), [this] { goBack(); }});
+        else if (cancelUnanswered)
+            actions.append(GlobalErrorActionItem{l.cancel(), [this] { onCancelUnansweredPressed(); }});
         body = new GlobalErrorWidget(s.createAnswerLost ? l.settlementAnswerLost() : l.settlementStatusFailed(),
                                      s.settlement.error, std::move(actions));
         body->setObjectName(QStringLiteral("paymentProcessingStartError"));
@@ -360,22 +427,13 @@ void PaymentProcessingView::render()
     body->setParent(this);
     m_column->addWidget(body, 1);
     m_body = body;
-    if (s.settlement.isComplete() && s.settlement.data->state == SettlementStateENUM::inProgress
-        && !s.settlementCompleteOrCancelledRefreshOrderState.isError()) {
-        auto* divider = new GlobalHDividerWidget(std::nullopt, 0, this);
-        m_column->addWidget(divider);
-        m_cancel = new GlobalButton(
-            GlobalButtonKind::primary, l.cancel(), [this] { onCancelPressed(); }, {}, this);
-        m_cancel->setObjectName(QStringLiteral("paymentProcessingCancel"));
-        m_cancel->setWorking(s.cancelSettlementState.isInProgress());
-        m_cancel->setButtonDisabled(s.settlementCompleteOrCancelledRefreshOrderState.isInProgress());
-        m_column->addWidget(m_cancel, 0, Qt::AlignRight);
-        // Once the page shows.
-        FocusNodeX::requestFocusNextTurn(m_cancel, [button = m_cancel]() -> QWidget* {
-            if (button)
-                return button;
-            return nullptr;
-        });
+    const bool running = s.settlement.isComplete() && s.settlement.data->state == SettlementStateENUM::inProgress
+        && !s.settlementCompleteOrCancelledRefreshOrderState.isError();
+    // A create without an answer yet can be stopped from its first second; once asked, the cancel
+    // stays busy until what may land has landed or its time has passed.
+    const bool starting = cancelUnanswered && (!s.settlement.isError() || s.cancelRequested);
+    if (running || starting) {
+        addCancelButton();
     } else if (auto* error = qobject_cast<GlobalErrorWidget*>(body); error && !error->buttons().isEmpty()) {
         // The first action takes the keys once the page shows.
         QPointer<GlobalButton> first = error->buttons().first();

@@ -36,12 +36,19 @@ public:
     // Going back leaves the step only after a failed start.
     // Not while a create whose answer was lost may still land.
     bool canGoBack() const { return m_cubit->state().settlement.isError() && !m_cubit->state().createMayStillLand; }
+    // What the dialog's header says of this step: running, cancelling, failed, unknown or cancelled.
+    QString heading() const;
+
+Q_SIGNALS:
+    void headingChanged();
 
 private:
     void listen();
     void render();
     void onCancelPressed();
+    void onCancelUnansweredPressed();
     void goBack();
+    void addCancelButton();
 
     std::shared_ptr<PaymentProcessingCubit> m_cubit;
     std::weak_ptr<PaymentFlowCubit> m_flow;
@@ -49,6 +56,7 @@ private:
     QPointer<QWidget> m_body;
     QPointer<GlobalButton> m_cancel;
     QString m_shownKey;
+    QString m_shownHeading;
     PaymentProcessingState m_last;
     bool m_forceDialogOpen = false;
     bool m_reportedNotOpen = false;

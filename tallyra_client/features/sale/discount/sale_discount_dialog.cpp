@@ -19,6 +19,7 @@
 #include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/text/form_validator.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/keyboard_traversal.h"
@@ -123,6 +124,11 @@ public:
     {
         const std::optional<qint64> value = readDiscountInput(discountNormalInput(newValue.text));
         return value && *value > 10000 ? oldValue : newValue;
+    }
+    std::optional<QString> refusalText(const TextEditValue&, const TextEditValue&) const override
+    {
+        return FormValidator::text(
+            ValidationMessage::of(ValidationMessage::Key::percentageMustBeAtMost, QStringLiteral("100")));
     }
 };
 

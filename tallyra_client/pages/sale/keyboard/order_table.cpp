@@ -50,6 +50,7 @@
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
+#include "widgets/whole_text_label.h"
 
 namespace tallyra {
 
@@ -1025,9 +1026,12 @@ void OrderTableRowWidget::build(bool show)
                                              gp < 0 ? kMoveRed : kMoveGreen),
                                    {}, Qt::AlignRight | Qt::AlignVCenter);
         } else {
-            auto* cell = focusableOrderCell(
-                cellLabel(Price::fromInt(item.totalPrice).displayable(), Qt::AlignRight | Qt::AlignVCenter), {},
-                Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineTotal"));
+            // A long total keeps every digit, drawn smaller.
+            auto* total = new WholeTextLabel(Price::fromInt(item.totalPrice).displayable());
+            total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            total->setObjectName(QStringLiteral("orderLineTotalText"));
+            auto* cell =
+                focusableOrderCell(total, {}, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("OrderLineTotal"));
             cell->setObjectName(QStringLiteral("orderLineTotal"));
             m_cells[colTotal] = cell;
         }

@@ -11,6 +11,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
+#include "widgets/whole_text_label.h"
 
 namespace tallyra {
 
@@ -26,6 +27,17 @@ QLabel* settlementLabel(QWidget* parent, int weight, Qt::Alignment align)
         },
         false, parent);
     label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+// An amount of the section: shown whole, smaller where it is longer than the room.
+QLabel* settlementAmount(QWidget* parent, int weight)
+{
+    auto* label = new WholeTextLabel(QString(), parent);
+    followTextStyle(label, [weight](const TextTheme& t, const ColorTheme&) {
+        return ViewTextSteps::largerBody(t).withWeight(weight).withColor(QColor());
+    });
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
@@ -66,7 +78,7 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     m_marginPercent = settlementLabel(m_marginBox, 300, Qt::AlignRight);
     auto* profit = settlementLabel(m_marginBox, 300, Qt::AlignLeft);
     profit->setText(AppLocalizations::current().revenue());
-    m_marginAmount = settlementLabel(m_marginBox, 300, Qt::AlignRight);
+    m_marginAmount = settlementAmount(m_marginBox, 300);
     margin->addWidget(cm, 0, 0);
     margin->addWidget(m_marginPercent, 0, 1);
     margin->addWidget(profit, 1, 0);
@@ -80,7 +92,7 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     total->setSpacing(4);
     auto* first = new QHBoxLayout;
     m_totalLabel = settlementLabel(m_totalBox, 400, Qt::AlignLeft);
-    m_totalAmount = settlementLabel(m_totalBox, 600, Qt::AlignRight);
+    m_totalAmount = settlementAmount(m_totalBox, 600);
     m_totalAmount->setObjectName(QStringLiteral("settlementTotalAmount"));
     first->addWidget(m_totalLabel);
     first->addWidget(m_totalAmount, 1);
@@ -90,10 +102,10 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     pre->setContentsMargins(0, 0, 0, 0);
     m_prePaidLabel = settlementLabel(m_prePaid, 400, Qt::AlignLeft);
     m_prePaidLabel->setText(AppLocalizations::current().prePaid());
-    m_prePaidAmount = settlementLabel(m_prePaid, 600, Qt::AlignRight);
+    m_prePaidAmount = settlementAmount(m_prePaid, 600);
     m_remainingLabel = settlementLabel(m_prePaid, 400, Qt::AlignLeft);
     m_remainingLabel->setText(AppLocalizations::current().prePaidRemaining());
-    m_remainingAmount = settlementLabel(m_prePaid, 600, Qt::AlignRight);
+    m_remainingAmount = settlementAmount(m_prePaid, 600);
     pre->addWidget(m_prePaidLabel, 0, 0);
     pre->addWidget(m_prePaidAmount, 0, 1);
     pre->addWidget(m_remainingLabel, 1, 0);

@@ -266,6 +266,10 @@ TEST_F(SupplierPanelTest, ANewSupplierByKeys)
     EXPECT_EQ(modal()->formCubit()->state().formData.fixedDiscountRate, 1250);
     typeInto(f->freightField()->field()->editor(), QStringLiteral("abc"));
     EXPECT_EQ(modal()->formCubit()->state().formData.freightPercentage.value_or(0), 0);
+    // The letters are refused with a word, which holds until they are taken back.
+    EXPECT_EQ(f->freightField()->field()->shownError(), "Invalid percentage");
+    tap(Qt::Key_Backspace);
+    EXPECT_EQ(f->freightField()->field()->shownError(), "");
 
     tap(Qt::Key_Return, Qt::ControlModifier);
     pumpEvents(50);

@@ -131,6 +131,9 @@ struct PaySessionFakes {
     std::optional<QList<QString>> lastMethodItemUids;
     // When set, the status read waits for it.
     std::optional<Completer<bool>> holdStatus;
+    // When set, the next order read after ordersBeforeHold more waits for it.
+    std::optional<Completer<bool>> holdNextOrder;
+    int ordersBeforeHold = 0;
     // When set, the retry of failed receipt tasks waits for it.
     std::optional<Completer<bool>> holdRetry;
 
@@ -151,6 +154,11 @@ struct PaySessionFakes {
         };
         b.deviceStoreUid = [] { return QStringLiteral("device-store"); };
         b.getOrder = [this](QString, QString, QString) -> QCoro::Task<Order> {
+            if (holdNextOrder && ordersBeforeHold-- <= 0) {
+                Completer<bool> gate = *holdNextOrder;
+                holdNextOrder.reset();
+                [[maybe_unused]] const bool opened = co_await gate;
+            }
             maybeFail(QStringLiteral("getOrder"));
             Order copy = order;
             co_return copy;

@@ -33,6 +33,7 @@
 #include "features/payment/payment_methods_view.h"
 #include "features/payment/payment_side_dialogs.h"
 #include "features/payment/payment_status_messages.h"
+#include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "support/device_context_fixture.h"
 #include "support/drawn_text.h"
@@ -323,6 +324,57 @@ TEST_F(PaymentViewsTest, CloseIsGuardedWhileASettlementRuns)
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
     EXPECT_FALSE(result.has_value());
+}
+
+// The close warning gives the reason the payment cannot be closed: a payment that runs is not a
+// partly settled order.
+TEST_F(PaymentViewsTest, TheCloseWarningSaysWhyThePaymentCannotBeClosed)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    const struct {
+        const char* name;
+        Settlement settlement;
+        OrderSettleStateENUM settleState;
+        QString title;
+        QString text;
+    } cases[] = {
+        {"a card payment runs",
+         paySettlement(QStringLiteral("card"), SettlementCodeENUM::netsCard, 125000, SettlementStateENUM::inProgress),
+         OrderSettleStateENUM::notStarted, l.paymentDialogCloseWarningRunningTitle(),
+         l.paymentDialogCloseWarningRunningText()},
+        {"part of the order is paid",
+         paySettlement(QStringLiteral("cash"), SettlementCodeENUM::cash, 50000, SettlementStateENUM::complete),
+         OrderSettleStateENUM::inProgress, l.paymentDialogCloseWarningDialogTitle(),
+         l.paymentDialogCloseWarningDialogText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.order.settlements = {c.settlement};
+        fakes.order.settleState = c.settleState;
+        result.reset();
+        openPayment();
+        ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }));
+        QTest::mouseClick(static_cast<QAbstractButton*>(view()->window()->findChild<GlobalDialog*>()->closeButton()),
+                          Qt::LeftButton);
+        ASSERT_TRUE(test::pumpUntil([&] { return layers() == 2; }));
+        auto* warning = find(QStringLiteral("paymentCloseWarningDialog"));
+        ASSERT_TRUE(warning);
+        QStringList shown;
+        for (const QLabel* label : warning->findChildren<QLabel*>())
+            if (label->isVisibleTo(warning))
+                shown << label->text();
+        EXPECT_TRUE(shown.contains(c.title)) << shown.join(u'|').toStdString();
+        EXPECT_TRUE(shown.contains(c.text)) << shown.join(u'|').toStdString();
+        shoot(QStringLiteral("payment_close_warning_%1").arg(QString::fromLatin1(c.name).replace(u' ', u'_')));
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(test::pumpUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return layers() == 0 && !view();
+        }));
+    }
+    PaymentData doubt;
+    doubt.hasCaptureInDoubt = true;
+    EXPECT_EQ(paymentCloseBlockOf(doubt), PaymentCloseBlock::captureInDoubt);
 }
 
 TEST_F(PaymentViewsTest, HeaderOfARefundInputAndHoldingShowsGrossProfit)

@@ -69,7 +69,8 @@ TEST_F(TillActionsViewsTest, AWithdrawalOfTwelveAndAHalfIsSentInHundredths)
     EXPECT_EQ(ops.sentCashreport, "cr-7");
     EXPECT_EQ(ops.sentTill, "till-t") << "the device's till";
     EXPECT_EQ(ops.sentStore, "store-t");
-    EXPECT_EQ(bannerText(), "Cash withdrawal / deposit on 12,50 was registered");
+    // The toast says what was booked: a withdrawal, and how much.
+    EXPECT_EQ(bannerText(), "A withdrawal of 12,50 was registered");
 }
 
 TEST_F(TillActionsViewsTest, AFailedWithdrawalKeepsTheDialogAndItsInputs)
@@ -252,6 +253,10 @@ TEST_F(TillActionsViewsTest, AReportWithADifferenceWantsAWordedComment)
     auto shown = CloseTillReportDialog::open(&window, context());
     test::pumpEvents(30);
     EXPECT_EQ(shownText("reportDifference"), "-50,00");
+    // What was taken out of the drawer is called a withdrawal, as the X/Z report calls it.
+    EXPECT_EQ(shownText("reportWithdrawalLabel"), "Withdrawal");
+    EXPECT_EQ(shownText("reportWithdrawal"), "200,00");
+    EXPECT_EQ(shownText("reportBankDepositLabel"), "Amount to bank/safe");
     EXPECT_EQ(shownText("reportTill"), "4 - Disk");
     EXPECT_EQ(shownText("reportStore"), "Storgata");
     EXPECT_EQ(focusedName(), "reportComment");

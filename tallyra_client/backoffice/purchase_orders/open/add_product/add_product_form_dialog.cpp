@@ -246,7 +246,8 @@ void AddProductFormView::buildForm()
         packs.autofocus = true;
         packs.selectAllOnFocus = true;
         packs.textAlign = Qt::AlignCenter;
-        packs.inputFormatters = {std::make_shared<IntegerInputFormatter>()};
+        // Whole packs, no more digits than an amount takes.
+        packs.inputFormatters = {std::make_shared<NumberInputFormatter>(NumberInputOptions{.allowDecimal = false})};
         packs.validationMode = FieldValidationMode::onUserInteraction;
         packs.validator = [](const QString& text) -> std::optional<QString> {
             if (text.isEmpty())
@@ -284,6 +285,8 @@ void AddProductFormView::buildForm()
     quantity.required = true;
     quantity.requiredMessage = l.fieldIsRequired();
     quantity.initialText = api::intFromApiDecimalValueToString(addProductFormQuantityHundredths(s.formData));
+    // No more digits than an amount takes, at most two decimals; a refused keystroke says why.
+    quantity.inputFormatters = {std::make_shared<NumberInputFormatter>()};
     quantity.validationMode = FieldValidationMode::onUserInteraction;
     quantity.validator = [self](const QString& text) -> std::optional<QString> {
         const std::optional<qint64> v = addFormParse(text);

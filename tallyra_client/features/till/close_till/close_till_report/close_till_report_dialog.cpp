@@ -40,6 +40,7 @@ KeyValueEntry reportRow(const QString& label, const QString& value, const QStrin
         return color ? t.bodyMedium.withColor(*color).withWeight(500) : t.bodyMedium.withColor(c.textMedium);
     };
     QLabel* l = styledLabel(label, style);
+    l->setObjectName(name + QStringLiteral("Label"));
     QLabel* v = styledLabel(value, [color](const TextTheme& t, const ColorTheme&) {
         return color ? t.bodyMedium.withColor(*color).withWeight(500) : t.bodyMedium.withWeight(500);
     });
@@ -97,7 +98,7 @@ QCoro::Task<void> CloseTillReportDialog::open(QWidget* context, TillContext till
         rows.append(reportRow(l.tillClosedCashReportForeignCashLabel(code),
                               code + QLatin1Char(' ') + reportMoney(amount),
                               QStringLiteral("reportForeign-%1").arg(code)));
-    // No withdrawal made is a deposit of nothing.
+    // No withdrawal made shows as nothing withdrawn.
     rows.append(reportRow(l.tillClosedCashReportWithdrawalAmountLabel(),
                           reportMoney(report.withdrawalAmount.value_or(0)), QStringLiteral("reportWithdrawal")));
     rows.append(reportRow(l.tillClosedCashReportBankDepositAmountLabel(), reportMoney(report.bankdepositAmount),

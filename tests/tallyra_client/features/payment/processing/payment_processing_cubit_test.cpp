@@ -385,6 +385,110 @@ TEST(PaymentProcessing, ALostCreateNotInTheOrderIsLookedForUntilItLandsOrItsTime
     EXPECT_EQ(never.orderCreates.size(), 1);
 }
 
+// The seller cancels before the order read that precedes the create has answered: the create is
+// never sent, nothing is deleted, and the step says nothing was paid and may be left.
+TEST(PaymentProcessing, ACancelBeforeTheCreateGoesOutSendsNothing)
+{
+    ScopedVirtualClock clock;
+    ProcessingFakes f = procOpenOrder();
+    f.created = procSettlement(SettlementCodeENUM::netsCard, 50000, SettlementStateENUM::inProgress);
+    Completer<bool> orderRead;
+    f.session.holdNextOrder = orderRead;
+    f.session.ordersBeforeHold = 1; // the session's own load
+    ProcessingRun run(f, procPay(PaymentMethodCodeENUM::netsCard));
+    ASSERT_TRUE(run.s().settlement.isInProgress());
+    ASSERT_TRUE(run.cubit->canCancelUnanswered());
+    spawn(run.cubit->onUserCanceledPayment(false));
+    EXPECT_TRUE(run.s().cancelRequested);
+    EXPECT_TRUE(run.s().cancelSettlementState.isInProgress());
+    orderRead.complete(true);
+    test::pumpEvents(5);
+    EXPECT_TRUE(f.orderCreates.isEmpty()) << "not sent";
+    EXPECT_TRUE(f.deletes.isEmpty());
+    EXPECT_TRUE(run.s().cancelledBeforeLanding);
+    EXPECT_FALSE(run.s().cancelRequested);
+    EXPECT_EQ(run.s().settlement.error, AppLocalizations::current().paymentCancelledNothingPaid());
+    EXPECT_FALSE(run.session->paymentData().isSettlementInProgress);
+    EXPECT_FALSE(run.cubit->canCancelUnanswered());
+}
+
+// Cancelled while the create has no answer: whatever of it the backend holds, found by reading the
+// order or brought by the create's own answer, is deleted at once (the ordinary deletion first),
+// and the create is never sent again.
+TEST(PaymentProcessing, ACancelWhileTheCreateIsInFlightDeletesWhatLandsOnce)
+{
+    const struct {
+        const char* name;
+        // The backend holds the settlement already when the seller cancels.
+        bool heldBeforeCancel;
+    } cases[] = {
+        {"its answer comes back running", false},
+        {"the order read at the cancel holds it", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        ProcessingFakes f = procOpenOrder();
+        f.created = procSettlement(SettlementCodeENUM::netsCard, 50000, SettlementStateENUM::inProgress);
+        Completer<bool> answer;
+        f.holdCreate = answer;
+        ProcessingRun run(f, procPay(PaymentMethodCodeENUM::netsCard));
+        ASSERT_EQ(f.orderCreates.size(), 1);
+        ASSERT_TRUE(run.cubit->canCancelUnanswered());
+        if (c.heldBeforeCancel)
+            f.session.order.settlements = {f.created};
+        spawn(run.cubit->onUserCanceledPayment(false));
+        test::pumpEvents(5);
+        EXPECT_EQ(f.deletes, c.heldBeforeCancel ? QList<bool>{false} : QList<bool>{});
+        answer.complete(true);
+        test::pumpEvents(5);
+        EXPECT_EQ(f.deletes, QList<bool>{false}) << "deleted once, ordinarily";
+        ASSERT_TRUE(run.s().settlement.isComplete());
+        EXPECT_EQ(run.s().settlement.data->settlementUid, QStringLiteral("uid-1"));
+        EXPECT_FALSE(run.s().cancelRequested);
+        EXPECT_EQ(run.s().settlementCancelAttempts, 1);
+        EXPECT_EQ(f.orderCreates.size(), 1);
+        // Still running 4 seconds later: the forced deletion is offered as for any running one.
+        clock->advance(PaymentProcessingCubit::kForceDeleteOfferMs);
+        EXPECT_EQ(run.forceOffers(), 1);
+    }
+}
+
+// Cancelled after the create's answer was lost, while it may still land: a later look that finds
+// it deletes it at once; one that never lands within its time ends as nothing paid.
+TEST(PaymentProcessing, ACancelAfterALostAnswerDeletesWhatLandsLaterOrEndsWithNothingPaid)
+{
+    for (const bool lands : {true, false}) {
+        SCOPED_TRACE(lands ? "it lands later" : "it never lands");
+        ScopedVirtualClock clock;
+        ProcessingFakes f = procOpenOrder();
+        f.created = procSettlement(SettlementCodeENUM::netsCard, 50000, SettlementStateENUM::inProgress);
+        f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
+        ProcessingRun run(f, procPay(PaymentMethodCodeENUM::netsCard));
+        ASSERT_TRUE(run.s().createMayStillLand);
+        ASSERT_TRUE(run.cubit->canCancelUnanswered());
+        spawn(run.cubit->onUserCanceledPayment(false));
+        EXPECT_TRUE(run.s().cancelRequested);
+        EXPECT_TRUE(f.deletes.isEmpty()) << "nothing held yet";
+        if (lands) {
+            f.session.order.settlements = {f.created};
+            clock->advance(PaymentProcessingCubit::kPollMs);
+            EXPECT_EQ(f.deletes, QList<bool>{false});
+            EXPECT_FALSE(run.s().cancelRequested);
+            EXPECT_TRUE(run.s().settlement.isComplete());
+        } else {
+            for (int ms = 0; ms < kWriteMayLandWithinMs; ms += PaymentProcessingCubit::kPollMs)
+                clock->advance(PaymentProcessingCubit::kPollMs);
+            EXPECT_TRUE(f.deletes.isEmpty());
+            EXPECT_TRUE(run.s().cancelledBeforeLanding);
+            EXPECT_FALSE(run.s().createMayStillLand);
+            EXPECT_EQ(run.s().settlement.error, AppLocalizations::current().paymentCancelledNothingPaid());
+            EXPECT_FALSE(run.session->paymentData().isSettlementInProgress);
+        }
+        EXPECT_EQ(f.orderCreates.size(), 1) << "never sent again";
+    }
+}
+
 TEST(PaymentProcessing, ADuplicateRefusedInvoicePaymentFollowsTheStoresPaymentOrderHoldingItsUid)
 {
     for (const bool landed : {true, false}) {

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/keyboard/key_router.h"
+#include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
@@ -207,6 +208,8 @@ TEST_F(PaymentStepsViewsTest, AStartFailureShowsRetryAndReturnAndMayBeLeft)
                       payCoreFailureCode(422, QStringLiteral("ErrSettlementFailed")));
     openProcessing(PaymentMethodCodeENUM::cash);
     ASSERT_TRUE(find(QStringLiteral("paymentProcessingStartError")));
+    // The header says what happened, not that the payment is in progress.
+    EXPECT_EQ(view()->titleText(), AppLocalizations::current().settlementStatusFailed());
     shoot(QStringLiteral("payment_processing_start_error"));
     test::tap(Qt::Key_Escape);
     settle();
@@ -214,20 +217,80 @@ TEST_F(PaymentStepsViewsTest, AStartFailureShowsRetryAndReturnAndMayBeLeft)
 }
 
 // The create's answer is lost and the order does not hold it: it may still run, so only the same
-// payment may be tried again and the dialog is not left.
-TEST_F(PaymentStepsViewsTest, ALostCreateAnswerOffersOnlyRetryAndMayNotBeLeft)
+// payment may be tried again, or cancelled, and the dialog is not left.
+TEST_F(PaymentStepsViewsTest, ALostCreateAnswerOffersRetryAndCancelAndMayNotBeLeft)
 {
     f.failNext.insert(QStringLiteral("createOrderSettlement"), payCoreFailure(504, QByteArray()));
-    openProcessing(PaymentMethodCodeENUM::cash);
+    openProcessing(PaymentMethodCodeENUM::netsCard);
     ASSERT_TRUE(find(QStringLiteral("paymentProcessingStartError")));
+    const AppLocalizations& l = AppLocalizations::current();
+    EXPECT_EQ(view()->titleText(), l.settlementAnswerLost());
     shoot(QStringLiteral("payment_processing_answer_lost"));
     auto* failed = find<GlobalErrorWidget>(QStringLiteral("paymentProcessingStartError"));
     ASSERT_TRUE(failed);
-    ASSERT_EQ(failed->buttons().size(), 1);
-    EXPECT_EQ(failed->buttons().first()->text(), AppLocalizations::current().retry());
+    ASSERT_EQ(failed->buttons().size(), 2);
+    EXPECT_EQ(failed->buttons().at(0)->text(), l.retry());
+    EXPECT_EQ(failed->buttons().at(1)->text(), l.cancel());
     test::tap(Qt::Key_Escape);
     settle();
     EXPECT_TRUE(find(QStringLiteral("paymentProcessingView"))) << "not left while it may run";
+
+    // Cancelled: the step waits for what may still land, and says so.
+    QTest::mouseClick(failed->buttons().at(1), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingCancelWaiting")));
+    EXPECT_EQ(view()->titleText(), l.paymentCancelling());
+    ASSERT_TRUE(find<GlobalButton>(QStringLiteral("paymentProcessingCancel")));
+    EXPECT_TRUE(find<GlobalButton>(QStringLiteral("paymentProcessingCancel"))->isWorking());
+    shoot(QStringLiteral("payment_processing_cancel_waiting"));
+    // It never lands: nothing was paid, and now the step may be left.
+    settle(kWriteMayLandWithinMs);
+    for (int i = 0; i < 25 && !find(QStringLiteral("paymentProcessingCancelledBeforeLanding")); ++i)
+        settle(PaymentProcessingCubit::kPollMs);
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingCancelledBeforeLanding")));
+    EXPECT_EQ(view()->titleText(), l.paymentDialogPaymentWasCancelledText());
+    EXPECT_TRUE(f.deletes.isEmpty());
+    EXPECT_EQ(f.orderCreates.size(), 1);
+    shoot(QStringLiteral("payment_processing_cancelled_before_landing"));
+    test::tap(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(find(QStringLiteral("paymentProcessingView")));
+}
+
+// From its first second a terminal payment whose create has no answer shows "Cancel", focused;
+// pressed, the settlement the answer then brings is deleted at once and ends as cancelled.
+TEST_F(PaymentStepsViewsTest, ACardPaymentCanBeCancelledBeforeItsCreateAnswers)
+{
+    f.created = procSettlement(SettlementCodeENUM::netsCard, 52050, SettlementStateENUM::inProgress);
+    Completer<bool> answer;
+    f.holdCreate = answer;
+    openProcessing(PaymentMethodCodeENUM::netsCard);
+    const AppLocalizations& l = AppLocalizations::current();
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingStarting")));
+    GlobalButton* cancel = find<GlobalButton>(QStringLiteral("paymentProcessingCancel"));
+    ASSERT_TRUE(cancel);
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_EQ(view()->titleText(), l.paymentInProgress());
+    shoot(QStringLiteral("payment_processing_create_in_flight"));
+    test::tap(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingCancelWaiting")));
+    EXPECT_EQ(view()->titleText(), l.paymentCancelling());
+    EXPECT_TRUE(f.deletes.isEmpty());
+    Settlement stopped = f.created;
+    stopped.state = SettlementStateENUM::terminated;
+    stopped.status = SettlementStatusENUM::cancelledByMerchant;
+    f.reads = {stopped};
+    answer.complete(true);
+    settle();
+    EXPECT_EQ(f.deletes, QList<bool>{false});
+    // The next poll sees it stopped.
+    settle(PaymentProcessingCubit::kPollMs);
+    ASSERT_TRUE(find(QStringLiteral("paymentProcessingCancelledView")));
+    EXPECT_EQ(layers(), 1) << "no forced deletion offered";
+    EXPECT_EQ(view()->titleText(), l.paymentDialogPaymentWasCancelledText());
+    EXPECT_EQ(f.orderCreates.size(), 1);
+    shoot(QStringLiteral("payment_processing_cancelled_after_answer"));
 }
 
 TEST_F(PaymentStepsViewsTest, ACashPaymentCountsDownAndAnyKeyStopsItForGood)

@@ -33,6 +33,8 @@ struct ProcessingFakes {
     QMap<QString, std::exception_ptr> failNext;
     // When set, the next read waits for it.
     std::optional<Completer<bool>> holdNextRead;
+    // When set, the next order settlement's answer waits for it.
+    std::optional<Completer<bool>> holdCreate;
     std::optional<qint64> tasksWait;
     // The store's orders the search for a landed payment order looks through, and its start times.
     QList<Order> storeOrders;
@@ -74,6 +76,11 @@ struct ProcessingFakes {
         b.createOrderSettlement = [this](OrderSettlementCreate c, QString, QString,
                                          QString) -> QCoro::Task<Settlement> {
             orderCreates << c;
+            if (holdCreate) {
+                Completer<bool> gate = *holdCreate;
+                holdCreate.reset();
+                [[maybe_unused]] const bool answered = co_await gate;
+            }
             if (onOrderCreate)
                 onOrderCreate();
             failIfAsked(QStringLiteral("createOrderSettlement"));

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include "core/money/price.h"
 #include "core/state/cubit.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
@@ -38,6 +39,7 @@
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
+#include "widgets/whole_text_label.h"
 
 namespace tallyra::test {
 namespace {
@@ -718,6 +720,37 @@ TEST_F(OpenSale, ALongSkuEndsWithAnEllipsisInsideItsColumn)
     window.resize(1280, 720);
     pumpEvents(20);
     EXPECT_EQ(skuText("b")->text(), QStringLiteral("SKU-b"));
+}
+
+// A line total and an amount to pay longer than their room keep every digit: the text is drawn
+// smaller, never cut.
+TEST_F(OpenSale, LongTotalsAreShownWhole)
+{
+    // 999 999 999 999 helmets light at 399,00 and the order's total of it.
+    OrderItem many = keyboardSaleLine(QStringLiteral("many"), 100, 39900);
+    many.quantityOrdered = 99999999999900;
+    many.totalPrice = 39899999999960100;
+    Order order = saleOrder(QStringLiteral("o1"), {many});
+    order.orderTotals.grandTotal = many.totalPrice;
+    openOrder(order);
+    OpenSaleView* view = openSale();
+    pumpEvents(20);
+    OrderTableRowWidget* row = view->rows()->rowOf(QStringLiteral("many"));
+    row->ensureCells();
+    const QString whole = Price::fromInt(many.totalPrice).displayable();
+    const auto drawnWhole = [&](const QLabel* label) {
+        const auto* fitted = qobject_cast<const WholeTextLabel*>(label);
+        const qreal scale = fitted ? fitted->shownScale() : 1.0;
+        return label->text() == whole
+            && label->fontMetrics().horizontalAdvance(label->text()) * scale <= label->contentsRect().width() + 1;
+    };
+    const auto* total = row->findChild<QLabel*>(QStringLiteral("orderLineTotalText"));
+    ASSERT_TRUE(total);
+    EXPECT_TRUE(drawnWhole(total)) << total->text().toStdString() << " in " << total->contentsRect().width();
+    const auto* toPay = window.findChild<QLabel*>(QStringLiteral("settlementTotalAmount"));
+    ASSERT_TRUE(toPay);
+    EXPECT_TRUE(drawnWhole(toPay)) << toPay->text().toStdString() << " in " << toPay->contentsRect().width();
+    screenshot(&window, QStringLiteral("sale_order_long_totals"));
 }
 
 // A line discounted by a campaign shows the campaign's tag before its discount; a seller's own
