@@ -8,10 +8,11 @@ namespace tallyra {
 
 void reportEmptySlot(const std::source_location& where)
 {
-    namedLog(QStringLiteral("openerSlots"), QStringLiteral("an empty slot was called at %1:%2 (%3)")
-                                                .arg(QString::fromUtf8(where.file_name()))
-                                                .arg(where.line())
-                                                .arg(QString::fromUtf8(where.function_name())));
+    namedLog(QStringLiteral("openerSlots"),
+             QStringLiteral("an empty slot was called at %1:%2 (%3)")
+                 .arg(QString::fromUtf8(where.file_name()))
+                 .arg(where.line())
+                 .arg(QString::fromUtf8(where.function_name())));
     const EmptySlotNotice& notice = openerSet<EmptySlotNotice>();
     if (notice.show)
         notice.show(AppLocalizations::current().screenNotAvailable());

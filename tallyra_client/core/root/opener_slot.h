@@ -53,13 +53,13 @@ public:
     OpenerSlot() = default;
     OpenerSlot(std::nullptr_t) {}
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, OpenerSlot> && std::is_constructible_v<Function, F>)
-    OpenerSlot(F&& function) : m_function(std::forward<F>(function))
-    {
-    }
+    requires(!std::is_same_v<std::remove_cvref_t<F>, OpenerSlot> && std::is_constructible_v<Function, F>)
+        OpenerSlot(F&& function)
+        : m_function(std::forward<F>(function))
+    {}
     template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, OpenerSlot> && std::is_constructible_v<Function, F>)
-    OpenerSlot& operator=(F&& function)
+    requires(!std::is_same_v<std::remove_cvref_t<F>, OpenerSlot> && std::is_constructible_v<Function, F>) OpenerSlot&
+    operator=(F&& function)
     {
         m_function = std::forward<F>(function);
         return *this;

@@ -88,31 +88,34 @@ TEST_P(EmptySlotCalls, GiveTheClosedAnswerLogTheCallAndTellTheUserOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EmptySlotCalls,
-    ::testing::Values(
-        SlotCase{"Void",
-                 [](const Openers& o) {
-                     const int before = voidCalls;
-                     o.openVoid(1);
-                     return voidCalls == before;
-                 },
-                 [](Openers& o) { o.openVoid = [](int) { ++voidCalls; }; }},
-        SlotCase{"Bool", [](const Openers& o) { return o.confirm(QStringLiteral("x")) == false; },
-                 [](Openers& o) { o.confirm = [](const QString&) { return true; }; }},
-        SlotCase{"Optional", [](const Openers& o) { return o.choose() == std::nullopt; },
-                 [](Openers& o) { o.choose = [] { return std::optional<int>(3); }; }},
-        SlotCase{"List", [](const Openers& o) { return o.pick(QStringLiteral("a")).isEmpty(); },
-                 [](Openers& o) { o.pick = [](QString s) { return QList<QString>{s}; }; }},
-        SlotCase{"Pointer", [](const Openers& o) { return o.make() == nullptr; },
-                 [](Openers& o) { o.make = []() -> QObject* { return qApp; }; }},
-        SlotCase{"TaskOfOptional",
-                 [](const Openers& o) { return test::runTask(o.openForResult(QStringLiteral("a"))) == std::nullopt; },
-                 [](Openers& o) {
-                     o.openForResult = [](QString s) -> QCoro::Task<std::optional<QString>> { co_return s; };
-                 }},
-        SlotCase{"TaskOfBool", [](const Openers& o) { return !test::runTask(o.ask()); },
-                 [](Openers& o) { o.ask = []() -> QCoro::Task<bool> { co_return true; }; }},
-        SlotCase{"AliasOfAFunction", [](const Openers& o) { return o.build(2) == 0; },
-                 [](Openers& o) { o.build = [](int v) { return v * 2; }; }}),
+    ::testing::Values(SlotCase{"Void",
+                               [](const Openers& o) {
+                                   const int before = voidCalls;
+                                   o.openVoid(1);
+                                   return voidCalls == before;
+                               },
+                               [](Openers& o) { o.openVoid = [](int) { ++voidCalls; }; }},
+                      SlotCase{"Bool", [](const Openers& o) { return o.confirm(QStringLiteral("x")) == false; },
+                               [](Openers& o) { o.confirm = [](const QString&) { return true; }; }},
+                      SlotCase{"Optional", [](const Openers& o) { return o.choose() == std::nullopt; },
+                               [](Openers& o) { o.choose = [] { return std::optional<int>(3); }; }},
+                      SlotCase{"List", [](const Openers& o) { return o.pick(QStringLiteral("a")).isEmpty(); },
+                               [](Openers& o) { o.pick = [](QString s) { return QList<QString>{s}; }; }},
+                      SlotCase{"Pointer", [](const Openers& o) { return o.make() == nullptr; },
+                               [](Openers& o) { o.make = []() -> QObject* { return qApp; }; }},
+                      SlotCase{"TaskOfOptional",
+                               [](const Openers& o) {
+                                   return test::runTask(o.openForResult(QStringLiteral("a"))) == std::nullopt;
+                               },
+                               [](Openers& o) {
+                                   o.openForResult = [](QString s) -> QCoro::Task<std::optional<QString>> {
+                                       co_return s;
+                                   };
+                               }},
+                      SlotCase{"TaskOfBool", [](const Openers& o) { return !test::runTask(o.ask()); },
+                               [](Openers& o) { o.ask = []() -> QCoro::Task<bool> { co_return true; }; }},
+                      SlotCase{"AliasOfAFunction", [](const Openers& o) { return o.build(2) == 0; },
+                               [](Openers& o) { o.build = [](int v) { return v * 2; }; }}),
     [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EmptySlotCall, AnEmptyTaskSlotFinishesAndAFilledOneRunsItsTask)
