@@ -145,7 +145,7 @@ protected:
     RootRepositories givenRepositories{[this] { return &repositories; }};
     ScopedOpeners<RootRepositories> givingRepositories{&givenRepositories};
     QWidget window;
-    std::function<QWidget*(CustomerServiceOrdersTableArgs)> workshopTable;
+    decltype(CustomerServiceOrdersOpeners::makeTable) workshopTable;
 };
 
 } // namespace

@@ -131,7 +131,7 @@ protected:
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     QWidget window;
-    ServiceOrderCaseDialogOpen previousOpener;
+    decltype(ServiceOrderCaseOpeners::openCaseDialog) previousOpener;
     bool customerCasesDone = false;
     std::optional<std::optional<CustomerInfoDialogResult>> infoResult;
 };

@@ -125,7 +125,7 @@ protected:
     QWidget window;
     QLineEdit* pageField = nullptr;
     std::shared_ptr<ServiceInboxCountCubit> count;
-    std::function<std::optional<ServiceInboxContext>()> savedContext;
+    decltype(ServiceInboxOpeners::context) savedContext;
     QStringList openedCases;
 };
 

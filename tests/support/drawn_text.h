@@ -79,6 +79,9 @@ inline QStringList clippedLabels(QWidget* root)
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(root) || label->text().trimmed().isEmpty() || !label->pixmap().isNull())
             continue;
+        // Not on screen at all (a label that only lends its width): nothing of it is shown cut.
+        if (shownRect(label, root).isEmpty())
+            continue;
         const QRect contents =
             label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
         const bool rich = label->textFormat() == Qt::RichText
@@ -137,6 +140,12 @@ inline std::optional<QString> buttonLabelCut(QWidget* w, const QWidget* root)
     auto* button = qobject_cast<QPushButton*>(w);
     if (!button || button->text().isEmpty())
         return std::nullopt;
+    // A button that lays its label out in a row of views of its own (a label that wraps and ends
+    // with an ellipsis after its lines, a suffix): those views size the label, a plain one is
+    // checked as a label.
+    for (const QWidget* child : button->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->layout() && child->isVisibleTo(button))
+            return std::nullopt;
     if (button->sizeHint().width() > button->width())
         return QStringLiteral("button \"%1\" (%2): needs %3 of %4 pixels in width")
             .arg(button->text(), button->objectName())

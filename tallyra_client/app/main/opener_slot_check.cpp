@@ -12,6 +12,7 @@
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "core/diagnostics/named_log.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/repository/root_repositories.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/navigation/app_menu_items.h"
@@ -59,6 +60,7 @@ Set& slotSet()
 QList<OpenerSlotState> openerSlots(TallyraSalesApp& root)
 {
     QList<OpenerSlotState> all{
+        TALLYRA_OPENER_SLOT(EmptySlotNotice, show),
         TALLYRA_OPENER_SLOT(CampaignDialogOpeners, openCampaignDialog),
         TALLYRA_OPENER_SLOT(CampaignOpenDialogParts, selectProductsButton),
         TALLYRA_OPENER_SLOT(CampaignOpenDialogParts, selectionList),

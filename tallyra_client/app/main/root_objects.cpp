@@ -28,6 +28,7 @@
 #include "app/splash/splash_page.h"
 #include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
+#include "core/root/opener_slot.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device/device_health_status_response.h"
@@ -93,6 +94,8 @@ void provideHeld(TallyraSalesApp& root, Repository& (RepositoryHolder::*get)())
 
 void registerRootObjects(TallyraSalesApp& root)
 {
+    // A call of an empty opener slot tells the user on the window's banner.
+    openerSet<EmptySlotNotice>().show = [](const QString& text) { GlobalBanner::showWarningBanner(text); };
     // The repositories that the areas' screens read at each opening, while the root lives.
     QPointer<TallyraSalesApp> rootGuard(&root);
     openerSet<RootRepositories>().held = [rootGuard]() -> RepositoryHolder* {

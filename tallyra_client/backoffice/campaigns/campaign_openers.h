@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/price_repository.h"
@@ -27,7 +28,7 @@ struct CampaignRepositories {
 // registered, the page logs that it is missing and goes on as after a closed dialog.
 struct CampaignDialogOpeners {
     // Opens a campaign; completes when its dialog has closed.
-    std::function<QCoro::Task<void>(QWidget* context, QString campaignUid)> openCampaignDialog;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, QString campaignUid)> openCampaignDialog;
 };
 
 } // namespace tallyra

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -22,17 +23,17 @@ struct WarehouseHistoryDialogContext;
 // them. One not registered opens nothing (and logs that it is missing).
 struct HistoryReportOpeners {
     // The reads of the reports and the signed-in user, from the root context.
-    std::function<std::optional<SerialHistoryDialogContext>()> serialHistoryContext;
-    std::function<std::optional<WarehouseHistoryDialogContext>()> warehouseHistoryContext;
+    OpenerSlot<std::optional<SerialHistoryDialogContext>()> serialHistoryContext;
+    OpenerSlot<std::optional<WarehouseHistoryDialogContext>()> warehouseHistoryContext;
     // The service case dialog; true when the case changed.
-    std::function<QCoro::Task<bool>(QWidget* context, QString serviceOrderUid)> openServiceOrder;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, QString serviceOrderUid)> openServiceOrder;
     // The uids of the case dialogs open now.
-    std::function<QSet<QString>()> openServiceOrderUids;
+    OpenerSlot<QSet<QString>()> openServiceOrderUids;
     // The return-to-supplier order's dialog.
-    std::function<QCoro::Task<void>(QWidget* context, QString rmaOrderUid)> openRmaOrder;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, QString rmaOrderUid)> openRmaOrder;
     // The internal purchase order's dialog.
-    std::function<QCoro::Task<void>(QWidget* context, Store sendingStore, InternalPurchaseOrder order,
-                                    Store receivingStore)>
+    OpenerSlot<QCoro::Task<void>(QWidget* context, Store sendingStore, InternalPurchaseOrder order,
+                                 Store receivingStore)>
         openInternalPurchaseOrder;
 
     // The same, opening nothing when not registered.

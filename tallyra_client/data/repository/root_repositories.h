@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 
 namespace tallyra {
 
@@ -14,7 +15,7 @@ class RepositoryHolder;
 
 struct RootRepositories {
     // Null once the run's repositories are gone.
-    std::function<RepositoryHolder*()> held;
+    OpenerSlot<RepositoryHolder*()> held;
 };
 
 // The run's repositories; null when none were given or they are gone.

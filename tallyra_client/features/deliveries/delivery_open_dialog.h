@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 
@@ -26,15 +27,15 @@ class UpdateDeliveriesCubit;
 // One that is not registered answers as a dialog closed without a choice and logs that.
 struct DeliveryChangeDialogOpeners {
     // True when the dialog returned a change.
-    std::function<QCoro::Task<bool>(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
-                                    QList<DeliveryDataUpdate> deliveries)>
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
+                                 QList<DeliveryDataUpdate> deliveries)>
         onChangeDeliveryDate;
-    std::function<QCoro::Task<bool>(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
-                                    QList<DeliveryDataUpdate> deliveries,
-                                    std::optional<DeliveryProviderWithMethod> initial)>
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
+                                 QList<DeliveryDataUpdate> deliveries,
+                                 std::optional<DeliveryProviderWithMethod> initial)>
         onChangeDeliveryProviderMethod;
     // The state picked; none when closed.
-    std::function<QCoro::Task<std::optional<DeliveryStateENUM>>(QWidget* context, DeliveryStateENUM current)>
+    OpenerSlot<QCoro::Task<std::optional<DeliveryStateENUM>>(QWidget* context, DeliveryStateENUM current)>
         onChangeDeliveryState;
 
     QCoro::Task<bool> changeDate(QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,

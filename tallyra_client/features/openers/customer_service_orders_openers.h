@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 
 namespace tallyra {
 
@@ -25,7 +26,7 @@ struct CustomerServiceOrdersTableArgs {
 
 struct CustomerServiceOrdersOpeners {
     // The paged table of the customer's service orders, reading its stores and statuses itself.
-    std::function<QWidget*(CustomerServiceOrdersTableArgs args)> makeTable;
+    OpenerSlot<QWidget*(CustomerServiceOrdersTableArgs args)> makeTable;
 };
 
 } // namespace tallyra

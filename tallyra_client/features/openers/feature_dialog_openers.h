@@ -10,6 +10,7 @@
 
 #include "core/enums/customer_enums.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/customer/customer.h"
 #include "data/models/order/order_item.h"
 #include "data/models/product/product.h"
@@ -111,86 +112,85 @@ struct OrderDetailsDialogOptions {
 
 // The dialogs and handlers of the customer, product and sale features that the shared views open.
 // Each feature registers its own when it is built; one that is not registered answers as a
-// dialog closed without a choice and logs that it is missing.
+// dialog closed without a choice, logs that it is missing and tells the user (OpenerSlot).
 class FeatureDialogOpeners {
 public:
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)>
         onOpenSelectCustomerDialog;
-    std::function<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;
+    OpenerSlot<void(QWidget* context, const QString& customerUid)> openCustomerInfoDialog;
     // The same, waited for: none when it closed without a result.
-    std::function<QCoro::Task<std::optional<CustomerInfoDialogOutcome>>(QWidget* context, QString customerUid,
-                                                                        CustomerInfoDialogOpenArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<CustomerInfoDialogOutcome>>(QWidget* context, QString customerUid,
+                                                                     CustomerInfoDialogOpenArgs args)>
         openCustomerInfoDialogForOutcome;
-    std::function<void(QWidget* context, const QString& productUid)> openProductInfoDialog;
+    OpenerSlot<void(QWidget* context, const QString& productUid)> openProductInfoDialog;
     // The filter dialog of the store product search shown around context.
-    std::function<void(QWidget* context)> openStoreProductSearchFilterDialog;
-    std::function<QCoro::Task<std::optional<StoreProductSearchChoice>>(QWidget* context,
-                                                                       StoreProductSearchDialogArgs args)>
+    OpenerSlot<void(QWidget* context)> openStoreProductSearchFilterDialog;
+    OpenerSlot<QCoro::Task<std::optional<StoreProductSearchChoice>>(QWidget* context,
+                                                                    StoreProductSearchDialogArgs args)>
         openStoreProductSearchDialog;
     // The order search's product filter: the product search titled "Select product".
-    std::function<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelectProductFilter;
+    OpenerSlot<QCoro::Task<std::optional<Product>>(QWidget* context)> onSelectProductFilter;
     // ---- Sale: adding products
     // The gift card's number, code and amount; none when closed.
-    std::function<QCoro::Task<std::optional<GiftcardProductInput>>(QWidget* context, bool isReturn,
-                                                                   StoreProduct product)>
+    OpenerSlot<QCoro::Task<std::optional<GiftcardProductInput>>(QWidget* context, bool isReturn, StoreProduct product)>
         openGiftcardProductInputDialog;
     // The signed-in user's password again before a sale starts; true when confirmed.
-    std::function<QCoro::Task<bool>(QWidget* context, bool isCredit)> onConfirmPassword;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, bool isCredit)> onConfirmPassword;
     // The package's slots; true when the package may be added.
-    std::function<QCoro::Task<bool>(QWidget* context, StoreProduct product)> openProductPackageSlotsDialog;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, StoreProduct product)> openProductPackageSlotsDialog;
     // ----
     // True when the sale took the text as a customer code.
-    std::function<QCoro::Task<bool>(QWidget* context, const QString& text)> onHandleCustomerScan;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, const QString& text)> onHandleCustomerScan;
     // The store product search that closes with the products ticked (its submit or Ctrl+Enter).
-    std::function<QCoro::Task<QList<StoreProduct>>(QWidget* context, StoreProductSearchSelectDialogArgs args)>
+    OpenerSlot<QCoro::Task<QList<StoreProduct>>(QWidget* context, StoreProductSearchSelectDialogArgs args)>
         openStoreProductSearchSelectDialog;
 
     // ---- Sale: returns
     // The return or exchange dialog of an earlier order; the credit order it made, none when
     // closed without one.
-    std::function<QCoro::Task<std::optional<Order>>(QWidget* context, Order order)> openOrderCreditDialog;
+    OpenerSlot<QCoro::Task<std::optional<Order>>(QWidget* context, Order order)> openOrderCreditDialog;
     // The search among settled orders, already searching for the text.
-    std::function<void(QWidget* context, const QString& initialSearchText)> openOrderSearchSettled;
+    OpenerSlot<void(QWidget* context, const QString& initialSearchText)> openOrderSearchSettled;
     // A new sale (after the password), closing the dialogs above the first page.
-    std::function<QCoro::Task<void>(QWidget* context, bool returnMode)> onCreateOrder;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, bool returnMode)> onCreateOrder;
     // The order in the sale (after the password), closing the dialogs above the first page.
-    std::function<QCoro::Task<void>(QWidget* context, Order order, bool forceReturnMode)> onOpenOrder;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, Order order, bool forceReturnMode)> onOpenOrder;
     // Parks, confirms or deletes the open order after asking with the text; true when the sale is
     // free for another order.
-    std::function<QCoro::Task<bool>(QWidget* context, QString text)> onPrepareSaleForNewOrder;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, QString text)> onPrepareSaleForNewOrder;
     // ----
 
     // ---- Sale: line and customer checks before a payment
     // The serial number dialog of one line of the open sale; stores what it gives on the line.
-    std::function<QCoro::Task<void>(QWidget* context, OrderItem item)> onOpenOrderItemEditSerialNumberDialog;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, OrderItem item)> onOpenOrderItemEditSerialNumberDialog;
     // True when the open order may go on: it has no lines from the central warehouse, has a
     // customer, or one was chosen and put on it.
-    std::function<QCoro::Task<bool>(QWidget* context)> onCheckCustomerRequiredForCentralWarehouse;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context)> onCheckCustomerRequiredForCentralWarehouse;
     // ----
 
     // ---- Orders and deliveries
     // The order's details; true when the order shown at the close differs from the one given, false
     // when not, none when closed before the order was shown.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, Order order, OrderDetailsDialogOptions options)>
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, Order order, OrderDetailsDialogOptions options)>
         onOpenOrderDetailsDialog;
     // One delivery of an order; the delivery as last loaded when the user closes it, none when the
     // dialog closed itself (deleted or delivered).
-    std::function<QCoro::Task<std::optional<OrderDelivery>>(QWidget* context, QString deliveryUid, QString orderUid,
-                                                            QString storeUid)>
+    OpenerSlot<QCoro::Task<std::optional<OrderDelivery>>(QWidget* context, QString deliveryUid, QString orderUid,
+                                                         QString storeUid)>
         openDeliveryDialog;
     // The payment of an invoice settlement; true when it was paid. Without one the receipt details
     // offer no "Pay invoice".
-    std::function<QCoro::Task<bool>(QWidget* context, Order order, Settlement invoice)> openInvoicePayment;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, Order order, Settlement invoice)> openInvoicePayment;
     // ----
 
     // ---- Order lines
     // The product's pictures, titled with the line's name.
-    std::function<void(QWidget* context, const QString& name, const QString& productUid)> openProductImageGalleryDialog;
+    OpenerSlot<void(QWidget* context, const QString& name, const QString& productUid)> openProductImageGalleryDialog;
     // The touch quantity dialog of a line of the open sale.
-    std::function<void(QWidget* context, const OrderItem& item)> openOrderItemChangeQuantityTouchDialog;
+    OpenerSlot<void(QWidget* context, const OrderItem& item)> openOrderItemChangeQuantityTouchDialog;
     // ----
 
-    // The same, falling back to "nothing chosen" when nothing is registered.
+    // The same, as their slots answer when nothing is registered.
     QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
     void customerInfo(QWidget* context, const QString& customerUid) const;
     QCoro::Task<std::optional<CustomerInfoDialogOutcome>> customerInfoOutcome(QWidget* context, QString customerUid,

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/order/order.h"
 
 namespace tallyra {
@@ -41,10 +42,9 @@ struct ServiceHandOutBlock {
 
 struct ServiceHandOutOpeners {
     // The hand-out offers of a fully settled sale, read once and kept for the view's life.
-    std::function<ServiceHandOutBlock(QWidget* parent, Order order, ServiceHandOutBlockHooks hooks)>
-        makeSettlementBlock;
+    OpenerSlot<ServiceHandOutBlock(QWidget* parent, Order order, ServiceHandOutBlockHooks hooks)> makeSettlementBlock;
     // After an order was handed out: the hand-out dialog when a billed case waits.
-    std::function<QCoro::Task<void>(QWidget* context, Order order)> offerHandOut;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, Order order)> offerHandOut;
 };
 
 } // namespace tallyra

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/order/order.h"
 
 namespace tallyra {
@@ -27,13 +28,13 @@ struct ServiceIntakeForSaleOutcome {
 struct ServiceIntakeForSaleOpeners {
     // Whether the order offers a new service order to the signed-in user, given its known linked
     // cases (none while they are not known).
-    std::function<bool(const Order& order, std::optional<qsizetype> linkedServiceOrderCount)> offersServiceOrder;
+    OpenerSlot<bool(const Order& order, std::optional<qsizetype> linkedServiceOrderCount)> offersServiceOrder;
     // The intake for the order, its customer and lines taken over; none when it closed early.
-    std::function<QCoro::Task<std::optional<ServiceIntakeForSaleOutcome>>(QWidget* context, Order order,
-                                                                          bool opensServiceOrdersReadOnly)>
+    OpenerSlot<QCoro::Task<std::optional<ServiceIntakeForSaleOutcome>>(QWidget* context, Order order,
+                                                                       bool opensServiceOrdersReadOnly)>
         openIntake;
     // Opens one case, and completes when it closes.
-    std::function<QCoro::Task<void>(QWidget* context, QString serviceOrderUid, bool readOnly)> openServiceOrder;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, QString serviceOrderUid, bool readOnly)> openServiceOrder;
 };
 
 } // namespace tallyra

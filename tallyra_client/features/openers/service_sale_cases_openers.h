@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 
 namespace tallyra {
 
@@ -18,16 +19,16 @@ class CubitBase;
 
 struct ServiceSaleCasesOpeners {
     // A holder of the order's linked cases for one screen; the screen closes it.
-    std::function<std::shared_ptr<CubitBase>(QString orderUid, bool opensServiceOrdersReadOnly,
-                                             std::function<void()> onServiceOrderChanged)>
+    OpenerSlot<std::shared_ptr<CubitBase>(QString orderUid, bool opensServiceOrdersReadOnly,
+                                          std::function<void()> onServiceOrderChanged)>
         makeHolder;
     // The holder's cases as a horizontal list of links.
-    std::function<QWidget*(std::shared_ptr<CubitBase> holder)> makeList;
+    OpenerSlot<QWidget*(std::shared_ptr<CubitBase> holder)> makeList;
     // The uids of the cases while the list can be trusted; none before the read, while a reread runs
     // or after it failed, and when reading was refused.
-    std::function<std::optional<QStringList>(const std::shared_ptr<CubitBase>& holder)> knownCaseUids;
+    OpenerSlot<std::optional<QStringList>(const std::shared_ptr<CubitBase>& holder)> knownCaseUids;
     // Reads the cases again, once they were read.
-    std::function<void(const std::shared_ptr<CubitBase>& holder)> reread;
+    OpenerSlot<void(const std::shared_ptr<CubitBase>& holder)> reread;
 
     explicit operator bool() const { return makeHolder && makeList && knownCaseUids; }
 };

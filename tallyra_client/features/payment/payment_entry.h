@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/order_delivery/order_delivery_with_details.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/openers/payment_dialog_options.h"
@@ -79,8 +80,8 @@ struct PaymentEntryDialogs {
 
 // The app-wide sale and till the entry reads, and its dialogs.
 struct PaymentEntryContext {
-    std::function<std::shared_ptr<SaleCubit>()> sale;
-    std::function<std::shared_ptr<TillCubit>()> till;
+    OpenerSlot<std::shared_ptr<SaleCubit>()> sale;
+    OpenerSlot<std::shared_ptr<TillCubit>()> till;
     PaymentEntryDialogs dialogs;
 };
 

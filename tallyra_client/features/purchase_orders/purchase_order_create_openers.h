@@ -6,6 +6,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "features/purchase_orders/purchase_order_dialog_result.h"
 
@@ -18,10 +19,10 @@ namespace tallyra {
 // the caller logs that it is missing and goes on as after a closed dialog.
 struct PurchaseOrderCreateOpeners {
     // A new purchase order without lines; none when the dialog closed without one.
-    std::function<QCoro::Task<std::optional<PurchaseOrder>>(QWidget* context)> openCreatePurchaseOrderDialog;
+    OpenerSlot<QCoro::Task<std::optional<PurchaseOrder>>(QWidget* context)> openCreatePurchaseOrderDialog;
     // An existing purchase order in its dialog; none when it closed without a result.
-    std::function<QCoro::Task<std::optional<PurchaseOrderDialogResult>>(QWidget* context, QString purchaseOrderUid,
-                                                                        QString storeUid)>
+    OpenerSlot<QCoro::Task<std::optional<PurchaseOrderDialogResult>>(QWidget* context, QString purchaseOrderUid,
+                                                                     QString storeUid)>
         openPurchaseOrderEditDialog;
 };
 

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/purchasing/product_quantity_details.h"
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/rma_order.h"
@@ -49,13 +50,13 @@ struct CreateRMAOrderArgs {
 
 struct RMAOrderOpeners {
     // The order's dialog; completes when it has closed.
-    std::function<QCoro::Task<void>(QWidget* context, QString rmaOrderUid)> openRMAOrderDialog;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, QString rmaOrderUid)> openRMAOrderDialog;
     // At most twelve of the photos; the chosen asset uids, none when cancelled.
-    std::function<QCoro::Task<std::optional<QList<QString>>>(
-        const QWidget* context, QList<ServicePhotoChoiceGroup> groups, ServicePhotoChoiceTexts texts)>
+    OpenerSlot<QCoro::Task<std::optional<QList<QString>>>(const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
+                                                          ServicePhotoChoiceTexts texts)>
         chooseServicePhotos;
     // The create dialog; the created order (the caller opens it), none when closed without one.
-    std::function<QCoro::Task<std::optional<RMAOrder>>(QWidget* context, CreateRMAOrderArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<RMAOrder>>(QWidget* context, CreateRMAOrderArgs args)>
         openCreateRMAOrderDialog;
 };
 

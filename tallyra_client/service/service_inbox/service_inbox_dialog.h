@@ -18,6 +18,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/service/service_user_notification.h"
 #include "data/models/tallyra_user.h"
 #include "service/service_inbox/service_inbox_cubit.h"
@@ -50,11 +51,11 @@ struct ServiceInboxContext {
 // Filled by the app: the inbox's context and the shipments page on its incoming view.
 struct ServiceInboxOpeners {
     // None while no user is signed in.
-    std::function<std::optional<ServiceInboxContext>()> context;
+    OpenerSlot<std::optional<ServiceInboxContext>()> context;
     // The app-wide count alone (the bell and the buttons).
-    std::function<std::shared_ptr<ServiceInboxCountCubit>()> count;
+    OpenerSlot<std::shared_ptr<ServiceInboxCountCubit>()> count;
     // The shipments page on its incoming view.
-    std::function<QCoro::Task<void>(QWidget* context)> onOpenServiceShipments;
+    OpenerSlot<QCoro::Task<void>(QWidget* context)> onOpenServiceShipments;
 };
 
 // The type's square: 32 px (40 in touch mode), the type's icon in the type's colours.

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/service/service_order.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
@@ -53,13 +54,13 @@ struct ServiceOrderIntakeEnvironment {
 
 // The app registers how an intake reaches its backend; without it no intake opens.
 struct ServiceOrderIntakeOpeners {
-    std::function<std::optional<ServiceOrderIntakeEnvironment>(QWidget* context)> environment;
+    OpenerSlot<std::optional<ServiceOrderIntakeEnvironment>(QWidget* context)> environment;
     // The form's sale band with the sale lookup; without it the band has the scan box only.
-    ServiceOrderIntakeLookupBuilder lookupBuilder;
+    OpenerSlot<ServiceOrderIntakeLookupBuilder> lookupBuilder;
     // The customer's service order list ("Sjekk serviceordrelisten" of an unknown outcome).
-    ServiceOrderIntakeCustomerCasesOpener customerCases;
+    OpenerSlot<ServiceOrderIntakeCustomerCasesOpener> customerCases;
     // The customer editor for an external order's unknown customer.
-    ServiceIntakeNewCustomerEditor newCustomerEditor;
+    OpenerSlot<ServiceIntakeNewCustomerEditor> newCustomerEditor;
 };
 
 // The service options holder around context (an intake dialog, the workspace or the overview), or null.

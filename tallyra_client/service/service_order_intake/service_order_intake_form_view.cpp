@@ -668,7 +668,7 @@ void ServiceOrderIntakeFormView::placeBand()
     const ServiceOrderIntakeState& s = m_cubit->state();
     const bool loaded = s.intakeForm.isComplete();
     if (loaded && !m_lookup) {
-        const ServiceOrderIntakeLookupBuilder builder = openerSet<ServiceOrderIntakeOpeners>().lookupBuilder;
+        const ServiceOrderIntakeLookupBuilder builder = openerSet<ServiceOrderIntakeOpeners>().lookupBuilder.function();
         if (builder) {
             QPointer<ServiceOrderIntakeFormView> self(this);
             m_lookup = builder(m_cubit, m_options, m_scanBoxFocusNode, m_saleChangeFocusNode, m_customerFocusNode,

@@ -15,6 +15,7 @@
 
 #include "core/enums/service_enums.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/service/service_saved_list.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/product_repository.h"
@@ -42,7 +43,7 @@ void onOpenServiceSavedList(QWidget* context, ServiceSavedList savedList);
 // What the overview opens of other parts of the app; unset entries leave their buttons out.
 struct ServiceOverviewOpeners {
     // The intake of a new case; completes with whether a case was taken in.
-    std::function<QCoro::Task<bool>(QWidget* context)> openIntake;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context)> openIntake;
 };
 
 // The title, the store's name, "New case" and room for one more button at the end.

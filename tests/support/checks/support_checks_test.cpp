@@ -1,12 +1,18 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <functional>
+#include <ostream>
+#include <string>
 #include <utility>
 
 #include "core/root/app_root.h"
@@ -15,6 +21,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/scoped_theme.h"
+#include "support/screenshot.h"
 
 using namespace tallyra;
 
@@ -229,5 +236,68 @@ TEST(ShuffleSeedNote, AnUnshuffledRunHasNone)
     EXPECT_EQ(casesInOrder(out).size(), 8) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("seed"))) << out.toStdString();
 }
+
+// A picture a test takes of a view fails the test on each text the view shows cut, whether or not the
+// picture is saved: a view with one planted cut text of each kind, and the same view with room.
+struct PlantedText {
+    const char* name;
+    // Makes the view's one text in parent; squeezed, it gets too little room.
+    std::function<void(QWidget* parent, bool squeezed)> plant;
+    // What the failure names.
+    const char* named;
+};
+
+void PrintTo(const PlantedText& planted, std::ostream* out) { *out << planted.name; }
+
+class ScreenshotTextCheck : public ::testing::TestWithParam<PlantedText> {};
+
+TEST_P(ScreenshotTextCheck, FailsOnAPlantedCutTextAndPassesWithRoom)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    for (const bool squeezed : {true, false}) {
+        SCOPED_TRACE(squeezed ? "squeezed" : "with room");
+        QWidget view;
+        view.resize(400, 120);
+        GetParam().plant(&view, squeezed);
+        test::settleLayouts();
+        if (squeezed)
+            EXPECT_NONFATAL_FAILURE(test::checkedScreenshot(&view, QStringLiteral("planted")), GetParam().named);
+        else
+            test::checkedScreenshot(&view, QStringLiteral("planted"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScreenshotTextCheck,
+    ::testing::Values(PlantedText{"LabelTooNarrow",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* label = new QLabel(QStringLiteral("Kari Nordmann, Storgata 1"), parent);
+                                      label->setGeometry(0, 0, squeezed ? 40 : 380, 40);
+                                  },
+                                  "Kari Nordmann, Storgata 1"},
+                      PlantedText{"WrappedLabelTooLow",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* label = new QLabel(
+                                          QStringLiteral("The order is paid and waits to be picked up at the counter"),
+                                          parent);
+                                      label->setWordWrap(true);
+                                      label->setGeometry(0, 0, 120, squeezed ? 14 : 118);
+                                  },
+                                  "its lines need"},
+                      PlantedText{"ButtonTooNarrow",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* button = new QPushButton(QStringLiteral("Send to the workshop"), parent);
+                                      button->setGeometry(0, 0, squeezed ? 30 : 380, 40);
+                                  },
+                                  "Send to the workshop"},
+                      PlantedText{"LabelCutByItsParent",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* box = new QWidget(parent);
+                                      box->setGeometry(0, 0, squeezed ? 60 : 390, 60);
+                                      auto* label = new QLabel(QStringLiteral("Kontant"), box);
+                                      label->setGeometry(20, 10, 200, 40);
+                                  },
+                                  "cut by the views around it"}),
+    [](const ::testing::TestParamInfo<PlantedText>& info) { return std::string(info.param.name); });
 
 } // namespace

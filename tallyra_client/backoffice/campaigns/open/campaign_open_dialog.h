@@ -13,6 +13,7 @@
 #include "backoffice/campaigns/open/campaign_open_state.h"
 #include "backoffice/pricelists/open/pricelist_open_dialog.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/repository/brand_repository.h"
 #include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
@@ -62,17 +63,17 @@ public:
     // The app's own views, which the root starts with.
     static CampaignOpenDialogParts defaults();
 
-    std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit,
-                           const CampaignOpenRepositories& repositories, CampaignSelectProductsButtonArgs args)>
+    OpenerSlot<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit, const CampaignOpenRepositories& repositories,
+                        CampaignSelectProductsButtonArgs args)>
         selectProductsButton;
     // The selection list of a campaign with items, or the empty state of one without.
-    std::function<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit, bool hasItems)> selectionList;
+    OpenerSlot<QWidget*(const std::shared_ptr<CampaignOpenCubit>& cubit, bool hasItems)> selectionList;
     // The discount and rules; the changed campaign, none when closed without a change.
-    std::function<QCoro::Task<std::optional<Campaign>>(QWidget* context, std::shared_ptr<CampaignOpenCubit> cubit,
-                                                       CampaignOpenRepositories repositories)>
+    OpenerSlot<QCoro::Task<std::optional<Campaign>>(QWidget* context, std::shared_ptr<CampaignOpenCubit> cubit,
+                                                    CampaignOpenRepositories repositories)>
         openDiscountAndRules;
     // The ticked stores, none when dismissed.
-    std::function<QCoro::Task<std::optional<QList<Store>>>(QWidget* context, CampaignStoreSelectionArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<QList<Store>>>(QWidget* context, CampaignStoreSelectionArgs args)>
         openStoreSelection;
 };
 

@@ -19,6 +19,7 @@
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/reservations/purchase_order_reservations_dialog.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "features/notifications/search/notification_search_context.h"
 #include "features/products/label_print/product_label_print_cubit.h"
 #include "features/purchase_orders/purchase_order_dialog_result.h"
@@ -50,23 +51,23 @@ struct PurchaseOrderDialogParts {
     // The real dialogs, which the root starts with.
     static PurchaseOrderDialogParts defaults();
 
-    std::function<QCoro::Task<std::optional<PurchaseOrderReceivementListDialogResult>>(
+    OpenerSlot<QCoro::Task<std::optional<PurchaseOrderReceivementListDialogResult>>(
         QWidget* context, QList<Receivement> receivements, ReceivementModeENUM mode)>
         openReceivementList;
-    std::function<QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>>(
+    OpenerSlot<QCoro::Task<std::optional<PurchaseOrderReceivementDialogResult>>(
         QWidget* context, const PurchaseOrderDialogRepositories& repositories, std::optional<QString> receivementUid,
         ReceivementModeENUM mode, PurchaseOrder purchaseOrder)>
         openReceivement;
-    std::function<QCoro::Task<std::optional<PurchaseOrder>>(
+    OpenerSlot<QCoro::Task<std::optional<PurchaseOrder>>(
         QWidget* context, const PurchaseOrderDialogRepositories& repositories, PurchaseOrder purchaseOrder,
         QList<PurchaseOrderReservationsActionTypeENUM> initialSelectedActionTypes)>
         openReservations;
-    std::function<QCoro::Task<bool>(QWidget* context, const PurchaseOrderDialogRepositories& repositories,
-                                    std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrder purchaseOrder,
-                                    Receivement receivement)>
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, const PurchaseOrderDialogRepositories& repositories,
+                                 std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrder purchaseOrder,
+                                 Receivement receivement)>
         openCreatedOptions;
     // The return to supplier of received goods; empty: no "Create RMA" entry.
-    std::function<QCoro::Task<void>(QWidget* context, PurchaseOrder purchaseOrder)> createRma;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, PurchaseOrder purchaseOrder)> createRma;
 };
 
 // Shared by the parts of one purchase order dialog: the focus node of its main action.

@@ -12,6 +12,7 @@
 
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/warehouse_repository.h"
 
@@ -33,7 +34,7 @@ struct RmaOrderOpenDialogRepositories {
 struct RMAOrderDialogParts {
     // The add-product button of an order that is new, holding the main action's focus node; none:
     // the row has no such button and the first general action is the main action.
-    std::function<QWidget*(QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction)>
+    OpenerSlot<QWidget*(QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction)>
         addProductButton;
 };
 

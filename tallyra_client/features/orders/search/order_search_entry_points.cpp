@@ -202,7 +202,7 @@ QCoro::Task<std::optional<Order>> openOpenableOrderList(QWidget* context, QStrin
                                                         OrderOrderStateENUM state)
 {
     const auto& env = openerSet<OrderSearchEnvironment>();
-    std::function<bool(const QString&)> isOpenInSale = env.isOpenInSale;
+    std::function<bool(const QString&)> isOpenInSale = env.isOpenInSale.function();
     auto dialog = openOrderSearchDialog(
         context, std::move(title), std::move(filter),
         filterDialogOf(QList<OrderOrderStateENUM>{OrderOrderStateENUM::open, state}),

@@ -11,6 +11,7 @@
 
 #include "core/lists/sort_direction.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/handling/handling.h"
 #include "data/models/order/order.h"
 #include "features/orders/search/order_search_filter.h"
@@ -25,7 +26,7 @@ class RepositoryHolder;
 struct OrderSearchEnvironment {
     // True for the order open in the sale now, which the confirmed and parked lists do not offer to
     // open again.
-    std::function<bool(const QString& orderUid)> isOpenInSale;
+    OpenerSlot<bool(const QString& orderUid)> isOpenInSale;
 };
 
 struct OrderSearchDialogOptions {

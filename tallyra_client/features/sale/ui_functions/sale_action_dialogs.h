@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_contact.h"
 #include "data/models/order/order.h"
@@ -78,68 +79,65 @@ struct SaleActionDialogs {
     static SaleActionDialogs defaults();
 
     // ---- Shared
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, GlobalConfirmDialogType type,
-                                                   GlobalConfirmDialogOptions options)>
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, GlobalConfirmDialogType type,
+                                                GlobalConfirmDialogOptions options)>
         confirm;
-    std::function<void(QString text)> showErrorBanner;
-    std::function<void(QString text)> showSuccessBanner;
+    OpenerSlot<void(QString text)> showErrorBanner;
+    OpenerSlot<void(QString text)> showSuccessBanner;
     // The payment entry; true when paid, false when not, none when not started.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, PaymentDialogOptions options)> openPayment;
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, PaymentDialogOptions options)> openPayment;
 
     // ---- Leaving the order
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> parkOrderValidUntil;
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid)> createOffer;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> parkOrderValidUntil;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid)> createOffer;
 
     // ---- The order's customer
-    std::function<QCoro::Task<void>(QWidget* context, SaleCustomerSearchArgs args)> customerSearch;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, SaleCustomerSearchArgs args)> customerSearch;
     // The contact of a company or business customer; none at once for other customers.
-    std::function<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer)>
-        selectCompanyContact;
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
-                                    QList<OrderDeliveryWithDetails> deliveries)>
+    OpenerSlot<QCoro::Task<std::optional<CustomerContact>>(QWidget* context, Customer customer)> selectCompanyContact;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderAddress address,
+                                 QList<OrderDeliveryWithDetails> deliveries)>
         setCustomerAddressAsDeliveryAddress;
-    std::function<QCoro::Task<std::optional<AddressFormData>>(QWidget* context, AddressFormData address, QString title)>
+    OpenerSlot<QCoro::Task<std::optional<AddressFormData>>(QWidget* context, AddressFormData address, QString title)>
         addressForm;
-    std::function<QCoro::Task<std::optional<GuestCustomerOptionENUM>>(QWidget* context)> guestCustomerOptions;
+    OpenerSlot<QCoro::Task<std::optional<GuestCustomerOptionENUM>>(QWidget* context)> guestCustomerOptions;
     // The customer form prefilled from the order's address; the saved customer.
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, OrderAddress address)>
-        createCustomerFromAddress;
+    OpenerSlot<QCoro::Task<std::optional<Customer>>(QWidget* context, OrderAddress address)> createCustomerFromAddress;
     // The order's customer dialog; true when the order's addresses were saved.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, std::shared_ptr<SaleCubit> sale)> orderCustomer;
-    std::function<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
-    std::function<QCoro::Task<bool>(QWidget* context, Order order)> customerConsent;
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, std::shared_ptr<SaleCubit> sale)> orderCustomer;
+    OpenerSlot<QCoro::Task<std::optional<Customer>>(QWidget* context, SelectCustomerDialogArgs args)> selectCustomer;
+    OpenerSlot<QCoro::Task<bool>(QWidget* context, Order order)> customerConsent;
 
     // ---- Lines
-    std::function<QCoro::Task<std::optional<OrderItemAddonsDialogResult>>(QWidget* context, SaleAddonsDialogArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<OrderItemAddonsDialogResult>>(QWidget* context, SaleAddonsDialogArgs args)>
         addons;
     // The entered reference, trimmed.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, QString format, QString name)>
-        orderItemReference;
-    std::function<QCoro::Task<std::optional<SerialnumberInputDialogResult>>(QWidget* context,
-                                                                            SerialnumberInputDialogOptions options)>
+    OpenerSlot<QCoro::Task<std::optional<QString>>(QWidget* context, QString format, QString name)> orderItemReference;
+    OpenerSlot<QCoro::Task<std::optional<SerialnumberInputDialogResult>>(QWidget* context,
+                                                                         SerialnumberInputDialogOptions options)>
         serialnumberInput;
-    std::function<QCoro::Task<std::optional<TextareaDialogResult>>(QWidget* context, QString title,
-                                                                   GlobalTextareaDialogOptions options)>
+    OpenerSlot<QCoro::Task<std::optional<TextareaDialogResult>>(QWidget* context, QString title,
+                                                                GlobalTextareaDialogOptions options)>
         textarea;
-    std::function<QCoro::Task<std::optional<QList<TextareaMultipleDialogResult>>>(
+    OpenerSlot<QCoro::Task<std::optional<QList<TextareaMultipleDialogResult>>>(
         QWidget* context, QString title, QList<TextareaMultipleDialogTab> tabs, std::optional<QString> subtitle,
         std::optional<int> initialTabIndex)>
         textareaMultiple;
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item)> changePrice;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, OrderItem item)> changePrice;
     // The change of delivery for the selected lines.
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> changeDeliveryForSelectedItems;
-    std::function<QCoro::Task<std::optional<QString>>(QWidget* context, OrderItem item)> activationCode;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> changeDeliveryForSelectedItems;
+    OpenerSlot<QCoro::Task<std::optional<QString>>(QWidget* context, OrderItem item)> activationCode;
     // A product through the sale's chain of checks, to its end.
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, StoreProduct product)>
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale, StoreProduct product)>
         addProductToOrder;
-    std::function<QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>>(QWidget* context,
-                                                                                 PurchaseOrderItemsForProductArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>>(QWidget* context,
+                                                                              PurchaseOrderItemsForProductArgs args)>
         purchaseOrderItemsForProduct;
     // ---- Order actions of the exit choices
-    std::function<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> discount;
-    std::function<QCoro::Task<void>(QWidget* context, Order order)> orderHistory;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, std::shared_ptr<SaleCubit> sale)> discount;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, Order order)> orderHistory;
     // Whether the signed-in user may work with purchase orders in the store.
-    std::function<bool(QString storeUid)> canUsePurchaseOrders;
+    OpenerSlot<bool(QString storeUid)> canUsePurchaseOrders;
 };
 
 } // namespace tallyra

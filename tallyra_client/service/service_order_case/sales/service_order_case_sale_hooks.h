@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/order/order.h"
 #include "data/repository/service_repository.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"
@@ -21,17 +22,17 @@ namespace tallyra {
 
 struct ServiceOrderCaseSaleHooks {
     // Whether the sale page holds this order now; unset: never.
-    std::function<bool(const QString& orderUid)> isOrderOpenInSale{};
+    OpenerSlot<bool(const QString& orderUid)> isOrderOpenInSale{};
     // The confirmation dialog.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, GlobalConfirmDialogType type,
-                                                   GlobalConfirmDialogOptions options)>
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, GlobalConfirmDialogType type,
+                                                GlobalConfirmDialogOptions options)>
         confirm;
     // The warning that the order is open on a till: true to take it over.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, Order order, ServiceRepository service)>
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, Order order, ServiceRepository service)>
         confirmTakeOver;
     // The sale lookup: the lines picked, none when closed.
-    std::function<QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>>(QWidget* context,
-                                                                           ServiceOrderIntakeSaleLookupDialogArgs args)>
+    OpenerSlot<QCoro::Task<std::optional<QList<ServiceIntakeSaleLine>>>(QWidget* context,
+                                                                        ServiceOrderIntakeSaleLookupDialogArgs args)>
         saleLookup;
 
     // The standard dialogs, no sale page.

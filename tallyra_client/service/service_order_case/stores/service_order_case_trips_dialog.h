@@ -15,6 +15,7 @@
 
 #include "core/enums/service_enums.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "service/service_order_case/rules/service_order_case_stores.h"
 
 class QScrollArea;
@@ -67,7 +68,7 @@ QCoro::Task<void> onOpenServiceOrderCaseTrips(QWidget* context, std::shared_ptr<
 
 // Opening one shipment in a view of the shipments page; the app registers the page's opener.
 struct ServiceShipmentsPageOpeners {
-    std::function<void(QWidget* context, ServiceShipmentsViewENUM view, QString serviceShipmentUid)> openShipment;
+    OpenerSlot<void(QWidget* context, ServiceShipmentsViewENUM view, QString serviceShipmentUid)> openShipment;
 };
 
 // The main page switches to the shipments page, which opens that shipment in the view. Nothing

@@ -172,7 +172,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     dialogs.productInfo = [](QWidget* context, const QString& productUid) {
         openerSet<FeatureDialogOpeners>().productInfo(context, productUid);
     };
-    dialogs.serialHistory = openerSet<ServiceOrderCaseOpeners>().serialHistory;
+    dialogs.serialHistory = openerSet<ServiceOrderCaseOpeners>().serialHistory.function();
     return dialogs;
 }
 

@@ -435,7 +435,7 @@ QCoro::Task<void> onServiceOrderIntakeExternalSaleLinePicked(QWidget* context,
     const ServiceOrderIntakeState& s = intake->state();
     if (!s.attachedSale || *s.attachedSale != line || s.customer)
         co_return;
-    const ServiceIntakeNewCustomerEditor editor = openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor;
+    const ServiceIntakeNewCustomerEditor editor = openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor.function();
     if (!editor)
         co_return;
     const OrderAddress address = serviceIntakeNewCustomerAddress(*line.customerAddress);

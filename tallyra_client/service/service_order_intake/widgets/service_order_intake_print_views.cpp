@@ -550,7 +550,7 @@ ServiceOrderIntakeUnknownOutcomeWidget::ServiceOrderIntakeUnknownOutcomeWidget(
     auto cubitRef = m_cubit;
     QPointer<ServiceOrderIntakeUnknownOutcomeWidget> self(this);
     if (!customerCases)
-        customerCases = openerSet<ServiceOrderIntakeOpeners>().customerCases;
+        customerCases = openerSet<ServiceOrderIntakeOpeners>().customerCases.function();
     ButtonOptions options = printViewsButtonOptions();
     m_checkList = new GlobalButton(
         GlobalButtonKind::text, l.serviceIntakeUnknownCheckList(),

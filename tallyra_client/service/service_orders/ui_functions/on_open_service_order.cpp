@@ -37,7 +37,7 @@ bool serviceOrderEntryOpenerShown(const QPointer<QWidget>& context) { return con
 QCoro::Task<bool> onOpenServiceOrder(QWidget* context, QString serviceOrderUid, bool readOnly)
 {
     auto opening = onOpenServiceOrderThrough(context, std::move(serviceOrderUid), readOnly,
-                                             openerSet<ServiceOrderCaseOpeners>().openCaseDialog);
+                                             openerSet<ServiceOrderCaseOpeners>().openCaseDialog.function());
     co_return co_await std::move(opening);
 }
 

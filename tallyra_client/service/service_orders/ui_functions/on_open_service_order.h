@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/service/serial_timeline.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "service/shared/service_order_case_records.h"
@@ -25,11 +26,11 @@ using ServiceOrderCaseSerialHistoryOpen =
 // Opens the case dialog; the app registers it with the repositories the case reads through.
 // Not registered, a case cannot be opened and the entry answers unchanged.
 struct ServiceOrderCaseOpeners {
-    std::function<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly,
-                                                                     QString serviceOrderUid)>
+    OpenerSlot<QCoro::Task<std::optional<ServiceOrderCaseClosed>>(QWidget* context, bool readOnly,
+                                                                  QString serviceOrderUid)>
         openCaseDialog;
     // The serial's history (a back-office dialog); true when something was changed from within it.
-    ServiceOrderCaseSerialHistoryOpen serialHistory;
+    OpenerSlot<ServiceOrderCaseSerialHistoryOpen> serialHistory;
 };
 
 // Opens the case, again at once after it was moved to another store, while the opener is shown.

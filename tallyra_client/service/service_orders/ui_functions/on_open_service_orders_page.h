@@ -11,6 +11,7 @@
 
 #include "core/enums/service_enums.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/models/service/service_saved_list.h"
 
 class QWidget;
@@ -34,7 +35,7 @@ using ServiceOrdersOpenRequestPtr = std::shared_ptr<const ServiceOrdersOpenReque
 
 // Builds the workspace page for a request; the app registers it with the page's repositories.
 struct ServiceOrdersPageOpeners {
-    std::function<QWidget*(QWidget* context, ServiceOrdersOpenRequestPtr request)> buildPage;
+    OpenerSlot<QWidget*(QWidget* context, ServiceOrdersOpenRequestPtr request)> buildPage;
 };
 
 // Makes the workspace the active main page, acting on the request. Nothing happens outside a

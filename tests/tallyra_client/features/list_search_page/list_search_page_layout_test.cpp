@@ -441,22 +441,44 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
     o.frame.searchOptions.hintText = QStringLiteral("Search stores");
     o.actions.onCreate = [](QWidget*) -> ListSearchPageLayoutModalTask { co_return std::nullopt; };
     showPage(std::move(o));
-    test::screenshot(&window, QStringLiteral("list_page_loading"));
+    const auto shown = [this](const char* name) {
+        QWidget* child = page->resultsContent()->findChild<QWidget*>(QString::fromLatin1(name));
+        return child && child->isVisibleTo(&window);
+    };
+    EXPECT_TRUE(shown("listLoading"));
+    test::checkedScreenshot(&window, QStringLiteral("list_page_loading"));
     answer();
+    EXPECT_FALSE(shown("listLoading"));
+    ASSERT_GT(page->rows().size(), 2);
+    EXPECT_TRUE(page->pager()->isVisible());
+    ASSERT_NE(page->createButton(), nullptr);
+    EXPECT_TRUE(page->createButton()->isVisible());
     page->rows().at(2)->setFocus(Qt::TabFocusReason);
     tallyra::test::settle();
-    test::screenshot(&window, QStringLiteral("list_page_rows_and_pager"));
+    EXPECT_EQ(focused(), page->rows().at(2));
+    test::checkedScreenshot(&window, QStringLiteral("list_page_rows_and_pager"));
     test::typeText(QStringLiteral("x"));
     page->searchField()->editor()->setFocus(Qt::TabFocusReason);
     page->searchField()->setText(QStringLiteral("nowhere"));
     test::tap(Qt::Key_Return);
     answer();
-    test::screenshot(&window, QStringLiteral("list_page_empty"));
+    EXPECT_TRUE(page->rows().isEmpty());
+    auto* empty = qobject_cast<GlobalDataEmptyWidget*>(page->emptyView());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisibleTo(&window));
+    test::checkedScreenshot(&window, QStringLiteral("list_page_empty"));
     cubit->failNext = true;
     spawn(cubit->onRefreshCurrentPage());
     answer();
-    test::screenshot(&window, QStringLiteral("list_page_error"));
-    SUCCEED();
+    auto* error = qobject_cast<GlobalErrorWidget*>(page->errorView());
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisibleTo(&window));
+    QStringList errorTexts;
+    for (QLabel* l : error->findChildren<QLabel*>())
+        errorTexts.append(l->text());
+    EXPECT_TRUE(errorTexts.contains(QStringLiteral("The stores could not be read")))
+        << errorTexts.join(u'|').toStdString();
+    test::checkedScreenshot(&window, QStringLiteral("list_page_error"));
 }
 
 TEST_F(ListPageTest, PaintedRowsTakeTheKeysActivateAndAreDrawnAgainForTheirFocus)
@@ -495,7 +517,7 @@ TEST_F(ListPageTest, PaintedRowsTakeTheKeysActivateAndAreDrawnAgainForTheirFocus
     EXPECT_EQ(weightOf(painted[1]), 500);
     EXPECT_EQ(weightOf(painted[0]), 400);
     EXPECT_TRUE(rows[1]->isHighlighted());
-    test::screenshot(&window, QStringLiteral("list_page_painted_rows"));
+    test::checkedScreenshot(&window, QStringLiteral("list_page_painted_rows"));
     test::tap(Qt::Key_Return);
     EXPECT_EQ(tapped, QStringList{QStringLiteral("Store 02")});
     QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(20, 10));

@@ -225,5 +225,11 @@ TEST(WrapTiles, Screenshot)
     window.resize(900, 420);
     window.show();
     tallyra::test::settle();
-    test::screenshot(&window, QStringLiteral("wrap_tiles"));
+    // Every kind of tile is shown whole.
+    ASSERT_EQ(tiles.size(), wrapTileKinds().size());
+    for (GlobalWrapItem* tile : tiles) {
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(test::shownRect(tile, &window).size(), tile->size());
+    }
+    test::checkedScreenshot(&window, QStringLiteral("wrap_tiles"));
 }

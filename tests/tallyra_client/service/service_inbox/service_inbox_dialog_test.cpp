@@ -125,9 +125,9 @@ protected:
     int shipmentsOpened = 0;
     int caseChangedCalls = 0;
     bool closed = false;
-    ServiceOrderCaseDialogOpen savedCaseOpen;
-    std::function<QCoro::Task<void>(QWidget*)> savedShipments;
-    std::function<std::optional<ServiceInboxContext>()> savedContext;
+    decltype(ServiceOrderCaseOpeners::openCaseDialog) savedCaseOpen;
+    decltype(ServiceInboxOpeners::onOpenServiceShipments) savedShipments;
+    decltype(ServiceInboxOpeners::context) savedContext;
 };
 
 TEST_F(ServiceInboxDialogTest, LoadingThenLinesTakeTheFocusOnTheFirstLine)

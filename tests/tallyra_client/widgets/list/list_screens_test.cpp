@@ -45,8 +45,9 @@ TEST_F(ListScreensTest, RowsWithActionsSelectionAndArrows)
     column->setSpacing(8);
     const QList<GlobalListItemAction> actions{GlobalListItemAction::open([] {}), GlobalListItemAction::show([] {}),
                                               GlobalListItemAction::delete_([] {})};
-    column->addWidget(new GlobalListHeaderWidget(
-        {.selectable = true, .columns = orderColumns("Order", "Customer", "Total"), .actions = actions}));
+    auto* header = new GlobalListHeaderWidget(
+        {.selectable = true, .columns = orderColumns("Order", "Customer", "Total"), .actions = actions});
+    column->addWidget(header);
     auto* focused = new GlobalListItem({.body = orderColumns("10042", "Kari Nordmann", "1 299,00"),
                                         .onTap = [] {},
                                         .actions = actions,
@@ -55,33 +56,52 @@ TEST_F(ListScreensTest, RowsWithActionsSelectionAndArrows)
                                         .selectedColor = QColor::fromRgba(0xFFE5E9FC),
                                         .marked = std::nullopt});
     column->addWidget(focused);
-    column->addWidget(new GlobalListItem({.body = orderColumns("10043", "Ola Hansen", "149,00"),
-                                          .onTap = [] {},
-                                          .actions = actions,
-                                          .selected = false,
-                                          .selectable = true}));
-    column->addWidget(
-        new GlobalListItem({.body = orderColumns("10044", "Emma Svensson (selection locked)", "249,50"),
-                            .onTap = [] {},
-                            .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([] {}, true),
-                                                                   GlobalListItemAction::show([] {}),
-                                                                   GlobalListItemAction::delete_([] {})},
-                            .selected = true,
-                            .selectable = true,
-                            .selectionDisabled = true}));
-    column->addWidget(new GlobalListItem({.body = orderColumns("10045", "Outlined row with a forward arrow", "0,00"),
-                                          .onTap = [] {},
-                                          .outlined = true,
-                                          .showArrow = true}));
-    column->addWidget(new GlobalListItem({.body = orderColumns("10046", "Copy only: long press copies", "12,00"),
-                                          .copyText = QStringLiteral("10046"),
-                                          .greyBackground = true}));
+    auto* plain = new GlobalListItem({.body = orderColumns("10043", "Ola Hansen", "149,00"),
+                                      .onTap = [] {},
+                                      .actions = actions,
+                                      .selected = false,
+                                      .selectable = true});
+    column->addWidget(plain);
+    auto* locked = new GlobalListItem({.body = orderColumns("10044", "Emma Svensson (selection locked)", "249,50"),
+                                       .onTap = [] {},
+                                       .actions = QList<GlobalListItemAction>{GlobalListItemAction::open([] {}, true),
+                                                                              GlobalListItemAction::show([] {}),
+                                                                              GlobalListItemAction::delete_([] {})},
+                                       .selected = true,
+                                       .selectable = true,
+                                       .selectionDisabled = true});
+    column->addWidget(locked);
+    auto* arrowed = new GlobalListItem({.body = orderColumns("10045", "Outlined row with a forward arrow", "0,00"),
+                                        .onTap = [] {},
+                                        .outlined = true,
+                                        .showArrow = true});
+    column->addWidget(arrowed);
+    auto* copyOnly = new GlobalListItem({.body = orderColumns("10046", "Copy only: long press copies", "12,00"),
+                                         .copyText = QStringLiteral("10046"),
+                                         .greyBackground = true});
+    column->addWidget(copyOnly);
     column->addStretch(1);
     test::showActive(&window);
     focused->rowButton()->setFocus(Qt::TabFocusReason);
     tallyra::test::settle();
-    test::screenshot(&window, QStringLiteral("list_rows_actions_selection"));
-    SUCCEED();
+    // What the picture shows: the focused row, the check boxes (none where the selection is
+    // locked), the three actions, the arrow and the grey copy-only row.
+    EXPECT_EQ(QApplication::focusWidget(), focused->rowButton());
+    EXPECT_TRUE(focused->isCheckboxShown());
+    EXPECT_TRUE(plain->isCheckboxShown());
+    EXPECT_FALSE(locked->isCheckboxShown());
+    EXPECT_FALSE(locked->checkboxRect().isEmpty());
+    EXPECT_FALSE(arrowed->isCheckboxShown());
+    EXPECT_EQ(header->actionPlaceholders().size(), actions.size());
+    for (GlobalListItem* row : {focused, plain, locked}) {
+        EXPECT_EQ(row->actionWidgets().size(), actions.size());
+        EXPECT_NE(row->backgroundColor(), copyOnly->backgroundColor());
+    }
+    ASSERT_NE(arrowed->forwardArrow(), nullptr);
+    EXPECT_TRUE(arrowed->forwardArrow()->isVisibleTo(&window));
+    EXPECT_EQ(focused->forwardArrow(), nullptr);
+    EXPECT_TRUE(copyOnly->actionWidgets().isEmpty());
+    test::checkedScreenshot(&window, QStringLiteral("list_rows_actions_selection"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
 #include "backoffice/purchase_orders/open/add_product_form_data.h"
 #include "core/root/app_root.h"
+#include "core/root/opener_slot.h"
 #include "data/repository/product_repository.h"
 #include "features/products/search/store_product_search_filter.h"
 
@@ -33,22 +34,22 @@ struct PurchaseOrderAddProductsDialogs {
     static PurchaseOrderAddProductsDialogs defaults();
 
     // True when the notice was accepted.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, StoreProduct product)> internalInfoNotice;
-    std::function<QCoro::Task<void>(QWidget* context, StoreProduct product)> noVariantsNotice;
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, StoreProduct product)> internalInfoNotice;
+    OpenerSlot<QCoro::Task<void>(QWidget* context, StoreProduct product)> noVariantsNotice;
     // True: edit the existing line; false or none: add a new one.
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, QString productName)> askEditExisting;
-    std::function<QCoro::Task<std::optional<bool>>(QWidget* context, AddProductFormDialogArgs args)> addProductForm;
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, QString productName)> askEditExisting;
+    OpenerSlot<QCoro::Task<std::optional<bool>>(QWidget* context, AddProductFormDialogArgs args)> addProductForm;
     // The variant chosen in a second search; none when closed without one.
-    std::function<QCoro::Task<std::optional<StoreProduct>>(
-        QWidget* context, const PurchaseOrderAddProductsRepositories&, std::shared_ptr<PurchaseOrderOpenCubit> cubit,
-        StoreProductSearchFilter filter, StoreProduct product)>
+    OpenerSlot<QCoro::Task<std::optional<StoreProduct>>(QWidget* context, const PurchaseOrderAddProductsRepositories&,
+                                                        std::shared_ptr<PurchaseOrderOpenCubit> cubit,
+                                                        StoreProductSearchFilter filter, StoreProduct product)>
         selectVariant;
-    std::function<QCoro::Task<std::optional<QList<ParsedPurchaseOrderItemTableData>>>(
+    OpenerSlot<QCoro::Task<std::optional<QList<ParsedPurchaseOrderItemTableData>>>(
         QWidget* context, const PurchaseOrderAddProductsRepositories&, QString storeUid, QString supplierUid)>
         magicPaste;
     // Calls onScanned for every product scanned until the dialog is closed.
-    std::function<QCoro::Task<void>(QWidget* context, const PurchaseOrderAddProductsRepositories&,
-                                    std::function<void(QWidget* context, const StoreProduct& product)> onScanned)>
+    OpenerSlot<QCoro::Task<void>(QWidget* context, const PurchaseOrderAddProductsRepositories&,
+                                 std::function<void(QWidget* context, const StoreProduct& product)> onScanned)>
         scan;
 };
 

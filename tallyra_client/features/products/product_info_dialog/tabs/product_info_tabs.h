@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/enums/product_enums.h"
+#include "core/root/opener_slot.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_item.h"
 
@@ -124,7 +125,7 @@ public:
 // The pages another folder builds: the reservations page is an order search (the orders' folder),
 // given at start.
 struct ProductInfoPageBuilders {
-    std::function<ProductInfoEnteredPage*(ProductInfoPageArgs args)> reservations;
+    OpenerSlot<ProductInfoEnteredPage*(ProductInfoPageArgs args)> reservations;
 };
 
 // One add-on link type's products, with Add buttons when opened from the sale with a handler.

@@ -447,11 +447,11 @@ TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheUnitsHistoryByItsSerialThro
         return out;
     };
     QStringList asked;
-    ServiceOrderCaseSerialHistoryOpen& opener = openerSet<ServiceOrderCaseOpeners>().serialHistory;
+    OpenerSlot<ServiceOrderCaseSerialHistoryOpen>& opener = openerSet<ServiceOrderCaseOpeners>().serialHistory;
     // The registered dialog comes back whatever the test's end.
     struct Restore {
-        ServiceOrderCaseSerialHistoryOpen& slot;
-        ServiceOrderCaseSerialHistoryOpen kept;
+        OpenerSlot<ServiceOrderCaseSerialHistoryOpen>& slot;
+        OpenerSlot<ServiceOrderCaseSerialHistoryOpen> kept;
         ~Restore() { slot = kept; }
     } restore{opener, opener};
     opener = [&asked](QWidget*, QString serial, std::optional<SerialTimelineProduct>) -> QCoro::Task<bool> {

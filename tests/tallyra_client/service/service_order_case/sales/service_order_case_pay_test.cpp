@@ -21,8 +21,7 @@ protected:
         openerSet<FeatureDialogOpeners>().onOpenOrder = previousOpener;
         QuoteCaseHarness::TearDown();
     }
-    std::function<QCoro::Task<void>(QWidget*, Order, bool)> previousOpener =
-        openerSet<FeatureDialogOpeners>().onOpenOrder;
+    decltype(FeatureDialogOpeners::onOpenOrder) previousOpener = openerSet<FeatureDialogOpeners>().onOpenOrder;
 };
 
 TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATillAsksFirst)
