@@ -8,7 +8,7 @@ namespace tallyra {
 
 void reportEmptySlot(const std::source_location& where)
 {
-    namedLog(QStringLiteral("openerSlots"),
+    namedLog(lcApp(), QStringLiteral("openerSlots"),
              QStringLiteral("an empty slot was called at %1:%2 (%3)")
                  .arg(QString::fromUtf8(where.file_name()))
                  .arg(where.line())
