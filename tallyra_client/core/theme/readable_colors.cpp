@@ -45,13 +45,19 @@ QColor readableShade(const QColor& color, const QList<QColor>& fills)
 {
     if (fills.isEmpty())
         return color;
-    const float towards = readableLuminance(readableOver(fills.first(), Qt::white)) < 0.18 ? 1.0f : 0.0f;
-    QColor shown = color;
-    for (int i = 0; i < 16 && !readsOnEvery(shown, fills); ++i) {
-        const auto step = [towards](float c) { return c + (towards - c) * 0.15f; };
-        shown = QColor::fromRgbF(step(shown.redF()), step(shown.greenF()), step(shown.blueF()), shown.alphaF());
-    }
-    return shown;
+    const auto shadeTowards = [&](float towards) {
+        QColor shown = color;
+        for (int i = 0; i < 16 && !readsOnEvery(shown, fills); ++i) {
+            const auto step = [towards](float c) { return c + (towards - c) * 0.15f; };
+            shown = QColor::fromRgbF(step(shown.redF()), step(shown.greenF()), step(shown.blueF()), shown.alphaF());
+        }
+        return shown;
+    };
+    if (readsOnEvery(color, fills))
+        return color;
+    // Away from the fill: a light text stays light (white on a dark chip) and a dark one dark.
+    const QColor fill = readableOver(fills.first(), Qt::white);
+    return shadeTowards(readableLuminance(readableOver(color, fill)) > readableLuminance(fill) ? 1.0f : 0.0f);
 }
 
 namespace ReadableColors {

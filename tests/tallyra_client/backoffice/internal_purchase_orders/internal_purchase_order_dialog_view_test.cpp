@@ -359,10 +359,17 @@ TEST_F(InternalPurchaseOrderDialogView, TheTypedLineStaysInTheRowWhenTheLateLine
     ASSERT_TRUE(pumpUntil([&] { return find("confirmDialogCancel") == nullptr; }));
     ASSERT_TRUE(row()->cubit()->state().formData.storeProduct);
 
-    // The first lamp lands and the order is shown with it.
+    // The first lamp lands, under the uid its add sent, and the order is shown with it.
+    QString sentUid;
+    for (const auto& sent : client->sent)
+        if (sent.method == u"POST" && sent.url.path() == lines && sentUid.isEmpty())
+            sentUid = QString::fromStdString(
+                api::Json::parse(sent.bodyText().value_or(QString()).toStdString(), nullptr, false)
+                    .value("internalPurchaseOrderItemUid", std::string()));
+    ASSERT_FALSE(sentUid.isEmpty()) << "the add carries a uid of its own";
     api::Json landed = ipoViewOrder("NEW");
     api::Json line = landed["items"][0];
-    line["internalPurchaseOrderItemUid"] = "line-lamp";
+    line["internalPurchaseOrderItemUid"] = sentUid.toStdString();
     line["product"]["productUid"] = "p-lamp";
     line["product"]["productName"] = "Hjelmlykt USB";
     landed["items"].push_back(line);
@@ -371,8 +378,8 @@ TEST_F(InternalPurchaseOrderDialogView, TheTypedLineStaysInTheRowWhenTheLateLine
     ASSERT_TRUE(pumpUntil([&] { return cubit->state().addItemMayStillLandProductUid.isEmpty(); }, 15000));
     ASSERT_TRUE(pumpUntil([&] {
         const auto& o = cubit->state().order.data;
-        return o && std::any_of(o->items.begin(), o->items.end(), [](const auto& l) {
-                   return l.internalPurchaseOrderItemUid == u"line-lamp";
+        return o && std::any_of(o->items.begin(), o->items.end(), [&](const auto& l) {
+                   return l.internalPurchaseOrderItemUid == sentUid;
                });
     }));
     pumpEvents(100);

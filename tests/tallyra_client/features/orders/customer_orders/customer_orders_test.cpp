@@ -14,6 +14,7 @@
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
+#include "core/theme/readable_colors.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/repository/repository_holder.h"
@@ -749,7 +750,10 @@ TEST(ProductAvailabilityChipChainTest, TheChainsThemeFillsAnInStockChipInItsOwnG
     const ListCellPart chip =
         ProductAvailabilityChip::lineOf(customerLine("oneAndAHalfInStock"), QString()).parts.first();
     EXPECT_EQ(chip.background.rgba(), 0xFF089F3F);
-    EXPECT_EQ(chip.style.color.rgba(), 0xFF066F2C);
+    // The chain's dark green, shaded until it reads on that fill.
+    EXPECT_GE(contrastRatio(chip.style.color, chip.background), kReadableContrast);
+    EXPECT_GT(chip.style.color.green(), chip.style.color.red());
+    EXPECT_GT(chip.style.color.green(), chip.style.color.blue());
 }
 
 } // namespace
