@@ -21,6 +21,8 @@ QByteArray reasonPhrase(int status)
         return "Created";
     case 204:
         return "No Content";
+    case 303:
+        return "See Other";
     case 400:
         return "Bad Request";
     case 401:
@@ -50,7 +52,7 @@ QByteArray reasonPhrase(int status)
     case 504:
         return "Gateway Timeout";
     default:
-        return status < 300 ? "OK" : (status < 500 ? "Client Error" : "Server Error");
+        return status < 300 ? "OK" : status < 400 ? "Redirection" : (status < 500 ? "Client Error" : "Server Error");
     }
 }
 

@@ -294,7 +294,7 @@ Answer StandinServer::answer(const Request& request)
         else if (signingPage)
             a = answerSigningPage(request);
         else if (portalPage)
-            a = service_portal::answerPage(m_store, request.method, request.segments);
+            a = answerPortalPage(request);
         else
             a = dispatch(request, operationId);
     } catch (const Refusal& r) {
@@ -330,6 +330,25 @@ Answer StandinServer::answerSigningPage(const Request& request)
     try {
         Answer a = signTermsOnSigningPage(m_store, request.segments.at(1), request.body, now());
         save();
+        return a;
+    } catch (...) {
+        m_store = std::move(before);
+        throw;
+    }
+}
+
+Answer StandinServer::answerPortalPage(const Request& request)
+{
+    if (request.method == "GET")
+        return service_portal::answerPage(m_store, request, now());
+    // The customer's answer books as a write does: all of it or nothing, then into the data file.
+    StandinStore before = m_store;
+    try {
+        Answer a = service_portal::answerPage(m_store, request, now());
+        if (a.status < 400)
+            save();
+        else
+            m_store = std::move(before);
         return a;
     } catch (...) {
         m_store = std::move(before);

@@ -122,6 +122,7 @@ private:
     Answer applyHeld(const Request& request);
     Answer control(const Request& request);
     Answer answerSigningPage(const Request& request);
+    Answer answerPortalPage(const Request& request);
     // The token the operation asks for, the tenant and the store of its path.
     void authenticate(Call& call);
     void saveKey() const;

@@ -205,6 +205,9 @@ void books::recount(StandinStore& store, OrderResponseSchema& order, const QDate
     order.lastModifiedAt = *order.settledAt;
     // The service cases the order bills are paid with it.
     service_case_figures::casesFollowSettledOrder(store, order.orderUid, now);
+    // A case handed out before its sale was paid: the sale is delivered as it is paid.
+    if (service_case_figures::billsHandedOutCase(store, order.orderUid))
+        service_case_figures::deliverPaymentOnlyLines(order);
     // A payment into another order's settlement is booked there; it has no goods of its own.
     if (order.type == api::OrderTypeENUM::payment)
         return;

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <string_view>
 
 #include "standin/call.h"
 #include "standin/store.h"
@@ -333,20 +334,29 @@ std::optional<QDateTime> serviceCaseFinishedAt(const StandinStore& store, const 
 ServiceCaseCriteria::ServiceCaseCriteria(Call& call, const Json& search, const QString& where)
     : m_call(&call), m_search(search), m_now(call.now().toUTC()), m_zone(serviceTenantZone(call.store))
 {
-    const QString at = where;
+    // Said as the staff read it (the list or filter names what is gone); which query it was is left
+    // to the request's order.
+    (void)where;
+    const auto refuse = [](const char* what) {
+        throw Refusal::badRequest(what == std::string_view("store")
+                                      ? refusalText("The search names a store that does not exist")
+                                      : what == std::string_view("service status")
+                                      ? refusalText("The search names a service status that no longer exists")
+                                      : refusalText("The search names a service type that no longer exists"));
+    };
     for (const char* key : kCriteriaStoreLists) {
         for (const QString& uid : criteriaList(search, key)) {
             if (!call.store.shop(uid))
-                throw Refusal::badRequest(refusalText("%1%2: no store %3", at, QLatin1String(key), uid));
+                refuse("store");
         }
     }
     for (const QString& uid : criteriaList(search, "serviceStatusUids")) {
         if (!criteriaRow(call.store, QStringLiteral("serviceStatuses"), uid))
-            throw Refusal::badRequest(refusalText("%1serviceStatusUids: no service status %2", at, uid));
+            refuse("service status");
     }
     for (const QString& uid : criteriaList(search, "serviceTypeUids")) {
         if (!criteriaRow(call.store, QStringLiteral("serviceTypes"), uid))
-            throw Refusal::badRequest(refusalText("%1serviceTypeUids: no service type %2", at, uid));
+            refuse("service type");
     }
 }
 

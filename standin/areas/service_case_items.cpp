@@ -10,8 +10,9 @@
 #include "standin/store.h"
 #include "tallyra_api/wire/date_time.h"
 
-// The part and work lines of a case. A new line is priced from the case store's price of its
-// product unless a price is given; a line from the supplier costs the customer nothing; without
+// The part and work lines of a case. A new line is priced from the price of its product in the
+// store it is added in (the one whose product search the user picked it from) unless a price is
+// given; a line from the supplier costs the customer nothing; without
 // any price the line is refused so that the client asks for one. The case's totals follow. A part
 // from a warehouse is withdrawn from its stock at once, its serial-numbered unit with it; the
 // case's sales order then only takes the payment. A line taken off the case, or given a smaller
@@ -26,8 +27,6 @@ using service_case_figures::kCases;
 using service_case_figures::touchCase;
 
 const QString kItemWarehouses = QStringLiteral("warehouses");
-// Rows: "productUid/warehouseUid" -> the stock of a product in a warehouse, in hundredths.
-const QString kItemStock = QStringLiteral("stock");
 // Rows: "warehouse|product|serial" -> {"productUid", "warehouseUid", "unit"}.
 const QString kItemSerialUnits = QStringLiteral("serialUnits");
 // Rows: access uid -> {"storeUid", "warehouseUid", "role"}.
@@ -98,21 +97,10 @@ void refuseWarehouseWithoutDelivery(Call& call, const QString& warehouseUid)
 }
 
 // The stock of a line's product in a warehouse changes by the quantity (hundredths; below nought
-// when more is taken than is counted).
+// when more is taken than is counted), logged with the case and the warehouse's cost.
 void changeStock(Call& call, const QString& lineUid, const QString& productUid, const QString& name, const QString& sku,
                  const QString& warehouseUid, qint64 change)
 {
-    Table& stock = call.store.table(kItemStock);
-    const QString key = productUid + u'/' + warehouseUid;
-    Json row = stock.find(key) ? *stock.find(key)
-                               : Json{{"productUid", productUid.toStdString()},
-                                      {"productName", name.toStdString()},
-                                      {"productSku", sku.toStdString()},
-                                      {"warehouseUid", warehouseUid.toStdString()},
-                                      {"quantityStock", 0},
-                                      {"quantityReserved", 0}};
-    row["quantityStock"] = itemNumber(row, "quantityStock").value_or(0) + change;
-    stock.put(key, row);
     // The case the part went to or came back from, in the log.
     const QString serviceOrderUid = call.path(QStringLiteral("serviceOrderUid"));
     const Json* serviceOrder = call.store.table(QStringLiteral("serviceOrders")).find(serviceOrderUid);
@@ -123,13 +111,11 @@ void changeStock(Call& call, const QString& lineUid, const QString& productUid, 
     m.productSku = sku;
     m.transactionType = change < 0 ? QStringLiteral("DELIVERY") : QStringLiteral("RETURN");
     m.quantityDelta = change;
-    m.quantityNew = itemNumber(row, "quantityStock").value_or(0);
-    m.costNew = itemNumber(row, "averageCost").value_or(0);
     m.user = call.user;
     m.reference = stock_logs::serviceOrderReference(serviceOrder ? itemText(*serviceOrder, "serviceNumber") : QString(),
                                                     call.path(QStringLiteral("storeUid")), serviceOrderUid, lineUid);
     m.at = call.now();
-    stock_logs::record(call.store, m);
+    stock_logs::bookStock(call.store, m);
 }
 
 // The part leaves the warehouse: its stock goes down and a serial-numbered unit is no longer in
@@ -222,8 +208,7 @@ Answer addServiceOrderItem(Call& call)
     if (quantity <= 0)
         throw Refusal::badRequest(refusalText("quantity must be above 0"));
     const bool fromSupplier = call.body.value("fromSupplier", false);
-    const QString caseStoreUid = itemText(serviceOrder, "storeUid");
-    const Json* storePrice = itemStorePrice(caseStoreUid, productUid);
+    const Json* storePrice = itemStorePrice(call.path(QStringLiteral("storeUid")), productUid);
     const std::optional<qint64> given = itemNumber(call.body, "price");
     if (given && *given < 0)
         throw Refusal::badRequest(refusalText("price cannot be negative"));

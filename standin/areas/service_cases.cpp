@@ -137,6 +137,52 @@ void service_case_figures::casePaymentFollowsOrders(Call& call, Json& serviceOrd
     serviceOrder["amountDue"] = !priced || (!unpaid && !paying) ? 0 : std::max<qint64>(0, due - prepaid);
 }
 
+bool service_case_figures::deliverPaymentOnlyLines(api::OrderResponseSchema& order)
+{
+    bool changed = false;
+    bool open = false;
+    for (api::OrderItemResponseSchema& line : order.items) {
+        const qint64 owed = line.quantityOrdered - line.quantityCredited;
+        if (line.reservationType == api::SalesReservationTypeENUM::paymentOnly && line.quantityDelivered != owed) {
+            // The part left the warehouse when it went on the case; only the sale follows.
+            line.quantityDelivered = owed;
+            line.quantityReserved = 0;
+            changed = true;
+        }
+        open = open || line.quantityDelivered != owed;
+    }
+    if (changed)
+        order.deliveryState = open ? api::OrderDeliveryStateENUM::inProgress : api::OrderDeliveryStateENUM::complete;
+    return changed;
+}
+
+bool service_case_figures::billsHandedOutCase(StandinStore& store, const QString& orderUid)
+{
+    for (const auto& [uid, serviceOrder] : store.table(kCases).rows())
+        if (caseText(serviceOrder, "serviceState") == "COMPLETE")
+            for (const Json& item : serviceOrder.value("items", Json::array()))
+                if (caseQText(item, "salesOrderUid") == orderUid)
+                    return true;
+    return false;
+}
+
+void service_case_figures::caseSalesHandedOut(StandinStore& store, const Json& serviceOrder)
+{
+    if (caseText(serviceOrder, "serviceState") != "COMPLETE")
+        return;
+    QStringList orderUids;
+    for (const Json& item : serviceOrder.value("items", Json::array()))
+        if (const QString uid = caseQText(item, "salesOrderUid"); !uid.isEmpty() && !orderUids.contains(uid))
+            orderUids.append(uid);
+    Table& orders = store.table(order_figures::kOrders);
+    for (const QString& uid : orderUids) {
+        std::optional<api::OrderResponseSchema> order = orders.get<api::OrderResponseSchema>(uid);
+        if (order && order->orderState != api::OrderOrderStateENUM::canceled
+            && order->settleState == api::OrderSettleStateENUM::complete && deliverPaymentOnlyLines(*order))
+            orders.put(uid, order->toJson());
+    }
+}
+
 void service_case_figures::casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid,
                                                    const QDateTime& at)
 {
@@ -519,6 +565,8 @@ std::optional<Json> service_case_figures::caseBillUnbilled(Call& call, Json& ser
         item.itemCost = line->value("costPrice", qint64(0));
         item.quantityOrdered = line->value("quantity", qint64(100));
         item.serialnumber = caseQText(*line, "serialNumber");
+        // The reference the part asked for when it went on the case goes on the sale.
+        item.orderItemReference = caseQText(*line, "orderItemReferenceValue");
         item.allowDelivery = api::AllowDeliveryENUM::yes;
         // The parts left stock in the workshop: the sale only takes the payment.
         item.reservationType = api::SalesReservationTypeENUM::paymentOnly;
@@ -576,6 +624,7 @@ Answer createServiceOrderEvent(Call& call)
         serviceOrder["serviceState"] = target;
         event["serviceStatusUid"] = statusUid.toStdString();
         event["notifications"] = statusNotifications(call, serviceOrder, uid.toStdString(), statusUid);
+        service_case_figures::caseSalesHandedOut(call.store, serviceOrder);
         touchCase(call, serviceOrder);
     } else if (type == "STORE_MESSAGE") {
         // One message per channel asked for, each channel once.

@@ -10,6 +10,10 @@
 
 #include "standin/answer.h"
 
+namespace tallyra::api {
+struct OrderResponseSchema;
+} // namespace tallyra::api
+
 namespace tallyra::standin {
 
 struct Call;
@@ -56,6 +60,14 @@ bool caseOwes(Call& call, const Json& serviceOrder);
 // A sales order just settled in full at the time: each case it bills logs the payment and turns
 // paid once every priced line of the case is on a settled order.
 void casesFollowSettledOrder(StandinStore& store, const QString& settledOrderUid, const QDateTime& at);
+// A handed-out (complete) case: each settled sales order of its lines counts its payment-only
+// lines delivered, the parts having left stock when they went on the case.
+void caseSalesHandedOut(StandinStore& store, const Json& serviceOrder);
+// The order's payment-only lines counted delivered and its delivery state after them; true when
+// a line changed.
+bool deliverPaymentOnlyLines(api::OrderResponseSchema& order);
+// Some handed-out case has a line on the order.
+bool billsHandedOutCase(StandinStore& store, const QString& orderUid);
 // One page of the rows, in the order given, with its paging block.
 Answer casePage(Call& call, const QList<Json>& rows);
 } // namespace service_case_figures

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QUuid>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -190,6 +191,43 @@ Json intakeFormValue(Call& call, const Json& sent)
                 {"redacted", false}};
 }
 
+// The checklist items the form's placements bring for the answers given ("checklistItemsWhen":
+// an answer that equals the entry's value, or a multi-select answer holding it), in placement
+// order, each item once.
+Json intakeChecklistItemsOf(const Json* form, const Json& formValues)
+{
+    Json items = Json::array();
+    if (!form)
+        return items;
+    QList<Json> placements;
+    for (const Json& placement : form->value("placements", Json::array()))
+        placements.append(placement);
+    std::stable_sort(placements.begin(), placements.end(), [](const Json& a, const Json& b) {
+        return a.value("position", qint64(0)) < b.value("position", qint64(0));
+    });
+    for (const Json& placement : placements) {
+        const std::string fieldUid = intakeTextOf(placement, "serviceFormFieldUid");
+        const Json* answer = nullptr;
+        for (const Json& value : formValues)
+            if (intakeTextOf(value, "serviceFormFieldUid") == fieldUid)
+                answer = &value;
+        if (!answer)
+            continue;
+        for (const Json& when : placement.value("checklistItemsWhen", Json::array())) {
+            const std::string equals = intakeTextOf(when, "equals");
+            bool holds = intakeTextOf(*answer, "value") == equals;
+            for (const Json& v : answer->value("values", Json::array()))
+                holds = holds || (v.is_string() && v.get<std::string>() == equals);
+            if (!holds)
+                continue;
+            for (const Json& item : when.value("checklistItems", Json::array()))
+                if (item.is_string() && std::find(items.begin(), items.end(), item) == items.end())
+                    items.push_back(item);
+        }
+    }
+    return items;
+}
+
 // The priority a priority question answers with its wire value; none for any other answer.
 std::string intakePriorityOf(Call& call, const Json& formValues)
 {
@@ -344,7 +382,7 @@ Answer createServiceOrder(Call& call)
         {"secrets", secrets},
         {"serviceJobTypes", jobTypes},
         {"checklistAnswers", Json::array()},
-        {"intakeChecklistItems", Json::array()},
+        {"intakeChecklistItems", intakeChecklistItemsOf(form, formValues)},
         {"quotedPrice", Json()},
         {"quoteState", "NONE"},
         {"paymentState", "NOTHING_TO_PAY"},

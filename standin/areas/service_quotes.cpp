@@ -4,6 +4,7 @@
 
 #include "standin/areas/areas.h"
 #include "standin/areas/service_cases.h"
+#include "standin/areas/service_portal.h"
 #include "standin/areas/service_quotes.h"
 #include "standin/call.h"
 #include "standin/server.h"
@@ -36,15 +37,15 @@ QString quoteLanguageKey(const QString& language)
     return key.trimmed().toLower();
 }
 
-// The quote text of the channel in the tenant's language, or none.
-std::optional<std::string> quoteTemplate(StandinStore& store, const std::string& channel)
+// The quote text of the channel in the tenant's language with its subject, or none.
+std::optional<std::pair<std::string, std::string>> quoteTemplate(StandinStore& store, const std::string& channel)
 {
     const std::string type = channel == "SMS" ? "SMS_SERVICE_QUOTE_SENT" : "EMAIL_SERVICE_QUOTE_SENT";
     const std::string language = quoteLanguageKey(store.tenant.languageCode).toStdString();
     for (const auto& [uid, row] : store.table(kQuoteTemplates).rows())
         if (quoteText(row, "type") == type && quoteText(row, "language") == language
             && !QString::fromStdString(quoteText(row, "template")).trimmed().isEmpty())
-            return quoteText(row, "template");
+            return std::pair(quoteText(row, "template"), quoteText(row, "subject"));
     return std::nullopt;
 }
 
@@ -83,9 +84,10 @@ Answer sendServiceOrderQuote(Call& call)
     const Json* customer = call.store.table(QStringLiteral("customers"))
                                .find(QString::fromStdString(quoteText(serviceOrder, "customerUid")));
     QList<std::string> texts;
+    QList<std::optional<std::string>> subjects;
     for (const QString& channel : channels) {
         const bool sms = channel == u"SMS";
-        const std::optional<std::string> text = quoteTemplate(call.store, channel.toStdString());
+        const auto text = quoteTemplate(call.store, channel.toStdString());
         if (!text)
             throw Refusal(400, QStringLiteral("ErrNoQuoteTemplate"),
                           sms ? refusalText("The tenant has no SMS quote text in its language")
@@ -94,11 +96,13 @@ Answer sendServiceOrderQuote(Call& call)
             throw Refusal(400, QStringLiteral("ErrNoCustomerAddress"),
                           sms ? refusalText("The customer has no mobile number")
                               : refusalText("The customer has no e-mail address"));
-        QString filled = QString::fromStdString(*text);
-        filled.replace(QStringLiteral("{{.serviceNumber}}"),
-                       QString::fromStdString(quoteText(serviceOrder, "serviceNumber")));
+        // The text tells the price and carries the portal link, where the customer answers.
+        QString filled = service_portal::filledText(call, serviceOrder, QString::fromStdString(text->first), price);
         filled.replace(QStringLiteral("{{.quotedPrice}}"), QString::fromStdString(quoteAmountText(price)));
         texts.append(filled.toStdString());
+        const QString subject =
+            service_portal::filledText(call, serviceOrder, QString::fromStdString(text->second), price).trimmed();
+        subjects.append(subject.isEmpty() ? std::nullopt : std::optional(subject.toStdString()));
     }
     serviceOrder["quotedPrice"] = price;
     serviceOrder["quoteState"] = "SENT";
@@ -108,7 +112,7 @@ Answer sendServiceOrderQuote(Call& call)
     event["visibility"] = "PUBLIC";
     for (qsizetype i = 0; i < channels.size(); ++i)
         event["notifications"].push_back(service_case_figures::caseCustomerMessage(
-            call, serviceOrder, uid.toStdString(), channels.at(i).toStdString(), texts.at(i)));
+            call, serviceOrder, uid.toStdString(), channels.at(i).toStdString(), texts.at(i), subjects.at(i)));
     quoteLogged(call.store, std::move(event));
     service_case_figures::touchCase(call, serviceOrder);
     return jsonAnswer(serviceOrder);

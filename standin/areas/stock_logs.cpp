@@ -207,6 +207,17 @@ void recordSerialEvent(StandinStore& store, const SerialEvent& e)
                       {"entry", entry}});
 }
 
+qint64 costOf(StandinStore& store, const QString& warehouseUid, const QString& productUid)
+{
+    if (const Json* row = store.table(kStockLogStock).find(productUid + u'/' + warehouseUid))
+        if (const auto it = row->find("averageCost"); it != row->end() && it->is_number_integer())
+            return it->get<qint64>();
+    Movement m;
+    m.warehouseUid = warehouseUid;
+    m.productUid = productUid;
+    return stockLogCatalogueCost(store, m);
+}
+
 Json bookStock(StandinStore& store, Movement m, std::optional<qint64> unitCost)
 {
     Table& stock = store.table(kStockLogStock);

@@ -44,6 +44,11 @@ struct Movement {
 // Writes the entry; the store and warehouse names come from the store.
 void record(StandinStore& store, const Movement& movement);
 
+// What a unit of the product in the warehouse costs: the stock row's average cost, else (a row
+// without one) the cost price of the warehouse's store in the catalogue, else the product's
+// purchase price.
+qint64 costOf(StandinStore& store, const QString& warehouseUid, const QString& productUid);
+
 // One change of a product's stock in a warehouse, as every area that moves goods books it: the
 // stock row (made when missing) takes the movement's quantity; what comes in at a unit cost is
 // averaged with what the warehouse holds (a row without a cost starts at it), what leaves keeps the

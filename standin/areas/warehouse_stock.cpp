@@ -188,7 +188,7 @@ Answer setProductWarehouseStock(Call& call)
             }
         }
     }
-    const qint64 costBefore = stockJsonNumber(row, "averageCost");
+    const qint64 costBefore = stock_logs::costOf(call.store, place.warehouseUid, productUid);
     if (averageCost)
         row["averageCost"] = *averageCost;
     {
@@ -202,7 +202,7 @@ Answer setProductWarehouseStock(Call& call)
                                      : (change ? QStringLiteral("ADJUST_STOCK") : QStringLiteral("ADJUST_COST"));
         m.quantityNew = stockJsonNumber(row, "quantityStock");
         m.quantityDelta = money::difference(m.quantityNew, quantityBefore);
-        m.costNew = stockJsonNumber(row, "averageCost");
+        m.costNew = stock_logs::costOf(call.store, place.warehouseUid, productUid);
         m.costDelta = money::difference(m.costNew, costBefore);
         m.user = call.user;
         m.serialnumber = serials.join(QStringLiteral(", "));
@@ -249,27 +249,11 @@ Answer moveProductWarehouseStock(Call& call)
             throw Refusal(404, QStringLiteral("ErrWarehouseProductSerialNotFound"),
                           refusalText("The serial number %1 is not in stock in this warehouse", serial));
 
-    Table& stock = call.store.table(kWarehouseStock);
-    source["quantityStock"] = stockJsonNumber(source, "quantityStock") - quantity;
-    stock.put(productUid + u'/' + from.warehouseUid, source);
-    Json target;
-    if (const Json* existing = stock.find(productUid + u'/' + targetUid)) {
-        target = *existing;
-    } else {
-        target = Json{{"productUid", productUid.toStdString()},
-                      {"productName", stockJsonText(source, "productName").toStdString()},
-                      {"productSku", stockJsonText(source, "productSku").toStdString()},
-                      {"warehouseUid", targetUid.toStdString()},
-                      {"quantityStock", 0},
-                      {"quantityReserved", 0},
-                      {"locationLabel", ""},
-                      {"averageCost", stockJsonNumber(source, "averageCost")}};
-    }
-    target["quantityStock"] = stockJsonNumber(target, "quantityStock") + quantity;
-    stock.put(productUid + u'/' + targetUid, target);
-    // Out of the one warehouse and into the other, each in its log.
-    for (const auto& [place, row, delta] : {std::tuple<const StockPlace&, const Json&, qint64>{from, source, -quantity},
-                                            std::tuple<const StockPlace&, const Json&, qint64>{to, target, quantity}}) {
+    // Out of the one warehouse at its cost and into the other at the same cost, each in its log.
+    const qint64 cost = stock_logs::costOf(call.store, from.warehouseUid, productUid);
+    Json moved;
+    for (const auto& [place, delta] :
+         {std::pair<const StockPlace&, qint64>{from, -quantity}, std::pair<const StockPlace&, qint64>{to, quantity}}) {
         stock_logs::Movement m;
         m.warehouseUid = place.warehouseUid;
         m.productUid = productUid;
@@ -277,12 +261,12 @@ Answer moveProductWarehouseStock(Call& call)
         m.productSku = stockJsonText(source, "productSku");
         m.transactionType = QStringLiteral("MOVE");
         m.quantityDelta = delta;
-        m.quantityNew = stockJsonNumber(row, "quantityStock");
-        m.costNew = stockJsonNumber(row, "averageCost");
         m.user = call.user;
         m.serialnumber = serials.join(QStringLiteral(", "));
         m.at = call.now();
-        stock_logs::record(call.store, m);
+        const Json row = stock_logs::bookStock(call.store, m, delta > 0 ? std::optional<qint64>(cost) : std::nullopt);
+        if (delta < 0)
+            moved = row;
     }
     for (const QString& serial : serials) {
         Json unit = *units.find(unitKey(from.warehouseUid, productUid, serial));
@@ -290,7 +274,7 @@ Answer moveProductWarehouseStock(Call& call)
         unit["warehouseUid"] = targetUid.toStdString();
         units.put(unitKey(targetUid, productUid, serial), unit);
     }
-    return recordAnswer(stockRecord(source, from));
+    return recordAnswer(stockRecord(moved, from));
 }
 
 } // namespace

@@ -343,6 +343,11 @@ void DropdownCustomButtonWidget::restyle()
     const ColorTheme& c = ThemeManager::instance().palette();
     m_floating->setText(m_state.label);
     m_floating->setVisible(showsFloatingLabel());
+    // A label that floats once a value is chosen may keep its room meanwhile.
+    QSizePolicy floatingPolicy = m_floating->sizePolicy();
+    floatingPolicy.setRetainSizeWhenHidden(m_state.keepsLabelRoom && m_state.variant != DropdownVariant::filled
+                                           && !m_state.label.isEmpty());
+    m_floating->setSizePolicy(floatingPolicy);
     static_cast<FittedTextLabel*>(m_text)->setFullText(shownText());
     ControlStyles::textColor(m_text, m_state.valueLabel ? c.textHigh : c.textHint, false);
     m_arrow->setExpanded(m_state.isOpen);
@@ -432,6 +437,7 @@ void GlobalDropDownButtonBase::refreshFace()
     s.variant = m_settings.variant;
     s.errorText = m_settings.errorText;
     s.transparentFill = m_settings.transparentFill;
+    s.keepsLabelRoom = m_settings.keepsLabelRoom;
     const bool valueChanged = s.valueLabel != m_face->state().valueLabel;
     m_face->setState(std::move(s));
     if (valueChanged || !m_face->property("tallyraSuffixBuilt").toBool()) {

@@ -45,6 +45,8 @@ struct DropdownFaceState {
     DropdownVariant variant = DropdownVariant::outlined;
     std::optional<QString> errorText;
     bool transparentFill = false;
+    // The label's room above the face is kept while the label shows inside it.
+    bool keepsLabelRoom = false;
 };
 
 // The face of a choice field in its field frame: the chosen value's text (or the hint, the blank
@@ -116,6 +118,9 @@ struct DropdownSettings {
     DropdownVariant variant = DropdownVariant::outlined;
     // The face has no fill: it shows what lies under it.
     bool transparentFill = false;
+    // A required field whose label floats once a value is chosen keeps that label's room
+    // meanwhile, so choosing moves nothing below it (the next field stays under the pointer).
+    bool keepsLabelRoom = false;
 };
 
 class DropdownMenuWidget;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -8,6 +9,7 @@
 #include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
+#include "core/money/price.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -16,8 +18,11 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
+#include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "l10n/localization_scope.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/messages/service_order_case_message_dialog.h"
 #include "service/service_order_case/messages/service_order_case_text_event_dialog.h"
@@ -26,8 +31,12 @@
 #include "service/service_order_case/quote/service_order_quote_dialog.h"
 #include "service/service_order_case/quote/service_order_quote_offer_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_offer_dialog.h"
+#include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "service/service_order_case/timeline/service_order_case_timeline_row.h"
+#include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "standin/areas/service_quotes.h"
+#include "standin/request.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -325,3 +334,208 @@ TEST_F(ServiceQuotesEndToEnd, AMessageToAnEmailOnlyCustomerAndAPublicDiagnosis)
 }
 
 } // namespace service_quotes_e2e_tests
+
+namespace service_portal_quote_e2e_tests {
+
+const QString kPortalCaseUid = QStringLiteral("service-case-detail-2");
+
+struct PortalCaseOpened {
+    bool done = false;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        co_await std::move(task);
+        done = true;
+    }
+};
+
+// The customer answers a quote on the portal page the quote e-mail links, by the page's own form;
+// the case dialog open at Storgata follows on its next read.
+class ServicePortalQuoteEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyRouter::instance().install();
+        LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+        AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
+        AppRoot::self().replace<UserManager>(&users);
+        AppRoot::self().replace<ServiceOrderCaseStack>(&stack);
+        h.linkDemoDevice();
+        runTask(h.device().setDeviceInfo(DeviceInfo::fromTallyraCore(runTask(h.api().deviceApi->getDeviceInfo()))));
+        kari.username = QStringLiteral("1001");
+        kari.password = QStringLiteral("demo1001");
+        kari.tenantUid = QStringLiteral("tenant-demo");
+        kari.storeUid = QStringLiteral("store-demo-1");
+        TenantUser tenantUser;
+        tenantUser.tenantUserUid = QStringLiteral("user-demo-1");
+        kari.tenantUser = tenantUser;
+        users.setUser(kari);
+        new QVBoxLayout(&window);
+        window.resize(1280, 800);
+        showActive(&window);
+        GlobalBanner::init(&window);
+    }
+    void TearDown() override
+    {
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+        GlobalBanner::reset();
+        AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
+        AppRoot::self().replace<UserManager>(nullptr);
+        AppRoot::self().replace<TokenRefreshNotifier>(nullptr);
+    }
+    ServiceOrderCaseDialog* openCase()
+    {
+        ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
+                                       repositories.orderRepository(), repositories.productRepository()};
+        spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, kPortalCaseUid)), QStringLiteral("e2e case"));
+        EXPECT_TRUE(pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
+        auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                const ServiceOrderCaseState& s = dialog->cubit()->state();
+                return dialog->caseView() && s.events.isComplete() && s.serviceStatuses.isComplete()
+                    && s.stores.isComplete();
+            },
+            15000));
+        settleLayouts();
+        return dialog;
+    }
+    // A price by e-mail, as the offer dialog saves it.
+    void offerByEmail(ServiceOrderCaseDialog* dialog, qint64 price)
+    {
+        const auto api = h.api().coreApi;
+        auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(
+            kari, ServiceRepository(api), TemplateRepository(api), kPortalCaseUid, kari.storeUid, "nb");
+        runTask(offer->onSubmitted({MessageTypeENUM::email}, price));
+        ASSERT_TRUE(offer->state().write.isComplete()) << offer->state().write.error.value_or("").toStdString();
+        offer->close();
+        runTask(dialog->cubit()->onReread());
+    }
+    // The link of the newest quote e-mail to the customer, by its path.
+    QString linkOfTheLatestQuoteMail()
+    {
+        QString link;
+        std::string at;
+        for (const auto& [uid, row] : h.standin().store().table("notifications").rows()) {
+            const standin::Json& m = row.contains("notification") ? row.at("notification") : row;
+            if (m.value("serviceOrderUid", "") != kPortalCaseUid.toStdString() || m.value("messageType", "") != "EMAIL"
+                || m.value("createdAt", "") < at)
+                continue;
+            const QRegularExpressionMatch found =
+                QRegularExpression(QStringLiteral("href=\"http://127\\.0\\.0\\.1:\\d+(/portal/[^\"]+)\""))
+                    .match(QString::fromStdString(m.value("message", "")));
+            if (found.hasMatch()) {
+                link = found.captured(1);
+                at = m.value("createdAt", "");
+            }
+        }
+        return link;
+    }
+    // The page's form sent with the button of that label, as a browser sends it.
+    standin::Answer answerOnThePage(const QString& link, const QString& buttonLabel)
+    {
+        const standin::Answer page =
+            h.standin().answer(standin::Request::make("GET", link, {}, {{"accept", "text/html"}}));
+        EXPECT_EQ(page.status, 200);
+        const QString html = QString::fromUtf8(page.body);
+        const QRegularExpressionMatch action =
+            QRegularExpression(QStringLiteral("<form method=\"post\" action=\"([^\"]+)\">")).match(html);
+        const QRegularExpressionMatch button =
+            QRegularExpression(QStringLiteral("<button type=\"submit\" name=\"(\\w+)\" value=\"(\\w+)\">%1</button>")
+                                   .arg(QRegularExpression::escape(buttonLabel)))
+                .match(html);
+        EXPECT_TRUE(action.hasMatch() && button.hasMatch()) << qPrintable(html);
+        return h.standin().answer(standin::Request::make(
+            "POST", action.captured(1), (button.captured(1) + u'=' + button.captured(2)).toUtf8(),
+            {{"content-type", "application/x-www-form-urlencoded"}, {"accept", "text/html"}}));
+    }
+    QString quoteChipText() const
+    {
+        for (auto* chip :
+             window.findChildren<ServiceOrderCaseStateChipWidget*>(QStringLiteral("ServiceOrderCaseQuoteChip")))
+            if (chip->isVisible())
+                return chip->label();
+        return {};
+    }
+    QStringList logRows() const
+    {
+        QStringList rows;
+        for (auto* row : window.findChildren<ServiceOrderCaseTimelineRowWidget*>())
+            if (row->isVisible())
+                rows.append(row->summaryText());
+        return rows;
+    }
+    QList<standin::Json> quoteEvents(const char* type)
+    {
+        QList<standin::Json> found;
+        for (const auto& [uid, row] : h.standin().store().table("serviceEvents").rows())
+            if (row.value("serviceOrderUid", "") == kPortalCaseUid.toStdString() && row.value("eventType", "") == type)
+                found.append(row);
+        return found;
+    }
+    std::string quoteState()
+    {
+        return h.standin().store().table("serviceOrders").find(kPortalCaseUid)->value("quoteState", "");
+    }
+
+    TokenRefreshNotifier notifier;
+    UserManager users;
+    ServiceOrderCaseStack stack;
+    ClientHarness h;
+    RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
+    TallyraUser kari;
+    QWidget window;
+    // Outlives the dialog, which the tear-down closes.
+    PortalCaseOpened opened;
+};
+
+TEST_F(ServicePortalQuoteEndToEnd, APriceDeclinedOnThePortalPageThenARevisedOneAcceptedThereFollowInTheCase)
+{
+    ServiceOrderCaseDialog* dialog = openCase();
+    ASSERT_NE(dialog, nullptr);
+    offerByEmail(dialog, 129900);
+    ASSERT_TRUE(pumpUntil([&] { return quoteChipText().contains(Price::fromInt(129900).displayable()); }));
+
+    // The customer declines on the page the e-mail links.
+    const QString link = linkOfTheLatestQuoteMail();
+    ASSERT_FALSE(link.isEmpty()) << "the quote e-mail carries the portal link";
+    const standin::Answer declined = answerOnThePage(link, QStringLiteral("Avslå"));
+    EXPECT_EQ(declined.status, 303) << declined.body.constData();
+    EXPECT_EQ(quoteState(), "DECLINED");
+    ASSERT_EQ(quoteEvents("QUOTE_DECLINED").size(), 1);
+    EXPECT_EQ(quoteEvents("QUOTE_DECLINED").first().value("quoteDecisionVia", ""), "PORTAL");
+    EXPECT_EQ(quoteEvents("QUOTE_DECLINED").first().value("quoteAmount", 0), 129900);
+    runTask(dialog->cubit()->onReread());
+    ASSERT_TRUE(pumpUntil([&] { return quoteChipText().endsWith(QStringLiteral(" · Declined")); }, 8000))
+        << qPrintable(quoteChipText());
+    ASSERT_TRUE(pumpUntil([&] {
+        return logRows().contains(QStringLiteral("Quote declined · ") + Price::fromInt(129900).displayable()
+                                  + QStringLiteral(" · In the portal"));
+    })) << qPrintable(logRows().join(u'\n'));
+    screenshot(&window, "service_portal_quote_e2e_declined");
+
+    // A revised price, accepted on the page again.
+    offerByEmail(dialog, 119900);
+    ASSERT_TRUE(pumpUntil([&] { return quoteChipText().contains(Price::fromInt(119900).displayable()); }));
+    const QString again = linkOfTheLatestQuoteMail();
+    EXPECT_EQ(again, link) << "the link stays until it is replaced";
+    const standin::Answer accepted = answerOnThePage(again, QStringLiteral("Godta prisen"));
+    EXPECT_EQ(accepted.status, 303) << accepted.body.constData();
+    EXPECT_EQ(quoteState(), "APPROVED");
+    ASSERT_EQ(quoteEvents("QUOTE_APPROVED").size(), 1);
+    EXPECT_EQ(quoteEvents("QUOTE_APPROVED").first().value("quoteDecisionVia", ""), "PORTAL");
+    EXPECT_EQ(quoteEvents("QUOTE_APPROVED").first().value("quoteAmount", 0), 119900);
+    runTask(dialog->cubit()->onReread());
+    ASSERT_TRUE(pumpUntil([&] { return quoteChipText().endsWith(QStringLiteral(" · Approved")); }, 8000))
+        << qPrintable(quoteChipText());
+    ASSERT_TRUE(pumpUntil([&] {
+        return logRows().contains(QStringLiteral("Quote approved · ") + Price::fromInt(119900).displayable()
+                                  + QStringLiteral(" · In the portal"));
+    })) << qPrintable(logRows().join(u'\n'));
+    EXPECT_TRUE(
+        QString::fromUtf8(h.standin().answer(standin::Request::make("GET", link, {}, {{"accept", "text/html"}})).body)
+            .contains("Prisen er godtatt."));
+    screenshot(&window, "service_portal_quote_e2e_approved");
+}
+
+} // namespace service_portal_quote_e2e_tests

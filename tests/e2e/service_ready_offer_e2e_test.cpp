@@ -236,7 +236,15 @@ TEST_F(ServiceReadyOfferEndToEnd, AnotherUsersStatusChangeClosesTheOpenOffer)
     ASSERT_TRUE(test::pumpUntil([&] { return !watched || !watched->isVisible(); }, 10000));
     test::pumpEvents(50);
     EXPECT_EQ(caseRow(kInWork).value("serviceStatusUid", ""), "service-status-ask-customer");
-    EXPECT_TRUE(eventsOf(kInWork, {"CHECKLIST_COMPLETED"}).isEmpty()) << "nothing written by the offer";
+    // The offer wrote no status; the answer that completed the checklist logs it, once, by Kari.
+    EXPECT_EQ(eventsOf(kInWork, {"STATUS_CHANGED"}).last().value("serviceEventUid", ""), "e2e-other-user-status");
+    ASSERT_TRUE(test::pumpUntil([&] { return !eventsOf(kInWork, {"CHECKLIST_COMPLETED"}).isEmpty(); }, 10000));
+    test::pumpEvents(50);
+    const QList<api::Json> checklists = eventsOf(kInWork, {"CHECKLIST_COMPLETED"});
+    ASSERT_EQ(checklists.size(), 1);
+    EXPECT_EQ(checklists.first().value("serviceJobTypeUid", ""), "service-job-brakes");
+    EXPECT_EQ(checklists.first().value("tenantUserUid", ""), "user-demo-1");
+    EXPECT_EQ(checklists.first().value("storeUid", ""), "store-demo-1");
 }
 
 TEST_F(ServiceReadyOfferEndToEnd, APaidReadyCaseHandsOutFromTheHeaderWithOneStatusEvent)

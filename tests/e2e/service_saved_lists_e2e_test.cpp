@@ -162,6 +162,10 @@ TEST_F(ServiceSavedListsEndToEnd, ANamedListShowsInTheSwitchWithItsCountAndTheBr
     EXPECT_EQ(s.countFor("saved-list-demo-bikes"), bikes);
     EXPECT_EQ(s.countFor("saved-list-demo-gone"), std::nullopt);
     ASSERT_TRUE(s.brokenMessageFor("saved-list-demo-gone").has_value());
+    // In the staff's words, not the backend's key path.
+    EXPECT_FALSE(s.brokenMessageFor("saved-list-demo-gone")->contains(QStringLiteral("serviceStatusUids")))
+        << qPrintable(*s.brokenMessageFor("saved-list-demo-gone"));
+    EXPECT_FALSE(s.brokenMessageFor("saved-list-demo-gone")->trimmed().isEmpty());
     EXPECT_EQ(s.countsFailureMessage(), std::nullopt);
 
     toolbar = new ServiceOrdersToolbarWidget(cubit, host, {repositories.serviceRepository(), user, true});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -264,6 +266,48 @@ TEST_F(ServiceWorkspacePageEndToEnd, KariSortsNarrowsAndOpensACaseWhoseChangeRef
     EXPECT_FALSE(page->listCubit()->filter().open == false);
     // The focus is back on the row that opened the case.
     ASSERT_TRUE(test::pumpUntil([&] { return table->rows().size() == 1 && table->rows()[0]->hasFocus(); }, 5000));
+}
+
+// A service number typed in the search opens its case without searching; the field then shows
+// the list's query again, so field and list agree.
+TEST_F(ServiceWorkspacePageEndToEnd, ANumberTypedInTheSearchOpensItsCaseAndTheFieldKeepsTheListsQuery)
+{
+    showPageAs(QStringLiteral("1001"));
+    ASSERT_NO_FATAL_FAILURE(waitForRead(0));
+    GlobalTextFieldWidget* search = page->view()->searchField();
+    ASSERT_NE(search, nullptr);
+    struct Step {
+        const char* typed;
+        QString query;
+    };
+    // First with no query, then with one the list was narrowed by.
+    for (const Step& step : {Step{"S-3002", QString()}, Step{"motbakker", QStringLiteral("motbakker")}}) {
+        SCOPED_TRACE(step.typed);
+        if (!step.query.isEmpty()) {
+            search->editor()->setFocus();
+            search->setText(QString());
+            test::typeText(step.query);
+            const int before = reads;
+            test::tap(Qt::Key_Return);
+            ASSERT_NO_FATAL_FAILURE(waitForRead(before));
+        }
+        search->editor()->setFocus();
+        search->setText(QString());
+        test::typeText(QStringLiteral("S-3002"));
+        test::tap(Qt::Key_Return);
+        ServiceOrderCaseDialog* dialog = nullptr;
+        ASSERT_TRUE(
+            test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderCaseDialog*>()) != nullptr; }, 15000));
+        EXPECT_EQ(search->text(), step.query);
+        EXPECT_EQ(page->listCubit()->state().query, step.query);
+        ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().events.isComplete(); }, 15000));
+        test::pumpEvents(30);
+        QPointer<ServiceOrderCaseDialog> watched(dialog);
+        test::tap(Qt::Key_Escape);
+        ASSERT_TRUE(test::pumpUntil([&] { return !watched || !watched->isVisible(); }, 10000));
+        test::pumpEvents(30);
+        EXPECT_EQ(search->text(), step.query);
+    }
 }
 
 TEST_F(ServiceWorkspacePageEndToEnd, EmmaWithoutTheServicePermissionSeesNoAccess)

@@ -25,6 +25,8 @@
 #include "given_workshop.h"
 #include "l10n/localization_scope.h"
 #include "payment_e2e_fixture.h"
+#include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
+#include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/move/service_order_case_move_cubit.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_case/quote/service_order_quote_decision_cubit.h"
@@ -39,7 +41,9 @@
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"
 
 using namespace tallyra;
@@ -48,6 +52,15 @@ using tallyra::test::runTask;
 namespace workshop_day_e2e {
 
 const QString kAccounts = QStringLiteral("service-field-phone-accounts");
+
+struct CaseDialogRun {
+    bool done = false;
+    QCoro::Task<void> run(QCoro::Task<std::optional<ServiceOrderCaseClosed>> task)
+    {
+        co_await std::move(task);
+        done = true;
+    }
+};
 
 class WorkshopDayEndToEnd : public test::PaymentEndToEndFixture {
 protected:
@@ -200,6 +213,42 @@ protected:
         spawn(run(&window, order.orderUid, order.storeUid, std::move(deps), &result));
     }
     PaymentDialogView* paymentView() const { return window.findChild<PaymentDialogView*>(); }
+    // The case dialog as the workspace opens it; its checklists card answers item by item.
+    ServiceOrderCaseDialog* openCaseDialog(CaseDialogRun& run)
+    {
+        ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
+                                       repositories.orderRepository(), repositories.productRepository()};
+        spawn(run.run(ServiceOrderCaseDialog::open(&window, r, false, caseUid)), QStringLiteral("e2e case"));
+        ServiceOrderCaseDialog* dialog = nullptr;
+        EXPECT_TRUE(test::pumpUntil(
+            [&] {
+                dialog = window.findChild<ServiceOrderCaseDialog*>();
+                if (!dialog || !dialog->caseView())
+                    return false;
+                const ServiceOrderCaseState& s = dialog->cubit()->state();
+                return s.events.isComplete() && s.serviceStatuses.isComplete() && s.serviceSettings.isComplete();
+            },
+            15000));
+        test::settleLayouts();
+        return dialog;
+    }
+    // Presses pass or fail of the intake checklist's item on the card, once its control shows.
+    void answerOnTheCard(bool pass, int position)
+    {
+        const QString key = QStringLiteral("%1::%2").arg(pass ? "pass" : "fail").arg(position);
+        QWidget* control = nullptr;
+        ASSERT_TRUE(test::pumpUntil(
+            [&] {
+                control = nullptr;
+                for (QWidget* w : window.findChildren<QWidget*>())
+                    if (w->property("tallyraChecklistKey").toString() == key && w->isVisible() && w->isEnabled())
+                        control = w;
+                return control != nullptr;
+            },
+            10000))
+            << qPrintable(key);
+        QTest::mouseClick(control, Qt::LeftButton);
+    }
 
     TallyraUser kari;
     TallyraUser nora;
@@ -220,18 +269,21 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     api::Json* form =
         h.standin().store().table(QStringLiteral("serviceForms")).find(QStringLiteral("service-form-phone"));
     ASSERT_NE(form, nullptr);
-    (*form)["placements"].push_back(api::Json{{"serviceFormFieldUid", "service-field-priority"},
-                                              {"position", 5},
-                                              {"required", false},
-                                              {"defaultAnswers", api::Json::array()},
-                                              {"fieldKey", "priority"},
-                                              {"label", "Prioritet"},
-                                              {"fieldType", "SELECT"},
-                                              {"systemKind", "PRIORITY"},
-                                              {"sensitive", false},
-                                              {"selectOptions", {"HIGHEST", "HIGH", "NONE"}},
-                                              {"validation", ""},
-                                              {"note", ""}});
+    (*form)["placements"].push_back(api::Json{
+        {"serviceFormFieldUid", "service-field-priority"},
+        {"position", 5},
+        {"required", false},
+        {"defaultAnswers", api::Json::array()},
+        {"fieldKey", "priority"},
+        {"label", "Prioritet"},
+        {"fieldType", "SELECT"},
+        {"systemKind", "PRIORITY"},
+        {"sensitive", false},
+        {"selectOptions", {"HIGHEST", "HIGH", "NONE"}},
+        {"validation", ""},
+        {"note", ""},
+        // A high priority brings the intake checklist.
+        {"checklistItemsWhen", {{{"equals", "HIGH"}, {"checklistItems", {"Skjermen er knust", "Lader levert inn"}}}}}});
 
     // ---- Intake at Storgata: priority, a device account, both papers.
     auto intake = std::make_shared<ServiceOrderIntakeCubit>(ServiceOrderIntakeInputs{
@@ -268,6 +320,7 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
             caseUid = uid;
     ASSERT_FALSE(caseUid.isEmpty()) << "the case was made";
     EXPECT_EQ(caseRow().at("priority"), "HIGH");
+    EXPECT_EQ(caseRow().at("intakeChecklistItems"), (api::Json{"Skjermen er knust", "Lader levert inn"}));
     EXPECT_EQ(caseRow().at("termsText"), "Reparasjoner utføres etter gjeldende vilkår.");
     EXPECT_EQ(caseRow().at("termsAccepted"), false);
     ASSERT_EQ(caseRow().at("secrets").size(), 1u);
@@ -323,34 +376,49 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_EQ(entriesSince(seen), (Entries{{"SHIPMENT_RECEIVED", "service-status-bench"}}));
     seen = log().size();
 
-    // ---- The intake checklist, then waiting for the part.
+    // ---- The intake checklist, answered on the case's card by Nora at Bryggen: logged then, by her,
+    // there; then waiting for the part.
+    nextStep();
+    {
+        CaseDialogRun run;
+        ServiceOrderCaseDialog* dialog = openCaseDialog(run);
+        ASSERT_NE(dialog, nullptr);
+        answerOnTheCard(true, 0);
+        ASSERT_TRUE(test::pumpUntil([&] { return caseRow().value("checklistAnswers", api::Json::array()).size() == 1; },
+                                    10000));
+        answerOnTheCard(false, 1);
+        ASSERT_TRUE(test::pumpUntil([&] { return log().size() == seen + 1; }, 10000))
+            << "the last answer logs the checklist";
+        ASSERT_TRUE(test::pumpUntil(
+            [&] { return !dialog->cubit()->state().isStatusWriting && dialog->cubit()->state().events.isComplete(); }));
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(test::pumpUntil([&] { return run.done; }));
+    }
+    {
+        const QList<api::Json> entries = log();
+        ASSERT_GT(entries.size(), seen);
+        const api::Json& checklist = entries[seen];
+        EXPECT_EQ(checklist.at("eventType"), "CHECKLIST_COMPLETED");
+        EXPECT_EQ(checklist.at("serviceJobTypeUid"), "");
+        EXPECT_EQ(checklist.at("tenantUserUid"), "user-demo-4") << "Nora answered it";
+        EXPECT_EQ(checklist.at("storeUid"), "store-demo-2") << "at the workshop";
+        EXPECT_EQ(checklist.at("createdAt"), api::DateTime::fromQDateTime(clock).toIsoString());
+        ASSERT_EQ(checklist.at("checklistResults").size(), 2u);
+        EXPECT_EQ(checklist.at("checklistResults")[0].at("item"), "Skjermen er knust");
+        EXPECT_EQ(checklist.at("checklistResults")[0].at("checked"), true);
+        EXPECT_EQ(checklist.at("checklistResults")[1].at("checked"), false);
+    }
     nextStep();
     auto status = std::make_shared<ServiceOrderStatusChangeCubit>(ServiceOrderStatusChangeKeys::create(), caseUid,
                                                                   service(), nora);
     runTask(status->onInit());
     ASSERT_TRUE(status->state().serviceStatuses.isComplete());
-    runTask(status->onChecklistsSubmitted(
-        {{QString(),
-          ServiceChecklistOutcomeENUM::completed,
-          {{QStringLiteral("Skjermen er knust"), true}, {QStringLiteral("Lader levert inn"), false}},
-          QString()}}));
-    ASSERT_TRUE(status->state().checklistWrite.isComplete());
-    nextStep();
     status->onChoiceStarted({statusNamed(status, "service-status-waiting-parts")});
     runTask(status->onStatusWritten());
     ASSERT_TRUE(status->state().statusWrite.isComplete())
         << status->state().statusWrite.error.value_or("").toStdString();
     status->close();
     EXPECT_EQ(caseRow().at("serviceState"), "AWAITING_PRODUCT");
-    {
-        const QList<api::Json> entries = log();
-        ASSERT_GE(entries.size(), seen + 1);
-        const api::Json& checklist = entries[seen];
-        EXPECT_EQ(checklist.at("eventType"), "CHECKLIST_COMPLETED");
-        ASSERT_EQ(checklist.at("checklistResults").size(), 2u);
-        EXPECT_EQ(checklist.at("checklistResults")[0].at("item"), "Skjermen er knust");
-        EXPECT_EQ(checklist.at("checklistResults")[1].at("checked"), false);
-    }
     EXPECT_EQ(entriesSince(seen),
               (Entries{{"CHECKLIST_COMPLETED", ""}, {"STATUS_CHANGED", "service-status-waiting-parts"}}));
     seen = log().size();
@@ -371,30 +439,40 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     ServiceOrderPartDraft part;
     part.productUid = QStringLiteral("product-demo-1");
     part.warehouseUid = QStringLiteral("warehouse-demo-2");
+    part.orderItemReferenceValue = QStringLiteral("482913");
     const ServiceOrderPartAddOutcome added = runTask(parts->onPartAdded(part), 15000);
     ASSERT_EQ(added.kind, ServiceOrderPartAddENUM::added) << added.message.value_or(QString()).toStdString();
     parts->close();
     ASSERT_EQ(caseRow().at("items").size(), 1u);
     EXPECT_EQ(bryggenHelmets(), 150) << "one helmet left Bryggen Lager";
     const std::string partLine = caseRow().at("items")[0].value("serviceOrderItemUid", std::string());
-    EXPECT_EQ(caseRow().at("totals").at("grandTotal"), 129900);
-    EXPECT_EQ(caseRow().at("amountDue"), 129900);
-    bool stockLine = false;
+    // Bryggen's price of the helmet, as the part search at Bryggen shows it.
+    const qint64 helmet = 123500;
+    EXPECT_EQ(caseRow().at("items")[0].at("price"), helmet);
+    EXPECT_EQ(caseRow().at("totals").at("grandTotal"), helmet);
+    EXPECT_EQ(caseRow().at("amountDue"), helmet);
+    const qint64 helmetCost = caseRow().at("items")[0].value("costPrice", qint64(0));
+    EXPECT_GT(helmetCost, 0);
+    std::optional<api::Json> stockLine;
     for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("stockLogs")).rows())
-        stockLine = stockLine
-            || row["referenceDetails"].value("serviceOrder", api::Json::object()).value("serviceOrderItemUid", "")
-                == partLine;
-    EXPECT_TRUE(stockLine) << "the stock log names the case line";
+        if (row["referenceDetails"].value("serviceOrder", api::Json::object()).value("serviceOrderItemUid", "")
+            == partLine)
+            stockLine = row;
+    ASSERT_TRUE(stockLine) << "the stock log names the case line";
+    EXPECT_EQ(stockLine->value("transactionType", std::string()), "DELIVERY");
+    EXPECT_EQ(stockLine->value("quantityDelta", qint64(0)), -100);
+    EXPECT_EQ(stockLine->value("costNew", qint64(0)), helmetCost) << "the part leaves at its cost";
+    EXPECT_EQ(stockLine->value("costOrigin", qint64(0)), helmetCost);
     nextStep();
     auto offer = std::make_shared<ServiceOrderQuoteOfferCubit>(nora, service(), TemplateRepository(h.api().coreApi),
                                                                caseUid, nora.storeUid, QStringLiteral("nb"));
     runTask(offer->onInit());
     // "Lagre pris" with no channel ticked.
-    runTask(offer->onSubmitted({}, 129900));
+    runTask(offer->onSubmitted({}, helmet));
     ASSERT_TRUE(offer->state().write.isComplete()) << offer->state().write.error.value_or("").toStdString();
     offer->close();
     EXPECT_EQ(caseRow().at("quoteState"), "SENT");
-    EXPECT_EQ(caseRow().at("quotedPrice"), 129900);
+    EXPECT_EQ(caseRow().at("quotedPrice"), helmet);
     nextStep();
     auto decision = std::make_shared<ServiceOrderQuoteDecisionCubit>(
         ServiceOrderQuoteTarget{nora, service(), caseUid, nora.storeUid});
@@ -423,7 +501,7 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     EXPECT_TRUE(back.receiveOutcome->notReady.isEmpty());
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-ready");
     EXPECT_EQ(caseRow().at("paymentState"), "UNPAID");
-    EXPECT_EQ(caseRow().at("amountDue"), 129900);
+    EXPECT_EQ(caseRow().at("amountDue"), helmet);
     EXPECT_EQ(entriesSince(seen),
               (Entries{{"SHIPMENT_SENT", "service-status-to-store"}, {"SHIPMENT_RECEIVED", "service-status-ready"}}));
     seen = log().size();
@@ -452,7 +530,7 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
         const QList<api::Json> entries = log();
         ASSERT_EQ(entries.size(), seen + 1);
         EXPECT_EQ(entries.last().at("eventType"), "SALE_PAID");
-        EXPECT_EQ(entries.last().at("paidAmount"), 129900);
+        EXPECT_EQ(entries.last().at("paidAmount"), helmet);
         EXPECT_EQ(entries.last().at("paidSalesOrderUid"), saleUid.toStdString());
     }
     seen = log().size();
@@ -477,6 +555,15 @@ TEST_F(WorkshopDayEndToEnd, APhoneGoesToTheWorkshopAndHomeAndTheCaseLogTellsEver
     QTest::mouseClick(confirm, Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return caseRow().value("serviceState", std::string()) == "COMPLETE"; }, 15000));
     EXPECT_EQ(caseRow().at("serviceStatusUid"), "service-status-done");
+    // The sale: the part's reference on its line, and delivered now that the case is handed out.
+    {
+        const api::Json& order = *h.standin().store().table(QStringLiteral("orders")).find(saleUid);
+        ASSERT_EQ(order.at("items").size(), 1u);
+        EXPECT_EQ(order.at("items")[0].at("orderItemReference"), "482913");
+        EXPECT_EQ(order.at("items")[0].at("quantityDelivered"), 100);
+        EXPECT_EQ(order.at("deliveryState"), "COMPLETE");
+        EXPECT_EQ(order.at("settleState"), "COMPLETE");
+    }
 
     // ---- The whole day, oldest first.
     EXPECT_EQ(entriesSince(0),

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
+#include <optional>
 
 #include "standin/areas/books.h"
 #include "standin/areas/orders.h"
@@ -578,4 +579,58 @@ TEST_F(StandinOneSetOfBooks, ATransferredUnitCarriesItsSerialOutOfOneStoreAndInt
     EXPECT_EQ(arrived.value("store").toObject().value("name").toString(), "Bryggen");
     EXPECT_EQ(arrived.value("title").toString(), QStringLiteral("Mottatt fra Storgata på intern ordre %1").arg(number));
     EXPECT_EQ(timeline[1].toObject().value("store").toObject().value("name").toString(), "Storgata");
+}
+
+// Every way the stand-in moves stock logs the warehouse's cost, also for a row that holds none (the
+// visor's cost price in Storgata is 90,00): a case's part out and back, a move out and in, a count
+// and an adjustment.
+TEST_F(StandinOneSetOfBooks, EveryStockChangeOfAProductWhoseRowHoldsNoCostIsLoggedAtTheStoresCostPrice)
+{
+    const QString caseItems = kBooksStore + "/serviceorders/service-case-detail-1/items";
+    const QString visor = kBooksStore + "/warehouses/warehouse-demo-1/stock/product-sale-visor";
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* warehouseUid;
+        const char* transactionType;
+        qint64 quantityDelta;
+    };
+    const Case cases[] = {
+        {"a case's part taken",
+         [&] {
+             call("POST", caseItems,
+                  R"({"serviceOrderItemUid":"visor-part","productUid":"product-sale-visor","quantity":100,)"
+                  R"("warehouseUid":"warehouse-demo-1"})");
+         },
+         "warehouse-demo-1", "DELIVERY", -100},
+        {"the part back", [&] { call("DELETE", caseItems + "/visor-part"); }, "warehouse-demo-1", "RETURN", 100},
+        {"moved out",
+         [&] {
+             call("POST", visor + "/move", R"({"quantity":100,"serialnumbers":[],"warehouseUid":"warehouse-demo-3"})");
+         },
+         "warehouse-demo-1", "MOVE", -100},
+        {"moved in", [] {}, "warehouse-demo-3", "MOVE", 100},
+        {"counted", [&] { call("PUT", visor, R"({"quantity":5000,"reason":"Telling","serialnumbers":[]})"); },
+         "warehouse-demo-1", "SET_STOCK", 0},
+        {"adjusted", [&] { call("PUT", visor, R"({"changeQuantity":-100,"reason":"Knust","serialnumbers":[]})"); },
+         "warehouse-demo-1", "ADJUST_STOCK", -100},
+    };
+    const Json* row = server.store().table(QStringLiteral("stock")).find("product-sale-visor/warehouse-demo-1");
+    ASSERT_TRUE(row);
+    ASSERT_FALSE(row->contains("averageCost"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        std::optional<Json> last;
+        for (const auto& [uid, entry] : server.store().table(QStringLiteral("stockLogs")).rows())
+            if (entry.value("productUId", std::string()) == "product-sale-visor"
+                && entry.value("warehouseUid", std::string()) == c.warehouseUid
+                && entry.value("transactionType", std::string()) == c.transactionType)
+                last = entry;
+        ASSERT_TRUE(last.has_value());
+        if (c.quantityDelta != 0) {
+            EXPECT_EQ(last->value("quantityDelta", qint64(0)), c.quantityDelta);
+        }
+        EXPECT_EQ(last->value("costNew", qint64(0)), 9000) << last->dump();
+    }
 }

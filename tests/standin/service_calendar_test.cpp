@@ -177,7 +177,7 @@ TEST_F(StandinServiceCalendar, CountsTheOpenCasesOfEachQueryOfARequest)
     }
     const Answer refused = count(Json{serviceCountQuery("x", "type-gone", false)});
     EXPECT_EQ(refused.status, 400) << refused.body.constData();
-    EXPECT_NE(calendarJson(refused).value("message", "").find("queries[0].query.serviceTypeUids"), std::string::npos);
+    EXPECT_EQ(calendarJson(refused).value("message", ""), "The search names a service type that no longer exists");
     const Answer unknownState = count(Json{Json{{"queryKey", "y"}, {"query", {{"serviceStates", {"ON_THE_MOON"}}}}}});
     EXPECT_EQ(calendarJson(unknownState)["results"][0]["count"], 0) << "a state no case is in";
 }

@@ -11,6 +11,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "tallyra_api/api_config.h"
+#include "tallyra_api/gen/OrderResponseSchema.h"
 
 using tallyra::standin::StandinServer;
 
@@ -500,4 +501,95 @@ TEST_F(StandinCaseItems, APartsStockLogLineNamesItsCaseLineAndTheCaseOwesWhatIts
                   .find(QStringLiteral("service-case-detail-1"))
                   ->value("amountDue", qint64(-1)),
               149000 + 25000);
+}
+
+// The line takes the price of the store it is added in, the one whose product search offered it:
+// at the workshop Bryggen's helmet price, at the case's store Storgata's.
+TEST_F(StandinCaseItems, ALineTakesThePriceTheSearchOfTheStoreItIsAddedInShows)
+{
+    const auto searchedPrice = [&](const char* storeUid) {
+        const auto a = server->answer(
+            "POST",
+            QStringLiteral("/tenants/tenant-demo/stores/%1/products/search?pageSize=5").arg(QLatin1String(storeUid)),
+            kari, itemsBody(QJsonObject{{"productUids", QJsonArray{"product-demo-1"}}}));
+        EXPECT_EQ(a.status, 200) << a.body.constData();
+        const QJsonArray items = itemsObject(a).value("items").toArray();
+        return items.isEmpty()
+            ? qint64(-1)
+            : items.at(0).toObject().value("storeProductDetails").toObject().value("price").toInteger();
+    };
+    struct Case {
+        const char* uid;
+        QString casePath;
+        const char* storeUid;
+        const char* warehouseUid;
+    };
+    const Case cases[] = {
+        {"helmet-at-workshop", kItemsCaseAtWorkshop, "store-demo-2", "warehouse-demo-2"},
+        {"helmet-at-store", kItemsCase, "store-demo-1", "warehouse-demo-1"},
+    };
+    QList<qint64> prices;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uid);
+        const qint64 shown = searchedPrice(c.storeUid);
+        ASSERT_GT(shown, 0);
+        const auto added = add(QJsonObject{{"serviceOrderItemUid", c.uid},
+                                           {"productUid", "product-demo-1"},
+                                           {"warehouseUid", c.warehouseUid},
+                                           {"quantity", 100}},
+                               c.casePath);
+        ASSERT_EQ(added.status, 200) << added.body.constData();
+        EXPECT_EQ(storedLine(c.uid).value("price").toInteger(), shown);
+        EXPECT_EQ(storedLine(c.uid).value("originalPrice").toInteger(), shown);
+        EXPECT_FALSE(storedLine(c.uid).value("priceOverride").toBool());
+        prices.append(shown);
+    }
+    EXPECT_NE(prices.at(0), prices.at(1)) << "the two stores price the helmet differently";
+}
+
+// The sales order made from the case carries each line's reference; once paid and handed out it
+// is delivered, its parts having left stock when they went on the case.
+TEST_F(StandinCaseItems, TheCasesSaleCarriesTheLinesReferenceAndIsDeliveredWhenPaidAndHandedOut)
+{
+    ASSERT_EQ(add(QJsonObject{{"serviceOrderItemUid", "chain-ref-1"},
+                              {"productUid", "product-service-chain"},
+                              {"warehouseUid", "warehouse-demo-1"},
+                              {"orderItemReferenceValue", "482913"},
+                              {"quantity", 100}})
+                  .status,
+              200);
+    const auto billed = server->answer("POST", kItemsCase + "/orders", kari, "{}");
+    ASSERT_EQ(billed.status, 200) << billed.body.constData();
+    const QJsonObject sale = itemsObject(billed).value("salesOrder").toObject();
+    const QString saleUid = sale.value("orderUid").toString();
+    bool referenced = false;
+    for (const auto& v : sale.value("items").toArray())
+        if (v.toObject().value("orderItemReference").toString() == "482913")
+            referenced = true;
+    EXPECT_TRUE(referenced) << "the sale's lines: " << QJsonDocument(sale).toJson().constData();
+
+    const auto deliveredLines = [&] {
+        const auto order =
+            server->store().table(QStringLiteral("orders")).get<tallyra::api::OrderResponseSchema>(saleUid);
+        int n = 0;
+        for (const auto& line : order->items)
+            n += line.quantityDelivered == line.quantityOrdered ? 1 : 0;
+        return std::pair<int, tallyra::api::OrderDeliveryStateENUM>(n, order->deliveryState);
+    };
+    const int lines = int(sale.value("items").toArray().size());
+    ASSERT_GT(lines, 0);
+    // Paid: still at the store until it is handed out.
+    auto paid = *server->store().table(QStringLiteral("orders")).get<tallyra::api::OrderResponseSchema>(saleUid);
+    paid.settleState = tallyra::api::OrderSettleStateENUM::complete;
+    paid.orderState = tallyra::api::OrderOrderStateENUM::complete;
+    server->store().table(QStringLiteral("orders")).put(saleUid, paid.toJson());
+    EXPECT_EQ(deliveredLines().first, 0);
+    const auto handedOut = server->answer("POST", kItemsCase + "/events", kari,
+                                          itemsBody(QJsonObject{{"serviceEventUid", "hand-out-1"},
+                                                                {"eventType", "STATUS_CHANGED"},
+                                                                {"serviceStatusUid", "service-status-done"},
+                                                                {"visibility", "INTERNAL"}}));
+    ASSERT_EQ(handedOut.status, 201) << handedOut.body.constData();
+    EXPECT_EQ(deliveredLines().first, lines);
+    EXPECT_EQ(deliveredLines().second, tallyra::api::OrderDeliveryStateENUM::complete);
 }

@@ -310,11 +310,16 @@ TEST_F(StandinServiceWorkspaceSearch, RefusesUnknownStatusesTypesAndStoresAndUse
         {{{"locationStoreUids", {"store-gone"}}}, "locationStoreUids"},
         {{{"createdFromStoreUids", {""}}}, "createdFromStoreUids"},
     };
+    // Said as the staff read it: what the search names that is gone.
     for (const auto& r : refused) {
         SCOPED_TRACE(r.key);
         const Answer a = search(r.body);
         EXPECT_EQ(a.status, 400) << a.body.constData();
-        EXPECT_NE(workspaceJson(a).value("message", "").find(r.key), std::string::npos) << a.body.constData();
+        const std::string key = r.key;
+        const char* said = key == "serviceStatusUids" ? "The search names a service status that no longer exists"
+            : key == "serviceTypeUids"                ? "The search names a service type that no longer exists"
+                                                      : "The search names a store that does not exist";
+        EXPECT_EQ(workspaceJson(a).value("message", ""), said) << a.body.constData();
     }
 
     // Emma (1003) holds no service permission anywhere: the search and the counts are refused.
@@ -342,13 +347,12 @@ TEST_F(StandinServiceWorkspaceSearch, CountsUpToTwentyQueriesAndRefusesABadOne)
     twentyOne.push_back({{"queryKey", "q20"}, {"query", Json::object()}});
     EXPECT_EQ(count(twentyOne).status, 400);
 
-    // One list naming a deleted status: the whole request is refused, naming that query, so
-    // the client counts each list alone; the others count alone as before.
+    // One list naming a deleted status: the whole request is refused, in words the staff read
+    // under the broken list, so the client counts each list alone; the others count alone as before.
     const Json bad{{"queryKey", "broken"}, {"query", {{"serviceStatusUids", {"service-status-deleted"}}}}};
     const Answer refused = count(Json{twenty[0], bad, twenty[1]});
     EXPECT_EQ(refused.status, 400) << refused.body.constData();
-    EXPECT_NE(workspaceJson(refused).value("message", "").find("queries[1].query.serviceStatusUids"),
-              std::string::npos);
+    EXPECT_EQ(workspaceJson(refused).value("message", ""), "The search names a service status that no longer exists");
     EXPECT_EQ(workspaceJson(count(Json{twenty[1]}))["results"][0]["count"], 9);
     EXPECT_EQ(count(Json{bad}).status, 400);
 }

@@ -181,3 +181,38 @@ TEST_F(TourTexts, EveryQuotedLabelIsACatalogueTextOrADemoName)
         }
     EXPECT_GE(seen, 8);
 }
+
+// The stand-in README's table of users names each user's code, password, PIN, name and the stores
+// the user may work in, as users.json has them (its remarks in parentheses aside).
+TEST_F(TourTexts, TheStandinReadmesUsersAreTheDemosUsers)
+{
+    QHash<QString, QString> storeNames;
+    for (const auto& v : demoFile(QStringLiteral("stores.json")).array()) {
+        const QJsonObject store = v.toObject().value("store").toObject();
+        storeNames.insert(store.value("storeUid").toString(), store.value("name").toString());
+    }
+    QHash<QString, QJsonObject> users;
+    for (const auto& v : demoFile(QStringLiteral("users.json")).array())
+        users.insert(v.toObject().value("userCode").toString(), v.toObject());
+    static const QRegularExpression row(
+        QStringLiteral("^\\| ([0-9]+) \\| ([^|]+) \\| ([0-9]+) \\| ([^|(]+?)(?: \\([^)]*\\))? \\| (.+) \\|$"),
+        QRegularExpression::MultilineOption);
+    int seen = 0;
+    for (auto it = row.globalMatch(textOfFile(sourcePath("standin/README.md"))); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        SCOPED_TRACE(m.captured(0).toStdString());
+        ++seen;
+        ASSERT_TRUE(users.contains(m.captured(1)));
+        const QJsonObject u = users.value(m.captured(1));
+        EXPECT_EQ(m.captured(2).trimmed(), u.value("password").toString());
+        EXPECT_EQ(m.captured(3), u.value("pin").toString());
+        EXPECT_EQ(m.captured(4).trimmed(), u.value("firstname").toString() + u' ' + u.value("lastname").toString());
+        QStringList stores;
+        for (const auto& s : u.value("stores").toArray())
+            stores.append(storeNames.value(s.toObject().value("storeUid").toString()));
+        QString told = m.captured(5);
+        told.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)")));
+        EXPECT_EQ(told.split(QStringLiteral(", ")), stores);
+    }
+    EXPECT_EQ(seen, users.size());
+}

@@ -146,7 +146,8 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
     QObject::connect(page->optionsCubit().get(), &CubitBase::changed, toolbar,
                      [followOverviewList] { QTimer::singleShot(0, followOverviewList); });
 
-    page->view()->onSearchSubmitted = [weakList, service, user](QWidget* context, const QString& text) {
+    QPointer<ServiceOrdersView> pageView(page->view());
+    page->view()->onSearchSubmitted = [weakList, service, user, pageView](QWidget* context, const QString& text) {
         ServiceOrderNumberJump jump;
         jump.submitQuery = [weakList](const QString& query) {
             if (auto held = weakList.lock())
@@ -163,6 +164,13 @@ std::shared_ptr<ServiceOrdersSavedListsCubit> installServiceOrdersToolbar(Servic
         jump.refreshCurrentPage = [weakList] {
             if (auto held = weakList.lock())
                 spawn(held->onRefreshCurrentPage(), QStringLiteral("ServiceOrdersPage.refresh"));
+        };
+        jump.fieldFollowsQuery = [weakList, view = pageView] {
+            const auto held = weakList.lock();
+            if (!held || !view || !view->searchField())
+                return;
+            if (view->searchField()->text() != held->state().query)
+                view->searchField()->setText(held->state().query);
         };
         spawn(onSearchServiceOrderExactMatch(context, service, user, text, std::move(jump)),
               QStringLiteral("ServiceOrdersPage.numberJump"));

@@ -494,7 +494,16 @@ QCoro::Task<void> ServiceOverviewCountsCubit::read()
     builtIns += serviceOverviewOpenStateCountQueries(m_storeUid);
     builtIns.append(serviceOverviewOpenCountQuery(m_storeUid));
     QList<ServiceOrderCountRequest> cards;
+    QMap<QString, QString> stillBroken;
+    QMap<QString, ServiceSavedList> counted;
     for (const ServiceSavedList& list : s.savedListCards()) {
+        // A list refused before with the same filters stays refused without asking again.
+        if (const auto refused = m_broken.constFind(list.savedListUid);
+            refused != m_broken.constEnd() && refused->first.filters == list.filters) {
+            stillBroken.insert(list.savedListUid, refused->second);
+            continue;
+        }
+        counted.insert(list.savedListUid, list);
         ServiceOrderSearch search;
         // The stored filters go as data, unchanged.
         search.savedListRequest = list.filters;
@@ -507,9 +516,16 @@ QCoro::Task<void> ServiceOverviewCountsCubit::read()
         return getCounts(std::move(request), tenantUid);
     };
     auto counting = countServiceOverview(std::move(builtIns), std::move(count), std::move(cards));
-    const ServiceOverviewCountAnswer answer = co_await std::move(counting);
+    ServiceOverviewCountAnswer answer = co_await std::move(counting);
     if (generation != m_generation)
         co_return;
+    for (auto it = answer.brokenSavedLists.cbegin(); it != answer.brokenSavedLists.cend(); ++it)
+        if (counted.contains(it.key()))
+            m_broken.insert(it.key(), {counted.value(it.key()), it.value()});
+    for (const QString& uid : counted.keys())
+        if (!answer.brokenSavedLists.contains(uid))
+            m_broken.remove(uid);
+    answer.brokenSavedLists.insert(stillBroken);
     emit(state().copyWith(std::nullopt, std::nullopt, std::nullopt,
                           AsyncData<QMap<QString, qint64>>::complete(answer.counts), answer.brokenSavedLists,
                           Wrapped<QString>{answer.builtInsCountsFailure},

@@ -164,6 +164,9 @@ private:
     TallyraUser m_user;
     std::function<QDateTime()> m_now;
     int m_generation = 0;
+    // Saved lists the backend refused to count, with the filters and text it refused: not asked
+    // again until their filters change.
+    QMap<QString, std::pair<ServiceSavedList, QString>> m_broken;
 };
 
 } // namespace tallyra

@@ -370,6 +370,28 @@ TEST_F(DropdownWindow, ARequiredEmptyFaceShowsItsLabelInsideThenTheRequiredMessa
     EXPECT_TRUE(blank.face()->showsFloatingLabel());
 }
 
+// Choosing in a required field that keeps its label's room floats the label without moving the
+// field or what lies below it.
+TEST_F(DropdownWindow, ChoosingARequiredValueMovesNothingBelowTheField)
+{
+    auto o = textOptions({QStringLiteral("Storgata"), QStringLiteral("Bryggen")});
+    o.label = QStringLiteral("Send til *");
+    o.keepsLabelRoom = true;
+    auto* field = place(new GlobalDropDownButtonWidget<QString>(o));
+    auto* below = place(new QLineEdit);
+    tallyra::test::settle();
+    const int boxTop = field->face()->box()->mapTo(window, QPoint()).y();
+    const int belowTop = below->mapTo(window, QPoint()).y();
+    EXPECT_FALSE(field->face()->showsFloatingLabel());
+    openWithKey(field->face());
+    test::tap(Qt::Key_Return);
+    tallyra::test::settle();
+    ASSERT_EQ(field->value(), QStringLiteral("Storgata"));
+    EXPECT_TRUE(field->face()->showsFloatingLabel());
+    EXPECT_EQ(field->face()->box()->mapTo(window, QPoint()).y(), boxTop);
+    EXPECT_EQ(below->mapTo(window, QPoint()).y(), belowTop);
+}
+
 // The value's suffix keeps a gap to the value text however narrow the field ("Lager Oslo 0 in
 // stock", never "Lager Oslo0 in stock").
 TEST_F(DropdownWindow, TheValuesSuffixKeepsAGapToItsText)

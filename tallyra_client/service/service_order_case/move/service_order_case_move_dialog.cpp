@@ -417,14 +417,20 @@ QCoro::Task<void> ServiceOrderCaseMoveDialog::onPickerPressed(ServiceOrderCaseMo
         serviceOrderMoveStoreGroups(s.destinations(), m_cubit->organizationNames());
     const QString current = picker == ServiceOrderCaseMovePickerENUM::store ? pick->storeUid : pick->workshopStoreUid;
     QWidget* anchor = picker == ServiceOrderCaseMovePickerENUM::store ? m_storePicker.data() : m_workshopPicker.data();
-    auto showing = GlobalPopover::show(anchor, [self, groups, current](GlobalPopover* popover) -> QWidget* {
+    QPointer<QWidget> field(anchor);
+    auto showing = GlobalPopover::show(anchor, [self, groups, current, field](GlobalPopover* popover) -> QWidget* {
         if (self)
             self->m_popover = popover;
         QPointer<GlobalPopover> shown(popover);
-        return new ServiceOrderCaseMoveStoreMenuWidget(groups, current, [shown](const ServiceStore& store) {
+        auto* menu = new ServiceOrderCaseMoveStoreMenuWidget(groups, current, [shown](const ServiceStore& store) {
             if (shown)
                 shown->close(QVariant(store.storeUid));
         });
+        // Under its field and as wide as it, not a narrower list off to one side.
+        const QMargins frame = popover->layout() ? popover->layout()->contentsMargins() : QMargins();
+        if (field)
+            menu->setFixedWidth(std::max(menu->width(), field->width() - frame.left() - frame.right()));
+        return menu;
     });
     const std::optional<QVariant> chosen = co_await std::move(showing);
     if (!self)

@@ -370,9 +370,10 @@ void ServiceOrderCasePartDialog::build()
         column->addWidget(m_reference);
     }
 
-    column->addWidget(valueRow(l.serviceOrderCasePartsLineTotal(),
-                               item.fromSupplier ? l.serviceOrderCasePartsFromSupplier() : valueMoney(item.totalPrice),
-                               QStringLiteral("ServiceOrderCasePartLineTotal")));
+    m_lineTotalRow = valueRow(l.serviceOrderCasePartsLineTotal(),
+                              item.fromSupplier ? l.serviceOrderCasePartsFromSupplier() : valueMoney(item.totalPrice),
+                              QStringLiteral("ServiceOrderCasePartLineTotal"));
+    column->addWidget(m_lineTotalRow);
 
     m_errorLine = new ServiceOrderIntakeCautionLineWidget(QString(), destructiveRed(), ViewGlyph::warning);
     m_errorLine->setObjectName(QStringLiteral("ServiceOrderCasePartError"));
@@ -432,6 +433,17 @@ void ServiceOrderCasePartDialog::render()
     const ServiceOrderItem& item = m_args.item;
     const Flags f = flags();
     const bool busy = isBusy();
+
+    // The line total follows the typed quantity and price (the stored total while either does not read).
+    if (m_lineTotalRow && !item.fromSupplier) {
+        const std::optional<qint64> quantity =
+            f.canChangeQuantity && m_quantity ? typedHundredths(m_quantity->text()) : std::optional(item.quantity);
+        const bool edited = (quantity && *quantity != item.quantity) || m_currentPrice != item.price;
+        // Hundredths of a unit times the unit price, rounded half away from zero.
+        const qint64 total = quantity && edited ? (m_currentPrice * *quantity + 50) / 100 : item.totalPrice;
+        if (auto* shown = m_lineTotalRow->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartLineTotalValue")))
+            shown->setText(valueMoney(total));
+    }
 
     // The detail lines, made again only when their texts change.
     QList<QString> lines;

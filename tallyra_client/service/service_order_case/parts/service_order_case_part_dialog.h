@@ -134,6 +134,7 @@ private:
     QWidget* m_quantityRow = nullptr;
     GlobalTextFieldWidget* m_price = nullptr;
     QWidget* m_priceRow = nullptr;
+    QWidget* m_lineTotalRow = nullptr;
     QWidget* m_originalPriceRow = nullptr;
     DeviceReasonDropdownWidget* m_reason = nullptr;
     QString m_reasonShape;

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/ready_offer/service_order_ready_offer_dialog.h"
+#include "service/service_order_case/rules/service_order_status_change.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"
@@ -28,6 +29,19 @@ bool readyOfferContextOnTop(QWidget* context)
         return false;
     DialogHost* host = DialogHost::of(context);
     return host && host->top() == layer;
+}
+
+// Every item of the block has an answer that landed on the case.
+bool readyOfferBlockAnswered(const ServiceOrderChecklistCardState& s, const ServiceOrderChecklistBlock& block)
+{
+    for (const ServiceOrderChecklistItem& item : block.items) {
+        const auto given = s.given.constFind(serviceOrderChecklistItemKey(item.item, block.serviceJobTypeUid));
+        const ServiceOrderChecklistShownItem shown = serviceOrderChecklistShownItem(
+            item, given == s.given.constEnd() ? std::nullopt : std::optional(*given), *s.serviceOrder);
+        if (shown.isSaving || !shown.landedChecked)
+            return false;
+    }
+    return !block.items.isEmpty();
 }
 
 } // namespace
@@ -66,8 +80,14 @@ QCoro::Task<void> onOfferServiceOrderCaseReady(QWidget* context, std::shared_ptr
     const std::optional<bool> decided = card->readyOfferHold().onDecided(reading);
     const std::optional<ServiceOrderCaseReach> reach = s.reach();
     if (decided != std::optional<bool>(true) || !reading || !reach || card->hasDeclinedReadyOffer() || !view
-        || !readyOfferContextOnTop(view))
+        || !readyOfferContextOnTop(view)) {
+        // The hold has decided against an offer: what the answers completed goes on the log now.
+        if (decided) {
+            auto logging = logAnsweredServiceOrderChecklists(view, caseCubit, card);
+            co_await std::move(logging);
+        }
         co_return;
+    }
     ServiceOrderReadyOfferFacts facts;
     facts.customer = s.caseCustomer();
     facts.busy = s.isStatusWriting || s.isStatusRereading;
@@ -77,12 +97,19 @@ QCoro::Task<void> onOfferServiceOrderCaseReady(QWidget* context, std::shared_ptr
     facts.serviceSettings = s.serviceSettings.data;
     facts.statuses = s.serviceStatuses.data;
     const std::optional<ServiceOrderReadyOffer> offer = serviceOrderReadyOfferOf(*reading, facts);
-    if (!offer)
+    if (!offer) {
+        auto logging = logAnsweredServiceOrderChecklists(view, caseCubit, card);
+        co_await std::move(logging);
         co_return;
+    }
     auto opening = ServiceOrderReadyOfferDialog::open(view, caseCubit, card, *offer);
     const std::optional<ServiceStatus> status = co_await std::move(opening);
-    if (!status || !view)
+    if (!status || !view) {
+        // Declined or closed: the answers that completed the checklists are logged all the same.
+        auto logging = logAnsweredServiceOrderChecklists(view, caseCubit, card);
+        co_await std::move(logging);
         co_return;
+    }
     const ServiceOrderReadyOffer kept = *offer;
     ServiceOrderCaseStatusCheck check = [view, caseCubit, card,
                                          kept](std::shared_ptr<ServiceOrderStatusChangeCubit> change) {
@@ -90,6 +117,51 @@ QCoro::Task<void> onOfferServiceOrderCaseReady(QWidget* context, std::shared_ptr
     };
     auto writing = writeServiceOrderCaseStatus(view, caseCubit, *status, std::move(check), offer->paymentNeeded);
     co_await std::move(writing);
+    // A status that did not go through leaves the completed checklists to be logged here.
+    auto logging = logAnsweredServiceOrderChecklists(view, caseCubit, card);
+    co_await std::move(logging);
+}
+
+QCoro::Task<void> logAnsweredServiceOrderChecklists(QPointer<QWidget> view,
+                                                    std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                                                    std::shared_ptr<ServiceOrderChecklistCardCubit> card)
+{
+    const ServiceOrderChecklistCardState& s = card->state();
+    const ServiceOrderCaseState& c = caseCubit->state();
+    const std::shared_ptr<ServiceOrderStatusChangeKeys> keys = card->statusChangeKeys();
+    if (!view || !s.serviceOrder || !keys || s.stage() != ServiceOrderChecklistStageENUM::work || c.isStatusWriting
+        || c.isStatusRereading)
+        co_return;
+    const ServiceOrderOwedChecklists owed =
+        serviceOrderOwedChecklists(c.events, s.jobTypes, AppLocalizations::current(), *s.serviceOrder,
+                                   serviceOrderCaseRecordedChecklistUids(*keys));
+    if (owed.readError)
+        co_return;
+    QList<ServiceOrderChecklistSubmission> answered;
+    for (const ServiceOrderChecklistBlock& block : s.blocks())
+        for (const ServiceOrderOwedChecklist& checklist : owed.checklists)
+            if (checklist.serviceJobTypeUid == block.serviceJobTypeUid && readyOfferBlockAnswered(s, block))
+                answered.append({block.serviceJobTypeUid, ServiceChecklistOutcomeENUM::completed, {}, QString()});
+    if (answered.isEmpty())
+        co_return;
+    auto change = std::make_shared<ServiceOrderStatusChangeCubit>(keys, s.serviceOrder->serviceOrderUid,
+                                                                  card->repository(), card->user());
+    QStringList failures;
+    {
+        auto held = keys->hold();
+        auto submitting = change->onChecklistsSubmitted(answered);
+        co_await std::move(submitting);
+        for (const ServiceOrderChecklistSubmission& submission : answered)
+            if (!change->state().landedChecklists.contains(submission.serviceJobTypeUid))
+                failures.append(change->state().checklistErrors.value(submission.serviceJobTypeUid));
+    }
+    const bool anyLanded = failures.size() < answered.size();
+    change->close();
+    if (anyLanded && card->callbacks().onCaseWritten)
+        card->callbacks().onCaseWritten();
+    if (!failures.isEmpty() && view)
+        GlobalBanner::showErrorBanner(failures.first().isEmpty() ? AppLocalizations::current().somethingWentWrong()
+                                                                 : failures.first());
 }
 
 QCoro::Task<bool> readyOfferHoldsAfresh(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,

@@ -32,6 +32,13 @@ QSet<QString> serviceOrderCaseRecordedChecklistUids(const ServiceOrderStatusChan
 
 QCoro::Task<void> onOfferServiceOrderCaseReady(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
                                                std::shared_ptr<ServiceOrderChecklistCardCubit> card);
+// The checklists the card's answers have completed that the case still owes go on its log now, by
+// whoever answered them and at their store, as a status change would record them later (completed,
+// nothing more to send, under the same uids), so that no later status change records them again
+// for someone else. Nothing while the case is not in work or a status write runs.
+QCoro::Task<void> logAnsweredServiceOrderChecklists(QPointer<QWidget> view,
+                                                    std::shared_ptr<ServiceOrderCaseCubit> caseCubit,
+                                                    std::shared_ptr<ServiceOrderChecklistCardCubit> card);
 // Runs inside the status write bracket before anything is written: true when the offer still
 // stands on a case read afresh, which the status change then holds.
 QCoro::Task<bool> readyOfferHoldsAfresh(QWidget* context, std::shared_ptr<ServiceOrderCaseCubit> caseCubit,

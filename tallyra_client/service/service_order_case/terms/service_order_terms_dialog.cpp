@@ -258,7 +258,8 @@ void ServiceOrderTermsDialog::onChanged()
 
 void ServiceOrderTermsDialog::focusAfterChange()
 {
-    QWidget* target = canRecord() ? static_cast<QWidget*>(m_record) : static_cast<QWidget*>(m_void);
+    // Accepted again: the focus goes to Close, the safe button; the red Void never takes it by itself.
+    QWidget* target = canRecord() ? static_cast<QWidget*>(m_record) : nullptr;
     if (target && target->isVisible())
         FocusNodeX::requestFocus(target);
     else

@@ -312,7 +312,7 @@ ServiceOrderCaseEntryDialog::open(const QWidget* context, ServiceOrderCaseEntryI
     auto* icon = new SymbolIconView(glyph.codePoint, 20);
     icon->setRounded(glyph.rounded);
     headerRow->addWidget(icon, 0, Qt::AlignVCenter);
-    headerRow->addWidget(new GlobalElidedLabel(label(inputs.entry.eventType),
+    headerRow->addWidget(new GlobalElidedLabel(serviceOrderCaseEntryLabel(inputs.entry, inputs.messages),
                                                ThemeManager::instance().theme().textTheme.titleLarge.withWeight(500)),
                          1, Qt::AlignVCenter);
     frame.header = header;

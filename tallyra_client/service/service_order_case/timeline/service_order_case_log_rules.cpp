@@ -157,6 +157,13 @@ QString ServiceOrderCaseRowSummary::text() const
     return labelIsBold ? label + u' ' + rest : label + rest;
 }
 
+QString serviceOrderCaseEntryLabel(const ServiceEvent& event, const QList<Notification>& messages)
+{
+    if (event.eventType == ServiceEventTypeENUM::quoteSent && event.notifications.isEmpty() && messages.isEmpty())
+        return AppLocalizations::current().serviceEventTypeQuoteSavedLabel();
+    return label(event.eventType);
+}
+
 ServiceOrderCaseRowSummary serviceOrderCaseRowSummary(const ServiceOrderCaseTimelineRow& row, const QString& statusName,
                                                       const ServiceOrderCaseEntryFacts& facts)
 {
@@ -171,7 +178,7 @@ ServiceOrderCaseRowSummary serviceOrderCaseRowSummary(const ServiceOrderCaseTime
     }
     const ServiceEvent& event = *row.event;
     const bool person = serviceOrderCaseRowIsWrittenByPerson(row);
-    summary.label = label(event.eventType);
+    summary.label = serviceOrderCaseEntryLabel(event, row.messages);
     summary.labelIsBold = person;
     QStringList parts;
     if (!statusName.isEmpty())

@@ -84,6 +84,9 @@ ServiceOrderCaseDeliveryReading serviceOrderCaseDeliveryReading(const QList<Noti
 // The amount as Price shows it and how it was paid or decided, joined by " · "; "" for neither.
 QString serviceOrderCaseEntryPaidFacts(const ServiceEvent& event);
 QString serviceOrderCaseEntryQuoteFacts(const ServiceEvent& event);
+// What an entry is called: its type's label, except that a quote saved without a message to the
+// customer (the event sent none) is not called sent.
+QString serviceOrderCaseEntryLabel(const ServiceEvent& event, const QList<Notification>& messages);
 // Written on a shared screen signed in with another account.
 bool serviceOrderCaseEntryIsOnSharedScreen(const ServiceEvent& event);
 // A failed SMS or e-mail may be sent again.

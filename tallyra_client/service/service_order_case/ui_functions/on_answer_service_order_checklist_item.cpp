@@ -132,6 +132,12 @@ QCoro::Task<void> onAnswerServiceOrderChecklistItem(QWidget* context,
     }
     if (result.isError() && view)
         GlobalBanner::showErrorBanner(item + QStringLiteral(": ") + (failureText(result.error)));
+    // Nothing left for the ready offer to decide on: the checklist this answer completed goes on
+    // the log now (otherwise the offer's decision puts it there).
+    if (result.isComplete() && view && !card->readyOfferHold().hasLandings()) {
+        auto logging = logAnsweredServiceOrderChecklists(view, caseCubit, card);
+        co_await std::move(logging);
+    }
 }
 
 } // namespace tallyra

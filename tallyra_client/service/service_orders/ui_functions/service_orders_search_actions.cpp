@@ -72,6 +72,8 @@ QCoro::Task<void> onSearchServiceOrderExactMatch(QPointer<QWidget> context, Serv
         }
     }
     if (found) {
+        if (jump.fieldFollowsQuery)
+            jump.fieldFollowsQuery();
         auto opening = jump.openCase(*found);
         const bool refresh = co_await std::move(opening);
         if (refresh && jump.refreshCurrentPage)

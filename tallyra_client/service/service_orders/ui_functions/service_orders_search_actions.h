@@ -28,6 +28,9 @@ struct ServiceOrderNumberJump {
     // Opens the found case; true when the list is to be read again afterwards.
     std::function<QCoro::Task<bool>(ServiceOrder)> openCase;
     std::function<void()> refreshCurrentPage;
+    // The search field shows the list's query again: the number opened a case, the list's query
+    // did not change, and the field agrees with the list.
+    std::function<void()> fieldFollowsQuery{};
 };
 
 // The trimmed text when it can be a service number; none for an empty text or one with white space.

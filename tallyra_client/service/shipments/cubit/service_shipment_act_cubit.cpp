@@ -350,6 +350,18 @@ ServiceShipmentReceiveArrivals ServiceShipmentActCubit::arrivals() const
 }
 
 QList<ServiceShipmentLegENUM> ServiceShipmentActCubit::legs() const { return arrivals().legs; }
+
+QList<ServiceShipmentLegENUM> ServiceShipmentActCubit::sendLegs() const
+{
+    if (m_setup.act != ServiceShipmentActENUM::send)
+        return {};
+    QList<ServiceShipmentLegENUM> out;
+    for (ServiceShipmentLegENUM leg : {ServiceShipmentLegENUM::toWorkshop, ServiceShipmentLegENUM::toStore})
+        for (const ServiceShipmentItem& item : shipment().items)
+            if (item.leg == leg && !item.takenBackAt && !out.contains(leg))
+                out.append(leg);
+    return out;
+}
 QList<ServiceShipmentItem> ServiceShipmentActCubit::finishedCases() const { return arrivals().finishedCases; }
 int ServiceShipmentActCubit::returnCaseCount() const { return arrivals().returnCaseCount; }
 

@@ -94,6 +94,9 @@ public:
     ServiceShipmentActENUM act() const { return m_setup.act; }
     const QList<ServiceShipmentActBox>& boxes() const { return m_setup.boxes; }
     bool isAcrossBoxes() const { return m_setup.isAcrossBoxes; }
+    // The legs the cases of the box being sent go, in the order to the workshop, back to the store;
+    // empty when none is known (then the preview shows both).
+    QList<ServiceShipmentLegENUM> sendLegs() const;
     const ServiceShipment& shipment() const;
     int caseCount() const;
     QList<ServiceShipmentLegENUM> legs() const;

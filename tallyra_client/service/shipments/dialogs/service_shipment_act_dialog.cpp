@@ -283,7 +283,7 @@ QList<ServiceShipmentPreviewPart> ServiceShipmentMessagePreviewWidget::parts() c
     in.act = m_act->act();
     in.createSales = m_act->offersCreateSales() && s.createSales;
     in.finishedCases = m_act->finishedCases();
-    in.legs = m_act->legs();
+    in.legs = in.act == ServiceShipmentActENUM::send ? m_act->sendLegs() : m_act->legs();
     in.returnCaseCount = m_act->returnCaseCount();
     in.statusRules = s.reads.data->statusRules;
     in.actStatuses = s.reads.data->actStatuses();

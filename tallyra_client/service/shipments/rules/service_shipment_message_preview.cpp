@@ -119,7 +119,8 @@ QList<ServiceShipmentPreviewPart> serviceShipmentPreviewParts(const ServiceShipm
 
     QList<PreviewGroup> groups;
     for (ServiceShipmentLegENUM leg : {ServiceShipmentLegENUM::toWorkshop, ServiceShipmentLegENUM::toStore}) {
-        if (receiving && !in.legs.contains(leg))
+        // A box being sent shows the legs its cases go, when they are known.
+        if ((receiving || !in.legs.isEmpty()) && !in.legs.contains(leg))
             continue;
         PreviewGroup g;
         g.leg = leg;

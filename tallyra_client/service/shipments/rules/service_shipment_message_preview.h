@@ -38,6 +38,7 @@ struct ServiceShipmentPreviewInput {
     ServiceShipmentActENUM act = ServiceShipmentActENUM::send;
     bool createSales = false;
     QList<ServiceShipmentItem> finishedCases{};
+    // Receiving: each arriving case's leg; sending: the legs the box's cases go (empty: not known).
     QList<ServiceShipmentLegENUM> legs{};
     int returnCaseCount = 0;
     QList<ServiceStatusRule> statusRules{};

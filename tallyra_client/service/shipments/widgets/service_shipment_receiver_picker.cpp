@@ -26,6 +26,8 @@ void applyCommon(GlobalDropDownButtonOptions<T>& o, const ServiceShipmentReceive
     o.errorText = p.errorText;
     o.variant = DropdownVariant::outlined;
     o.showSearch = true;
+    // Picking the receiver moves nothing of the form under the pointer.
+    o.keepsLabelRoom = true;
 }
 
 } // namespace

@@ -357,12 +357,18 @@ protected:
         };
         b.listAllServiceSavedLists = [this](QString) -> QCoro::Task<QList<ServiceSavedList>> {
             ++savedListReads;
-            co_return overviewSavedLists();
+            QList<ServiceSavedList> lists = overviewSavedLists();
+            for (ServiceSavedList& list : lists)
+                if (list.savedListUid == QLatin1String("list-gone") && goneFixed)
+                    list.filters.serviceStatusUids.reset();
+            co_return lists;
         };
         b.getCountOfServiceOrders = [this](ServiceOrderCountsRequest request,
                                            QString tenantUid) -> QCoro::Task<ServiceOrderCounts> {
             EXPECT_EQ(tenantUid, "tenant-1");
             requests.append(keysOf(request.queries));
+            if (refuseGone && keysOf(request.queries).contains(QStringLiteral("list-gone")) && !goneFixed)
+                std::rethrow_exception(overviewRefusal(400, "The search names a service status that no longer exists"));
             if (hold) {
                 auto waiting = gates.emplace_back(std::make_shared<Completer<bool>>());
                 co_await *waiting;
@@ -395,6 +401,9 @@ protected:
     std::vector<std::shared_ptr<Completer<bool>>> gates;
     bool hold = false;
     bool storesFail = false;
+    // The backend refuses any request that counts list-gone, until its filters are mended.
+    bool refuseGone = false;
+    bool goneFixed = false;
     qint64 countBase = 0;
     int storeReads = 0, workshopReads = 0, savedListReads = 0;
 };
@@ -423,6 +432,38 @@ TEST_F(ServiceOverviewCountsCubitTest, AllBatchesGoAtOnceAndTheStoresAreReadOnce
     EXPECT_EQ(storeReads, 1);
     EXPECT_EQ(workshopReads, 1);
     EXPECT_EQ(savedListReads, 2);
+}
+
+// A saved list the backend refused stays marked broken on later refreshes without being asked
+// again, until its filters change.
+TEST_F(ServiceOverviewCountsCubitTest, ABrokenCardIsNotCountedAgainUntilItsFiltersChange)
+{
+    refuseGone = true;
+    made();
+    ASSERT_TRUE(test::pumpUntil([&] { return !requests.isEmpty() && !cubit->state().isReading; }));
+    const auto asksForGone = [&] {
+        int n = 0;
+        for (const QStringList& r : requests)
+            n += r.contains(QStringLiteral("list-gone")) ? 1 : 0;
+        return n;
+    };
+    // The batch with it, then it alone.
+    EXPECT_EQ(asksForGone(), 2);
+    EXPECT_EQ(cubit->state().brokenSavedLists.value("list-gone"),
+              "The search names a service status that no longer exists");
+    EXPECT_EQ(cubit->state().countFor("list-bikes"), 10);
+    for (int refresh = 0; refresh < 3; ++refresh)
+        test::runTask(cubit->onRefreshed());
+    EXPECT_EQ(asksForGone(), 2) << "not asked again";
+    EXPECT_EQ(cubit->state().brokenSavedLists.value("list-gone"),
+              "The search names a service status that no longer exists");
+    EXPECT_EQ(cubit->state().countFor("list-bikes"), 10);
+
+    goneFixed = true;
+    test::runTask(cubit->onRefreshed());
+    EXPECT_EQ(asksForGone(), 3);
+    EXPECT_FALSE(cubit->state().brokenSavedLists.contains("list-gone"));
+    EXPECT_TRUE(cubit->state().countFor("list-gone").has_value());
 }
 
 TEST_F(ServiceOverviewCountsCubitTest, NoMineFigureWithoutAUserUid)

@@ -211,6 +211,18 @@ TEST_F(ServiceOrderCaseMoveDialogTest, WorkshopChangeByKeysSendsOnceAndLocksWhil
     EXPECT_EQ(menu()->shownHeadings(), QStringList({"Nord Sport AS", "Vest Sport AS"}));
     EXPECT_FALSE(menu()->isSearchable());
     EXPECT_EQ(focusedRow(), "ServiceOrderCaseMoveStore-store-oslo");
+    // The list opens at its field: under it, its edges on the field's.
+    {
+        QWidget* field = dialog->storePicker()->face();
+        auto* popover = window.findChild<GlobalPopover*>();
+        ASSERT_NE(popover, nullptr);
+        const QRect under(field->mapTo(&window, QPoint()), field->size());
+        const QRect list(popover->mapTo(&window, QPoint()), popover->size());
+        EXPECT_EQ(list.left(), under.left());
+        EXPECT_EQ(list.right(), under.right());
+        EXPECT_GE(list.top(), under.bottom());
+        EXPECT_LE(list.top() - under.bottom(), 8);
+    }
     screenshot(&window, "service_order_case_move_menu_grouped");
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return menu() == nullptr; }));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 #include <QApplication>
@@ -274,6 +276,40 @@ TEST_F(ServiceOrderCasePartLineDialogTest, APriceBelowTheOriginalNeedsAReasonAnd
     settle();
     EXPECT_FALSE(dialog->flags().isReduction);
     EXPECT_TRUE(dialog->reasonDropdown()->parentWidget()->isHidden());
+}
+
+// The line total follows the quantity and the price as they are typed (the line: 1,5 at 1 000,00).
+TEST_F(ServiceOrderCasePartLineDialogTest, TheLineTotalFollowsTheTypedQuantityAndPrice)
+{
+    auto* dialog = show(line("handPriced"), salesOrders(), reasons());
+    const auto total = [&] {
+        auto* value = dialog->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartLineTotalValue"));
+        return value ? value->text().remove(QRegularExpression(QStringLiteral("\\s"))) : QString();
+    };
+    EXPECT_EQ(total(), QStringLiteral("1500,00"));
+    struct Case {
+        const char* quantity;
+        const char* price;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"2,5", "1000", "2500,00"}, {"2,5", "600", "1500,00"},
+        {"0,25", "600", "150,00"},  {"abc", "600", "1500,00"}, // a quantity that does not read: the stored total
+        {"1,5", "1000", "1500,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity + std::string(" at ") + c.price);
+        QLineEdit* quantity = dialog->quantityField()->lineEdit();
+        quantity->setFocus();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QString::fromUtf8(c.quantity));
+        QLineEdit* price = dialog->priceField()->lineEdit();
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, QString::fromUtf8(c.price));
+        settle();
+        EXPECT_EQ(total(), QString::fromUtf8(c.total));
+    }
 }
 
 TEST_F(ServiceOrderCasePartLineDialogTest, SavingUnchangedValuesWritesNothingAndCloses)

@@ -417,7 +417,9 @@ TEST_F(ServiceOrderTermsViewsTest, TheTermsDialogRecordsAndVoidsAndMovesTheFocus
                    page(api::Json::array({acceptance("acc-2", "COUNTER_DEVICE", drawnSignature(), ""),
                                           acceptance("acc-1", "COUNTER_DEVICE", "", "Wrong customer")})));
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return dialog->voidButton() != nullptr && dialog->voidButton()->hasFocus(); }));
+    // Accepted: the focus is on Close, the safe button, not on the red Void.
+    ASSERT_TRUE(pumpUntil([&] { return dialog->voidButton() != nullptr && dialog->closeButton()->hasFocus(); }));
+    EXPECT_FALSE(dialog->voidButton()->hasFocus());
     EXPECT_FALSE(dialog->recordButton()->isVisible());
     EXPECT_NE(window.findChild<ServiceOrderTermsSignatureImage*>(), nullptr);
     ASSERT_NE(dialog->historyButton(), nullptr);
@@ -622,6 +624,29 @@ TEST_F(ServiceOrderTermsViewsTest, TheHeldNoticeRecordsAndResendsTheSameStatusWi
     EXPECT_EQ(sentTo("POST", kCase + "/events"), 1);
     EXPECT_TRUE(change->state().termsAccepted);
     change->close();
+}
+
+// Terms accepted and standing: the dialog opens on Close, the safe button, each time it is opened
+// again, not on the red Void.
+TEST_F(ServiceOrderTermsViewsTest, AcceptedTermsOpenAndReopenOnCloseNotOnVoid)
+{
+    ServiceSettings required;
+    required.termsAcceptanceRequired = true;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        client->script("GET", kAcceptances, 200,
+                       page(api::Json::array({acceptance("acc-1", "COUNTER_DEVICE", drawnSignature(), "")})));
+        termsDone = false;
+        auto* dialog = openTerms(caseOf(true), ServiceOrderCaseStoreENUM::store, required);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return dialog->voidButton() != nullptr; }));
+        pumpEvents(60);
+        EXPECT_TRUE(dialog->closeButton()->hasFocus());
+        EXPECT_FALSE(dialog->voidButton()->hasFocus());
+        tap(Qt::Key_Escape);
+        ASSERT_TRUE(pumpUntil([&] { return termsDone; }));
+        pumpEvents(30);
+    }
 }
 
 } // namespace service_order_terms_views_tests

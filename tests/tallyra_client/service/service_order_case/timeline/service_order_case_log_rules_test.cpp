@@ -161,6 +161,19 @@ TEST_F(ServiceOrderCaseLogRules, RowSummaries)
     bare.paidVia = ServiceEventPaidViaENUM::none;
     ServiceOrderCaseEntryFacts moved;
     moved.movedWords = QStringLiteral("Store changed from Storgata to Torget");
+    // A price saved with nothing ticked sent nothing; one sent by e-mail names its message on the
+    // event, whether or not the case's messages were read.
+    ServiceEvent saved = logRulesEvent("qs", TimelineKind::quoteSent, TimelineVis::public_);
+    saved.quoteAmount = 129900;
+    ServiceEvent mailed = saved;
+    ServiceEventNotification mail;
+    mail.notificationUid = QStringLiteral("mail-1");
+    mail.type = MessageTypeENUM::email;
+    mailed.notifications = {mail};
+    ServiceOrderCaseTimelineRow mailedWithMessage = logRulesRow(mailed);
+    mailedWithMessage.messages = {logRulesMessage(TimelineState::complete, {}, MessageTypeENUM::email)};
+    ServiceOrderCaseTimelineRow savedWithMessage = logRulesRow(saved);
+    savedWithMessage.messages = {logRulesMessage(TimelineState::failed, {}, MessageTypeENUM::sms)};
 
     struct Case {
         const char* name;
@@ -198,6 +211,10 @@ TEST_F(ServiceOrderCaseLogRules, RowSummaries)
         {"quote facts", logRulesRow(quote), {}, {}, "Quote approved · 1 500,00 · On the phone", false, std::nullopt},
         {"paid on invoice without amount", logRulesRow(paid), {}, {}, "Sale paid · On invoice", false, std::nullopt},
         {"paid facts empty", logRulesRow(bare), {}, {}, "Sale paid", false, std::nullopt},
+        {"quote saved, nothing sent", logRulesRow(saved), {}, {}, "Quote saved · 1 299,00", false, std::nullopt},
+        {"quote sent, messages not read", logRulesRow(mailed), {}, {}, "Quote sent · 1 299,00", false, std::nullopt},
+        {"quote sent with its message", mailedWithMessage, {}, {}, "Quote sent · 1 299,00", false, std::nullopt},
+        {"quote whose message is in the log", savedWithMessage, {}, {}, "Quote sent · 1 299,00", false, std::nullopt},
         {"lone SMS",
          logRulesLone("m", MessageTypeENUM::sms, "+47 999 99 999"),
          {},

@@ -191,6 +191,29 @@ TEST_F(ServiceShipmentCreateDialogTest, TheOnlyOtherStoreIsPreselectedAndCtrlEnt
     EXPECT_TRUE(pumpUntil([&] { return pageField->hasFocus(); })) << "the focus goes back to the page";
 }
 
+// Picking the receiver moves nothing of the form: the tracking number stays under the pointer.
+TEST_F(ServiceShipmentCreateDialogTest, PickingTheReceiverMovesNoFieldUnderThePointer)
+{
+    scriptOptions(200, "storesTwoOthers", "workshopsNone");
+    auto* view = open(out);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return view->picker() != nullptr; }));
+    pumpEvents(150);
+    const int trackingTop = view->trackingField()->mapTo(view, QPoint()).y();
+    const int faceTop = view->picker()->list()->face()->box()->mapTo(view, QPoint()).y();
+    view->picker()->list()->openMenu();
+    ASSERT_TRUE(
+        pumpUntil([&] { return view->picker()->list()->menu() && view->picker()->list()->menu()->isVisible(); }));
+    pumpEvents(150);
+    const auto rows = view->picker()->list()->menu()->visibleRows();
+    ASSERT_FALSE(rows.isEmpty());
+    click(rows.first());
+    ASSERT_TRUE(pumpUntil([&] { return view->picker() && view->picker()->list()->face()->showsFloatingLabel(); }));
+    pumpEvents(150);
+    EXPECT_EQ(view->trackingField()->mapTo(view, QPoint()).y(), trackingTop);
+    EXPECT_EQ(view->picker()->list()->face()->box()->mapTo(view, QPoint()).y(), faceTop);
+}
+
 TEST_F(ServiceShipmentCreateDialogTest, NoOtherActiveStoreAndNoWorkshopLeavesNothingToCreate)
 {
     scriptOptions(200, "storesOwnOnly", "workshopsNone");

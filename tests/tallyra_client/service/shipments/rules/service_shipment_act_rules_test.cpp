@@ -152,6 +152,20 @@ const PreviewCase kPreviewCases[] = {
          in.actStatuses.sentToStore = "s-home";
      },
      "toWorkshop count=- status=s-work types=SMS_A | toStore count=- status=s-home types=SMS_B,EMAIL_B"},
+    {"SendingABoxWhoseCasesAllGoToTheWorkshopShowsThatLegOnly",
+     [](auto& in) {
+         in.legs = {Leg::toWorkshop};
+         in.actStatuses.sentToWorkshop = "s-work";
+         in.actStatuses.sentToStore = "s-home";
+     },
+     "one count=- status=s-work types=SMS_A"},
+    {"SendingABoxWhoseCasesGoHomeShowsThatLegOnly",
+     [](auto& in) {
+         in.legs = {Leg::toStore};
+         in.actStatuses.sentToWorkshop = "s-work";
+         in.actStatuses.sentToStore = "s-home";
+     },
+     "one count=- status=s-home types=SMS_B,EMAIL_B"},
     {"ReceivingThreeAndTwoWithoutSalesSaysTheSecondWaits",
      [](auto& in) {
          in.act = ServiceShipmentActENUM::receive;
