@@ -254,8 +254,15 @@ bool moveFocusInOrder(QWidget* from, bool forward)
 {
     if (!from)
         return false;
-    const QList<QWidget*> controls =
-        focusableControls(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from));
+    return moveFocusInOrderWithin(enclosingFocusArea(from->parentWidget() ? from->parentWidget() : from), from,
+                                  forward);
+}
+
+bool moveFocusInOrderWithin(QWidget* area, QWidget* from, bool forward)
+{
+    if (!from)
+        return false;
+    const QList<QWidget*> controls = focusableControls(area);
     if (controls.isEmpty())
         return false;
     QWidget* current = standIn(from, controls);

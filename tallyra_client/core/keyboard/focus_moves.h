@@ -21,6 +21,8 @@ QList<QWidget*> focusableControls(QWidget* area);
 
 // Moves focus from `from` to the next (or previous) control of its focus area, wrapping at the ends.
 bool moveFocusInOrder(QWidget* from, bool forward);
+// The same among the controls of area alone, which need not be a focus area.
+bool moveFocusInOrderWithin(QWidget* area, QWidget* from, bool forward);
 // Moves focus from `from` to the nearest control of its focus area in the direction; false when
 // nothing lies there. A control marked a Tab stop only is passed by.
 bool moveFocusInDirection(QWidget* from, FocusDirection direction);

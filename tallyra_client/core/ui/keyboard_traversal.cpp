@@ -208,14 +208,14 @@ GlobalKeyboardTraversalListWidget::GlobalKeyboardTraversalListWidget(QList<QWidg
     column->setSpacing(0);
     for (qsizetype i = 0; i < children.size(); ++i) {
         KeyboardHandlerOptions o;
-        o.onArrowUp = [] {
+        o.onArrowUp = [this] {
             if (QWidget* f = QApplication::focusWidget())
-                moveFocusInOrder(f, false);
+                moveFocusInOrderWithin(this, f, false);
             return KeyResult::handled;
         };
-        o.onArrowDown = [] {
+        o.onArrowDown = [this] {
             if (QWidget* f = QApplication::focusWidget())
-                moveFocusInOrder(f, true);
+                moveFocusInOrderWithin(this, f, true);
             return KeyResult::handled;
         };
         column->addWidget(new GlobalKeyboardHandlerWidget(std::move(o), children.at(i)));

@@ -86,9 +86,9 @@ private:
     KeyboardTraversalOptions m_options;
 };
 
-// A column of focusable rows in a focus area of its own: arrow up and down move to the previous
-// and next row, wrapping at the ends.
-class GlobalKeyboardTraversalListWidget : public QWidget, public FocusArea {
+// A column of focusable rows: arrow up and down move to the previous and next row, wrapping at the
+// ends; Tab and Shift+Tab go on to the controls around it (the buttons under the rows).
+class GlobalKeyboardTraversalListWidget : public QWidget {
     Q_OBJECT
 public:
     GlobalKeyboardTraversalListWidget(QList<QWidget*> children, int spacing = 0, QWidget* parent = nullptr);

@@ -33,6 +33,7 @@
 #include "support/repository_cases.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -279,6 +280,26 @@ TEST_F(CampaignViews, ThePagesChipsReadWholeInEachLanguage)
     }
     LocalizationScope::instance().setAppLanguageCode(before);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
+}
+
+// The list's filter sheet: Tab and Shift+Tab from where it puts the focus reach every choice, the
+// reset and the apply button.
+TEST_F(CampaignViews, TheFilterDialogIsWalkedByTabAndShiftTab)
+{
+    CampaignsPage* page = showPage();
+    click(page->searchView()->list()->searchRow()->filterButton());
+    ASSERT_TRUE(pumpUntil([&] { return find("campaignSearchFilterDialog") != nullptr; }));
+    settle();
+    pumpEvents(100);
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()))
+        << "the sheet holds the focus when it opens";
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(CampaignViews, TheFilterDialogTogglesSingleAndMultipleChoicesAndResets)

@@ -27,6 +27,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "tallyra_api/gen/InternalPurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -581,6 +582,15 @@ TEST_F(InternalPurchaseOrderDialogView, TheListWithAStatusTickedInItsFilterAsksF
                 && DialogHost::of(&window)->top()->isAncestorOf(QApplication::focusWidget());
         },
         5000));
+    // Tab and Shift+Tab from there reach every store, date, status and button of the sheet.
+    {
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        const TabWalks walks = walkTabBothWays(layer);
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+    }
     // The sheet scrolls: the row is brought into sight and clicked.
     for (QWidget* w = complete->parentWidget(); w; w = w->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(w)) {

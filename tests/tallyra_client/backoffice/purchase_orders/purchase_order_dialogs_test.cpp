@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "backoffice/purchase_orders/open/magic_paste/magic_paste_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_dialogs.h"
 #include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
+#include "backoffice/purchase_orders/receivement/purchase_order_receivement_list_dialog.h"
 #include "backoffice/purchase_orders/send_to_email/purchase_order_send_to_email_dialog.h"
 #include "backoffice/rma_orders/rma_order_open/send_to_email/send_rma_to_email_dialog.h"
 #include "core/keyboard/key_router.h"
@@ -354,6 +356,79 @@ TEST_F(PurchaseOrderDialogs, EachEmailDialogRefusesToCloseWhileItSends)
 
         client->release("POST", c.path);
         EXPECT_TRUE(pumpUntil([&] { return *closed; })) << "it closes once the e-mail has gone";
+        DialogHost::of(&window)->closeAll();
+        pumpEvents(20);
+    }
+}
+
+// The purchase order's other questions, each with no write of its own until it is answered.
+// Two receipts begun on the order.
+QList<Receivement> begunReceipts()
+{
+    api::Json open = loadWireFixture("receiving", "confirmed_receivement.json");
+    api::Json other = open;
+    other["receivementUid"] = "rc-other";
+    return {Receivement::fromTallyraCore(api::ReceivementResponseSchema::fromJson(open)),
+            Receivement::fromTallyraCore(api::ReceivementResponseSchema::fromJson(other))};
+}
+
+QList<EmailDialogCase> purchaseOrderQuestionCases()
+{
+    return {
+        {"the send-to-supplier question",
+         "sendToSupplierDialog",
+         {},
+         [](QWidget* at, std::shared_ptr<api::CoreApi>) -> QCoro::Task<void> {
+             auto opening = SendToSupplierDialog::open(at, dialogOrder(), dialogSupplier());
+             co_await std::move(opening);
+         }},
+        {"the magic paste",
+         "magicPasteDialog",
+         {},
+         [](QWidget* at, std::shared_ptr<api::CoreApi> core) -> QCoro::Task<void> {
+             auto opening = MagicPasteDialog::open(at, ProductRepository(core), SupplierRepository(core),
+                                                   QStringLiteral("store-1"), QStringLiteral("sup-1"));
+             co_await std::move(opening);
+         }},
+        {"the receiving list with nothing begun",
+         "receivementListDialog",
+         {},
+         [](QWidget* at, std::shared_ptr<api::CoreApi>) -> QCoro::Task<void> {
+             auto opening = PurchaseOrderReceivementListDialog::open(at, {}, ReceivementModeENUM::confirm);
+             co_await std::move(opening);
+         }},
+        {"the receiving list with two begun",
+         "receivementListDialog",
+         {},
+         [](QWidget* at, std::shared_ptr<api::CoreApi>) -> QCoro::Task<void> {
+             auto opening = PurchaseOrderReceivementListDialog::open(at, begunReceipts(), ReceivementModeENUM::receive);
+             co_await std::move(opening);
+         }},
+    };
+}
+
+// Tab and Shift+Tab from where each of the purchase order's questions puts the focus reach every
+// control of it.
+TEST_F(PurchaseOrderDialogs, EachQuestionsControlsAreReachedByTabAndShiftTab)
+{
+    for (const EmailDialogCase& c : purchaseOrderQuestionCases()) {
+        SCOPED_TRACE(c.name);
+        spawn([](EmailOpen open, QWidget* at, std::shared_ptr<api::CoreApi> core) -> QCoro::Task<void> {
+            auto opening = open(at, std::move(core));
+            co_await std::move(opening);
+        }(c.open, &window, api()));
+        const QString name = QString::fromLatin1(c.dialog);
+        ASSERT_TRUE(pumpUntil([&] { return find<GlobalDialog>(name) != nullptr; }));
+        pumpEvents(100);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()))
+            << "the question holds the focus when it opens";
+        const TabWalks walks = walkTabBothWays(layer);
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
     }

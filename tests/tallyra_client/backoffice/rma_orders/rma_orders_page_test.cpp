@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QUrlQuery>
@@ -16,6 +17,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
@@ -159,6 +161,28 @@ INSTANTIATE_TEST_SUITE_P(Columns, RmaOrdersPageSort,
                          ::testing::Values(RmaSortCase{"rmaOrdersSort_rmaNumber", "rmaNumber"},
                                            RmaSortCase{"rmaOrdersSort_supplierName", "supplierName"},
                                            RmaSortCase{"rmaOrdersSort_createdAt", "createdAt"}));
+
+// The list's filter sheet: Tab and Shift+Tab from where it puts the focus reach every status, field
+// and button of it.
+TEST_F(RmaOrdersPageView, TheFilterSheetIsWalkedByTabAndShiftTab)
+{
+    auto* filterButton = page->findChild<QWidget*>(QStringLiteral("filterButton"));
+    ASSERT_NE(filterButton, nullptr);
+    QTest::mouseClick(filterButton, Qt::LeftButton, {}, filterButton->rect().center());
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<RMAOrdersFilterDialog*>() != nullptr; }));
+    settle();
+    pumpEvents(200);
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()))
+        << "the sheet holds the focus when it opens";
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_GE(walks.forward.size(), 4) << "the statuses, the fields and the buttons";
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+}
 
 TEST_F(RmaOrdersPageView, CtrlNOpensTheCreateDialogOnce)
 {

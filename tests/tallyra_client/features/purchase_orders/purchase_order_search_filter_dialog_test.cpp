@@ -31,6 +31,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -263,6 +264,37 @@ TEST_F(PurchaseOrderSearchFilterDialogTest, EachPresetOffersItsEntries)
         if (!statuses) {
             EXPECT_EQ(lastSearchBody()["orderStatuses"], json({"PARTIALLY_RECEIVED", "RECEIVED", "CLOSED"}));
         }
+        DialogHost::of(&window)->closeAll();
+        test::settle();
+        delete view;
+        view = nullptr;
+    }
+}
+
+// Each preset's sheet: Tab and Shift+Tab from the date field reach every entry, choice and button.
+TEST_F(PurchaseOrderSearchFilterDialogTest, EachPresetsSheetIsWalkedByTabAndShiftTab)
+{
+    const struct {
+        const char* name;
+        PurchaseOrderSearchFilter (*preset)();
+        QList<PurchaseOrderStatusENUM> offered;
+    } cases[] = {
+        {"purchase", &PurchaseOrderSearchFilter::purchase, PurchaseOrderStatusENUMX::validPurchaseValues()},
+        {"receivement", &PurchaseOrderSearchFilter::receivement, PurchaseOrderStatusENUMX::validPurchaseValues()},
+        {"rma", &PurchaseOrderSearchFilter::rma, PurchaseOrderStatusENUMX::validPurchaseValues()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWith(c.preset(), c.offered);
+        test::pumpEvents(100);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()));
+        const test::TabWalks walks = test::walkTabBothWays(layer);
+        EXPECT_EQ(test::controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << test::tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(test::controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << test::tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
         DialogHost::of(&window)->closeAll();
         test::settle();
         delete view;

@@ -31,6 +31,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -333,6 +334,32 @@ TEST_F(PurchaseRequestsSearchViewTest, ArrowsMoveBetweenTheToggleAndTheFilterBut
     lineItem("line-b1")->rowButton()->setFocus(Qt::TabFocusReason);
     test::tap(Qt::Key_Up);
     EXPECT_FALSE(view->segmentFocusNode(PurchaseRequestsListMode::order)->hasFocus());
+}
+
+// The list's filter sheet: Tab and Shift+Tab from the stores reach every entry, choice and button.
+TEST_F(PurchaseRequestsSearchViewTest, TheFilterSheetIsWalkedByTabAndShiftTab)
+{
+    make();
+    client->script("GET", "/tenants/tenant-demo/stores", 200, requestStores());
+    client->script("GET", "/tenants/tenant-demo/suppliers", 200, requestSuppliers());
+    press(view->list()->searchRow()->filterButton());
+    PurchaseRequestsFilterDialog* sheet = nullptr;
+    ASSERT_TRUE(test::pumpUntil([&] {
+        sheet = window.findChild<PurchaseRequestsFilterDialog*>();
+        return sheet && sheet->findChild<StoreFilterListItem*>()->entry()
+            && sheet->findChild<SupplierFilterListItem*>()->entry();
+    }));
+    vc->advance(250);
+    test::pumpEvents(10);
+    test::settleLayouts();
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()));
+    const test::TabWalks walks = test::walkTabBothWays(layer);
+    EXPECT_EQ(test::controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << test::tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(test::controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << test::tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(PurchaseRequestsSearchViewTest, TheFilterSheetChangesTheListAndResets)

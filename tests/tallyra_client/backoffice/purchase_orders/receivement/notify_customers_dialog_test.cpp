@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/ReceivementResponseSchema.h"
@@ -159,6 +161,42 @@ TEST_F(NotifyCustomersDialogTest, NothingTickedLeavesCtrlEnterInertAndOneTickedO
     EXPECT_EQ(find<QWidget>(QStringLiteral("notifyCustomersNotified")), nullptr);
     EXPECT_TRUE(submit()->isEnabled());
     EXPECT_TRUE(client->sent.isEmpty() || client->sent.last().method == "GET");
+}
+
+// Tab and Shift+Tab from the first row reach every order and, once one is ticked, the send button.
+TEST_F(NotifyCustomersDialogTest, TabAndShiftTabReachEveryOrderAndTheSendButton)
+{
+    const struct {
+        const char* name;
+        int ticked;
+    } cases[] = {{"nothing ticked", 0}, {"one ticked", 1}, {"all ticked", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openDialog(QStringLiteral("Ordre {{.OrderNumber}} er klar."));
+        ASSERT_TRUE(rows()[0]->hasTileFocus());
+        for (int i = 0; i < c.ticked; ++i) {
+            tap(Qt::Key_Return);
+            pumpEvents(20);
+            tap(Qt::Key_Down);
+            pumpEvents(20);
+        }
+        rows()[0]->setFocus(Qt::OtherFocusReason);
+        pumpEvents(20);
+        EXPECT_EQ(submit()->isEnabled(), c.ticked > 0);
+        DialogLayer* layer = DialogHost::of(&window)->top();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()));
+        const TabWalks walks = walkTabBothWays(layer);
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+            << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+            << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+        DialogHost::of(&window)->closeAll();
+        pumpUntil([&] { return closed; });
+        pumpEvents(20);
+        closed = false;
+        client->sent.clear();
+    }
 }
 
 TEST_F(NotifyCustomersDialogTest, TwoTickedPreviewTheTemplateLiterallyAndSendWithOneFailure)

@@ -21,6 +21,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -370,6 +371,17 @@ TEST_F(ReceivementSmallDialogsTest, TheHistoryShowsOnlyTheLinesOfTheShownLineWit
     EXPECT_TRUE(textOf(entries[1], "receivementHistoryTotal").endsWith(Price::fromInt(18750).displayable()));
     EXPECT_EQ(entries[1]->findChild<QWidget*>(QStringLiteral("receivementHistoryNote")), nullptr);
     shoot("receivement_history");
+
+    // Tab and Shift+Tab from where it puts the focus reach every control of it.
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()))
+        << "the history holds the focus when it opens";
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(ReceivementSmallDialogsTest, ALongNoteInAContentBoxIsCutAfterThreeLines)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -437,6 +439,32 @@ TEST_F(PurchaseRequestsPageTest, TheAddDialogShowsTheErrorAndRetries)
     ASSERT_TRUE(result->value());
     EXPECT_EQ(result->value()->failedCount, 0);
     EXPECT_EQ(bodies("POST", kAddPath).size(), 1) << "Retry adds the line no second time";
+}
+
+// On its error view Tab and Shift+Tab from where the focus is reach every control (Retry first of all).
+TEST_F(PurchaseRequestsPageTest, TheAddDialogsErrorViewIsWalkedByTabAndShiftTab)
+{
+    client->script("POST", kAddPath, 200, existingOrderAnswer({{"n1", "prod-bike", 100}}));
+    client->script("POST", kReservePath, 200, "");
+    client->script("GET", kOrderPath, 503, R"({"code":"ErrUnavailable","message":"Try again later"})");
+    spawn([](QWidget* at, AddToExistingPurchaseOrderRepositories r, PurchaseOrder po,
+             QList<PurchaseRequestOrderLine> lines) -> QCoro::Task<void> {
+        auto opening = AddToExistingPurchaseOrderDialog::open(at, std::move(r), std::move(po), std::move(lines));
+        co_await std::move(opening);
+    }(&window, repositories(), existingOrder({}), QList<PurchaseRequestOrderLine>{requestLine("A", "a-1", 1, 100)}));
+    ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalErrorWidget*>() != nullptr; }));
+    pumpEvents(100);
+    DialogLayer* layer = DialogHost::of(&window)->top();
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QApplication::focusWidget() && layer->isAncestorOf(QApplication::focusWidget()))
+        << "the error view holds the focus";
+    const TabWalks walks = walkTabBothWays(layer);
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.forward), QStringList{})
+        << "Tab reaches: " << tabChainNames(walks.forward).join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(controlsOutOfTabsReach(layer, walks.backward), QStringList{})
+        << "Shift+Tab reaches: " << tabChainNames(walks.backward).join(QStringLiteral(", ")).toStdString();
+    DialogHost::of(&window)->closeAll();
+    pumpEvents(20);
 }
 
 // While the addition runs the layer shows the working indicator alone, without the titled frame;
