@@ -238,26 +238,13 @@ QCoro::Task<void> UnfinishedReceiptTasksView::ignoreAndContinue()
     if (m_asking || m_cubit->state().runState.isInProgress())
         co_return;
     QPointer<UnfinishedReceiptTasksView> self = this;
-    const AppLocalizations& l = AppLocalizations::current();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(l.orderReceiptTaskFailedConfirmIgnoreDialogText());
-    text->setWordWrap(true);
-    column->addWidget(text);
-    for (const BasicOrderReceiptTask& task : m_cubit->state().tasks)
-        column->addWidget(new GlobalOrderReceiptTaskWidget(task, body));
-    GlobalConfirmDialogOptions options;
-    options.title = l.ignoreAndContinue();
-    options.bodyContent = body;
-    options.confirmCheckBox = l.orderReceiptTaskFailedConfirmIgnoreDialogCheckBox();
     m_asking = true;
-    auto asking = GlobalConfirmDialog::open(this, GlobalConfirmDialogType::confirm, options);
-    const std::optional<bool> confirmed = co_await std::move(asking);
+    auto asking = confirmIgnoringReceiptTasks(this, m_cubit->state().tasks);
+    const bool confirmed = co_await std::move(asking);
     if (!self)
         co_return;
     m_asking = false;
-    if (confirmed == true)
+    if (confirmed)
         spawn(m_cubit->onIgnore(), kUnfinishedTasksLog);
 }
 

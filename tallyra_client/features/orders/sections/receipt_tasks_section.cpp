@@ -8,6 +8,7 @@
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/fitted_text_label.h"
 #include "widgets/list_tiles.h"
 #include "widgets/small_views.h"
@@ -260,6 +261,29 @@ GlobalOrderReceiptTaskWidget::GlobalOrderReceiptTaskWidget(const BasicOrderRecei
                                   status);
     m_chip->setObjectName(QStringLiteral("orderReceiptTaskStatus"));
     row->addWidget(m_chip, 0, Qt::AlignVCenter);
+}
+
+} // namespace tallyra
+
+namespace tallyra {
+
+QCoro::Task<bool> confirmIgnoringReceiptTasks(const QWidget* context, const QList<BasicOrderReceiptTask>& tasks)
+{
+    const AppLocalizations& l = AppLocalizations::current();
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(l.orderReceiptTaskFailedConfirmIgnoreDialogText());
+    text->setWordWrap(true);
+    column->addWidget(text);
+    for (const BasicOrderReceiptTask& task : tasks)
+        column->addWidget(new GlobalOrderReceiptTaskWidget(task, body));
+    GlobalConfirmDialogOptions options;
+    options.title = l.ignoreAndContinue();
+    options.bodyContent = body;
+    options.confirmCheckBox = l.orderReceiptTaskFailedConfirmIgnoreDialogCheckBox();
+    auto asking = GlobalConfirmDialog::open(context, GlobalConfirmDialogType::confirm, options);
+    co_return (co_await std::move(asking)) == true;
 }
 
 } // namespace tallyra

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include <QCoro/QCoroTask>
+
 #include "core/state/async_data.h"
 #include "data/models/receipt/order_receipt_task.h"
 
@@ -84,5 +86,9 @@ public:
 private:
     GlobalChipWidget* m_chip = nullptr;
 };
+
+// Asks whether the failed tasks may be left as they are: the tasks listed, a box to tick; true on
+// the yes.
+QCoro::Task<bool> confirmIgnoringReceiptTasks(const QWidget* context, const QList<BasicOrderReceiptTask>& tasks);
 
 } // namespace tallyra

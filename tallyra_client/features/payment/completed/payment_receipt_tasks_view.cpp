@@ -124,26 +124,13 @@ QCoro::Task<void> PaymentOrderReceiptTasksView::ignoreAndContinue()
     if (m_retrying || m_asking)
         co_return;
     QPointer<PaymentOrderReceiptTasksView> self = this;
-    const AppLocalizations& l = AppLocalizations::current();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(l.orderReceiptTaskFailedConfirmIgnoreDialogText());
-    text->setWordWrap(true);
-    column->addWidget(text);
-    for (const BasicOrderReceiptTask& task : m_cubit->state().paymentData.orderReceiptTasks)
-        column->addWidget(new GlobalOrderReceiptTaskWidget(task, body));
-    GlobalConfirmDialogOptions options;
-    options.title = l.ignoreAndContinue();
-    options.bodyContent = body;
-    options.confirmCheckBox = l.orderReceiptTaskFailedConfirmIgnoreDialogCheckBox();
     m_asking = true;
-    auto ask = GlobalConfirmDialog::open(this, GlobalConfirmDialogType::confirm, options);
-    const std::optional<bool> confirmed = co_await std::move(ask);
+    auto asking = confirmIgnoringReceiptTasks(this, m_cubit->state().paymentData.orderReceiptTasks);
+    const bool confirmed = co_await std::move(asking);
     if (!self)
         co_return;
     m_asking = false;
-    if (confirmed != true)
+    if (!confirmed)
         co_return;
     if (auto flow = m_flow.lock())
         flow->onIgnoreFailedTasks();
