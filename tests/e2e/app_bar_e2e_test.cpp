@@ -166,16 +166,28 @@ TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(page(run))->top() != nullptr; }));
     auto* view = DialogHost::of(page(run))->top()->findChild<MyPageView*>();
     ASSERT_TRUE(view);
-    // The seeded sales are of the last 60 days, none of today: take the first of this month, this
-    // week and this year that began before today (on the 1st of a month this month holds none).
+    // The seeded sales are of the last 60 days, none of today. The board needs three sellers, so
+    // take the first of this month, this week and this year in which the stand-in holds three (on
+    // the 1st of a month this month holds one day's sales, on the 1st of January none).
     const QDateTime local = localNow();
     const QDateTime held(local.date(), local.time(), Qt::UTC);
+    const TallyraUser user = UserManager::instance().user();
+    ReportsRepository& reports = run.root().lookup<ReportsRepository>();
+    const auto sellersIn = [&](const DateRange& range) {
+        return test::runTask(reports.getTurnoverReportForUsers(api::DateTime::fromQDateTime(*range.start),
+                                                               user.storeUid, user.tenantUid,
+                                                               api::DateTime::fromQDateTime(*range.end)));
+    };
     std::optional<MyPagePeriodENUM> chosen;
     for (MyPagePeriodENUM p : {MyPagePeriodENUM::thisMonth, MyPagePeriodENUM::thisWeek, MyPagePeriodENUM::thisYear})
-        if (!chosen && dateRange(p, held).start->date() < local.date())
+        if (!chosen && dateRange(p, held).start->date() < local.date()
+            && MyPageSeller::rank(sellersIn(dateRange(p, held)).items, MyPageBasisENUM::turnover,
+                                  user.tenantUser->tenantUserUid)
+                    .size()
+                >= 3)
             chosen = p;
     if (!chosen)
-        GTEST_SKIP() << "this week, month and year all begin today: the seeded sales fall in none of them";
+        GTEST_SKIP() << "this week, month and year hold fewer than three sellers of the seeded sales";
     auto* period = static_cast<GlobalSegmentedRadioButtonsBase*>(view->periodSelector());
     QTest::mouseClick(period->segments().at(static_cast<int>(*chosen)), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return view->grid()->tiles().size() == 6; }, 10000));
@@ -183,18 +195,14 @@ TEST_F(AppBarEndToEnd, MyPageOfTheDemoSellerShowsTheSeededFiguresAndItsPlace)
     test::pumpEvents(100);
 
     // The same reports straight from the stand-in.
-    const TallyraUser user = UserManager::instance().user();
     const DateRange range = dateRange(*chosen, held);
-    ReportsRepository& reports = run.root().lookup<ReportsRepository>();
     StoreTurnoverOptions options;
     options.storeUids = QList<QString>{user.storeUid};
     options.tenantUserUid = user.tenantUser->tenantUserUid;
     options.useCacheIfValid = false;
     const StoreTurnoverResponse mine = test::runTask(reports.getTurnoverReportForStores(
         api::DateTime::fromQDateTime(*range.start), user.tenantUid, api::DateTime::fromQDateTime(*range.end), options));
-    const TenantUserReportTurnoverResponse sellers =
-        test::runTask(reports.getTurnoverReportForUsers(api::DateTime::fromQDateTime(*range.start), user.storeUid,
-                                                        user.tenantUid, api::DateTime::fromQDateTime(*range.end)));
+    const TenantUserReportTurnoverResponse sellers = sellersIn(range);
     EXPECT_EQ(view->grid()->tiles().first()->figure().value, myPageAmount(mine.total.turnoverAmount));
     EXPECT_EQ(view->grid()->tiles().at(3)->figure().value, QString::number(mine.total.orderCount));
     const QList<MyPageSeller> ranked =

@@ -13,6 +13,7 @@
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
@@ -194,7 +195,7 @@ TEST_F(PaymentInputEndToEnd, AnInvoiceAsksForACustomerAndACompanyReachesItsDueDa
     ASSERT_EQ(input()->parameterFields().size(), 1);
     // The shared date field shows the locale's short date.
     ASSERT_EQ(input()->dateFields().size(), 1);
-    EXPECT_EQ(input()->dateFields().first()->selectedDate(), std::optional<QDate>(QDate::currentDate().addDays(30)))
+    EXPECT_EQ(input()->dateFields().first()->selectedDate(), std::optional<QDate>(localNow().date().addDays(30)))
         << "Nordmarka Sykkelklubb pays in 30 days";
 
     test::tap(Qt::Key_Return, Qt::ControlModifier);
@@ -206,7 +207,7 @@ TEST_F(PaymentInputEndToEnd, AnInvoiceAsksForACustomerAndACompanyReachesItsDueDa
     ASSERT_EQ(process.inputArgs->params.size(), 1);
     EXPECT_EQ(process.inputArgs->params.first().first.key, QStringLiteral("DUE_DATE"));
     EXPECT_TRUE(
-        process.inputArgs->params.first().second.startsWith(QDate::currentDate().addDays(30).toString(Qt::ISODate)));
+        process.inputArgs->params.first().second.startsWith(localNow().date().addDays(30).toString(Qt::ISODate)));
 }
 
 TEST_F(PaymentInputEndToEnd, AGiftCardPaysTheSmallerOfItsBalanceAndWhatRemains)

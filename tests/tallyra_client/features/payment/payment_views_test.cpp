@@ -1765,7 +1765,7 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
     EXPECT_EQ(note->noteText()->toPlainText(), QStringLiteral("Faktura sendes til regnskap@nordmarka.no"));
     ASSERT_EQ(input->parameterFields().size(), 1);
     ASSERT_EQ(input->dateFields().size(), 1) << "the due date is the shared date field";
-    const QDate due = QDate::currentDate().addDays(30);
+    const QDate due = localNow().date().addDays(30);
     EXPECT_EQ(input->dateFields().first()->selectedDate(), std::optional<QDate>(due));
     EXPECT_EQ(input->parameterFields().first()->text(),
               QLocale(currentLocale()).toString(due, GlobalDateFormFieldWidget::datePattern()));
@@ -1780,9 +1780,9 @@ TEST_F(PaymentInputViewTest, AnInvoiceOfACompanyShowsTheEhfChipTheNoteAndTheDueD
         return QDateTime::fromString(input->cubit()->state().valueOf("DUE_DATE").value_or(QString()), Qt::ISODate)
             .date();
     };
-    const QDate inRange = QDate::currentDate().addDays(45);
+    const QDate inRange = localNow().date().addDays(45);
     for (const auto& [typed, expected] :
-         {std::pair{QDate::currentDate(), due}, std::pair{QDate::currentDate().addDays(366), due},
+         {std::pair{localNow().date(), due}, std::pair{localNow().date().addDays(366), due},
           std::pair{inRange, inRange}}) {
         SCOPED_TRACE(typed.toString(Qt::ISODate).toStdString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
