@@ -736,3 +736,41 @@ TEST_F(ScanDetectorTest, AScannersBurstGoesWholeToWhereItBeganWhateverTakesTheFo
         EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
     }
 }
+
+// Scans that come back to back while a layer is drawn each stop a moment: every one of them stays
+// whole, not only the first.
+TEST_F(ScanDetectorTest, EveryScanBegunJustAfterALayerChangedMayStopOnce)
+{
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                              taken << s.code;
+                                              return true;
+                                          }});
+    const QStringList codes{QStringLiteral("7090020000886"), QStringLiteral("7090020000770"),
+                            QStringLiteral("7090020000220")};
+    const int stopAfter[] = {7, 2, 1};
+    ScanDetector::instance().frontChanged();
+    quint64 at = 1000;
+    for (qsizetype s = 0; s < codes.size(); ++s) {
+        const QString& code = codes.at(s);
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const int gap = i == stopAfter[s] ? 300 : 2;
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(2);
+        at += 2;
+        test::tap(Qt::Key_Return, {}, at);
+        clock->advance(20);
+        at += 20;
+    }
+    clock->advance(1000);
+    EXPECT_EQ(taken, codes);
+    EXPECT_EQ(w.field->text(), QString()) << "no head of a scan typed into the field";
+    EXPECT_TRUE(refusals.isEmpty());
+}
