@@ -293,8 +293,10 @@ void ScanDetector::frontChanged()
     using std::chrono::milliseconds;
     m_stallGrantUntilMs = appClock().now().toMSecsSinceEpoch()
         + 2 * std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count();
-    if (isHoldingKeys())
+    if (isHoldingKeys()) {
+        m_burstInGrant = true;
         armHoldTimer();
+    }
     if (!m_heldScans.isEmpty())
         deliverHeldSoon();
 }
@@ -326,17 +328,34 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     // Alt with a letter is a shortcut, as Control and Meta are: it ends a burst.
     const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
     const QString character = event.text();
-    const bool granted = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
-    m_tracker.setStallAllowed(granted);
+    // Every burst begun while the grant lasts may stop once (the tracker counts the stop); scans
+    // that come back to back while a dialog is drawn each stop.
+    m_tracker.setStallAllowed(stallGranted());
     const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
-    if (granted && m_tracker.cameAfterStall() && !m_tracker.stallAllowed())
-        m_stallGrantUntilMs = 0; // used: once
+    const bool lateReturnWaits = appClock().now().toMSecsSinceEpoch() <= m_lateReturnUntilMs;
+    if (key != Qt::Key_Shift)
+        m_lateReturnUntilMs = 0;
     if (result.isEnter) {
         if (!isHoldingKeys()) {
             m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
-            return false;
+            // The Return of a scan that went without it: it belongs to that scan, not to the field.
+            return lateReturnWaits && !modifierHeld;
         }
         return endBurstAsScan(event, result);
+    }
+    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
+    if (m_scannerBurst && isHoldingKeys()) {
+        if (counted) {
+            // The rest of a scanner's code, however long the keys stopped.
+            m_held.append(HeldKeyEvent::of(event, typedTo));
+            armHoldTimer();
+            return true;
+        }
+        if (m_tracker.burstLength() == 0) {
+            // A key that ends bursts (a scanner's Tab, a shortcut): the scan ends before it.
+            endScannerBurst();
+            return false;
+        }
     }
     if (m_tracker.burstLength() == 0) {
         // A key that ends any burst (an arrow, Tab, Backspace, a shortcut): what was held is typing.
@@ -344,7 +363,6 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             flushAsTyping();
         return false;
     }
-    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
     if (counted) {
         if (m_tracker.burstLength() == 1 || !isHoldingKeys()) {
             // A new burst: what an earlier one held was typing.
@@ -358,6 +376,8 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             return true;
         }
         m_held.append(HeldKeyEvent::of(event, typedTo));
+        if (m_tracker.mayStall())
+            m_scannerBurst = true;
         armHoldTimer();
         return true;
     }
@@ -377,8 +397,14 @@ bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
     return true;
 }
 
+bool ScanDetector::stallGranted() const
+{
+    return m_burstInGrant || appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
+}
+
 void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo)
 {
+    m_burstInGrant = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
     armHoldTimer();
@@ -390,8 +416,12 @@ void ScanDetector::armHoldTimer()
     // and a Return after 150 ms is typing. A little more, so that keys already on their way come first.
     // A burst at a scanner's speed may still go on after a stop.
     using std::chrono::milliseconds;
-    const bool mayStop = m_tracker.mayStall()
-        || (!m_tracker.cameAfterStall() && appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs);
+    if (m_scannerBurst) {
+        const qint64 due = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
+        m_holdTimer = appClock().singleShot(kScannerBurstWaitMs, [this, due] { onHoldTimeout(due); });
+        return;
+    }
+    const bool mayStop = m_tracker.mayStall() || (!m_tracker.cameAfterStall() && stallGranted());
     const ScanDuration window = mayStop                                ? ScanBurstTracker::kMaxStallGap
         : m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength ? ScanBurstTracker::kMaxEnterGap
                                                                        : ScanBurstTracker::kMaxCharacterGap;
@@ -411,7 +441,10 @@ void ScanDetector::onHoldTimeout(qint64 dueMs)
         m_holdTimer = appClock().singleShot(10, [this, due] { onHoldTimeout(due); });
         return;
     }
-    flushAsTyping();
+    if (m_scannerBurst)
+        endScannerBurst();
+    else
+        flushAsTyping();
 }
 
 void ScanDetector::releaseHeldKeys()
@@ -425,17 +458,55 @@ void ScanDetector::flushAsTyping(bool resetTracker)
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
+    m_scannerBurst = false;
+    m_burstInGrant = false;
     if (resetTracker)
         m_tracker.reset();
     KeyRouter::instance().replay(keys, nullptr);
 }
 
+int ScanDetector::heldCharacters() const
+{
+    return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldKeyEvent& k) {
+        return k.type == QEvent::KeyPress && !(k.modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+            && ScanBurstTracker::countsInBurst(k.text);
+    }));
+}
+
+void ScanDetector::endScannerBurst()
+{
+    QWidget* receiver = m_holdReceiver;
+    if (heldCharacters() < shortestScanAt(receiver)) {
+        // A PIN typed at a scanner's speed: typing, where it was typed.
+        flushAsTyping();
+        return;
+    }
+    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
+    m_holdTimer.cancel();
+    m_holdReceiver = nullptr;
+    m_scannerBurst = false;
+    m_burstInGrant = false;
+    m_tracker.reset();
+    QString code;
+    for (const HeldKeyEvent& k : keys)
+        if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
+            code += k.text;
+    m_lastEvaluation = ScanEnterEvaluation{int(code.size()), std::nullopt, true, true};
+    route(code.trimmed(), receiver, keys, nullptr);
+    m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
+}
+
 bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result)
 {
     QWidget* receiver = m_holdReceiver;
-    const bool detected = result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver);
+    // A burst at a scanner's speed is a scan however late its Return (the screen was busy).
+    const bool scannerScan = m_scannerBurst && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        && heldCharacters() >= shortestScanAt(receiver);
+    const int length = m_scannerBurst ? heldCharacters() : result.burstLength;
+    const bool detected =
+        scannerScan || (result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver));
     if (!detected) {
-        m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
+        m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, false, false};
         // Typing: the keys go where they were typed, then this Return after them.
         flushAsTyping(false);
         return false;
@@ -443,13 +514,15 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
+    m_scannerBurst = false;
+    m_burstInGrant = false;
     QString code;
     for (const HeldKeyEvent& k : keys)
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
             code += k.text;
     code = code.trimmed();
-    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, false};
-    const bool swallowed = route(code, receiver, keys, enter);
+    m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, true, false};
+    const bool swallowed = route(code, receiver, keys, &enter);
     m_lastEvaluation->suppressed = swallowed;
     // The scan's own Return never reaches a control as it came.
     return true;
@@ -489,7 +562,7 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
-                         const QKeyEvent& enter)
+                         const QKeyEvent* enter)
 {
     const ScanArrival arrival{code, false, receiver};
     // A place in front takes it now, after those that already wait for it.
@@ -514,8 +587,8 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     if (fieldFirst && receiver->isEnabled() && inFront(receiver)) {
         QList<HeldKeyEvent> typed = keys;
         const bool swallow = m_suppressorCount > 0;
-        if (!swallow) {
-            HeldKeyEvent ret = HeldKeyEvent::of(enter, receiver);
+        if (!swallow && enter) {
+            HeldKeyEvent ret = HeldKeyEvent::of(*enter, receiver);
             typed << ret;
             ret.type = QEvent::KeyRelease;
             typed << ret;
