@@ -509,6 +509,13 @@ void DialogHost::settleLostFocus()
         steer(target, true);
         return;
     }
+    // A row made anew for the control's record has it back, wherever Qt put the focus.
+    if (QWidget* row = focusRecordRowIn(layer ? static_cast<QWidget*>(layer) : parentWidget(), lost.record);
+        row && row->isAncestorOf(target)) {
+        if (!row->isAncestorOf(focus))
+            steer(target, true);
+        return;
+    }
     // Qt's pick stands where it lies beside the control that went: inside its layer, or, on the
     // pages, inside the nearest parent of it that holds the nearest control.
     if (layer) {

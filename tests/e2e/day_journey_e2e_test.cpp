@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,7 @@
 #include "core/keyboard/scan_detector.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/items_action/items_action_views.h"
+#include "features/navigation/main_menu.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "features/payment/payment_dialog.h"
@@ -963,4 +965,36 @@ TEST_F(DayJourneyEndToEnd, ExtrasOnALineOfAPaidOrderGoOnANewOrderInTheSale)
     EXPECT_EQ(paidAfter.items.size(), 1) << "the paid order keeps its one line";
     EXPECT_EQ(paidAfter.orderTotals.grandTotal, paidBefore.orderTotals.grandTotal);
     shot(run, "extras_in_sale");
+}
+
+// The menu closed by Escape on the sale page: the first click on "Salg" in the bottom bar opens the
+// sale, as the mouse gives it (pressed and let go through the window, on whatever lies on top).
+TEST_F(DayJourneyEndToEnd, TheFirstClickOnSaleAfterTheMenuClosedByEscapeOpensTheSale)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(linkThePc(run));
+    ASSERT_TRUE(signIn(run));
+    QWidget* tab = shownIn(run.window(), QStringLiteral("saleNavBarTab_%1").arg(int(SaleNavBarTabENUM::sale)));
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(test::pumpUntil([&] { return tab->hasFocus(); }, 5000));
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() != nullptr; }, 5000));
+    test::pumpEvents(300);
+    shot(run, "menu_open");
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() == nullptr; }, 5000));
+    test::pumpEvents(50);
+    // As a hand moves from the keys to the mouse: a moment later, one click.
+    QWindow* handle = run.window().windowHandle();
+    ASSERT_TRUE(handle);
+    const QPoint at = tab->mapTo(&run.window(), tab->rect().center());
+    QTest::mouseMove(handle, at);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+    shot(run, "sale_clicked_after_menu");
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
+        5000))
+        << "the first click opened nothing";
+    if (DialogHost::of(&run.window())->top() || OpenSaleDialog::currentView())
+        EXPECT_TRUE(test::passSalePinGate(run.window()));
 }

@@ -56,6 +56,43 @@ QList<QWidget*> focusableControls(QWidget* area)
     return result;
 }
 
+namespace {
+const char* const kFocusRecord = "tallyraFocusRecord";
+
+QWidget* focusRecordRowAt(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->property(kFocusRecord).toString().isEmpty())
+            return w;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
+}
+} // namespace
+
+void markFocusRecord(QWidget* row, const QString& key)
+{
+    if (row && !key.isEmpty())
+        row->setProperty(kFocusRecord, key);
+}
+
+QString focusRecordOf(const QWidget* widget)
+{
+    QWidget* row = focusRecordRowAt(const_cast<QWidget*>(widget));
+    return row ? row->property(kFocusRecord).toString() : QString();
+}
+
+QWidget* focusRecordRowIn(QWidget* bound, const QString& key)
+{
+    if (!bound || key.isEmpty())
+        return nullptr;
+    for (QWidget* w : bound->findChildren<QWidget*>())
+        if (w->isVisible() && w->property(kFocusRecord).toString() == key)
+            return w;
+    return nullptr;
+}
+
 FocusTrail FocusTrail::of(QWidget* widget)
 {
     FocusTrail trail;
@@ -69,6 +106,10 @@ FocusTrail FocusTrail::of(QWidget* widget)
             break;
     }
     trail.rect = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (QWidget* row = focusRecordRowAt(widget)) {
+        trail.record = row->property(kFocusRecord).toString();
+        trail.recordControl = int(focusableControls(row).indexOf(widget));
+    }
     return trail;
 }
 
@@ -78,6 +119,15 @@ QWidget* nearestFocusableTo(const FocusTrail& trail, QWidget* bound, const std::
         return nullptr;
     // Controls made this turn (a row made anew) stand where their layout puts them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The row made anew for the same record, wherever it stands now.
+    if (QWidget* row = focusRecordRowIn(bound, trail.record)) {
+        QList<QWidget*> controls = focusableControls(row);
+        if (allowed)
+            controls.removeIf([&](const QWidget* c) { return !allowed(c); });
+        controls.removeAll(trail.widget.data());
+        if (!controls.isEmpty())
+            return controls.at(std::clamp(trail.recordControl, 0, int(controls.size()) - 1));
+    }
     QList<QWidget*> levels;
     for (const QPointer<QWidget>& p : trail.parents)
         if (p && p->isVisible())

@@ -32,19 +32,31 @@ bool moveFocusInDirection(QWidget* from, FocusDirection direction);
 void markTabStopOnly(QWidget* control);
 bool isTabStopOnly(const QWidget* control);
 
-// A control that had the focus, its parents up to its window (nearest first) and where it stood in
-// the window: enough to find the control nearest to it once it is gone.
+// A row of a list stands for one record (its key: the item's uid or record id); a row made anew
+// for the same record takes the focus of the one it replaces.
+void markFocusRecord(QWidget* row, const QString& key);
+// The key of the nearest row marked at or above widget; empty when none.
+QString focusRecordOf(const QWidget* widget);
+// The shown row marked with key inside bound; null when none.
+QWidget* focusRecordRowIn(QWidget* bound, const QString& key);
+
+// A control that had the focus, its parents up to its window (nearest first), where it stood in
+// the window and the record of its row: enough to find the control nearest to it once it is gone.
 struct FocusTrail {
     QPointer<QWidget> widget;
     QList<QPointer<QWidget>> parents;
     QRect rect;
+    QString record;
+    // Which of the row's controls it was (in chain order).
+    int recordControl = -1;
 
     static FocusTrail of(QWidget* widget);
     bool isEmpty() const { return !widget && parents.isEmpty(); }
 };
 
-// The control that can take the focus nearest to the trail's control: inside the nearest of its
-// parents still shown that holds one, and there the one standing closest to where it stood. Only
+// The control that can take the focus nearest to the trail's control: the same control of a row
+// made anew for its record, else inside the nearest of its parents still shown that holds one,
+// and there the one standing closest to where it stood. Only
 // controls inside bound that allowed accepts (when given); null when there is none.
 QWidget* nearestFocusableTo(const FocusTrail& trail, QWidget* bound,
                             const std::function<bool(const QWidget*)>& allowed = {});

@@ -199,6 +199,36 @@ PaymentInputArgs PaymentInputState::toInputArgs() const
     return args;
 }
 
+namespace {
+// The number a refund to a mobile goes back to: the one the refunded payment was made with (the
+// chosen pre-payment, else the order's latest finished payment by the same method); empty when
+// it carries none.
+QString refundedPaymentMobile(const OrderPaymentMethod& method, const PaymentMethodParameter& parameter,
+                              const PaymentData& data)
+{
+    const auto mobileOf = [&](const Settlement& s) {
+        for (const SettlementParameterResponse& p : s.parameters)
+            if (p.key == parameter.key && !p.value.trimmed().isEmpty())
+                return p.value;
+        for (const SettlementParameterResponse& p : s.parameters)
+            if (p.type == TenantPaymentMethodParameterTypeENUM::mobile && !p.value.trimmed().isEmpty())
+                return p.value;
+        return QString();
+    };
+    if (data.options.type == PaymentTypeENUM::prePaymentRefund && data.options.prePaymentSettlement)
+        if (const QString mobile = mobileOf(*data.options.prePaymentSettlement); !mobile.isEmpty())
+            return mobile;
+    if (!data.order || data.getTotalRemainingAmount(method) >= 0)
+        return QString();
+    const Settlement* latest = nullptr;
+    for (const Settlement& s : data.order->settlements)
+        if (s.state == SettlementStateENUM::complete && s.paymentMethodCode() == method.paymentMethodCode
+            && !mobileOf(s).isEmpty() && (!latest || latest->createdAt.toQDateTime() < s.createdAt.toQDateTime()))
+            latest = &s;
+    return latest ? mobileOf(*latest) : QString();
+}
+} // namespace
+
 PaymentParameterValues initialPaymentParameterValues(const OrderPaymentMethod& method, const PaymentData& data,
                                                      const QDateTime& now)
 {
@@ -211,7 +241,11 @@ PaymentParameterValues initialPaymentParameterValues(const OrderPaymentMethod& m
                 days = data.customer->paymentTerms;
             values.append({p, localIsoText(now.toTimeZone(localTimeZone()).addDays(days))});
         } else if (p.keyType == TenantPaymentMethodParameterTypeENUM::mobile) {
-            values.append({p, data.order ? data.order->customerAddress.mobile : QString()});
+            const QString refunded = refundedPaymentMobile(method, p, data);
+            values.append({p,
+                           !refunded.isEmpty() ? refunded
+                               : data.order    ? data.order->customerAddress.mobile
+                                               : QString()});
         } else {
             values.append({p, QString()});
         }

@@ -83,7 +83,8 @@ struct PaymentInputState {
 };
 
 // The starting parameter values of a method: a date N days ahead (the customer's terms for an
-// invoice, else 14), the order's mobile number, else empty.
+// invoice, else 14), for a refund the mobile number of the payment it refunds, else the order's
+// mobile number, else empty.
 PaymentParameterValues initialPaymentParameterValues(const OrderPaymentMethod& method, const PaymentData& data,
                                                      const QDateTime& now);
 

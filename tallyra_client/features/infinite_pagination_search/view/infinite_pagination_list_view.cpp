@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/diagnostics/failure_text.h"
@@ -428,6 +429,7 @@ QWidget* InfinitePaginationListFrame::wrapRow(int index)
 void InfinitePaginationListFrame::rebuildRows()
 {
     const bool hadFocus = m_itemsHaveFocus;
+    const QString focusedRecord = hadFocus ? focusRecordOf(QApplication::focusWidget()) : QString();
     for (QWidget* chunk : std::as_const(m_chunks)) {
         chunk->hide();
         chunk->deleteLater();
@@ -436,7 +438,19 @@ void InfinitePaginationListFrame::rebuildRows()
     m_rows.clear();
     m_rowSelected.clear();
     appendRows(0);
-    if (hadFocus && !m_rows.isEmpty())
+    if (!hadFocus || m_rows.isEmpty())
+        return;
+    // The row of the record that had the focus, else the first.
+    QWidget* again = nullptr;
+    for (QWidget* row : std::as_const(m_rows))
+        if (!again && !focusedRecord.isEmpty()) {
+            const QList<QWidget*> marked = row->findChildren<QWidget*>();
+            if (focusRecordOf(row) == focusedRecord || std::any_of(marked.begin(), marked.end(), [&](const QWidget* w) {
+                    return focusRecordOf(w) == focusedRecord;
+                }))
+                again = row;
+        }
+    if (!again || !focusFirstControlIn(again))
         focusFirstControlIn(m_rows.first());
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/cubit.h"
 #include "core/state/spawn.h"
@@ -286,7 +287,9 @@ protected:
             if (auto c = weak.lock())
                 spawn(c->onRefreshResults(clear));
         };
-        return m_o.itemData.itemBuilder(this, data);
+        QWidget* row = m_o.itemData.itemBuilder(this, data);
+        markFocusRecord(row, m_current.itemKey(m_shown.at(index)));
+        return row;
     }
     bool isRowSelected(int index) const override
     {

@@ -221,12 +221,14 @@ struct PayInputRig {
     QList<CurrencyDetails> currencies;
     QList<CurrencyDetails> named;
 
+    PaymentDialogOptions options;
+
     PayInputRig() { fakes.order = payOrder(payTotals(100000)); }
 
     void open(OrderPaymentMethod method, std::optional<qint64> preset = std::nullopt)
     {
-        session = std::make_shared<PaymentSessionRepository>(fakes.backend(), PaymentDialogOptions{},
-                                                             fakes.order.orderUid, fakes.order.storeUid);
+        session = std::make_shared<PaymentSessionRepository>(fakes.backend(), options, fakes.order.orderUid,
+                                                             fakes.order.storeUid);
         runTask(session->loadData());
         PaymentInputBackend b;
         b.tenantUid = [] { return QStringLiteral("tenant-1"); };
@@ -333,6 +335,91 @@ TEST(PaymentInput, TheMobileComesFromTheCustomerUnlessTyped)
     runTask(rig.session->getOrder());
     test::pumpEvents(5);
     EXPECT_EQ(rig.valueOf("MOBILE"), QStringLiteral("+4791111111"));
+}
+
+// A settlement paid with a mobile number, at a minute of the day.
+Settlement paidByMobile(const QString& uid, SettlementCodeENUM code, qint64 amount, const QString& mobile, int minute,
+                        SettlementStateENUM state = SettlementStateENUM::complete)
+{
+    Settlement s = paySettlement(uid, code, amount, state);
+    s.createdAt = api::DateTime::utc(2026, 3, 2, 9, minute);
+    if (!mobile.isEmpty())
+        s.parameters = {{QStringLiteral("MOBILE_NUMBER"), mobile, QStringLiteral("Mobil"),
+                         TenantPaymentMethodParameterTypeENUM::mobile}};
+    return s;
+}
+
+// Money paid back to a mobile goes to the number of the payment it refunds: the Vipps payment of
+// the order (its latest finished one) on a return, the chosen pre-payment on a pre-payment refund;
+// the customer's number only when the refunded payment carries none, and for a payment.
+TEST(PaymentInput, ARefundToAMobileStartsWithTheNumberOfThePaymentItRefunds)
+{
+    const QString customer = QStringLiteral("+4790000001");
+    struct Case {
+        const char* name;
+        qint64 remaining;
+        QList<Settlement> settlements;
+        std::optional<Settlement> prePayment;
+        QString customerMobile;
+        QString expected;
+    } cases[] = {
+        {"a return of a Vipps sale, no customer",
+         -50000,
+         {paidByMobile("v1", SettlementCodeENUM::vipps, 50000, "+4791234567", 10)},
+         std::nullopt,
+         QString(),
+         "+4791234567"},
+        {"a return of a Vipps sale to a customer with another number",
+         -50000,
+         {paidByMobile("v1", SettlementCodeENUM::vipps, 50000, "+4791234567", 10)},
+         std::nullopt,
+         customer,
+         "+4791234567"},
+        {"the latest of two finished Vipps payments",
+         -20000,
+         {paidByMobile("v2", SettlementCodeENUM::vipps, 20000, "+4792222222", 20),
+          paidByMobile("v1", SettlementCodeENUM::vipps, 30000, "+4791111111", 10),
+          paidByMobile("v3", SettlementCodeENUM::vipps, 20000, "+4793333333", 30, SettlementStateENUM::inProgress)},
+         std::nullopt,
+         QString(),
+         "+4792222222"},
+        {"a card payment refunded: the customer's number",
+         -50000,
+         {paidByMobile("c1", SettlementCodeENUM::netsCard, 50000, QString(), 10)},
+         std::nullopt,
+         customer,
+         customer},
+        {"a payment, not a refund: the customer's number",
+         50000,
+         {paidByMobile("v1", SettlementCodeENUM::vipps, 50000, "+4791234567", 10)},
+         std::nullopt,
+         customer,
+         customer},
+        {"a pre-payment refund: the number the pre-payment was paid with",
+         -30000,
+         {paidByMobile("v1", SettlementCodeENUM::vipps, 30000, "+4794444444", 10),
+          paidByMobile("p1", SettlementCodeENUM::prePayment, -30000, QString(), 10)},
+         paidByMobile("p1", SettlementCodeENUM::prePayment, -30000, QString(), 10),
+         customer,
+         "+4794444444"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PayInputRig rig;
+        rig.fakes.order = payOrder(payTotals(c.remaining));
+        rig.fakes.order.settlements = c.settlements;
+        rig.fakes.order.customerAddress.mobile = c.customerMobile;
+        if (c.prePayment) {
+            rig.options.type = PaymentTypeENUM::prePaymentRefund;
+            rig.options.prePaymentSettlement = c.prePayment;
+            rig.options.amount = -c.remaining;
+        }
+        OrderPaymentMethod method = payMethod(PaymentMethodCodeENUM::vipps);
+        method.parameters = {paramOf("MOBILE_NUMBER", TenantPaymentMethodParameterTypeENUM::mobile)};
+        rig.open(method);
+        test::pumpEvents(5);
+        EXPECT_EQ(rig.valueOf("MOBILE_NUMBER"), c.expected);
+    }
 }
 
 TEST(PaymentInput, APlatformCardIsLookedUpOnceItsNumberIsCompleteAndTakesTheSmallerAmount)
