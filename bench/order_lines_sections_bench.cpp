@@ -19,6 +19,7 @@
 #endif
 
 #include "bench_smoke.h"
+#include "bench_targets.h"
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "features/orders/order_items/order_items_sections.h"
@@ -208,8 +209,9 @@ int main(int argc, char** argv)
     test::runTask(context.device().setDeviceInfo(info));
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    // All rows painted is checked: the frame a window as tall as the sections would take.
+    const int status = tallyra::bench::runWithTargets(
+        smoke, {{"BM_SectionsOf100LinesRepaintAllRows", "", 16.0, "all 90 rows painted, a frame"}});
     benchmark::Shutdown();
-    (void)smoke;
-    return 0;
+    return status;
 }

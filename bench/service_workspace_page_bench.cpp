@@ -1,6 +1,6 @@
 // The service workspace page receiving a page of 50 cases: from the answer (decoded from its text,
 // an in-process client answering at once) until the 50 rows are built, laid out and painted. One
-// frame is the budget.
+// frame is the budget of the median of 15.
 
 #include <valgrind/callgrind.h>
 
@@ -172,8 +172,8 @@ int main(int argc, char** argv)
     const double best = times.front();
     const double median = times[times.size() / 2];
     std::printf("answer to 50 service case rows painted: best %.1f ms, median %.1f ms of %d (one frame %.1f ms): %s\n",
-                best, median, rounds, kWorkspaceFrameMs, shown && best < kWorkspaceFrameMs ? "within" : "OVER");
+                best, median, rounds, kWorkspaceFrameMs, shown && median < kWorkspaceFrameMs ? "within" : "OVER");
     std::printf("the 50 rows painted again: median %.1f ms (printed, not checked)\n", repaints[repaints.size() / 2]);
     // What was shown is checked in a smoke run too.
-    return !(shown) ? 1 : tallyra::bench::benchExit(smoke, best < kWorkspaceFrameMs ? 0 : 1);
+    return !(shown) ? 1 : tallyra::bench::benchExit(smoke, median < kWorkspaceFrameMs ? 0 : 1);
 }

@@ -56,6 +56,10 @@ void GlobalLazyRowsColumn::showRowWhole(QWidget* focus, bool onlyIfInSight)
 void GlobalLazyRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QWidget*(int)> makeRow,
                                    std::function<bool(int, QWidget*)> giveBack)
 {
+    // The same made rows in the same order keep their tab stops where they stand.
+    bool sameOrder = rows.size() == m_rows.size();
+    for (qsizetype i = 0; sameOrder && i < rows.size(); ++i)
+        sameOrder = rows[i] == m_rows[i].data() && (!rows[i] || rows[i]->parentWidget() == this);
     m_rows.clear();
     m_rows.reserve(rows.size());
     for (QWidget* row : rows) {
@@ -69,8 +73,11 @@ void GlobalLazyRowsColumn::setRows(const QList<QWidget*>& rows, std::function<QW
     }
     m_makeRow = std::move(makeRow);
     m_giveBack = std::move(giveBack);
-    placeTabStops();
+    // The rows' tab stops are placed once, for the order the placing ends with.
+    m_tabStopsPending = m_tabStopsPending || !sameOrder;
     placeRows();
+    if (m_tabStopsPending)
+        placeTabStops();
 }
 
 bool GlobalLazyRowsColumn::event(QEvent* event)
@@ -84,6 +91,7 @@ bool GlobalLazyRowsColumn::event(QEvent* event)
 bool GlobalLazyRowsColumn::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_viewport && event->type() == QEvent::Resize) {
+        m_giveBackDue = true;
         placeRows();
         // A view made lower (a bar shown under it) keeps the focused row whole in sight.
         if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
@@ -102,7 +110,10 @@ std::optional<std::pair<int, int>> GlobalLazyRowsColumn::bandInSight()
             if (auto* area = qobject_cast<QScrollArea*>(w)) {
                 m_viewport = area->viewport();
                 m_viewport->installEventFilter(this);
-                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeRows(); });
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+                    m_giveBackDue = true;
+                    placeRows();
+                });
                 break;
             }
         // Not shown yet: the scrolling area may still come around it, so nothing is made until then.
@@ -200,9 +211,6 @@ void GlobalLazyRowsColumn::placeRows()
             fresh.append(row);
         }
     }
-    // The rows made now take their places in the focus chain once, after all rounds.
-    if (!fresh.isEmpty())
-        placeTabStops();
     // A row made now lays its cells out at once: the view may scroll to a control in it before
     // its layout's turn comes.
     for (const QPointer<QWidget>& row : std::as_const(fresh))
@@ -211,7 +219,15 @@ void GlobalLazyRowsColumn::placeRows()
             for (QLayout* inner : row->findChildren<QLayout*>())
                 inner->activate();
         }
-    giveBackRowsFarAway();
+    // Only once the view has moved: a new order keeps the rows made, moved to their new places.
+    if (m_giveBackDue) {
+        m_giveBackDue = false;
+        giveBackRowsFarAway();
+    }
+    // The rows made now or moved take their places in the focus chain once, after all rounds and
+    // without the rows just given back.
+    if (!fresh.isEmpty() || m_tabStopsPending)
+        placeTabStops();
     // The made rows' mean height from here on, so the column's height stays near the truth.
     int madeRows = 0;
     qint64 madeHeight = 0;
@@ -262,12 +278,15 @@ void GlobalLazyRowsColumn::adoptRow(int index, QWidget* row)
     m_rows[index] = row;
     row->setParent(this);
     row->show();
-    placeTabStops();
+    m_tabStopsPending = true;
     placeRows();
+    if (m_tabStopsPending)
+        placeTabStops();
 }
 
 void GlobalLazyRowsColumn::placeTabStops()
 {
+    m_tabStopsPending = false;
     // Rows made late stand at the end of the focus chain: Tab takes the made rows in their order.
     QWidget* last = previousTabStopOutside(this);
     for (QWidget* row : std::as_const(m_rows))

@@ -17,7 +17,8 @@ namespace tallyra {
 // measure all their texts again on every change. A row not made yet holds the height of the made
 // rows and is made once it comes within half a view of the scrolling area's view. The row the
 // focus comes into is scrolled wholly into the view. Given a giveBack, a made row more than half a
-// view beyond that band and without the focus is offered back to the caller, who may let it go.
+// view beyond that band and without the focus is offered back to the caller, who may let it go,
+// once the view has scrolled or changed its size: rows given in a new order keep their widgets.
 class GlobalLazyRowsColumn : public QWidget {
 public:
     explicit GlobalLazyRowsColumn(int spacing, QWidget* parent = nullptr);
@@ -55,6 +56,10 @@ private:
     int m_height = 0;
     int m_estimate = 0;
     bool m_placing = false;
+    // The order of the rows changed since their tab stops were placed.
+    bool m_tabStopsPending = false;
+    // The view moved since the rows far from it were last offered back.
+    bool m_giveBackDue = false;
     QPointer<QWidget> m_viewport;
     QList<QPointer<QWidget>> m_rows;
     std::function<QWidget*(int)> m_makeRow;

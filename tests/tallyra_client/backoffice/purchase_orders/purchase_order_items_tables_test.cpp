@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -15,8 +16,10 @@
 #include "backoffice/purchase_orders/open/items/purchase_order_item_cells.h"
 #include "backoffice/purchase_orders/open/items/purchase_order_item_sort_button.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
+#include "backoffice/purchase_orders/open/purchase_order_item_sorting_setting.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "core/theme/app_sizes.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
@@ -928,4 +931,153 @@ TEST_F(PurchaseOrderLinesView, ALongFinishedOrderMakesRowsOnlyInSight)
     shoot(QStringLiteral("purchase_order_lines_finished_long"));
     tap(Qt::Key_Up);
     EXPECT_TRUE(pumpUntil([&] { return t->rows()[0] && t->rows()[0]->hasRowFocus(); }));
+}
+
+namespace {
+
+// Sixty lines whose names, SKUs and quantities each give another order.
+api::Json linesSortedThreeWaysJson()
+{
+    api::Json order = linesOrderJson();
+    const api::Json helmet = order["items"][0];
+    api::Json items = api::Json::array();
+    for (int i = 0; i < 60; ++i) {
+        api::Json line = helmet;
+        line["purchaseOrderItemUid"] = "poi-sort-" + std::to_string(i);
+        line["productName"] = "Hjelm " + std::to_string(100 + (i * 37) % 60);
+        line["productSku"] = "HJ-" + std::to_string(100 + (i * 53) % 60);
+        line["quantityOrdered"] = 100 * (1 + (i * 17) % 60);
+        line["sortOrder"] = 100 * (i + 1);
+        items.push_back(std::move(line));
+    }
+    order["items"] = std::move(items);
+    return order;
+}
+
+// The uids of the rows in the order Tab takes their controls in the window's focus chain.
+QStringList linesTabChainRows(QWidget* table)
+{
+    QStringList chain;
+    QWidget* start = table->window();
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !table->isAncestorOf(w) || !w->isVisibleTo(table))
+            continue;
+        QWidget* r = w;
+        while (r && !qobject_cast<PurchaseOrderActiveItemTableRowWidget*>(r))
+            r = r->parentWidget();
+        if (!r)
+            continue;
+        const QString uid = static_cast<PurchaseOrderActiveItemTableRowWidget*>(r)->line().purchaseOrderItemUid;
+        if (chain.isEmpty() || chain.last() != uid)
+            chain << uid;
+    }
+    return chain;
+}
+
+} // namespace
+
+// A new sorting moves the rows made to their lines' new places: none is made again, each stands
+// where its line now stands, and Tab takes the made rows in the new order.
+TEST_F(PurchaseOrderLinesView, ANewSortingMovesTheRowsMadeAndTabFollowsTheNewOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(open(linesSortedThreeWaysJson()));
+    ASSERT_TRUE(pumpUntil([&] { return table() && table()->items().size() == 60; }));
+    pumpEvents(100);
+    QHash<QString, PurchaseOrderActiveItemTableRowWidget*> made;
+    QHash<QString, int> builds;
+    const auto note = [&] {
+        for (const PurchaseOrderItem& line : table()->items())
+            if (auto* r = row(line.purchaseOrderItemUid)) {
+                made.insert(line.purchaseOrderItemUid, r);
+                builds.insert(line.purchaseOrderItemUid, r->buildCount());
+            }
+    };
+    note();
+    ASSERT_GT(made.size(), 4);
+    const PurchaseOrderItemSortingSetting settings[] = {
+        PurchaseOrderItemSortingSetting::productName, PurchaseOrderItemSortingSetting::quantityOrdered,
+        PurchaseOrderItemSortingSetting::productSku, PurchaseOrderItemSortingSetting::manual};
+    for (PurchaseOrderItemSortingSetting setting : settings) {
+        SCOPED_TRACE(label(setting).toStdString());
+        cubit->onItemSortingSettingChanged(setting);
+        pumpEvents(50);
+        const QList<PurchaseOrderItem> items = table()->items();
+        for (auto it = made.constBegin(); it != made.constEnd(); ++it) {
+            EXPECT_EQ(row(it.key()), it.value()) << "the row of " << it.key().toStdString() << " was made again";
+            if (row(it.key()) == it.value())
+                EXPECT_EQ(it.value()->buildCount(), builds.value(it.key())) << it.key().toStdString();
+        }
+        QStringList expected;
+        const int height = int(AppSizes::tableItemHeight());
+        for (int i = 0; i < items.size(); ++i)
+            if (auto* r = row(items[i].purchaseOrderItemUid)) {
+                EXPECT_EQ(r->y(), i * height) << items[i].purchaseOrderItemUid.toStdString();
+                if (r->isBuilt())
+                    expected << items[i].purchaseOrderItemUid;
+            }
+        EXPECT_EQ(linesTabChainRows(table()), expected);
+        note();
+    }
+    // Sorted by name, Tab from the first row walks into the second.
+    cubit->onItemSortingSettingChanged(PurchaseOrderItemSortingSetting::productName);
+    pumpEvents(50);
+    const QList<PurchaseOrderItem> items = table()->items();
+    ASSERT_EQ(items[0].productName, QStringLiteral("Hjelm 100"));
+    ASSERT_NO_FATAL_FAILURE(focusRow(items[0].purchaseOrderItemUid));
+    for (int taps = 0; taps < 20 && !row(items[1].purchaseOrderItemUid)->hasRowFocus(); ++taps) {
+        tap(Qt::Key_Tab);
+        pumpEvents(5);
+        ASSERT_TRUE(row(items[0].purchaseOrderItemUid)->hasRowFocus()
+                    || row(items[1].purchaseOrderItemUid)->hasRowFocus())
+            << "Tab left the first row for another than the second";
+    }
+    EXPECT_TRUE(row(items[1].purchaseOrderItemUid)->hasRowFocus());
+}
+
+// A finished order keeps its header and its rows on a new sorting, each row moved to its line's
+// place; a new answer makes again only the row of the line that changed.
+TEST_F(PurchaseOrderLinesView, AFinishedOrderMovesItsRowsOnANewSorting)
+{
+    api::Json order = linesOrderJson();
+    order["status"] = "RECEIVED";
+    ASSERT_NO_FATAL_FAILURE(open(order));
+    PurchaseOrderFinishedItemsTableWidget* t = finished();
+    ASSERT_TRUE(t);
+    QWidget* header = t->header();
+    QHash<QString, PurchaseOrderFinishedItemTableRowWidget*> before;
+    for (PurchaseOrderFinishedItemTableRowWidget* r : t->rows())
+        if (r)
+            before.insert(r->line().purchaseOrderItemUid, r);
+    ASSERT_EQ(before.size(), 5);
+    cubit->onItemSortingSettingChanged(PurchaseOrderItemSortingSetting::productName);
+    pumpEvents(50);
+    EXPECT_EQ(t->header(), header);
+    ASSERT_EQ(t->rows().size(), 5);
+    // By name, each package's components after it: Bike bundle, Lock, Bell, Chain, Helmet.
+    EXPECT_EQ(t->rows()[0]->line().productName, QStringLiteral("Bike bundle"));
+    const int height = int(AppSizes::tableItemHeight());
+    for (int i = 0; i < t->rows().size(); ++i) {
+        PurchaseOrderFinishedItemTableRowWidget* r = t->rows()[i];
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r, before.value(r->line().purchaseOrderItemUid)) << r->line().productName.toStdString();
+        EXPECT_EQ(r->y(), i * height) << r->line().productName.toStdString();
+    }
+
+    PurchaseOrder next = *cubit->state().purchaseOrder.data;
+    for (PurchaseOrderItem& line : next.items)
+        if (line.purchaseOrderItemUid == u"poi-3")
+            line.quantityReceived = 200;
+    runTask(cubit->onRefreshPurchaseOrder(next));
+    pumpEvents(50);
+    EXPECT_EQ(t->header(), header);
+    for (PurchaseOrderFinishedItemTableRowWidget* r : t->rows()) {
+        ASSERT_TRUE(r);
+        const QString uid = r->line().purchaseOrderItemUid;
+        if (uid == u"poi-3") {
+            EXPECT_NE(r, before.value(uid)) << "the changed line shows its new figure";
+            EXPECT_EQ(r->line().quantityReceived, 200);
+        } else {
+            EXPECT_EQ(r, before.value(uid)) << r->line().productName.toStdString();
+        }
+    }
 }

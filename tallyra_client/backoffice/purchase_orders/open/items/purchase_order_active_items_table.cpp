@@ -1,8 +1,11 @@
 #include "backoffice/purchase_orders/open/items/purchase_order_active_items_table.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMap>
@@ -71,17 +74,22 @@ enum class PoActiveColumn {
     history
 };
 
-QList<PoActiveColumn> poActiveColumns(bool detailed, bool notNew)
+// The width of a text on one line in the table's font. A new answer changes a line or two, so the
+// widths of the others are kept (for one font, up to a bound).
+double poTextWidth(const QFontMetricsF& metrics, const QFont& font, const QString& text)
 {
-    QList<PoActiveColumn> out{PoActiveColumn::handle, PoActiveColumn::remove, PoActiveColumn::ordered,
-                              PoActiveColumn::name,   PoActiveColumn::ourSku, PoActiveColumn::supplierSku,
-                              PoActiveColumn::price};
-    if (detailed)
-        out << PoActiveColumn::beforeFreight << PoActiveColumn::discount << PoActiveColumn::freight;
-    out << PoActiveColumn::total << PoActiveColumn::note << PoActiveColumn::date;
-    if (notNew)
-        out << PoActiveColumn::received << PoActiveColumn::history;
-    return out;
+    static QString fontKey;
+    static QHash<QString, double> widths;
+    if (fontKey != font.key() || widths.size() > 4096) {
+        fontKey = font.key();
+        widths.clear();
+    }
+    const auto known = widths.constFind(text);
+    if (known != widths.constEnd())
+        return *known;
+    const double width = metrics.horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
 }
 
 // The width an amount column needs for the widest of its amounts on the order's lines on one line:
@@ -90,10 +98,11 @@ int poAmountRoom(const PurchaseOrderOpenState& s, Price (*amountOf)(const Purcha
 {
     if (!s.purchaseOrder.data)
         return 0;
-    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    const QFont font = DefaultTextStyleScope::of(nullptr).toFont();
+    const QFontMetricsF metrics(font);
     double widest = 0;
     for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
-        widest = std::max(widest, metrics.horizontalAdvance(amountOf(line).displayable()));
+        widest = std::max(widest, poTextWidth(metrics, font, amountOf(line).displayable()));
     return widest > 0 ? int(std::ceil(widest)) + 2 + 12 + 2 + 2 : 0;
 }
 
@@ -103,10 +112,11 @@ int poSkuRoom(const PurchaseOrderOpenState& s, QString PurchaseOrderItem::*sku)
 {
     if (!s.purchaseOrder.data)
         return 0;
-    const QFontMetricsF metrics(DefaultTextStyleScope::of(nullptr).toFont());
+    const QFont font = DefaultTextStyleScope::of(nullptr).toFont();
+    const QFontMetricsF metrics(font);
     double widest = 0;
     for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
-        widest = std::max(widest, metrics.horizontalAdvance(line.*sku));
+        widest = std::max(widest, poTextWidth(metrics, font, line.*sku));
     if (widest <= 0)
         return 0;
     return std::min(int(std::ceil(widest)) + 2 + 12 + 2 + 2, int(150 * AppSizesScaler::instance().factor()));
@@ -124,130 +134,190 @@ int poNameRoom(const PurchaseOrderOpenState& s)
     return chip.sizeHint().width() + 12 + 4;
 }
 
-// The room the order's amounts and SKUs need on one line, and the name beside a package chip.
-struct PoColumnRooms {
-    int price = 0;
-    int beforeFreight = 0;
-    int freight = 0;
-    int total = 0;
-    int sku = 0;
-    int supplierSku = 0;
-    int name = 0;
-    // The room each column's title needs to read whole, and at its full size.
-    QMap<PoActiveColumn, int> titles;
-    QMap<PoActiveColumn, int> fullTitles;
-    bool operator==(const PoColumnRooms&) const = default;
+QString poPriceTitle(const PurchaseOrderOpenState& s)
+{
+    const QString title = AppLocalizations::current().purchasePrice();
+    return s.isCurrencyDefault() ? title : title + QStringLiteral(" (") + s.currencyCode() + u')';
+}
+
+enum class PoActiveShown { always, detailedAmounts, notNew };
+
+// How a column takes its width: fixed, or a share of what is left at least as wide as its values
+// need on one line. Every column is also as wide as its title needs.
+enum class PoActiveWidth { leading, narrowTitle, flexName, fixed70, fixed120, flexValues };
+
+// One column of the table: its title, when it shows, how wide it is and what its width is measured
+// of, for the header and every row alike (the row's cell is made by the column, makeCell).
+struct PoActiveColumnEntry {
+    PoActiveColumn column = PoActiveColumn::handle;
+    PoActiveShown shown = PoActiveShown::always;
+    QString (*title)(const PurchaseOrderOpenState&) = nullptr;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    // The header's highlighted option style, else the plain one.
+    bool highlighted = true;
+    PoActiveWidth width = PoActiveWidth::flexValues;
+    // The room its values need on one line over the order's lines (null: none) and what on a line
+    // that room is measured of, which keys the measure.
+    int (*valuesRoom)(const PurchaseOrderOpenState&) = nullptr;
+    size_t (*valuesKey)(const PurchaseOrderItem&, size_t seed) = nullptr;
 };
 
-QString poActiveTitle(PoActiveColumn column, const PurchaseOrderOpenState& s)
+QString poNoTitle(const PurchaseOrderOpenState&) { return {}; }
+
+// In the order the columns stand, which is the order of PoActiveColumn.
+const QList<PoActiveColumnEntry>& poActiveColumnEntries()
 {
-    const AppLocalizations& l = AppLocalizations::current();
-    switch (column) {
-    case PoActiveColumn::handle:
-    case PoActiveColumn::remove:
-        return {};
-    case PoActiveColumn::ordered:
-        return l.ordered();
-    case PoActiveColumn::name:
-        return l.name();
-    case PoActiveColumn::ourSku:
-        return l.ourSku();
-    case PoActiveColumn::supplierSku:
-        return l.suppliersSku();
-    case PoActiveColumn::price:
-        return s.isCurrencyDefault() ? l.purchasePrice()
-                                     : l.purchasePrice() + QStringLiteral(" (") + s.currencyCode() + u')';
-    case PoActiveColumn::beforeFreight:
-    case PoActiveColumn::total:
-        return l.total();
-    case PoActiveColumn::discount:
-        return l.discount();
-    case PoActiveColumn::freight:
-        return l.freightCost();
-    case PoActiveColumn::note:
-        return l.note();
-    case PoActiveColumn::date:
-        return l.estimatedDeliveryDate();
-    case PoActiveColumn::received:
-        return l.received();
-    case PoActiveColumn::history:
-        return l.history();
-    }
-    return {};
+    using S = const PurchaseOrderOpenState&;
+    using I = const PurchaseOrderItem&;
+    static const QList<PoActiveColumnEntry> entries{
+        {PoActiveColumn::handle, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::leading},
+        {PoActiveColumn::remove, PoActiveShown::always, poNoTitle, Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+        {PoActiveColumn::ordered, PoActiveShown::always, [](S) { return AppLocalizations::current().ordered(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+        {PoActiveColumn::name, PoActiveShown::always, [](S) { return AppLocalizations::current().name(); },
+         Qt::AlignLeft | Qt::AlignVCenter, true, PoActiveWidth::flexName, poNameRoom,
+         [](I l, size_t seed) { return qHashMulti(seed, l.isPackageProduct()); }},
+        {PoActiveColumn::ourSku, PoActiveShown::always, [](S) { return AppLocalizations::current().ourSku(); },
+         Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poSkuRoom(s, &PurchaseOrderItem::productSku); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.productSku); }},
+        {PoActiveColumn::supplierSku, PoActiveShown::always,
+         [](S) { return AppLocalizations::current().suppliersSku(); }, Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poSkuRoom(s, &PurchaseOrderItem::supplierSku); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.supplierSku); }},
+        {PoActiveColumn::price, PoActiveShown::always, poPriceTitle, Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return Price::fromInt(l.unitPrice); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.unitPrice); }},
+        {PoActiveColumn::beforeFreight, PoActiveShown::detailedAmounts,
+         [](S) { return AppLocalizations::current().total(); }, Qt::AlignCenter, false, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return l.totalCostBeforeFreightAndDiscount(); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.unitPrice, l.quantityOrdered); }},
+        {PoActiveColumn::discount, PoActiveShown::detailedAmounts,
+         [](S) { return AppLocalizations::current().discount(); }, Qt::AlignCenter, false, PoActiveWidth::fixed70},
+        {PoActiveColumn::freight, PoActiveShown::detailedAmounts,
+         [](S) { return AppLocalizations::current().freightCost(); }, Qt::AlignCenter, false, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return l.totalFreightAmount(); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.freightAmount, l.quantityOrdered); }},
+        {PoActiveColumn::total, PoActiveShown::always, [](S) { return AppLocalizations::current().total(); },
+         Qt::AlignCenter, true, PoActiveWidth::flexValues,
+         [](S s) { return poAmountRoom(s, [](I l) { return Price::fromInt(l.totalLinePrice); }); },
+         [](I l, size_t seed) { return qHashMulti(seed, l.totalLinePrice); }},
+        {PoActiveColumn::note, PoActiveShown::always, [](S) { return AppLocalizations::current().note(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+        {PoActiveColumn::date, PoActiveShown::always,
+         [](S) { return AppLocalizations::current().estimatedDeliveryDate(); }, Qt::AlignCenter, true,
+         PoActiveWidth::fixed120},
+        {PoActiveColumn::received, PoActiveShown::notNew, [](S) { return AppLocalizations::current().received(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+        {PoActiveColumn::history, PoActiveShown::notNew, [](S) { return AppLocalizations::current().history(); },
+         Qt::AlignCenter, true, PoActiveWidth::narrowTitle},
+    };
+    return entries;
 }
+
+bool poActiveIsNotNew(const PurchaseOrderOpenState& s)
+{
+    return !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
+}
+
+// The columns the order shows, in their order.
+QList<const PoActiveColumnEntry*> poActiveShownEntries(bool detailed, bool notNew)
+{
+    QList<const PoActiveColumnEntry*> out;
+    for (const PoActiveColumnEntry& entry : poActiveColumnEntries())
+        if (entry.shown == PoActiveShown::always || (entry.shown == PoActiveShown::detailedAmounts && detailed)
+            || (entry.shown == PoActiveShown::notNew && notNew))
+            out << &entry;
+    return out;
+}
+
+QList<PoActiveColumn> poActiveColumns(bool detailed, bool notNew)
+{
+    QList<PoActiveColumn> out;
+    for (const PoActiveColumnEntry* entry : poActiveShownEntries(detailed, notNew))
+        out << entry->column;
+    return out;
+}
+
+// What the columns are laid out by, column by column: their titles, the room each title needs to
+// read whole and at its full size, and the room of the order's values on one line. The header and
+// the rows are laid out again only when it changes.
+struct PoColumnRooms {
+    QMap<PoActiveColumn, QString> titleTexts;
+    QMap<PoActiveColumn, int> titles;
+    QMap<PoActiveColumn, int> fullTitles;
+    QMap<PoActiveColumn, int> values;
+    bool operator==(const PoColumnRooms&) const = default;
+    // The same as one text, for the header to tell a new layout by.
+    QString key() const
+    {
+        QStringList parts;
+        for (auto it = titleTexts.begin(); it != titleTexts.end(); ++it)
+            parts << QString::number(int(it.key())) + u':' + it.value() + u':' + QString::number(titles.value(it.key()))
+                    + u':' + QString::number(fullTitles.value(it.key())) + u':'
+                    + QString::number(values.value(it.key()));
+        return parts.join(u'|');
+    }
+};
 
 PoColumnRooms poColumnRoomsMeasured(const PurchaseOrderOpenState& s)
 {
-    const bool detailed = s.showDetailedAmounts;
-    PoColumnRooms rooms{
-        poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.unitPrice); }),
-        detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalCostBeforeFreightAndDiscount(); })
-                 : 0,
-        detailed ? poAmountRoom(s, [](const PurchaseOrderItem& l) { return l.totalFreightAmount(); }) : 0,
-        poAmountRoom(s, [](const PurchaseOrderItem& l) { return Price::fromInt(l.totalLinePrice); }),
-        poSkuRoom(s, &PurchaseOrderItem::productSku),
-        poSkuRoom(s, &PurchaseOrderItem::supplierSku),
-        poNameRoom(s),
-        {}};
-    const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
-    for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {
-        rooms.titles.insert(column, purchaseOrderTitleRoom(poActiveTitle(column, s), column != PoActiveColumn::name));
-        rooms.fullTitles.insert(column, purchaseOrderTitleRoomAtFullSize(poActiveTitle(column, s)));
+    PoColumnRooms rooms;
+    for (const PoActiveColumnEntry* entry : poActiveShownEntries(s.showDetailedAmounts, poActiveIsNotNew(s))) {
+        const QString title = entry->title(s);
+        rooms.titleTexts.insert(entry->column, title);
+        rooms.titles.insert(entry->column, purchaseOrderTitleRoom(title, entry->alignment == Qt::AlignCenter));
+        rooms.fullTitles.insert(entry->column, purchaseOrderTitleRoomAtFullSize(title));
+        rooms.values.insert(entry->column, entry->valuesRoom ? entry->valuesRoom(s) : 0);
     }
     return rooms;
 }
 
 // Every row asks for the rooms of the same lines: they are measured again only when what they are
-// measured of changed (the lines' amounts and SKUs, the columns and their titles, the font).
+// measured of changed (the columns' titles and values, the font).
 PoColumnRooms poColumnRooms(const PurchaseOrderOpenState& s)
 {
-    const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
-    size_t key = qHashMulti(0, s.showDetailedAmounts, notNew, s.purchaseOrder.data.has_value(),
+    const QList<const PoActiveColumnEntry*> shown = poActiveShownEntries(s.showDetailedAmounts, poActiveIsNotNew(s));
+    size_t key = qHashMulti(0, s.showDetailedAmounts, poActiveIsNotNew(s), s.purchaseOrder.data.has_value(),
                             DefaultTextStyleScope::of(nullptr).toFont().key(), AppSizesScaler::instance().factor());
-    for (PoActiveColumn column : poActiveColumns(s.showDetailedAmounts, notNew))
-        key = qHashMulti(key, poActiveTitle(column, s));
+    for (const PoActiveColumnEntry* entry : shown)
+        key = qHashMulti(key, int(entry->column), entry->title(s));
     if (s.purchaseOrder.data)
         for (const PurchaseOrderItem& line : s.purchaseOrder.data->items)
-            key = qHashMulti(key, line.unitPrice, line.freightAmount, line.quantityOrdered, line.totalLinePrice,
-                             line.productSku, line.supplierSku, line.isPackageProduct());
+            for (const PoActiveColumnEntry* entry : shown)
+                if (entry->valuesKey)
+                    key = entry->valuesKey(line, key);
     static std::optional<std::pair<size_t, PoColumnRooms>> last;
     if (!last || last->first != key)
         last = std::pair{key, poColumnRoomsMeasured(s)};
     return last->second;
 }
 
-// An amount or SKU column is at least as wide as the order's widest amount or SKU, and every column
-// as wide as its title needs; the other flex columns, the name first, share what is left.
+const PoActiveColumnEntry& poActiveEntry(PoActiveColumn column) { return poActiveColumnEntries()[int(column)]; }
+
+// A column with values is at least as wide as the order's widest of them, and every column as wide
+// as its title needs; the other flex columns, the name first, share what is left.
 GlobalTableCell poActiveCell(PoActiveColumn column, QWidget* child, const PoColumnRooms& rooms)
 {
+    const PoActiveColumnEntry& entry = poActiveEntry(column);
     const double w = AppSizesScaler::instance().factor();
     const int title = rooms.titles.value(column, 0);
-    const int amountRoom = column == PoActiveColumn::price ? rooms.price
-        : column == PoActiveColumn::beforeFreight          ? rooms.beforeFreight
-        : column == PoActiveColumn::freight                ? rooms.freight
-        : column == PoActiveColumn::total                  ? rooms.total
-        : column == PoActiveColumn::ourSku                 ? rooms.sku
-        : column == PoActiveColumn::supplierSku            ? rooms.supplierSku
-                                                           : 0;
-    switch (column) {
-    case PoActiveColumn::handle:
+    switch (entry.width) {
+    case PoActiveWidth::leading:
         return GlobalTableCell::ofWidth(int(AppSizes::tableLeadingSmall()), child);
-    case PoActiveColumn::remove:
-    case PoActiveColumn::ordered:
-    case PoActiveColumn::note:
-    case PoActiveColumn::received:
-    case PoActiveColumn::history:
+    case PoActiveWidth::narrowTitle:
         // A narrow column takes what its title needs at full size; the flex columns give it up.
         return GlobalTableCell::ofWidth(std::max(int(70 * w), rooms.fullTitles.value(column, title)), child);
-    case PoActiveColumn::name:
-        return GlobalTableCell::ofFlex(7, child).atLeast(std::max(rooms.name, title));
-    case PoActiveColumn::discount:
+    case PoActiveWidth::flexName:
+        return GlobalTableCell::ofFlex(7, child).atLeast(std::max(rooms.values.value(column, 0), title));
+    case PoActiveWidth::fixed70:
         return GlobalTableCell::ofWidth(std::max(70, title), child);
-    case PoActiveColumn::date:
+    case PoActiveWidth::fixed120:
         return GlobalTableCell::ofWidth(std::max(120, title), child);
-    default:
-        return GlobalTableCell::ofFlex(2, child).atLeast(std::max(amountRoom, title));
+    case PoActiveWidth::flexValues:
+        break;
     }
+    return GlobalTableCell::ofFlex(2, child).atLeast(std::max(rooms.values.value(column, 0), title));
 }
 
 QString poQuantityText(qint64 hundredths) { return api::intFromApiDecimalValueToString(hundredths); }
@@ -1175,81 +1245,25 @@ void PurchaseOrderActiveItemsTableWidget::render()
 
 void PurchaseOrderActiveItemsTableWidget::renderHeader()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const PurchaseOrderOpenState& s = m_cubit->state();
-    const bool detailed = s.showDetailedAmounts;
-    const bool notNew = !(s.purchaseOrder.data && s.purchaseOrder.data->status == PurchaseOrderStatusENUM::new_);
-    const QString priceTitle = poActiveTitle(PoActiveColumn::price, s);
     const PoColumnRooms rooms = poColumnRooms(s);
-    const QString key = QStringList{QString::number(detailed),
-                                    QString::number(notNew),
-                                    priceTitle,
-                                    QString::number(rooms.price),
-                                    QString::number(rooms.beforeFreight),
-                                    QString::number(rooms.freight),
-                                    QString::number(rooms.total),
-                                    QString::number(rooms.sku),
-                                    QString::number(rooms.supplierSku),
-                                    QString::number(rooms.name)}
-                            .join(u'|');
+    const QString key = rooms.key();
     if (m_header && key == m_headerKey)
         return;
     m_headerKey = key;
     delete m_header;
-    const auto title = [](const QString& text, Qt::Alignment alignment = Qt::AlignCenter, bool option = true) {
-        return new GlobalTableHeaderCellWidget(alignment, option, new PurchaseOrderColumnTitle(text));
-    };
     QList<GlobalTableCell> cells;
-    for (PoActiveColumn column : poActiveColumns(detailed, notNew)) {
+    for (const PoActiveColumnEntry* entry : poActiveShownEntries(s.showDetailedAmounts, poActiveIsNotNew(s))) {
+        const QString title = rooms.titleTexts.value(entry->column);
         QWidget* cell = nullptr;
-        switch (column) {
-        case PoActiveColumn::handle:
+        if (entry->column == PoActiveColumn::handle)
             cell = new PurchaseOrderItemSortButtonWidget(m_cubit);
-            break;
-        case PoActiveColumn::remove:
+        else if (title.isEmpty())
             cell = GlobalTableHeaderCellWidget::empty(true);
-            break;
-        case PoActiveColumn::ordered:
-            cell = title(l.ordered());
-            break;
-        case PoActiveColumn::name:
-            cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case PoActiveColumn::ourSku:
-            cell = title(l.ourSku());
-            break;
-        case PoActiveColumn::supplierSku:
-            cell = title(l.suppliersSku());
-            break;
-        case PoActiveColumn::price:
-            cell = title(priceTitle);
-            break;
-        case PoActiveColumn::beforeFreight:
-            cell = title(l.total(), Qt::AlignCenter, false);
-            break;
-        case PoActiveColumn::discount:
-            cell = title(l.discount(), Qt::AlignCenter, false);
-            break;
-        case PoActiveColumn::freight:
-            cell = title(l.freightCost(), Qt::AlignCenter, false);
-            break;
-        case PoActiveColumn::total:
-            cell = title(l.total());
-            break;
-        case PoActiveColumn::note:
-            cell = title(l.note());
-            break;
-        case PoActiveColumn::date:
-            cell = title(l.estimatedDeliveryDate());
-            break;
-        case PoActiveColumn::received:
-            cell = title(l.received());
-            break;
-        case PoActiveColumn::history:
-            cell = title(l.history());
-            break;
-        }
-        cells << poActiveCell(column, cell, rooms);
+        else
+            cell = new GlobalTableHeaderCellWidget(entry->alignment, entry->highlighted,
+                                                   new PurchaseOrderColumnTitle(title));
+        cells << poActiveCell(entry->column, cell, rooms);
     }
     m_header = new GlobalTableHeaderWidget(cells);
     m_header->setObjectName(QStringLiteral("purchaseOrderActiveItemsHeader"));

@@ -40,17 +40,6 @@ enum class PoFinishedColumn {
     history
 };
 
-QList<PoFinishedColumn> poFinishedColumns(bool detailed)
-{
-    QList<PoFinishedColumn> out{PoFinishedColumn::leading, PoFinishedColumn::sku, PoFinishedColumn::name,
-                                PoFinishedColumn::price};
-    if (detailed)
-        out << PoFinishedColumn::discount << PoFinishedColumn::freight;
-    out << PoFinishedColumn::cost << PoFinishedColumn::supplierSku << PoFinishedColumn::ordered
-        << PoFinishedColumn::received << PoFinishedColumn::history;
-    return out;
-}
-
 // The width an amount column needs for the widest amount of the order's lines on one line: the
 // text, the cell's padding and lines, and a little air.
 int poFinishedAmountRoom(const PurchaseOrderOpenState& s)
@@ -87,71 +76,6 @@ int poFinishedSkuRoom(const PurchaseOrderOpenState& s)
     return std::min(int(std::ceil(widest)) + 2 + 12 + 2 + 2, int(150 * AppSizesScaler::instance().factor()));
 }
 
-QString poFinishedTitle(PoFinishedColumn column, const PurchaseOrderOpenState& s)
-{
-    const AppLocalizations& l = AppLocalizations::current();
-    switch (column) {
-    case PoFinishedColumn::leading:
-        return {};
-    case PoFinishedColumn::sku:
-        return l.sku();
-    case PoFinishedColumn::name:
-        return l.name();
-    case PoFinishedColumn::price:
-        return l.purchasePrice();
-    case PoFinishedColumn::discount:
-        return l.discount();
-    case PoFinishedColumn::freight:
-        return l.freightCost();
-    case PoFinishedColumn::cost:
-        return s.isCurrencyDefault() ? l.costPrice() : l.costPrice() + QStringLiteral(" (") + s.currencyCode() + u')';
-    case PoFinishedColumn::supplierSku:
-        return l.suppliersSku();
-    case PoFinishedColumn::ordered:
-        return l.ordered();
-    case PoFinishedColumn::received:
-        return l.received();
-    case PoFinishedColumn::history:
-        return l.history();
-    }
-    return {};
-}
-
-// The titles left aligned keep their inset on one side only.
-bool poFinishedTitleCentred(PoFinishedColumn column)
-{
-    return column != PoFinishedColumn::sku && column != PoFinishedColumn::name
-        && column != PoFinishedColumn::supplierSku;
-}
-
-// An amount or SKU column is at least as wide as the order's widest amount or SKU, and every column
-// as wide as its title needs; the name gives up the room.
-GlobalTableCell poFinishedCell(PoFinishedColumn column, QWidget* child, int amountRoom, int skuRoom,
-                               const PurchaseOrderOpenState& s)
-{
-    const double w = AppSizesScaler::instance().factor();
-    const int title = purchaseOrderTitleRoom(poFinishedTitle(column, s), poFinishedTitleCentred(column));
-    const bool amount =
-        column == PoFinishedColumn::price || column == PoFinishedColumn::freight || column == PoFinishedColumn::cost;
-    const bool sku = column == PoFinishedColumn::sku || column == PoFinishedColumn::supplierSku;
-    switch (column) {
-    case PoFinishedColumn::leading:
-        return GlobalTableCell::ofWidth(int(AppSizes::tableLeading()), child);
-    case PoFinishedColumn::name:
-        return GlobalTableCell::ofFlex(5, child).atLeast(title);
-    case PoFinishedColumn::discount:
-        return GlobalTableCell::ofWidth(std::max(70, title), child);
-    case PoFinishedColumn::ordered:
-    case PoFinishedColumn::received:
-    case PoFinishedColumn::history:
-        // A narrow column takes what its title needs at full size; the flex columns give it up.
-        return GlobalTableCell::ofWidth(
-            std::max(int(70 * w), purchaseOrderTitleRoomAtFullSize(poFinishedTitle(column, s))), child);
-    default:
-        return GlobalTableCell::ofFlex(2, child).atLeast(std::max({amount ? amountRoom : 0, sku ? skuRoom : 0, title}));
-    }
-}
-
 QWidget* poFinishedText(const QString& text, Qt::Alignment alignment = Qt::AlignCenter,
                         std::optional<TextStyle> style = std::nullopt, int maxLines = 2)
 {
@@ -162,12 +86,180 @@ QWidget* poFinishedText(const QString& text, Qt::Alignment alignment = Qt::Align
 // An amount is never broken at its group spaces.
 QWidget* poFinishedAmount(const QString& text) { return poFinishedText(text, Qt::AlignCenter, std::nullopt, 1); }
 
+QString poCurrencyTitle(const QString& title, const PurchaseOrderOpenState& s)
+{
+    return s.isCurrencyDefault() ? title : title + QStringLiteral(" (") + s.currencyCode() + u')';
+}
+
+// What a row's cell is made of.
+struct PoFinishedCellInputs {
+    const PurchaseOrderItem& line;
+    const PurchaseOrderOpenState& state;
+    std::optional<qint64> unitCost;
+    QWidget* row = nullptr;
+};
+
+// How a column takes its width: fixed, a share of what is left, or a share at least as wide as the
+// order's widest amount or SKU. Every column is also as wide as its title needs.
+enum class PoFinishedWidth { leading, fixed70, narrowTitle, flexName, flexAmount, flexSku };
+
+// One column of the table: its title, how wide it is and what its cell shows, for the header and
+// every row alike.
+struct PoFinishedColumnEntry {
+    PoFinishedColumn column;
+    bool detailedOnly = false;
+    QString (*title)(const PurchaseOrderOpenState&) = nullptr;
+    // The title's and the cell's alignment; a left aligned title keeps its inset on one side only.
+    Qt::Alignment alignment = Qt::AlignCenter;
+    // The header's highlighted option style, else the plain one.
+    bool highlighted = true;
+    PoFinishedWidth width = PoFinishedWidth::flexAmount;
+    QWidget* (*cell)(const PoFinishedCellInputs&) = nullptr;
+};
+
+constexpr Qt::Alignment kPoFinishedLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+// In the order the columns stand, which is the order of PoFinishedColumn.
+const QList<PoFinishedColumnEntry>& poFinishedColumnEntries()
+{
+    static const QList<PoFinishedColumnEntry> entries{
+        {PoFinishedColumn::leading, false, [](const PurchaseOrderOpenState&) { return QString(); }, Qt::AlignCenter,
+         true, PoFinishedWidth::leading,
+         [](const PoFinishedCellInputs&) -> QWidget* { return new GlobalTableCellWidget({}, new QWidget); }},
+        {PoFinishedColumn::sku, false, [](const PurchaseOrderOpenState&) { return AppLocalizations::current().sku(); },
+         kPoFinishedLeft, true, PoFinishedWidth::flexSku,
+         [](const PoFinishedCellInputs& in) {
+             return poFinishedText(in.line.productSku, kPoFinishedLeft, std::nullopt, 1);
+         }},
+        {PoFinishedColumn::name, false,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().name(); }, kPoFinishedLeft, true,
+         PoFinishedWidth::flexName,
+         [](const PoFinishedCellInputs& in) { return poFinishedText(in.line.productName, kPoFinishedLeft); }},
+        {PoFinishedColumn::price, false,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().purchasePrice(); }, Qt::AlignCenter,
+         true, PoFinishedWidth::flexAmount,
+         [](const PoFinishedCellInputs& in) {
+             return poFinishedAmount(Price::fromInt(in.line.unitPrice).displayable());
+         }},
+        {PoFinishedColumn::discount, true,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().discount(); }, Qt::AlignCenter, false,
+         PoFinishedWidth::fixed70,
+         [](const PoFinishedCellInputs& in) {
+             const qint64 rate = in.state.purchaseOrder.data ? in.state.purchaseOrder.data->discountRate : 0;
+             return poFinishedText(
+                 api::intFromApiDecimalValueToString(rate) + u'%', Qt::AlignCenter,
+                 DefaultTextStyleScope::of(in.row).withColor(ThemeManager::instance().palette().success));
+         }},
+        {PoFinishedColumn::freight, true,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().freightCost(); }, Qt::AlignCenter,
+         false, PoFinishedWidth::flexAmount,
+         [](const PoFinishedCellInputs& in) {
+             return poFinishedAmount(Price::fromInt(in.line.freightAmount).displayable());
+         }},
+        {PoFinishedColumn::cost, false,
+         [](const PurchaseOrderOpenState& s) { return poCurrencyTitle(AppLocalizations::current().costPrice(), s); },
+         Qt::AlignCenter, true, PoFinishedWidth::flexAmount,
+         [](const PoFinishedCellInputs& in) {
+             QWidget* cell = poFinishedAmount(in.unitCost ? Price::fromInt(*in.unitCost).displayable() : QString());
+             cell->setObjectName(QStringLiteral("purchaseOrderFinishedCost"));
+             return cell;
+         }},
+        {PoFinishedColumn::supplierSku, false,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().suppliersSku(); }, kPoFinishedLeft,
+         true, PoFinishedWidth::flexSku,
+         [](const PoFinishedCellInputs& in) {
+             return poFinishedText(in.line.supplierSku, kPoFinishedLeft, std::nullopt, 1);
+         }},
+        {PoFinishedColumn::ordered, false,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().ordered(); }, Qt::AlignCenter, true,
+         PoFinishedWidth::narrowTitle,
+         [](const PoFinishedCellInputs& in) { return poFinishedText(QString::number(in.line.quantityOrdered / 100)); }},
+        {PoFinishedColumn::received, false,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().received(); }, Qt::AlignCenter, true,
+         PoFinishedWidth::narrowTitle,
+         [](const PoFinishedCellInputs& in) {
+             return poFinishedText(QString::number(in.line.quantityReceived / 100));
+         }},
+        {PoFinishedColumn::history, false,
+         [](const PurchaseOrderOpenState&) { return AppLocalizations::current().history(); }, Qt::AlignCenter, true,
+         PoFinishedWidth::narrowTitle,
+         [](const PoFinishedCellInputs& in) { return purchaseOrderHistoryCell(in.row, in.line, true); }},
+    };
+    return entries;
+}
+
+} // namespace
+
+// What the header and the rows are laid out by: the columns shown with their titles, and the rooms
+// of the order's amounts and SKUs. The header and the rows are made again only when it changes.
+struct PurchaseOrderFinishedLook {
+    QList<PoFinishedColumn> columns;
+    QStringList titles;
+    int amountRoom = 0;
+    int skuRoom = 0;
+    qint64 discountRate = 0;
+    bool operator==(const PurchaseOrderFinishedLook&) const = default;
+};
+
+namespace {
+
+using PoFinishedLook = PurchaseOrderFinishedLook;
+
+PoFinishedLook poFinishedLook(const PurchaseOrderOpenState& s)
+{
+    PoFinishedLook look;
+    for (const PoFinishedColumnEntry& entry : poFinishedColumnEntries())
+        if (!entry.detailedOnly || s.showDetailedAmounts) {
+            look.columns << entry.column;
+            look.titles << entry.title(s);
+        }
+    look.amountRoom = poFinishedAmountRoom(s);
+    look.skuRoom = poFinishedSkuRoom(s);
+    look.discountRate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
+    return look;
+}
+
+const PoFinishedColumnEntry& poFinishedEntry(PoFinishedColumn column) { return poFinishedColumnEntries()[int(column)]; }
+
+// An amount or SKU column is at least as wide as the order's widest amount or SKU, and every column
+// as wide as its title needs; the name gives up the room.
+GlobalTableCell poFinishedCell(const PoFinishedColumnEntry& entry, const QString& titleText, QWidget* child,
+                               const PoFinishedLook& look)
+{
+    const double w = AppSizesScaler::instance().factor();
+    const int title = purchaseOrderTitleRoom(titleText, entry.alignment == Qt::AlignCenter);
+    switch (entry.width) {
+    case PoFinishedWidth::leading:
+        return GlobalTableCell::ofWidth(int(AppSizes::tableLeading()), child);
+    case PoFinishedWidth::flexName:
+        return GlobalTableCell::ofFlex(5, child).atLeast(title);
+    case PoFinishedWidth::fixed70:
+        return GlobalTableCell::ofWidth(std::max(70, title), child);
+    case PoFinishedWidth::narrowTitle:
+        // A narrow column takes what its title needs at full size; the flex columns give it up.
+        return GlobalTableCell::ofWidth(std::max(int(70 * w), purchaseOrderTitleRoomAtFullSize(titleText)), child);
+    case PoFinishedWidth::flexAmount:
+        return GlobalTableCell::ofFlex(2, child).atLeast(std::max(look.amountRoom, title));
+    case PoFinishedWidth::flexSku:
+        return GlobalTableCell::ofFlex(2, child).atLeast(std::max(look.skuRoom, title));
+    }
+    return GlobalTableCell::ofFlex(2, child).atLeast(title);
+}
+
+std::optional<qint64> poFinishedUnitCost(const PurchaseOrderOpenState& s, const PurchaseOrderItem& line)
+{
+    const std::optional<ReceivementItemForm> form = s.getReceivementItemForm(line.purchaseOrderItemUid);
+    return form ? std::optional<qint64>(form->unitCost) : std::nullopt;
+}
+
 } // namespace
 
 PurchaseOrderFinishedItemTableRowWidget::PurchaseOrderFinishedItemTableRowWidget(
-    std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrderItem line, std::function<void(bool)> onArrow,
-    QWidget* parent, bool waitsForSight)
-    : QWidget(parent), m_cubit(std::move(cubit)), m_line(std::move(line)), m_onArrow(std::move(onArrow))
+    std::shared_ptr<PurchaseOrderOpenCubit> cubit, PurchaseOrderItem line,
+    std::shared_ptr<const PurchaseOrderFinishedLook> look, std::function<void(bool)> onArrow, QWidget* parent,
+    bool waitsForSight)
+    : QWidget(parent), m_cubit(std::move(cubit)), m_line(std::move(line)),
+      m_unitCost(poFinishedUnitCost(m_cubit->state(), m_line)), m_look(std::move(look)), m_onArrow(std::move(onArrow))
 {
     setObjectName(QStringLiteral("purchaseOrderFinishedRow"));
     setProperty("purchaseOrderItemUid", m_line.purchaseOrderItemUid);
@@ -203,53 +295,16 @@ void PurchaseOrderFinishedItemTableRowWidget::build()
 {
     m_cells = new QWidget(this);
     const PurchaseOrderOpenState& s = m_cubit->state();
-    const ColorTheme& palette = ThemeManager::instance().palette();
-    const qint64 rate = s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0;
-    const int amountRoom = poFinishedAmountRoom(s);
-    const int skuRoom = poFinishedSkuRoom(s);
-    const std::optional<ReceivementItemForm> form = s.getReceivementItemForm(m_line.purchaseOrderItemUid);
+    if (!m_look)
+        m_look = std::make_shared<const PoFinishedLook>(poFinishedLook(s));
+    const PoFinishedLook& look = *m_look;
+    const PoFinishedCellInputs inputs{m_line, s, m_unitCost, this};
     QList<GlobalTableCell> cells;
-    for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
-        QWidget* cell = nullptr;
-        switch (column) {
-        case PoFinishedColumn::leading:
-            cell = new GlobalTableCellWidget({}, new QWidget);
-            break;
-        case PoFinishedColumn::sku:
-            cell = poFinishedText(m_line.productSku, Qt::AlignLeft | Qt::AlignVCenter, std::nullopt, 1);
-            break;
-        case PoFinishedColumn::name:
-            cell = poFinishedText(m_line.productName, Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case PoFinishedColumn::price:
-            cell = poFinishedAmount(Price::fromInt(m_line.unitPrice).displayable());
-            break;
-        case PoFinishedColumn::discount:
-            cell = poFinishedText(api::intFromApiDecimalValueToString(rate) + u'%', Qt::AlignCenter,
-                                  DefaultTextStyleScope::of(this).withColor(palette.success));
-            break;
-        case PoFinishedColumn::freight:
-            cell = poFinishedAmount(Price::fromInt(m_line.freightAmount).displayable());
-            break;
-        case PoFinishedColumn::cost:
-            cell = poFinishedAmount(form ? Price::fromInt(form->unitCost).displayable() : QString());
-            cell->setObjectName(QStringLiteral("purchaseOrderFinishedCost"));
-            break;
-        case PoFinishedColumn::supplierSku:
-            cell = poFinishedText(m_line.supplierSku, Qt::AlignLeft | Qt::AlignVCenter, std::nullopt, 1);
-            break;
-        case PoFinishedColumn::ordered:
-            cell = poFinishedText(QString::number(m_line.quantityOrdered / 100));
-            break;
-        case PoFinishedColumn::received:
-            cell = poFinishedText(QString::number(m_line.quantityReceived / 100));
-            break;
-        case PoFinishedColumn::history:
-            cell = purchaseOrderHistoryCell(this, m_line, true);
-            break;
-        }
-        cell->setProperty("purchaseOrderColumn", int(column));
-        cells << poFinishedCell(column, cell, amountRoom, skuRoom, s);
+    for (qsizetype i = 0; i < look.columns.size(); ++i) {
+        const PoFinishedColumnEntry& entry = poFinishedEntry(look.columns[i]);
+        QWidget* cell = entry.cell(inputs);
+        cell->setProperty("purchaseOrderColumn", int(entry.column));
+        cells << poFinishedCell(entry, look.titles[i], cell, look);
     }
     layoutTableCells(m_cells, cells);
     layout()->addWidget(m_cells);
@@ -302,9 +357,11 @@ PurchaseOrderFinishedItemsTableWidget::~PurchaseOrderFinishedItemsTableWidget() 
 
 PurchaseOrderFinishedItemTableRowWidget* PurchaseOrderFinishedItemsTableWidget::makeRow(int index)
 {
-    auto* row = new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[index],
-                                                            [this, index](bool up) { onArrow(index, up); });
+    const QString uid = m_items[index].purchaseOrderItemUid;
+    auto* row = new PurchaseOrderFinishedItemTableRowWidget(m_cubit, m_items[index], m_look,
+                                                            [this, uid](bool up) { onArrow(uid, up); });
     m_rows[index] = row;
+    m_rowsByUid.insert(uid, row);
     return row;
 }
 
@@ -312,9 +369,11 @@ bool PurchaseOrderFinishedItemsTableWidget::giveBackRow(int index, QWidget* row)
 {
     const int n = int(m_rows.size());
     // The first and last rows stay made, so Tab and Shift+Tab into the table reach them.
-    if (index < 2 || index >= n - 2 || index == m_pinned || m_rows[index] != row)
+    if (index < 0 || index >= n || index < 2 || index >= n - 2 || m_rows[index] != row
+        || m_items[index].purchaseOrderItemUid == m_pinnedUid)
         return false;
     m_rows[index] = nullptr;
+    m_rowsByUid.remove(m_items[index].purchaseOrderItemUid);
     row->hide();
     row->deleteLater();
     return true;
@@ -330,98 +389,75 @@ void PurchaseOrderFinishedItemsTableWidget::setItems(const QList<PurchaseOrderIt
 
 void PurchaseOrderFinishedItemsTableWidget::render()
 {
-    const AppLocalizations& l = AppLocalizations::current();
     const PurchaseOrderOpenState& s = m_cubit->state();
-    const QString costTitle = poFinishedTitle(PoFinishedColumn::cost, s);
-    const int amountRoom = poFinishedAmountRoom(s);
-    const int skuRoom = poFinishedSkuRoom(s);
-    QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                      .arg(s.showDetailedAmounts)
-                      .arg(costTitle)
-                      .arg(s.purchaseOrder.data ? s.purchaseOrder.data->discountRate : 0)
-                      .arg(amountRoom)
-                      .arg(skuRoom);
-    for (const PurchaseOrderItem& item : std::as_const(m_items)) {
-        const auto form = s.getReceivementItemForm(item.purchaseOrderItemUid);
-        key += u'|' + item.purchaseOrderItemUid + u':' + QString::number(form ? form->unitCost : -1);
-    }
-    if (m_header && key == m_shownKey && m_rows.size() == m_items.size()) {
-        bool same = true;
-        for (int i = 0; i < m_rows.size() && same; ++i)
-            same = m_rows[i]->line() == m_items[i];
-        if (same)
-            return;
-    }
-    m_shownKey = key;
-    delete m_header;
-    delete m_rowsBox;
-    m_rows.clear();
-    m_pinned = -1;
-    const auto title = [](const QString& text, Qt::Alignment alignment = Qt::AlignCenter, bool option = true) {
-        return new GlobalTableHeaderCellWidget(alignment, option, new PurchaseOrderColumnTitle(text));
-    };
-    QList<GlobalTableCell> cells;
-    for (PoFinishedColumn column : poFinishedColumns(s.showDetailedAmounts)) {
-        QWidget* cell = nullptr;
-        switch (column) {
-        case PoFinishedColumn::leading:
-            cell = GlobalTableHeaderCellWidget::empty(true);
-            break;
-        case PoFinishedColumn::sku:
-            cell = title(l.sku(), Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case PoFinishedColumn::name:
-            cell = title(l.name(), Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case PoFinishedColumn::price:
-            cell = title(l.purchasePrice());
-            break;
-        case PoFinishedColumn::discount:
-            cell = title(l.discount(), Qt::AlignCenter, false);
-            break;
-        case PoFinishedColumn::freight:
-            cell = title(l.freightCost(), Qt::AlignCenter, false);
-            break;
-        case PoFinishedColumn::cost:
-            cell = title(costTitle);
-            break;
-        case PoFinishedColumn::supplierSku:
-            cell = title(l.suppliersSku(), Qt::AlignLeft | Qt::AlignVCenter);
-            break;
-        case PoFinishedColumn::ordered:
-            cell = title(l.ordered());
-            break;
-        case PoFinishedColumn::received:
-            cell = title(l.received());
-            break;
-        case PoFinishedColumn::history:
-            cell = title(l.history());
-            break;
+    const PoFinishedLook look = poFinishedLook(s);
+    if (!m_look || *m_look != look) {
+        // Other columns or widths: the header and every row are made again.
+        m_look = std::make_shared<const PoFinishedLook>(look);
+        delete m_header;
+        QList<GlobalTableCell> cells;
+        for (qsizetype i = 0; i < look.columns.size(); ++i) {
+            const PoFinishedColumnEntry& entry = poFinishedEntry(look.columns[i]);
+            QWidget* cell = look.titles[i].isEmpty()
+                ? GlobalTableHeaderCellWidget::empty(true)
+                : new GlobalTableHeaderCellWidget(entry.alignment, entry.highlighted,
+                                                  new PurchaseOrderColumnTitle(look.titles[i]));
+            cells << poFinishedCell(entry, look.titles[i], cell, look);
         }
-        cells << poFinishedCell(column, cell, amountRoom, skuRoom, s);
+        m_header = new GlobalTableHeaderWidget(cells);
+        m_header->setObjectName(QStringLiteral("purchaseOrderFinishedItemsHeader"));
+        m_column->insertWidget(0, m_header);
+        for (PurchaseOrderFinishedItemTableRowWidget* row : std::as_const(m_rowsByUid)) {
+            row->hide();
+            row->deleteLater();
+        }
+        m_rowsByUid.clear();
     }
-    m_header = new GlobalTableHeaderWidget(cells);
-    m_header->setObjectName(QStringLiteral("purchaseOrderFinishedItemsHeader"));
-    m_column->insertWidget(0, m_header);
+    if (!m_rowsBox) {
+        m_rowsBox = new GlobalLazyRowsColumn(0);
+        m_rowsBox->setObjectName(QStringLiteral("purchaseOrderFinishedItemsScope"));
+        m_column->insertWidget(1, m_rowsBox);
+        m_column->addStretch(1);
+    }
+    // The rows of lines that stay as they were move to their lines' new places; the others go.
+    QHash<QString, PurchaseOrderFinishedItemTableRowWidget*> kept;
+    for (const PurchaseOrderItem& line : std::as_const(m_items))
+        if (auto* row = m_rowsByUid.take(line.purchaseOrderItemUid)) {
+            if (row->line() == line && row->unitCost() == poFinishedUnitCost(s, line))
+                kept.insert(line.purchaseOrderItemUid, row);
+            else
+                m_rowsByUid.insert(line.purchaseOrderItemUid, row);
+        }
+    for (PurchaseOrderFinishedItemTableRowWidget* row : std::as_const(m_rowsByUid)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_rowsByUid = kept;
+    if (!m_pinnedUid.isEmpty() && !m_rowsByUid.contains(m_pinnedUid))
+        m_pinnedUid.clear();
     // A row is made as it comes near the view, and the first and last two at once.
-    m_rowsBox = new GlobalLazyRowsColumn(0);
-    m_rowsBox->setObjectName(QStringLiteral("purchaseOrderFinishedItemsScope"));
     const int n = int(m_items.size());
     m_rows = QList<PurchaseOrderFinishedItemTableRowWidget*>(n, nullptr);
     QList<QWidget*> rows(n, nullptr);
-    for (int i = 0; i < n; ++i)
-        if (i < 2 || i >= n - 2)
-            rows[i] = makeRow(i);
-    m_column->insertWidget(1, m_rowsBox);
-    if (m_column->count() == 2)
-        m_column->addStretch(1);
+    for (int i = 0; i < n; ++i) {
+        m_rows[i] = m_rowsByUid.value(m_items[i].purchaseOrderItemUid);
+        if (!m_rows[i] && (i < 2 || i >= n - 2))
+            makeRow(i);
+        rows[i] = m_rows[i];
+    }
     m_rowsBox->setRows(
         rows, [this](int index) -> QWidget* { return makeRow(index); },
         [this](int index, QWidget* row) { return giveBackRow(index, row); });
 }
 
-void PurchaseOrderFinishedItemsTableWidget::onArrow(int index, bool up)
+void PurchaseOrderFinishedItemsTableWidget::onArrow(const QString& uid, bool up)
 {
+    int index = -1;
+    for (int i = 0; i < m_items.size() && index < 0; ++i)
+        if (m_items[i].purchaseOrderItemUid == uid)
+            index = i;
+    if (index < 0)
+        return;
     if ((up && index == 0) || (!up && index == m_items.size() - 1)) {
         if (m_mainAction)
             m_mainAction->requestFocus();
@@ -431,7 +467,7 @@ void PurchaseOrderFinishedItemsTableWidget::onArrow(int index, bool up)
     // first, however far it lies out of sight.
     for (int i = index + (up ? -1 : 1); i >= 0 && i < m_rows.size() && i < m_items.size(); i += up ? -1 : 1)
         if (!m_items[i].receivedReceivementUids().isEmpty()) {
-            m_pinned = i;
+            m_pinnedUid = m_items[i].purchaseOrderItemUid;
             if (!m_rows[i])
                 m_rowsBox->adoptRow(i, makeRow(i));
             break;
