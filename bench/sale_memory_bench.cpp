@@ -75,8 +75,10 @@ void report(const char* name)
 {
     bench::printResidentSet(name);
     const HTTPLogRepository& log = HTTPLogRepository::instance();
-    std::printf("httplog %s %lld %lld\n", name, static_cast<long long>(log.count()),
-                static_cast<long long>(log.retainedBodyLength()));
+    qsizetype packed = 0;
+    for (const auto& entry : log.list())
+        packed += entry.packedBodyBytes();
+    std::printf("httplog %s %lld %lld\n", name, static_cast<long long>(log.count()), static_cast<long long>(packed));
     std::fflush(stdout);
     const QString dir = qEnvironmentVariable("SALE_MEMORY_SMAPS_DIR");
     if (!dir.isEmpty()) {
@@ -173,10 +175,10 @@ int runSaleChild(int argc, char** argv)
     report("signed_in");
 
     // The developer tools' HTTP log keeps the newest 500 calls with their bodies, the order's
-    // answer of every scan among them: it grows by the call and by the order's size until it is
-    // full, whatever the lines cost. The lines are measured with it paused (SALE_MEMORY_HTTP_LOG=on
-    // keeps it recording, to measure it).
-    const bool logOn = qEnvironmentVariable("SALE_MEMORY_HTTP_LOG") == QStringLiteral("on");
+    // answer of every scan among them, each body packed into a fixed room: it records while the
+    // lines are added, as in the beta build (SALE_MEMORY_HTTP_LOG=off pauses it from here, to see
+    // what the lines cost without it).
+    const bool logOn = qEnvironmentVariable("SALE_MEMORY_HTTP_LOG") != QStringLiteral("off");
     if (!memoryOpenSale(window))
         fail("the sale did not open");
     test::pumpEvents(500);
@@ -433,11 +435,11 @@ int main(int argc, char** argv)
         std::printf("  %-22s %7.1f MB  (heap %6.1f MB)\n", name, mb(name), mb(std::string(name) + "_heap"));
 
     std::printf("the developer tools' HTTP log (%s while the lines are added), median:\n",
-                qEnvironmentVariable("SALE_MEMORY_HTTP_LOG") == QStringLiteral("on") ? "recording" : "paused");
+                qEnvironmentVariable("SALE_MEMORY_HTTP_LOG") != QStringLiteral("off") ? "recording" : "paused");
     for (const char* name : {"signed_in", "sale_open", "lines_100", "cycle_20"})
-        std::printf("  %-22s %5.0f calls, %7.0f k characters of bodies\n", name,
+        std::printf("  %-22s %5.0f calls, %7.1f kB of packed bodies\n", name,
                     bench::median(runs["httplog_" + std::string(name)]),
-                    bench::median(runs["httplog_" + std::string(name) + "_chars"]) / 1000.0);
+                    bench::median(runs["httplog_" + std::string(name) + "_chars"]) / 1024.0);
     const double ratio = bench::median(runs["signed_in"]) / bench::median(runs["bare"]);
     std::vector<double> perLine;
     std::vector<double> cycleGrowth;

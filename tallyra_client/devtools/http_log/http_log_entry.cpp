@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrlQuery>
+#include <algorithm>
 #include <cmath>
 
 namespace tallyra {
@@ -14,6 +15,17 @@ QString kilo(qint64 count)
 }
 
 const QString kTruncatedMarker = QStringLiteral("\n… truncated: kept ");
+
+// The first `length` code units as they are (a text cut inside a surrogate pair at the character
+// limit comes back the same), compressed, in no more room than they take.
+QByteArray pack(const QString& text, qsizetype length)
+{
+    if (length <= 0)
+        return {};
+    QByteArray packed = qCompress(reinterpret_cast<const uchar*>(text.utf16()), int(length * 2), 1);
+    packed.squeeze();
+    return packed;
+}
 
 QStringList decodedSegments(const QUrl& url)
 {
@@ -43,18 +55,36 @@ std::shared_ptr<HTTPLogBody> HTTPLogBody::capture(const Source& source, bool inC
             return body;
         }
         body->m_fullLength = text->size();
-        body->m_isTruncated = tooLong;
         const QString kept = tooLong ? text->left(kMaxLoggedBodyChars) : *text;
-        body->m_retainedLength = kept.size();
         if (resolveNow) {
+            body->m_isTruncated = tooLong;
+            body->m_retainedLength = kept.size();
             body->m_source = kept;
             body->resolve();
             return body;
         }
-        // The code units as they are, so a text cut inside a surrogate pair comes back the same.
-        body->m_packedText = qCompress(reinterpret_cast<const uchar*>(kept.utf16()), int(kept.size() * 2), 1);
-        // Compressed into room for the whole text: only what it took is kept.
-        body->m_packedText.squeeze();
+        // A start of the text first, so that a long answer is not packed whole only to be cut: when
+        // that start fits, the whole text may too.
+        qsizetype keptLength = std::min(kept.size(), kMaxPackedBodyBytes * 32);
+        body->m_packedText = pack(kept, keptLength);
+        if (keptLength < kept.size() && body->m_packedText.size() <= kMaxPackedBodyBytes) {
+            QByteArray whole = pack(kept, kept.size());
+            if (whole.size() <= kMaxPackedBodyBytes) {
+                body->m_packedText = std::move(whole);
+                keptLength = kept.size();
+            }
+        }
+        // Too large packed: a shorter start, from the ratio the longer one packed at.
+        while (body->m_packedText.size() > kMaxPackedBodyBytes && keptLength > 0) {
+            const double ratio = double(kMaxPackedBodyBytes) / double(body->m_packedText.size());
+            keptLength = std::min(keptLength - 1, qsizetype(double(keptLength) * ratio * 0.95));
+            // Never half a surrogate pair.
+            if (keptLength > 0 && kept.at(keptLength - 1).isHighSurrogate())
+                --keptLength;
+            body->m_packedText = pack(kept, keptLength);
+        }
+        body->m_isTruncated = tooLong || keptLength < kept.size();
+        body->m_retainedLength = keptLength;
         return body;
     }
     body->m_source = source;
@@ -85,7 +115,7 @@ void HTTPLogBody::resolve() const
     if (m_isResolved)
         return;
     Source source;
-    if (!m_packedText.isEmpty()) {
+    if (!m_packedText.isEmpty() || (!m_source && m_isTruncated)) {
         const QByteArray units = qUncompress(m_packedText);
         source = QString(reinterpret_cast<const QChar*>(units.constData()), units.size() / 2);
         m_packedText.clear();
@@ -101,7 +131,7 @@ void HTTPLogBody::resolve() const
         return;
     }
     if (m_isTruncated) {
-        m_value = (redactBodyText(*text, m_inCustomer) + kTruncatedMarker + kilo(kMaxLoggedBodyChars)
+        m_value = (redactBodyText(*text, m_inCustomer) + kTruncatedMarker + kilo(m_retainedLength)
                    + QStringLiteral(" of ") + kilo(m_fullLength) + QStringLiteral(" characters"))
                       .toStdString();
         return;
@@ -245,6 +275,12 @@ qsizetype HTTPLogEntry::retainedBodyLength() const
 {
     return (requestCapture ? requestCapture->retainedLength() : 0)
         + (responseCapture ? responseCapture->retainedLength() : 0);
+}
+
+qsizetype HTTPLogEntry::packedBodyBytes() const
+{
+    return (requestCapture ? requestCapture->packedBytes() : 0)
+        + (responseCapture ? responseCapture->packedBytes() : 0);
 }
 
 HTTPLogEntry HTTPLogEntry::copyWith(std::optional<api::ApiSpecOperationDetails> operation,

@@ -18,11 +18,13 @@
 namespace tallyra {
 
 // A captured body of a logged request or answer: at most kMaxLoggedBodyChars characters of raw
-// text, redacted when first read. Raw text waiting to be read is held compressed: the log keeps
-// hundreds of answers, and the answers of a growing order repeat most of each other.
+// text, redacted when first read. Raw text waiting to be read is held compressed, in at most
+// kMaxPackedBodyBytes: the log keeps hundreds of answers, and a body that does not fit is cut to
+// a start that does, marked as cut when read.
 class HTTPLogBody {
 public:
     static constexpr qsizetype kMaxLoggedBodyChars = 262144;
+    static constexpr qsizetype kMaxPackedBodyBytes = 4096;
 
     // A body that is neither text nor bytes is held as a decoded value.
     using Source = std::variant<QString, QByteArray, HttpLogValue>;
@@ -40,6 +42,8 @@ public:
     bool isTruncated() const { return m_isTruncated; }
     bool inCustomer() const { return m_inCustomer; }
     bool isResolved() const { return m_isResolved; }
+    // Bytes of compressed raw text held until the first read.
+    qsizetype packedBytes() const { return m_packedText.size(); }
 
     HTTPLogBody() = default;
 
@@ -57,7 +61,7 @@ private:
     bool m_inCustomer = false;
 };
 
-// True for a text cut at kMaxLoggedBodyChars (it carries the marker that resolution appends).
+// True for a cut text (it carries the marker that resolution appends).
 bool isTruncatedBody(const HttpLogValue& value);
 
 // Concrete path segments to a template: the segment after "tenants" or "stores" and any id-like
@@ -94,6 +98,7 @@ struct HTTPLogEntry {
     // Name to one value (the last one given).
     QList<std::pair<QString, QString>> queryParams() const;
     qsizetype retainedBodyLength() const;
+    qsizetype packedBodyBytes() const;
 
     HTTPLogEntry copyWith(std::optional<api::ApiSpecOperationDetails> operation,
                           std::optional<int> newGroupCount) const;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "devtools/http_log/http_log_curl.h"
 #include "devtools/http_log/http_log_entry.h"
 
@@ -62,6 +65,82 @@ TEST(HttpLogBody, JsonBodiesBecomeStructuresAndOthersText)
     EXPECT_EQ(broken->value(), R"({"pin":"******",)");
     EXPECT_EQ(HTTPLogBody::capture(QStringLiteral(R"({"name":"Ola"})"), true, true)->value(),
               Json::parse(R"({"name":"******"})"));
+}
+
+namespace {
+// Letters that do not compress: each packs at more than half a byte.
+QString scrambled(qsizetype length, char32_t base = U'a', int span = 26)
+{
+    QString text;
+    quint32 state = 12345;
+    while (text.size() < length) {
+        state = state * 1103515245u + 12345u;
+        text += QString::fromUcs4(std::array<char32_t, 1>{base + char32_t((state >> 16) % quint32(span))}.data(), 1);
+    }
+    return text;
+}
+} // namespace
+
+// Whatever an answer holds, its body is kept in a fixed room: whole when it packs into it, else its
+// start, marked as cut with what was kept of how much.
+TEST(HttpLogBody, BodiesKeptWithinTheirRoom)
+{
+    const QString order = QStringLiteral(R"({"uid":"o-1","lines":[)") + [] {
+        QStringList lines;
+        for (int i = 0; i < 100; ++i)
+            lines
+                << QStringLiteral(
+                       R"({"uid":"l-%1","productName":"Kabel HDMI 2 m","quantity":1,"price":{"amount":%2,"currency":"NOK"}})")
+                       .arg(i)
+                       .arg(199 + i);
+        return lines.join(u',');
+    }() + QStringLiteral("]}");
+    const QString secretFirst = QStringLiteral(R"({"password":"hunter2","blob":")") + scrambled(20000) + u'"' + u'}';
+    struct Case {
+        const char* name;
+        QString text;
+        bool whole;
+        const char* marker; // the end of a cut body's text
+        QString redacted;   // a whole body's value, as JSON
+    };
+    const Case cases[] = {
+        {"a small answer", QStringLiteral(R"({"pin":"1234","n":1})"), true, nullptr,
+         QStringLiteral(R"({"pin":"******","n":1})")},
+        {"a 100-line order, which packs small", order, true, nullptr, order},
+        {"text that does not pack", scrambled(20000), false, " of 20 K characters"},
+        {"a secret before what does not pack", secretFirst, false, " of 20 K characters"},
+        {"text over the character limit that does not pack", scrambled(300000), false, " of 293 K characters"},
+        {"pairs of surrogates that do not pack", scrambled(20000, U'\U0001F600', 64), false, " of 20 K characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto body = HTTPLogBody::capture(c.text, false, false);
+        ASSERT_NE(body, nullptr);
+        EXPECT_LE(body->packedBytes(), HTTPLogBody::kMaxPackedBodyBytes);
+        EXPECT_EQ(body->fullLength(), c.text.size());
+        EXPECT_EQ(body->isTruncated(), !c.whole);
+        if (c.whole) {
+            EXPECT_EQ(body->retainedLength(), c.text.size());
+            EXPECT_EQ(body->value(), Json::parse(c.redacted.toStdString()));
+            continue;
+        }
+        EXPECT_GT(body->retainedLength(), 1000);
+        EXPECT_LT(body->retainedLength(), c.text.size());
+        const QString value = QString::fromStdString(body->value().get<std::string>());
+        EXPECT_TRUE(isTruncatedBody(body->value()));
+        const QString kept =
+            QString::fromUtf8("\n… truncated: kept %1 K").arg(std::llround(double(body->retainedLength()) / 1024.0))
+            + QString::fromLatin1(c.marker);
+        EXPECT_TRUE(value.endsWith(kept)) << value.right(80).toStdString();
+        EXPECT_FALSE(value.contains(u'\uFFFD'));
+        EXPECT_FALSE(value.contains(QStringLiteral("hunter2")));
+        if (c.text.startsWith(QStringLiteral(R"({"password")")))
+            EXPECT_TRUE(value.startsWith(QStringLiteral(R"({"password":"******","blob":")")));
+        else {
+            EXPECT_TRUE(c.text.startsWith(value.left(value.size() - kept.size())));
+            EXPECT_EQ(value.size() - kept.size(), body->retainedLength());
+        }
+    }
 }
 
 TEST(HttpLogEntry, PathsTitlesAndKeys)
