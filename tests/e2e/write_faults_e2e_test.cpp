@@ -21,6 +21,7 @@
 
 #include "app/user/user_manager.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
+#include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
@@ -45,6 +46,7 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/product_group_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/reasons_repository.h"
 #include "data/repository/receipt_repository.h"
@@ -133,7 +135,15 @@ enum class Kind {
     pricelist,
     campaign,
     contact,
-    contactOnCustomer
+    contactOnCustomer,
+    saleLineQuantity,
+    saleLineDelete,
+    saleNote,
+    salePriceReduction,
+    saleDiscountChange,
+    saleDiscountRemoval,
+    campaignRename,
+    pricelistRename
 };
 
 const char* nameOf(Fault f)
@@ -202,6 +212,22 @@ const char* nameOf(Kind k)
         return "contact";
     case Kind::contactOnCustomer:
         return "contactOnCustomer";
+    case Kind::saleLineQuantity:
+        return "saleLineQuantity";
+    case Kind::saleLineDelete:
+        return "saleLineDelete";
+    case Kind::saleNote:
+        return "saleNote";
+    case Kind::salePriceReduction:
+        return "salePriceReduction";
+    case Kind::saleDiscountChange:
+        return "saleDiscountChange";
+    case Kind::saleDiscountRemoval:
+        return "saleDiscountRemoval";
+    case Kind::campaignRename:
+        return "campaignRename";
+    case Kind::pricelistRename:
+        return "pricelistRename";
     }
     return "";
 }
@@ -253,16 +279,57 @@ const char* operationOf(Kind k)
         return "createCustomerContact";
     case Kind::contactOnCustomer:
         return "createCustomerContactAndAddItToACustomer";
+    case Kind::saleLineQuantity:
+        return "updateOrderItem";
+    case Kind::saleLineDelete:
+        return "deleteOrderItem";
+    case Kind::saleNote:
+        return "updateOrder";
+    case Kind::salePriceReduction:
+        return "addDiscountToOrder";
+    case Kind::saleDiscountChange:
+        return "updateOrderDiscount";
+    case Kind::saleDiscountRemoval:
+        return "deleteOrderDiscount";
+    case Kind::campaignRename:
+        return "updateCampaign";
+    case Kind::pricelistRename:
+        return "updatePricelist";
     }
     return "";
 }
 
-constexpr Kind kAllKinds[] = {
-    Kind::cashPayment,   Kind::terminalPayment, Kind::gatewayPayment,   Kind::saleLine,        Kind::purchaseOrderLine,
-    Kind::tillOpen,      Kind::tillClose,       Kind::receiving,        Kind::rmaLine,         Kind::transferLine,
-    Kind::serviceIntake, Kind::casePart,        Kind::customer,         Kind::customerAddress, Kind::pricelistPrice,
-    Kind::transferSend,  Kind::transferStatus,  Kind::deliveryStatus,   Kind::customerGroup,   Kind::pricelist,
-    Kind::campaign,      Kind::contact,         Kind::contactOnCustomer};
+constexpr Kind kAllKinds[] = {Kind::cashPayment,
+                              Kind::terminalPayment,
+                              Kind::gatewayPayment,
+                              Kind::saleLine,
+                              Kind::purchaseOrderLine,
+                              Kind::tillOpen,
+                              Kind::tillClose,
+                              Kind::receiving,
+                              Kind::rmaLine,
+                              Kind::transferLine,
+                              Kind::serviceIntake,
+                              Kind::casePart,
+                              Kind::customer,
+                              Kind::customerAddress,
+                              Kind::pricelistPrice,
+                              Kind::transferSend,
+                              Kind::transferStatus,
+                              Kind::deliveryStatus,
+                              Kind::customerGroup,
+                              Kind::pricelist,
+                              Kind::campaign,
+                              Kind::contact,
+                              Kind::contactOnCustomer,
+                              Kind::saleLineQuantity,
+                              Kind::saleLineDelete,
+                              Kind::saleNote,
+                              Kind::salePriceReduction,
+                              Kind::saleDiscountChange,
+                              Kind::saleDiscountRemoval,
+                              Kind::campaignRename,
+                              Kind::pricelistRename};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -351,8 +418,8 @@ protected:
             intake->close();
         if (parts)
             parts->close();
-        for (const std::shared_ptr<CubitBase>& c :
-             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm})
+        for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
+                 customer, address, pricelist, delivery, createdForm, campaignOpen})
             if (c)
                 c->close();
         test::settle();
@@ -502,7 +569,8 @@ protected:
 
     // ---- The sale line, through the sale's add chain
 
-    void saleLineOnce(Fault fault)
+    // An open sale, and the lamp the seller scans into it.
+    void startSale(StoreProduct* lamp)
     {
         sale = SaleCubit::create(SaleBackend::of(
             repositories.orderRepository(), repositories.customerRepository(), repositories.customerContactRepository(),
@@ -517,13 +585,24 @@ protected:
         search.exactMatch = true;
         const auto found = runTask(repositories.productRepository().searchProductsForStore(search, 1, kStore, kTenant));
         ASSERT_EQ(found.items.size(), 1);
-        h.standin().faultRoute(QStringLiteral("createOrderItem"), routeFault(fault));
+        *lamp = found.items.first();
+    }
+    void addToSale(const StoreProduct& product)
+    {
         AddProductToOrder chain(
             sale,
             AddProductChainSteps::standard({repositories.productRepository(), repositories.stockRepository(),
                                             repositories.warehouseRepository()}));
-        runTask(chain.onAddProductToOrder(&window, nullptr, found.items.first(), 1));
+        runTask(chain.onAddProductToOrder(&window, nullptr, product, 1));
         ASSERT_TRUE(test::pumpUntil([&] { return !sale->state().productAddState.isInProgress(); }, 10000));
+    }
+
+    void saleLineOnce(Fault fault)
+    {
+        StoreProduct lamp;
+        ASSERT_NO_FATAL_FAILURE(startSale(&lamp));
+        h.standin().faultRoute(QStringLiteral("createOrderItem"), routeFault(fault));
+        ASSERT_NO_FATAL_FAILURE(addToSale(lamp));
         const QString orderUid = sale->state().order.data->orderUid;
         auto storedLines = [&] {
             const auto o =
@@ -546,6 +625,161 @@ protected:
         EXPECT_EQ(storedLines(), expected) << "booked once";
         EXPECT_EQ(shownLines(), storedLines()) << "the screen holds what the store holds";
         EXPECT_EQ(sent(QStringLiteral("createOrderItem")), 1);
+    }
+
+    // ---- The sale's writes on its open order: one driver over a table of writes
+
+    // A write of the sale on the line of the lamp or on the order: what it changes, as a text of an
+    // order (the one shown or the one stored), what that text is once it landed, what readies the
+    // order for it (before the fault is on) and the seller's change itself.
+    struct SaleWrite {
+        std::function<QString(const Order&)> figure;
+        QString landed;
+        std::function<void()> prepare;
+        std::function<void()> write;
+    };
+    static QString lampFigure(const Order& o, const std::function<QString(const OrderItem&)>& of)
+    {
+        QStringList out;
+        for (const OrderItem& i : o.items)
+            if (i.productUid == QStringLiteral("product-sale-light"))
+                out << of(i);
+        return out.join(QLatin1Char(','));
+    }
+    static QString priceReductions(const Order& o)
+    {
+        QStringList out;
+        for (const OrderDiscount& d : o.discounts)
+            if (d.origin == DiscountOriginENUM::priceReduction)
+                out << QString::number(d.amount);
+        return out.join(QLatin1Char(','));
+    }
+    OrderItem lampLine() const
+    {
+        for (const OrderItem& i : sale->state().order.data->items)
+            if (i.productUid == QStringLiteral("product-sale-light"))
+                return i;
+        return {};
+    }
+    // The lamp's price set `by` below its original price, with the device's first discount reason.
+    void lowerLampPrice(qint64 by)
+    {
+        const QString reason = h.device().deviceInfo().availableReasons.discount.value(0).code;
+        const OrderItem line = lampLine();
+        runTask(sale->onOrderItemPriceChanged(line, line.originalItemPrice - by, {.discountReasonCode = reason}));
+    }
+    SaleWrite saleWriteOf(Kind kind)
+    {
+        const auto quantity = [](const Order& o) {
+            return lampFigure(o, [](const OrderItem& i) { return QString::number(i.quantityOrdered); });
+        };
+        switch (kind) {
+        case Kind::saleLineQuantity:
+            return {quantity, QStringLiteral("200"), [] {},
+                    [this] { runTask(sale->onOrderItemQuantityChanged(lampLine(), 200, std::nullopt)); }};
+        case Kind::saleLineDelete:
+            return {quantity, QString(), [] {}, [this] { runTask(sale->onOrderItemDeleted(lampLine())); }};
+        case Kind::saleNote:
+            return {[](const Order& o) { return o.note; }, QStringLiteral("Hentes fredag"), [] {},
+                    [this] { runTask(sale->onOrderNoteUpdated(std::nullopt, QStringLiteral("Hentes fredag"))); }};
+        case Kind::salePriceReduction:
+            return {priceReductions, QStringLiteral("1000"), [] {}, [this] { lowerLampPrice(1000); }};
+        case Kind::saleDiscountChange:
+            return {priceReductions, QStringLiteral("1500"), [this] { lowerLampPrice(1000); },
+                    [this] { lowerLampPrice(1500); }};
+        case Kind::saleDiscountRemoval:
+            // A price above the original one drops the reduction.
+            return {priceReductions, QString(), [this] { lowerLampPrice(1000); }, [this] { lowerLampPrice(-1000); }};
+        default:
+            break;
+        }
+        ADD_FAILURE() << "no sale write for " << nameOf(kind);
+        return {};
+    }
+
+    void saleWriteOnce(Kind kind, Fault fault)
+    {
+        StoreProduct lamp;
+        ASSERT_NO_FATAL_FAILURE(startSale(&lamp));
+        ASSERT_NO_FATAL_FAILURE(addToSale(lamp));
+        ASSERT_FALSE(lampLine().orderItemUid.isEmpty());
+        const SaleWrite w = saleWriteOf(kind);
+        ASSERT_TRUE(w.write);
+        w.prepare();
+        const QString orderUid = sale->state().order.data->orderUid;
+        writeOnce(
+            kind, fault,
+            [&] {
+                const auto wire =
+                    h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+                return w.figure(Order::fromTallyraCore(*wire));
+            },
+            [&] { return w.figure(*sale->state().order.data); }, w.write, w.landed);
+    }
+
+    // One write of a record the screen shows: stored and shown give what the write changes as a text,
+    // of the store's record and of the screen's; landed is that text once the write went through.
+    // Whatever the fault, the store holds it once (or not at all when refused), the screen comes to
+    // hold what the store holds without the user doing anything, and the write went out once.
+    void writeOnce(Kind kind, Fault fault, const std::function<QString()>& stored,
+                   const std::function<QString()>& shown, const std::function<void()>& write, const QString& landed)
+    {
+        const QString before = stored();
+        ASSERT_EQ(shown(), before);
+        ASSERT_NE(before, landed) << "the write changes what the figure shows";
+        const QString op = QString::fromLatin1(operationOf(kind));
+        const int sentBefore = sent(op);
+        h.standin().faultRoute(op, routeFault(fault));
+        write();
+        const QString expected = fault == Fault::refuse ? before : landed;
+        test::pumpUntil([&] { return stored() == expected && shown() == expected; }, kRecoveryMs);
+        test::pumpEvents(kLateMs + 500);
+        EXPECT_EQ(stored(), expected) << "booked once";
+        EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
+        EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+    }
+
+    // ---- The open campaign's changes
+
+    void campaignChangeOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        // A campaign not started yet: its name may change.
+        const QString uid = QStringLiteral("campaign-demo-spring");
+        campaignOpen =
+            CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api), StoreRepository(api));
+        ASSERT_TRUE(test::pumpUntil([&] { return campaignOpen->state().campaignData.isComplete(); }, 10000));
+        auto stored = [&] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("campaigns")).find(uid);
+            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
+        };
+        auto shown = [&] { return campaignOpen->state().campaign().name; };
+        ASSERT_EQ(kind, Kind::campaignRename);
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] {
+                runTask(campaignOpen->onCampaignNameUpdated(QStringLiteral("Vårkampanje sti"),
+                                                            QStringLiteral("Vårkampanje")));
+            },
+            QStringLiteral("Vårkampanje sti"));
+    }
+
+    // ---- The open pricelist's name
+
+    void pricelistRenameOnce(Kind kind, Fault fault)
+    {
+        pricelist = PricelistOpenCubit::create(repositories.priceRepository(), QStringLiteral("pricelist-summer"));
+        ASSERT_TRUE(test::pumpUntil([&] { return pricelist->state().data.isComplete(); }, 10000));
+        auto stored = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("pricelists")).find(QStringLiteral("pricelist-summer"));
+            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
+        };
+        auto shown = [&] { return pricelist->state().data.data->pricelist.name; };
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] { runTask(pricelist->onPricelistNameSaved(QStringLiteral("Sommerpriser 2027"))); },
+            QStringLiteral("Sommerpriser 2027"));
     }
 
     // ---- The purchase order line, through the open purchase order's controller
@@ -1355,6 +1589,7 @@ protected:
     std::shared_ptr<PricelistOpenCubit> pricelist;
     std::shared_ptr<DeliveryOpenCubit> delivery;
     std::shared_ptr<CubitBase> createdForm;
+    std::shared_ptr<CampaignOpenCubit> campaignOpen;
     std::optional<ServiceOrder> shownCase;
 };
 
@@ -1442,6 +1677,20 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::contactOnCustomer:
         contactOnce(c.fault, true);
         break;
+    case Kind::saleLineQuantity:
+    case Kind::saleLineDelete:
+    case Kind::saleNote:
+    case Kind::salePriceReduction:
+    case Kind::saleDiscountChange:
+    case Kind::saleDiscountRemoval:
+        saleWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::campaignRename:
+        campaignChangeOnce(c.kind, c.fault);
+        break;
+    case Kind::pricelistRename:
+        pricelistRenameOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -1476,16 +1725,10 @@ const char* const kNotDrivenYet[] = {
     "accountLogin",
     "updateTenantAccountInfo",
     "createOrder",
-    "updateOrder",
     "deleteOrder",
     "changeOrderStatus",
-    "updateOrderItem",
-    "deleteOrderItem",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "updateSalesOrderReservations",
-    "addDiscountToOrder",
-    "updateOrderDiscount",
-    "deleteOrderDiscount",
     "askCustomerForConsentOnOrder",
     "updateGiftcardDetails",
     "updateOrderSettlement",
@@ -1536,10 +1779,8 @@ const char* const kNotDrivenYet[] = {
     "printProducts",
     "setProductWarehouseStock",
     "moveProductWarehouseStock",
-    "updatePricelist",
     "deletePricelist",
     "batchCreatePrices",
-    "updateCampaign",
     "deleteCampaign",
     "setSelectionsOnCampaign",
     "createPurchaseOrder",

@@ -185,4 +185,35 @@ private:
     std::shared_ptr<Run> m_run;
 };
 
+// One look of lookUntilChanged: what read() gives, handed to shown once it differs from before.
+template <class T>
+QCoro::Task<LandingSeen> lookOnceForChange(std::shared_ptr<const T> before, std::function<QCoro::Task<T>()> read,
+                                           std::function<void(T)> shown)
+{
+    std::optional<T> now;
+    try {
+        auto reading = read();
+        now = co_await std::move(reading);
+    } catch (...) {
+        co_return LandingSeen::unread;
+    }
+    if (*now == *before)
+        co_return LandingSeen::notYet;
+    shown(std::move(*now));
+    co_return LandingSeen::landed;
+}
+
+// After a read-back write whose outcome is unknown and whose read showed no change yet: it may
+// still land. look reads what the write changes every look, from now until the write's time to land
+// has passed, and hands it to shown once it differs from before. read and shown hold their owner
+// only weakly; the owner keeps look as a member.
+template <class T>
+void lookUntilChanged(LandingLook& look, T before, std::function<QCoro::Task<T>()> read, std::function<void(T)> shown)
+{
+    auto was = std::make_shared<const T>(std::move(before));
+    look.start(appClock().nowUtc(), [was, read = std::move(read), shown = std::move(shown)] {
+        return lookOnceForChange<T>(was, read, shown);
+    });
+}
+
 } // namespace tallyra

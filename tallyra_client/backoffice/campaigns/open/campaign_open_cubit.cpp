@@ -1,5 +1,7 @@
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 
+#include <stdexcept>
+
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
@@ -119,12 +121,15 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignStatusUpdated(CampaignStatusENUM 
     std::optional<Campaign> held;
     if (failure) {
         // The answer was lost: the campaign as the backend holds it tells whether its status moved.
+        const Campaign before = state().campaign();
         auto reading = readBackAfter<Campaign>(
             failure, [this] { return m_campaigns.getCampaign(m_campaignUid, campaignTenantUid()); });
         held = co_await std::move(reading);
         if (held && held->status == status) {
             answer = held;
             failure = nullptr;
+        } else if (isWriteOutcomeUnknown(failure) && (!held || *held == before)) {
+            lookForLandingChange(before);
         }
     }
     CampaignOpenState s = state().next();
@@ -171,9 +176,14 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignDetailsUpdated(CampaignUpdate upd
     CampaignOpenState s = state().next();
     if (failure) {
         // The answer was lost: what is shown is the campaign as the backend holds it.
+        const Campaign before = state().campaign();
         auto reading = readBackAfter<Campaign>(
             failure, [this] { return m_campaigns.getCampaign(m_campaignUid, campaignTenantUid()); });
-        if (std::optional<Campaign> held = co_await std::move(reading))
+        std::optional<Campaign> held = co_await std::move(reading);
+        if (isWriteOutcomeUnknown(failure) && (!held || *held == before))
+            lookForLandingChange(before);
+        s = state().next();
+        if (held)
             s.campaignData = AsyncData<Campaign>::complete(std::move(*held));
         s.campaignDetailsUpdateState = AsyncState<>::failed(exceptionMessage(failure));
     } else {
@@ -181,6 +191,29 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignDetailsUpdated(CampaignUpdate upd
         s.campaignDetailsUpdateState = AsyncState<>::complete();
     }
     emit(std::move(s));
+}
+
+void CampaignOpenCubit::lookForLandingChange(Campaign before)
+{
+    std::weak_ptr<CampaignOpenCubit> weak = selfPtr(this);
+    const QString uid = m_campaignUid;
+    CampaignRepository campaigns = m_campaigns;
+    lookUntilChanged<Campaign>(
+        m_landingLook, std::move(before),
+        [weak, uid, campaigns]() -> QCoro::Task<Campaign> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            return campaigns.getCampaign(uid, campaignTenantUid());
+        },
+        [weak](Campaign held) {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                return;
+            CampaignOpenState s = c->state().next();
+            s.campaignData = AsyncData<Campaign>::complete(std::move(held));
+            c->emit(std::move(s));
+        });
 }
 
 QCoro::Task<void> CampaignOpenCubit::onCampaignNameUpdated(QString name, QString displayName)

@@ -12,6 +12,7 @@
 #include "data/repository/campaign_repository.h"
 #include "data/repository/product_group_repository.h"
 #include "data/repository/store_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -65,10 +66,15 @@ private:
     // Sends the selections' change with its progress in `progress`; a removal clears the ticked items.
     QCoro::Task<bool> setSelections(CampaignSetSelectionRequest request, AsyncState<> CampaignOpenState::*progress);
 
+    // After a change whose answer was lost and which the read after it did not show yet: the
+    // campaign is read until it changed, and shown.
+    void lookForLandingChange(Campaign before);
+
     QString m_campaignUid;
     CampaignRepository m_campaigns;
     ProductGroupRepository m_productGroups;
     StoreRepository m_stores;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

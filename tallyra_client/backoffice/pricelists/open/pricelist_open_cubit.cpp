@@ -1,6 +1,10 @@
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
@@ -8,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/gen/PriceCreateSchema.h"
 
 namespace tallyra {
@@ -302,14 +307,47 @@ QCoro::Task<void> PricelistOpenCubit::onPricelistNameSaved(QString name)
     } catch (...) {
         failure = std::current_exception();
     }
+    std::optional<PricelistOpenData> held;
+    if (failure) {
+        // The answer was lost: what is shown is the pricelist as the backend holds it.
+        const std::optional<PricelistOpenData> before = state().data.data;
+        auto reading = readBackAfter<PricelistOpenData>(failure, [this] { return load(); });
+        held = co_await std::move(reading);
+        if (isWriteOutcomeUnknown(failure) && before && (!held || *held == *before))
+            lookForLandingChange(*before);
+    }
     PricelistOpenState s = state().next();
     if (failure) {
+        if (held)
+            s.data = AsyncData<PricelistOpenData>::complete(std::move(*held));
         s.pricelistNameSaveState = AsyncState<>::failed(exceptionMessage(failure));
     } else {
         s.data = AsyncData<PricelistOpenData>::complete(std::move(*reloaded));
         s.pricelistNameSaveState = AsyncState<>::complete();
     }
     emit(std::move(s));
+}
+
+void PricelistOpenCubit::lookForLandingChange(PricelistOpenData before)
+{
+    std::weak_ptr<PricelistOpenCubit> weak = selfPtr(this);
+    lookUntilChanged<PricelistOpenData>(
+        m_landingLook, std::move(before),
+        [weak]() -> QCoro::Task<PricelistOpenData> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            auto loading = c->load();
+            co_return co_await std::move(loading);
+        },
+        [weak](PricelistOpenData held) {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                return;
+            PricelistOpenState s = c->state().next();
+            s.data = AsyncData<PricelistOpenData>::complete(std::move(held));
+            c->emit(std::move(s));
+        });
 }
 
 QCoro::Task<void> PricelistOpenCubit::onDeletePricelist()

@@ -47,11 +47,15 @@ private:
     PriceEdits editedFromDate(PriceEdits edits, const api::DateTime& date, const PricelistPrice& row) const;
     PriceEdits editedFromTime(PriceEdits edits, TimeOfDay time, const PricelistPrice& row) const;
     void publishEdits(PriceEdits edits);
+    // After a change whose answer was lost and which the read after it did not show yet: the
+    // pricelist is read until it changed, and shown.
+    void lookForLandingChange(PricelistOpenData before);
 
     PriceRepository m_prices;
     // The uid of a new price, kept while the same input may be sent again.
     KeptUids m_createUids;
     QString m_pricelistUid;
+    LandingLook m_landingLook;
 };
 
 // The saved start of an edited row: the calendar day of its date with the hour and minute of its

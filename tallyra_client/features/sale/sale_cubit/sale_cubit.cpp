@@ -7,11 +7,13 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "core/time/date_utils.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_handling/order_handling.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "widgets/pdf/pdf_printer.h"
 
@@ -456,26 +458,83 @@ QCoro::Task<Order> SaleCubit::orderForWrite()
 
 void SaleCubit::noteFailedOrderWrite()
 {
-    if (isWriteOutcomeUnknown(std::current_exception()))
-        m_orderNeedsReload = true;
+    if (!isWriteOutcomeUnknown(std::current_exception()))
+        return;
+    m_orderNeedsReload = true;
+    if (const Order* open = state().openOrder())
+        startLookingForOrderWrite(*open);
 }
 
-QCoro::Task<std::optional<Order>> SaleCubit::orderAfterFailedWrite(std::exception_ptr failure, Order order)
+void SaleCubit::startLookingForOrderWrite(Order before)
+{
+    m_orderBeforeLostWrite = std::move(before);
+    std::weak_ptr<SaleCubit> weak = selfPtr(this);
+    m_orderWriteLook.start(
+        appClock().nowUtc(),
+        [weak]() -> QCoro::Task<LandingSeen> {
+            auto c = weak.lock();
+            if (!c || c->isClosed()) {
+                if (c)
+                    c->m_orderWriteLook.stop();
+                co_return LandingSeen::unread;
+            }
+            auto looking = c->lookForOrderWrite();
+            co_return co_await std::move(looking);
+        },
+        [weak](bool) {
+            if (auto c = weak.lock())
+                c->m_orderBeforeLostWrite.reset();
+        });
+}
+
+QCoro::Task<LandingSeen> SaleCubit::lookForOrderWrite()
+{
+    auto self = selfPtr(this);
+    SaleOrderTurn turn = takeOrderTurn();
+    co_await turn.wait();
+    const Order* open = state().openOrder();
+    if (!m_orderBeforeLostWrite || !open || open->orderUid != m_orderBeforeLostWrite->orderUid) {
+        // Another order is open, or none: the write is not looked for there.
+        m_orderWriteLook.stop();
+        m_orderBeforeLostWrite.reset();
+        co_return LandingSeen::unread;
+    }
+    Order read;
+    try {
+        auto task = internalGetOrder(open->orderUid, open->storeUid);
+        read = co_await std::move(task);
+    } catch (...) {
+        co_return LandingSeen::unread;
+    }
+    m_orderNeedsReload = false;
+    if (read == *m_orderBeforeLostWrite)
+        co_return LandingSeen::notYet;
+    SaleState::Change shown;
+    shown.order = AsyncData<Order>::complete(std::move(read));
+    publish(shown);
+    co_return LandingSeen::landed;
+}
+
+QCoro::Task<std::optional<Order>> SaleCubit::orderAfterFailedWrite(std::exception_ptr failure, Order order,
+                                                                   bool lookWhileItMayLand)
 {
     auto self = selfPtr(this);
     // Still set: the read before this write failed, and nothing was written.
     if (m_orderNeedsReload || order.orderUid.isEmpty() || !isWriteOutcomeUnknown(failure))
         co_return std::nullopt;
     m_orderNeedsReload = true;
+    std::optional<Order> read;
     try {
         auto task = internalGetOrder(order.orderUid, order.storeUid);
-        Order read = co_await std::move(task);
+        read = co_await std::move(task);
         m_orderNeedsReload = false;
-        co_return read;
     } catch (...) {
         // The next write reads it first.
     }
-    co_return std::nullopt;
+    // Not there yet: it may still land.
+    if (lookWhileItMayLand && (!read || *read == order))
+        startLookingForOrderWrite(std::move(order));
+    co_return read;
 }
 
 namespace {
@@ -504,7 +563,8 @@ QCoro::Task<bool> SaleCubit::endOpenOrder(std::optional<AsyncState<Result>> Sale
         publish(c);
         co_return true;
     } catch (...) {
-        noteFailedOrderWrite();
+        if (isWriteOutcomeUnknown(std::current_exception()))
+            m_orderNeedsReload = true;
         SaleState::Change failed;
         failed.*field = AsyncState<Result>::failed(saleFailureText());
         publish(failed);

@@ -255,10 +255,17 @@ private:
     // After a failed write on the order: when it may have been done all the same (its answer was
     // lost), the order as the backend holds it, read at once; none when it was not or when that
     // read fails too (the next write then reads it first).
-    QCoro::Task<std::optional<Order>> orderAfterFailedWrite(std::exception_ptr failure, Order order);
+    // Unless told not to, a write not seen in that read is then looked for while it may still land.
+    QCoro::Task<std::optional<Order>> orderAfterFailedWrite(std::exception_ptr failure, Order order,
+                                                            bool lookWhileItMayLand = true);
     // In a handler of a failed write on the order: when it may have been done all the same, the next
-    // write reads the order first.
+    // write reads the order first, and the order is looked at until it changed or the write's time
+    // to land has passed.
     void noteFailedOrderWrite();
+    // Looks for a write on the order whose answer was lost: the order is read every look while it
+    // is what it was before the write, and shown once it changed.
+    void startLookingForOrderWrite(Order before);
+    QCoro::Task<LandingSeen> lookForOrderWrite();
     // Parks, confirms or deletes the open order; false when it stays open.
     template <class Result, class Call>
     QCoro::Task<bool> endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field, bool leaveReturnMode,
@@ -293,6 +300,9 @@ private:
     };
     std::optional<LandingAdd> m_landingAdd;
     LandingLook m_landingLook;
+    // The order as it was before a write whose answer was lost, while that write is looked for.
+    std::optional<Order> m_orderBeforeLostWrite;
+    LandingLook m_orderWriteLook;
     void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);
     QCoro::Task<LandingSeen> lookForLandingAdd();
     void endLookingForLandingAdd();

@@ -180,8 +180,9 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         failureText = saleLineFailureText();
     }
     // A lost answer: the order shown is the backend's. When it holds a new line of the product,
-    // the line was made: the add ends as done, so nothing invites adding it again.
-    auto rereadTask = orderAfterFailedWrite(failure, order);
+    // the line was made: the add ends as done, so nothing invites adding it again. The add has its
+    // own look for the line.
+    auto rereadTask = orderAfterFailedWrite(failure, order, false);
     std::optional<Order> reread = co_await std::move(rereadTask);
     QList<QString> uidsBefore;
     for (const OrderItem& item : order.items)
@@ -364,7 +365,7 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
         failure = std::current_exception();
         failureText = saleLineFailureText();
     }
-    auto rereadTask = orderAfterFailedWrite(failure, order);
+    auto rereadTask = orderAfterFailedWrite(failure, order, false);
     std::optional<Order> reread = co_await std::move(rereadTask);
     SaleState::Change failed;
     failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
@@ -733,6 +734,8 @@ QCoro::Task<void> SaleCubit::changeOrderItemPrice(OrderItem item, qint64 newPric
             } catch (...) {
                 m_orderNeedsReload = true;
             }
+            if (isWriteOutcomeUnknown(error))
+                startLookingForOrderWrite(reread.value_or(order));
         } else {
             auto rereadTask = orderAfterFailedWrite(error, order);
             reread = co_await std::move(rereadTask);
