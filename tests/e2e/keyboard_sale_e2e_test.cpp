@@ -404,7 +404,7 @@ TEST_F(KeyboardSaleEndToEnd, TheExitChoicesParkTheOrderUntilAChosenDate)
         10000));
     const auto parked = storedOrder(uid);
     ASSERT_TRUE(parked->validUntil.has_value());
-    EXPECT_EQ(parked->validUntil->toQDateTime(), endOfDateUtc(QDateTime(chosen, QTime(12, 0), Qt::LocalTime)))
+    EXPECT_EQ(parked->validUntil->toQDateTime(), endOfDateUtc(QDateTime(chosen, QTime(12, 0), localTimeZone())))
         << "the end of the chosen day, as UTC";
     ASSERT_TRUE(test::pumpUntil([&] { return !sale.state().order.data; }, 10000));
 }

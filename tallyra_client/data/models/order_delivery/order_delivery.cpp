@@ -224,7 +224,7 @@ std::optional<api::DateTime> OrderDeliveryStorePickup::agreedPickupLastDate(cons
 
 std::optional<api::DateTime> OrderDeliveryStorePickup::agreedPickupLastDate() const
 {
-    return agreedPickupLastDate(Clock::instance().now().toLocalTime().date());
+    return agreedPickupLastDate(Clock::instance().now().toTimeZone(localTimeZone()).date());
 }
 
 std::size_t OrderDeliveryStorePickup::hash() const

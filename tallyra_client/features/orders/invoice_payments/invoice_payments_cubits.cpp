@@ -3,6 +3,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/repository/exceptions.h"
@@ -69,7 +70,7 @@ qint64 RegisterPaymentCubit::amountOf(const QString& text)
 
 QDate RegisterPaymentCubit::firstPaidDay(const Settlement& settlement)
 {
-    return settlement.createdAt.toQDateTime().toLocalTime().date();
+    return settlement.createdAt.toQDateTime().toTimeZone(localTimeZone()).date();
 }
 
 RegisterPaymentState RegisterPaymentCubit::withIdleRegistration() const

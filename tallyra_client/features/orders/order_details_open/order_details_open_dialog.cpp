@@ -17,6 +17,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "core/time/date_utils.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
 #include "data/models/notification/notification.h"
@@ -987,7 +988,7 @@ private:
     {
         QPointer<OrderDetailsDialogController> self(this);
         const AppLocalizations& l = AppLocalizations::current();
-        const QDate today = Clock::instance().now().toLocalTime().date();
+        const QDate today = Clock::instance().now().toTimeZone(localTimeZone()).date();
         std::optional<QString> text;
         QString title;
         std::optional<QDateTime> initial;

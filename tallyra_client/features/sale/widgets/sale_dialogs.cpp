@@ -32,7 +32,7 @@ constexpr char32_t kGuestPersonAddGlyph = 0xE7FE;
 QString parkValidUntilText(const QDateTime& utc)
 {
     return AppLocalizations::current().orderParkValidUntil(
-        DateTimeNullableX::toUserFacedTime(std::optional<QDateTime>(utc.toLocalTime()), true));
+        DateTimeNullableX::toUserFacedTime(std::optional<QDateTime>(utc.toTimeZone(localTimeZone())), true));
 }
 
 } // namespace
