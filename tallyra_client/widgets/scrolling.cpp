@@ -1,5 +1,6 @@
 #include "widgets/scrolling.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,6 +185,35 @@ double GlobalScrollShadowWidget::endShadowOpacity() const { return m_end->isVisi
 QWidget* GlobalScrollShadowWidget::startShadow() const { return m_axis ? m_start : nullptr; }
 
 QWidget* GlobalScrollShadowWidget::endShadow() const { return m_axis ? m_end : nullptr; }
+
+GlobalScrollBarMargin::GlobalScrollBarMargin(QScrollBar* bar, QWidget* widget)
+    : QObject(widget), m_bar(bar), m_widget(widget), m_base(widget->contentsMargins())
+{
+    bar->installEventFilter(this);
+    apply();
+}
+
+bool GlobalScrollBarMargin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bar
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        apply();
+    return false;
+}
+
+void GlobalScrollBarMargin::apply()
+{
+    if (!m_bar)
+        return;
+    // The scroll area hides the box the bar stands in, not the bar.
+    QWidget* area = m_bar->parentWidget();
+    while (area && !qobject_cast<QAbstractScrollArea*>(area))
+        area = area->parentWidget();
+    const int bar = m_bar->isVisibleTo(area ? area : m_bar->parentWidget()) ? m_bar->width() : 0;
+    const QMargins margins = m_base + QMargins(0, 0, bar, 0);
+    if (m_widget->contentsMargins() != margins)
+        m_widget->setContentsMargins(margins);
+}
 
 GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget(QWidget* child, Qt::Orientation axis,
                                                                      bool withShadows, std::optional<QMargins> padding,

@@ -68,6 +68,24 @@ private:
     Shadow* m_end;
 };
 
+// Keeps a widget over or under a view of rows clear of the view's vertical scroll bar: while the
+// bar shows, the widget's right margin grows by the bar's width, so its columns end where the
+// view's viewport does and line up with the rows'. Owned by the widget.
+class GlobalScrollBarMargin : public QObject {
+public:
+    GlobalScrollBarMargin(QScrollBar* bar, QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+    // A QWidget: the bar's own destructor still sends it events, when it is no QScrollBar any more.
+    QPointer<QWidget> m_bar;
+    QWidget* m_widget;
+    QMargins m_base;
+};
+
 // The program's scroll view of one child along one axis, with padding and, when asked, the edge
 // shadows.
 class GlobalSingleChildScrollViewWidget : public QWidget {

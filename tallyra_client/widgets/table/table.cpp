@@ -716,6 +716,11 @@ GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWid
         appendRow(row);
     if (footer)
         column->addWidget(footer);
+    // The header and the footer end where the rows' viewport does, so their columns keep to the
+    // rows' whether the scroll bar shows or not.
+    for (QWidget* edge : {static_cast<QWidget*>(header), footer})
+        if (edge)
+            new GlobalScrollBarMargin(view->scrollArea()->verticalScrollBar(), edge);
 }
 
 void GlobalTableWidget::appendRow(QWidget* row)

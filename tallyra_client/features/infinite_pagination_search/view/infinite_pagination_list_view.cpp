@@ -62,40 +62,6 @@ protected:
     }
 };
 
-// Keeps a header above the rows (the list header, the items header) clear of the rows' scroll
-// bar, so the header's columns get the rows' width.
-class PagedRowsBarMargin : public QObject {
-public:
-    PagedRowsBarMargin(QScrollBar* bar, QWidget* header) : QObject(header), m_bar(bar), m_header(header)
-    {
-        bar->installEventFilter(this);
-        apply();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_bar
-            && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            apply();
-        return false;
-    }
-
-private:
-    void apply()
-    {
-        if (!m_bar)
-            return;
-        const int right = m_bar->isVisibleTo(m_bar->parentWidget()) ? m_bar->width() : 0;
-        if (m_header->contentsMargins().right() != right)
-            m_header->setContentsMargins(0, 0, right, 0);
-    }
-
-    // A QWidget: the bar's own destructor still sends it events, when it is no QScrollBar any more.
-    QPointer<QWidget> m_bar;
-    QWidget* m_header;
-};
-
 QWidget* noMarginsBox(QLayout* layout)
 {
     auto* box = new QWidget;
@@ -235,7 +201,7 @@ void InfinitePaginationListFrame::build(const InfinitePaginationListViewState& s
 
     buildBody(column);
     if (m_listHeader)
-        new PagedRowsBarMargin(m_scroll->verticalScrollBar(), m_listHeader);
+        new GlobalScrollBarMargin(m_scroll->verticalScrollBar(), m_listHeader);
 
     if (QWidget* footer = makeFooter())
         column->addWidget(footer);
@@ -406,7 +372,7 @@ void InfinitePaginationListFrame::updateItemsHeader()
     m_itemsHeaderAllSelected = m_state.isAllItemsSelected;
     m_itemsHeader = makeItemsHeader();
     if (m_itemsHeader) {
-        new PagedRowsBarMargin(m_scroll->verticalScrollBar(), m_itemsHeader);
+        new GlobalScrollBarMargin(m_scroll->verticalScrollBar(), m_itemsHeader);
         m_itemsHeaderSlot->addWidget(m_itemsHeader);
     }
 }

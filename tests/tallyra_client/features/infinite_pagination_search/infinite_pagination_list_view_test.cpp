@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -503,6 +504,44 @@ TEST_F(PagedListView, ScrollingClosesOpenTooltips)
     ASSERT_TRUE(tips.first()->isShowing());
     view->scrollArea()->verticalScrollBar()->setValue(40);
     EXPECT_FALSE(tips.first()->isShowing());
+}
+
+// The list header's columns end where the rows do, whether the rows fit the height or run past
+// it (the list keeps its scroll bar's room either way).
+TEST_F(PagedListView, TheListHeaderEndsWhereTheRowsDoWhetherTheRowsFitOrNot)
+{
+    for (const int count : {3, 40}) {
+        SCOPED_TRACE(testing::Message() << count << " rows");
+        QWidget* title = nullptr;
+        auto o = baseOptions(false);
+        o.listHeaderBuilder = [&title](QWidget*, RowSearchCubit&) {
+            auto* header = new QWidget;
+            auto* line = new QHBoxLayout(header);
+            line->setContentsMargins(0, 0, 0, 0);
+            title = plainLabel(QStringLiteral("Name"));
+            line->addWidget(title, 1);
+            return header;
+        };
+        show(std::move(o));
+        answer(0, count, count);
+        pumpEvents(10);
+        ASSERT_NE(title, nullptr);
+        ASSERT_FALSE(view->rowWidgets().isEmpty());
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        ASSERT_EQ(bar->maximum() > 0, count == 40);
+        QWidget* row = view->rowWidgets().first();
+        const auto rightOf = [this](QWidget* w) { return w->mapTo(window.get(), QPoint(w->width(), 0)).x(); };
+        const auto leftOf = [this](QWidget* w) { return w->mapTo(window.get(), QPoint(0, 0)).x(); };
+        EXPECT_EQ(leftOf(title), leftOf(row));
+        EXPECT_EQ(rightOf(title), rightOf(row));
+        if (count == 40)
+            screenshot(window.get(), QStringLiteral("paged_list_header_with_scroll_bar"));
+        delete view;
+        view = nullptr;
+        cubit->close();
+        cubit.reset();
+        pumpEvents(5);
+    }
 }
 
 } // namespace

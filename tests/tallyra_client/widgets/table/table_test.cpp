@@ -292,6 +292,108 @@ TEST_F(TableViewTest, ColumnsLineUpWithTheHeaderAndANaturalCellTakesItsContentWi
     EXPECT_EQ(natural->width(), natural->sizeHint().width());
 }
 
+// The left and right edges of each cell, in the coordinates of to.
+QList<std::pair<int, int>> cellEdges(const QList<QWidget*>& cells, QWidget* to)
+{
+    QList<std::pair<int, int>> edges;
+    for (QWidget* cell : cells) {
+        const int left = cell->mapTo(to, QPoint(0, 0)).x();
+        edges.append({left, left + cell->width()});
+    }
+    return edges;
+}
+
+// The header's column edges are the rows' edges whether the rows fit the height or run past it
+// and the scroll bar shows, for fixed, shared and natural columns alike.
+TEST_F(TableViewTest, TheHeaderColumnsKeepToTheRowColumnsWithAndWithoutTheScrollBar)
+{
+    struct ColumnsCase {
+        const char* name;
+        QList<std::pair<std::optional<int>, std::optional<int>>> columns; // flex, width
+    };
+    const ColumnsCase columnCases[] = {
+        {"shares", {{1, {}}, {2, {}}, {1, {}}}},
+        {"fixed and shares", {{{}, 100}, {2, {}}, {1, {}}}},
+        {"fixed last", {{1, {}}, {{}, 120}}},
+        {"natural last", {{1, {}}, {{}, {}}}},
+    };
+    struct RowsCase {
+        int rows;
+        bool barShown;
+    };
+    const RowsCase rowCases[] = {{2, false}, {30, true}};
+    bool saved = false;
+    for (const ColumnsCase& c : columnCases)
+        for (const RowsCase& r : rowCases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << r.rows << " rows");
+            QList<GlobalTableCell> headerCells;
+            // A natural column is as wide as its content: the same box in the header and the rows.
+            const auto naturalBox = [] {
+                auto* box = new QWidget;
+                box->setFixedSize(60, 20);
+                return box;
+            };
+            const auto isNatural = [](const auto& col) { return !col.first && !col.second; };
+            for (const auto& col : c.columns) {
+                QWidget* cell = isNatural(col)
+                    ? naturalBox()
+                    : new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Title"));
+                headerCells.append({col.first, col.second, cell});
+            }
+            auto* header = new GlobalTableHeaderWidget(headerCells);
+            QList<QWidget*> rows;
+            QList<QWidget*> firstCells;
+            for (int i = 0; i < r.rows; ++i) {
+                QList<GlobalTableCell> cells;
+                for (const auto& col : c.columns)
+                    cells.append(isNatural(col) ? GlobalTableCell::natural(naturalBox())
+                                                : textCellOf("Cell", col.first, col.second));
+                if (i == 0)
+                    for (const GlobalTableCell& cell : cells)
+                        firstCells.append(cell.child);
+                rows.append(new GlobalTableRowWidget({.cells = cells}));
+            }
+            // A totals line under the rows, in the same columns.
+            auto* footer = new QWidget;
+            QList<GlobalTableCell> footerCells;
+            for (const auto& col : c.columns)
+                footerCells.append(isNatural(col) ? GlobalTableCell::natural(naturalBox())
+                                                  : textCellOf("Sum", col.first, col.second));
+            layoutTableCells(footer, footerCells);
+            QList<QWidget*> sums;
+            for (const GlobalTableCell& cell : footerCells)
+                sums.append(cell.child);
+            auto* frame = new QWidget;
+            auto* box = new QVBoxLayout(frame);
+            box->setContentsMargins(0, 0, 0, 0);
+            auto* table = new GlobalTableWidget(header, rows, footer);
+            box->addWidget(table, 1);
+            column->addWidget(frame, 1);
+            show();
+            test::settleLayouts();
+            QCoreApplication::processEvents();
+
+            auto* view = static_cast<GlobalSingleChildScrollViewWidget*>(table->rowsView());
+            ASSERT_EQ(view->scrollArea()->verticalScrollBar()->isVisible(), r.barShown);
+            QList<QWidget*> titles;
+            for (const GlobalTableCell& cell : headerCells)
+                titles.append(cell.child);
+            ASSERT_EQ(titles.size(), qsizetype(c.columns.size()));
+            ASSERT_EQ(firstCells.size(), qsizetype(c.columns.size()));
+            EXPECT_EQ(cellEdges(titles, table), cellEdges(firstCells, table));
+            EXPECT_EQ(cellEdges(sums, table), cellEdges(firstCells, table));
+            // The header ends where the rows' view does, clear of the bar.
+            EXPECT_EQ(
+                header->container()->mapTo(table, QPoint(header->container()->width(), 0)).x(),
+                view->scrollArea()->viewport()->mapTo(table, QPoint(view->scrollArea()->viewport()->width(), 0)).x());
+            if (r.barShown && !saved) {
+                test::screenshot(&window, QStringLiteral("table_header_with_scroll_bar"));
+                saved = true;
+            }
+            delete frame;
+        }
+}
+
 // A long table styles and lays out only the rows near its view; the others keep their places
 // hidden, and Tab, the wheel and a click reach every row all the same.
 TEST_F(TableViewTest, ALongTableShowsOnlyTheRowsNearItsViewAndEveryRowCanBeReached)
