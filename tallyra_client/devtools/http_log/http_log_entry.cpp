@@ -22,7 +22,7 @@ QByteArray pack(const QString& text, qsizetype length)
 {
     if (length <= 0)
         return {};
-    QByteArray packed = qCompress(reinterpret_cast<const uchar*>(text.utf16()), int(length * 2), 1);
+    QByteArray packed = qCompress(reinterpret_cast<const uchar*>(text.utf16()), int(length * 2), 6);
     packed.squeeze();
     return packed;
 }

@@ -24,7 +24,7 @@ namespace tallyra {
 class HTTPLogBody {
 public:
     static constexpr qsizetype kMaxLoggedBodyChars = 262144;
-    static constexpr qsizetype kMaxPackedBodyBytes = 4096;
+    static constexpr qsizetype kMaxPackedBodyBytes = 1024;
 
     // A body that is neither text nor bytes is held as a decoded value.
     using Source = std::variant<QString, QByteArray, HttpLogValue>;

@@ -1,6 +1,7 @@
 #include "devtools/http_log/sanitize_body.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QUrlQuery>
 #include <algorithm>
@@ -15,6 +16,22 @@
 namespace tallyra {
 
 namespace {
+
+// Header names and most of their values come again in every logged call: the log holds one copy of
+// each, from a pool of bounded size (a text that changes with each call, as a date does, fills
+// the pool's room once and is then kept as it comes).
+constexpr qsizetype kPooledHeaderTexts = 512;
+constexpr qsizetype kPooledHeaderTextChars = 160;
+
+QString pooledHeaderText(const QString& text)
+{
+    thread_local QSet<QString> pool;
+    if (const auto it = pool.constFind(text); it != pool.cend())
+        return *it;
+    if (pool.size() < kPooledHeaderTexts && text.size() <= kPooledHeaderTextChars)
+        pool.insert(text);
+    return text;
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -544,7 +561,7 @@ api::HttpHeaders redactHeaders(const api::HttpHeaders& headers)
     api::HttpHeaders out;
     for (const auto& [name, value] : headers) {
         const bool masked = isIn(name.toLower(), kMaskedHeaders) || isSensitiveKey(name, false);
-        out.set(name, masked ? kRedactionMask : maskTokens(value));
+        out.set(pooledHeaderText(name), masked ? kRedactionMask : pooledHeaderText(maskTokens(value)));
     }
     return out;
 }

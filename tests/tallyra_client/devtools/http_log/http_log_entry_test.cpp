@@ -124,7 +124,7 @@ TEST(HttpLogBody, BodiesKeptWithinTheirRoom)
             EXPECT_EQ(body->value(), Json::parse(c.redacted.toStdString()));
             continue;
         }
-        EXPECT_GT(body->retainedLength(), 1000);
+        EXPECT_GT(body->retainedLength(), 500);
         EXPECT_LT(body->retainedLength(), c.text.size());
         const QString value = QString::fromStdString(body->value().get<std::string>());
         EXPECT_TRUE(isTruncatedBody(body->value()));

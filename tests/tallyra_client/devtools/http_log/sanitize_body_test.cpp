@@ -69,6 +69,41 @@ TEST(SanitizeBody, Headers)
     EXPECT_EQ(out.entries(), expected);
 }
 
+// The log keeps hundreds of calls whose headers are mostly the same texts: the maps of two calls
+// share one copy of each name and of each value that came again, masked or not, and texts as
+// long as a whole body are not pooled.
+TEST(SanitizeBody, HeadersOfCallsShareTheirTexts)
+{
+    const QString longValue(4000, u'v');
+    const auto headersOfACall = [&](const QString& date) {
+        // Made afresh each time, as the network layer does for each answer.
+        return api::HttpHeaders{{QString::fromUtf8("Content-Type"), QString::fromUtf8("application/json")},
+                                {QString::fromUtf8("Authorization"), QString::fromUtf8("Bearer a.b.c")},
+                                {QString::fromUtf8("Date"), date},
+                                {QString::fromUtf8("X-Long"), QString(longValue.constData(), longValue.size())}};
+    };
+    const auto first = redactHeaders(headersOfACall(QStringLiteral("Fri, 01 Jan 2027 10:00:00 GMT")));
+    const auto second = redactHeaders(headersOfACall(QStringLiteral("Fri, 01 Jan 2027 10:00:01 GMT")));
+    ASSERT_EQ(first.size(), 4);
+    ASSERT_EQ(second.size(), 4);
+    struct Row {
+        int index;
+        bool namesShared;
+        bool valuesShared;
+    };
+    const Row rows[] = {{0, true, true}, {1, true, true}, {2, true, false}, {3, true, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(first.entries().at(row.index).first.toStdString());
+        const auto& a = first.entries().at(row.index);
+        const auto& b = second.entries().at(row.index);
+        EXPECT_EQ(a.first, b.first);
+        EXPECT_EQ(a.first.constData() == b.first.constData(), row.namesShared);
+        EXPECT_EQ(a.second.constData() == b.second.constData(), row.valuesShared);
+    }
+    EXPECT_EQ(first.entries().at(1).second, QStringLiteral("******"));
+    EXPECT_EQ(second.entries().at(3).second, longValue);
+}
+
 TEST(SanitizeBody, Urls)
 {
     struct Case {
