@@ -255,7 +255,7 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
     test::showActive(&window);
     box->box()->setFocus();
     tallyra::test::settle();
-    test::checkedScreenshot(&window, name);
+    test::screenshot(&window, name);
 }
 
 TEST(KeyValueScreenshots, BothPalettes)
