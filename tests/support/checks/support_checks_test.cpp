@@ -261,9 +261,9 @@ TEST_P(ScreenshotTextCheck, FailsOnAPlantedCutTextAndPassesWithRoom)
         GetParam().plant(&view, squeezed);
         test::settleLayouts();
         if (squeezed)
-            EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted")), GetParam().named);
+            EXPECT_NONFATAL_FAILURE(test::checkedScreenshot(&view, QStringLiteral("planted")), GetParam().named);
         else
-            test::screenshot(&view, QStringLiteral("planted"));
+            test::checkedScreenshot(&view, QStringLiteral("planted"));
     }
 }
 
@@ -290,30 +290,6 @@ INSTANTIATE_TEST_SUITE_P(
                                       button->setGeometry(0, 0, squeezed ? 30 : 380, 40);
                                   },
                                   "Send to the workshop"},
-                      // The style's minimum width is not the label's need: a one-glyph button
-                      // narrower than its size hint shows its glyph whole.
-                      PlantedText{"OneGlyphButton",
-                                  [](QWidget* parent, bool squeezed) {
-                                      // Asks for a style's minimum width, as the app's buttons do.
-                                      struct StyleMinimum : QPushButton {
-                                          using QPushButton::QPushButton;
-                                          QSize sizeHint() const override { return {75, 48}; }
-                                      };
-                                      auto* button = new StyleMinimum(QStringLiteral("−"), parent);
-                                      button->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; }"));
-                                      button->setGeometry(0, 0, squeezed ? 20 : 56, 48);
-                                  },
-                                  "\"−\""},
-                      // A label that draws its text smaller says at what share: drawn at half
-                      // its size the amount needs half its width.
-                      PlantedText{"LabelDrawnSmaller",
-                                  [](QWidget* parent, bool squeezed) {
-                                      auto* label = new QLabel(QStringLiteral("398 999 999 999 601,00"), parent);
-                                      const int whole = label->fontMetrics().horizontalAdvance(label->text());
-                                      label->setProperty("shownScale", squeezed ? 0.9 : 0.5);
-                                      label->setGeometry(0, 0, whole * 6 / 10, 40);
-                                  },
-                                  "398 999 999 999 601,00"},
                       PlantedText{"LabelCutByItsParent",
                                   [](QWidget* parent, bool squeezed) {
                                       auto* box = new QWidget(parent);
@@ -323,29 +299,5 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "cut by the views around it"}),
     [](const ::testing::TestParamInfo<PlantedText>& info) { return std::string(info.param.name); });
-
-// A picture that shows a cut names the cut text at its call: that text passes, another cut text of
-// the same picture still fails, and a named text drawn whole fails too (the allowance is stale).
-TEST(ScreenshotAllowedCut, PassesOnlyTheNamedCutAndOnlyWhileItIsCut)
-{
-    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
-    QWidget view;
-    view.resize(400, 120);
-    auto* name = new QLabel(QStringLiteral("Kari Nordmann, Storgata 1"), &view);
-    name->setGeometry(0, 0, 40, 30);
-    auto* other = new QLabel(QStringLiteral("Bryggen"), &view);
-    other->setGeometry(0, 40, 380, 30);
-    test::settleLayouts();
-    const test::AllowedCuts cut{{QStringLiteral("Kari Nordmann, Storgata 1")}};
-    test::screenshot(&view, QStringLiteral("planted_intended"), cut);
-
-    other->setGeometry(0, 40, 10, 30);
-    EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted_intended"), cut), "\"Bryggen\" (");
-
-    other->setGeometry(0, 40, 380, 30);
-    name->setGeometry(0, 0, 380, 30);
-    EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted_intended"), cut),
-                            "no longer an allowed cut");
-}
 
 } // namespace

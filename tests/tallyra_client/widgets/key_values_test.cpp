@@ -255,7 +255,7 @@ void shootKeyValues(RetailThemeSetting setting, const QString& name)
     test::showActive(&window);
     box->box()->setFocus();
     tallyra::test::settle();
-    test::screenshot(&window, name);
+    test::checkedScreenshot(&window, name);
 }
 
 TEST(KeyValueScreenshots, BothPalettes)
