@@ -1,5 +1,7 @@
 #include "widgets/transitions.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
@@ -278,9 +280,12 @@ void GlobalOverlayEntry::follow()
     const QPoint origin = m_anchor->mapTo(top, QPoint(0, 0));
     const int h = m_anchor->height();
     m_above = placesAbove(origin.y(), h, top->height());
-    const int height = sizeHint().height();
-    const int y = m_above ? origin.y() - 40 : origin.y() + h;
-    setGeometry(origin.x(), y, m_anchor->width(), std::max(height, minimumSizeHint().height()));
+    // As wide as the anchor; a text that wraps there takes the lines it needs.
+    const int width = m_anchor->width();
+    const int height =
+        std::max(hasHeightForWidth() ? heightForWidth(width) : sizeHint().height(), minimumSizeHint().height());
+    const int y = m_above ? origin.y() - std::max(40, height) : origin.y() + h;
+    setGeometry(origin.x(), y, width, height);
     show();
     raise();
 }
