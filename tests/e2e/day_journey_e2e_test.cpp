@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/ui/focus_node.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/items_action/items_action_views.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
