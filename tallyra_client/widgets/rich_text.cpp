@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "widgets/copy_views.h"
 #include "widgets/text_selection.h"
 
@@ -235,6 +236,8 @@ RichTextView::RichTextView(RichTextBuilder builder, QWidget* parent) : QWidget(p
     setMouseTracking(true);
     setFocusPolicy(m_builder.selectable ? Qt::ClickFocus : Qt::NoFocus);
     setContextMenuPolicy(m_builder.selectable ? Qt::DefaultContextMenu : Qt::NoContextMenu);
+    // Read as the one text it draws: a label with its amount is read as one.
+    setAccessibleAs(this, {.role = QAccessible::StaticText, .name = [this] { return text(); }, .leaf = true});
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] {
         invalidate();
         updateGeometry();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLayout>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/ui/focus_node.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/items_action/items_action_views.h"
 #include "features/navigation/main_menu.h"

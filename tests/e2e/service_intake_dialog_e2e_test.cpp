@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "core/ui/focus_node.h"
 #include "data/repository/repository_holder.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
@@ -35,6 +37,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"

@@ -7,6 +7,7 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/layout/single_child.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 
 namespace tallyra {
@@ -28,6 +29,9 @@ GlobalKeyboardHandlerWidget::GlobalKeyboardHandlerWidget(KeyboardHandlerOptions 
 {
     setSingleChild(this, child);
     setFocusPolicy(m_options.focusable ? Qt::StrongFocus : Qt::NoFocus);
+    // An item to a reader, named by what it shows.
+    if (m_options.focusable)
+        setAccessibleAs(this, {.role = QAccessible::ListItem});
     if (m_options.onFocusChange)
         onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }

@@ -12,6 +12,7 @@
 #include "core/keyboard/focus_moves.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/navigation/main_menu.h"
 #include "widgets/dialog_host.h"
@@ -86,6 +87,16 @@ BottomNavBarTabWidget::BottomNavBarTabWidget(bool autofocus, const QString& labe
         return t.bodyMedium.withWeight(700).withColor(c.onHeader);
     });
     m_label->setObjectName(QStringLiteral("bottomNavBarTabLabel"));
+    // A button to a reader, named by its text, pressed as a tap.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Button,
+                     .name = [this] { return m_label->text(); },
+                     .press =
+                         [this] {
+                             if (m_onTap)
+                                 m_onTap();
+                         },
+                     .leaf = true});
     row->addWidget(m_label);
     if (badge)
         row->addWidget(badge);

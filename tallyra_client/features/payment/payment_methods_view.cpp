@@ -489,6 +489,8 @@ PaymentMethodsView::PaymentMethodsView(std::shared_ptr<PaymentSessionRepository>
     auto* scroll = new QScrollArea(this);
     m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("paymentMethodsScroll"));
+    // Not a stop of its own: the methods inside take the keys, the wheel scrolls it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);

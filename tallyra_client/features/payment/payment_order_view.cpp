@@ -31,6 +31,8 @@ PaymentOrderViewWidget::PaymentOrderViewWidget(std::shared_ptr<OrderPaymentCubit
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("paymentOrderViewScroll"));
+    // Not a stop of its own: what is inside takes the keys, the wheel scrolls it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -15,6 +15,7 @@
 #include "core/theme/painted_box.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "l10n/app_localizations.h"
@@ -192,6 +193,11 @@ public:
         setFocusPolicy(item->isDisabledRow() ? Qt::NoFocus : Qt::StrongFocus);
         if (!item->isDisabledRow())
             setCursor(Qt::PointingHandCursor);
+        // A button to a reader, named by what its row shows.
+        setAccessibleAs(this, {.role = QAccessible::Button, .name = [this] {
+                                   return m_item->accessibleName().isEmpty() ? accessibleTextsIn(m_item)
+                                                                             : m_item->accessibleName();
+                               }});
     }
 
     Stage keyStage() const override { return Stage::handler; }

@@ -12,6 +12,7 @@
 
 #include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "widgets/key_values.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_lines.h"
@@ -654,6 +655,15 @@ ListPaintedCell::ListPaintedCell(ListColumnConfig column, QList<ListCellLine> li
 {
     // Nothing inside to lay out: the cell answers its sizes itself.
     delete layout();
+    // Read as the texts it draws.
+    setAccessibleAs(this, {.role = QAccessible::StaticText, .name = [this] {
+                               QStringList texts;
+                               for (const ListCellLine& line : this->lines())
+                                   for (const ListCellPart& part : line.parts)
+                                       if (!part.text.trimmed().isEmpty())
+                                           texts << part.text.simplified();
+                               return texts.join(u' ');
+                           }});
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (m_block.hasHeightForWidth()) {
         QSizePolicy policy = sizePolicy();

@@ -15,6 +15,7 @@
 #include "core/text/form_validator.h"
 #include "core/text/validation.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
 #include "widgets/table/table.h"
@@ -59,6 +60,13 @@ GlobalEditableTableCellWidget::GlobalEditableTableCellWidget(GlobalEditableTable
                                                     .backgroundColor = m_options.backgroundColor,
                                                     .focusNode = m_options.focusNode},
                                                    buildDisplayContent(), this);
+    // Read with its column's name (the cell's accessible name) and what it shows.
+    setAccessibleAs(m_display, {.role = QAccessible::Cell, .name = [this] {
+                                    const QString shown = accessibleTextsIn(m_display);
+                                    if (accessibleName().isEmpty() || shown.isEmpty())
+                                        return shown.isEmpty() ? accessibleName() : shown;
+                                    return accessibleName() + QStringLiteral(": ") + shown;
+                                }});
     m_display->setKeyHandler([this](const QKeyEvent& e) {
         if (!isPlainEnter(e) || !m_options.isEditable)
             return KeyResult::ignored;

@@ -25,6 +25,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
 #include "core/theme/readable_colors.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_tracker.h"
 #include "l10n/app_localizations.h"
@@ -452,6 +453,8 @@ GlobalTableRowWidget::GlobalTableRowWidget(GlobalTableRowOptions options, QWidge
 {
     FocusNodeX::markAsListRow(this);
     FocusReasonWatch::instance();
+    // A row of its table to a reader, named by its cells' texts.
+    setAccessibleAs(this, {.role = QAccessible::Row});
     setFixedHeight(qRound(rowHeight()));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const bool focusable = m_options.canRequestFocus && m_options.onTap;
@@ -706,6 +709,13 @@ GlobalTableWidget::GlobalTableWidget(GlobalTableHeaderWidget* header, QList<QWid
     auto* rowsColumn = new TableRowsLayout(m_rows, [this] { showRowsInSight(); });
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(0);
+    setAccessibleAs(m_rows, {.role = QAccessible::Table, .rows = [rowsColumn] {
+                                 QList<QWidget*> shown;
+                                 for (int i = 0; i < rowsColumn->count(); ++i)
+                                     if (QWidget* w = rowsColumn->itemAt(i)->widget())
+                                         shown << w;
+                                 return shown;
+                             }});
     auto* view = new GlobalSingleChildScrollViewWidget(m_rows, Qt::Vertical, false, std::nullopt, this);
     m_rowsView = view;
     m_rowsView->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);

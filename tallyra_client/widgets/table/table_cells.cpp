@@ -11,6 +11,7 @@
 #include "core/layout/single_child.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "widgets/copy_views.h"
 #include "widgets/symbol_icon_view.h"
@@ -58,6 +59,8 @@ GlobalFocusableTableCellWidget::GlobalFocusableTableCellWidget(GlobalFocusableTa
 {
     if (!m_options.debugLabel.isEmpty())
         setObjectName(m_options.debugLabel);
+    // A cell of its row to a reader, named by what it shows.
+    setAccessibleAs(this, {.role = QAccessible::Cell});
     setFocusPolicy(m_options.canRequestFocus ? Qt::StrongFocus : Qt::NoFocus);
     if (m_options.focusNode)
         m_options.focusNode->attach(this);

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "widgets/choice_controls.h"
 #include "widgets/flow_layout.h"
@@ -57,6 +58,8 @@ GlobalWrapItem::GlobalWrapItem(GlobalWrapItemOptions options, QWidget* parent)
 {
     setObjectName(QStringLiteral("wrapItem"));
     setFocusPolicy(Qt::StrongFocus);
+    // A button to a reader, named by what its tile shows.
+    setAccessibleAs(this, {.role = QAccessible::Button, .press = [this] { click(); }, .leaf = true});
     setAttribute(Qt::WA_Hover);
     // The border is drawn outside the tile's edge: the widget keeps that room around it.
     setFixedSize(m_size + QSize(2 * kOutside, 2 * kOutside));
@@ -218,6 +221,7 @@ WrapTileTextView::WrapTileTextView(QString text, int maxLines, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleAs(this, {.role = QAccessible::StaticText, .name = [this] { return m_text; }, .leaf = true});
 }
 
 WrapTileTextView::Lines WrapTileTextView::layoutLines(int width, int height) const

@@ -28,6 +28,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/view_text_sizes.h"
 #include "core/time/heap_trim.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "features/campaigns/campaign_name_chip.h"
@@ -379,6 +380,13 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
 {
     setObjectName(QStringLiteral("orderTableRow"));
     setFixedHeight(int(48 * tableSizeFactor()));
+    // A reader says the line's product, quantity and total, whether its cells are live or drawn.
+    setAccessibleAs(this, {.role = QAccessible::Row, .name = [this] {
+                               const OrderItem& item = m_inputs.line.orderItem;
+                               return QStringList{item.name, QString::number(item.quantityOrdered),
+                                                  Price::fromInt(item.totalPrice).displayable()}
+                                   .join(QStringLiteral(", "));
+                           }});
 }
 
 OrderTableRowWidget::~OrderTableRowWidget() = default;
@@ -1132,6 +1140,18 @@ OrderTableRowsWidget::OrderTableRowsWidget(KeyboardSaleContext context, OrderVie
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_container = new QWidget;
     m_container->setObjectName(QStringLiteral("orderTableRowsContainer"));
+    // One table for a reader: the rows there are, of as many as the order has lines.
+    setAccessibleAs(m_container,
+                    {.role = QAccessible::Table,
+                     .rows =
+                         [this] {
+                             QList<QWidget*> rows;
+                             for (OrderTableRowWidget* r : rowsInOrder())
+                                 rows << r;
+                             return rows;
+                         },
+                     .rowCount = [this] { return int(m_lines.size()); },
+                     .columnCount = 10});
     m_column = new QVBoxLayout(m_container);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

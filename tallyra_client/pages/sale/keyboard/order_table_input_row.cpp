@@ -124,6 +124,7 @@ OrderTableInputRowWidget::OrderTableInputRowWidget(KeyboardSaleContext context, 
     };
     m_quantityCell = new GlobalEditableTableCellWidget(std::move(quantity));
     m_quantityCell->setObjectName(QStringLiteral("inputRowQuantity"));
+    m_quantityCell->setAccessibleName(AppLocalizations::current().quantity());
 
     m_search = new ProductSearchAddFieldWidget(
         m_context, m_focus ? m_focus->productSearch() : nullptr,

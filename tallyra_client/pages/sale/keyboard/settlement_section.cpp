@@ -79,6 +79,9 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     auto* profit = settlementLabel(m_marginBox, 300, Qt::AlignLeft);
     profit->setText(AppLocalizations::current().revenue());
     m_marginAmount = settlementAmount(m_marginBox, 300);
+    // Each amount is read with its label.
+    cm->setBuddy(m_marginPercent);
+    profit->setBuddy(m_marginAmount);
     margin->addWidget(cm, 0, 0);
     margin->addWidget(m_marginPercent, 0, 1);
     margin->addWidget(profit, 1, 0);
@@ -94,6 +97,7 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     m_totalLabel = settlementLabel(m_totalBox, 400, Qt::AlignLeft);
     m_totalAmount = settlementAmount(m_totalBox, 600);
     m_totalAmount->setObjectName(QStringLiteral("settlementTotalAmount"));
+    m_totalLabel->setBuddy(m_totalAmount);
     first->addWidget(m_totalLabel);
     first->addWidget(m_totalAmount, 1);
     total->addLayout(first);
@@ -106,6 +110,8 @@ SettlementSectionWidget::SettlementSectionWidget(std::shared_ptr<SaleCubit> sale
     m_remainingLabel = settlementLabel(m_prePaid, 400, Qt::AlignLeft);
     m_remainingLabel->setText(AppLocalizations::current().prePaidRemaining());
     m_remainingAmount = settlementAmount(m_prePaid, 600);
+    m_prePaidLabel->setBuddy(m_prePaidAmount);
+    m_remainingLabel->setBuddy(m_remainingAmount);
     pre->addWidget(m_prePaidLabel, 0, 0);
     pre->addWidget(m_prePaidAmount, 0, 1);
     pre->addWidget(m_remainingLabel, 1, 0);

@@ -18,6 +18,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
 #include "l10n/app_localizations.h"
@@ -60,6 +61,15 @@ public:
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(isTouchModeActive() ? 48 : 40);
+        // A button to a reader, named by its heading.
+        setAccessibleAs(this,
+                        {.role = QAccessible::Button,
+                         .press =
+                             [this] {
+                                 if (m_onPressed)
+                                     m_onPressed();
+                             },
+                         .leaf = true});
     }
 
 protected:

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -122,6 +123,23 @@ void ServiceOrderCaseInPlaceTextWidget::buildDisplay()
         self->startEditing();
         return true;
     };
+    // A button to a reader: named by the field's label and its text, pressed to edit it.
+    setAccessibleAs(m_displayRow,
+                    {.role = QAccessible::Button,
+                     .name =
+                         [self] {
+                             if (!self)
+                                 return QString();
+                             const QString text = self->m_inputs.text.simplified();
+                             return text.isEmpty() ? self->m_inputs.label
+                                                   : self->m_inputs.label + QStringLiteral(": ") + text;
+                         },
+                     .press =
+                         [self] {
+                             if (self && self->isEditable())
+                                 self->startEditing();
+                         },
+                     .leaf = true});
     auto* row = new QHBoxLayout(m_displayRow);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(8);

@@ -15,6 +15,7 @@
 #include "core/theme/readable_colors.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/texts/service_order_case_in_place_text.h"
@@ -48,6 +49,8 @@ ServiceOrderCaseHeaderDropdownWidget::ServiceOrderCaseHeaderDropdownWidget(Press
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setToolTip(m_label);
+    // A button that opens a menu, to a reader.
+    setAccessibleAs(this, {.role = QAccessible::ButtonMenu});
     setAccessibleName(m_label);
     setMaximumWidth(kCaseHeaderDropdownMaxWidth);
     setMinimumHeight(kCaseHeaderDropdownMinHeight);

@@ -15,6 +15,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_node.h"
 #include "l10n/app_localizations.h"
@@ -58,6 +59,15 @@ ServiceOrderCaseStateChipWidget::ServiceOrderCaseStateChipWidget(char32_t icon, 
     setObjectName(QStringLiteral("ServiceOrderCaseStateChip"));
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    // A button to a reader, named by its label.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Button,
+                     .press =
+                         [this] {
+                             if (m_onPressed)
+                                 m_onPressed();
+                         },
+                     .leaf = true});
     setAccessibleName(m_label);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     const ServiceOrderCaseStateChipColors colors = serviceOrderCaseStateChipColors(m_tone);
@@ -257,6 +267,7 @@ ServiceOrderCaseOptionsButton::ServiceOrderCaseOptionsButton(ServiceOrderCaseFoc
     options.symbol = CaseChipGlyph::more;
     m_button = new GlobalButton(GlobalButtonKind::secondary, QString(), {}, options);
     m_button->setObjectName(QStringLiteral("ServiceOrderCaseOptions"));
+    m_button->setAccessibleName(AppLocalizations::current().more());
     QPointer<GlobalButton> at(m_button);
     m_button->setOnPressed([this, at] {
         if (!at)

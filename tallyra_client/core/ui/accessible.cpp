@@ -1,0 +1,169 @@
+#include "core/ui/accessible.h"
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+
+namespace tallyra {
+
+namespace {
+
+QHash<const QObject*, AccessibleAs>& registry()
+{
+    static QHash<const QObject*, AccessibleAs> all;
+    return all;
+}
+
+const QString& pressActionName()
+{
+    static const QString name = QAccessibleActionInterface::pressAction();
+    return name;
+}
+
+} // namespace
+
+QString accessibleTextsIn(const QWidget* w)
+{
+    QStringList texts;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(w))
+            continue;
+        // A static text, or a widget that paints its text and is named by it.
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+        const bool staticText = iface && iface->role() == QAccessible::StaticText;
+        const QString text = (staticText ? iface->text(QAccessible::Name) : child->accessibleName()).simplified();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+namespace {
+
+class AccessibleWidgetAs : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    AccessibleWidgetAs(QWidget* w, const AccessibleAs& as) : QAccessibleWidget(w, as.role), m_as(as) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface && m_as.rows)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        if (m_as.name)
+            return m_as.name();
+        const QString own = QAccessibleWidget::text(t);
+        return own.isEmpty() ? accessibleTextsIn(widget()) : own;
+    }
+
+    int childCount() const override
+    {
+        if (m_as.leaf)
+            return 0;
+        if (m_as.rows)
+            return int(m_as.rows().size());
+        return QAccessibleWidget::childCount();
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (m_as.leaf)
+            return nullptr;
+        if (m_as.rows) {
+            const QList<QWidget*> rows = m_as.rows();
+            return index >= 0 && index < rows.size() ? QAccessible::queryAccessibleInterface(rows.at(index)) : nullptr;
+        }
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (m_as.leaf)
+            return -1;
+        if (m_as.rows)
+            return child ? int(m_as.rows().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+        return QAccessibleWidget::indexOfChild(child);
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        if (m_as.leaf)
+            return nullptr;
+        return QAccessibleWidget::childAt(x, y);
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (m_as.press)
+            names.prepend(pressActionName());
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressActionName() && m_as.press)
+            m_as.press();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+    // The table: rows are the row widgets; a cell of its own is not offered.
+    QAccessibleInterface* cellAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int row) const override
+    {
+        const QList<QWidget*> rows = m_as.rows();
+        if (row < 0 || row >= rows.size())
+            return {};
+        QAccessibleInterface* r = QAccessible::queryAccessibleInterface(rows.at(row));
+        return r ? r->text(QAccessible::Name) : QString();
+    }
+    int columnCount() const override { return m_as.columnCount; }
+    int rowCount() const override { return m_as.rowCount ? m_as.rowCount() : int(m_as.rows().size()); }
+    int selectedCellCount() const override { return 0; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    AccessibleAs m_as;
+};
+
+QAccessibleInterface* accessibleAsFactory(const QString&, QObject* object)
+{
+    const auto it = registry().constFind(object);
+    if (it == registry().cend() || !object->isWidgetType())
+        return nullptr;
+    return new AccessibleWidgetAs(static_cast<QWidget*>(object), *it);
+}
+
+} // namespace
+
+void setAccessibleAs(QWidget* w, AccessibleAs as)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&accessibleAsFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    if (!registry().contains(w))
+        QObject::connect(w, &QObject::destroyed, [w] { registry().remove(w); });
+    registry().insert(w, std::move(as));
+}
+
+} // namespace tallyra

@@ -1,0 +1,94 @@
+#pragma once
+
+// What a screen reader finds on a shown window: the accessibility tree walked from the window's
+// interface down, as an assistive technology walks it, and the controls it could not tell.
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+namespace tallyra::test {
+
+// The roles a control that takes the keys may have: a reader says what it is by them. A control
+// that only says "filler", "pane" or nothing cannot be told.
+inline bool isControlRole(QAccessible::Role role)
+{
+    static const QSet<QAccessible::Role> roles = {
+        QAccessible::Button,   QAccessible::CheckBox,   QAccessible::RadioButton,    QAccessible::EditableText,
+        QAccessible::ComboBox, QAccessible::SpinBox,    QAccessible::Slider,         QAccessible::Dial,
+        QAccessible::List,     QAccessible::ListItem,   QAccessible::Table,          QAccessible::Row,
+        QAccessible::Cell,     QAccessible::Tree,       QAccessible::TreeItem,       QAccessible::PageTab,
+        QAccessible::MenuItem, QAccessible::Link,       QAccessible::ButtonMenu,     QAccessible::ButtonDropDown,
+        QAccessible::ScrollBar, QAccessible::StaticText,
+    };
+    return roles.contains(role);
+}
+
+inline QString describe(QAccessibleInterface* iface)
+{
+    QString what;
+    if (QObject* o = iface->object()) {
+        what = QStringLiteral("%1 \"%2\"").arg(QLatin1String(o->metaObject()->className()), o->objectName());
+        // Where an unnamed widget is: its nearest parent with an object name.
+        QObject* at = o->parent();
+        while (at && at->objectName().isEmpty())
+            at = at->parent();
+        if (o->objectName().isEmpty() && at)
+            what += QStringLiteral(" in \"%1\"").arg(at->objectName());
+    }
+    return QStringLiteral("%1 (role 0x%2, name \"%3\")")
+        .arg(what)
+        .arg(int(iface->role()), 0, 16)
+        .arg(iface->text(QAccessible::Name));
+}
+
+// Calls visit for every shown interface under root, root included, parents before children.
+inline void walkAccessible(QAccessibleInterface* root, const std::function<void(QAccessibleInterface*)>& visit)
+{
+    if (!root || !root->isValid() || root->state().invisible)
+        return;
+    visit(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        walkAccessible(root->child(i), visit);
+}
+
+inline void walkAccessible(QWidget* top, const std::function<void(QAccessibleInterface*)>& visit)
+{
+    walkAccessible(QAccessible::queryAccessibleInterface(top), visit);
+}
+
+// Every shown control under top that takes the keys and that a reader cannot tell: without a name
+// (an editable field may take its name from the label it is labelled by), or without a control's
+// role. One line each.
+inline QStringList untoldControls(QWidget* top)
+{
+    QStringList found;
+    walkAccessible(top, [&](QAccessibleInterface* iface) {
+        const QAccessible::State state = iface->state();
+        if (!state.focusable || state.disabled)
+            return;
+        if (!isControlRole(iface->role()))
+            found << QStringLiteral("no control role: ") + describe(iface);
+        const bool labelled = !iface->relations(QAccessible::Label).isEmpty();
+        if (iface->text(QAccessible::Name).trimmed().isEmpty() && !labelled)
+            found << QStringLiteral("no name: ") + describe(iface);
+    });
+    return found;
+}
+
+// The shown interfaces under top of a role.
+inline QList<QAccessibleInterface*> accessibleOfRole(QWidget* top, QAccessible::Role role)
+{
+    QList<QAccessibleInterface*> out;
+    walkAccessible(top, [&](QAccessibleInterface* iface) {
+        if (iface->role() == role)
+            out << iface;
+    });
+    return out;
+}
+
+} // namespace tallyra::test
