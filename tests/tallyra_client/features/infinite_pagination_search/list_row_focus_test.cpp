@@ -73,8 +73,9 @@ protected:
         column->addWidget(new QLineEdit);
         auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Notat")}, content);
         DialogLayer* layer = dialog->makeLayer();
-        spawn([](QCoro::Task<std::optional<QVariant>> t) -> QCoro::Task<void> { co_await std::move(t); }(
-            openLayer(window.get(), layer)));
+        spawn([](QCoro::Task<std::optional<QVariant>> t) -> QCoro::Task<void> {
+            co_await std::move(t);
+        }(openLayer(window.get(), layer)));
         pumpEvents(30);
         return layer;
     }
@@ -100,8 +101,8 @@ TEST_F(ListRowFocus, TheRowOfTheSameRecordHasTheFocusOnceTheListIsReadAgain)
 {
     for (ReadAgain when : {ReadAgain::onThePage, ReadAgain::whileTheDialogIsOpen, ReadAgain::rightAfterItCloses})
         for (Answer kind : {Answer::newOneOnTop, Answer::writtenOneFirst}) {
-            SCOPED_TRACE(std::string(readAgainName(when)) + (kind == Answer::newOneOnTop ? ", new one on top"
-                                                                                           : ", written one first"));
+            SCOPED_TRACE(std::string(readAgainName(when))
+                         + (kind == Answer::newOneOnTop ? ", new one on top" : ", written one first"));
             TearDown();
             cubit.reset();
             SetUp();
@@ -124,8 +125,8 @@ TEST_F(ListRowFocus, TheRowOfTheSameRecordHasTheFocusOnceTheListIsReadAgain)
             QWidget* r2 = buttonOfR2();
             ASSERT_TRUE(r2) << "the record r2 is listed again";
             EXPECT_EQ(QApplication::focusWidget(), r2)
-                << "focus on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
-                                                               : "nothing");
+                << "focus on "
+                << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
             if (when == ReadAgain::whileTheDialogIsOpen && kind == Answer::newOneOnTop)
                 screenshot(window.get(), QStringLiteral("list_row_focus_same_record"));
         }
