@@ -74,6 +74,10 @@ void registerPaymentEntry(TallyraSalesApp& root)
                 ExchangeNotePrintBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             s.payment.steps = std::move(steps);
             s.payment.input.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
+            s.payment.input.getOrder = [&orders = r.lookup<OrderRepository>()](QString orderUid, QString storeUid) {
+                return orders.getOrder(std::move(orderUid), std::move(storeUid),
+                                       DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
+            };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
             s.deliver = {r.lookup<OrderRepository>(), r.repositories().stockRepository(),
                          r.repositories().warehouseRepository()};

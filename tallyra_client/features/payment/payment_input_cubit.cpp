@@ -4,12 +4,15 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <utility>
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/time/clock.h"
 #include "data/models/currency/currency_details.h"
+#include "data/models/order/order_link_type.h"
+#include "data/models/payment/settlement.h"
 #include "data/repository/config_repository.h"
 #include "data/repository/currency_repository.h"
 #include "data/repository/giftcard_repository.h"
@@ -203,6 +206,30 @@ namespace {
 // The number a refund to a mobile goes back to: the one the refunded payment was made with (the
 // chosen pre-payment, else the order's latest finished payment by the same method); empty when
 // it carries none.
+QString settlementMobile(const Settlement& s, const PaymentMethodParameter& parameter)
+{
+    for (const SettlementParameterResponse& p : s.parameters)
+        if (p.key == parameter.key && !p.value.trimmed().isEmpty())
+            return p.value;
+    for (const SettlementParameterResponse& p : s.parameters)
+        if (p.type == TenantPaymentMethodParameterTypeENUM::mobile && !p.value.trimmed().isEmpty())
+            return p.value;
+    return QString();
+}
+
+// The number of the latest finished payment by the method among settlements; empty when none has one.
+QString latestPaymentMobile(const QList<Settlement>& settlements, const OrderPaymentMethod& method,
+                            const PaymentMethodParameter& parameter)
+{
+    const Settlement* latest = nullptr;
+    for (const Settlement& s : settlements)
+        if (s.state == SettlementStateENUM::complete && s.paymentMethodCode() == method.paymentMethodCode
+            && !settlementMobile(s, parameter).isEmpty()
+            && (!latest || latest->createdAt.toQDateTime() < s.createdAt.toQDateTime()))
+            latest = &s;
+    return latest ? settlementMobile(*latest, parameter) : QString();
+}
+
 QString refundedPaymentMobile(const OrderPaymentMethod& method, const PaymentMethodParameter& parameter,
                               const PaymentData& data)
 {
@@ -220,12 +247,7 @@ QString refundedPaymentMobile(const OrderPaymentMethod& method, const PaymentMet
             return mobile;
     if (!data.order || data.getTotalRemainingAmount(method) >= 0)
         return QString();
-    const Settlement* latest = nullptr;
-    for (const Settlement& s : data.order->settlements)
-        if (s.state == SettlementStateENUM::complete && s.paymentMethodCode() == method.paymentMethodCode
-            && !mobileOf(s).isEmpty() && (!latest || latest->createdAt.toQDateTime() < s.createdAt.toQDateTime()))
-            latest = &s;
-    return latest ? mobileOf(*latest) : QString();
+    return latestPaymentMobile(data.order->settlements, method, parameter);
 }
 } // namespace
 
@@ -263,6 +285,7 @@ std::shared_ptr<PaymentInputCubit> PaymentInputCubit::create(std::shared_ptr<Pay
         new PaymentInputCubit(std::move(session), std::move(backend), std::move(method), presetAmount));
     if (cubit->state().paymentMethod.isForeignCash())
         spawn(cubit->onGetCurrencies(), QStringLiteral("payment input: currencies"));
+    spawn(cubit->onFillRefundMobileFromCreditedOrder(), QStringLiteral("payment input: refunded mobile"));
     std::weak_ptr<PaymentInputCubit> weak = cubit;
     cubit->subscribeToPaymentSession([weak](const PaymentData& data) {
         if (auto c = weak.lock())
@@ -306,6 +329,54 @@ void PaymentInputCubit::onSessionData(const PaymentData& data)
     s.paymentData = data;
     s.customerInternalNote = data.customer ? data.customer->internalNote : QString();
     emit(std::move(s));
+}
+
+QCoro::Task<void> PaymentInputCubit::onFillRefundMobileFromCreditedOrder()
+{
+    const PaymentInputState first = state();
+    const std::optional<Order>& order = first.paymentData.order;
+    if (!m_backend.getOrder || !order || first.paymentData.getTotalRemainingAmount(first.paymentMethod) >= 0)
+        co_return;
+    const auto blankMobile = [](const PaymentInputState& now) {
+        for (const auto& [p, value] : now.paramKeyInputs)
+            if (p.keyType == TenantPaymentMethodParameterTypeENUM::mobile && value.trimmed().isEmpty())
+                return std::optional<PaymentMethodParameter>(p);
+        return std::optional<PaymentMethodParameter>();
+    };
+    if (!blankMobile(first))
+        co_return;
+    // The orders the returned lines credit, each read once.
+    QList<std::pair<QString, QString>> credited;
+    for (const OrderItem& item : order->items)
+        for (const OrderLinkType& link : item.creditLinks()) {
+            const std::pair<QString, QString> key(link.orderUid,
+                                                  link.storeUid.isEmpty() ? order->storeUid : link.storeUid);
+            if (!link.orderUid.isEmpty() && link.orderUid != order->orderUid && !credited.contains(key))
+                credited.append(key);
+        }
+    QList<Settlement> paid;
+    for (const auto& [uid, store] : credited) {
+        try {
+            auto read = m_backend.getOrder(uid, store);
+            const Order original = co_await std::move(read);
+            paid.append(original.settlements);
+        } catch (...) {
+            qCWarning(lcPaymentInput) << "the credited order could not be read for its mobile number";
+        }
+    }
+    if (isClosed())
+        co_return;
+    PaymentInputState next = state();
+    const std::optional<PaymentMethodParameter> blank = blankMobile(next);
+    if (!blank)
+        co_return;
+    const QString mobile = latestPaymentMobile(paid, next.paymentMethod, *blank);
+    if (mobile.isEmpty())
+        co_return;
+    for (auto& [p, value] : next.paramKeyInputs)
+        if (p == *blank)
+            value = mobile;
+    emit(std::move(next));
 }
 
 void PaymentInputCubit::onAmountInputChanged(const QString& text)

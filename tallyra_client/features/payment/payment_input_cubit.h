@@ -15,6 +15,7 @@
 #include "core/state/async_data.h"
 #include "data/models/currency/currency_details.h"
 #include "data/models/giftcard/giftcard_details.h"
+#include "data/models/order/order.h"
 #include "data/models/payment/order_payment_method_agreement.h"
 #include "features/currencies/currency_with_name.h"
 #include "features/payment/payment_flow_states.h"
@@ -37,6 +38,8 @@ struct PaymentInputBackend {
     std::function<QCoro::Task<QList<CurrencyDetails>>(QString tenantUid)> listConfigCurrencies;
     std::function<QString()> tenantUid;
     std::function<QString()> storeUid;
+    // An order by uid and store: the one a return credits, whose payment a refund goes back to.
+    std::function<QCoro::Task<Order>(QString orderUid, QString storeUid)> getOrder;
 
     // The repositories outlive the backend (the root context holds them).
     static PaymentInputBackend of(const GiftcardRepository& giftcards, const CurrencyRepository& currencies,
@@ -105,6 +108,8 @@ public:
     QCoro::Task<void> onPaymentParameterChanged(PaymentMethodParameter parameter, QString value);
     QCoro::Task<void> onCheckGiftcardBalance();
     QCoro::Task<void> onGetCurrencies();
+    // A refund to a mobile whose number is still blank: the number the credited order was paid with.
+    QCoro::Task<void> onFillRefundMobileFromCreditedOrder();
 
 private:
     PaymentInputCubit(std::shared_ptr<PaymentSessionRepository> session, PaymentInputBackend backend,

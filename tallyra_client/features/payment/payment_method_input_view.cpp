@@ -514,6 +514,14 @@ void PaymentMethodInputView::render()
         m_orderMobile = mobile;
         for (GlobalPhoneNumberInputWidget* phone : std::as_const(m_phoneFields))
             phone->setValue(s.valueOf(phone->property("parameterKey").toString()), std::nullopt);
+    } else if (before) {
+        // A number found later (the payment a return refunds) fills a field nothing was typed in.
+        for (GlobalPhoneNumberInputWidget* phone : std::as_const(m_phoneFields)) {
+            const QString key = phone->property("parameterKey").toString();
+            const QString now = s.valueOf(key).value_or(QString());
+            if (!now.isEmpty() && now != before->valueOf(key).value_or(QString()) && phone->lastReported().isEmpty())
+                phone->setValue(now, std::nullopt);
+        }
     }
     if (statusChanged && s.giftcardDetails.isError())
         GlobalBanner::showErrorBanner(failureText(s.giftcardDetails.error));

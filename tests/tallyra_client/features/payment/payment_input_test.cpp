@@ -220,6 +220,9 @@ struct PayInputRig {
     QMap<QString, Completer<bool>> gates;
     QList<CurrencyDetails> currencies;
     QList<CurrencyDetails> named;
+    // Orders read by uid (a return's credited order); a uid missing here fails its read.
+    QMap<QString, Order> orders;
+    QStringList orderReads;
 
     PaymentDialogOptions options;
 
@@ -251,6 +254,13 @@ struct PayInputRig {
         };
         b.listConfigCurrencies = [this](QString) -> QCoro::Task<QList<CurrencyDetails>> {
             QList<CurrencyDetails> copy = named;
+            co_return copy;
+        };
+        b.getOrder = [this](QString uid, QString store) -> QCoro::Task<Order> {
+            orderReads << uid + u'@' + store;
+            if (!orders.contains(uid))
+                throw std::runtime_error("no order");
+            Order copy = orders.value(uid);
             co_return copy;
         };
         input = PaymentInputCubit::create(session, std::move(b), std::move(method), preset);
@@ -419,6 +429,69 @@ TEST(PaymentInput, ARefundToAMobileStartsWithTheNumberOfThePaymentItRefunds)
         rig.open(method);
         test::pumpEvents(5);
         EXPECT_EQ(rig.valueOf("MOBILE_NUMBER"), c.expected);
+    }
+}
+
+// A return is an order of its own whose lines credit the sold order: the refund to a mobile takes
+// the number the credited order was paid with, read once; a failed read or a sold order paid
+// otherwise leaves the number blank, and a number already there stays.
+TEST(PaymentInput, ARefundOfAReturnTakesTheNumberTheCreditedOrderWasPaidWith)
+{
+    struct Case {
+        const char* name;
+        QList<Settlement> soldSettlements;
+        bool soldReadable;
+        QString customerMobile;
+        QString expected;
+        int reads;
+    } cases[] = {
+        {"paid by Vipps",
+         {paidByMobile("v1", SettlementCodeENUM::vipps, 24900, "+4798765432", 10)},
+         true,
+         "",
+         "+4798765432",
+         1},
+        {"paid by card", {paidByMobile("c1", SettlementCodeENUM::netsCard, 24900, QString(), 10)}, true, "", "", 1},
+        {"its read fails", {}, false, "", "", 1},
+        {"the customer's number is there",
+         {paidByMobile("v1", SettlementCodeENUM::vipps, 24900, "+4798765432", 10)},
+         true,
+         "+4790000001",
+         "+4790000001",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PayInputRig rig;
+        rig.fakes.order = payOrder(payTotals(-24900));
+        rig.fakes.order.customerAddress.mobile = c.customerMobile;
+        OrderItem returned;
+        returned.orderItemUid = QStringLiteral("line-r1");
+        returned.quantityOrdered = -100;
+        OrderLinkType link;
+        link.orderUid = QStringLiteral("order-sold");
+        link.orderItemUid = QStringLiteral("line-s1");
+        link.orderNumber = QStringLiteral("100001");
+        link.storeUid = QStringLiteral("store-1");
+        link.type = OrderLinkTypeResponseENUM::credit;
+        returned.orderLinks = {link};
+        OrderItem second = returned;
+        second.orderItemUid = QStringLiteral("line-r2");
+        rig.fakes.order.items = {returned, second};
+        if (c.soldReadable) {
+            Order sold = payOrder(payTotals(0));
+            sold.orderUid = QStringLiteral("order-sold");
+            sold.settlements = c.soldSettlements;
+            rig.orders.insert(sold.orderUid, sold);
+        }
+        OrderPaymentMethod method = payMethod(PaymentMethodCodeENUM::vipps);
+        method.parameters = {paramOf("MOBILE_NUMBER", TenantPaymentMethodParameterTypeENUM::mobile)};
+        rig.open(method);
+        test::pumpEvents(10);
+        EXPECT_EQ(rig.valueOf("MOBILE_NUMBER"), c.expected);
+        EXPECT_EQ(rig.orderReads.size(), c.reads) << rig.orderReads.join(u',').toStdString();
+        if (c.reads)
+            EXPECT_EQ(rig.orderReads.first(), QStringLiteral("order-sold@store-1"));
     }
 }
 
