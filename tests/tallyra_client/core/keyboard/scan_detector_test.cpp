@@ -838,3 +838,63 @@ TEST_F(ScanDetectorTest, ABurstSlowedByABusyDisplayStaysWholeWhereScansAreLikely
         ScanDetector::setFrontGate({});
     }
 }
+
+// While scans wait for the covered screen, a loaded machine may hand a scanner's keys on at a
+// person's pace: what goes into the dialog's text field is judged at its Return, so a scan's length
+// goes to the screen that waits, and a PIN typed by hand is typed and confirmed as ever.
+TEST_F(ScanDetectorTest, WhileScansWaitAFieldThatDidNotAskTakesNoScanAtAPersonsPace)
+{
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    bool covered = true;
+    ScanDetector::setFrontGate([&covered](const QWidget* widget) { return !covered || widget->isWindow(); });
+    auto* pin = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(pin);
+    pin->show();
+    ScanDetector::setShortestScanIn(pin, 8);
+    int pinSubmits = 0;
+    QString submitted;
+    QObject::connect(pin, &QLineEdit::returnPressed, [&] {
+        ++pinSubmits;
+        submitted = pin->text();
+    });
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                          ScanPlace{.take =
+                                                        [&](const ScanArrival& s) {
+                                                            taken << s.code;
+                                                            return true;
+                                                        },
+                                                    .holdsWhileCovered = true});
+    w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
+    ASSERT_EQ(ScanDetector::instance().heldScans().size(), 1);
+    pin->setFocus();
+    quint64 at = 3000;
+    auto typeAt = [&](const QString& text, int gapMs) {
+        for (const QChar c : text) {
+            clock->advance(gapMs);
+            at += quint64(gapMs);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + c.digitValue());
+            test::keyDown(key, {}, at, false, QString(c));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(gapMs);
+        at += quint64(gapMs);
+        test::tap(Qt::Key_Return, {}, at);
+    };
+    typeAt(QStringLiteral("7090020000886"), 150);
+    EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the PIN";
+    EXPECT_EQ(pinSubmits, 0);
+    EXPECT_EQ(ScanDetector::instance().heldScans(),
+              (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
+    clock->advance(2000);
+    at += 2000;
+    typeAt(QStringLiteral("1234"), 200);
+    EXPECT_EQ(pinSubmits, 1);
+    EXPECT_EQ(submitted, QStringLiteral("1234"));
+    covered = false;
+    ScanDetector::instance().frontChanged();
+    test::pumpEvents(5);
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
+    EXPECT_TRUE(refusals.isEmpty());
+}
