@@ -774,3 +774,127 @@ TEST_F(ScanDetectorTest, EveryScanBegunJustAfterALayerChangedMayStopOnce)
     EXPECT_EQ(w.field->text(), QString()) << "no head of a scan typed into the field";
     EXPECT_TRUE(refusals.isEmpty());
 }
+
+// A busy display slows a scanner's keys past a scanner's pace. Begun just after a layer changed,
+// or while scans wait for the covered screen, a burst of the scan window's pace is still a
+// scanner's: its keys stop, the focus moves into the dialog, and it stays whole. Anywhere else the
+// same keys are a person's, typed where they went.
+TEST_F(ScanDetectorTest, ABurstSlowedByABusyDisplayStaysWholeWhereScansAreLikely)
+{
+    enum class Context { layerJustChanged, scansWaiting, nothing };
+    for (const Context context : {Context::layerJustChanged, Context::scansWaiting, Context::nothing}) {
+        SCOPED_TRACE(int(context));
+        ScopedVirtualClock clock;
+        test::ScopedScanDetector fresh;
+        fresh.detector().setRefusedScanHandler([this](const QStringList& codes) { refusals << codes; });
+        SearchWindow w;
+        bool covered = context == Context::scansWaiting;
+        ScanDetector::setFrontGate([&covered](const QWidget*) { return !covered; });
+        auto* pin = new QLineEdit(&w.window);
+        w.window.layout()->addWidget(pin);
+        pin->show();
+        QStringList taken;
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                              ScanPlace{.take =
+                                                            [&](const ScanArrival& s) {
+                                                                taken << s.code;
+                                                                return true;
+                                                            },
+                                                        .holdsWhileCovered = true});
+        quint64 at = 1000;
+        if (context == Context::scansWaiting) {
+            w.scan(QStringLiteral("7090020000770"), int(at), 2, 2);
+            clock->advance(2000);
+            at += 2000;
+        }
+        if (context == Context::layerJustChanged)
+            ScanDetector::instance().frontChanged();
+        const QString code = QStringLiteral("7090020000886");
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const int gap = i == 5 ? 900 : 45;
+            if (i == 5)
+                pin->setFocus();
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(45);
+        test::tap(Qt::Key_Return, {}, at + 45);
+        clock->advance(1000);
+        covered = false;
+        ScanDetector::instance().frontChanged();
+        test::pumpEvents(5);
+        if (context == Context::nothing) {
+            EXPECT_EQ(w.field->text(), code.left(5)) << "a person's keys stay where they went";
+            EXPECT_EQ(taken, QStringList{code.mid(5)});
+        } else {
+            EXPECT_EQ(taken.last(), code);
+            EXPECT_EQ(w.field->text(), QString());
+            EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the dialog's field";
+        }
+        EXPECT_TRUE(refusals.isEmpty());
+        ScanDetector::setFrontGate({});
+    }
+}
+
+// While scans wait for the covered screen, a loaded machine may hand a scanner's keys on at a
+// person's pace: what goes into the dialog's text field is judged at its Return, so a scan's length
+// goes to the screen that waits, and a PIN typed by hand is typed and confirmed as ever.
+TEST_F(ScanDetectorTest, WhileScansWaitAFieldThatDidNotAskTakesNoScanAtAPersonsPace)
+{
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    bool covered = true;
+    ScanDetector::setFrontGate([&covered](const QWidget* widget) { return !covered || widget->isWindow(); });
+    auto* pin = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(pin);
+    pin->show();
+    ScanDetector::setShortestScanIn(pin, 8);
+    int pinSubmits = 0;
+    QString submitted;
+    QObject::connect(pin, &QLineEdit::returnPressed, [&] {
+        ++pinSubmits;
+        submitted = pin->text();
+    });
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                          ScanPlace{.take =
+                                                        [&](const ScanArrival& s) {
+                                                            taken << s.code;
+                                                            return true;
+                                                        },
+                                                    .holdsWhileCovered = true});
+    w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
+    ASSERT_EQ(ScanDetector::instance().heldScans().size(), 1);
+    pin->setFocus();
+    quint64 at = 3000;
+    auto typeAt = [&](const QString& text, int gapMs) {
+        for (const QChar c : text) {
+            clock->advance(gapMs);
+            at += quint64(gapMs);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + c.digitValue());
+            test::keyDown(key, {}, at, false, QString(c));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(gapMs);
+        at += quint64(gapMs);
+        test::tap(Qt::Key_Return, {}, at);
+    };
+    typeAt(QStringLiteral("7090020000886"), 150);
+    EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the PIN";
+    EXPECT_EQ(pinSubmits, 0);
+    EXPECT_EQ(ScanDetector::instance().heldScans(),
+              (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
+    clock->advance(2000);
+    at += 2000;
+    typeAt(QStringLiteral("1234"), 200);
+    EXPECT_EQ(pinSubmits, 1);
+    EXPECT_EQ(submitted, QStringLiteral("1234"));
+    covered = false;
+    ScanDetector::instance().frontChanged();
+    test::pumpEvents(5);
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
+    EXPECT_TRUE(refusals.isEmpty());
+}
