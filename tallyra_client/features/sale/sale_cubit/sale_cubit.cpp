@@ -463,8 +463,10 @@ void SaleCubit::noteFailedOrderWrite()
 QCoro::Task<std::optional<Order>> SaleCubit::orderAfterFailedWrite(std::exception_ptr failure, Order order)
 {
     auto self = selfPtr(this);
-    // Still set: the read before this write failed, and nothing was written.
-    if (m_orderNeedsReload || order.orderUid.isEmpty() || !isWriteOutcomeUnknown(failure))
+    // Still set: the read before this write failed, and nothing was written. A repeat refused as a
+    // duplicate of its uid landed before: the order is read for it as for a lost answer.
+    if (m_orderNeedsReload || order.orderUid.isEmpty()
+        || !(isWriteOutcomeUnknown(failure) || isDuplicateUidError(failure)))
         co_return std::nullopt;
     m_orderNeedsReload = true;
     try {

@@ -272,6 +272,8 @@ private:
         qint64 quantity = 0;
         std::optional<QString> serialnumber;
         QList<QString> itemUidsBefore;
+        // The uid the add sent.
+        QString lineUid;
     };
     // Publishes an add as done with the line it made.
     QCoro::Task<void> completeAdd(Order order, OrderItem made, std::optional<OrderItemLink> link,
@@ -293,6 +295,8 @@ private:
     };
     std::optional<LandingAdd> m_landingAdd;
     LandingLook m_landingLook;
+    // The uid of a new line, kept while the same add may be sent again.
+    KeptUids m_lineUids;
     void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);
     QCoro::Task<LandingSeen> lookForLandingAdd();
     void endLookingForLandingAdd();
