@@ -113,6 +113,10 @@ Answer sendNotification(Call& call)
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     storeOrRefuse(call, storeUid);
     const Json& body = call.body;
+    // The client's uid of the message when it sent one: a uid in use is refused and sends nothing.
+    const QString sentUid = serviceText(body, "notificationUid");
+    if (!sentUid.isEmpty() && call.store.table(kNotifications).contains(sentUid))
+        throw Refusal::duplicateUid(sentUid);
     const QString recipient = serviceText(body, "recipient").trimmed();
     if (recipient.isEmpty())
         throw Refusal::badRequest(refusalText("recipient: missing"));
@@ -150,7 +154,7 @@ Answer sendNotification(Call& call)
     n.message = message;
     n.subject = subject;
     n.state = api::NotificationStateENUM::complete;
-    n.notificationUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    n.notificationUid = sentUid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : sentUid;
     n.customerUid = customerUid;
     n.orderUid = serviceText(body, "orderUid");
     n.purchaseOrderUid = serviceText(body, "purchaseOrderUid");

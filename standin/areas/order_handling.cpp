@@ -89,8 +89,14 @@ void handlingMergeSent(Json& base, const Json& sent)
 Answer createOrderDelivery(Call& call)
 {
     const OrderResponseSchema order = handlingOrder(call);
+    // The client's uid of the delivery when it sent one: a uid in use is refused and books nothing.
+    const QString sentUid = call.body.contains("deliveryUid") && call.body.at("deliveryUid").is_string()
+        ? textMember(call.body, "deliveryUid")
+        : QString();
+    if (!sentUid.isEmpty() && call.store.table(kHandlingDeliveries).contains(sentUid))
+        throw Refusal::duplicateUid(sentUid);
     api::OrderDeliveryResponseSchema d;
-    d.deliveryUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    d.deliveryUid = sentUid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : sentUid;
     d.createdAt = api::DateTime::fromQDateTime(call.now());
     d.lastModifiedAt = d.createdAt;
     d.createdBy = call.user ? call.user->displayName() : QString();

@@ -277,7 +277,13 @@ Answer createOrderItem(Call& call)
         throw Refusal::notFound(refusalText("No product %1", productUid));
     const auto [price, cost] = linePriceAndCost(order.storeUid, *product);
     OrderItemResponseSchema item;
-    item.orderItemUid = lineNewUid();
+    // The client's uid of the line when it sent one: a uid in use is refused and books nothing.
+    item.orderItemUid = lineText(body, "orderItemUid");
+    if (item.orderItemUid.isEmpty())
+        item.orderItemUid = lineNewUid();
+    for (const OrderItemResponseSchema& held : order.items)
+        if (held.orderItemUid == item.orderItemUid)
+            throw Refusal::duplicateUid(item.orderItemUid);
     item.createdAt = api::DateTime::fromQDateTime(call.now());
     item.lastModifiedAt = item.createdAt;
     item.productUid = productUid;
@@ -545,6 +551,11 @@ void lineApplyDiscountBody(api::OrderDiscountResponseSchema& d, const Json& body
 Answer addDiscountToOrder(Call& call)
 {
     OrderResponseSchema order = lineOrder(call);
+    // The client's uid of the discount when it sent one: a uid in use is refused and books nothing.
+    const QString sentUid = lineText(call.body, "orderDiscountUid");
+    for (const auto& held : order.discounts)
+        if (!sentUid.isEmpty() && held.orderDiscountUid == sentUid)
+            throw Refusal::duplicateUid(sentUid);
     api::OrderDiscountResponseSchema d;
     const bool campaignCode = lineText(call.body, "origin") == u"CAMPAIGN" && lineHas(call.body, "discountCode");
     if (campaignCode) {
@@ -555,7 +566,7 @@ Answer addDiscountToOrder(Call& call)
         d.origin = api::DiscountOriginENUM::manual;
         lineApplyDiscountBody(d, call.body);
     }
-    d.orderDiscountUid = lineNewUid();
+    d.orderDiscountUid = sentUid.isEmpty() ? lineNewUid() : sentUid;
     d.createdAt = api::DateTime::fromQDateTime(call.now());
     d.lastModifiedAt = d.createdAt;
     const QString lineUid = lineText(call.body, "orderItemUid");

@@ -198,8 +198,12 @@ Answer createOrder(Call& call)
         throw Refusal::notFound(refusalText("No such store"));
     const Json& body = call.body;
     const api::DateTime now = api::DateTime::fromQDateTime(call.now());
+    // The client's uid of the order when it sent one: a uid in use is refused and books nothing.
+    const QString sentUid = orderText(body, "orderUid");
+    if (!sentUid.isEmpty() && call.store.table(kOrders).contains(sentUid))
+        throw Refusal::duplicateUid(sentUid);
     OrderResponseSchema o;
-    o.orderUid = newOrderUid();
+    o.orderUid = sentUid.isEmpty() ? newOrderUid() : sentUid;
     o.orderNumber = nextOrderNumber(call.store);
     o.createdAt = now;
     o.orderDate = now;
@@ -377,6 +381,11 @@ Answer listHandlings(Call& call)
 Answer createOrderHandling(Call& call)
 {
     OrderResponseSchema o = storeOrder(call);
+    // The client's uid of the handling on the order: a uid in use is a repeat, refused before anything else.
+    const QString sentUid = orderText(call.body, "orderHandlingUid");
+    for (const auto& held : o.orderhandlings)
+        if (!sentUid.isEmpty() && held.orderHandlingUid == sentUid)
+            throw Refusal::duplicateUid(sentUid);
     refuseClosed(o);
     const QString handlingUid = textMember(call.body, "handlingUid");
     const auto handling = call.store.table(kTenantHandlings).get<api::HandlingResponseSchema>(handlingUid);
@@ -395,7 +404,7 @@ Answer createOrderHandling(Call& call)
     h.lastModifiedAt = h.createdAt;
     h.lastModifiedBy = h.createdBy;
     h.name = handling->name;
-    h.orderHandlingUid = newOrderUid();
+    h.orderHandlingUid = sentUid.isEmpty() ? newOrderUid() : sentUid;
     h.state = api::HandlingStateENUM::notStarted;
     o.orderhandlings.append(h);
     o.orderhandlingState = api::HandlingStateENUM::notStarted;

@@ -111,6 +111,12 @@ Answer getLoyaltyBalance(Call& call)
 // A receipt for chosen lines of one order; a line already on a receipt is refused.
 Answer createReceiptOnOrder(Call& call)
 {
+    // The client's uid of the receipt when it sent one: a uid in use is a repeat, refused before anything else.
+    const QString sentUid = call.body.contains("orderReceiptUid") && call.body.at("orderReceiptUid").is_string()
+        ? QString::fromStdString(call.body.at("orderReceiptUid").get<std::string>())
+        : QString();
+    if (!sentUid.isEmpty() && call.store.table(kOrderReceipts).contains(sentUid))
+        throw Refusal::duplicateUid(sentUid);
     QList<QString> uids;
     if (const auto it = call.body.find("orderItemUids"); it != call.body.end() && it->is_array())
         for (const Json& e : *it)
@@ -149,7 +155,8 @@ Answer createReceiptOnOrder(Call& call)
     r.orderUid = order->orderUid;
     r.orderNumber = order->orderNumber;
     r.orderType = order->type;
-    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order->orderNumber).arg(receipts.size() + 1);
+    r.orderReceiptUid =
+        sentUid.isEmpty() ? QStringLiteral("receipt-%1-%2").arg(order->orderNumber).arg(receipts.size() + 1) : sentUid;
     r.settleState = api::ReceiptStateENUM::notStarted;
     r.orderReceiptState = api::OrderReceiptStateENUM::notStarted;
     r.sellerDisplayName = order->tenantUserDisplayName;

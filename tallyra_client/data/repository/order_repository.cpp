@@ -1,6 +1,7 @@
 #include "data/repository/order_repository.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
 #include "core/files/base64_encoded_file.h"
@@ -27,6 +28,7 @@
 #include "data/models/purchasing/purchase_order.h"
 #include "data/models/purchasing/purchase_request.h"
 #include "data/repository/repository_frame.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/AvailableOrderPaymentMethodListResponse.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
@@ -80,6 +82,16 @@ namespace tallyra {
 
 namespace {
 
+// The order read when it holds the record a create made, else none.
+template <class Holds>
+QCoro::Task<std::optional<Order>> orderHoldingRecord(QCoro::Task<Order> reading, Holds holds)
+{
+    Order order = co_await std::move(reading);
+    if (holds(order))
+        co_return order;
+    co_return std::nullopt;
+}
+
 // The tenant of the device context; fails when the context has not been read.
 QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
 
@@ -87,7 +99,18 @@ QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo
 
 QCoro::Task<Order> OrderRepository::createOrder(OrderCreate create, QString storeUid, QString tenantUid) const
 {
-    return sendWrite<Order>("createOrder", &api::CoreApi::createOrder, create, tenantUid, storeUid);
+    const QString input = storeUid + u'|' + inputOf(create);
+    return createUnderKeptUid<Order>(
+        "createOrder", input,
+        [self = *this, create, storeUid, tenantUid](QString uid) {
+            OrderCreate sent = create;
+            sent.orderUid = std::move(uid);
+            return self.sendWrite<Order>("createOrder", &api::CoreApi::createOrder, sent, tenantUid, storeUid);
+        },
+        [self = *this, storeUid, tenantUid](QString uid) {
+            return heldOrNone<Order>(
+                [self, uid, storeUid, tenantUid] { return self.getOrder(uid, storeUid, tenantUid); });
+        });
 }
 
 QCoro::Task<Order> OrderRepository::getOrder(QString orderUid, QString storeUid, QString tenantUid) const
@@ -228,7 +251,24 @@ QCoro::Task<ExternalOrderListResponse> OrderRepository::searchOrdersExternal(Ext
 QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QString orderUid, QString storeUid,
                                                     QString tenantUid) const
 {
-    return sendWrite<Order>("createOrderItem", &api::CoreApi::createOrderItem, item, tenantUid, storeUid, orderUid);
+    // A caller that made the line's uid reads the order back itself (the sale re-reads it after a
+    // failed write); else the uid kept for the add is sent, and the order holding its line read back.
+    if (item.orderItemUid)
+        return sendWrite<Order>("createOrderItem", &api::CoreApi::createOrderItem, item, tenantUid, storeUid, orderUid);
+    const QString input = orderUid + u'|' + inputOf(item);
+    return createUnderKeptUid<Order>(
+        "createOrderItem", input,
+        [self = *this, item, tenantUid, storeUid, orderUid](QString uid) {
+            OrderItemCreate sent = item;
+            sent.orderItemUid = std::move(uid);
+            return self.sendWrite<Order>("createOrderItem", &api::CoreApi::createOrderItem, sent, tenantUid, storeUid,
+                                         orderUid);
+        },
+        [self = *this, tenantUid, storeUid, orderUid](QString uid) {
+            return orderHoldingRecord(self.getOrder(orderUid, storeUid, tenantUid), [uid](const Order& order) {
+                return std::ranges::any_of(order.items, [&](const OrderItem& l) { return l.orderItemUid == uid; });
+            });
+        });
 }
 
 QCoro::Task<Order> OrderRepository::updateOrderItem(OrderItemUpdate update, QString orderItemUid, QString orderUid,
@@ -270,8 +310,20 @@ OrderRepository::listOrderItemAddOns(QString orderItemUid, QString orderUid, QSt
 QCoro::Task<OrderDiscount> OrderRepository::addDiscountToOrder(OrderDiscountCreate discount, QString orderUid,
                                                                QString storeUid, QString tenantUid) const
 {
-    return sendWrite<OrderDiscount>("addDiscountToOrder", &api::CoreApi::addDiscountToOrder, discount, tenantUid,
-                                    storeUid, orderUid);
+    const QString input = orderUid + u'|' + inputOf(discount);
+    return createUnderKeptUid<OrderDiscount>(
+        "addDiscountToOrder", input,
+        [self = *this, discount, orderUid, storeUid, tenantUid](QString uid) {
+            OrderDiscountCreate sent = discount;
+            sent.orderDiscountUid = std::move(uid);
+            return self.sendWrite<OrderDiscount>("addDiscountToOrder", &api::CoreApi::addDiscountToOrder, sent,
+                                                 tenantUid, storeUid, orderUid);
+        },
+        [self = *this, orderUid, storeUid, tenantUid](QString uid) {
+            return pickFromRead<OrderDiscount>(self.getOrder(orderUid, storeUid, tenantUid), [uid](const Order& order) {
+                return elementOfUid(order.discounts, uid, [](const OrderDiscount& d) { return d.orderDiscountUid; });
+            });
+        });
 }
 
 QCoro::Task<OrderDiscount> OrderRepository::updateOrderDiscount(OrderDiscountUpdate update, QString discountUid,
@@ -390,8 +442,22 @@ QCoro::Task<OrderDeliveryListResponse> OrderRepository::listDeliveriesForAnOrder
 QCoro::Task<OrderDelivery> OrderRepository::createOrderDelivery(OrderDeliveryCreate create, QString orderUid,
                                                                 QString storeUid, QString tenantUid) const
 {
-    return sendWrite<OrderDelivery>("createOrderDelivery", &api::CoreApi::createOrderDelivery, create, tenantUid,
-                                    storeUid, orderUid);
+    const QString input = orderUid + u'|' + inputOf(create);
+    return createUnderKeptUid<OrderDelivery>(
+        "createOrderDelivery", input,
+        [self = *this, create, orderUid, storeUid, tenantUid](QString uid) {
+            OrderDeliveryCreate sent = create;
+            sent.deliveryUid = std::move(uid);
+            return self.sendWrite<OrderDelivery>("createOrderDelivery", &api::CoreApi::createOrderDelivery, sent,
+                                                 tenantUid, storeUid, orderUid);
+        },
+        [self = *this, orderUid, storeUid, tenantUid](QString uid) {
+            return pickFromRead<OrderDelivery>(
+                self.listDeliveriesForAnOrder(orderUid, storeUid, tenantUid),
+                [uid](const OrderDeliveryListResponse& list) {
+                    return elementOfUid(list.items, uid, [](const OrderDelivery& d) { return d.deliveryUid; });
+                });
+        });
 }
 
 QCoro::Task<OrderDelivery> OrderRepository::updateOrderDelivery(OrderDeliveryUpdate update, QString deliveryUid,

@@ -1,5 +1,7 @@
 #include "data/repository/receipt_repository.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/models/list_from_tallyra_core.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/payment/settlement.h"
@@ -7,6 +9,7 @@
 #include "data/models/receipt/order_receipt_task.h"
 #include "data/models/receipt/receipt_response.h"
 #include "data/repository/repository_frame.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/OrderPrintSchema.h"
 #include "tallyra_api/gen/OrderReceiptTaskListResponse.h"
@@ -36,8 +39,19 @@ QCoro::Task<ReceiptResponse> ReceiptRepository::getReceipt(QString receiptUid, Q
 QCoro::Task<ReceiptResponse> ReceiptRepository::createReceiptOnOrder(ReceiptCreateRequest create, QString storeUid,
                                                                      QString tenantUid) const
 {
-    return sendWrite<ReceiptResponse>("createReceiptOnOrder", &api::CoreApi::createReceiptOnOrder, create, tenantUid,
-                                      storeUid);
+    const QString input = storeUid + u'|' + inputOf(create);
+    return createUnderKeptUid<ReceiptResponse>(
+        "createReceiptOnOrder", input,
+        [self = *this, create, storeUid, tenantUid](QString uid) {
+            ReceiptCreateRequest sent = create;
+            sent.orderReceiptUid = std::move(uid);
+            return self.sendWrite<ReceiptResponse>("createReceiptOnOrder", &api::CoreApi::createReceiptOnOrder, sent,
+                                                   tenantUid, storeUid);
+        },
+        [self = *this, storeUid, tenantUid](QString uid) {
+            return heldOrNone<ReceiptResponse>(
+                [self, uid, storeUid, tenantUid] { return self.getReceipt(uid, storeUid, tenantUid); });
+        });
 }
 
 QCoro::Task<void> ReceiptRepository::deleteReceipt(QString receiptUid, QString storeUid, QString tenantUid) const

@@ -1,12 +1,16 @@
 #include "data/repository/receivement_repository.h"
 
+#include <nlohmann/json.hpp>
+
 #include "data/models/enum_list_to_tallyra_core.h"
 #include "data/models/notification/email_notification_request.h"
 #include "data/models/purchasing/receivement.h"
 #include "data/repository/repository_frame.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/EmailNotificationRequestSchema.h"
 #include "tallyra_api/gen/ReceivementCreateRequestSchema.h"
+#include "tallyra_api/gen/ReceivementItemCreateRequestSchema.h"
 #include "tallyra_api/gen/ReceivementItemUpdateRequestSchema.h"
 #include "tallyra_api/gen/ReceivementListResponse.h"
 #include "tallyra_api/gen/ReceivementUpdateRequestSchema.h"
@@ -56,8 +60,21 @@ QCoro::Task<ReceivementItem> ReceivementRepository::createReceivementItem(Receiv
                                                                           QString receivementUid, QString storeUid,
                                                                           QString tenantUid) const
 {
-    return sendWrite<ReceivementItem>("createReceivementItem", &api::CoreApi::createReceivementItem, item, tenantUid,
-                                      storeUid, receivementUid);
+    const QString input = receivementUid + u'|' + inputOf(item);
+    return createUnderKeptUid<ReceivementItem>(
+        "createReceivementItem", input,
+        [self = *this, item, receivementUid, storeUid, tenantUid](QString uid) {
+            ReceivementItemCreate sent = item;
+            sent.receivementItemUid = std::move(uid);
+            return self.sendWrite<ReceivementItem>("createReceivementItem", &api::CoreApi::createReceivementItem, sent,
+                                                   tenantUid, storeUid, receivementUid);
+        },
+        [self = *this, receivementUid, storeUid, tenantUid](QString uid) {
+            return pickFromRead<ReceivementItem>(
+                self.getReceivement(receivementUid, storeUid, tenantUid), [uid](const Receivement& r) {
+                    return elementOfUid(r.items, uid, [](const ReceivementItem& i) { return i.receivementItemUid; });
+                });
+        });
 }
 
 QCoro::Task<ReceivementItem> ReceivementRepository::updateReceivementItem(ReceivementItemUpdate update,

@@ -9,6 +9,7 @@
 #include "data/repository/paged_reads.h"
 #include "data/repository/repository_frame.h"
 #include "data/repository/service_repository.h"
+#include "data/repository/write_ways.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/core_api/service_event_answer.h"
 #include "tallyra_api/gen/NotificationListResponse.h"
@@ -93,8 +94,20 @@ QCoro::Task<ServiceEvent> ServiceRepository::submitServiceOrderChecklist(Service
                                                                          QString serviceOrderUid, QString storeUid,
                                                                          QString tenantUid) const
 {
-    return sendWrite<ServiceEvent>("submitServiceOrderChecklist", &api::CoreApi::submitServiceOrderChecklist, request,
-                                   tenantUid, storeUid, serviceOrderUid);
+    // The caller keeps the event's uid across its tries; a try that landed is read back from the case's log.
+    return createUnderUid<ServiceEvent>(
+        [self = *this, request, serviceOrderUid, storeUid, tenantUid] {
+            return self.sendWrite<ServiceEvent>("submitServiceOrderChecklist",
+                                                &api::CoreApi::submitServiceOrderChecklist, request, tenantUid,
+                                                storeUid, serviceOrderUid);
+        },
+        [self = *this, uid = request.serviceEventUid, serviceOrderUid, storeUid, tenantUid] {
+            return pickFromRead<ServiceEvent>(
+                self.listAllServiceOrderEvents(serviceOrderUid, storeUid, tenantUid),
+                [uid](const QList<ServiceEvent>& events) {
+                    return elementOfUid(events, uid, [](const ServiceEvent& e) { return e.serviceEventUid; });
+                });
+        });
 }
 
 QCoro::Task<ServiceOrder>

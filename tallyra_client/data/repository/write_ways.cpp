@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QUuid>
+#include <map>
 #include <stdexcept>
+#include <string>
 
 #include "core/diagnostics/exception_text.h"
 #include "core/state/spawn.h"
@@ -125,6 +127,21 @@ QList<QByteArray> KeptUids::storedInputs() const
         out.append(entry.first);
     return out;
 }
+
+namespace {
+
+// The keepers of the creates' uids by operation; they live as long as the program.
+KeptUids& keptUidsOf(const char* operationId)
+{
+    static std::map<std::string, KeptUids, std::less<>> keepers;
+    return keepers.try_emplace(std::string(operationId)).first->second;
+}
+
+} // namespace
+
+QString keptUidFor(const char* operationId, const QString& input) { return keptUidsOf(operationId).uidFor(input); }
+
+void forgetKeptUid(const char* operationId, const QString& uid) { keptUidsOf(operationId).forget(uid); }
 
 struct LandingLook::Run {
     QDateTime sentAt;

@@ -78,7 +78,7 @@ QString inputOf(const Request& request)
 // Sends a create that carries a kept uid. A refusal as a duplicate means an earlier try landed; an
 // unknown outcome may have landed: in both the record is read back by the uid (readBack gives none
 // when the backend holds no record of it). Found, it is the create's answer; else the failure
-// stands, and the next try with the same uid is safe.
+// stands, and the next try with the same uid is safe. An empty readBack leaves the read to the caller.
 template <class T>
 QCoro::Task<T> createUnderUid(std::function<QCoro::Task<T>()> send,
                               std::function<QCoro::Task<std::optional<T>>()> readBack)
@@ -91,7 +91,7 @@ QCoro::Task<T> createUnderUid(std::function<QCoro::Task<T>()> send,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isDuplicateUidError(failure) || isWriteOutcomeUnknown(failure)) {
+    if (readBack && (isDuplicateUidError(failure) || isWriteOutcomeUnknown(failure))) {
         std::optional<T> held;
         try {
             auto reading = readBack();
@@ -103,6 +103,60 @@ QCoro::Task<T> createUnderUid(std::function<QCoro::Task<T>()> send,
             co_return *std::move(held);
     }
     std::rethrow_exception(failure);
+}
+
+// The uid a create of the operation carries for the input (the request's scope and body without
+// the uid): the one an earlier try of the same input went with while its outcome is not settled,
+// else a new one. Kept for the program's life as digests, one keeper per operation.
+QString keptUidFor(const char* operationId, const QString& input);
+// The create of the uid is settled (answered, refused before booking, or read back): the same input
+// sent next is a create of its own.
+void forgetKeptUid(const char* operationId, const QString& uid);
+
+// Sends a create of the operation under the uid kept for its input (createUnderUid; readBack may be
+// empty where the caller reads back itself). The uid is forgotten once the create is settled, and
+// kept while its outcome is unknown or a duplicate refusal could not be read back, so the next try
+// of the same input, from whichever screen, is refused as a repeat and never booked twice.
+template <class T>
+QCoro::Task<T> createUnderKeptUid(const char* operationId, QString input,
+                                  std::function<QCoro::Task<T>(QString uid)> send,
+                                  std::function<QCoro::Task<std::optional<T>>(QString uid)> readBack)
+{
+    const QString uid = keptUidFor(operationId, input);
+    std::exception_ptr failure;
+    try {
+        std::function<QCoro::Task<std::optional<T>>()> reading;
+        if (readBack)
+            reading = [readBack, uid] { return readBack(uid); };
+        auto creating = createUnderUid<T>([send, uid] { return send(uid); }, std::move(reading));
+        T made = co_await std::move(creating);
+        forgetKeptUid(operationId, uid);
+        co_return made;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!isWriteOutcomeUnknown(failure) && !isDuplicateUidError(failure))
+        forgetKeptUid(operationId, uid);
+    std::rethrow_exception(failure);
+}
+
+// A read-back by uid for createUnderKeptUid: the record pick() finds in what reading gives (the
+// record that holds a list of them, say), else none.
+template <class T, class Holder, class Pick>
+QCoro::Task<std::optional<T>> pickFromRead(QCoro::Task<Holder> reading, Pick pick)
+{
+    Holder held = co_await std::move(reading);
+    co_return pick(held);
+}
+
+// The element of the list whose key() is the uid, else none.
+template <class T, class Key>
+std::optional<T> elementOfUid(const QList<T>& list, const QString& uid, Key key)
+{
+    for (const T& each : list)
+        if (key(each) == uid)
+            return each;
+    return std::nullopt;
 }
 
 // Whether the failure is the backend's answer that it holds no such record (404).

@@ -21,6 +21,7 @@ api::GeneralNotificationRequestSchema NotificationCreateRequest::toTallyraCore()
     wire.orderUid = tiedUidOrNone(orderUid);
     wire.purchaseOrderUid = tiedUidOrNone(purchaseOrderUid);
     wire.receivementUid = tiedUidOrNone(receivementUid);
+    wire.notificationUid = notificationUid;
     return wire;
 }
 

@@ -25,6 +25,8 @@ struct NotificationCreateRequest {
     std::optional<QString> orderUid;
     std::optional<QString> purchaseOrderUid;
     std::optional<QString> receivementUid;
+    // The client-made uid of the message, kept across every try of the same input.
+    std::optional<QString> notificationUid{};
 
     api::GeneralNotificationRequestSchema toTallyraCore() const;
 };

@@ -83,7 +83,8 @@ api::OrderCreateRequestSchema OrderCreate::toTallyraCore() const
 {
     const OrderCreate& model = *this;
     api::OrderCreateRequestSchema wire;
-    TALLYRA_FIELDS_TO_WIRE(customerUid, customerContactUid, deviceIdentifier, note, internalNote, type, vatFree);
+    TALLYRA_FIELDS_TO_WIRE(customerUid, customerContactUid, deviceIdentifier, note, internalNote, type, vatFree,
+                           orderUid);
     wire.customerAddress = orderAddressOnWire(customerAddress);
     wire.invoiceAddress = orderAddressOnWire(invoiceAddress);
     wire.validUntil = overrideValidUntil;
@@ -105,7 +106,7 @@ api::OrderItemCreateSchema OrderItemCreate::toTallyraCore() const
     api::OrderItemCreateSchema wire;
     TALLYRA_FIELDS_TO_WIRE(productUid, discountReasonCode, itemDiscountAmount, itemDiscountPercentage, itemPrice,
                            orderItemLink, quantityOrdered, returnReasonCode, returnReference, serialnumber,
-                           warehouseUid, deliveryUid);
+                           warehouseUid, deliveryUid, orderItemUid);
     wire.properties = orderPropertiesOnWire(properties);
     wire.reservationType = reservationTypeOnWire(reservationType);
     return wire;
@@ -124,7 +125,7 @@ api::OrderItemUpdateSchema OrderItemUpdate::toTallyraCore() const
 }
 
 TALLYRA_MODEL_TO_WIRE(OrderDiscountCreate, api::OrderDiscountCreateRequest, discountCode, type, amount, origin,
-                      orderItemUid, discountReasonCode, discountReference)
+                      orderItemUid, discountReasonCode, discountReference, orderDiscountUid)
 
 TALLYRA_MODEL_TO_WIRE(OrderDiscountUpdate, api::OrderDiscountUpdateRequest, type, amount, origin, orderItemUid,
                       discountReasonCode, discountReference)

@@ -67,6 +67,8 @@ struct OrderCreate {
     std::optional<OrderTypeENUM> type;
     std::optional<api::DateTime> overrideValidUntil;
     std::optional<bool> vatFree;
+    // The client-made uid of a new order, kept across every try of the same input.
+    std::optional<QString> orderUid{};
 
     api::OrderCreateRequestSchema toTallyraCore() const;
 };
@@ -104,6 +106,8 @@ struct OrderItemCreate {
     // paymentOnly and unknown are not sent.
     std::optional<SalesReservationTypeENUM> reservationType;
     std::optional<QString> deliveryUid;
+    // The client-made uid of the new line, kept across every try of the same add.
+    std::optional<QString> orderItemUid{};
 
     api::OrderItemCreateSchema toTallyraCore() const;
 };
@@ -139,6 +143,8 @@ struct OrderDiscountCreate {
     std::optional<QString> orderItemUid;
     std::optional<QString> discountReasonCode;
     std::optional<QString> discountReference;
+    // The client-made uid of the new discount, kept across every try of the same input.
+    std::optional<QString> orderDiscountUid{};
 
     api::OrderDiscountCreateRequest toTallyraCore() const;
     bool operator==(const OrderDiscountCreate&) const = default;

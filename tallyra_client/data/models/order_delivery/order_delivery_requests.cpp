@@ -81,7 +81,7 @@ api::OrderDeliveryStorePickupRequestSchema OrderDeliveryStorePickupRequest::toTa
 }
 
 TALLYRA_MODEL_TO_WIRE(OrderDeliveryCreate, api::OrderDeliveryCreateRequestSchema, externalDeliveryReference, shipping,
-                      storePickup)
+                      storePickup, deliveryUid)
 
 TALLYRA_MODEL_TO_WIRE(OrderDeliveryShippingChange, api::OrderDeliveryShippingRequestSchema, deliveryAddress,
                       trackingNumber, deliveryProviderUid, deliveryProviderMethodUid, deliveryProviderMethodTimeslotUid,

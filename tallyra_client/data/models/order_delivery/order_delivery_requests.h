@@ -111,6 +111,8 @@ struct OrderDeliveryCreate {
     std::optional<QString> externalDeliveryReference;
     std::optional<OrderDeliveryShippingRequest> shipping;
     std::optional<OrderDeliveryStorePickupRequest> storePickup;
+    // The client-made uid of the new delivery, kept across every try of the same input.
+    std::optional<QString> deliveryUid{};
 
     api::OrderDeliveryCreateRequestSchema toTallyraCore() const;
 

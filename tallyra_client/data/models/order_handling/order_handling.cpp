@@ -14,6 +14,7 @@ api::OrderHandlingCreateRequestSchema OrderHandlingCreate::toTallyraCore() const
 {
     api::OrderHandlingCreateRequestSchema wire;
     wire.handlingUid = handlingUid;
+    wire.orderHandlingUid = orderHandlingUid;
     return wire;
 }
 

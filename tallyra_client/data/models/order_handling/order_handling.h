@@ -36,6 +36,8 @@ struct OrderHandling {
 // Attaches a handling to an order.
 struct OrderHandlingCreate {
     QString handlingUid;
+    // The client-made uid of the handling on the order, kept across every try of the same input.
+    std::optional<QString> orderHandlingUid{};
 
     api::OrderHandlingCreateRequestSchema toTallyraCore() const;
 

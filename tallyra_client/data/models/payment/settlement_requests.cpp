@@ -79,6 +79,7 @@ api::ReceiptCreateRequestSchema ReceiptCreateRequest::toTallyraCore() const
 {
     api::ReceiptCreateRequestSchema wire;
     wire.orderItemUids = orderItemUids;
+    wire.orderReceiptUid = orderReceiptUid;
     return wire;
 }
 

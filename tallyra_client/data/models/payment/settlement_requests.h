@@ -93,6 +93,8 @@ struct SettlementPaymentCreate {
 // A new receipt for the chosen order lines.
 struct ReceiptCreateRequest {
     QList<QString> orderItemUids;
+    // The client-made uid of the new receipt, kept across every try of the same input.
+    std::optional<QString> orderReceiptUid{};
 
     api::ReceiptCreateRequestSchema toTallyraCore() const;
     bool operator==(const ReceiptCreateRequest&) const = default;

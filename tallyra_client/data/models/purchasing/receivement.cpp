@@ -35,7 +35,7 @@ ReceivementListResponse ReceivementListResponse::fromTallyraCore(const api::Rece
 }
 
 TALLYRA_MODEL_TO_WIRE(ReceivementItemCreate, api::ReceivementItemCreateRequestSchema, purchaseOrderItemUid, quantity,
-                      serialnumber, unitCost, note)
+                      serialnumber, unitCost, note, receivementItemUid)
 
 api::ReceivementCreateRequestSchema ReceivementCreate::toTallyraCore() const
 {

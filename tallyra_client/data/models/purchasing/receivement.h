@@ -72,6 +72,8 @@ struct ReceivementItemCreate {
     std::optional<QString> serialnumber;
     std::optional<qint64> unitCost;
     std::optional<QString> note;
+    // The client-made uid of the new line, kept across every try of the same input.
+    std::optional<QString> receivementItemUid{};
 
     api::ReceivementItemCreateRequestSchema toTallyraCore() const;
     bool operator==(const ReceivementItemCreate&) const = default;

@@ -519,8 +519,10 @@ QCoro::Task<std::optional<Order>> SaleCubit::orderAfterFailedWrite(std::exceptio
                                                                    bool lookWhileItMayLand)
 {
     auto self = selfPtr(this);
-    // Still set: the read before this write failed, and nothing was written.
-    if (m_orderNeedsReload || order.orderUid.isEmpty() || !isWriteOutcomeUnknown(failure))
+    // Still set: the read before this write failed, and nothing was written. A repeat refused as a
+    // duplicate of its uid landed before: the order is read for it as for a lost answer.
+    if (m_orderNeedsReload || order.orderUid.isEmpty()
+        || !(isWriteOutcomeUnknown(failure) || isDuplicateUidError(failure)))
         co_return std::nullopt;
     m_orderNeedsReload = true;
     std::optional<Order> read;

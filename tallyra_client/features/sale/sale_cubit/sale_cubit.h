@@ -279,6 +279,8 @@ private:
         qint64 quantity = 0;
         std::optional<QString> serialnumber;
         QList<QString> itemUidsBefore;
+        // The uid the add sent.
+        QString lineUid;
     };
     // Publishes an add as done with the line it made.
     QCoro::Task<void> completeAdd(Order order, OrderItem made, std::optional<OrderItemLink> link,
@@ -303,6 +305,8 @@ private:
     // The order as it was before a write whose answer was lost, while that write is looked for.
     std::optional<Order> m_orderBeforeLostWrite;
     LandingLook m_orderWriteLook;
+    // The uid of a new line, kept while the same add may be sent again.
+    KeptUids m_lineUids;
     void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);
     QCoro::Task<LandingSeen> lookForLandingAdd();
     void endLookingForLandingAdd();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
@@ -6,11 +7,13 @@
 #include "core/state/spawn.h"
 #include "data/models/order/order_discount.h"
 #include "data/models/order/order_item_addon.h"
+#include "data/models/order/order_requests.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"
 #include "features/sale/sale_cubit/order_item_price_change.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
+#include "tallyra_api/gen/OrderItemCreateSchema.h"
 
 namespace tallyra {
 
@@ -28,10 +31,23 @@ OrderItem saleLastAddedOrderItemByProductUid(const Order& order, const QString& 
     throw std::runtime_error("The order came back without the added line");
 }
 
-// The last line of the product in the order that is not one of the lines before.
-std::optional<OrderItem> saleNewLineOfProduct(const Order& order, const QList<QString>& itemUidsBefore,
-                                              const QString& productUid)
+// The line of the uid in the order, else none.
+std::optional<OrderItem> saleLineOfUid(const Order& order, const QString& lineUid)
 {
+    if (!lineUid.isEmpty())
+        for (const OrderItem& item : order.items)
+            if (item.orderItemUid == lineUid)
+                return item;
+    return std::nullopt;
+}
+
+// The line an add made: the one of its uid, else the last line of the product in the order that
+// is not one of the lines before (a backend that chose its own uid).
+std::optional<OrderItem> saleNewLineOfProduct(const Order& order, const QList<QString>& itemUidsBefore,
+                                              const QString& productUid, const QString& lineUid = QString())
+{
+    if (std::optional<OrderItem> own = saleLineOfUid(order, lineUid))
+        return own;
     for (auto it = order.items.crbegin(); it != order.items.crend(); ++it) {
         if (it->productUid == productUid && !itemUidsBefore.contains(it->orderItemUid))
             return *it;
@@ -138,6 +154,9 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     QDateTime sentAt;
     const bool repeatsUnsettled = unsettled && unsettled->productUid == productUid && unsettled->quantity == quantity
         && unsettled->serialnumber == options.serialnumber;
+    QString lineUid;
+    const QString addKey = order.orderUid + u'|' + productUid + u'|' + QString::number(quantity) + u'|'
+        + options.serialnumber.value_or(QString());
     try {
         // The same add again after a lost answer: the order is read first, so a line that landed
         // meanwhile is found and not made twice.
@@ -149,7 +168,8 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         // that line is this add's, and nothing is sent twice.
         if (unsettled && unsettled->orderUid == order.orderUid && unsettled->productUid == productUid
             && unsettled->quantity == quantity && unsettled->serialnumber == options.serialnumber) {
-            if (auto made = saleNewLineOfProduct(order, unsettled->itemUidsBefore, productUid)) {
+            if (auto made = saleNewLineOfProduct(order, unsettled->itemUidsBefore, productUid, unsettled->lineUid)) {
+                m_lineUids.forget(unsettled->lineUid);
                 auto doneTask = completeAdd(std::move(order), std::move(*made), std::move(link), std::move(product),
                                             std::move(addon));
                 co_await std::move(doneTask);
@@ -166,11 +186,16 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
         create.serialnumber = options.serialnumber;
         create.warehouseUid = options.warehouseUid;
         create.reservationType = saleReservationTypeOf(options.requestPurchaseOrder, options.reserveStock);
+        // The same add sent again carries the same uid: a try that landed is read back, never made twice.
+        lineUid = m_lineUids.uidFor(addKey);
+        create.orderItemUid = lineUid;
         sent = true;
         sentAt = appClock().nowUtc();
         auto createTask = m_backend.createOrderItem(std::move(create), order.orderUid, order.storeUid, tenantUid());
         Order returned = co_await std::move(createTask);
-        const OrderItem created = saleLastAddedOrderItemByProductUid(returned, productUid);
+        m_lineUids.forget(lineUid);
+        const std::optional<OrderItem> own = saleLineOfUid(returned, lineUid);
+        const OrderItem created = own ? *own : saleLastAddedOrderItemByProductUid(returned, productUid);
         auto doneTask =
             completeAdd(std::move(returned), created, std::move(link), std::move(product), std::move(addon));
         co_await std::move(doneTask);
@@ -182,13 +207,15 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     // A lost answer: the order shown is the backend's. When it holds a new line of the product,
     // the line was made: the add ends as done, so nothing invites adding it again. The add has its
     // own look for the line.
+    const bool mayHaveLanded = sent && (isWriteOutcomeUnknown(failure) || isDuplicateUidError(failure));
     auto rereadTask = orderAfterFailedWrite(failure, order, false);
     std::optional<Order> reread = co_await std::move(rereadTask);
     QList<QString> uidsBefore;
     for (const OrderItem& item : order.items)
         uidsBefore.append(item.orderItemUid);
     if (reread) {
-        if (auto made = saleNewLineOfProduct(*reread, uidsBefore, productUid)) {
+        if (auto made = saleNewLineOfProduct(*reread, uidsBefore, productUid, lineUid)) {
+            m_lineUids.forget(lineUid);
             auto doneTask = completeAdd(std::move(*reread), std::move(*made), std::move(link), std::move(product),
                                         std::move(addon));
             co_await std::move(doneTask);
@@ -197,14 +224,18 @@ QCoro::Task<void> SaleCubit::addProductToOrder(Order order, std::optional<OrderI
     } else if (m_orderNeedsReload) {
         // The order could not be read: this add, when it went out, or else the one before it stays
         // unsettled for the next try.
-        if (!(sent && isWriteOutcomeUnknown(failure)))
+        if (!mayHaveLanded)
             m_unsettledAdd = std::move(unsettled);
     }
     SaleState::Change failed;
-    if (sent && isWriteOutcomeUnknown(failure)) {
+    // Refused before booking: the next add is one of its own. A lost answer or a repeat refused as
+    // a duplicate keeps the uid for the next try of the same add.
+    if (sent && !mayHaveLanded)
+        m_lineUids.forget(lineUid);
+    if (mayHaveLanded) {
         // The backend may still make the line: the next try of the same add reads the order
         // first, and the order is read again for a while to show the line if it lands.
-        UnsettledAdd add{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore};
+        UnsettledAdd add{order.orderUid, productUid, quantity, options.serialnumber, uidsBefore, lineUid};
         m_unsettledAdd = add;
         startLookingForLandingAdd(std::move(add), sentAt);
         failureText = lostAnswerText(WriteWay::guard);
@@ -270,8 +301,9 @@ QCoro::Task<LandingSeen> SaleCubit::lookForLandingAdd()
     if (isClosed() || !m_landingAdd)
         co_return LandingSeen::unread;
     m_landingAdd->read = read.has_value();
-    const std::optional<OrderItem> made =
-        read ? saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid) : std::nullopt;
+    const std::optional<OrderItem> made = read
+        ? saleNewLineOfProduct(*read, landing.add.itemUidsBefore, landing.add.productUid, landing.add.lineUid)
+        : std::nullopt;
     SaleState::Change shown;
     if (read) {
         m_orderNeedsReload = false;
@@ -279,6 +311,7 @@ QCoro::Task<LandingSeen> SaleCubit::lookForLandingAdd()
     }
     if (made) {
         // Landed: the add ends as done with the line it made, so nothing invites scanning it again.
+        m_lineUids.forget(landing.add.lineUid);
         m_landingAdd.reset();
         m_unsettledAdd.reset();
         shown.lineMayStillLandProductUid = QString();
@@ -294,8 +327,10 @@ void SaleCubit::endLookingForLandingAdd()
     // Its time has passed: a read after it shows it never will land, and the next scan is an add of its own.
     if (!m_landingAdd)
         return;
-    if (m_landingAdd->read)
+    if (m_landingAdd->read) {
+        m_lineUids.forget(m_landingAdd->add.lineUid);
         m_unsettledAdd.reset();
+    }
     m_landingAdd.reset();
     SaleState::Change cleared;
     cleared.lineMayStillLandProductUid = QString();
@@ -339,6 +374,7 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
     publish(start);
     std::exception_ptr failure;
     QString failureText;
+    QString lineUid;
     try {
         auto orderTask = orderForWrite();
         order = co_await std::move(orderTask);
@@ -347,9 +383,14 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
         create.orderItemLink = OrderItemLink{OrderLinkTypeRequestENUM::insurance, insuredOrderItemUid};
         create.properties = std::move(properties);
         create.quantityOrdered = quantity * 100;
+        // The same insurance sent again carries the same uid, so a try that landed is never made twice.
+        lineUid = m_lineUids.uidFor(QStringLiteral("insurance|") + order.orderUid + u'|' + inputOf(create));
+        create.orderItemUid = lineUid;
         auto createTask = m_backend.createOrderItem(std::move(create), order.orderUid, order.storeUid, tenantUid());
         Order returned = co_await std::move(createTask);
-        const OrderItem created = saleLastAddedOrderItemByProductUid(returned, addon.productUid);
+        m_lineUids.forget(lineUid);
+        const std::optional<OrderItem> own = saleLineOfUid(returned, lineUid);
+        const OrderItem created = own ? *own : saleLastAddedOrderItemByProductUid(returned, addon.productUid);
         auto linkedTask = internalGetLinkedOrders(returned, state().linkedOrders);
         QList<Order> linked = co_await std::move(linkedTask);
         ProductAddResultData result{std::nullopt, addon, created, state().getMissingCustomerInfo({created})};
@@ -367,6 +408,19 @@ QCoro::Task<void> SaleCubit::onProductInsuranceAdded(OrderItemAddon addon, QStri
     }
     auto rereadTask = orderAfterFailedWrite(failure, order, false);
     std::optional<Order> reread = co_await std::move(rereadTask);
+    if (!lineUid.isEmpty() && !isWriteOutcomeUnknown(failure) && !isDuplicateUidError(failure))
+        m_lineUids.forget(lineUid);
+    if (reread) {
+        if (std::optional<OrderItem> made = saleLineOfUid(*reread, lineUid)) {
+            // The insurance landed: the add ends as done.
+            m_lineUids.forget(lineUid);
+            auto doneTask = completeAdd(std::move(*reread), std::move(*made),
+                                        OrderItemLink{OrderLinkTypeRequestENUM::insurance, insuredOrderItemUid},
+                                        std::nullopt, addon);
+            co_await std::move(doneTask);
+            co_return;
+        }
+    }
     SaleState::Change failed;
     failed.productAddState = AsyncState<ProductAddResultData, ProductAddResultError>::failed(
         ProductAddResultError{failureText, std::nullopt, std::nullopt});

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 #include <qcoro/qcorotimer.h>
 
 #include <cstring>
@@ -212,7 +215,12 @@ TEST_F(DeliveryRepositories, OrderHandlingsAreAttachedChangedAndRemoved)
 
     runTask(orderHandlings.createOrderHandling(OrderHandlingCreate{"h-1"}, "o-1", "s1", "t1"));
     EXPECT_EQ(client->sent.last().method, "POST");
-    EXPECT_EQ(client->sent.last().bodyText(), R"({"handlingUid":"h-1"})");
+    // The handling on the order carries a uid the client made.
+    const QJsonObject attach =
+        QJsonDocument::fromJson(client->sent.last().bodyText().value_or(QString()).toUtf8()).object();
+    EXPECT_EQ(attach.value("handlingUid").toString(), "h-1");
+    EXPECT_FALSE(QUuid::fromString(attach.value("orderHandlingUid").toString()).isNull()) << "a client-made uid";
+    EXPECT_EQ(attach.size(), 2);
 
     client->answer = RecordingClient::respond(204, "");
     runTask(orderHandlings.deleteOrderHandling("oh-1", "o-1", "s1", "t1"));

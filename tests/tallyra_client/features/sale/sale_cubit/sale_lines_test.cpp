@@ -449,6 +449,44 @@ TEST(SaleLostAnswer, TryingAnAddAgainAfterItsAnswerAndTheReadWereLostMakesOneLin
     }
 }
 
+// Every try of the same add carries the uid of its first try, so a backend that holds the line
+// refuses the repeat; another add, or the same product once the first add is settled, a new one.
+TEST(SaleLostAnswer, TheSameAddSentAgainCarriesTheUidOfItsFirstTry)
+{
+    struct UidCase {
+        const char* name;
+        // The product of the second add.
+        const char* again;
+        // Whether the first add's answer is lost (else it lands and is answered).
+        bool firstLost;
+        bool sameUid;
+    };
+    const UidCase cases[] = {
+        {"the same add after a lost answer", "p-1", true, true},
+        {"another product after a lost answer", "p-2", true, false},
+        {"the same product after an add that was answered", "p-1", false, false},
+    };
+    for (const UidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaleLinesRig rig({saleLine(QStringLiteral("l1"))});
+        rig.fake->linelessProducts << QStringLiteral("p-1");
+        if (c.firstLost)
+            rig.fake->loseAnswer(QStringLiteral("createOrderItem o1 p-1"));
+        else
+            rig.fake->linelessProducts.clear();
+        runTask(rig.cubit->onProductAdded(saleLinesProduct("p-1"), {}, 1));
+        rig.fake->linelessProducts.clear();
+        rig.fake->lost.clear();
+        runTask(rig.cubit->onProductAdded(saleLinesProduct(QString::fromLatin1(c.again)), {}, 1));
+        ASSERT_EQ(rig.fake->itemCreates.size(), 2);
+        const QString first = rig.fake->itemCreates[0].orderItemUid.value_or(QString());
+        const QString second = rig.fake->itemCreates[1].orderItemUid.value_or(QString());
+        EXPECT_FALSE(first.isEmpty()) << "a new line carries the client's uid";
+        EXPECT_FALSE(second.isEmpty());
+        EXPECT_EQ(first == second, c.sameUid);
+    }
+}
+
 // The backend makes the line of a lost add only later (the request was held on the way): the
 // order is read again every few seconds while it may still land and shows it when it does; the
 // same scan meanwhile reads the order first and, finding the line, sends nothing. One that never
