@@ -171,7 +171,9 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              OrderCreate create;
              create.deviceIdentifier = t.h.standin().store().devices.first().deviceIdentifier;
              create.note = QStringLiteral("Hentes fredag");
-             return [&t, create] { (void)runTask(t.repositories.orderRepository().createOrder(create, kUidStore, kUidTenant)); };
+             return [&t, create] {
+                 (void)runTask(t.repositories.orderRepository().createOrder(create, kUidStore, kUidTenant));
+             };
          },
          [](F& t) { return t.rowsOf("orders"); }},
         {"createOrderItem",
@@ -193,14 +195,16 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              discount.type = DiscountTypeENUM::amount;
              discount.amount = 5000;
              return [&t, discount, uid = *currentOrder] {
-                 (void)runTask(t.repositories.orderRepository().addDiscountToOrder(discount, uid, kUidStore, kUidTenant));
+                 (void)runTask(
+                     t.repositories.orderRepository().addDiscountToOrder(discount, uid, kUidStore, kUidTenant));
              };
          },
          [currentOrder](F& t) { return int(t.storedOrder(*currentOrder).discounts.size()); }},
         {"createOrderHandling",
          [currentOrder](F& t) -> std::function<void()> {
              *currentOrder = t.newOrder().orderUid;
-             const HandlingListResponse handlings = runTask(t.repositories.handlingRepository().listHandlings(kUidTenant));
+             const HandlingListResponse handlings =
+                 runTask(t.repositories.handlingRepository().listHandlings(kUidTenant));
              OrderHandlingCreate create;
              create.handlingUid = handlings.items.first().handlingUid;
              return [&t, create, uid = *currentOrder] {
@@ -215,7 +219,8 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              OrderDeliveryCreate create;
              create.externalDeliveryReference = QStringLiteral("Pakke 1");
              return [&t, create, uid = *currentOrder] {
-                 (void)runTask(t.repositories.orderRepository().createOrderDelivery(create, uid, kUidStore, kUidTenant));
+                 (void)runTask(
+                     t.repositories.orderRepository().createOrderDelivery(create, uid, kUidStore, kUidTenant));
              };
          },
          [](F& t) { return t.rowsOf("orderDeliveries"); }},
@@ -239,7 +244,9 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              create.countryCode = QStringLiteral("NO");
              // The form's uid, kept by its controller across the tries.
              create.customerUid = QStringLiteral("7b0f3c52-1d8e-4f4a-9a61-2c5d1e0b9f01");
-             return [&t, create] { (void)runTask(t.repositories.customerRepository().createCustomer(create, kUidTenant)); };
+             return [&t, create] {
+                 (void)runTask(t.repositories.customerRepository().createCustomer(create, kUidTenant));
+             };
          },
          [](F& t) { return t.rowsOf("customers"); }},
         {"createCustomerGroup",

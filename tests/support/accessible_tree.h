@@ -18,11 +18,11 @@ namespace tallyra::test {
 inline bool isControlRole(QAccessible::Role role)
 {
     static const QSet<QAccessible::Role> roles = {
-        QAccessible::Button,   QAccessible::CheckBox,   QAccessible::RadioButton,    QAccessible::EditableText,
-        QAccessible::ComboBox, QAccessible::SpinBox,    QAccessible::Slider,         QAccessible::Dial,
-        QAccessible::List,     QAccessible::ListItem,   QAccessible::Table,          QAccessible::Row,
-        QAccessible::Cell,     QAccessible::Tree,       QAccessible::TreeItem,       QAccessible::PageTab,
-        QAccessible::MenuItem, QAccessible::Link,       QAccessible::ButtonMenu,     QAccessible::ButtonDropDown,
+        QAccessible::Button,    QAccessible::CheckBox,   QAccessible::RadioButton, QAccessible::EditableText,
+        QAccessible::ComboBox,  QAccessible::SpinBox,    QAccessible::Slider,      QAccessible::Dial,
+        QAccessible::List,      QAccessible::ListItem,   QAccessible::Table,       QAccessible::Row,
+        QAccessible::Cell,      QAccessible::Tree,       QAccessible::TreeItem,    QAccessible::PageTab,
+        QAccessible::MenuItem,  QAccessible::Link,       QAccessible::ButtonMenu,  QAccessible::ButtonDropDown,
         QAccessible::ScrollBar, QAccessible::StaticText,
     };
     return roles.contains(role);
