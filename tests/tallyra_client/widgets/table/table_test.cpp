@@ -423,6 +423,40 @@ TEST_F(TableViewTest, TheHeaderColumnsKeepToTheRowColumnsWithAndWithoutTheScroll
             }
 }
 
+// A header kept clear of the bar of a rows' view built again (a list's next page) keeps its own
+// margins and one keeper: the new view's bar alone counts.
+TEST_F(TableViewTest, AHeaderOverARowsViewBuiltAgainKeepsItsOwnMarginsOnce)
+{
+    auto* header = new QWidget;
+    header->setContentsMargins(1, 2, 3, 4);
+    column->addWidget(header);
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(holder, 1);
+    show();
+    for (const int round : {1, 2, 3}) {
+        SCOPED_TRACE(round);
+        auto* rows = new QWidget;
+        auto* lines = new QVBoxLayout(rows);
+        for (int i = 0; i < 30; ++i)
+            lines->addWidget(tableTitle("Line"));
+        auto* view = new GlobalSingleChildScrollViewWidget(rows);
+        new GlobalScrollBarMargin(view->scrollArea()->verticalScrollBar(), header);
+        box->addWidget(view, 1);
+        test::settleLayouts();
+        QCoreApplication::processEvents();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisibleTo(view->scrollArea()));
+        EXPECT_EQ(header->contentsMargins(), QMargins(1, 2, 3 + bar->width(), 4));
+        int keepers = 0;
+        for (QObject* child : header->children())
+            keepers += dynamic_cast<GlobalScrollBarMargin*>(child) ? 1 : 0;
+        EXPECT_EQ(keepers, 1);
+        delete view;
+    }
+}
+
 // A long table styles and lays out only the rows near its view; the others keep their places
 // hidden, and Tab, the wheel and a click reach every row all the same.
 TEST_F(TableViewTest, ALongTableShowsOnlyTheRowsNearItsViewAndEveryRowCanBeReached)
