@@ -189,6 +189,13 @@ QWidget* GlobalScrollShadowWidget::endShadow() const { return m_axis ? m_end : n
 GlobalScrollBarMargin::GlobalScrollBarMargin(QScrollBar* bar, QWidget* widget)
     : QObject(widget), m_bar(bar), m_widget(widget), m_base(widget->contentsMargins())
 {
+    // A widget kept clear of a new view's bar (its rows built again) keeps its own margins once.
+    for (QObject* child : widget->children())
+        if (auto* earlier = dynamic_cast<GlobalScrollBarMargin*>(child); earlier && earlier != this) {
+            m_base = earlier->m_base;
+            delete earlier;
+            break;
+        }
     bar->installEventFilter(this);
     apply();
 }

@@ -70,7 +70,8 @@ private:
 
 // Keeps a widget over or under a view of rows clear of the view's vertical scroll bar: while the
 // bar shows, the widget's right margin grows by the bar's width, so its columns end where the
-// view's viewport does and line up with the rows'. Owned by the widget.
+// view's viewport does and line up with the rows'. Owned by the widget; a new one for the same
+// widget (its rows' view built again) takes the place of the earlier.
 class GlobalScrollBarMargin : public QObject {
 public:
     GlobalScrollBarMargin(QScrollBar* bar, QWidget* widget);

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -305,8 +307,11 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
         }
         return KeyResult::ignored;
     };
-    auto* handler =
-        new GlobalKeyboardHandlerWidget(std::move(keys), new GlobalSingleChildScrollViewWidget(m_rowsGroup));
+    auto* rowsView = new GlobalSingleChildScrollViewWidget(m_rowsGroup);
+    // The table header's columns end where the rows' viewport does.
+    if (m_options.tableHeader)
+        new GlobalScrollBarMargin(rowsView->scrollArea()->verticalScrollBar(), m_options.tableHeader);
+    auto* handler = new GlobalKeyboardHandlerWidget(std::move(keys), rowsView);
     column->addWidget(handler, 1);
 
     const bool painted = paintsRows();

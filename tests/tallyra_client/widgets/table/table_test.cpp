@@ -22,6 +22,7 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/lazy_rows_column.h"
 #include "widgets/scrolling.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
@@ -322,76 +323,138 @@ TEST_F(TableViewTest, TheHeaderColumnsKeepToTheRowColumnsWithAndWithoutTheScroll
         bool barShown;
     };
     const RowsCase rowCases[] = {{2, false}, {30, true}};
+    // The shared table (a fixed header and totals line around the rows' view), and a header
+    // scrolled with a lazy rows column, as the purchase order lines and the order's sections
+    // hold theirs.
+    enum class Holder { table, lazyColumn };
     bool saved = false;
-    for (const ColumnsCase& c : columnCases)
-        for (const RowsCase& r : rowCases) {
-            SCOPED_TRACE(testing::Message() << c.name << ", " << r.rows << " rows");
-            QList<GlobalTableCell> headerCells;
-            // A natural column is as wide as its content: the same box in the header and the rows.
-            const auto naturalBox = [] {
-                auto* box = new QWidget;
-                box->setFixedSize(60, 20);
-                return box;
-            };
-            const auto isNatural = [](const auto& col) { return !col.first && !col.second; };
-            for (const auto& col : c.columns) {
-                QWidget* cell = isNatural(col)
-                    ? naturalBox()
-                    : new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Title"));
-                headerCells.append({col.first, col.second, cell});
-            }
-            auto* header = new GlobalTableHeaderWidget(headerCells);
-            QList<QWidget*> rows;
-            QList<QWidget*> firstCells;
-            for (int i = 0; i < r.rows; ++i) {
-                QList<GlobalTableCell> cells;
+    for (const Holder holder : {Holder::table, Holder::lazyColumn})
+        for (const ColumnsCase& c : columnCases)
+            for (const RowsCase& r : rowCases) {
+                SCOPED_TRACE(testing::Message() << (holder == Holder::table ? "table" : "lazy column") << ", " << c.name
+                                                << ", " << r.rows << " rows");
+                QList<GlobalTableCell> headerCells;
+                // A natural column is as wide as its content: the same box in the header and the rows.
+                const auto naturalBox = [] {
+                    auto* box = new QWidget;
+                    box->setFixedSize(60, 20);
+                    return box;
+                };
+                const auto isNatural = [](const auto& col) { return !col.first && !col.second; };
+                for (const auto& col : c.columns) {
+                    QWidget* cell = isNatural(col)
+                        ? naturalBox()
+                        : new GlobalTableHeaderCellWidget(Qt::AlignLeft | Qt::AlignVCenter, false, tableTitle("Title"));
+                    headerCells.append({col.first, col.second, cell});
+                }
+                auto* header = new GlobalTableHeaderWidget(headerCells);
+                QList<QWidget*> rows;
+                QList<QWidget*> firstCells;
+                for (int i = 0; i < r.rows; ++i) {
+                    QList<GlobalTableCell> cells;
+                    for (const auto& col : c.columns)
+                        cells.append(isNatural(col) ? GlobalTableCell::natural(naturalBox())
+                                                    : textCellOf("Cell", col.first, col.second));
+                    if (i == 0)
+                        for (const GlobalTableCell& cell : cells)
+                            firstCells.append(cell.child);
+                    rows.append(new GlobalTableRowWidget({.cells = cells}));
+                }
+                // A totals line under the rows, in the same columns.
+                auto* footer = new QWidget;
+                QList<GlobalTableCell> footerCells;
                 for (const auto& col : c.columns)
-                    cells.append(isNatural(col) ? GlobalTableCell::natural(naturalBox())
-                                                : textCellOf("Cell", col.first, col.second));
-                if (i == 0)
-                    for (const GlobalTableCell& cell : cells)
-                        firstCells.append(cell.child);
-                rows.append(new GlobalTableRowWidget({.cells = cells}));
-            }
-            // A totals line under the rows, in the same columns.
-            auto* footer = new QWidget;
-            QList<GlobalTableCell> footerCells;
-            for (const auto& col : c.columns)
-                footerCells.append(isNatural(col) ? GlobalTableCell::natural(naturalBox())
-                                                  : textCellOf("Sum", col.first, col.second));
-            layoutTableCells(footer, footerCells);
-            QList<QWidget*> sums;
-            for (const GlobalTableCell& cell : footerCells)
-                sums.append(cell.child);
-            auto* frame = new QWidget;
-            auto* box = new QVBoxLayout(frame);
-            box->setContentsMargins(0, 0, 0, 0);
-            auto* table = new GlobalTableWidget(header, rows, footer);
-            box->addWidget(table, 1);
-            column->addWidget(frame, 1);
-            show();
-            test::settleLayouts();
-            QCoreApplication::processEvents();
+                    footerCells.append(isNatural(col) ? GlobalTableCell::natural(naturalBox())
+                                                      : textCellOf("Sum", col.first, col.second));
+                layoutTableCells(footer, footerCells);
+                QList<QWidget*> sums;
+                for (const GlobalTableCell& cell : footerCells)
+                    sums.append(cell.child);
+                auto* frame = new QWidget;
+                auto* box = new QVBoxLayout(frame);
+                box->setContentsMargins(0, 0, 0, 0);
+                QWidget* table = nullptr;
+                GlobalSingleChildScrollViewWidget* view = nullptr;
+                if (holder == Holder::table) {
+                    auto* shared = new GlobalTableWidget(header, rows, footer);
+                    table = shared;
+                    view = static_cast<GlobalSingleChildScrollViewWidget*>(shared->rowsView());
+                } else {
+                    auto* content = new QWidget;
+                    auto* lines = new QVBoxLayout(content);
+                    lines->setContentsMargins(0, 0, 0, 0);
+                    lines->setSpacing(0);
+                    lines->addWidget(header);
+                    auto* lazy = new GlobalLazyRowsColumn(0);
+                    lazy->setRows(rows);
+                    lines->addWidget(lazy);
+                    lines->addWidget(footer);
+                    lines->addStretch(1);
+                    view = new GlobalSingleChildScrollViewWidget(content, Qt::Vertical);
+                    table = view;
+                }
+                box->addWidget(table, 1);
+                column->addWidget(frame, 1);
+                show();
+                test::settleLayouts();
+                QCoreApplication::processEvents();
 
-            auto* view = static_cast<GlobalSingleChildScrollViewWidget*>(table->rowsView());
-            ASSERT_EQ(view->scrollArea()->verticalScrollBar()->isVisible(), r.barShown);
-            QList<QWidget*> titles;
-            for (const GlobalTableCell& cell : headerCells)
-                titles.append(cell.child);
-            ASSERT_EQ(titles.size(), qsizetype(c.columns.size()));
-            ASSERT_EQ(firstCells.size(), qsizetype(c.columns.size()));
-            EXPECT_EQ(cellEdges(titles, table), cellEdges(firstCells, table));
-            EXPECT_EQ(cellEdges(sums, table), cellEdges(firstCells, table));
-            // The header ends where the rows' view does, clear of the bar.
-            EXPECT_EQ(
-                header->container()->mapTo(table, QPoint(header->container()->width(), 0)).x(),
-                view->scrollArea()->viewport()->mapTo(table, QPoint(view->scrollArea()->viewport()->width(), 0)).x());
-            if (r.barShown && !saved) {
-                test::screenshot(&window, QStringLiteral("table_header_with_scroll_bar"));
-                saved = true;
+                ASSERT_EQ(view->scrollArea()->verticalScrollBar()->isVisible(), r.barShown);
+                QList<QWidget*> titles;
+                for (const GlobalTableCell& cell : headerCells)
+                    titles.append(cell.child);
+                ASSERT_EQ(titles.size(), qsizetype(c.columns.size()));
+                ASSERT_EQ(firstCells.size(), qsizetype(c.columns.size()));
+                EXPECT_EQ(cellEdges(titles, table), cellEdges(firstCells, table));
+                EXPECT_EQ(cellEdges(sums, table), cellEdges(firstCells, table));
+                // The header ends where the rows' view does, clear of the bar.
+                EXPECT_EQ(header->container()->mapTo(table, QPoint(header->container()->width(), 0)).x(),
+                          view->scrollArea()
+                              ->viewport()
+                              ->mapTo(table, QPoint(view->scrollArea()->viewport()->width(), 0))
+                              .x());
+                if (r.barShown && !saved) {
+                    test::screenshot(&window, QStringLiteral("table_header_with_scroll_bar"));
+                    saved = true;
+                }
+                if (r.barShown && holder == Holder::lazyColumn && c.columns.size() == 3)
+                    test::screenshot(&window, QStringLiteral("lazy_rows_header_with_scroll_bar"));
+                delete frame;
             }
-            delete frame;
-        }
+}
+
+// A header kept clear of the bar of a rows' view built again (a list's next page) keeps its own
+// margins and one keeper: the new view's bar alone counts.
+TEST_F(TableViewTest, AHeaderOverARowsViewBuiltAgainKeepsItsOwnMarginsOnce)
+{
+    auto* header = new QWidget;
+    header->setContentsMargins(1, 2, 3, 4);
+    column->addWidget(header);
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(holder, 1);
+    show();
+    for (const int round : {1, 2, 3}) {
+        SCOPED_TRACE(round);
+        auto* rows = new QWidget;
+        auto* lines = new QVBoxLayout(rows);
+        for (int i = 0; i < 30; ++i)
+            lines->addWidget(tableTitle("Line"));
+        auto* view = new GlobalSingleChildScrollViewWidget(rows);
+        new GlobalScrollBarMargin(view->scrollArea()->verticalScrollBar(), header);
+        box->addWidget(view, 1);
+        test::settleLayouts();
+        QCoreApplication::processEvents();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisibleTo(view->scrollArea()));
+        EXPECT_EQ(header->contentsMargins(), QMargins(1, 2, 3 + bar->width(), 4));
+        int keepers = 0;
+        for (QObject* child : header->children())
+            keepers += dynamic_cast<GlobalScrollBarMargin*>(child) ? 1 : 0;
+        EXPECT_EQ(keepers, 1);
+        delete view;
+    }
 }
 
 // A long table styles and lays out only the rows near its view; the others keep their places
