@@ -509,9 +509,16 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
     EXPECT_EQ(opened, QStringList{"70001"});
 
     // Arrow Left on a row goes back to the tab bar.
-    ASSERT_TRUE(pumpUntil([&] { return tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001")); }));
+    // The rows of the search before stay until their deletion comes round: take the one shown.
+    const auto shownRow = [&]() -> GlobalListItem* {
+        for (GlobalListItem* r : tab->findChildren<GlobalListItem*>(QStringLiteral("orderRow-70001")))
+            if (r->isVisible())
+                return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return shownRow() != nullptr; }));
     pumpEvents(40);
-    tab->findChild<GlobalListItem*>(QStringLiteral("orderRow-70001"))->rowButton()->setFocus();
+    shownRow()->rowButton()->setFocus();
     pumpEvents(20);
     tap(Qt::Key_Left);
     pumpEvents(40);
