@@ -294,9 +294,7 @@ void ScanDetector::frontChanged()
     m_stallGrantUntilMs = appClock().now().toMSecsSinceEpoch()
         + 2 * std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count();
     if (isHoldingKeys()) {
-        // The keys of the burst may go on into a field of the layer that came.
         m_burstInGrant = true;
-        m_patientBurst = true;
         armHoldTimer();
     }
     if (!m_heldScans.isEmpty())
@@ -346,21 +344,6 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         return endBurstAsScan(event, result);
     }
     const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
-    if (counted && m_patientBurst && !m_scannerBurst && isHoldingKeys()) {
-        // While scans wait, keys into a text field that did not ask are judged at their Return.
-        quint64 last = 0;
-        for (const HeldKeyEvent& k : m_held)
-            if (k.type == QEvent::KeyPress && ScanBurstTracker::countsInBurst(k.text))
-                last = k.timestamp;
-        const auto stallMs = std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxStallGap);
-        if (event.timestamp() >= last && event.timestamp() - last <= quint64(stallMs.count())) {
-            m_held.append(HeldKeyEvent::of(event, typedTo));
-            if (m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength)
-                m_scannerBurst = true; // fast as well: a scanner's, whatever its stops from now on
-            armHoldTimer();
-            return true;
-        }
-    }
     if (m_scannerBurst && isHoldingKeys()) {
         if (counted) {
             // The rest of a scanner's code, however long the keys stopped.
@@ -426,11 +409,6 @@ bool ScanDetector::stallGranted() const
 void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo)
 {
     m_burstInGrant = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
-    // Scans wait for a covered screen (the sale under the PIN dialog), or a layer just changed: a busy display may slow a
-    // scan's keys to a person's pace, so what goes into a text field that did not ask is held to
-    // its Return, and a scan's length there is a scan.
-    m_patientBurst =
-        (!m_heldScans.isEmpty() || m_burstInGrant) && editsText(typedTo) && fieldTakes(typedTo) == FieldTakes::no;
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
     armHoldTimer();
@@ -442,13 +420,6 @@ void ScanDetector::armHoldTimer()
     // and a Return after 150 ms is typing. A little more, so that keys already on their way come first.
     // A burst at a scanner's speed may still go on after a stop.
     using std::chrono::milliseconds;
-    if (m_patientBurst && !m_scannerBurst) {
-        const int ms =
-            int(std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count()) + kHoldSlackMs;
-        const qint64 due = appClock().now().toMSecsSinceEpoch() + ms;
-        m_holdTimer = appClock().singleShot(ms, [this, due] { onHoldTimeout(due); });
-        return;
-    }
     if (m_scannerBurst) {
         const qint64 due = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
         m_holdTimer = appClock().singleShot(kScannerBurstWaitMs, [this, due] { onHoldTimeout(due); });
@@ -474,7 +445,7 @@ void ScanDetector::onHoldTimeout(qint64 dueMs)
         m_holdTimer = appClock().singleShot(10, [this, due] { onHoldTimeout(due); });
         return;
     }
-    if (m_scannerBurst || m_patientBurst)
+    if (m_scannerBurst)
         endScannerBurst();
     else
         flushAsTyping();
@@ -493,7 +464,6 @@ void ScanDetector::flushAsTyping(bool resetTracker)
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
     m_burstInGrant = false;
-    m_patientBurst = false;
     if (resetTracker)
         m_tracker.reset();
     KeyRouter::instance().replay(keys, nullptr);
@@ -520,7 +490,6 @@ void ScanDetector::endScannerBurst()
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
     m_burstInGrant = false;
-    m_patientBurst = false;
     m_tracker.reset();
     QString code;
     for (const HeldKeyEvent& k : keys)
@@ -535,10 +504,9 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
 {
     QWidget* receiver = m_holdReceiver;
     // A burst at a scanner's speed is a scan however late its Return (the screen was busy).
-    const bool scannerScan = (m_scannerBurst || m_patientBurst)
-        && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+    const bool scannerScan = m_scannerBurst && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
         && heldCharacters() >= shortestScanAt(receiver);
-    const int length = m_scannerBurst || m_patientBurst ? heldCharacters() : result.burstLength;
+    const int length = m_scannerBurst ? heldCharacters() : result.burstLength;
     const bool detected =
         scannerScan || (result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver));
     if (!detected) {
@@ -552,7 +520,6 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
     m_burstInGrant = false;
-    m_patientBurst = false;
     QString code;
     for (const HeldKeyEvent& k : keys)
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())

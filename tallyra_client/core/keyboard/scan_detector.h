@@ -256,9 +256,6 @@ private:
     // Until then (app clock, ms) a burst may stop once: what is in front changed just before.
     qint64 m_stallGrantUntilMs = 0;
     bool m_burstInGrant = false;
-    // The held keys went into a text field that did not ask while scans waited: judged at their
-    // Return (a scan's length is a scan), whatever their pace.
-    bool m_patientBurst = false;
     QList<PlaceEntry> m_places;
     QList<HeldScan> m_heldScans;
     bool m_deliverPending = false;
