@@ -376,11 +376,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             return true;
         }
         m_held.append(HeldKeyEvent::of(event, typedTo));
-        // A scanner's burst: at a scanner's speed, or a burst of the scan window's pace begun just
-        // after a layer changed or while scans wait for a covered screen (no person types four keys
-        // so fast into a dialog that just opened, and the display, busy, slows a scanner's keys).
-        const bool scanLikely = m_burstInGrant || !m_heldScans.isEmpty();
-        if (m_tracker.mayStall() || (scanLikely && m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength))
+        if (m_tracker.mayStall())
             m_scannerBurst = true;
         armHoldTimer();
         return true;
