@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
@@ -58,6 +59,15 @@ struct RepositoryWireCase {
     std::function<QByteArray()> answer;
 };
 
+// The body with every uid the client made (a fresh UUID) written as {uid}, so that a case names
+// where one is sent without knowing its value.
+inline QString withMadeUidsMarked(QString body)
+{
+    static const QRegularExpression made(
+        QStringLiteral("\"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\""));
+    return body.replace(made, QStringLiteral("\"{uid}\""));
+}
+
 // Checks the one request the client recorded against the case.
 template <class Repository>
 void expectSentAsCase(const RecordingClient& client, const RepositoryWireCase<Repository>& c)
@@ -67,10 +77,14 @@ void expectSentAsCase(const RecordingClient& client, const RepositoryWireCase<Re
     EXPECT_EQ(sent.method, c.method);
     EXPECT_EQ(sent.url.path(), c.path);
     EXPECT_EQ(QUrlQuery(sent.url).toString(QUrl::FullyDecoded), QString::fromUtf8(c.query));
-    if (c.body)
-        EXPECT_EQ(sent.bodyText().value_or(QStringLiteral("(no body)")), QString::fromUtf8(*c.body));
-    else
+    if (c.body) {
+        const QString expected = QString::fromUtf8(*c.body);
+        const QString body = sent.bodyText().value_or(QStringLiteral("(no body)"));
+        // A case that names a made uid as {uid} takes any fresh one there; else the body as it is.
+        EXPECT_EQ(expected.contains(u"{uid}") ? withMadeUidsMarked(body) : body, expected);
+    } else {
         EXPECT_TRUE(!sent.bodyText() || sent.bodyText()->isEmpty()) << sent.bodyText()->toStdString();
+    }
 }
 
 } // namespace tallyra::test

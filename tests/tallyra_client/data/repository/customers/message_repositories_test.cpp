@@ -111,10 +111,10 @@ TEST_F(MessageRepositories, AMessageIsSentForTheStoreWithoutItsEmptyTies)
     const Notification logged = runTask(notifications.sendNotification(request, "s1", "t1"));
     const auto& sent = onlySent();
     EXPECT_EQ(sent.url.path(), "/tenants/t1/stores/s1/notifications");
-    EXPECT_EQ(sent.bodyText(),
+    EXPECT_EQ(tallyra::test::withMadeUidsMarked(sent.bodyText().value_or(QString())),
               R"({"messageType":"SMS","recipient":"+4791234567",)"
               R"("message":"Hei Ingrid! Ordren din 10452 er klar til henting i Storgata.",)"
-              R"("customerUid":"cust-1001"})");
+              R"("notificationUid":"{uid}","customerUid":"cust-1001"})");
     EXPECT_EQ(logged.state, NotificationStateENUM::complete);
 }
 

@@ -95,7 +95,8 @@ const SaleCase kSaleWireCases[] = {
          c.overrideValidUntil = api::DateTime::utc(2024, 6, 1);
          return resultDropped(r.createOrder(c, "s1", "t1"));
      },
-     "POST", "/tenants/t1/stores/s1/orders", "", R"({"validUntil":"2024-06-01T00:00:00.000Z"})", 200, saleOrderAnswer},
+     "POST", "/tenants/t1/stores/s1/orders", "", R"({"orderUid":"{uid}","validUntil":"2024-06-01T00:00:00.000Z"})", 200,
+     saleOrderAnswer},
     {"GetByTenant", [](const OrderRepository& r) { return resultDropped(r.getOrderByOrderUid("o1", "t1")); }, "GET",
      "/tenants/t1/orders/o1", "", std::nullopt, 200, saleOrderAnswer},
     {"ChangeStatus",

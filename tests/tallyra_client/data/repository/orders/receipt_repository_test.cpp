@@ -52,7 +52,8 @@ const ReceiptCase kReceiptWireCases[] = {
      [](const ReceiptRepository& r) {
          return resultDropped(r.createReceiptOnOrder(ReceiptCreateRequest{{"l1", "l2"}}, "s1", "t1"));
      },
-     "POST", "/tenants/t1/stores/s1/receipts", "", R"({"orderItemUids":["l1","l2"]})", 200, receiptAnswer},
+     "POST", "/tenants/t1/stores/s1/receipts", "", R"({"orderItemUids":["l1","l2"],"orderReceiptUid":"{uid}"})", 200,
+     receiptAnswer},
     {"SettlementWithoutStatusCheck",
      [](const ReceiptRepository& r) {
          return resultDropped(r.getSettlementOnReceipt(std::nullopt, "r1", "st1", "s1", "t1"));

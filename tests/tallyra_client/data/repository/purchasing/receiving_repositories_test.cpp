@@ -122,8 +122,8 @@ const ReceivementCase kReceivementWireCases[] = {
              ReceivementItemCreate{"poi-2", 100, QString("SN-0002"), 380000, std::nullopt}, "rc-1", "s1", "t1"));
      },
      "POST", "/tenants/t1/stores/s1/receivements/rc-1/items", "",
-     R"({"purchaseOrderItemUid":"poi-2","quantity":100,"serialnumber":"SN-0002","unitCost":380000})", 200,
-     receivementLineAnswer},
+     R"({"receivementItemUid":"{uid}","purchaseOrderItemUid":"poi-2","quantity":100,"serialnumber":"SN-0002","unitCost":380000})",
+     200, receivementLineAnswer},
     {"UpdateLine",
      [](const ReceivementRepository& r) {
          return resultDropped(r.updateReceivementItem(

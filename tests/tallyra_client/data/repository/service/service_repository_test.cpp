@@ -359,10 +359,15 @@ TEST_P(ServiceUidCreates, ADuplicateIsARecognisedRefusalAndTheRetrySendsTheSameU
     ASSERT_TRUE(refused);
     EXPECT_TRUE(isDuplicateUidError(refused));
     EXPECT_THROW(std::rethrow_exception(refused), TallyraCoreApiException);
-    ASSERT_EQ(client->sent.size(), 2);
-    EXPECT_EQ(client->sent[0].bodyText(), client->sent[1].bodyText());
-    EXPECT_TRUE(client->sent[1].bodyText()->contains(QString::fromUtf8(c.uidKeyAndValue)))
-        << client->sent[1].bodyText()->toStdString();
+    // The creates themselves, whatever the repository read back between them.
+    QList<RecordingClient::Sent> creates;
+    for (const auto& s : client->sent)
+        if (s.method == "POST" && s.url.path() == QString::fromUtf8(c.path))
+            creates << s;
+    ASSERT_EQ(creates.size(), 2);
+    EXPECT_EQ(creates[0].bodyText(), creates[1].bodyText());
+    EXPECT_TRUE(creates[1].bodyText()->contains(QString::fromUtf8(c.uidKeyAndValue)))
+        << creates[1].bodyText()->toStdString();
 
     // Another refusal is no duplicate.
     client->answer = RecordingClient::respond(409, R"({"code":"ErrServiceOrderClosed","message":"closed"})");
