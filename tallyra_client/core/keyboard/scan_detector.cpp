@@ -293,10 +293,8 @@ void ScanDetector::frontChanged()
     using std::chrono::milliseconds;
     m_stallGrantUntilMs = appClock().now().toMSecsSinceEpoch()
         + 2 * std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count();
-    if (isHoldingKeys()) {
-        m_burstInGrant = true;
+    if (isHoldingKeys())
         armHoldTimer();
-    }
     if (!m_heldScans.isEmpty())
         deliverHeldSoon();
 }
@@ -328,10 +326,11 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     // Alt with a letter is a shortcut, as Control and Meta are: it ends a burst.
     const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
     const QString character = event.text();
-    // Every burst begun while the grant lasts may stop once (the tracker counts the stop); scans
-    // that come back to back while a dialog is drawn each stop.
-    m_tracker.setStallAllowed(stallGranted());
+    const bool granted = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
+    m_tracker.setStallAllowed(granted);
     const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
+    if (granted && m_tracker.cameAfterStall() && !m_tracker.stallAllowed())
+        m_stallGrantUntilMs = 0; // used: once
     const bool lateReturnWaits = appClock().now().toMSecsSinceEpoch() <= m_lateReturnUntilMs;
     if (key != Qt::Key_Shift)
         m_lateReturnUntilMs = 0;
@@ -397,14 +396,8 @@ bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
     return true;
 }
 
-bool ScanDetector::stallGranted() const
-{
-    return m_burstInGrant || appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
-}
-
 void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo)
 {
-    m_burstInGrant = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
     armHoldTimer();
@@ -421,7 +414,8 @@ void ScanDetector::armHoldTimer()
         m_holdTimer = appClock().singleShot(kScannerBurstWaitMs, [this, due] { onHoldTimeout(due); });
         return;
     }
-    const bool mayStop = m_tracker.mayStall() || (!m_tracker.cameAfterStall() && stallGranted());
+    const bool mayStop = m_tracker.mayStall()
+        || (!m_tracker.cameAfterStall() && appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs);
     const ScanDuration window = mayStop                                ? ScanBurstTracker::kMaxStallGap
         : m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength ? ScanBurstTracker::kMaxEnterGap
                                                                        : ScanBurstTracker::kMaxCharacterGap;
@@ -459,7 +453,6 @@ void ScanDetector::flushAsTyping(bool resetTracker)
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
-    m_burstInGrant = false;
     if (resetTracker)
         m_tracker.reset();
     KeyRouter::instance().replay(keys, nullptr);
@@ -485,7 +478,6 @@ void ScanDetector::endScannerBurst()
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
-    m_burstInGrant = false;
     m_tracker.reset();
     QString code;
     for (const HeldKeyEvent& k : keys)
@@ -515,7 +507,6 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
-    m_burstInGrant = false;
     QString code;
     for (const HeldKeyEvent& k : keys)
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())

@@ -216,8 +216,6 @@ private:
     };
 
     void startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo);
-    // The burst being decided may stop once: it began (or was held) while a layer's change was recent.
-    bool stallGranted() const;
     void armHoldTimer();
     void onHoldTimeout(qint64 dueMs);
     void flushAsTyping(bool resetTracker = true);
@@ -255,7 +253,6 @@ private:
     qint64 m_lateReturnUntilMs = 0;
     // Until then (app clock, ms) a burst may stop once: what is in front changed just before.
     qint64 m_stallGrantUntilMs = 0;
-    bool m_burstInGrant = false;
     QList<PlaceEntry> m_places;
     QList<HeldScan> m_heldScans;
     bool m_deliverPending = false;
