@@ -220,10 +220,6 @@ protected:
             pressOn(run, layer, Qt::Key_Escape);
             return true;
         }
-        if (escapeOthers) {
-            pressOn(run, layer, Qt::Key_Escape);
-            return true;
-        }
         ADD_FAILURE() << "an unknown dialog over the sale: " << describe(layer);
         return false;
     }
@@ -306,8 +302,6 @@ protected:
     }
     static constexpr const char* kOwnDialogTitle = "A dialog of the test";
     bool ownDialog = false;
-    // Any other dialog is closed with Escape, as a cashier who does not want it would.
-    bool escapeOthers = false;
     QList<QPointer<DialogLayer>> answered;
 };
 
@@ -523,107 +517,3 @@ INSTANTIATE_TEST_SUITE_P(Runs, SaleScanBurstRuns, ::testing::Values(false), [](c
 INSTANTIATE_TEST_SUITE_P(DISABLED_BusyScreen, SaleScanBurstRuns, ::testing::Values(true), [](const auto& info) {
     return std::string(info.param ? "keysStopWhileTheScreenIsBusy" : "asTheScannerSendsThem");
 });
-
-namespace {
-
-// A dialog the sale opens on a scan, and the cashier's answer to it.
-struct OpensOnAScan {
-    const char* name;
-    const char* firstCode;   // the scan that opens it
-    int pauseBeforeMs;       // before that scan (10 s or more asks for the PIN)
-    const char* reference;   // typed by hand into the dialog's field, else the dialog is answered
-    QStringList linesBefore; // what the first scan leaves on the order
-};
-
-class SaleScanIntoAnyDialog : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<OpensOnAScan> {};
-
-} // namespace
-
-// The next scan comes while the dialog opens and takes the focus: its keys stop (the screen busy)
-// after a few, the rest land in the dialog, and its Return comes late. The scan is whole, it goes
-// to the sale after the dialog, in order; the dialog's field receives none of it.
-TEST_P(SaleScanIntoAnyDialog, AScanBegunInTheSaleGoesWholeToTheSaleWhateverOpensAndTakesTheFocus)
-{
-    const OpensOnAScan& c = GetParam();
-    escapeOthers = true;
-    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
-    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
-    QStringList refused;
-    ScanDetector::instance().setRefusedScanHandler([&refused](const QStringList& codes) { refused << codes; });
-    ASSERT_TRUE(openTheSale(run));
-    SaleCubit& sale = run.root().lookup<SaleCubit>();
-    const int pinChecksBefore = standin.count("POST", "/account");
-    const int pinsBefore = pinsTyped;
-
-    pause(c.pauseBeforeMs);
-    const QString first = QString::fromLatin1(c.firstCode);
-    for (const QChar ch : first)
-        key(keyOfChar(ch), QString(ch), 2);
-    key(Qt::Key_Return, QStringLiteral("\r"), 2);
-    const QString second = QStringLiteral("7090020000886");
-    for (int k = 0; k < 4; ++k)
-        key(keyOfChar(second.at(k)), QString(second.at(k)), 2);
-    // The dialog opens and takes the focus meanwhile.
-    ASSERT_TRUE(settle(
-        [&] {
-            DialogLayer* layer = top(run);
-            QWidget* focus = QApplication::focusWidget();
-            return layer && !saleInFront(run) && focus && layer->isAncestorOf(focus) && focus->isVisible();
-        },
-        10000))
-        << "no dialog took the focus";
-    QPointer<DialogLayer> dialog = top(run);
-    pause(1200);
-    for (qsizetype k = 4; k < second.size(); ++k)
-        key(keyOfChar(second.at(k)), QString(second.at(k)), 2);
-    key(Qt::Key_Return, QStringLiteral("\r"), 1200);
-    expectNoScanInAField(run, "after the scan");
-    test::screenshot(&run.window(), QStringLiteral("e2e_scan_into_") + QLatin1String(c.name));
-
-    // The cashier answers what the sale asks, by hand.
-    if (c.reference && dialog && top(run) == dialog) {
-        type(QLatin1String(c.reference));
-        press(Qt::Key_Return);
-    }
-    ASSERT_TRUE(settle(
-        [&] {
-            if (!answerTop(run))
-                return true;
-            return saleIdle(run);
-        },
-        60000))
-        << describe(top(run));
-    ASSERT_TRUE(sale.state().order.data);
-    const auto stored = standin.store()
-                            .table(QStringLiteral("orders"))
-                            .get<api::OrderResponseSchema>(sale.state().order.data->orderUid);
-    ASSERT_TRUE(stored);
-    QList<api::OrderItemResponseSchema> items = stored->items;
-    std::stable_sort(items.begin(), items.end(),
-                     [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
-    QStringList lines;
-    for (const auto& item : items)
-        lines << item.productUid;
-    EXPECT_EQ(lines, c.linesBefore + QStringList{QStringLiteral("product-sale-light")})
-        << "the scan whole, after the one that opened the dialog";
-    EXPECT_TRUE(refused.isEmpty()) << refused.join(u' ').toStdString();
-    EXPECT_EQ(standin.count("POST", "/account") - pinChecksBefore, pinsTyped - pinsBefore) << "no scan sent as a PIN";
-    const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
-    ASSERT_TRUE(kari);
-    EXPECT_EQ(kari->wrongPins, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, SaleScanIntoAnyDialog,
-    ::testing::Values(
-        OpensOnAScan{"pinAgain", "7090020000770", 11000, nullptr, {QStringLiteral("product-sale-visor")}},
-        OpensOnAScan{"addOns", "7090020000664", 500, nullptr, {QStringLiteral("product-sale-helmet")}},
-        OpensOnAScan{"ageNotice", "7090020000114", 500, nullptr, {QStringLiteral("product-sale-co2")}},
-        OpensOnAScan{"internalInformation", "7090020000220", 500, nullptr, {QStringLiteral("product-sale-frame")}},
-        OpensOnAScan{"productBrowser", "7099900000001", 500, nullptr, {}},
-        OpensOnAScan{"saleNotAllowedYet", "7090020000336", 500, nullptr, {}},
-        OpensOnAScan{"reference", "7090020000442", 500, "12345678", {QStringLiteral("product-sale-marking")}},
-        OpensOnAScan{"giftCard", "7090020000558", 500, nullptr, {}},
-        OpensOnAScan{"serialNumber", "7090020014029", 500, nullptr, {}},
-        OpensOnAScan{"noVariants", "7090020015033", 500, nullptr, {}}),
-    [](const auto& info) { return std::string(info.param.name); });

@@ -331,30 +331,12 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
     if (granted && m_tracker.cameAfterStall() && !m_tracker.stallAllowed())
         m_stallGrantUntilMs = 0; // used: once
-    const bool lateReturnWaits = appClock().now().toMSecsSinceEpoch() <= m_lateReturnUntilMs;
-    if (key != Qt::Key_Shift)
-        m_lateReturnUntilMs = 0;
     if (result.isEnter) {
         if (!isHoldingKeys()) {
             m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
-            // The Return of a scan that went without it: it belongs to that scan, not to the field.
-            return lateReturnWaits && !modifierHeld;
-        }
-        return endBurstAsScan(event, result);
-    }
-    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
-    if (m_scannerBurst && isHoldingKeys()) {
-        if (counted) {
-            // The rest of a scanner's code, however long the keys stopped.
-            m_held.append(HeldKeyEvent::of(event, typedTo));
-            armHoldTimer();
-            return true;
-        }
-        if (m_tracker.burstLength() == 0) {
-            // A key that ends bursts (a scanner's Tab, a shortcut): the scan ends before it.
-            endScannerBurst();
             return false;
         }
+        return endBurstAsScan(event, result);
     }
     if (m_tracker.burstLength() == 0) {
         // A key that ends any burst (an arrow, Tab, Backspace, a shortcut): what was held is typing.
@@ -362,6 +344,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             flushAsTyping();
         return false;
     }
+    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
     if (counted) {
         if (m_tracker.burstLength() == 1 || !isHoldingKeys()) {
             // A new burst: what an earlier one held was typing.
@@ -375,8 +358,6 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             return true;
         }
         m_held.append(HeldKeyEvent::of(event, typedTo));
-        if (m_tracker.mayStall())
-            m_scannerBurst = true;
         armHoldTimer();
         return true;
     }
@@ -409,11 +390,6 @@ void ScanDetector::armHoldTimer()
     // and a Return after 150 ms is typing. A little more, so that keys already on their way come first.
     // A burst at a scanner's speed may still go on after a stop.
     using std::chrono::milliseconds;
-    if (m_scannerBurst) {
-        const qint64 due = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
-        m_holdTimer = appClock().singleShot(kScannerBurstWaitMs, [this, due] { onHoldTimeout(due); });
-        return;
-    }
     const bool mayStop = m_tracker.mayStall()
         || (!m_tracker.cameAfterStall() && appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs);
     const ScanDuration window = mayStop                                ? ScanBurstTracker::kMaxStallGap
@@ -435,10 +411,7 @@ void ScanDetector::onHoldTimeout(qint64 dueMs)
         m_holdTimer = appClock().singleShot(10, [this, due] { onHoldTimeout(due); });
         return;
     }
-    if (m_scannerBurst)
-        endScannerBurst();
-    else
-        flushAsTyping();
+    flushAsTyping();
 }
 
 void ScanDetector::releaseHeldKeys()
@@ -452,53 +425,17 @@ void ScanDetector::flushAsTyping(bool resetTracker)
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
-    m_scannerBurst = false;
     if (resetTracker)
         m_tracker.reset();
     KeyRouter::instance().replay(keys, nullptr);
 }
 
-int ScanDetector::heldCharacters() const
-{
-    return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldKeyEvent& k) {
-        return k.type == QEvent::KeyPress && !(k.modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
-            && ScanBurstTracker::countsInBurst(k.text);
-    }));
-}
-
-void ScanDetector::endScannerBurst()
-{
-    QWidget* receiver = m_holdReceiver;
-    if (heldCharacters() < shortestScanAt(receiver)) {
-        // A PIN typed at a scanner's speed: typing, where it was typed.
-        flushAsTyping();
-        return;
-    }
-    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
-    m_holdTimer.cancel();
-    m_holdReceiver = nullptr;
-    m_scannerBurst = false;
-    m_tracker.reset();
-    QString code;
-    for (const HeldKeyEvent& k : keys)
-        if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
-            code += k.text;
-    m_lastEvaluation = ScanEnterEvaluation{int(code.size()), std::nullopt, true, true};
-    route(code.trimmed(), receiver, keys, nullptr);
-    m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
-}
-
 bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result)
 {
     QWidget* receiver = m_holdReceiver;
-    // A burst at a scanner's speed is a scan however late its Return (the screen was busy).
-    const bool scannerScan = m_scannerBurst && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        && heldCharacters() >= shortestScanAt(receiver);
-    const int length = m_scannerBurst ? heldCharacters() : result.burstLength;
-    const bool detected =
-        scannerScan || (result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver));
+    const bool detected = result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver);
     if (!detected) {
-        m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, false, false};
+        m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
         // Typing: the keys go where they were typed, then this Return after them.
         flushAsTyping(false);
         return false;
@@ -506,14 +443,13 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
-    m_scannerBurst = false;
     QString code;
     for (const HeldKeyEvent& k : keys)
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
             code += k.text;
     code = code.trimmed();
-    m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, true, false};
-    const bool swallowed = route(code, receiver, keys, &enter);
+    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, false};
+    const bool swallowed = route(code, receiver, keys, enter);
     m_lastEvaluation->suppressed = swallowed;
     // The scan's own Return never reaches a control as it came.
     return true;
@@ -553,7 +489,7 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
-                         const QKeyEvent* enter)
+                         const QKeyEvent& enter)
 {
     const ScanArrival arrival{code, false, receiver};
     // A place in front takes it now, after those that already wait for it.
@@ -578,8 +514,8 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     if (fieldFirst && receiver->isEnabled() && inFront(receiver)) {
         QList<HeldKeyEvent> typed = keys;
         const bool swallow = m_suppressorCount > 0;
-        if (!swallow && enter) {
-            HeldKeyEvent ret = HeldKeyEvent::of(*enter, receiver);
+        if (!swallow) {
+            HeldKeyEvent ret = HeldKeyEvent::of(enter, receiver);
             typed << ret;
             ret.type = QEvent::KeyRelease;
             typed << ret;

@@ -61,8 +61,6 @@ public:
     bool stallAllowed() const { return m_stallAllowed; }
     // The last character came after such a stop.
     bool cameAfterStall() const { return m_afterStall; }
-    // Every gap of the burst so far was a scanner's (a stop it went on after aside).
-    bool atScannerSpeed() const { return m_scannerSpeed; }
 
     static bool isBurstResetKey(Qt::Key key);
     // A letter A-Z or a-z or a digit, alone: what a burst counts.
@@ -139,9 +137,6 @@ public:
     // Letters and digits of the shortest barcode (EAN-8): in a text field that did not ask for
     // scans, a shorter burst is typing.
     static constexpr int kShortestBarcode = 8;
-    // How long a burst that came at a scanner's speed waits for the rest of its code and its Return,
-    // however the program or the display stalls it: no person types so fast, so it is never typing.
-    static constexpr int kScannerBurstWaitMs = 3000;
 
     ScanDetector();
     ~ScanDetector();
@@ -220,13 +215,8 @@ private:
     void onHoldTimeout(qint64 dueMs);
     void flushAsTyping(bool resetTracker = true);
     bool endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result);
-    // A burst at a scanner's speed that ends without its Return (it did not come in time, or a key
-    // that ends bursts came): a scan when it is long enough for where it began, else typing.
-    void endScannerBurst();
-    // The letters and digits held.
-    int heldCharacters() const;
-    // What became of a scan; true when its Return was swallowed. enter: the scan's Return, if any.
-    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter);
+    // What became of a scan; true when its Return was swallowed.
+    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent& enter);
     PlaceEntry* placeHolding(const QWidget* widget);
     PlaceEntry* placeInFront(const QWidget* receiver);
     PlaceEntry* coveredHoldingPlace();
@@ -245,12 +235,6 @@ private:
     QList<HeldKeyEvent> m_held;
     QPointer<QWidget> m_holdReceiver;
     TimerHandle m_holdTimer;
-    // The held burst came at a scanner's speed: every letter and digit up to its Return is the same
-    // scan, whatever the gaps, and goes where its first key went.
-    bool m_scannerBurst = false;
-    // A scan ended without its Return: until then (app clock, ms) the next key, if it is that
-    // Return, is swallowed.
-    qint64 m_lateReturnUntilMs = 0;
     // Until then (app clock, ms) a burst may stop once: what is in front changed just before.
     qint64 m_stallGrantUntilMs = 0;
     QList<PlaceEntry> m_places;

@@ -360,11 +360,10 @@ TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAS
     clock->advance(1);
     EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
 
-    // Four at a scanner's speed wait for the rest of their code however the screen stalls them; too
-    // short for a barcode in a field that did not ask, they are then typing.
+    // Four at a scanner's speed may still go on after a stop: they wait as long as that may last.
     for (int i = 0; i < 4; ++i)
         test::keyDown(Qt::Key(Qt::Key_1 + i), {}, quint64(8000 + i * 3), false, QString::number(i + 1));
-    clock->advance(ScanDetector::kScannerBurstWaitMs - 1);
+    clock->advance(ScanBurstTracker::kMaxStallGap.count() / 1000 + ScanDetector::kHoldSlackMs - 1);
     EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
     clock->advance(1);
     EXPECT_EQ(w.field->text(), QStringLiteral("712341234"));
@@ -604,7 +603,6 @@ struct StallCase {
     int stopMs;        // how long the keys stop
     bool frontChanges; // a layer opens while they stop
     bool whole;        // the place takes the whole code
-    int returnMs = 2;  // how long after the last key its Return comes
 };
 
 class ScanStallCases : public ScanDetectorTest, public ::testing::WithParamInterface<StallCase> {};
@@ -635,10 +633,9 @@ TEST_P(ScanStallCases, AScanThatStopsWhileSomethingOpensStaysOneScan)
         test::keyDown(key, {}, at, false, QString(code.at(i)));
         test::keyUp(key, {}, at + 1);
     }
-    clock->advance(c.returnMs);
-    test::tap(Qt::Key_Return, {}, at + quint64(c.returnMs));
+    clock->advance(2);
+    test::tap(Qt::Key_Return, {}, at + 2);
     clock->advance(1000);
-    EXPECT_EQ(w.submissions, 0) << "the scan's Return submits nothing";
     if (c.whole) {
         EXPECT_EQ(taken, QStringList{code});
         EXPECT_EQ(w.field->text(), QString()) << "no fragment in the field";
@@ -656,83 +653,5 @@ INSTANTIATE_TEST_SUITE_P(Stalls, ScanStallCases,
                                            StallCase{"midCodeAtAScannersSpeed", 7, 400, false, true},
                                            StallCase{"afterTheFirstKeyWithNothingOpening", 1, 300, false, false},
                                            StallCase{"afterTwoKeysWithNothingOpening", 2, 300, false, false},
-                                           StallCase{"tooLongAfterTwoKeysEvenWhileADialogOpens", 2, 700, true, false},
-                                           // Once the keys came at a scanner's speed, no stop ends the scan.
-                                           StallCase{"afterFourKeysForSeconds", 4, 2500, false, true},
-                                           StallCase{"afterFourKeysForSecondsWhileADialogOpens", 4, 2500, true, true},
-                                           StallCase{"itsReturnSecondsLate", 13, 2, false, true, 2500},
-                                           StallCase{"midCodeAndItsReturnSecondsLate", 6, 1500, true, true, 2000}),
+                                           StallCase{"tooLongEvenWhileADialogOpens", 4, 700, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A scanner's burst whose keys stop while another field takes the focus (a PIN dialog opening over
-// the screen) goes whole to where its first key went, however late its Return or with none at all;
-// the field that took the focus receives none of it.
-TEST_F(ScanDetectorTest, AScannersBurstGoesWholeToWhereItBeganWhateverTakesTheFocus)
-{
-    struct Case {
-        const char* name;
-        int stopAfter; // keys before the focus moves and the keys stop
-        int stopMs;
-        int returnMs; // after the last key; -1: no Return, the wait runs out
-        bool tabEnds; // the scanner ends the code with Tab instead
-    };
-    const Case cases[] = {
-        {"returnRightAfter", 5, 1500, 2, false},         {"returnLate", 5, 1500, 1500, false},
-        {"stopBeforeItsReturnOnly", 13, 2, 2500, false}, {"noReturn", 6, 900, -1, false},
-        {"tabAfterTheCode", 4, 1200, 2, true},
-    };
-    const QString code = QStringLiteral("7090020000886");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScopedVirtualClock clock;
-        SearchWindow w;
-        auto* pin = new QLineEdit(&w.window);
-        w.window.layout()->addWidget(pin);
-        pin->show();
-        int pinSubmits = 0;
-        QObject::connect(pin, &QLineEdit::returnPressed, [&] { ++pinSubmits; });
-        QStringList taken;
-        ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
-                                                  taken << s.code;
-                                                  return true;
-                                              }});
-        quint64 at = 1000;
-        for (qsizetype i = 0; i < code.size(); ++i) {
-            const int gap = i == c.stopAfter ? c.stopMs : 2;
-            if (i == c.stopAfter)
-                pin->setFocus();
-            clock->advance(gap);
-            at += quint64(gap);
-            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
-            test::keyDown(key, {}, at, false, QString(code.at(i)));
-            test::keyUp(key, {}, at + 1);
-        }
-        if (c.tabEnds) {
-            clock->advance(2);
-            test::tap(Qt::Key_Tab, {}, at + 2);
-        } else if (c.returnMs >= 0) {
-            clock->advance(c.returnMs);
-            test::tap(Qt::Key_Return, {}, at + quint64(c.returnMs));
-        } else {
-            clock->advance(ScanDetector::kScannerBurstWaitMs - 1);
-            EXPECT_TRUE(taken.isEmpty()) << "it waits for its Return";
-            clock->advance(1);
-            EXPECT_EQ(taken, QStringList{code});
-            // Its Return, late, belongs to it; a Return after the wait is the field's.
-            clock->advance(ScanDetector::kScannerBurstWaitMs - 10);
-            test::tap(Qt::Key_Return, {}, at + quint64(2 * ScanDetector::kScannerBurstWaitMs));
-            EXPECT_EQ(pinSubmits, 0);
-            clock->advance(ScanDetector::kScannerBurstWaitMs + 1);
-            test::tap(Qt::Key_Return, {}, at + quint64(3 * ScanDetector::kScannerBurstWaitMs + 10));
-            EXPECT_EQ(pinSubmits, 1) << "a person's Return later on is typing";
-            pinSubmits = 0;
-        }
-        clock->advance(1000);
-        EXPECT_EQ(taken, QStringList{code});
-        EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the field that took the focus";
-        EXPECT_EQ(w.field->text(), QString());
-        EXPECT_EQ(pinSubmits, 0) << "its Return submitted nothing";
-        EXPECT_TRUE(refusals.isEmpty());
-        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
-    }
-}
