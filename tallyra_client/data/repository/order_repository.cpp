@@ -82,16 +82,6 @@ namespace tallyra {
 
 namespace {
 
-// The order read when it holds the record a create made, else none.
-template <class Holds>
-QCoro::Task<std::optional<Order>> orderHoldingRecord(QCoro::Task<Order> reading, Holds holds)
-{
-    Order order = co_await std::move(reading);
-    if (holds(order))
-        co_return order;
-    co_return std::nullopt;
-}
-
 // The tenant of the device context; fails when the context has not been read.
 QString deviceTenantUidForOrders() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
 
@@ -265,9 +255,13 @@ QCoro::Task<Order> OrderRepository::createOrderItem(OrderItemCreate item, QStrin
                                          orderUid);
         },
         [self = *this, tenantUid, storeUid, orderUid](QString uid) {
-            return orderHoldingRecord(self.getOrder(orderUid, storeUid, tenantUid), [uid](const Order& order) {
-                return std::ranges::any_of(order.items, [&](const OrderItem& l) { return l.orderItemUid == uid; });
-            });
+            // The order is the create's answer once it holds the line.
+            return pickFromRead<Order>(
+                self.getOrder(orderUid, storeUid, tenantUid), [uid](const Order& order) -> std::optional<Order> {
+                    if (std::ranges::any_of(order.items, [&](const OrderItem& l) { return l.orderItemUid == uid; }))
+                        return order;
+                    return std::nullopt;
+                });
         });
 }
 

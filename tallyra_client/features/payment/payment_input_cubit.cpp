@@ -233,17 +233,8 @@ QString latestPaymentMobile(const QList<Settlement>& settlements, const OrderPay
 QString refundedPaymentMobile(const OrderPaymentMethod& method, const PaymentMethodParameter& parameter,
                               const PaymentData& data)
 {
-    const auto mobileOf = [&](const Settlement& s) {
-        for (const SettlementParameterResponse& p : s.parameters)
-            if (p.key == parameter.key && !p.value.trimmed().isEmpty())
-                return p.value;
-        for (const SettlementParameterResponse& p : s.parameters)
-            if (p.type == TenantPaymentMethodParameterTypeENUM::mobile && !p.value.trimmed().isEmpty())
-                return p.value;
-        return QString();
-    };
     if (data.options.type == PaymentTypeENUM::prePaymentRefund && data.options.prePaymentSettlement)
-        if (const QString mobile = mobileOf(*data.options.prePaymentSettlement); !mobile.isEmpty())
+        if (const QString mobile = settlementMobile(*data.options.prePaymentSettlement, parameter); !mobile.isEmpty())
             return mobile;
     if (!data.order || data.getTotalRemainingAmount(method) >= 0)
         return QString();
@@ -333,6 +324,8 @@ void PaymentInputCubit::onSessionData(const PaymentData& data)
 
 QCoro::Task<void> PaymentInputCubit::onFillRefundMobileFromCreditedOrder()
 {
+    // The reads may outlast the dialog that made the cubit.
+    auto self = shared_from_this();
     const PaymentInputState first = state();
     const std::optional<Order>& order = first.paymentData.order;
     if (!m_backend.getOrder || !order || first.paymentData.getTotalRemainingAmount(first.paymentMethod) >= 0)
