@@ -202,10 +202,13 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     EXPECT_EQ(bannerText(), "The customer has signed");
     ASSERT_TRUE(settleUntil([&] { return terms->terms()->state().standingAcceptance().has_value(); }));
     EXPECT_EQ(terms->terms()->state().standingAcceptance()->method, ServiceTermsAcceptanceMethodENUM::portalLink);
-    bool inPortal = false;
-    for (auto* row : window.findChildren<GlobalFlexKeyValueWidget*>())
-        inPortal |= row->isVisible() && row->valueText() == "In the portal";
-    EXPECT_TRUE(inPortal);
+    // The dialog's rows are made anew from the answer: wait for them.
+    EXPECT_TRUE(settleUntil([&] {
+        for (auto* row : window.findChildren<GlobalFlexKeyValueWidget*>())
+            if (row->isVisible() && row->valueText() == "In the portal")
+                return true;
+        return false;
+    }));
     EXPECT_TRUE(caseRow().value("termsAccepted", false));
     ASSERT_EQ(acceptanceRows().size(), 1);
     EXPECT_EQ(acceptanceRows().first().value("method", ""), "PORTAL_LINK");

@@ -70,13 +70,21 @@ std::optional<qint64> durationOf(const std::optional<QDateTime>& startedAt, cons
 }
 } // namespace
 
-HTTPLoggerMiddleware::HTTPLoggerMiddleware()
-    : HTTPLoggerMiddleware(HTTPLogRepository::instance(), HTTPLogExcludeRepository::instance())
-{}
+HTTPLoggerMiddleware::HTTPLoggerMiddleware() = default;
 
 HTTPLoggerMiddleware::HTTPLoggerMiddleware(HTTPLogRepository& log, HTTPLogExcludeRepository& rules)
-    : m_log(log), m_rules(rules)
+    : m_log(&log), m_rules(&rules)
 {}
+
+HTTPLogRepository& HTTPLoggerMiddleware::log() const
+{
+    return m_log ? *m_log : HTTPLogRepository::instance();
+}
+
+HTTPLogExcludeRepository& HTTPLoggerMiddleware::rules() const
+{
+    return m_rules ? *m_rules : HTTPLogExcludeRepository::instance();
+}
 
 void HTTPLoggerMiddleware::forgetOldTags(const QDateTime& now)
 {
@@ -106,7 +114,7 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptRequest(RequestData& request)
     forgetOldTags(now);
     Tags& tags = m_tags[request.id()];
     tags.startedAt = now;
-    tags.generation = m_log.generation();
+    tags.generation = log().generation();
     tags.touched = now;
     co_return;
 }
@@ -114,12 +122,12 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptRequest(RequestData& request)
 QCoro::Task<void> HTTPLoggerMiddleware::interceptResponse(RequestData& request, ResponseData& response)
 {
     const Tags tags = takeTags(request);
-    if (!m_log.isEnabled())
+    if (!log().isEnabled())
         co_return;
     const QUrl url = redactUrl(request.url);
     if (response.statusCode < 400) {
-        if (auto rule = m_rules.dontRecordRule(request.method, url)) {
-            m_log.recordSkipped(*rule, tags.generation);
+        if (auto rule = rules().dontRecordRule(request.method, url)) {
+            log().recordSkipped(*rule, tags.generation);
             co_return;
         }
     }
@@ -135,7 +143,7 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptResponse(RequestData& request, 
     entry.responseHeaders = redactHeaders(response.headers);
     entry.responseCapture = captureBody(api::HttpBody(response.body), request.method, request.url);
     entry.durationMs = durationOf(tags.startedAt, now);
-    m_log.add(std::move(entry), tags.generation);
+    log().add(std::move(entry), tags.generation);
 }
 
 QCoro::Task<void> HTTPLoggerMiddleware::interceptFailure(RequestData& request, std::exception_ptr error)
@@ -144,7 +152,7 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptFailure(RequestData& request, s
     if (held != m_tags.end() && held->second.recorded)
         co_return;
     const Tags tags = takeTags(request);
-    if (!m_log.isEnabled())
+    if (!log().isEnabled())
         co_return;
     const QDateTime now = appClock().now();
     const QUrl url = redactUrl(request.url);
@@ -166,7 +174,7 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptFailure(RequestData& request, s
     entry.requestCapture = captureBody(request.body, request.method, request.url);
     entry.error = redactBodyText(text);
     entry.durationMs = durationOf(tags.startedAt, now);
-    m_log.add(std::move(entry), tags.generation);
+    log().add(std::move(entry), tags.generation);
 }
 
 } // namespace tallyra

@@ -15,6 +15,8 @@ class HTTPLogRepository;
 // dontRecord rule covers are only counted. Sits right after the internet check.
 class HTTPLoggerMiddleware : public MiddlewareContract {
 public:
+    // The root's log and rules, asked at each request: one a test installs and takes back is never
+    // reached by an answer that comes after it.
     HTTPLoggerMiddleware();
     HTTPLoggerMiddleware(HTTPLogRepository& log, HTTPLogExcludeRepository& rules);
 
@@ -38,8 +40,12 @@ private:
     void forgetOldTags(const QDateTime& now);
     QString nextId(const QDateTime& now);
 
-    HTTPLogRepository& m_log;
-    HTTPLogExcludeRepository& m_rules;
+    HTTPLogRepository& log() const;
+    HTTPLogExcludeRepository& rules() const;
+
+    // Null: the root's.
+    HTTPLogRepository* m_log = nullptr;
+    HTTPLogExcludeRepository* m_rules = nullptr;
     qint64 m_counter = 0;
     std::unordered_map<quint64, Tags> m_tags; // by request identity
 };

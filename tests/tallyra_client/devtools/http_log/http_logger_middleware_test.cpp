@@ -4,6 +4,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include "core/root/app_root.h"
 #include "core/storage/file_system_preferences.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
@@ -199,3 +200,25 @@ TEST_F(LoggerFixture, LogBoundsHoldForRecordedCalls)
 }
 
 } // namespace
+
+// The logger the API clients are made with asks the root for its log at each answer: a log a test
+// installs and takes back while a request is out is never written to after.
+TEST_F(LoggerFixture, TheRootsLoggerWritesAnAnswerToTheLogInstalledWhenItComes)
+{
+    HTTPLogRepository later{rules};
+    later.setEnabled(true);
+    log.setEnabled(true);
+    AppRoot::self().replace<HTTPLogExcludeRepository>(&rules);
+    AppRoot::self().replace<HTTPLogRepository>(&log);
+    auto rootsLogger = std::make_shared<HTTPLoggerMiddleware>();
+    auto rootsClient = HttpClientWithMiddleware::build({rootsLogger});
+    LoopbackServer server([&](const LoopbackServer::Received&) {
+        AppRoot::self().replace<HTTPLogRepository>(&later);
+        return LoopbackServer::answer(200, "{}");
+    });
+    runTask(rootsClient->get(QUrl(server.url("/v2/x")), {}));
+    AppRoot::self().replace<HTTPLogRepository>(nullptr);
+    AppRoot::self().replace<HTTPLogExcludeRepository>(nullptr);
+    EXPECT_EQ(log.count(), 0) << "the log taken back while the request was out";
+    EXPECT_EQ(later.count(), 1);
+}
