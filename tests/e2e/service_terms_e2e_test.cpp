@@ -224,7 +224,7 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
     ASSERT_TRUE(settleUntil([&] { return terms->voidButton() != nullptr; }));
     click(terms->voidButton());
     ASSERT_TRUE(settleUntil([&] { return visible<QPlainTextEdit>() != nullptr; }));
-    pumpEvents(30);
+    ASSERT_TRUE(settleUntil([&] { return visible<QPlainTextEdit>()->hasFocus(); }));
     typeText("Signed the wrong case");
     tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(settleUntil([&] { return terms->recordButton()->isVisible(); }));
