@@ -175,11 +175,13 @@ protected:
     // The purchase order's add form for the trade unit product, as the product search opens it.
     void openPurchaseOrderForm()
     {
-        const PurchaseOrderAddProducts add({repositories.productRepository(),
-                                            {repositories.supplierRepository(), repositories.stockRepository(),
-                                             repositories.warehouseRepository(), repositories.purchaseRepository()}},
-                                           purchase);
-        spawn(add.openSearch(&window));
+        adding.emplace(
+            PurchaseOrderAddProductsRepositories{repositories.productRepository(),
+                                                 {repositories.supplierRepository(), repositories.stockRepository(),
+                                                  repositories.warehouseRepository(),
+                                                  repositories.purchaseRepository()}},
+            purchase);
+        searching.emplace(adding->openSearch(&window));
         auto shown = [&](const char* name) -> QWidget* {
             for (QWidget* w : window.findChildren<QWidget*>(QString::fromLatin1(name)))
                 if (w->isVisibleTo(&window))
@@ -213,6 +215,9 @@ protected:
     std::shared_ptr<PricelistOpenCubit> pricelist;
     Product product;
     QWidget window;
+    // The search the add form is opened from, and its task: they outlive the helper that opens it.
+    std::optional<PurchaseOrderAddProducts> adding;
+    std::optional<test::Started<>> searching;
 };
 
 // One input, typed or pasted, and the text the field then shows.

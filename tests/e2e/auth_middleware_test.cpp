@@ -238,8 +238,8 @@ TEST_F(AuthMiddlewares, AccessTokenIsRenewedBySigningInAgain)
             b = e.statusCode();
         }
     };
-    auto t1 = first();
-    auto t2 = second();
+    auto t1 = test::start(first());
+    auto t2 = test::start(second());
     ASSERT_TRUE(tallyra::test::pumpUntil([&] { return a != 0 && b != 0; }));
     EXPECT_EQ(a, 404);
     EXPECT_EQ(b, 404);
@@ -379,8 +379,8 @@ TEST_F(AuthMiddlewares, AccessTokenExpiryRenewsOnceForAllAndAskedWritesGoAgain)
             status = e.statusCode();
         }
     };
-    auto t1 = send(api::Verb::POST, a);
-    auto t2 = send(api::Verb::PUT, b);
+    auto t1 = test::start(send(api::Verb::POST, a));
+    auto t2 = test::start(send(api::Verb::PUT, b));
     ASSERT_TRUE(tallyra::test::pumpUntil([&] { return a != 0 && b != 0; }));
     EXPECT_EQ(a, 404) << "the predicate let the write go again";
     EXPECT_EQ(b, 401) << "and kept the other back";
@@ -470,7 +470,7 @@ TEST_P(AuthRenewalUnanswered, FailsAsUnansweredAndSignsNobodyOut)
         done = true;
     };
     const auto renewalsSent = [&] { return c.accessToken ? signIns() : renewals(); };
-    auto running = request();
+    auto running = test::start(request());
     ASSERT_TRUE(tallyra::test::pumpUntil([&] { return done || renewalsSent() == 1; }));
     // The request time-out runs on the app's clock.
     vc->advance(2'000);

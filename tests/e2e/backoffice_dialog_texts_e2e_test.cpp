@@ -49,6 +49,7 @@
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -295,22 +296,19 @@ std::function<void(QWidget*)> overReceipts(const char* uid,
             noDialogOver(window);
             return;
         }
-        std::optional<QList<Receivement>> receipts;
-        spawn(
-            [](QPointer<PurchaseOrderDialog> at, std::optional<QList<Receivement>>* out) -> QCoro::Task<void> {
-                const PurchaseOrder order = *at->cubit()->state().purchaseOrder.data;
-                auto listing = at->repositories().open.receivements.listReceivements(
-                    order.purchaseOrderUid, {}, order.storeUid, QStringLiteral("tenant-demo"));
-                const ReceivementListResponse answer = co_await std::move(listing);
-                *out = answer.items;
-            }(dialog, &receipts),
-            QStringLiteral("test"));
-        if (!test::pumpUntil([&] { return receipts.has_value(); }, 8000) || receipts->isEmpty()) {
+        auto reading = test::start([](QPointer<PurchaseOrderDialog> at) -> QCoro::Task<QList<Receivement>> {
+            const PurchaseOrder order = *at->cubit()->state().purchaseOrder.data;
+            auto listing = at->repositories().open.receivements.listReceivements(
+                order.purchaseOrderUid, {}, order.storeUid, QStringLiteral("tenant-demo"));
+            const ReceivementListResponse answer = co_await std::move(listing);
+            co_return answer.items;
+        }(dialog));
+        if (!test::pumpUntil([&] { return reading.done(); }, 8000) || reading.threw() || reading.value().isEmpty()) {
             noDialogOver(window);
             return;
         }
         const int layers = int(DialogHost::of(window)->layers().size());
-        open(dialog, *receipts);
+        open(dialog, reading.value());
         if (!test::pumpUntil([&] { return int(DialogHost::of(window)->layers().size()) > layers; }, 8000))
             noDialogOver(window);
     };

@@ -29,6 +29,7 @@
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -150,12 +151,10 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
     CampaignOpenRepositories repositories{r.campaignRepository(),      r.productGroupRepository(),
                                           r.storeRepository(),         r.brandRepository(),
                                           r.customerGroupRepository(), {r.priceRepository(), r.productRepository()}};
-    bool closed = false;
-    spawn([](QWidget* at, CampaignOpenRepositories repos, bool* done) -> QCoro::Task<void> {
+    auto closing = test::start([](QWidget* at, CampaignOpenRepositories repos) -> QCoro::Task<void> {
         auto opening = CampaignOpenDialog::open(at, std::move(repos), kDemoDraft);
         co_await std::move(opening);
-        *done = true;
-    }(window, repositories, &closed));
+    }(window, repositories));
     CampaignOpenDialog* dialog = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -219,6 +218,6 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().size() == 2; }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return closing.done(); }, 10000));
     EXPECT_EQ(storedText(kDemoDraft, "name"), "Spring trails");
 }

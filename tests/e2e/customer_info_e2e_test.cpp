@@ -216,22 +216,18 @@ TEST_F(CustomerInfoEndToEnd, FindIngridOnTheCustomersPagePrintHerCardAndTextHer)
 
 TEST_F(CustomerInfoEndToEnd, DeleteLarsAfterTheConfirmation)
 {
-    std::optional<std::optional<CustomerInfoDialogResult>> result;
-    auto opening = CustomerInfoDialog::open(&window, feature(), QStringLiteral("cust-demo-2"), {});
-    spawn([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
-             std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
-        *out = co_await std::move(t);
-    }(std::move(opening), &result));
+    auto opening = test::start(CustomerInfoDialog::open(&window, feature(), QStringLiteral("cust-demo-2"), {}));
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") != nullptr; }));
     test::pumpEvents(40);
     test::tap(Qt::Key_X, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 2; }))
         << "the delete question opens";
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
-    ASSERT_TRUE(result->has_value());
-    EXPECT_TRUE((*result)->changed);
-    EXPECT_FALSE((*result)->customer.has_value());
+    ASSERT_TRUE(test::pumpUntil([&] { return opening.done(); }));
+    const std::optional<CustomerInfoDialogResult>& result = opening.value();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(result->changed);
+    EXPECT_FALSE(result->customer.has_value());
     EXPECT_EQ(bannerText(), AppLocalizations::current().customerWasDeleted("Lars Eriksen"));
     EXPECT_FALSE(h.standin().store().table("customers").contains("cust-demo-2"));
 }

@@ -142,13 +142,6 @@ protected:
     FeatureDialogOpeners openers;
 };
 
-QCoro::Task<void> historyE2eOpenSerial(QWidget* window, SerialHistoryDialogContext dialog, QString serial,
-                                       std::optional<bool>* result)
-{
-    auto open = SerialHistoryDialog::open(window, std::move(dialog), std::nullopt, std::move(serial));
-    *result = co_await std::move(open);
-}
-
 TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpensTheOrderReadOnly)
 {
     const QString orderUid = sellSerial(QStringLiteral("PP500-1001"));
@@ -165,8 +158,8 @@ TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpe
         SerialHistoryBackend::of(repositories.serviceRepository(), repositories.orderRepository(),
                                  repositories.receivementRepository(), repositories.purchaseRepository()),
         kari};
-    std::optional<bool> result;
-    spawn(historyE2eOpenSerial(&window, std::move(dialog), QStringLiteral("PP500-1001"), &result), "test");
+    auto opening =
+        test::start(SerialHistoryDialog::open(&window, std::move(dialog), std::nullopt, QStringLiteral("PP500-1001")));
     SerialHistoryView* view = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -189,8 +182,8 @@ TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpe
     EXPECT_TRUE(shownOptions.viewMode);
     EXPECT_TRUE(shownOptions.hideActions);
     test::tap(Qt::Key_Escape);
-    ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 5000));
-    EXPECT_EQ(result, std::optional<bool>(false));
+    ASSERT_TRUE(test::pumpUntil([&] { return opening.done(); }, 5000));
+    EXPECT_EQ(opening.value(), std::optional<bool>(false));
 }
 
 TEST_F(HistoryReportsEndToEnd, TheDemoWarehouseShowsTodaysMovementsByTypeByProductAndForOtherDays)

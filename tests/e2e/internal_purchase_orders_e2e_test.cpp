@@ -36,6 +36,7 @@
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -458,14 +459,7 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
 
         // The helmet's movements in Bryggen's warehouse, in the stock history the app opens with its
         // own reads: the lines name the order, and pressing one opens the order's dialog.
-        bool historyClosed = false;
-        spawn(
-            [](QWidget* at, bool* closed) -> QCoro::Task<void> {
-                auto opening = WarehouseHistoryDialog::open(at);
-                co_await std::move(opening);
-                *closed = true;
-            }(window, &historyClosed),
-            QStringLiteral("test"));
+        auto historyOpen = test::start(WarehouseHistoryDialog::open(window));
         WarehouseHistoryView* history = nullptr;
         ASSERT_TRUE(
             test::pumpUntil([&] { return (history = window->findChild<WarehouseHistoryView*>()) != nullptr; }, 10000));
@@ -492,14 +486,10 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         helmet.productUid = QStringLiteral("product-sale-helmet");
         helmet.name =
             QString::fromStdString(order()->at("items").at(0).at("product").value("productName", std::string()));
-        bool filtered = false;
-        spawn(
-            [](std::shared_ptr<WarehouseHistoryCubit> c, Product p, bool* done) -> QCoro::Task<void> {
-                auto changing = c->onProductChanged(std::move(p));
-                co_await std::move(changing);
-                *done = true;
-            }(movements, helmet, &filtered),
-            QStringLiteral("test"));
+        auto filtering = test::start([](std::shared_ptr<WarehouseHistoryCubit> c, Product p) -> QCoro::Task<void> {
+            auto changing = c->onProductChanged(std::move(p));
+            co_await std::move(changing);
+        }(movements, helmet));
         const auto referenceButtons = [&] {
             QList<QWidget*> out;
             for (QWidget* w : report->findChildren<QWidget*>(QStringLiteral("warehouseHistoryReferenceButton")))
@@ -507,7 +497,7 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
                     out << w;
             return out;
         };
-        ASSERT_TRUE(test::pumpUntil([&] { return filtered && referenceButtons().size() == 2; }, 10000));
+        ASSERT_TRUE(test::pumpUntil([&] { return filtering.done() && referenceButtons().size() == 2; }, 10000));
         test::pumpEvents(300);
         QStringList named;
         for (QWidget* button : referenceButtons()) {
@@ -533,7 +523,7 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
         test::pumpEvents(300);
         test::screenshot(window, QStringLiteral("internal_purchase_order_from_stock_history"));
         DialogHost::of(window)->closeAll();
-        ASSERT_TRUE(test::pumpUntil([&] { return historyClosed; }, 5000));
+        ASSERT_TRUE(test::pumpUntil([&] { return historyOpen.done(); }, 5000));
     }
 }
 

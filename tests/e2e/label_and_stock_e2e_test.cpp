@@ -124,17 +124,12 @@ protected:
 
 TEST_F(LabelAndStockEndToEnd, TheLabelDialogFillsThePrinterItselfAndPrintsTwoRows)
 {
-    bool closed = false;
-    auto watch = [](QCoro::Task<void> dialog, bool* flag) -> QCoro::Task<void> {
-        co_await std::move(dialog);
-        *flag = true;
-    };
     ProductLabelPrintDialogArgs args{
         {repositories.configRepository(), repositories.printerRepository(), repositories.productRepository()},
         QList<LabelPrintProduct>{{"product-demo-1", "Sykkelhjelm Pro", "HELM-100", 200},
                                  {"product-demo-2", "Drikkeflaske 750 ml", "FLASKE-750", 100}},
         std::nullopt};
-    auto running = watch(ProductLabelPrintDialog::open(&window, args), &closed);
+    auto printing = test::start(ProductLabelPrintDialog::open(&window, args));
     ProductLabelPrintBodyWidget* body = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -154,7 +149,7 @@ TEST_F(LabelAndStockEndToEnd, TheLabelDialogFillsThePrinterItselfAndPrintsTwoRow
     body->rows()->row("product-demo-1")->quantityField()->lineEdit()->setFocus();
     test::pumpEvents(20);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return printing.done(); }, 10000));
     const auto& prints = h.standin().store().tables.value("productPrints");
     ASSERT_EQ(prints.size(), 2);
     const auto& first = prints.rows().front().second;
@@ -172,16 +167,9 @@ TEST_F(LabelAndStockEndToEnd, RemovingTwoPiecesLeavesTwoLessInStock)
     helmet.productUid = "product-demo-1";
     helmet.name = "Sykkelhjelm Pro";
     helmet.sku = "HELM-100";
-    std::optional<ListSearchPageLayoutModalResult> result;
-    bool closed = false;
-    auto watch = [](QCoro::Task<std::optional<ListSearchPageLayoutModalResult>> dialog, bool* flag,
-                    std::optional<ListSearchPageLayoutModalResult>* out) -> QCoro::Task<void> {
-        *out = co_await std::move(dialog);
-        *flag = true;
-    };
     ProductStockAdjustmentDialogArgs args{helmet, repositories.stockRepository(), repositories.warehouseRepository(),
                                           repositories.storeRepository(), kari};
-    auto running = watch(ProductStockAdjustmentlDialog::open(&window, args), &closed, &result);
+    auto adjusting = test::start(ProductStockAdjustmentlDialog::open(&window, args));
     FutureWarehouseAccessDropdownWidget* warehouses = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -207,7 +195,8 @@ TEST_F(LabelAndStockEndToEnd, RemovingTwoPiecesLeavesTwoLessInStock)
     test::pumpEvents(50);
     test::screenshot(&window, "e2e_stock_dialog_removal");
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return adjusting.done(); }, 10000));
+    const std::optional<ListSearchPageLayoutModalResult>& result = adjusting.value();
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->changed) << "the list reloads";
     EXPECT_EQ(stockAt("warehouse-demo-1"), before - 200);

@@ -218,7 +218,7 @@ TEST_F(OrderDetailsEndToEnd, TheDialogShowsTheOrderAndSavesTheVisibleNoteTypedBy
         changed = co_await std::move(opening);
         done = true;
     };
-    spawn(run(), QStringLiteral("test"));
+    auto started = test::start(run());
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             auto* left = window.findChild<OrderDetailsLeftColumnWidget*>();
@@ -332,7 +332,7 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
         co_await std::move(opening);
         done = true;
     };
-    spawn(run(), QStringLiteral("test"));
+    auto started2 = test::start(run());
     auto openButton = [&]() -> QWidget* {
         return window.findChild<QWidget*>(QStringLiteral("orderItemsOpenDelivery"));
     };

@@ -285,7 +285,7 @@ TEST_F(PaymentUseStepsEndToEnd, AnUnlinkedPaymentFromTheMoreDialogIsSettledAndAC
     };
 
     // Settled: 500,00 in cash.
-    spawn(open());
+    auto started = test::start(open());
     ASSERT_TRUE(test::pumpUntil([&] { return find<GlobalWrapItem>(QStringLiteral("moreTile_unlinkedPayment")); }));
     QTest::mouseClick(find<GlobalWrapItem>(QStringLiteral("moreTile_unlinkedPayment")), Qt::LeftButton);
     ASSERT_TRUE(test::pumpUntil([&] { return loaded(); }, 10000));
@@ -308,7 +308,7 @@ TEST_F(PaymentUseStepsEndToEnd, AnUnlinkedPaymentFromTheMoreDialogIsSettledAndAC
 
     // Cancelled: Escape on the method list, and the payment order is gone again.
     closed = false;
-    spawn(open());
+    auto started2 = test::start(open());
     ASSERT_TRUE(test::pumpUntil([&] { return find<GlobalWrapItem>(QStringLiteral("moreTile_unlinkedPayment")); }));
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return loaded() && paymentOrders().size() == 2; }, 10000));

@@ -133,7 +133,7 @@ protected:
 TEST_F(PurchaseOrderAddProductsEndToEnd, SearchAProductAndAddTwoPacksOfIt)
 {
     const PurchaseOrderAddProducts add = steps();
-    spawn(add.openSearch(&window));
+    auto started = test::start(add.openSearch(&window));
     ASSERT_TRUE(test::pumpUntil(
         [&] { return find<GlobalTouchSwitchWidget>("purchaseOrderSearchOnlyFromSupplier") != nullptr; }, 10000));
     auto* onlyFrom = find<GlobalTouchSwitchWidget>("purchaseOrderSearchOnlyFromSupplier");
@@ -178,7 +178,7 @@ TEST_F(PurchaseOrderAddProductsEndToEnd, ThreePastedRowsLandInSpreadsheetOrderAt
     };
     AppRoot::self().replace<PurchaseOrderAddProductsDialogs>(&dialogs);
     const PurchaseOrderAddProducts add = steps();
-    spawn(add.openMagicPaste(&window));
+    auto started2 = test::start(add.openMagicPaste(&window));
     ASSERT_TRUE(test::pumpUntil([&] { return find<GlobalTextFieldWidget>("magicPasteInput") != nullptr; }, 10000));
     auto* input = find<GlobalTextFieldWidget>("magicPasteInput");
     ASSERT_TRUE(test::pumpUntil([&] { return input->hasFocusInside(); }));

@@ -156,13 +156,7 @@ TEST_F(ReceiptDetailsEndToEnd, ANewDueDateIsWrittenOnceAndShownAsTheStoreHoldsIt
         {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()},
         {repositories.orderRepository(), repositories.receiptRepository(), repositories.customerRepository()},
         repositories.printerRepository()};
-    std::optional<std::optional<ReceiptDetailsDialogResult>> ended;
-    auto run = [](QWidget* context, ReceiptDetailsDialogArgs a,
-                  std::optional<std::optional<ReceiptDetailsDialogResult>>* out) -> QCoro::Task<void> {
-        auto dialog = ReceiptDetailsView::open(context, std::move(a));
-        *out = co_await std::move(dialog);
-    };
-    spawn(run(&window, std::move(args), &ended));
+    auto opening = test::start(ReceiptDetailsView::open(&window, std::move(args)));
     ASSERT_TRUE(test::pumpUntil([&] { return dueDateView() != nullptr; }, 10000));
     test::pumpEvents(40);
     EXPECT_TRUE(dueDateView()->text().contains(QStringLiteral("31.01.2027"))) << dueDateView()->text().toStdString();
@@ -195,7 +189,8 @@ TEST_F(ReceiptDetailsEndToEnd, ANewDueDateIsWrittenOnceAndShownAsTheStoreHoldsIt
 
     // Closed: the dialog says the receipt changed.
     test::tap(Qt::Key_Escape);
-    ASSERT_TRUE(test::pumpUntil([&] { return ended.has_value(); }, 5000));
-    ASSERT_TRUE(ended->has_value());
-    EXPECT_TRUE((*ended)->wasUpdated);
+    ASSERT_TRUE(test::pumpUntil([&] { return opening.done(); }, 5000));
+    const std::optional<ReceiptDetailsDialogResult>& ended = opening.value();
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_TRUE(ended->wasUpdated);
 }

@@ -263,7 +263,7 @@ TEST_F(SaleLinesEndToEnd, TheCommissionHelmetNeverStockedOffersTheWarehousesAtZe
         co_await chain.onAddProductToOrder(&view, nullptr, found.items.first(), 1);
         done = true;
     };
-    auto running = run();
+    auto running = test::start(run());
     auto tiles = [&] {
         QStringList out;
         DialogLayer* top = DialogHost::of(&view)->top();

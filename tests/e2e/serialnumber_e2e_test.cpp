@@ -94,7 +94,7 @@ protected:
             result = co_await std::move(dialog);
             closed = true;
         };
-        auto running = body();
+        auto running = test::start(body());
         test::pumpEvents(30);
         test::typeText(typed);
         test::tap(Qt::Key_Return);
@@ -156,7 +156,7 @@ TEST_F(SerialnumberEndToEnd, ARequestForTwoPiecesIsAnsweredThroughTheHandler)
         auto asked = service.requestInput(item);
         result = co_await std::move(asked);
     };
-    auto running = body();
+    auto running = test::start(body());
     test::pumpEvents(30);
     ASSERT_TRUE(field("serialNewLine"));
     auto add = [&](const QString& serial) {
@@ -194,7 +194,7 @@ TEST_F(SerialnumberEndToEnd, TheWarehouseDialogListsTheDemoWarehousesWithTheirSt
         result = co_await std::move(dialog);
         closed = true;
     };
-    auto running = body();
+    auto running = test::start(body());
     // Each tile as "title: figures".
     auto tiles = [&] {
         QStringList out;
@@ -249,7 +249,7 @@ TEST_F(SerialnumberEndToEnd, AUnitIsCheckedInTheWarehouseChosenInTheDialog)
         result = co_await std::move(dialog);
         closed = true;
     };
-    auto running = body();
+    auto running = test::start(body());
     DialogLayer* top = DialogHost::of(&window)->top();
     ASSERT_TRUE(top);
     auto* choice = top->findChild<SelectWarehouseWithAccessDropdown*>("serialnumberWarehouse");

@@ -50,6 +50,8 @@ struct CustomerCasesOpened {
         result = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceCaseCustomerCasesEndToEnd : public ::testing::Test {
@@ -96,7 +98,7 @@ protected:
     ServiceOrderCaseDialog* openCase(CustomerCasesOpened& out, const QString& uid)
     {
         const int before = int(window.findChildren<ServiceOrderCaseDialog*>().size());
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, caseRepositories(), false, uid)), QStringLiteral("e2e"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, caseRepositories(), false, uid)));
         EXPECT_TRUE(
             test::pumpUntil([&] { return int(window.findChildren<ServiceOrderCaseDialog*>().size()) > before; }));
         auto* dialog = qobject_cast<ServiceOrderCaseDialog*>(DialogHost::of(&window)->top()->dialog());
@@ -238,15 +240,12 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd,
     EXPECT_TRUE(stack.openServiceOrderUids().contains(uid));
     ServiceOrderUpdate title;
     title.title = QStringLiteral("Girjustering og vask");
-    bool written = false;
-    spawn(
-        [](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
+    auto writingTask =
+        test::start([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u) -> QCoro::Task<void> {
             auto writing = c->onFieldsUpdated(std::move(u));
             co_await std::move(writing);
-            *out = true;
-        }(top->cubit(), title, &written),
-        QStringLiteral("e2e title"));
-    ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
+        }(top->cubit(), title));
+    ASSERT_TRUE(test::pumpUntil([&] { return writingTask.done(); }, 10000));
     EXPECT_EQ(caseRow(other).at("title"), "Girjustering og vask");
     top->close();
 
@@ -279,12 +278,10 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
     // Maja Lind: eleven cases, S-6001 open at Storgata among them.
     auto& result = infoResult;
     auto opening = CustomerInfoDialog::open(&window, feature, QStringLiteral("cust-demo-6"), {});
-    spawn(
-        [](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
-           std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
-            *out = co_await std::move(t);
-        }(std::move(opening), &result),
-        QStringLiteral("e2e customer info"));
+    auto started = test::start([](QCoro::Task<std::optional<CustomerInfoDialogResult>> t,
+                                  std::optional<std::optional<CustomerInfoDialogResult>>* out) -> QCoro::Task<void> {
+        *out = co_await std::move(t);
+    }(std::move(opening), &result));
     ASSERT_TRUE(test::pumpUntil([&] { return window.findChild<CustomerInfoDialog*>() != nullptr; }, 10000));
     auto* info = window.findChild<CustomerInfoDialog*>();
     ASSERT_TRUE(info->shownTabs().contains(CustomerInfoTabENUM::serviceOrders));
@@ -325,15 +322,12 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
     ASSERT_TRUE(test::pumpUntil([&] { return top->caseView() != nullptr; }, 10000));
     ServiceOrderUpdate title;
     title.title = QStringLiteral("Hjelmen knirker fortsatt");
-    bool written = false;
-    spawn(
-        [](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u, bool* out) -> QCoro::Task<void> {
+    auto writingTask =
+        test::start([](std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderUpdate u) -> QCoro::Task<void> {
             auto writing = c->onFieldsUpdated(std::move(u));
             co_await std::move(writing);
-            *out = true;
-        }(top->cubit(), title, &written),
-        QStringLiteral("e2e title"));
-    ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
+        }(top->cubit(), title));
+    ASSERT_TRUE(test::pumpUntil([&] { return writingTask.done(); }, 10000));
     EXPECT_EQ(caseRow(uid).at("title"), "Hjelmen knirker fortsatt");
     top->close();
     ASSERT_TRUE(test::pumpUntil(

@@ -296,7 +296,7 @@ TEST_F(ServiceCasePapersEndToEnd, ADamageReportWithTwoPhotosOpensAsPdfAndIsEmail
         co_await std::move(opening);
         *done = true;
     };
-    spawn(run(caseCubit, page, &done), QStringLiteral("test"));
+    auto started = test::start(run(caseCubit, page, &done));
     ASSERT_TRUE(test::pumpUntil([&] { return shown<ServiceOrderPaperPhotosView>() != nullptr; }, 10000));
     auto* choice = shown<ServiceOrderPaperPhotosView>();
     for (const QString& uid : photos)

@@ -159,9 +159,10 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, TheCreatedOrderBillsTheLinesIsPaidAndLeads
         auto creating = onCreateServiceOrderCaseSalesOrder(at, c, p);
         *out = co_await std::move(creating);
     };
+    std::optional<test::Started<>> creating;
     auto* button = new ServiceOrderCaseCreateSaleButtonWidget(
         caseCubit, partsCubit, caseCubit->state().serviceOrder.data->items, caseCubit->state().salesOrders, nullptr,
-        [&] { spawn(run(context, caseCubit, partsCubit, &created)); }, context);
+        [&] { creating.emplace(run(context, caseCubit, partsCubit, &created)); }, context);
     button->setFixedWidth(300);
     button->show();
     ASSERT_NE(button->button(), nullptr) << "the case store may bill, and lines are left to bill";
@@ -297,7 +298,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleLinksTheCaseAndRemoveTheSaleUnl
         co_await std::move(run);
         *done = true;
     };
-    spawn(finding(context, caseCubit, &found));
+    auto started = test::start(finding(context, caseCubit, &found));
     ASSERT_TRUE(test::pumpUntil([&] { return found; }, 15000));
     ASSERT_TRUE(asked);
     EXPECT_TRUE(asked->text.isEmpty());
@@ -313,7 +314,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleLinksTheCaseAndRemoveTheSaleUnl
         co_await std::move(run);
         *done = true;
     };
-    spawn(removing(context, caseCubit, &removed));
+    auto started2 = test::start(removing(context, caseCubit, &removed));
     ASSERT_TRUE(test::pumpUntil([&] { return removed; }, 15000));
     EXPECT_EQ(caseRow().value("externalSalesOrderNumber", ""), "");
     EXPECT_EQ(caseRow().value("orderProductLineUid", ""), "");
@@ -335,7 +336,7 @@ TEST_F(ServiceCaseSalesOrderEndToEnd, FindTheSaleThroughTheSaleLookupLinksTheCas
         co_await std::move(run);
         *done = true;
     };
-    spawn(finding(context, caseCubit, &found));
+    auto started3 = test::start(finding(context, caseCubit, &found));
     ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
     ASSERT_TRUE(
         test::pumpUntil([&] { return (dialog = window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }, 10000));

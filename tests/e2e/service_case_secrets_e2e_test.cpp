@@ -302,8 +302,8 @@ TEST_F(ServiceCaseSecretsEndToEnd,
     ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                    repositories.orderRepository(), repositories.productRepository()};
     SecretsE2eCaseOpened opened;
-    spawn(opened.run(ServiceOrderCaseDialog::open(&window, r, false, QStringLiteral("service-case-detail-1"))),
-          QStringLiteral("e2e case"));
+    auto started = test::start(
+        opened.run(ServiceOrderCaseDialog::open(&window, r, false, QStringLiteral("service-case-detail-1"))));
     ServiceOrderCaseDialog* dialog = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] { return (dialog = window.findChild<ServiceOrderCaseDialog*>()) && dialog->caseView(); }, 15000));

@@ -26,6 +26,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -45,6 +46,8 @@ struct WritingOpened {
         result = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 // Kari Nordmann of Storgata holds the log case; Ola Hansen may hold cases there too.
@@ -88,7 +91,7 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, kCase)), QStringLiteral("e2e case"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, r, false, kCase)));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         EXPECT_TRUE(test::pumpUntil(

@@ -191,14 +191,10 @@ TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBill
         sale.orderUid,
         store,
         std::nullopt};
-    bool closed = false;
-    spawn(
-        [](QWidget* context, OrderDeliverDialogArgs a, bool* done) -> QCoro::Task<void> {
-            auto opening = OrderDeliverDialog::open(context, std::move(a));
-            co_await std::move(opening);
-            *done = true;
-        }(&window, args, &closed),
-        QStringLiteral("e2e deliver"));
+    auto closing = test::start([](QWidget* context, OrderDeliverDialogArgs a) -> QCoro::Task<void> {
+        auto opening = OrderDeliverDialog::open(context, std::move(a));
+        co_await std::move(opening);
+    }(&window, args));
     const bool quantityFocused = test::pumpUntil(
         [&] {
             QWidget* f = QApplication::focusWidget();
@@ -225,7 +221,7 @@ TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBill
         15000));
     EXPECT_EQ(window.findChild<GlobalButton*>(QStringLiteral("handOut") + kToBill)->text(),
               QStringLiteral("Mark service order S-5103 as Levert"));
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(closing.done());
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == handOut->doneButton(); }));
     test::tap(Qt::Key_U, Qt::ControlModifier);
     QWidget* confirm = nullptr;
@@ -245,7 +241,7 @@ TEST_F(ServiceHandOutPaymentEndToEnd, HandingOutTheSalesOrderOffersTheCaseItBill
     EXPECT_EQ(delivered->items.first().quantityDelivered, delivered->items.first().quantityOrdered);
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() == handOut->doneButton(); }));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
+    ASSERT_TRUE(test::pumpUntil([&] { return closing.done(); }, 10000));
 }
 
 } // namespace service_hand_out_payment_e2e

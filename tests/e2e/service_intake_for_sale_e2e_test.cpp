@@ -233,16 +233,15 @@ TEST_F(ServiceIntakeForSaleEndToEnd, TheOrderDetailsActionRegistersACaseOnTheSal
     facts.offersNewServiceOrder = orderDetailsOffersNewServiceOrder(sale, 0);
     int changes = 0;
     bool registered = false;
+    std::optional<test::Started<>> registering;
     OrderDetailsActionsColumnWidget::Callbacks callbacks;
     auto* column = new OrderDetailsActionsColumnWidget(sale, facts, {}, &window);
     callbacks.onNewServiceOrder = [&] {
-        spawn(
-            [](QWidget* at, Order order, int* changed, bool* done) -> QCoro::Task<void> {
-                auto running = onOrderDetailsNewServiceOrder(
-                    at, std::move(order), [] { return true; }, [changed] { ++*changed; });
-                *done = co_await std::move(running);
-            }(column, sale, &changes, &registered),
-            QStringLiteral("e2e new service order"));
+        registering.emplace([](QWidget* at, Order order, int* changed, bool* done) -> QCoro::Task<void> {
+            auto running = onOrderDetailsNewServiceOrder(
+                at, std::move(order), [] { return true; }, [changed] { ++*changed; });
+            *done = co_await std::move(running);
+        }(column, sale, &changes, &registered));
     };
     delete column;
     column = new OrderDetailsActionsColumnWidget(sale, facts, callbacks, &window);

@@ -223,7 +223,7 @@ TEST_F(ServiceIntakeFormFieldsEndToEnd, ASeededCasesConfirmationOpensAsAPdf)
     const api::Json* seeded = h.standin().store().table(QStringLiteral("serviceOrders")).find("service-case-demo-1");
     ASSERT_NE(seeded, nullptr);
     bool done = false;
-    spawn(confirmationThenDone(&window, repositories.serviceRepository(), &done), QStringLiteral("e2e confirmation"));
+    auto started = test::start(confirmationThenDone(&window, repositories.serviceRepository(), &done));
     QLabel* name = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {

@@ -33,6 +33,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -52,6 +53,8 @@ struct CaseDialogOpened {
         result = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceOrderCaseDialogEndToEnd : public ::testing::Test {
@@ -89,7 +92,7 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)), QStringLiteral("e2e case"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         // Open once every opening read has landed.

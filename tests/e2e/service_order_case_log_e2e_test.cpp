@@ -28,6 +28,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -46,6 +47,8 @@ struct CaseLogOpened {
         result = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceOrderCaseLogEndToEnd : public ::testing::Test {
@@ -88,7 +91,7 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)), QStringLiteral("e2e case"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         // Open once every opening read has landed.

@@ -24,6 +24,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -46,6 +47,8 @@ struct StatusCaseOpened {
         co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceOrderStatusChangeEndToEnd : public ::testing::Test {
@@ -82,7 +85,7 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)), QStringLiteral("e2e case"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         EXPECT_TRUE(test::pumpUntil(

@@ -23,6 +23,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -43,6 +44,8 @@ struct ReadyCaseOpened {
         co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceReadyOfferEndToEnd : public ::testing::Test {
@@ -79,7 +82,7 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)), QStringLiteral("e2e case"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, r, false, uid)));
         EXPECT_TRUE(test::pumpUntil([&] { return window.findChild<ServiceOrderCaseDialog*>() != nullptr; }));
         auto* dialog = window.findChild<ServiceOrderCaseDialog*>();
         EXPECT_TRUE(test::pumpUntil(
@@ -221,17 +224,13 @@ TEST_F(ServiceReadyOfferEndToEnd, AnotherUsersStatusChangeClosesTheOpenOffer)
     change.eventType = ServiceEventTypeENUM::statusChanged;
     change.serviceStatusUid = QStringLiteral("service-status-ask-customer");
     change.visibility = VisibilityENUM::internal;
-    bool written = false;
-    spawn(
-        [](ServiceRepository repository, ServiceEventCreate create, bool* done) -> QCoro::Task<void> {
-            auto writing =
-                repository.createServiceOrderEvent(create, QStringLiteral("service-case-ready-offer-1"),
-                                                   QStringLiteral("store-demo-1"), QStringLiteral("tenant-demo"));
-            co_await std::move(writing);
-            *done = true;
-        }(repositories.serviceRepository(), change, &written),
-        QStringLiteral("e2e other status"));
-    ASSERT_TRUE(test::pumpUntil([&] { return written; }, 10000));
+    auto writingTask = test::start([](ServiceRepository repository, ServiceEventCreate create) -> QCoro::Task<void> {
+        auto writing =
+            repository.createServiceOrderEvent(create, QStringLiteral("service-case-ready-offer-1"),
+                                               QStringLiteral("store-demo-1"), QStringLiteral("tenant-demo"));
+        co_await std::move(writing);
+    }(repositories.serviceRepository(), change));
+    ASSERT_TRUE(test::pumpUntil([&] { return writingTask.done(); }, 10000));
     spawn(dialog->cubit()->onReread(), QStringLiteral("e2e reread"));
     ASSERT_TRUE(test::pumpUntil([&] { return !watched || !watched->isVisible(); }, 10000));
     test::pumpEvents(50);

@@ -397,15 +397,8 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     };
     auto cubit = intake();
     w.opener->setFocus();
-    bool lookupEnded = false;
-    spawn(
-        [](QCoro::Task<void> lookup, bool* ended) -> QCoro::Task<void> {
-            co_await std::move(lookup);
-            *ended = true;
-        }(onOpenServiceOrderIntakeSaleLookup(&w.window, cubit, nullptr, {&w.customerNode, &w.openerNode, &w.afterNode},
-                                                  QString()),
-                                                  &lookupEnded),
-        QStringLiteral("test"));
+    auto lookingUp = test::start(onOpenServiceOrderIntakeSaleLookup(
+        &w.window, cubit, nullptr, {&w.customerNode, &w.openerNode, &w.afterNode}, QString()));
     ServiceOrderIntakeSaleLookupDialog* dialog = nullptr;
     ASSERT_TRUE(test::pumpUntil([&] { return (dialog = w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>()); }));
     test::settleLayouts();
@@ -432,7 +425,7 @@ TEST_F(ServiceSaleLookupEndToEnd, AnExternalOrdersUnknownCustomerOpensTheEditorW
     EXPECT_FALSE(cubit->state().customer.has_value()) << "a cancelled editor leaves the intake without a customer";
     EXPECT_EQ(standinRow("externalOrders", "ext-order-4710")["customerAddress"]["mobile"], "0047 92345678")
         << "the order itself keeps the number as typed";
-    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return lookupEnded && w.customer->hasFocus(); }))
+    ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return lookingUp.done() && w.customer->hasFocus(); }))
         << "still no customer: the customer field has the focus once the lookup has ended";
     openerSet<ServiceOrderIntakeOpeners>().newCustomerEditor = {};
     cubit->close();

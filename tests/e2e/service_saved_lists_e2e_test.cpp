@@ -236,15 +236,7 @@ TEST_F(ServiceSavedListsEndToEnd, ACreateWhoseAnswerWasLostIsStoredOnceWhenSentA
 TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheDialogOnTheOthers)
 {
     loadLists();
-    bool managed = false;
-    spawn(
-        [](QWidget* at, std::shared_ptr<ServiceOrdersSavedListsCubit> c, ServiceOrdersSavedListsHost host,
-           bool* done) -> QCoro::Task<void> {
-            auto opening = ServiceOrdersManageSavedListsDialog::open(at, std::move(c), std::move(host));
-            co_await std::move(opening);
-            *done = true;
-        }(pageField, cubit, host, &managed),
-        QStringLiteral("test"));
+    auto managing = test::start(ServiceOrdersManageSavedListsDialog::open(pageField, cubit, host));
     const auto row = [&](const char* uid) {
         return window.findChild<GlobalListItem*>(QStringLiteral("serviceOrdersSavedListRow-") + QLatin1String(uid));
     };
@@ -264,14 +256,14 @@ TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheD
     ASSERT_TRUE(test::pumpUntil(
         [&] { return storedLists("På benken").isEmpty() && row("saved-list-demo-bench") == nullptr; }, 15000));
     test::pumpEvents(60);
-    EXPECT_FALSE(managed) << "the dialog stays open on the other lists";
+    EXPECT_FALSE(managing.done()) << "the dialog stays open on the other lists";
     ASSERT_NE(row("saved-list-demo-bikes"), nullptr);
     EXPECT_TRUE(row("saved-list-demo-bikes")->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(storedLists("Sykler").size(), 1);
     EXPECT_EQ(cubit->state().savedLists.data->size(), 2);
     test::screenshot(&window, "service_saved_lists_manage_deleted_first");
     test::tap(Qt::Key_Escape);
-    EXPECT_TRUE(test::pumpUntil([&] { return managed; }));
+    EXPECT_TRUE(test::pumpUntil([&] { return managing.done(); }));
 }
 
 TEST_F(ServiceSavedListsEndToEnd, ADownloadIsAWorkbookOfTheListedCases)

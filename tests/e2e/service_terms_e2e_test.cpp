@@ -171,7 +171,7 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
         co_await onOpenServiceOrderCaseTerms(pageField, caseCubit, repository(), kari, true);
         termsClosed = true;
     };
-    spawn(openTerms(), "test");
+    auto started = test::start(openTerms());
     ASSERT_TRUE(settleUntil([&] { return visible<ServiceOrderTermsDialog>() != nullptr; }));
     ServiceOrderTermsDialog* terms = visible<ServiceOrderTermsDialog>();
     ASSERT_TRUE(settleUntil([&] { return terms->terms()->state().acceptances.isComplete(); }));
@@ -293,7 +293,7 @@ TEST_F(ServiceTermsEndToEnd, TheCustomerSignsOnThePhoneTheStoreVoidsAndRecordsAn
         co_await onFixServiceOrderStatusTerms(held, change, repository(), kari, false);
         fixed = true;
     };
-    spawn(fix(), "test");
+    auto fixing = test::start(fix());
     ASSERT_TRUE(settleUntil([&] { return visible<ServiceOrderTermsSigningDialog>() != nullptr; }));
     pumpEvents(50);
     click(visible<ServiceOrderTermsSigningDialog>()->inStoreButton());

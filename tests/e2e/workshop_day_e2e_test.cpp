@@ -43,6 +43,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"
 
@@ -60,6 +61,8 @@ struct CaseDialogRun {
         co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class WorkshopDayEndToEnd : public test::PaymentEndToEndFixture {
@@ -218,7 +221,7 @@ protected:
     {
         ServiceOrderCaseRepositories r{repositories.serviceRepository(), repositories.customerRepository(),
                                        repositories.orderRepository(), repositories.productRepository()};
-        spawn(run.run(ServiceOrderCaseDialog::open(&window, r, false, caseUid)), QStringLiteral("e2e case"));
+        run.running.emplace(run.run(ServiceOrderCaseDialog::open(&window, r, false, caseUid)));
         ServiceOrderCaseDialog* dialog = nullptr;
         EXPECT_TRUE(test::pumpUntil(
             [&] {

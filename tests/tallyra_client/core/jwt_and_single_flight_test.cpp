@@ -69,8 +69,8 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
         co_await flight.run(work);
         done = true;
     };
-    auto a = waiter(aDone);
-    auto b = waiter(bDone);
+    auto a = test::start(waiter(aDone));
+    auto b = test::start(waiter(bDone));
     EXPECT_TRUE(flight.isRunning());
     EXPECT_EQ(started, 1);
     vc->advance(100);
@@ -79,7 +79,7 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
     EXPECT_TRUE(bDone);
     // The next caller after the run starts a new one.
     EXPECT_EQ(started, 1);
-    auto c = waiter(aDone);
+    auto c = test::start(waiter(aDone));
     EXPECT_EQ(started, 2);
     vc->advance(100);
     settleWaiters();
@@ -97,8 +97,8 @@ TEST(SingleFlight, CallersDuringARunShareItsOutcome)
             ++failures;
         }
     };
-    auto f1 = failingWaiter();
-    auto f2 = failingWaiter();
+    auto f1 = test::start(failingWaiter());
+    auto f2 = test::start(failingWaiter());
     vc->advance(10);
     settleWaiters();
     EXPECT_EQ(failures, 2);
@@ -122,18 +122,18 @@ TEST(SingleFlight, ARunOnceKeepsItsOutcomeForLaterCallersUntilForgotten)
             ++failures;
         }
     };
-    auto during = waiter();
+    auto during = test::start(waiter());
     vc->advance(10);
     settleWaiters();
     // After the run ended: its failure again, nothing started.
-    auto after = waiter();
+    auto after = test::start(waiter());
     settleWaiters();
     EXPECT_EQ(started, 1);
     EXPECT_EQ(failures, 2);
     EXPECT_TRUE(flight.hasRun());
 
     flight.forget();
-    auto fresh = waiter();
+    auto fresh = test::start(waiter());
     EXPECT_EQ(started, 2);
     vc->advance(10);
     settleWaiters();

@@ -9,6 +9,7 @@
 #include "support/pump.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "tallyra_api/core_public_api.h"
 
 using namespace tallyra;
@@ -66,7 +67,7 @@ TEST(DeviceAuthMiddlewareLifetime, ARenewalAnsweredAfterTheMiddlewareWentTouches
     auto request = std::make_unique<RequestData>(Method::GET, QUrl(QStringLiteral("https://core.example/probe")),
                                                  std::make_shared<api::HttpHeaders>(), api::HttpBody{});
     Outcome outcome;
-    spawn(outcome.run(middleware->interceptRequest(*request)), QStringLiteral("test"));
+    auto started = test::start(outcome.run(middleware->interceptRequest(*request)));
     ASSERT_TRUE(test::pumpUntil([&] { return client->sent.size() == 1; }));
     EXPECT_FALSE(outcome.done) << "waits for the renewal";
 
@@ -96,7 +97,7 @@ TEST(DeviceAuthMiddlewareLifetime, TheRenewedTokenGoesToTheRegistrationInEffectW
     RequestData request(Method::GET, QUrl(QStringLiteral("https://core.example/probe")),
                         std::make_shared<api::HttpHeaders>(), api::HttpBody{});
     Outcome outcome;
-    spawn(outcome.run(middleware.interceptRequest(request)), QStringLiteral("test"));
+    auto started2 = test::start(outcome.run(middleware.interceptRequest(request)));
     ASSERT_TRUE(test::pumpUntil([&] { return client->sent.size() == 1; }));
     current = &second;
     client->releaseOldest("POST", QStringLiteral("/device/token"));

@@ -130,7 +130,7 @@ TEST_F(ConfirmPasswordCubitTest, SecondSubmitWhileCheckingIsIgnored)
         firstResult = co_await cubit->onPasswordSubmitted(QStringLiteral("1234"));
         firstDone = true;
     };
-    auto running = first();
+    auto running = test::start(first());
     EXPECT_TRUE(cubit->state().isConfirming());
     EXPECT_FALSE(runTask(cubit->onPasswordSubmitted(QStringLiteral("1234"))));
     EXPECT_EQ(script.checks, 1);
@@ -150,7 +150,7 @@ TEST_F(ConfirmPasswordCubitTest, AnotherUserSignedInMeanwhileChangesNothing)
         result = co_await cubit->onPasswordSubmitted(QStringLiteral("1234"));
         done = true;
     };
-    auto running = run();
+    auto running = test::start(run());
     context.user().setUser(confirmUser(QStringLiteral("1002")));
     vc->advance(100);
     for (int i = 0; i < 20 && !done; ++i)
@@ -184,7 +184,7 @@ TEST_F(ConfirmPasswordCubitTest, LockFoundAfterTheDialogClosedStillSignsOut)
         co_await cubit->onPasswordSubmitted(QStringLiteral("9999"));
         done = true;
     };
-    auto running = run();
+    auto running = test::start(run());
     cubit->close();
     vc->advance(100);
     for (int i = 0; i < 20 && !done; ++i)

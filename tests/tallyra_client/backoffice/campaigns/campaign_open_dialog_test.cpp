@@ -22,6 +22,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
@@ -153,18 +154,16 @@ protected:
     }
 
     // Opens the dialog of the campaign the backend answers with.
-    CampaignOpenDialog* openCampaign(const QByteArray& campaign, bool* closed = nullptr)
+    CampaignOpenDialog* openCampaign(const QByteArray& campaign)
     {
         client->script("GET", kViewCampaignPath, 200, campaign);
         client->script("GET", "/tenants/tenant-v/product-groups", 200,
                        fixtureAnswer("campaigns", "product_groups.json"));
         client->script("GET", "/tenants/tenant-v/stores", 200, fixtureAnswer("campaigns", "stores.json"));
-        spawn([](QWidget* at, CampaignOpenRepositories r, bool* done) -> QCoro::Task<void> {
+        campaignOpen.emplace([](QWidget* at, CampaignOpenRepositories r) -> QCoro::Task<void> {
             auto opening = CampaignOpenDialog::open(at, std::move(r), QStringLiteral("cmp-7"));
             co_await std::move(opening);
-            if (done)
-                *done = true;
-        }(&window, repositories(), closed));
+        }(&window, repositories()));
         EXPECT_TRUE(pumpUntil([&] { return find(QStringLiteral("campaignInfoRow")) != nullptr; }));
         settle();
         return find<CampaignOpenDialog>(QStringLiteral("campaignOpenDialog"));
@@ -187,6 +186,8 @@ protected:
     std::shared_ptr<RecordingClient> client = std::make_shared<RecordingClient>();
     CampaignOpenDialogParts parts;
     QWidget window;
+    // The dialog openCampaign() opened, until the test has closed it.
+    std::optional<test::Started<>> campaignOpen;
 };
 
 TEST_F(CampaignDialogViews, TheActionBarFollowsTypeAndStatus)
@@ -502,8 +503,7 @@ TEST_F(CampaignDialogViews, DeactivatingAsksAndReturnsTheCampaignToDraft)
 
 TEST_F(CampaignDialogViews, ClosingTheDialogAlwaysAsks)
 {
-    bool closed = false;
-    openCampaign(viewAnswer(viewFixture("draft_campaign.json")), &closed);
+    openCampaign(viewAnswer(viewFixture("draft_campaign.json")));
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
     EXPECT_EQ(find<GlobalButton>(QStringLiteral("confirmDialogConfirm"))->text(),
@@ -516,7 +516,7 @@ TEST_F(CampaignDialogViews, ClosingTheDialogAlwaysAsks)
     // Escape on the question keeps the campaign open.
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 1; }));
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(campaignOpen->done());
 
     // While an operation runs the dialog does not close at all.
     answerNextPut(viewFixture("draft_campaign.json"), {});
@@ -533,7 +533,7 @@ TEST_F(CampaignDialogViews, ClosingTheDialogAlwaysAsks)
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return campaignOpen->done(); }));
     EXPECT_EQ(layerCount(), 0);
 }
 
@@ -647,8 +647,7 @@ namespace {
 
 TEST_F(CampaignDialogViews, ADeletedDraftNamesItselfAndClosesTheDialog)
 {
-    bool closed = false;
-    openCampaign(viewAnswer(viewFixture("draft_campaign.json")), &closed);
+    openCampaign(viewAnswer(viewFixture("draft_campaign.json")));
     auto* options = find<GlobalButtonOptions>(QStringLiteral("campaignOptions"));
     ASSERT_NE(options, nullptr);
     options->entries().last().onPressed();
@@ -656,7 +655,7 @@ TEST_F(CampaignDialogViews, ADeletedDraftNamesItselfAndClosesTheDialog)
     EXPECT_EQ(find<QLabel>(QStringLiteral("confirmDialogBody"))->text(), "Delete campaign");
     client->script("DELETE", kViewCampaignPath, 200, "{}");
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return campaignOpen->done(); }));
     EXPECT_EQ(bannerText(), "Campaign Winter helmets was deleted");
     EXPECT_EQ(layerCount(), 0);
 }

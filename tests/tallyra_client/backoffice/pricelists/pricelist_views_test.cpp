@@ -29,6 +29,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "tallyra_api/core_api.h"
@@ -219,14 +220,12 @@ protected:
     }
 
     // Opens the summer pricelist and waits for its rows.
-    PricelistOpenDialog* openSummer(bool* closed = nullptr)
+    PricelistOpenDialog* openSummer()
     {
-        spawn([](QWidget* at, PricelistRepositories r, bool* done) -> QCoro::Task<void> {
+        summerOpen.emplace([](QWidget* at, PricelistRepositories r) -> QCoro::Task<void> {
             auto opening = PricelistOpenDialog::open(at, std::move(r), QStringLiteral("pl-summer"));
             co_await std::move(opening);
-            if (done)
-                *done = true;
-        }(&window, repositories(), closed));
+        }(&window, repositories()));
         EXPECT_TRUE(pumpUntil([&] { return priceRows().size() == 4; }));
         settle();
         return find<PricelistOpenDialog>(QStringLiteral("pricelistOpenDialog"));
@@ -237,6 +236,8 @@ protected:
     TestDeviceContext device;
     std::shared_ptr<PricelistViewsClient> client = std::make_shared<PricelistViewsClient>();
     QWidget window;
+    // The dialog openSummer() opened, until the test has closed it.
+    std::optional<test::Started<>> summerOpen;
 };
 
 TEST_F(PricelistViews, ThePageListsThePricelistsAndCtrlNOpensTheCreateDialog)
@@ -342,8 +343,7 @@ TEST_F(PricelistViews, AnEditedCellShowsTheOldValueStruckThroughAndEnablesSaving
 
 TEST_F(PricelistViews, AnEmptyPriceCellStopsTheSaveAndCtrlEnterSavesWithoutChangesToo)
 {
-    bool closed = false;
-    PricelistOpenDialog* dialog = openSummer(&closed);
+    PricelistOpenDialog* dialog = openSummer();
     ASSERT_NE(dialog, nullptr);
     replaceText(newPriceField(0)->lineEdit(), QString());
     tap(Qt::Key_Return, Qt::ControlModifier);
@@ -354,7 +354,7 @@ TEST_F(PricelistViews, AnEmptyPriceCellStopsTheSaveAndCtrlEnterSavesWithoutChang
     replaceText(newPriceField(0)->lineEdit(), QStringLiteral("1299"));
     EXPECT_FALSE(dialog->cubit()->state().hasChanges());
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return summerOpen->done(); }));
     ASSERT_EQ(client->sentTo("POST", "/prices/batch").size(), 1);
     EXPECT_EQ(client->sentTo("POST", "/prices/batch").at(0).body, R"({"update":[]})");
     EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesSavedSuccessBannerText());
@@ -401,18 +401,16 @@ TEST_F(PricelistViews, ARefusedRowShowsTheErrorAndKeepsTheDialogWithItsEdits)
 
 TEST_F(PricelistViews, EscapeClosesAtOnceWithoutChangesAndAsksWithThem)
 {
-    bool closed = false;
-    openSummer(&closed);
+    openSummer();
     tap(Qt::Key_Escape);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return summerOpen->done(); }));
 
-    closed = false;
-    PricelistOpenDialog* dialog = openSummer(&closed);
+    PricelistOpenDialog* dialog = openSummer();
     ASSERT_NE(dialog, nullptr);
     replaceText(newPriceField(0)->lineEdit(), QStringLiteral("5"));
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == 2; }));
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(summerOpen->done());
     shoot(QStringLiteral("pricelist_unsaved_changes"));
     auto* discard = find<QAbstractButton>(QStringLiteral("confirmDialogExtraOption"));
     if (!discard)
@@ -421,7 +419,7 @@ TEST_F(PricelistViews, EscapeClosesAtOnceWithoutChangesAndAsksWithThem)
                 discard = b;
     ASSERT_NE(discard, nullptr);
     QTest::mouseClick(discard, Qt::LeftButton);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return summerOpen->done(); }));
     EXPECT_EQ(layerCount(), 0);
     EXPECT_TRUE(client->sentTo("POST", "/prices/batch").isEmpty());
 }
@@ -594,8 +592,7 @@ TEST_F(PricelistViews, EachWriteRefusesToCloseWhileItRuns)
         client->sent.clear();
         client->gate = Completer<bool>();
         client->heldPostSuffix = QStringLiteral("/prices/batch");
-        bool closed = false;
-        PricelistOpenDialog* dialog = openSummer(&closed);
+        PricelistOpenDialog* dialog = openSummer();
         ASSERT_NE(dialog, nullptr);
         auto* frame = find<GlobalDialog>(QStringLiteral("pricelistOpenDialogFrame"));
         ASSERT_NE(frame, nullptr);
@@ -605,18 +602,18 @@ TEST_F(PricelistViews, EachWriteRefusesToCloseWhileItRuns)
         tap(Qt::Key_Escape);
         frame->requestClose();
         settle();
-        EXPECT_FALSE(closed) << "closed while writing";
+        EXPECT_FALSE(summerOpen->done()) << "closed while writing";
         EXPECT_EQ(layerCount(), 1) << "nothing asked while writing";
         client->heldPostSuffix.clear();
         client->gate.complete(true);
         ASSERT_TRUE(pumpUntil([&] { return !client->sentTo("POST", "/prices/batch").isEmpty(); }));
         settle();
         EXPECT_FALSE(GlobalLoadingOverlayWidget::of(&window)->isLoading());
-        EXPECT_EQ(closed, c.closesWhenDone);
-        if (!closed) {
+        EXPECT_EQ(summerOpen->done(), c.closesWhenDone);
+        if (!summerOpen->done()) {
             EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesDeletedSuccessBannerText());
             tap(Qt::Key_Escape);
-            ASSERT_TRUE(pumpUntil([&] { return closed; }));
+            ASSERT_TRUE(pumpUntil([&] { return summerOpen->done(); }));
         } else {
             EXPECT_EQ(bannerText(), AppLocalizations::current().pricelistPricesSavedSuccessBannerText());
         }

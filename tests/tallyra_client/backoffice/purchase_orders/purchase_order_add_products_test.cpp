@@ -674,7 +674,7 @@ TEST_F(PurchaseOrderAddProductsTest, TheSearchRowsChipsAndTheSupplierSwitch)
     for (int i = 0; i < 4; ++i)
         client->script("POST", kAddSearch, 200, page);
     const PurchaseOrderAddProducts steps({ProductRepository(api()), formRepositories()}, cubit);
-    spawn(steps.openSearch(&window));
+    auto started = test::start(steps.openSearch(&window));
     ASSERT_TRUE(pumpUntil([&] { return find("prod-blocked") != nullptr; }));
     ASSERT_NE(find("purchaseOrderSearchOnOrderChip"), nullptr);
     EXPECT_TRUE(find("prod-helmet")->isAncestorOf(find("purchaseOrderSearchOnOrderChip")));

@@ -169,7 +169,7 @@ TEST_F(SerialHistorySearch, TheRereadKeepsThePageOnScreenAndIsDroppedWhenOvertak
     reads.timelines.append({timelinePage({timelineEntry("late")}, 2, 10, 12), std::nullopt, gate});
     std::optional<std::optional<QString>> result;
     auto run = [&]() -> QCoro::Task<void> { result = co_await cubit->onCurrentPageReread(); };
-    spawn(run(), "test");
+    auto started = test::start(run());
     test::pumpEvents(10);
     test::runTask(cubit->onSearchSubmitted(std::nullopt, QStringLiteral(" ")));
     gate.complete(true);

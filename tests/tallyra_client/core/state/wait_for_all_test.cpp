@@ -7,6 +7,7 @@
 #include "core/state/completer.h"
 #include "core/state/wait_for_all.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 
 using namespace tallyra;
 
@@ -44,7 +45,7 @@ TEST(WaitForAllTest, AllRunTogetherAndEachOutcomeArrivesWhateverOrderTheyEndIn)
         auto waited = waitForAll(std::move(a), std::move(b), std::move(c), std::move(d));
         got = co_await waited;
     };
-    auto running = all();
+    auto running = test::start(all());
     test::settle();
     EXPECT_EQ(log, (QList<QString>{"a started", "b started", "c started", "void started"}));
 

@@ -117,7 +117,7 @@ TEST_F(ExcludeDialogsTest, TheRuleDialogChecksAndSavesTheNormalisedPattern)
         result = co_await std::move(ask);
         done = true;
     };
-    spawn(run());
+    auto started = test::start(run());
     auto* field = inTop<GlobalTextFieldWidget>("httpLogExcludeRulePatternField");
     auto* confirm = inTop<GlobalButton>("httpLogExcludeRuleConfirm");
     ASSERT_TRUE(field && confirm);

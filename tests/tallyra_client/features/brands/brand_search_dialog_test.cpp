@@ -140,7 +140,7 @@ TEST_F(BrandSearchDialogTest, ChosenBrandsAreListedButNeverTickedAndTheSubmitLea
                                         QStringLiteral("Include brands"), {QStringLiteral("brand-nord")}, selection);
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return row(QStringLiteral("brand-nord")) && row(QStringLiteral("brand-01")); }));
     ASSERT_FALSE(brandQueries().isEmpty());
     EXPECT_EQ(brandQueries().first().toString(QUrl::FullyDecoded),
@@ -192,7 +192,7 @@ TEST_F(BrandSearchDialogTest, ATypedNameIsSentAsTypedAndEscapeClosesWithNone)
                                                 QStringLiteral("Exclude brands"), {}, BrandSelectionData{});
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started2 = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return row(QStringLiteral("brand-fjell")) != nullptr; }));
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(edit, nullptr) << "the search field has the keyboard";

@@ -22,6 +22,7 @@
 #include "features/customers/info/customer_info_tab_header.h"
 #include "features/customers/search/customer_search_view.h"
 #include "l10n/app_localizations.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "widgets/buttons.h"
@@ -466,8 +467,8 @@ TEST_F(CustomerContactsViews, TheContactSearchAndTheSelectionDialogs)
                                                                          QStringLiteral("Berg"),
                                                                          QStringLiteral("anne@berg.example"), {}))};
     std::optional<std::optional<CustomerContactAction>> searched;
-    spawn([](QWidget* at, CustomerContactsBackend b, Customer c,
-             std::optional<std::optional<CustomerContactAction>>* out) -> QCoro::Task<void> {
+    auto started = test::start([](QWidget* at, CustomerContactsBackend b, Customer c,
+                                  std::optional<std::optional<CustomerContactAction>>* out) -> QCoro::Task<void> {
         auto opening = CustomerContactSearchDialog::open(at, b, c);
         *out = co_await std::move(opening);
     }(&window, contacts.backend(), company, &searched));
@@ -486,8 +487,8 @@ TEST_F(CustomerContactsViews, TheContactSearchAndTheSelectionDialogs)
     EXPECT_EQ((*searched)->selected->customerContactUid, QStringLiteral("ct-9"));
 
     std::optional<std::optional<CustomerContact>> chosen;
-    spawn([](QWidget* at, CustomerContactsBackend b, Customer c,
-             std::optional<std::optional<CustomerContact>>* out) -> QCoro::Task<void> {
+    auto started2 = test::start([](QWidget* at, CustomerContactsBackend b, Customer c,
+                                   std::optional<std::optional<CustomerContact>>* out) -> QCoro::Task<void> {
         auto opening = onSelectCompanyCustomerContact(at, b, c);
         *out = co_await std::move(opening);
     }(&window, contacts.backend(), company, &chosen));
@@ -503,8 +504,8 @@ TEST_F(CustomerContactsViews, TheContactSearchAndTheSelectionDialogs)
 
     // A person gets no selection at all.
     std::optional<std::optional<CustomerContact>> none;
-    spawn([](QWidget* at, CustomerContactsBackend b, Customer c,
-             std::optional<std::optional<CustomerContact>>* out) -> QCoro::Task<void> {
+    auto started3 = test::start([](QWidget* at, CustomerContactsBackend b, Customer c,
+                                   std::optional<std::optional<CustomerContact>>* out) -> QCoro::Task<void> {
         auto opening = onSelectCompanyCustomerContact(at, b, c);
         *out = co_await std::move(opening);
     }(&window, contacts.backend(), info.customers.value(QStringLiteral("c-person")), &none));

@@ -16,6 +16,7 @@
 #include "features/customers/info/customer_info_groups_tab.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "widgets/buttons.h"
@@ -109,14 +110,12 @@ protected:
         return out;
     }
     // Opens the group dialog of grp-1 and waits for its members.
-    CustomerGroupOpenDialog* openGroup(bool* closed = nullptr)
+    CustomerGroupOpenDialog* openGroup()
     {
-        spawn([](QWidget* at, CustomerFeatureContext f, bool* done) -> QCoro::Task<void> {
+        groupOpen.emplace([](QWidget* at, CustomerFeatureContext f) -> QCoro::Task<void> {
             auto opening = CustomerGroupOpenDialog::open(at, std::move(f), QStringLiteral("grp-1"));
             co_await std::move(opening);
-            if (done)
-                *done = true;
-        }(&window, feature(), closed));
+        }(&window, feature()));
         EXPECT_TRUE(pumpUntil([&] { return find<GlobalButton>("customerGroupAddCustomers") != nullptr; }));
         settle();
         return find<CustomerGroupOpenDialog>("customerGroupOpenDialog");
@@ -124,6 +123,8 @@ protected:
 
     FakeCustomerGroupOps groupOps;
     FakeCustomerInfoOps infoOps;
+    // The dialog openGroup() opened, until the test has closed it.
+    std::optional<test::Started<>> groupOpen;
 };
 
 TEST_F(CustomerGroupViews, ThePageFocusesCreateNewAndCtrlNCreatesThenOpensTheNewGroup)
@@ -215,8 +216,7 @@ TEST_F(CustomerGroupViews, RenameIsOfferedOnlyForAChangedNameAndNotesANameInUse)
 
 TEST_F(CustomerGroupViews, DeletingAsksFirstAndThenClosesTheGroupDialog)
 {
-    bool closed = false;
-    openGroup(&closed);
+    openGroup();
     auto* dialog = find<CustomerGroupOpenDialog>("customerGroupOpenDialog");
     ASSERT_NE(dialog, nullptr);
     const int layers = layerCount();
@@ -230,7 +230,7 @@ TEST_F(CustomerGroupViews, DeletingAsksFirstAndThenClosesTheGroupDialog)
     ASSERT_TRUE(pumpUntil([&] { return layerCount() == layers + 1; }));
     settle();
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return groupOpen->done(); }));
     EXPECT_TRUE(groupOps.calls.contains("delete"));
     EXPECT_EQ(bannerText(), AppLocalizations::current().customerGroupDeletedSuccessBannerText());
 }
@@ -470,10 +470,9 @@ TEST_F(CustomerGroupViews, EachWriteRefusesToCloseWhileItRuns)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        bool closed = false;
         Completer<bool> gate;
         groupOps.gates.insert(QString::fromLatin1(c.call), gate);
-        auto* dialog = openGroup(&closed);
+        auto* dialog = openGroup();
         ASSERT_NE(dialog, nullptr);
         auto* frame = find<GlobalDialog>("customerGroupOpenDialogFrame");
         ASSERT_NE(frame, nullptr);
@@ -484,15 +483,15 @@ TEST_F(CustomerGroupViews, EachWriteRefusesToCloseWhileItRuns)
         frame->requestClose();
         settle();
         ASSERT_NE(find<GlobalDialog>("customerGroupOpenDialogFrame"), nullptr) << "closed while writing";
-        EXPECT_FALSE(closed);
+        EXPECT_FALSE(groupOpen->done());
         groupOps.gates.remove(QString::fromLatin1(c.call));
         gate.complete(true);
         settle();
         EXPECT_FALSE(GlobalLoadingOverlayWidget::of(&window)->isLoading());
-        EXPECT_EQ(closed, c.closesWhenDone);
-        if (!closed) {
+        EXPECT_EQ(groupOpen->done(), c.closesWhenDone);
+        if (!groupOpen->done()) {
             tap(Qt::Key_Escape);
-            ASSERT_TRUE(pumpUntil([&] { return closed; }));
+            ASSERT_TRUE(pumpUntil([&] { return groupOpen->done(); }));
         }
         groupOps.calls.clear();
         groupOps.groups = {fakeCustomerGroup(QStringLiteral("grp-1"), QStringLiteral("Gold")),

@@ -13,6 +13,7 @@
 #include "features/customers/search/customer_search_view.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
+#include "support/run_task.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/list/list_item.h"
@@ -152,7 +153,7 @@ protected:
 TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
 {
     std::optional<Customer> added;
-    spawn(openCustomerSearchDialog(
+    auto started = test::start(openCustomerSearchDialog(
         &window, feature(),
         {.title = QStringLiteral("Legg til kunde"), .onAddActionPressed = [&](const Customer& c) { added = c; }}));
     pumpEvents(40);
@@ -175,7 +176,7 @@ TEST_F(CustomerSearchViews, RowActionsFollowTheCustomerAndTheCaller)
 TEST_F(CustomerSearchViews, EnterOnARowOfThePickingDialogAddsThatCustomer)
 {
     std::optional<Customer> added;
-    spawn(openCustomerSearchDialog(
+    auto started2 = test::start(openCustomerSearchDialog(
         &window, feature(),
         {.title = QStringLiteral("Legg til kunde"), .onAddActionPressed = [&](const Customer& c) { added = c; }}));
     pumpEvents(40);
@@ -210,7 +211,7 @@ TEST_F(CustomerSearchViews, EnterInTheSearchFieldAddsALoneHitAndMarksTheFirstOfS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         std::optional<Customer> added;
-        spawn(openCustomerSearchDialog(
+        auto started3 = test::start(openCustomerSearchDialog(
             &window, feature(),
             {.title = QStringLiteral("Legg til kunde"), .onAddActionPressed = [&](const Customer& x) { added = x; }}));
         pumpEvents(40);
@@ -459,8 +460,8 @@ TEST_F(CustomerSearchViews, SelectToAddCountsTheTickedRowsAndCtrlEnterReturnsThe
     std::optional<std::optional<QStringList>> chosen;
     auto task = openCustomerSearchSelectToAddDialog(
         &window, feature(), {.title = QStringLiteral("Legg til i gruppe"), .unselectableCustomerUids = {"cust-5"}});
-    spawn([](QCoro::Task<std::optional<QStringList>> t,
-             std::optional<std::optional<QStringList>>* out) -> QCoro::Task<void> {
+    auto started = test::start([](QCoro::Task<std::optional<QStringList>> t,
+                                  std::optional<std::optional<QStringList>>* out) -> QCoro::Task<void> {
         *out = co_await std::move(t);
     }(std::move(task), &chosen));
     pumpEvents(40);

@@ -21,6 +21,7 @@
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -405,9 +406,8 @@ TEST_F(ChangeDeliveryDialogsTest, TheMethodDialogNeedsANewPairAndTheBoxForSevera
     const auto pairs = *cubit->state().deliveryProvidersWithMethod.data;
     ASSERT_EQ(pairs.size(), 2);
     ChangeOutcome<DeliveryProviderWithMethod> out;
-    spawn(out.run(ChangeDeliveryProviderMethodDialog::open(
-              &window, cubit, {changeShipment("d1", std::nullopt, std::nullopt)}, pairs[0])),
-          QStringLiteral("test"));
+    auto started2 = test::start(out.run(ChangeDeliveryProviderMethodDialog::open(
+        &window, cubit, {changeShipment("d1", std::nullopt, std::nullopt)}, pairs[0])));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<ChangeDeliveryProviderMethodDialog*>() != nullptr; }));
     pumpEvents(200);
     auto* view = window.findChild<ChangeDeliveryProviderMethodDialog*>();
@@ -439,11 +439,10 @@ TEST_F(ChangeDeliveryDialogsTest, TheMethodDialogNeedsANewPairAndTheBoxForSevera
 
     // Several without a current pair: any pair is a change, but only with the box ticked.
     ChangeOutcome<DeliveryProviderWithMethod> several;
-    spawn(several.run(ChangeDeliveryProviderMethodDialog::open(
-              &window, cubit,
-              {changeShipment("d1", std::nullopt, std::nullopt), changeShipment("d2", std::nullopt, std::nullopt)},
-              std::nullopt)),
-          QStringLiteral("test"));
+    auto started3 = test::start(several.run(ChangeDeliveryProviderMethodDialog::open(
+        &window, cubit,
+        {changeShipment("d1", std::nullopt, std::nullopt), changeShipment("d2", std::nullopt, std::nullopt)},
+        std::nullopt)));
     ASSERT_TRUE(pumpUntil([&] {
         auto* v = window.findChild<ChangeDeliveryProviderMethodDialog*>();
         return v && v != view;
@@ -473,7 +472,7 @@ TEST_F(ChangeDeliveryDialogsTest, TheStateDialogOffersTheStatesInOrderAndReturns
     EXPECT_EQ(ChangeDeliveryStateDialog::stateLabel(DeliveryStateENUM::inTransit), "In transit");
 
     ChangeOutcome<DeliveryStateENUM> closed;
-    spawn(closed.run(ChangeDeliveryStateDialog::open(&window, DeliveryStateENUM::started)), QStringLiteral("test"));
+    auto started4 = test::start(closed.run(ChangeDeliveryStateDialog::open(&window, DeliveryStateENUM::started)));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<ChangeDeliveryStateDialog*>() != nullptr; }));
     pumpEvents(200);
     auto* view = window.findChild<ChangeDeliveryStateDialog*>();
@@ -487,7 +486,7 @@ TEST_F(ChangeDeliveryDialogsTest, TheStateDialogOffersTheStatesInOrderAndReturns
     EXPECT_FALSE(closed.value.has_value());
 
     ChangeOutcome<DeliveryStateENUM> picked;
-    spawn(picked.run(ChangeDeliveryStateDialog::open(&window, DeliveryStateENUM::started)), QStringLiteral("test"));
+    auto started2 = test::start(picked.run(ChangeDeliveryStateDialog::open(&window, DeliveryStateENUM::started)));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<ChangeDeliveryStateDialog*>() != nullptr; }));
     pumpEvents(200);
     for (auto* v : window.findChildren<ChangeDeliveryStateDialog*>())

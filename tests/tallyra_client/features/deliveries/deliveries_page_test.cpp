@@ -22,6 +22,7 @@
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/DeliverySearchListResponse.h"
@@ -674,7 +675,7 @@ TEST_F(DeliveriesPageTest, TheFilterChangesTheSearchAndResetFocusesEarliest)
     ctx.client->script("GET", OrderReceiptContext::tenantPath("/stores"), 200,
                        QByteArray::fromStdString(onePage(api::Json::array({own})).dump()));
     const StoreRepository stores(ctx.api());
-    spawn(DeliveriesFilterDialog::open(view(), view()->cubit(), page->updates(), &stores), QStringLiteral("test"));
+    auto started = test::start(DeliveriesFilterDialog::open(view(), view()->cubit(), page->updates(), &stores));
     ASSERT_TRUE(pumpUntil([&] { return dialog<DeliveriesFilterDialog>() != nullptr; }));
     pumpEvents(50);
     // The sheet slides in from the left edge.

@@ -14,6 +14,7 @@
 #include "features/gtin_check/gtin_check_service.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -212,7 +213,7 @@ TEST_F(GtinCheckTest, TheDialogAloneAnswersTrueForAMatchingScan)
         answer = co_await std::move(dialog);
         done = true;
     };
-    auto running = body();
+    auto running = test::start(body());
     test::pumpEvents(30);
     EXPECT_EQ(QApplication::focusWidget(), barcode()->editor()) << "autofocus";
     quint64 t = 5000;

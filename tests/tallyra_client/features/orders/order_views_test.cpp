@@ -26,6 +26,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -215,7 +216,7 @@ TEST_F(OrderViewsTest, AlreadyOpenNamesTheTill)
         auto dialog = OrderOpenAlreadyOpenDialog::open(&window, order, read);
         result = co_await std::move(dialog);
     };
-    spawn(run());
+    auto started = test::start(run());
     test::pumpUntil([&] { return find(QStringLiteral("alreadyOpenTillLine")); });
     auto tillLine = [&] { return find<QLabel>(QStringLiteral("alreadyOpenTillLine")); };
     ASSERT_NE(tillLine(), nullptr);
@@ -247,7 +248,7 @@ TEST_F(OrderViewsTest, AlreadyOpenTillReadFailureStillConfirms)
         auto dialog = OrderOpenAlreadyOpenDialog::open(&window, order, read);
         result = co_await std::move(dialog);
     };
-    spawn(run());
+    auto started2 = test::start(run());
     test::pumpUntil([&] {
         auto* l = find<QLabel>(QStringLiteral("alreadyOpenTillLine"));
         return l && !l->text().isEmpty();

@@ -631,7 +631,7 @@ TEST_F(PaymentEntryTest, TheMissingSerialNumbersDialogFollowsTheSaleAndClosesOnc
         co_await std::move(dialog);
         *done = true;
     };
-    spawn(run(&window, sale, sale->state().order.data->items, &closed));
+    auto started = test::start(run(&window, sale, sale->state().order.data->items, &closed));
     auto rows = [&] {
         QList<GlobalListItem*> out;
         for (GlobalListItem* r : window.findChildren<GlobalListItem*>())

@@ -40,6 +40,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
@@ -518,7 +519,7 @@ TEST_F(PaymentViewsTest, ThePrePaymentChoiceAnswersWithTheChosenSettlement)
         const std::optional<Settlement> s = co_await std::move(dialog);
         *out = s;
     };
-    spawn(run(&window, {a, b}, &chosen));
+    auto started = test::start(run(&window, {a, b}, &chosen));
     ASSERT_TRUE(test::pumpUntil([&] { return layers() == 1; }));
     shoot(QStringLiteral("payment_select_prepayment"));
     test::tap(Qt::Key_Down);

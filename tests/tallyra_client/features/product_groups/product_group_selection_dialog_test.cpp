@@ -101,7 +101,7 @@ TEST_F(ProductGroupSelectionDialogTest, KeysMarkOpenAndSearchTheTreeAndConfirmTh
                                                     {QStringLiteral("pg-a1")}, groups);
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return view() != nullptr; }));
     vc->advance(1000);
     test::pumpEvents(10);
@@ -179,7 +179,7 @@ TEST_F(ProductGroupSelectionDialogTest, WithNothingMarkedCtrlEnterGivesAnEmptyLi
             auto task = openProductGroupSelectionDialog(&window, QStringLiteral("Exclude product groups"), {}, groups);
             result = co_await std::move(task);
         };
-        spawn(opening(), QStringLiteral("test"));
+        auto started2 = test::start(opening());
         ASSERT_TRUE(test::pumpUntil([&] { return view() != nullptr && view()->isVisible(); }));
         EXPECT_FALSE(view()->confirmButton()->isVisible());
         EXPECT_EQ(marks(), ".....");

@@ -109,7 +109,7 @@ protected:
     template <class C>
     void loadFirstPage(C& cubit)
     {
-        spawn(cubit.onFetchPage(1));
+        auto started = test::start(cubit.onFetchPage(1));
         ASSERT_TRUE(test::pumpUntil([&] { return cubit.state().status == PaginatedSearchStatus::success; }));
     }
 

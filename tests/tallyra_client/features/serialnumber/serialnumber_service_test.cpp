@@ -247,7 +247,7 @@ TEST_F(SerialAvailabilityTest, RefusalsReadByDirectionAndOthersInTheBackendsWord
                                                      warehouses, "wh-2");
         accepted = co_await std::move(asked);
     };
-    auto running = body();
+    auto running = test::start(body());
     test::pumpUntil([&] { return !client->held.isEmpty(); });
     EXPECT_TRUE(client->encodedPath(0).contains("/stores/store-o/")) << "a given store wins";
     client->answer(0, 200);
@@ -268,7 +268,7 @@ TEST_F(SerialAvailabilityTest, AMissingWarehouseIsRefusedWithoutACall)
                                                      warehouses, QString());
         out = co_await std::move(asked);
     };
-    auto running = body();
+    auto running = test::start(body());
     ASSERT_TRUE(out && *out);
     EXPECT_EQ(**out, "Select a warehouse before entering a serial number");
     EXPECT_TRUE(client->held.isEmpty());

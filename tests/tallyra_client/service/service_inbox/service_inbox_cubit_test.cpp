@@ -6,6 +6,7 @@
 #include "service/service_inbox/service_inbox_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "tallyra_client/service/service_inbox/service_inbox_fakes.h"
 
 using namespace tallyra;
@@ -157,7 +158,7 @@ TEST_F(ServiceInboxCubitTest, TickingIsRefusedWhileMarkingAllButAllowedWhileOneL
     EXPECT_TRUE(cubit->state().tickedLineUids.isEmpty());
 
     Outcome<AsyncState<>> all;
-    spawn(all.run(cubit->onAllMarkedRead()));
+    auto started = test::start(all.run(cubit->onAllMarkedRead()));
     EXPECT_TRUE(cubit->state().isMarkingAllRead);
     cubit->onLineTickToggled(inboxLine("un-4"));
     EXPECT_TRUE(cubit->state().tickedLineUids.isEmpty());
@@ -177,7 +178,7 @@ TEST_F(ServiceInboxCubitTest, ThreeTickedWithOneFailingKeepsTheFailedOneTickedAn
     for (const char* uid : {"un-1", "un-2", "un-3"})
         cubit->onLineTickToggled(inboxLine(uid));
     Outcome<std::optional<QString>> marked;
-    spawn(marked.run(cubit->onTickedMarkedRead()));
+    auto started2 = test::start(marked.run(cubit->onTickedMarkedRead()));
     EXPECT_TRUE(cubit->state().isMarkingTickedRead);
     // All three go out at once; the answers come in another order.
     pumpUntil([&] { return fake.waiting(QStringLiteral("read")).size() == 3; });
@@ -201,7 +202,7 @@ TEST_F(ServiceInboxCubitTest, AFailedOpenIsRevertedUnlessTheLinesWereReadAgainMe
 {
     open({"un-1", "un-2"});
     Outcome<std::optional<QString>> first;
-    spawn(first.run(cubit->onLineRead(inboxLine("un-1"))));
+    auto started3 = test::start(first.run(cubit->onLineRead(inboxLine("un-1"))));
     EXPECT_TRUE((*cubit->state().lines.data)[0].readAt.has_value());
     fake.next(QStringLiteral("read"))->fail(inboxRefusal(500, "ErrInternal", "Not marked"));
     pumpUntil([&] { return first.done; });
@@ -211,7 +212,7 @@ TEST_F(ServiceInboxCubitTest, AFailedOpenIsRevertedUnlessTheLinesWereReadAgainMe
 
     // A poll rereads while the second open is on its way: that read wins.
     Outcome<std::optional<QString>> second;
-    spawn(second.run(cubit->onLineRead(inboxLine("un-1"))));
+    auto started4 = test::start(second.run(cubit->onLineRead(inboxLine("un-1"))));
     auto write = fake.next(QStringLiteral("read"));
     spawn(cubit->onRetried());
     // Read on another PC meanwhile.
@@ -229,7 +230,7 @@ TEST_F(ServiceInboxCubitTest, MarkAllWhileTheFirstPageLoadsDoesNothing)
 {
     cubit = ServiceInboxCubit::create(count, fake.backend(), inboxUser());
     Outcome<AsyncState<>> all;
-    spawn(all.run(cubit->onAllMarkedRead()));
+    auto started5 = test::start(all.run(cubit->onAllMarkedRead()));
     pumpUntil([&] { return all.done; });
     EXPECT_TRUE(all.value.isIdle());
     EXPECT_EQ(fake.count(QStringLiteral("all")), 0);

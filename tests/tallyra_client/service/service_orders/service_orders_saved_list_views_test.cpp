@@ -59,6 +59,8 @@ struct NameOutcome {
         stored = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 struct Done {
@@ -68,6 +70,8 @@ struct Done {
         co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceOrdersSavedListViewsTest : public ::testing::Test {
@@ -133,7 +137,7 @@ protected:
 
     GlobalDialog* openName(NameOutcome& out, std::optional<ServiceSavedList> list = std::nullopt)
     {
-        spawn(out.run(ServiceOrdersSavedListNameDialog::open(pageField, cubit, host, list)), QStringLiteral("test"));
+        out.running.emplace(out.run(ServiceOrdersSavedListNameDialog::open(pageField, cubit, host, list)));
         pumpUntil([&] { return window.findChild<ServiceOrdersSavedListNameView*>() != nullptr; });
         pumpEvents(40);
         return window.findChild<GlobalDialog*>();
@@ -311,7 +315,7 @@ TEST_F(ServiceOrdersSavedListViewsTest, TheManageDialogMarksTheBrokenListAndClos
 {
     load();
     Done managed;
-    spawn(managed.run(ServiceOrdersManageSavedListsDialog::open(pageField, cubit, host)), QStringLiteral("test"));
+    auto started = test::start(managed.run(ServiceOrdersManageSavedListsDialog::open(pageField, cubit, host)));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalListItem*>("serviceOrdersSavedListRow-list-gone"); }));
     pumpEvents(60);
     auto* gone = window.findChild<GlobalListItem*>("serviceOrdersSavedListRow-list-gone");

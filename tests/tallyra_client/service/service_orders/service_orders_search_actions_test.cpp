@@ -15,6 +15,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -245,9 +246,8 @@ TEST_F(ServiceOrdersSearchActionsTest, TheDownloadSavesTheFileOrOpensTheTooLarge
     // Too many cases: the dialog, no banner; its one button closes it.
     client->script("POST", kExport, 422, actionsRefusal("ErrServiceOrderExportTooLarge", "Too many"));
     ActionsDone done;
-    spawn(
-        done.run(onDownloadServiceOrdersExcel(pageField, ServiceRepository(coreApiOver(client)), "tenant-1", current)),
-        QStringLiteral("test"));
+    auto started = test::start(
+        done.run(onDownloadServiceOrdersExcel(pageField, ServiceRepository(coreApiOver(client)), "tenant-1", current)));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalDialog*>() != nullptr; }));
     pumpEvents(60);
     EXPECT_EQ(GlobalBanner::current(), nullptr);

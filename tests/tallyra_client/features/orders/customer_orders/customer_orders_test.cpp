@@ -32,6 +32,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
@@ -701,14 +702,13 @@ TEST_F(CustomerOrdersListTest, ThePurchaseOrderChoiceAsksOnlyBetweenSeveral)
 {
     const Order one = customerOrder({"helmetOnPo1", "lightOnPo1Confirmed"});
     std::optional<std::optional<SalesReservationPurchaseOrder>> result;
+    std::optional<test::Started<>> choosing;
     auto run = [&](Order order) {
         result.reset();
-        spawn(
-            [](QWidget* at, Order o, auto* out) -> QCoro::Task<void> {
-                auto opening = OrderPurchaseOrderSelectionDialog::open(at, std::move(o));
-                *out = co_await std::move(opening);
-            }(&window, std::move(order), &result),
-            QStringLiteral("test"));
+        choosing.emplace([](QWidget* at, Order o, auto* out) -> QCoro::Task<void> {
+            auto opening = OrderPurchaseOrderSelectionDialog::open(at, std::move(o));
+            *out = co_await std::move(opening);
+        }(&window, std::move(order), &result));
         test::pumpEvents(20);
     };
     run(one);

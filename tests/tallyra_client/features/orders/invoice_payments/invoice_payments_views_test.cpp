@@ -66,11 +66,13 @@ protected:
             payment = co_await std::move(task);
             done = true;
         }
+        // Last: it ends the task while the outcome is still there.
+        std::optional<test::Started<>> running;
     };
     RegisterPaymentView* openRegister(const Settlement& invoice, Registered& out)
     {
-        spawn(out.run(RegisterPaymentView::open(&window, receiptContextOrder(), invoice, OrderRepository(ctx.api()))),
-              QStringLiteral("test"));
+        out.running.emplace(
+            out.run(RegisterPaymentView::open(&window, receiptContextOrder(), invoice, OrderRepository(ctx.api()))));
         pumpUntil([&] { return window.findChild<RegisterPaymentView*>() != nullptr; });
         pumpEvents(20);
         return window.findChild<RegisterPaymentView*>();

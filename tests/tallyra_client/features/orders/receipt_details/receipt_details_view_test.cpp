@@ -23,6 +23,7 @@
 #include "support/keys.h"
 #include "support/order_receipt_context.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -64,6 +65,8 @@ protected:
             result = co_await std::move(task);
             done = true;
         }
+        // Last: it ends the task while the outcome is still there.
+        std::optional<test::Started<>> running;
     };
     ReceiptDetailsView* openDetails(ReceiptResponse receipt, bool readOnly, Closed& closed,
                                     std::optional<Customer> customer = std::nullopt)
@@ -76,7 +79,7 @@ protected:
                                       {ReceiptRepository(api), OrderRepository(api), EhfRepository(api)},
                                       {OrderRepository(api), ReceiptRepository(api), CustomerRepository(api)},
                                       PrinterRepository(api)};
-        spawn(closed.run(ReceiptDetailsView::open(&window, std::move(args))), QStringLiteral("test"));
+        closed.running.emplace(closed.run(ReceiptDetailsView::open(&window, std::move(args))));
         pumpUntil([&] { return window.findChild<ReceiptDetailsView*>() != nullptr; });
         pumpEvents(30);
         return window.findChild<ReceiptDetailsView*>();

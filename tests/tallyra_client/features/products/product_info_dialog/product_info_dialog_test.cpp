@@ -18,6 +18,7 @@
 #include "product_info_test_support.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/wrapped_text.h"
@@ -554,7 +555,7 @@ TEST_F(ProductPackageSlotsDialogTest, QuantitiesShowAsPlainNumbersAndEnterAdds)
         auto opening = ProductPackageSlotsDialog::open(&window, package, info.packages);
         answer = co_await std::move(opening);
     };
-    spawn(run(), QStringLiteral("test"));
+    auto started = test::start(run());
     auto* add = static_cast<GlobalButton*>(nullptr);
     ASSERT_TRUE(pumpUntil([&] {
         add = window.findChild<GlobalButton*>(QStringLiteral("productPackageAdd"));
@@ -571,7 +572,7 @@ TEST_F(ProductPackageSlotsDialogTest, QuantitiesShowAsPlainNumbersAndEnterAdds)
 
     answer.reset();
     info.backend->script("GET", kViewSlotsPath, 200, infoFixture("package_slots.json"));
-    spawn(run(), QStringLiteral("test"));
+    auto started2 = test::start(run());
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<GlobalButton*>(QStringLiteral("productPackageAdd")); }));
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));

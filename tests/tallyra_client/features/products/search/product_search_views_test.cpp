@@ -153,7 +153,7 @@ TEST_F(ProductSearchViewsTest, RowKeysShowAndAddAndCtrlDTogglesTheCost)
                                                  StoreProductSearchFilter::sale(), addAndShowRowActions(&shown));
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return rowsShown(3); }));
     EXPECT_EQ(lastBody(kViewsStoreSearchPath).value("query").toString(), QString());
     EXPECT_EQ(client->sent.last().url.query().contains("sortBy=name"), true) << "always by name";
@@ -232,9 +232,9 @@ TEST_F(ProductSearchViewsTest, CallersActionRowTakesTheSwitchAndCtrlDAway)
         return QList<QWidget*>{own};
     }};
     QStringList shown;
-    spawn(openStoreProductSearchDialog(&window, repository, QStringLiteral("Products"),
-                                       StoreProductSearchFilter::productsPage(), addAndShowRowActions(&shown), options),
-          QStringLiteral("test"));
+    auto started2 = test::start(openStoreProductSearchDialog(&window, repository, QStringLiteral("Products"),
+                                                             StoreProductSearchFilter::productsPage(),
+                                                             addAndShowRowActions(&shown), options));
     ASSERT_TRUE(test::pumpUntil([&] { return rowsShown(3); }));
     EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("callerActions")), nullptr);
     EXPECT_EQ(window.findChild<GlobalTouchSwitchWidget*>(), nullptr);
@@ -266,7 +266,7 @@ TEST_F(ProductSearchViewsTest, SelectDialogNeverTicksOrReturnsAnExcludedProduct)
                                                        StoreProductSearchFilter::productsPage(), {}, selection);
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return rowsShown(3); }));
     auto selected = [&] {
         QStringList uids;
@@ -366,7 +366,7 @@ TEST_F(ProductSearchViewsTest, TheSaleOpenerAddsWithTheFilterAndShowsThroughTheO
         auto task = openers.searchStoreProduct(&window, args);
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return rowsShown(3); }));
     pressOnRow(QStringLiteral("prod-a"), Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(infoShown, QStringList{"prod-a"});
@@ -413,7 +413,7 @@ TEST_F(ProductSearchViewsTest, TheOrderProductFilterPickerAsksForTheVariantAndCl
         auto task = openers.selectProductFilter(&window);
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started2 = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return row("pick-bell") && row("pick-bike"); }));
     EXPECT_TRUE(lastBody(kViewsCatalogueSearchPath).value("hideVariants").toBool());
     pressOnRow(QStringLiteral("pick-bell"), Qt::Key_I, Qt::ControlModifier);
@@ -468,7 +468,7 @@ TEST_F(ProductSearchViewsTest, CatalogueSelectDialogHidesVariantsAndKeepsExclude
                                                   QStringLiteral("Select products"));
         result = co_await std::move(task);
     };
-    spawn(opening(), QStringLiteral("test"));
+    auto started = test::start(opening());
     ASSERT_TRUE(test::pumpUntil([&] { return row(QStringLiteral("cat-a")) && row(QStringLiteral("cat-b")); }));
     const QJsonObject body = lastBody(kViewsCatalogueSearchPath);
     EXPECT_TRUE(body.value("hideVariants").toBool()) << QJsonDocument(body).toJson().toStdString();

@@ -5,6 +5,7 @@
 #include "core/root/app_root.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "stock_adjustment_fixture.h"
+#include "support/run_task.h"
 #include "tallyra_api/api_helper.h"
 
 using namespace tallyra;
@@ -172,7 +173,7 @@ TEST_F(StockAdjustmentCubitTest, SerialNumbersAreAskedForAsManyPiecesAndAnInvali
         co_await std::move(task);
         *flag = true;
     };
-    auto task = submitting(cubit, &done);
+    auto task = test::start(submitting(cubit, &done));
     ASSERT_TRUE(pumpUntil([&] { return asked.has_value(); }));
     EXPECT_EQ(asked->item.expectedQuantity, 200);
     EXPECT_TRUE(asked->item.skipAvailabilityCheck) << "a new stock level skips the availability check";

@@ -650,12 +650,11 @@ TEST_F(ChangeDeliveryCubitTest, AddingToAnExistingPurchaseOrderSubmitsTheOrderCh
         settle();
         cubit->onPurchaseSelected(OrderItemPurchaseSelection::addToExistingPurchaseOrder(), {});
         ASSERT_EQ(s().pendingPurchaseOrderKind(), OrderItemPurchaseSelectionKind::addToExistingPurchaseOrder);
-        bool done = false;
-        spawn([](QWidget* w, std::shared_ptr<OrderItemChangeDeliveryCubit> c, bool* flag) -> QCoro::Task<void> {
-            auto submitting = onSubmitChangeDelivery(QPointer<QWidget>(w), c);
-            co_await std::move(submitting);
-            *flag = true;
-        }(&window, cubit, &done));
+        auto running =
+            test::start([](QWidget* w, std::shared_ptr<OrderItemChangeDeliveryCubit> c) -> QCoro::Task<void> {
+                auto submitting = onSubmitChangeDelivery(QPointer<QWidget>(w), c);
+                co_await std::move(submitting);
+            }(&window, cubit));
         GlobalDialog* dialog = nullptr;
         ASSERT_TRUE(pumpUntil([&] {
             dialog = window.findChild<GlobalDialog*>(QStringLiteral("purchaseOrderSearchDialog"));
@@ -669,13 +668,13 @@ TEST_F(ChangeDeliveryCubitTest, AddingToAnExistingPurchaseOrderSubmitsTheOrderCh
             QWidget* reserved =
                 dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40008"))->rowButton();
             QTest::mouseClick(reserved, Qt::LeftButton, {}, reserved->rect().center());
-            EXPECT_FALSE(done) << "an order reserved for later cannot be chosen";
+            EXPECT_FALSE(running.done()) << "an order reserved for later cannot be chosen";
             QWidget* open = dialog->findChild<GlobalListItem*>(QStringLiteral("purchaseOrderRow-40007"))->rowButton();
             QTest::mouseClick(open, Qt::LeftButton, {}, open->rect().center());
         } else {
             tap(Qt::Key_Escape);
         }
-        ASSERT_TRUE(pumpUntil([&] { return done; }));
+        ASSERT_TRUE(pumpUntil([&] { return running.done(); }));
         EXPECT_EQ(backend->sentTo("POST", "/purchase-orders/po-7/purchase-order-items").size(), choose ? 1 : 0)
             << "the chosen order takes the line; closing the search submits nothing";
         EXPECT_EQ(backend->sentTo("POST", "/purchase-orders/po-8/").size(), 0);

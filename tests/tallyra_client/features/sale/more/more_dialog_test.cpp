@@ -99,7 +99,7 @@ TEST_F(MoreDialogTest, TheFirstTileHasTheFocusAndEnterRunsItThenTheDialogClosesI
         co_await std::move(dialog);
         *out = true;
     };
-    spawn(run(&window, actions, rules, &closed));
+    auto started = test::start(run(&window, actions, rules, &closed));
     ASSERT_TRUE(test::pumpUntil([&] { return tile("soldNotDelivered"); }));
     test::pumpEvents(10);
     for (const char* key : {"checkBalance", "unlinkedPayment", "quickTotalsSales", "quickTotalsOrderIntake"})

@@ -8,6 +8,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"
 #include "sale_test_support.h"
+#include "support/run_task.h"
 #include "widgets/pdf/pdf_printer.h"
 
 namespace tallyra::test {
@@ -641,8 +642,8 @@ TEST(SaleCubitOrdering, AnswersArrivingInReverseOrderShowTheLaterOrder)
         co_await std::move(t);
         secondDone = true;
     };
-    auto firstTask = first();
-    auto secondTask = second();
+    auto firstTask = test::start(first());
+    auto secondTask = test::start(second());
     saleSpinUntil([&] { return rig.fake->calls.contains(QStringLiteral("getOrder a")); });
     EXPECT_FALSE(rig.fake->calls.contains(QStringLiteral("getOrder b"))) << "the later open waits its turn";
 

@@ -13,6 +13,7 @@
 #include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/run_task.h"
 #include "tallyra_client/features/sale/sale_cubit/sale_test_support.h"
 #include "widgets/dialog_host.h"
 
@@ -55,23 +56,17 @@ protected:
     template <class Task>
     void run(Task task, QList<Qt::Key> keys = {})
     {
-        bool done = false;
-        spawn(
-            [](Task t, bool* d) -> QCoro::Task<void> {
-                co_await std::move(t);
-                *d = true;
-            }(std::move(task), &done),
-            QStringLiteral("test"));
+        auto running = test::start(std::move(task));
         for (Qt::Key k : keys) {
             ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
             pumpEvents(5);
             keyDown(k);
         }
-        for (int i = 0; i < 50 && !done; ++i) {
+        for (int i = 0; i < 50 && !running.done(); ++i) {
             clock.advance(20);
             pumpEvents(5);
         }
-        ASSERT_TRUE(done);
+        ASSERT_TRUE(running.done());
     }
     QString dialogBody() const
     {
@@ -122,20 +117,14 @@ TEST_F(OpenOrderInSale, TheSaleChangesOnlyAHundredMillisecondsAfterTheDialogShow
 {
     const Order next = saleOrder(QStringLiteral("next"));
     fake->orders.insert(next.orderUid, next);
-    bool done = false;
-    spawn(
-        [](QCoro::Task<void> t, bool* d) -> QCoro::Task<void> {
-            co_await std::move(t);
-            *d = true;
-        }(onOpenOrder(&window, opening, next), &done),
-        QStringLiteral("test"));
+    auto runningTask = test::start(onOpenOrder(&window, opening, next));
     pumpEvents(10);
     EXPECT_EQ(events.last(), QStringLiteral("show"));
     clock.advance(90);
     pumpEvents(10);
     EXPECT_FALSE(fake->calls.contains(QStringLiteral("getOrder next")));
     clock.advance(20);
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    ASSERT_TRUE(pumpUntil([&] { return runningTask.done(); }));
     EXPECT_TRUE(fake->calls.contains(QStringLiteral("getOrder next")));
 }
 
@@ -221,13 +210,7 @@ TEST_F(OpenOrderInSale, AWindowClosedDuringThePauseEndsTheActionAndLeavesTheSale
         place->resize(900, 600);
         place->show();
         QApplication::setActiveWindow(place);
-        bool done = false;
-        spawn(
-            [](QCoro::Task<void> t, bool* d) -> QCoro::Task<void> {
-                co_await std::move(t);
-                *d = true;
-            }(c.action(place), &done),
-            QStringLiteral("test"));
+        auto runningTask = test::start(c.action(place));
         for (Qt::Key k : c.keys) {
             ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(place)->top() != nullptr; }));
             pumpEvents(5);
@@ -235,10 +218,10 @@ TEST_F(OpenOrderInSale, AWindowClosedDuringThePauseEndsTheActionAndLeavesTheSale
         }
         ASSERT_TRUE(pumpUntil([&] { return events.contains(QStringLiteral("show")); }));
         pumpEvents(5);
-        ASSERT_FALSE(done);
+        ASSERT_FALSE(runningTask.done());
         delete place;
         settle(); // the clock stands still
-        EXPECT_TRUE(done);
+        EXPECT_TRUE(runningTask.done());
         EXPECT_EQ(clock.pendingTimers(), 0);
         clock.advance(200);
         pumpEvents(10);

@@ -26,6 +26,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "widgets/banner.h"
@@ -102,6 +103,8 @@ struct Opened {
         result = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceOrderCaseDialogTest : public ::testing::Test {
@@ -141,7 +144,7 @@ protected:
     ServiceOrderCaseDialog* open(Opened& out, const QString& uid, bool readOnly = false)
     {
         const int before = int(window.findChildren<ServiceOrderCaseDialog*>().size());
-        spawn(out.run(ServiceOrderCaseDialog::open(&window, repositories(), readOnly, uid)), QStringLiteral("test"));
+        out.running.emplace(out.run(ServiceOrderCaseDialog::open(&window, repositories(), readOnly, uid)));
         pumpUntil([&] { return int(window.findChildren<ServiceOrderCaseDialog*>().size()) > before; });
         pumpEvents(10);
         return qobject_cast<ServiceOrderCaseDialog*>(DialogHost::of(&window)->top()->dialog());
@@ -233,7 +236,7 @@ TEST_F(ServiceOrderCaseDialogTest, ClosingAfterAFailedWriteReportsTheCaseChanged
     ServiceOrderUpdate update;
     update.title = QStringLiteral("New title");
     std::optional<AsyncState<>> written;
-    spawn(writeFields(dialog->cubit(), update, &written), QStringLiteral("test write"));
+    auto started = test::start(writeFields(dialog->cubit(), update, &written));
     ASSERT_TRUE(pumpUntil([&] { return written.has_value(); }));
     ASSERT_TRUE(written->isError());
     dialog->caseView()->frame()->requestClose();

@@ -303,7 +303,7 @@ TEST_F(ServiceOrderCaseImagesDialogTest, EscapeIsRefusedWhileAWriteRunsAndCloses
         co_await std::move(opening);
         *closed = true;
     };
-    spawn(run(caseCubit, page, &closed), QStringLiteral("test"));
+    auto started = test::start(run(caseCubit, page, &closed));
     ASSERT_TRUE(test::pumpUntil([&] { return shown<ServiceOrderCaseImagesView>() != nullptr; }));
     auto* images = shown<ServiceOrderCaseImagesView>();
     const QString assetPath = QStringLiteral("/tenants/tenant-1/assets/asset-1");

@@ -18,6 +18,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -247,7 +248,7 @@ TEST_F(ServiceOrderCaseStoresBoxTest, TheTripsDialogFocusesOpenableRowsSkipsOthe
         *out = co_await std::move(opening);
         *done = true;
     };
-    spawn(run(caseCubit, &window, &chosen, &ended), QStringLiteral("test"));
+    auto started = test::start(run(caseCubit, &window, &chosen, &ended));
     ServiceOrderCaseTripsDialog* dialog = nullptr;
     ASSERT_TRUE(pumpUntil([&] { return (dialog = window.findChild<ServiceOrderCaseTripsDialog*>()) != nullptr; }));
     settle();

@@ -22,6 +22,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
 #include "widgets/banner.h"
@@ -259,14 +260,10 @@ TEST_F(ServiceOrderHandOutViewsTest, DoneHasTheFocusCtrlUHandsOutAndTheDialogWai
     client->script("GET", kLinks, 200, handOutPage("links"));
     client->script("GET", kStatuses, 200, handOutPage("statusesOne"));
     auto cubit = handOut();
-    bool closed = false;
-    spawn(
-        [](QWidget* context, std::shared_ptr<ServiceOrderHandOutCubit> c, bool* out) -> QCoro::Task<void> {
-            auto opening = ServiceOrderHandOutDialog::open(context, c);
-            co_await std::move(opening);
-            *out = true;
-        }(window.findChild<QLineEdit*>(), cubit, &closed),
-        QStringLiteral("test hand-out dialog"));
+    auto closing = test::start([](QWidget* context, std::shared_ptr<ServiceOrderHandOutCubit> c) -> QCoro::Task<void> {
+        auto opening = ServiceOrderHandOutDialog::open(context, c);
+        co_await std::move(opening);
+    }(window.findChild<QLineEdit*>(), cubit));
     ServiceOrderHandOutDialog* dialog = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         dialog = window.findChild<ServiceOrderHandOutDialog*>();
@@ -291,7 +288,7 @@ TEST_F(ServiceOrderHandOutViewsTest, DoneHasTheFocusCtrlUHandsOutAndTheDialogWai
     QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
     tap(Qt::Key_Return, Qt::ControlModifier);
     pumpEvents(30);
-    EXPECT_FALSE(closed);
+    EXPECT_FALSE(closing.done());
     client->releaseOldest("POST", kCase + "/events");
     ASSERT_TRUE(pumpUntil([&] { return cubit->state().handedOut.contains(QStringLiteral("so-ready")); }));
     ASSERT_TRUE(pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("handedOutso-ready")) != nullptr; }));
@@ -304,7 +301,7 @@ TEST_F(ServiceOrderHandOutViewsTest, DoneHasTheFocusCtrlUHandsOutAndTheDialogWai
     pumpEvents(30);
     EXPECT_EQ(client->sent.size(), sent);
     tap(Qt::Key_Return, Qt::ControlModifier);
-    ASSERT_TRUE(pumpUntil([&] { return closed; }));
+    ASSERT_TRUE(pumpUntil([&] { return closing.done(); }));
     cubit->close();
 }
 

@@ -185,15 +185,11 @@ TEST_F(ServiceOrderSaleCasesWidgetTest, TheBilledCaseShortcutOpensTheOneCaseOrAs
 
     opened.clear();
     client->script("GET", kLinks, 200, linksBody("links"));
-    bool done = false;
-    spawn(
-        [](QWidget* at, std::shared_ptr<ServiceOrderSaleCasesCubit> c, ServiceOrderCaseRepositories r,
-           ServiceOrderCaseOpener o, bool* d) -> QCoro::Task<void> {
-            auto asking = onOpenServiceOrderSaleBilledCase(at, std::move(c), std::move(r), std::move(o));
-            co_await std::move(asking);
-            *d = true;
-        }(&window, made(), repositories(), opener(false), &done),
-        QStringLiteral("test"));
+    auto running = test::start([](QWidget* at, std::shared_ptr<ServiceOrderSaleCasesCubit> c,
+                                  ServiceOrderCaseRepositories r, ServiceOrderCaseOpener o) -> QCoro::Task<void> {
+        auto asking = onOpenServiceOrderSaleBilledCase(at, std::move(c), std::move(r), std::move(o));
+        co_await std::move(asking);
+    }(&window, made(), repositories(), opener(false)));
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
     test::pumpEvents(10);
     auto* second = DialogHost::of(&window)->top()->findChild<GlobalButton*>(QStringLiteral("optionsDialogItem1"));
@@ -201,7 +197,7 @@ TEST_F(ServiceOrderSaleCasesWidgetTest, TheBilledCaseShortcutOpensTheOneCaseOrAs
     EXPECT_EQ(second->text(), QStringLiteral("Open 8103"));
     test::screenshot(&window, QStringLiteral("service_sale_cases_pick"));
     QTest::mouseClick(second, Qt::LeftButton);
-    ASSERT_TRUE(test::pumpUntil([&] { return done; }));
+    ASSERT_TRUE(test::pumpUntil([&] { return running.done(); }));
     EXPECT_EQ(opened, QStringList{"so-8103 read-only"});
 }
 

@@ -26,6 +26,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "support/loopback_server.h"
 #include "support/qstring_printer.h"
+#include "support/run_task.h"
 #include "tallyra_client/service/service_order_case/quote/quote_case_harness.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -328,13 +329,11 @@ TEST_F(ServiceOrderCaseSendTextViewsTest, SendAgainOnAFailedMessageAnswersItsCha
     failed.message = QStringLiteral("Hei");
     failed.errorText = QStringLiteral("The recipient could not be reached");
     std::optional<std::optional<MessageTypeENUM>> chosen;
-    spawn(
-        [](QWidget* context, Notification message,
-           std::optional<std::optional<MessageTypeENUM>>* out) -> QCoro::Task<void> {
-            auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, true, message, QTimeZone::utc());
-            *out = co_await std::move(opening);
-        }(page, failed, &chosen),
-        QStringLiteral("test"));
+    auto started = test::start([](QWidget* context, Notification message,
+                                  std::optional<std::optional<MessageTypeENUM>>* out) -> QCoro::Task<void> {
+        auto opening = ServiceOrderCaseEntryDialog::openDelivery(context, true, message, QTimeZone::utc());
+        *out = co_await std::move(opening);
+    }(page, failed, &chosen));
     ASSERT_TRUE(
         pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("NotificationOpenDialogFooterAction")); }));
     settle();

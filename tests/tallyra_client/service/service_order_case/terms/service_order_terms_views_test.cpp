@@ -32,6 +32,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "support/view_audit.h"
@@ -576,7 +577,7 @@ TEST_F(ServiceOrderTermsViewsTest, TheHeldNoticeRecordsAndResendsTheSameStatusWi
         co_await onFixServiceOrderStatusTerms(pageField, change, repository(), user, false);
         done = true;
     };
-    spawn(run(), "test");
+    auto started = test::start(run());
     ASSERT_TRUE(pumpUntil([&] { return find<ServiceOrderTermsSigningDialog>() != nullptr; }));
     pumpEvents(30);
     click(find<ServiceOrderTermsSigningDialog>()->closeButton());
@@ -588,7 +589,7 @@ TEST_F(ServiceOrderTermsViewsTest, TheHeldNoticeRecordsAndResendsTheSameStatusWi
     for (int round = 0; round < 2; ++round) {
         done = false;
         client->script("POST", kSession, 200, sessionBody(QDateTime::currentDateTimeUtc().addSecs(900)));
-        spawn(run(), "test");
+        auto started2 = test::start(run());
         ASSERT_TRUE(pumpUntil([&] { return find<ServiceOrderTermsSigningDialog>() != nullptr; }));
         pumpEvents(30);
         click(find<ServiceOrderTermsSigningDialog>()->inStoreButton());

@@ -566,15 +566,11 @@ TEST_F(ServiceOrderCaseUnitActionsTest, TheDisconnectQuestionNamesTheReasonAndCa
     // The app's own confirmation dialog.
     actions.dialogs.confirm = ServiceOrderCaseUnitDialogs::standard().confirm;
     picked = QStringLiteral("p-tablet");
-    bool done = false;
-    spawn(
-        [](QWidget* w, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderCaseUnitActions a,
-           bool* out) -> QCoro::Task<void> {
+    auto running = test::start(
+        [](QWidget* w, std::shared_ptr<ServiceOrderCaseCubit> c, ServiceOrderCaseUnitActions a) -> QCoro::Task<void> {
             auto changing = onChangeServiceOrderCaseProduct(w, std::move(c), std::move(a));
             co_await std::move(changing);
-            *out = true;
-        }(&window, cubit, actions, &done),
-        QStringLiteral("test"));
+        }(&window, cubit, actions));
     ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }));
     pumpEvents(20);
     QStringList texts;
@@ -585,7 +581,7 @@ TEST_F(ServiceOrderCaseUnitActionsTest, TheDisconnectQuestionNamesTheReasonAndCa
         << texts.join(" | ").toStdString();
     screenshot(&window, QStringLiteral("service-case-disconnect-confirm"));
     tap(Qt::Key_Escape);
-    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    ASSERT_TRUE(pumpUntil([&] { return running.done(); }));
     EXPECT_TRUE(writes().isEmpty());
 }
 

@@ -128,6 +128,8 @@ struct ActViewOutcome {
         end = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceShipmentActDialogTest : public ::testing::Test {
@@ -201,7 +203,7 @@ protected:
             actViewBox("NOT_SENT",
                        api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
                                          actViewItem("so-2", "SO-1002", "No sound", "TO_WORKSHOP")}));
-        spawn(out.run(onSendServiceShipment(pageField, box)), QStringLiteral("test"));
+        out.running.emplace(out.run(onSendServiceShipment(pageField, box)));
         return loaded();
     }
     ServiceShipmentActDialog* openReceive(ActViewOutcome& out)
@@ -210,7 +212,7 @@ protected:
                                                api::Json::array({actViewItem("so-1", "SO-1001", "Cracked screen"),
                                                                  actViewItem("so-2", "SO-1002", "No sound")}),
                                                "store-2", "store-1");
-        spawn(out.run(onReceiveServiceShipment(pageField, {"so-1", "so-2"}, box)), QStringLiteral("test"));
+        out.running.emplace(out.run(onReceiveServiceShipment(pageField, {"so-1", "so-2"}, box)));
         return loaded();
     }
     ServiceShipmentActDialog* loaded()

@@ -25,6 +25,7 @@
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
+#include "support/run_task.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -59,6 +60,8 @@ struct Outcome {
         shipment = co_await std::move(task);
         done = true;
     }
+    // Last: it ends the task while the outcome is still there.
+    std::optional<test::Started<>> running;
 };
 
 class ServiceShipmentCreateDialogTest : public ::testing::Test {
@@ -104,7 +107,7 @@ protected:
             list = ServiceShipmentsCubit::create(ServiceRepository(coreApiOver(client)), user,
                                                  ServiceShipmentsViewENUM::notSent);
         ServiceShipmentCreatePage page{ServiceRepository(coreApiOver(client)), user, options, keys, list};
-        spawn(out.run(onCreateServiceShipment(pageField, std::move(page))), QStringLiteral("test"));
+        out.running.emplace(out.run(onCreateServiceShipment(pageField, std::move(page))));
         pumpUntil([&] { return window.findChild<ServiceShipmentCreateDialog*>() != nullptr; });
         pumpEvents(30);
         return window.findChild<ServiceShipmentCreateDialog*>();
