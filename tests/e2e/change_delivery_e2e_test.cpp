@@ -51,6 +51,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
+#include "support/function_slots.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -276,7 +277,7 @@ QCoro::Task<std::optional<bool>> goOnWithoutCustomer(QWidget*, GlobalConfirmDial
 // the line goes onto.
 TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSearch)
 {
-    SaleActionDialogs dialogs = openerSet<SaleActionDialogs>();
+    SaleActionDialogs dialogs = test::copyOfSet(openerSet<SaleActionDialogs>());
     dialogs.purchaseOrderItemsForProduct = answerAddToExisting;
     dialogs.confirm = goOnWithoutCustomer;
     dialogs.canUsePurchaseOrders = [](QString) { return true; };
@@ -364,13 +365,13 @@ TEST_F(ChangeDeliveryEndToEnd, AddingToAnExistingPurchaseOrderChoosesItInTheSear
 // read its order again.
 TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsTheSaleAgain)
 {
-    SaleActionDialogs dialogs = openerSet<SaleActionDialogs>();
+    SaleActionDialogs dialogs = test::copyOfSet(openerSet<SaleActionDialogs>());
     dialogs.purchaseOrderItemsForProduct = answerAddToExisting;
     dialogs.confirm = goOnWithoutCustomer;
     dialogs.canUsePurchaseOrders = [](QString) { return true; };
     AppRoot::self().replace<SaleActionDialogs>(&dialogs);
     PurchaseOrderCreateOpeners& openers = openerSet<PurchaseOrderCreateOpeners>();
-    const auto registered = openers.openPurchaseOrderEditDialog;
+    const auto registered = openers.openPurchaseOrderEditDialog.function();
     openers.openPurchaseOrderEditDialog = [this](QWidget* context, QString uid, QString store) {
         PurchaseOrderDialogRepositories r{
             {repositories.supplierRepository(), repositories.storeRepository(), repositories.purchaseRepository(),
@@ -474,13 +475,13 @@ answerCreatePurchaseOrder(QWidget*, PurchaseOrderItemsForProductArgs)
 // are on it in the stand-in, reserved for the sale's order.
 TEST_F(ChangeDeliveryEndToEnd, ANewPurchaseOrderIsMadeInItsDialogAndTakesTheLines)
 {
-    SaleActionDialogs dialogs = openerSet<SaleActionDialogs>();
+    SaleActionDialogs dialogs = test::copyOfSet(openerSet<SaleActionDialogs>());
     dialogs.purchaseOrderItemsForProduct = answerCreatePurchaseOrder;
     dialogs.confirm = goOnWithoutCustomer;
     dialogs.canUsePurchaseOrders = [](QString) { return true; };
     AppRoot::self().replace<SaleActionDialogs>(&dialogs);
     PurchaseOrderCreateOpeners& openers = openerSet<PurchaseOrderCreateOpeners>();
-    const auto registered = openers.openCreatePurchaseOrderDialog;
+    const auto registered = openers.openCreatePurchaseOrderDialog.function();
     openers.openCreatePurchaseOrderDialog = [this](QWidget* context) {
         return CreatePurchaseOrderDialog::open(
             context,

@@ -59,7 +59,7 @@ standin::StandinServer::Options onTheAppClock()
 
 QCoro::Task<void> gateInto(QWidget* context, bool isCredit, std::shared_ptr<std::optional<bool>> answer)
 {
-    auto asking = openerSet<FeatureDialogOpeners>().confirmPassword(context, isCredit);
+    auto asking = openerSet<FeatureDialogOpeners>().onConfirmPassword(context, isCredit);
     *answer = co_await std::move(asking);
 }
 

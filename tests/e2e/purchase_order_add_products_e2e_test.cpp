@@ -27,6 +27,7 @@
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
+#include "support/function_slots.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -170,7 +171,7 @@ TEST_F(PurchaseOrderAddProductsEndToEnd, ThreePastedRowsLandInSpreadsheetOrderAt
     clipboard->text = QStringLiteral("SALE-CO2-16\tALP-CO2\t4\t12.50\t15.03.2027\r\n"
                                      "PO-TRADEUNIT-600\t\t6\t\r\n"
                                      "SERVICE-X11\tALP-X11\t2\t199,90\t\r\n");
-    PurchaseOrderAddProductsDialogs dialogs = openerSet<PurchaseOrderAddProductsDialogs>();
+    PurchaseOrderAddProductsDialogs dialogs = test::copyOfSet(openerSet<PurchaseOrderAddProductsDialogs>());
     dialogs.magicPaste = [clipboard](QWidget* context, const PurchaseOrderAddProductsRepositories& r, QString storeUid,
                                      QString supplierUid) {
         return MagicPasteDialog::open(context, r.products, r.form.suppliers, std::move(storeUid),

@@ -428,7 +428,8 @@ TEST_F(ServiceShipmentsJourneyEndToEnd, DeletingABoxAndTakingACaseBackAskFirstAn
     ServiceInboxCountBackend countBackend = ServiceInboxCountBackend::of(repository());
     countBackend.tenantHasServiceExtension = [] { return true; };
     std::shared_ptr<ServiceInboxCountCubit> count = ServiceInboxCountCubit::create(std::move(countBackend), visibility);
-    const auto savedContext = openerSet<ServiceInboxOpeners>().context;
+    const std::function<std::optional<ServiceInboxContext>()> savedContext =
+        openerSet<ServiceInboxOpeners>().context.function();
     openerSet<ServiceInboxOpeners>().context = [this, count]() -> std::optional<ServiceInboxContext> {
         return ServiceInboxContext{count, ServiceInboxBackend::of(repository()), kari};
     };

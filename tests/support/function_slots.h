@@ -1,5 +1,5 @@
 #pragma once
-// The std::function members of a plain struct, found by their names: the registries and contexts the
+// The std::function members (and opener slots) of a plain struct, found by their names: the registries and contexts the
 // app fills are aggregates of callbacks, and a test lists the ones left empty. Members that are
 // plain structs themselves are walked into, their names joined by dots.
 
@@ -14,6 +14,8 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+#include "core/root/opener_slot.h"
 
 namespace tallyra::test {
 
@@ -43,6 +45,9 @@ template <class T>
 struct IsFunction : std::false_type {};
 template <class S>
 struct IsFunction<std::function<S>> : std::true_type {};
+// An opener set's slot, empty or filled as the function it holds.
+template <class S>
+struct IsFunction<OpenerSlot<S>> : std::true_type {};
 
 template <class T>
 consteval bool walkable()
@@ -817,6 +822,35 @@ void collectEmpty(const T& value, const QString& prefix, QStringList& empty)
     });
 }
 
+template <class M>
+void copyMember(M& to, const M& from);
+
+template <class T>
+void copyMembers(T& to, const T& from)
+{
+    forEachMember(to, [&from](const auto&... targets) {
+        forEachMember(from, [&targets...](const auto&... sources) {
+            (copyMember(const_cast<std::decay_t<decltype(targets)>&>(targets), sources), ...);
+        });
+    });
+}
+
+template <class S>
+struct IsOpenerSlot : std::false_type {};
+template <class S>
+struct IsOpenerSlot<OpenerSlot<S>> : std::true_type {};
+
+template <class M>
+void copyMember(M& to, const M& from)
+{
+    if constexpr (IsOpenerSlot<M>::value)
+        to = from.function();
+    else if constexpr (std::is_copy_assignable_v<M>)
+        to = from;
+    else
+        copyMembers(to, from);
+}
+
 } // namespace slots_detail
 
 // The names of the empty std::function members of value, nested ones as "outer.inner".
@@ -827,6 +861,17 @@ QStringList emptyFunctionSlots(const T& value)
     QStringList empty;
     slots_detail::collectEmpty(value, QString(), empty);
     return empty;
+}
+
+// A copy of an opener set, whose slots are never copied: each slot of the copy holds what the
+// set's holds, for a test that gives the root's set with a few slots of its own.
+template <class T>
+T copyOfSet(const T& set)
+{
+    static_assert(slots_detail::isWalkable<T>, "a plain struct of at most 64 members");
+    T copy{};
+    slots_detail::copyMembers(copy, set);
+    return copy;
 }
 
 // The names of all its std::function members, to check that a struct is read whole.

@@ -17,12 +17,15 @@ using MenuTargetsSetup = std::function<void(AppMenuTargets& targets, TallyraSale
 // Each area's one setup, called once from registerRootObjects: it fills the opener sets of the
 // screens it builds now and adds its rows of the main menu to menus. Below each, the parts it
 // calls.
+// A slot or a page reads the run's repositories at each call through rootRepositories()
+// (data/repository/root_repositories.h), never through a captured root; the root it is given
+// serves only what the root alone makes (the sale, the till, the app-wide controllers).
 
 // ---- Counter features
 // The counter's customers, products, orders, deliveries, messages and payment.
 void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
-// Registers the delivery dialog with the feature openers, reading its repositories from the root
-// context while the root lives.
+// Registers the delivery dialog with the feature openers, reading the run's repositories at each
+// opening.
 void registerDeliveryOpeners(TallyraSalesApp& root);
 // The deliveries, pickups and sold-not-delivered pages of the main menu.
 void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
@@ -33,8 +36,8 @@ void registerMessageMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // Registers the return of a found order's lines (the credit dialog) with the feature openers; the
 // run's repositories are read from the root at each opening, none once they are gone.
 void registerOrderCreditOpeners(FeatureDialogOpeners& openers);
-// Registers the order details dialog with the feature openers, reading what it reaches from the
-// root context while the root lives.
+// Registers the order details dialog with the feature openers, reading the run's repositories and
+// the sale at each opening.
 void registerOrderDetailsOpeners(TallyraSalesApp& root);
 // The order lists of the main menu (a handling's list, the customer orders). The root context
 // outlives the targets.
@@ -44,23 +47,22 @@ void registerOrderSearchOpeners(TallyraSalesApp& root);
 // Installs the sale, the till and the real dialogs of the payment entry, read from the root
 // context while the root lives.
 void registerPaymentEntry(TallyraSalesApp& root);
-// Registers the product information dialog with the feature openers, reading its repositories
-// from the root context while the root lives.
+// Registers the product information dialog with the feature openers, reading the run's
+// repositories at each opening.
 void registerProductInfoOpeners(TallyraSalesApp& root);
-// The products page of the main menu. The root context outlives the targets.
+// The products page of the main menu, over the run's repositories.
 void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // ----
 
 // ---- Back office
 // Reports, campaigns, purchasing, receiving and returns to suppliers.
 void setupBackoffice(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus);
-// The campaigns page of the main menu. The root context outlives the targets.
+// The campaigns page of the main menu, over the run's repositories.
 void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
 // The menu row "Internal order" (the transfers between stores) and the opener of one transfer
-// for the stock history. The root context outlives the targets.
+// for the stock history, over the run's repositories.
 void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The add products button of the active purchase order, over the root context's repositories
-// while the root lives.
+// The add products button of the active purchase order, over the run's repositories.
 void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp& root);
 // The purchase requests and the suppliers pages of the main menu. The root context outlives the targets.
 void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
@@ -84,8 +86,8 @@ void registerServiceInboxObjects(TallyraSalesApp& root);
 // The shipments page for the service folder's row, and the ways into it from the service inbox
 // and a case's trips.
 void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root);
-// The repositories that sending and receiving shipment boxes go through. The root context
-// outlives the openers.
+// The repositories that sending and receiving shipment boxes go through: the run's, none once
+// they are gone.
 void registerShipmentActOpeners(TallyraSalesApp& root);
 // ----
 

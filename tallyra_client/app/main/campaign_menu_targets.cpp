@@ -5,24 +5,32 @@
 #include "backoffice/campaigns/campaigns_page.h"
 #include "backoffice/campaigns/open/campaign_open_dialog.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 
 namespace tallyra {
 
-void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerCampaignMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 {
-    TallyraSalesApp* r = &root;
     // The page opens a campaign, new or found, in its dialog.
-    openerSet<CampaignDialogOpeners>().openCampaignDialog = [r](QWidget* context, QString campaignUid) {
-        RepositoryHolder& repositories = r->repositories();
+    openerSet<CampaignDialogOpeners>().openCampaignDialog = [](QWidget* context,
+                                                               QString campaignUid) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
+            co_return;
+        RepositoryHolder& repositories = *held;
         CampaignOpenRepositories open{
             repositories.campaignRepository(),      repositories.productGroupRepository(),
             repositories.storeRepository(),         repositories.brandRepository(),
             repositories.customerGroupRepository(), {repositories.priceRepository(), repositories.productRepository()}};
-        return CampaignOpenDialog::open(context, std::move(open), std::move(campaignUid));
+        auto opening = CampaignOpenDialog::open(context, std::move(open), std::move(campaignUid));
+        co_await std::move(opening);
     };
-    targets.pages.insert(AppPageENUM::campaigns, [r](QWidget*) -> QWidget* {
-        RepositoryHolder& repositories = r->repositories();
+    targets.pages.insert(AppPageENUM::campaigns, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
+            return nullptr;
+        RepositoryHolder& repositories = *held;
         return new CampaignsPage({repositories.campaignRepository(), repositories.storeRepository(),
                                   repositories.customerGroupRepository(), repositories.priceRepository()});
     });

@@ -1,9 +1,8 @@
 #include "app/main/area_setup.h"
 
-#include <QPointer>
-
 #include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/deliveries/change_delivery_dialogs.h"
 #include "features/deliveries/deliveries_page.h"
 #include "features/deliveries/delivery_open_dialog.h"
@@ -12,28 +11,28 @@
 
 namespace tallyra {
 
-void registerDeliveryOpeners(TallyraSalesApp& root)
+void registerDeliveryOpeners(TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     openerSet<FeatureDialogOpeners>().openDeliveryDialog =
-        [guard](QWidget* context, QString deliveryUid, QString orderUid,
-                QString storeUid) -> QCoro::Task<std::optional<OrderDelivery>> {
-        if (!guard)
+        [](QWidget* context, QString deliveryUid, QString orderUid,
+           QString storeUid) -> QCoro::Task<std::optional<OrderDelivery>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
-        auto opening =
-            DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid), std::move(storeUid),
-                                     DeliveryOpenDialogContext::of(guard->repositories()));
+        auto opening = DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid),
+                                                std::move(storeUid), DeliveryOpenDialogContext::of(*held));
         std::optional<OrderDelivery> delivery = co_await std::move(opening);
         co_return delivery;
     };
 
     DeliveryChangeDialogOpeners& changes = openerSet<DeliveryChangeDialogOpeners>();
-    changes.onChangeDeliveryDate = [guard](QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
-                                           QList<DeliveryDataUpdate> deliveries) -> QCoro::Task<bool> {
-        if (!guard)
+    changes.onChangeDeliveryDate = [](QWidget* context, std::shared_ptr<UpdateDeliveriesCubit> updates,
+                                      QList<DeliveryDataUpdate> deliveries) -> QCoro::Task<bool> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return false;
         auto opening = ChangeDeliveryDateDialog::open(context, std::move(updates), std::move(deliveries),
-                                                      guard->repositories().timeslotRepository());
+                                                      held->timeslotRepository());
         const std::optional<ChangeDeliveryDateResult> changed = co_await std::move(opening);
         co_return changed.has_value();
     };
@@ -55,21 +54,20 @@ void registerDeliveryOpeners(TallyraSalesApp& root)
 
 namespace {
 
-DeliveriesPageContext deliveriesPageContext(TallyraSalesApp& root)
+DeliveriesPageContext deliveriesPageContext(RepositoryHolder& held)
 {
-    RepositoryHolder& held = root.repositories();
     DeliveriesPageContext c;
     c.deliveries = held.deliveryRepository();
     c.orders = held.orderRepository();
     c.timeslots = &held.timeslotRepository();
     c.stores = &held.storeRepository();
-    QPointer<TallyraSalesApp> guard(&root);
     // The page's bulk controller goes with the dialog, so the providers are not read again.
-    c.openDelivery = [guard](QWidget* context, QString deliveryUid, QString orderUid, QString storeUid,
-                             std::shared_ptr<UpdateDeliveriesCubit> updates) -> QCoro::Task<void> {
-        if (!guard)
+    c.openDelivery = [](QWidget* context, QString deliveryUid, QString orderUid, QString storeUid,
+                        std::shared_ptr<UpdateDeliveriesCubit> updates) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
-        DeliveryOpenDialogContext dialog = DeliveryOpenDialogContext::of(guard->repositories());
+        DeliveryOpenDialogContext dialog = DeliveryOpenDialogContext::of(*held);
         dialog.updateDeliveries = std::move(updates);
         auto opening = DeliveryOpenDialog::open(context, std::move(deliveryUid), std::move(orderUid),
                                                 std::move(storeUid), std::move(dialog));
@@ -80,18 +78,20 @@ DeliveriesPageContext deliveriesPageContext(TallyraSalesApp& root)
 
 } // namespace
 
-void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerDeliveryMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 {
-    TallyraSalesApp* r = &root;
-    targets.pages.insert(AppPageENUM::orderHandlingDeliveries, [r](QWidget*) -> QWidget* {
-        return new DeliveriesPage(OrderDeliveryTypeENUM::shipping, deliveriesPageContext(*r));
+    targets.pages.insert(AppPageENUM::orderHandlingDeliveries, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        return held ? new DeliveriesPage(OrderDeliveryTypeENUM::shipping, deliveriesPageContext(*held)) : nullptr;
     });
-    targets.pages.insert(AppPageENUM::orderHandlingPickups, [r](QWidget*) -> QWidget* {
-        return new DeliveriesPage(OrderDeliveryTypeENUM::storePickup, deliveriesPageContext(*r));
+    targets.pages.insert(AppPageENUM::orderHandlingPickups, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        return held ? new DeliveriesPage(OrderDeliveryTypeENUM::storePickup, deliveriesPageContext(*held)) : nullptr;
     });
-    targets.pages.insert(AppPageENUM::orderHandlingSoldNotDelivered, [r](QWidget*) -> QWidget* {
-        return new OrderHandlingSoldNotDeliveredPage(r->repositories().orderRepository(),
-                                                     r->repositories().productRepository());
+    targets.pages.insert(AppPageENUM::orderHandlingSoldNotDelivered, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        return held ? new OrderHandlingSoldNotDeliveredPage(held->orderRepository(), held->productRepository())
+                    : nullptr;
     });
 }
 

@@ -1,9 +1,8 @@
-#include <QPointer>
-
 #include "app/main/area_setup.h"
 #include "app/main/customer_menu_targets.h"
 #include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_openers.h"
 // ---- Sale: gift card lines
@@ -16,20 +15,19 @@ namespace tallyra {
 
 void setupFeatures(TallyraSalesApp& root, QList<MenuTargetsSetup>& menus)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     // The product searches that shared views open.
     registerProductSearchOpeners(openerSet<FeatureDialogOpeners>());
     // ---- Sale: gift card lines
     openerSet<FeatureDialogOpeners>().openGiftcardProductInputDialog =
-        [guard](QWidget* context, bool isReturn,
-                StoreProduct product) -> QCoro::Task<std::optional<GiftcardProductInput>> {
-        if (!guard)
+        [](QWidget* context, bool isReturn, StoreProduct product) -> QCoro::Task<std::optional<GiftcardProductInput>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
         const DeviceInfo& device = DeviceManager::instance().deviceInfo();
         GiftcardProductInputDialogArgs args;
         args.isReturn = isReturn;
         args.product = std::move(product);
-        args.lookup = GiftcardCreateCubit::lookupOf(guard->repositories().giftcardRepository());
+        args.lookup = GiftcardCreateCubit::lookupOf(held->giftcardRepository());
         args.storeUid = device.storeUid();
         args.tenantUid = device.tenantInfo.tenantUid;
         auto dialog = GiftcardProductInputDialog::open(context, std::move(args));

@@ -1,11 +1,10 @@
 #include "app/main/area_setup.h"
 
-#include <QPointer>
-
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_page.h"
 #include "backoffice/report/history_report_openers.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 
 namespace tallyra {
@@ -21,24 +20,25 @@ InternalPurchaseOrderDialogRepositories internalPurchaseOrderDialogRepositories(
 
 } // namespace
 
-void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerInternalPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementInternalPurchase, [guard](QWidget*) -> QWidget* {
-        if (!guard)
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementInternalPurchase, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         return new InternalPurchaseOrdersPage({internalPurchaseOrderDialogRepositories(r), r.storeRepository()});
     });
     // A transfer named in the stock history opens in its dialog.
-    openerSet<HistoryReportOpeners>().openInternalPurchaseOrder = [guard](QWidget* context, Store sendingStore,
-                                                                          InternalPurchaseOrder order,
-                                                                          Store receivingStore) -> QCoro::Task<void> {
-        if (!guard)
+    openerSet<HistoryReportOpeners>().openInternalPurchaseOrder = [](QWidget* context, Store sendingStore,
+                                                                     InternalPurchaseOrder order,
+                                                                     Store receivingStore) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
-        auto opening = InternalPurchaseOrderOpenDialog::open(
-            context, internalPurchaseOrderDialogRepositories(guard->repositories()), std::move(sendingStore),
-            std::move(order), std::move(receivingStore));
+        auto opening =
+            InternalPurchaseOrderOpenDialog::open(context, internalPurchaseOrderDialogRepositories(*held),
+                                                  std::move(sendingStore), std::move(order), std::move(receivingStore));
         co_await std::move(opening);
     };
 }

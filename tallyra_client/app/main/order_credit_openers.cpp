@@ -23,7 +23,7 @@ void registerOrderCreditOpeners(FeatureDialogOpeners& openers)
             order.orderUid,
             order.storeUid,
             [](QWidget* at, const Order& shown) {
-                spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, shown, {.viewMode = true}),
+                spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(at, shown, {.viewMode = true}),
                       QStringLiteral("OrderCreditDialog.details"));
             }};
         auto dialog = OrderCreditDialog::open(context, std::move(args));

@@ -7,6 +7,7 @@
 #include "app/root/tallyra_sales_app.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/widgets/order_line_actions.h"
@@ -26,11 +27,11 @@ std::shared_ptr<SaleCubit> orderDetailsSale(TallyraSalesApp& root)
 
 // "Extras" on a line of a sold order: the add-ons go on a new order of the customer in the sale
 // (whether the order is open in the sale is the context's).
-AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root)
+AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root, RepositoryHolder& held)
 {
     QPointer<TallyraSalesApp> guard(&root);
     std::shared_ptr<SaleCubit> sale = orderDetailsSale(root);
-    const OrderItemAddonsRead read = OrderItemAddonsCubit::readOf(root.repositories().orderRepository());
+    const OrderItemAddonsRead read = OrderItemAddonsCubit::readOf(held.orderRepository());
     AddAddonsAfterSaleCalls calls;
     calls.openAddonsDialog = [read](QWidget* context, OrderItem item, bool hasActiveInsurance, QString orderUid,
                                     QString storeUid) -> QCoro::Task<std::optional<OrderItemAddonsChoice>> {
@@ -48,7 +49,7 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root)
         co_return OrderItemAddonsChoice{QVariant::fromValue(*result), result->isEmpty()};
     };
     calls.prepareSaleForNewOrder = [](QWidget* context, QString text) {
-        return openerSet<FeatureDialogOpeners>().prepareSaleForNewOrder(context, std::move(text));
+        return openerSet<FeatureDialogOpeners>().onPrepareSaleForNewOrder(context, std::move(text));
     };
     calls.saleOrder = [sale]() -> std::optional<Order> {
         const Order* open = sale->state().openOrder();
@@ -72,11 +73,11 @@ AddAddonsAfterSaleCalls addAddonsAfterSaleCalls(TallyraSalesApp& root)
     return calls;
 }
 
-OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root)
+OrderDetailsOpenDialogContext orderDetailsContext(TallyraSalesApp& root, RepositoryHolder& held)
 {
-    OrderDetailsOpenDialogContext c = OrderDetailsOpenDialogContext::of(root.repositories());
+    OrderDetailsOpenDialogContext c = OrderDetailsOpenDialogContext::of(held);
     c.isOrderOpenInSale = isOpenInSaleOf(root);
-    AddAddonsAfterSaleCalls addons = addAddonsAfterSaleCalls(root);
+    AddAddonsAfterSaleCalls addons = addAddonsAfterSaleCalls(root, held);
     addons.isOrderOpenInSale = c.isOrderOpenInSale;
     c.addons = std::move(addons);
     return c;
@@ -89,10 +90,11 @@ void registerOrderDetailsOpeners(TallyraSalesApp& root)
     QPointer<TallyraSalesApp> guard(&root);
     openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog =
         [guard](QWidget* context, Order order, OrderDetailsDialogOptions options) -> QCoro::Task<std::optional<bool>> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             co_return std::nullopt;
-        auto opening =
-            OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)}, orderDetailsContext(*guard));
+        auto opening = OrderDetailsOpenDialog::open(context, {std::move(order), std::move(options)},
+                                                    orderDetailsContext(*guard, *held));
         const std::optional<bool> changed = co_await std::move(opening);
         co_return changed;
     };

@@ -15,6 +15,7 @@
 #include "data/repository/printer_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/customers/customer_feature_context.h"
@@ -48,20 +49,23 @@ void registerPaymentEntry(TallyraSalesApp& root)
         if (!guard)
             return nullptr;
         if (!*dialogs) {
+            RepositoryHolder* held = rootRepositories();
+            if (!held)
+                return nullptr;
             TallyraSalesApp& r = *guard;
             PaymentEntryServices s;
             s.customers = customerFeatureContext(r);
             s.consent = CustomerConsentBackend::of(r.lookup<OrderRepository>());
-            s.offer = OfferBackend::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
-                                       r.repositories().stockRepository());
+            s.offer =
+                OfferBackend::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(), held->stockRepository());
             s.till = r.lookup<TillContext>();
             s.payment.backend =
                 PaymentSessionBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>(),
                                           r.lookup<CustomerRepository>(), r.lookup<CustomerContactRepository>());
             s.payment.reads = OrderAdditionalDataReads::of(r.lookup<OrderRepository>(), r.lookup<DeliveryRepository>(),
-                                                           r.repositories().stockRepository());
-            s.payment.input = PaymentInputBackend::of(r.repositories().giftcardRepository(),
-                                                      r.lookup<CurrencyRepository>(), r.lookup<ConfigRepository>());
+                                                           held->stockRepository());
+            s.payment.input = PaymentInputBackend::of(held->giftcardRepository(), r.lookup<CurrencyRepository>(),
+                                                      r.lookup<ConfigRepository>());
             auto steps = std::make_shared<PaymentStepDeps>();
             steps->processing =
                 PaymentProcessingBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
@@ -69,7 +73,7 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                                          r.lookup<CustomerRepository>()};
             steps->useSteps = PaymentUseStepsBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             steps->printers = r.lookup<PrinterRepository>();
-            steps->giftcards = GiftcardDetailsBackend::of(r.repositories().giftcardRepository());
+            steps->giftcards = GiftcardDetailsBackend::of(held->giftcardRepository());
             steps->exchangeNotes =
                 ExchangeNotePrintBackend::of(r.lookup<OrderRepository>(), r.lookup<ReceiptRepository>());
             s.payment.steps = std::move(steps);
@@ -79,8 +83,7 @@ void registerPaymentEntry(TallyraSalesApp& root)
                                        DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
             };
             s.payment.input.storeUid = [] { return DeviceManager::instance().deviceInfo().storeUid(); };
-            s.deliver = {r.lookup<OrderRepository>(), r.repositories().stockRepository(),
-                         r.repositories().warehouseRepository()};
+            s.deliver = {r.lookup<OrderRepository>(), held->stockRepository(), held->warehouseRepository()};
             s.tenantUid = [] { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; };
             *dialogs = paymentEntryDialogsOf(std::move(s));
         }

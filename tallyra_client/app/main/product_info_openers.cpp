@@ -1,13 +1,12 @@
 #include "app/main/area_setup.h"
 
-#include <QPointer>
-
 #include "app/root/tallyra_sales_app.h"
 #include "core/state/spawn.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/product_package_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/warehouse_repository.h"
@@ -17,17 +16,16 @@
 
 namespace tallyra {
 
-void registerProductInfoOpeners(TallyraSalesApp& root)
+void registerProductInfoOpeners(TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    openerSet<FeatureDialogOpeners>().openProductInfoDialog = [guard](QWidget* context, const QString& productUid) {
-        if (!guard)
+    openerSet<FeatureDialogOpeners>().openProductInfoDialog = [](QWidget* context, const QString& productUid) {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return;
         ProductInfoDialogArgs args;
-        RepositoryHolder& held = guard->repositories();
-        args.repositories = {&held.productRepository(), &held.warehouseRepository(),      &held.stockRepository(),
-                             &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository(),
-                             &held.purchaseRepository()};
+        args.repositories = {&held->productRepository(), &held->warehouseRepository(),      &held->stockRepository(),
+                             &held->orderRepository(),   &held->productPackageRepository(), &held->supplierRepository(),
+                             &held->purchaseRepository()};
         spawn(ProductInfoDialog::open(context, productUid, std::move(args)), QStringLiteral("ProductInfoDialog"));
     };
     openerSet<ProductInfoPageBuilders>().reservations = [](ProductInfoPageArgs args) -> ProductInfoEnteredPage* {

@@ -3,18 +3,21 @@
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/pricelists/pricelists_page.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/products/products_page/products_page.h"
 
 namespace tallyra {
 
-void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerProductMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 {
-    TallyraSalesApp* r = &root;
-    targets.pages.insert(AppPageENUM::productsProducts,
-                         [r](QWidget*) -> QWidget* { return new ProductsPage(r->repositories()); });
-    targets.pages.insert(AppPageENUM::productsPricelists, [r](QWidget*) -> QWidget* {
-        return new PricelistsPage({r->repositories().priceRepository(), r->repositories().productRepository()});
+    targets.pages.insert(AppPageENUM::productsProducts, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        return held ? new ProductsPage(*held) : nullptr;
+    });
+    targets.pages.insert(AppPageENUM::productsPricelists, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        return held ? new PricelistsPage({held->priceRepository(), held->productRepository()}) : nullptr;
     });
 }
 

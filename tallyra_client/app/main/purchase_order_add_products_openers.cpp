@@ -1,22 +1,21 @@
 #include "app/main/area_setup.h"
 
-#include <QPointer>
-
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "widgets/buttons.h"
 
 namespace tallyra {
 
-void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp& root)
+void registerPurchaseOrderAddProductsOpeners(TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
-    PurchaseOrderDialogBodyWidget::activeActionsBuilder() = [guard](FocusNode* mainAction) -> QList<QWidget*> {
-        if (!guard)
+    PurchaseOrderDialogBodyWidget::activeActionsBuilder() = [](FocusNode* mainAction) -> QList<QWidget*> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return {};
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         PurchaseOrderAddProductsRepositories repositories{
             r.productRepository(),
             {r.supplierRepository(), r.stockRepository(), r.warehouseRepository(), r.purchaseRepository()}};

@@ -9,15 +9,15 @@
 #include "backoffice/purchase_orders/page/purchase_orders_page.h"
 #include "core/enums/product_enums.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
 
-PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& root)
+PurchaseOrdersPageRepositories purchaseOrdersPageRepositories(TallyraSalesApp& root, RepositoryHolder& r)
 {
-    RepositoryHolder& r = root.repositories();
     PurchaseOrderDialogRepositories dialog{
         {r.supplierRepository(), r.storeRepository(), r.purchaseRepository(), r.receivementRepository()},
         {r.purchaseRepository(), r.receivementRepository(), r.warehouseRepository(), r.orderRepository()},
@@ -36,18 +36,20 @@ void registerPurchaseOrderOpeners(TallyraSalesApp& root)
     QPointer<TallyraSalesApp> guard(&root);
     openerSet<PurchaseOrderCreateOpeners>().openCreatePurchaseOrderDialog =
         [guard](QWidget* context) -> QCoro::Task<std::optional<PurchaseOrder>> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             co_return std::nullopt;
-        auto opening = CreatePurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard).create);
+        auto opening = CreatePurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard, *held).create);
         std::optional<PurchaseOrder> created = co_await std::move(opening);
         co_return created;
     };
     openerSet<PurchaseOrderCreateOpeners>().openPurchaseOrderEditDialog =
         [guard](QWidget* context, QString purchaseOrderUid,
                 QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             co_return std::nullopt;
-        auto opening = PurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard).dialog,
+        auto opening = PurchaseOrderDialog::open(context, purchaseOrdersPageRepositories(*guard, *held).dialog,
                                                  std::move(purchaseOrderUid), std::move(storeUid));
         std::optional<PurchaseOrderDialogResult> result = co_await std::move(opening);
         co_return result;
@@ -67,7 +69,8 @@ void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& 
         options.statuses = PurchaseOrderStatusENUMX::validPurchaseValues();
         options.createNew = true;
         options.objectName = QStringLiteral("purchaseOrdersPurchasesPage");
-        return new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r), std::move(options));
+        RepositoryHolder* held = rootRepositories();
+        return held ? new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r, *held), std::move(options)) : nullptr;
     });
     targets.pages.insert(AppPageENUM::purchaseAndReceivementReceivement, [r, receivingFilter](QWidget*) -> QWidget* {
         PurchaseOrdersPageOptions options;
@@ -78,7 +81,8 @@ void registerPurchaseOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& 
         options.createNew = true;
         options.createNewLabel = AppLocalizations::current().directReceive();
         options.objectName = QStringLiteral("purchaseOrdersReceivingPage");
-        return new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r), std::move(options));
+        RepositoryHolder* held = rootRepositories();
+        return held ? new PurchaseOrdersPage(purchaseOrdersPageRepositories(*r, *held), std::move(options)) : nullptr;
     });
 }
 

@@ -6,6 +6,7 @@
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 
 namespace tallyra {
@@ -14,14 +15,20 @@ void registerPurchasingMenuTargets(AppMenuTargets& targets, TallyraSalesApp& roo
 {
     TallyraSalesApp* r = &root;
     targets.pages.insert(AppPageENUM::purchaseAndReceivementCustomerReservations, [r](QWidget*) -> QWidget* {
-        RepositoryHolder& repositories = r->repositories();
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
+            return nullptr;
+        RepositoryHolder& repositories = *held;
         return new PurchaseReceivementCustomerReservationsPage(
-            {purchaseOrdersPageRepositories(*r),
+            {purchaseOrdersPageRepositories(*r, repositories),
              repositories.orderRepository(),
              {&repositories.storeRepository(), &repositories.supplierRepository()}});
     });
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementSuppliers, [r](QWidget*) -> QWidget* {
-        RepositoryHolder& repositories = r->repositories();
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementSuppliers, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
+            return nullptr;
+        RepositoryHolder& repositories = *held;
         return new SuppliersPage(
             UserManager::instance().user(),
             {repositories.supplierRepository(), &repositories.countryRepository(), &repositories.currencyRepository()});

@@ -1,7 +1,5 @@
 #include "app/main/report_menu_targets.h"
 
-#include <QPointer>
-
 #include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
@@ -18,6 +16,7 @@
 #include "data/repository/receivement_repository.h"
 #include "data/repository/reports_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/store_repository.h"
@@ -45,7 +44,8 @@ TurnoverReportDialogContext turnoverReportContext(TallyraSalesApp& root)
     const DeviceManager& device = DeviceManager::instance();
     dialog.deviceStoreUid = device.hasDeviceInfo() ? device.deviceInfo().storeUid() : QString();
     dialog.openOrderDetails = [](QWidget* at, const Order& order) {
-        spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order), QStringLiteral("TurnoverOrderDetails"));
+        spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(at, order, {}),
+              QStringLiteral("TurnoverOrderDetails"));
     };
     return dialog;
 }
@@ -69,22 +69,23 @@ QCoro::Task<void> openTurnoverReportDialog(TallyraSalesApp& root, QWidget* conte
     co_await std::move(dialog);
 }
 
-void registerHistoryReportOpeners(TallyraSalesApp& root)
+void registerHistoryReportOpeners(TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     HistoryReportOpeners& openers = openerSet<HistoryReportOpeners>();
-    openers.serialHistoryContext = [guard]() -> std::optional<SerialHistoryDialogContext> {
-        if (!guard)
+    openers.serialHistoryContext = []() -> std::optional<SerialHistoryDialogContext> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return std::nullopt;
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         return SerialHistoryDialogContext{SerialHistoryBackend::of(r.serviceRepository(), r.orderRepository(),
                                                                    r.receivementRepository(), r.purchaseRepository()),
                                           UserManager::instance().user()};
     };
-    openers.warehouseHistoryContext = [guard]() -> std::optional<WarehouseHistoryDialogContext> {
-        if (!guard)
+    openers.warehouseHistoryContext = []() -> std::optional<WarehouseHistoryDialogContext> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return std::nullopt;
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         return WarehouseHistoryDialogContext{
             WarehouseHistoryBackend::of(r.stockRepository(), r.orderRepository(), r.internalPurchaseRepository(),
                                         r.storeRepository()),

@@ -8,6 +8,7 @@
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_page.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/products/select_products/select_products_dialog.h"
 #include "features/rma_orders/rma_order_openers.h"
@@ -18,9 +19,8 @@
 // "Create RMA" and the list page of the main menu.
 namespace tallyra {
 
-CreateRMAOrderDialogRepositories createRMAOrderDialogRepositories(TallyraSalesApp& root)
+CreateRMAOrderDialogRepositories createRMAOrderDialogRepositories(RepositoryHolder& r)
 {
-    RepositoryHolder& r = root.repositories();
     return {{r.purchaseRepository(), r.receivementRepository(), r.rmaOrderRepository(), r.serviceRepository(),
              r.supplierRepository()},
             r.reasonsRepository(),
@@ -30,9 +30,8 @@ CreateRMAOrderDialogRepositories createRMAOrderDialogRepositories(TallyraSalesAp
 
 namespace {
 
-RMAOrderAddProductRepositories rmaOrderAddProductRepositories(TallyraSalesApp& root)
+RMAOrderAddProductRepositories rmaOrderAddProductRepositories(RepositoryHolder& r)
 {
-    RepositoryHolder& r = root.repositories();
     return {r.productRepository(), r.warehouseRepository(), r.stockRepository()};
 }
 
@@ -61,22 +60,23 @@ QCoro::Task<void> createRMAOrderFromPurchaseOrder(QPointer<QWidget> context, Pur
 
 } // namespace
 
-void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
+void registerCreateRMAOrderOpeners(TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog =
-        [guard](QWidget* context, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
-        if (!guard)
+        [](QWidget* context, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
-        auto opening = CreateRMAOrderDialog::open(context, createRMAOrderDialogRepositories(*guard), std::move(args));
+        auto opening = CreateRMAOrderDialog::open(context, createRMAOrderDialogRepositories(*held), std::move(args));
         std::optional<RMAOrder> created = co_await std::move(opening);
         co_return created;
     };
-    openerSet<RMAOrderDialogParts>().addProductButton =
-        [guard](QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit, FocusNode* mainAction) -> QWidget* {
-        if (!guard)
+    openerSet<RMAOrderDialogParts>().addProductButton = [](QWidget* context, std::shared_ptr<RMAOrderOpenCubit> cubit,
+                                                           FocusNode* mainAction) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
-        return RMAOrderAddProductButton(context, std::move(cubit), mainAction, rmaOrderAddProductRepositories(*guard));
+        return RMAOrderAddProductButton(context, std::move(cubit), mainAction, rmaOrderAddProductRepositories(*held));
     };
     openerSet<PurchaseOrderDialogParts>().createRma = [](QWidget* context,
                                                          PurchaseOrder purchaseOrder) -> QCoro::Task<void> {
@@ -85,11 +85,12 @@ void registerCreateRMAOrderOpeners(TallyraSalesApp& root)
     };
 }
 
-void registerRMAOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
+void registerRMAOrderMenuTargets(AppMenuTargets& targets, TallyraSalesApp&)
 {
-    TallyraSalesApp* r = &root;
-    targets.pages.insert(AppPageENUM::purchaseAndReceivementRmaOrders,
-                         [r](QWidget*) -> QWidget* { return new RMAOrdersPage(createRMAOrderDialogRepositories(*r)); });
+    targets.pages.insert(AppPageENUM::purchaseAndReceivementRmaOrders, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        return held ? new RMAOrdersPage(createRMAOrderDialogRepositories(*held)) : nullptr;
+    });
 }
 
 } // namespace tallyra

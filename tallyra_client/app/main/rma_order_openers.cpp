@@ -1,20 +1,18 @@
 #include "app/main/rma_order_openers.h"
 
-#include <QPointer>
-
 #include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "service/service_order_case/papers/service_order_paper_photos_dialog.h"
 
 namespace tallyra {
 
-RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(TallyraSalesApp& root)
+RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(RepositoryHolder& r)
 {
-    RepositoryHolder& r = root.repositories();
     return {{r.rmaOrderRepository(), r.storeRepository(), r.supplierRepository(), r.reasonsRepository()},
             r.serviceRepository(),
             r.warehouseRepository()};
@@ -22,19 +20,19 @@ RmaOrderOpenDialogRepositories rmaOrderOpenDialogRepositories(TallyraSalesApp& r
 
 void registerRMAOrderOpeners(TallyraSalesApp& root)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     registerCreateRMAOrderOpeners(root);
     RMAOrderOpeners& openers = openerSet<RMAOrderOpeners>();
-    openers.openRMAOrderDialog = [guard](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
-        if (!guard)
+    openers.openRMAOrderDialog = [](QWidget* context, QString rmaOrderUid) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
-        auto opening =
-            RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*guard), std::move(rmaOrderUid));
+        auto opening = RmaOrderOpenDialog::open(context, rmaOrderOpenDialogRepositories(*held), std::move(rmaOrderUid));
         co_await std::move(opening);
     };
-    openers.chooseServicePhotos = [guard](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
-                                          ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
-        if (!guard)
+    openers.chooseServicePhotos = [](const QWidget* context, QList<ServicePhotoChoiceGroup> groups,
+                                     ServicePhotoChoiceTexts texts) -> QCoro::Task<std::optional<QList<QString>>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
         QList<ServiceOrderPaperPhotoGroup> paperGroups;
         for (ServicePhotoChoiceGroup& g : groups)
@@ -42,7 +40,7 @@ void registerRMAOrderOpeners(TallyraSalesApp& root)
         const DeviceManager& device = DeviceManager::instance();
         const QString tenantUid = device.hasDeviceInfo() ? device.deviceInfo().tenantInfo.tenantUid : QString();
         auto choosing = ServiceOrderPaperPhotosDialog::openGroups(
-            context, guard->repositories().assetRepository(), tenantUid, std::move(paperGroups),
+            context, held->assetRepository(), tenantUid, std::move(paperGroups),
             {texts.title, texts.photosTitle, texts.confirmLabel, texts.confirmIcon, texts.overLimitText});
         std::optional<QList<QString>> chosen = co_await std::move(choosing);
         co_return chosen;

@@ -20,6 +20,7 @@
 #include "data/models/product/store_product_search.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/customers/search/customer_search_dialogs.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/navigation/app_page_cubit.h"
@@ -105,10 +106,11 @@ ProductGroupBrowserArgs productGroupBrowserArgs(TallyraSalesApp& root)
     args.makeAddProduct = [sale, pickers] {
         return std::make_shared<AddProductToOrder>(sale, AddProductChainSteps::standard(pickers));
     };
-    args.openProductInfo = [guard](QWidget* context, QString productUid) {
-        if (!guard)
+    args.openProductInfo = [](QWidget* context, QString productUid) {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return;
-        RepositoryHolder& repos = guard->repositories();
+        RepositoryHolder& repos = *held;
         ProductInfoDialogArgs info;
         info.repositories = {&repos.productRepository(), &repos.warehouseRepository(),      &repos.stockRepository(),
                              &repos.orderRepository(),   &repos.productPackageRepository(), &repos.supplierRepository(),
@@ -126,7 +128,7 @@ UnlinkedPaymentDeps unlinkedPaymentDeps(const OrderRepository& orders)
 {
     UnlinkedPaymentDeps d;
     d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) {
-        return openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
+        return openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(context, std::move(args));
     };
     d.selectContact = [](QWidget* context, Customer customer,
                          QString skipLabel) -> QCoro::Task<std::optional<CustomerContact>> {
@@ -169,12 +171,13 @@ MoreDialogActions moreDialogActions(TallyraSalesApp& root)
         auto list = onOpenOrderSearchSoldNotDelivered(context);
         [[maybe_unused]] const auto chosen = co_await std::move(list);
     };
-    a.checkBalance = [guard](QWidget* context) -> QCoro::Task<void> {
-        if (!guard)
+    a.checkBalance = [](QWidget* context) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
         GiftcardDialogArgs args;
         args.mode = GiftcardDialogMode::unknown;
-        args.backend = GiftcardDetailsBackend::of(guard->repositories().giftcardRepository());
+        args.backend = GiftcardDetailsBackend::of(held->giftcardRepository());
         const DeviceInfo& device = DeviceManager::instance().deviceInfo();
         args.types = giftcardTypesOf(device);
         args.defaultType = defaultGiftcardTypeOf(device);
@@ -272,11 +275,11 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         co_await std::move(dialog);
     };
     a.openChangeDeliveryDialog = [guard, sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             co_return;
-        auto opening = onOpenChangeDeliveryForItem(
-            context, sale, std::move(item),
-            OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
+        auto opening = onOpenChangeDeliveryForItem(context, sale, std::move(item),
+                                                   OrderItemChangeDeliveryCubit::Repositories::over(held->coreApi()));
         [[maybe_unused]] const bool changed = co_await std::move(opening);
     };
     a.deliveryNotAllowed = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
@@ -295,10 +298,11 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         auto dialog = PriceReductionDialog::open(context, sale, price, std::move(item));
         co_await std::move(dialog);
     };
-    a.productInfo = [guard](QWidget* context, OrderItem item) -> QCoro::Task<void> {
-        if (!guard)
+    a.productInfo = [](QWidget* context, OrderItem item) -> QCoro::Task<void> {
+        RepositoryHolder* given = rootRepositories();
+        if (!given)
             co_return;
-        RepositoryHolder& held = guard->repositories();
+        RepositoryHolder& held = *given;
         ProductInfoDialogArgs args;
         args.repositories = {&held.productRepository(), &held.warehouseRepository(),      &held.stockRepository(),
                              &held.orderRepository(),   &held.productPackageRepository(), &held.supplierRepository(),
@@ -309,9 +313,10 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
         co_await std::move(dialog);
     };
     a.discount = [guard, sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
-        if (!guard || !sale->state().hasOpenOrder())
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held || !sale->state().hasOpenOrder())
             co_return;
-        auto dialog = SaleDiscountDialog::openForSale(context, sale, guard->repositories().orderRepository(), item);
+        auto dialog = SaleDiscountDialog::openForSale(context, sale, held->orderRepository(), item);
         co_await std::move(dialog);
     };
     a.activationCode = [sale](QWidget* context, OrderItem item) -> QCoro::Task<void> {
@@ -323,7 +328,7 @@ KeyboardSaleActions keyboardSaleActions(TallyraSalesApp& root)
             if (order.orderUid == orderUid) {
                 OrderDetailsDialogOptions options;
                 options.viewMode = true;
-                auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, order, options);
+                auto details = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(context, order, options);
                 co_await std::move(details);
                 co_return;
             }
@@ -411,23 +416,26 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     const QString quickSaleUid = DeviceManager::instance().deviceInfo().storeInfo.quicksaleCategoryUid;
     if (!quickSaleUid.isEmpty())
         c.makeQuickSale = [guard, quickSaleUid]() -> std::shared_ptr<QuickSaleCategoryCubit> {
-            if (!guard)
+            RepositoryHolder* held = rootRepositories();
+            if (!guard || !held)
                 return nullptr;
-            return QuickSaleCategoryCubit::create(guard->repositories().categoryRepository(), quickSaleUid);
+            return QuickSaleCategoryCubit::create(held->categoryRepository(), quickSaleUid);
         };
     auto searchCell = std::make_shared<std::weak_ptr<StoreProductInfinitePaginationSearchCubit>>();
     c.makeProductSearch = [guard, searchCell]() -> std::shared_ptr<StoreProductInfinitePaginationSearchCubit> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             return nullptr;
         auto search = StoreProductInfinitePaginationSearchCubit::create(StoreProductSearchFilter::sale(),
-                                                                        guard->repositories().productRepository());
+                                                                        held->productRepository());
         *searchCell = search;
         return search;
     };
-    c.makeNavBar = [guard]() -> std::shared_ptr<NavBarCubit> {
-        if (!guard)
+    c.makeNavBar = []() -> std::shared_ptr<NavBarCubit> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
-        return NavBarCubit::create(guard->repositories().orderRepository(), UserManager::instance().user());
+        return NavBarCubit::create(held->orderRepository(), UserManager::instance().user());
     };
     const OrderHandlingTilesBackend tiles =
         OrderHandlingTilesBackend::of(held.handlingRepository(), held.orderRepository());
@@ -466,9 +474,9 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     };
     c.products.openFilter = [guard, searchCell](QWidget* context, std::optional<QString> confirmLabel) {
         auto search = searchCell->lock();
-        if (guard && search)
-            spawn(StoreProductSearchFilterDialog::openFor(context, search, guard->repositories(),
-                                                          std::move(confirmLabel)),
+        RepositoryHolder* held = rootRepositories();
+        if (guard && held && search)
+            spawn(StoreProductSearchFilterDialog::openFor(context, search, *held, std::move(confirmLabel)),
                   QStringLiteral("TouchSale.filter"));
     };
 
@@ -582,9 +590,10 @@ TouchSaleContext touchSaleContext(TallyraSalesApp& root)
     };
     p.receipts = [guard, sale](QWidget* context) -> QCoro::Task<void> {
         const Order* open = sale->state().openOrder();
-        if (!guard || !open)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held || !open)
             co_return;
-        RepositoryHolder& repos = guard->repositories();
+        RepositoryHolder& repos = *held;
         auto showing = OrderReceiptsView::open(context, *open, repos.receiptRepository(), repos.printerRepository());
         [[maybe_unused]] const auto done = co_await std::move(showing);
     };

@@ -14,6 +14,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
 #include "features/address_form/address_form_widget.h"
@@ -105,14 +106,14 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
                                                                       std::move(deliveries));
         co_await std::move(asking);
     };
-    d.addressForm = [guard](QWidget* context, AddressFormData address,
-                            QString title) -> QCoro::Task<std::optional<AddressFormData>> {
-        if (!guard)
+    d.addressForm = [](QWidget* context, AddressFormData address,
+                       QString title) -> QCoro::Task<std::optional<AddressFormData>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
         AddressFormDialog::Options options;
         options.title = title;
-        auto asking =
-            AddressFormDialog::open(context, &guard->repositories().countryRepository(), std::move(address), options);
+        auto asking = AddressFormDialog::open(context, &held->countryRepository(), std::move(address), options);
         co_return co_await std::move(asking);
     };
     d.createCustomerFromAddress = [guard](QWidget* context,
@@ -125,23 +126,26 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         co_return co_await std::move(editing);
     };
     d.orderCustomer = [guard](QWidget* context, std::shared_ptr<SaleCubit>) -> QCoro::Task<std::optional<bool>> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             co_return std::nullopt;
         auto editing = OrderCustomerDialog::open(context, customerFeatureContext(*guard),
-                                                 accountingConfigReadOf(guard->repositories().accountingRepository()));
+                                                 accountingConfigReadOf(held->accountingRepository()));
         co_return co_await std::move(editing);
     };
-    d.customerConsent = [guard](QWidget* context, Order order) -> QCoro::Task<bool> {
-        if (!guard)
+    d.customerConsent = [](QWidget* context, Order order) -> QCoro::Task<bool> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return false;
-        auto asking = CustomerConsentDialog::open(context, std::move(order),
-                                                  CustomerConsentBackend::of(guard->repositories().orderRepository()),
-                                                  DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
+        auto asking =
+            CustomerConsentDialog::open(context, std::move(order), CustomerConsentBackend::of(held->orderRepository()),
+                                        DeviceManager::instance().deviceInfo().tenantInfo.tenantUid);
         co_return co_await std::move(asking);
     };
-    d.addons = [guard](QWidget* context,
-                       SaleAddonsDialogArgs args) -> QCoro::Task<std::optional<OrderItemAddonsDialogResult>> {
-        if (!guard)
+    d.addons = [](QWidget* context,
+                  SaleAddonsDialogArgs args) -> QCoro::Task<std::optional<OrderItemAddonsDialogResult>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
         OrderItemAddonsDialogArgs a;
         a.hasActiveInsurance = args.hasActiveInsurance;
@@ -149,23 +153,24 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         a.orderUid = std::move(args.orderUid);
         a.storeUid = std::move(args.storeUid);
         a.tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
-        a.read = OrderItemAddonsCubit::readOf(guard->repositories().orderRepository());
+        a.read = OrderItemAddonsCubit::readOf(held->orderRepository());
         auto asking = OrderItemAddonsDialog::open(context, std::move(a));
         co_return co_await std::move(asking);
     };
     d.serialnumberInput =
-        [guard](QWidget* context,
-                SerialnumberInputDialogOptions options) -> QCoro::Task<std::optional<SerialnumberInputDialogResult>> {
-        if (!guard)
+        [](QWidget* context,
+           SerialnumberInputDialogOptions options) -> QCoro::Task<std::optional<SerialnumberInputDialogResult>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
-        auto asking =
-            SerialnumberInputDialog::open(context, guard->repositories().warehouseRepository(), std::move(options));
+        auto asking = SerialnumberInputDialog::open(context, held->warehouseRepository(), std::move(options));
         co_return co_await std::move(asking);
     };
-    d.createOffer = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid) -> QCoro::Task<void> {
-        if (!guard || !sale->state().openOrder())
+    d.createOffer = [](QWidget* context, std::shared_ptr<SaleCubit> sale, QString orderUid) -> QCoro::Task<void> {
+        RepositoryHolder* given = rootRepositories();
+        if (!given || !sale->state().openOrder())
             co_return;
-        RepositoryHolder& held = guard->repositories();
+        RepositoryHolder& held = *given;
         CreateOfferDialogArgs args;
         args.orderUid = std::move(orderUid);
         args.storeUid = sale->state().openOrder()->storeUid;
@@ -175,24 +180,27 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto offering = createOfferDialog(context, std::move(args));
         co_await std::move(offering);
     };
-    d.discount = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
-        if (!guard || !sale->state().openOrder())
+    d.discount = [](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held || !sale->state().openOrder())
             co_return;
-        auto discounting = SaleDiscountDialog::openForSale(context, sale, guard->repositories().orderRepository());
+        auto discounting = SaleDiscountDialog::openForSale(context, sale, held->orderRepository());
         co_await std::move(discounting);
     };
-    d.orderHistory = [guard](QWidget* context, Order order) -> QCoro::Task<void> {
-        if (!guard)
+    d.orderHistory = [](QWidget* context, Order order) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
-        auto showing = OrderHistoryDialog::open(context, std::move(order),
-                                                OrderHistoryCubit::readOf(guard->repositories().orderRepository()));
+        auto showing =
+            OrderHistoryDialog::open(context, std::move(order), OrderHistoryCubit::readOf(held->orderRepository()));
         co_await std::move(showing);
     };
-    d.addProductToOrder = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale,
-                                  StoreProduct product) -> QCoro::Task<void> {
-        if (!guard)
+    d.addProductToOrder = [](QWidget* context, std::shared_ptr<SaleCubit> sale,
+                             StoreProduct product) -> QCoro::Task<void> {
+        RepositoryHolder* given = rootRepositories();
+        if (!given)
             co_return;
-        RepositoryHolder& held = guard->repositories();
+        RepositoryHolder& held = *given;
         auto chain = std::make_shared<AddProductToOrder>(
             sale,
             AddProductChainSteps::standard(
@@ -200,17 +208,19 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         auto adding = chain->onAddProductToOrder(context, nullptr, std::move(product));
         co_await std::move(adding);
     };
-    d.changeDeliveryForSelectedItems = [guard](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
-        if (!guard)
+    d.changeDeliveryForSelectedItems = [](QWidget* context, std::shared_ptr<SaleCubit> sale) -> QCoro::Task<void> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return;
         auto opening = onOpenChangeDeliveryForSelectedItems(
-            context, std::move(sale),
-            OrderItemChangeDeliveryCubit::Repositories::over(guard->repositories().coreApi()));
+            context, std::move(sale), OrderItemChangeDeliveryCubit::Repositories::over(held->coreApi()));
         co_await std::move(opening);
     };
-    d.purchaseOrderItemsForProduct = [guard](QWidget* context, PurchaseOrderItemsForProductArgs args)
-        -> QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> {
-        if (!guard)
+    d.purchaseOrderItemsForProduct =
+        [](QWidget* context,
+           PurchaseOrderItemsForProductArgs args) -> QCoro::Task<std::optional<PurchaseOrderItemsForProductResult>> {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return std::nullopt;
         QList<PurchaseOrderProductEntry> products;
         for (const PurchaseReservationLine& line : args.lines)
@@ -219,9 +229,8 @@ void registerSaleActionDialogs(QPointer<TallyraSalesApp> guard)
         options.reservationDetails = std::move(args.reservationDetails);
         options.defaultOnlyShowAvailable = args.defaultOnlyShowAvailable;
         options.showPurchaseOrderActions = args.showPurchaseOrderActions;
-        auto choosing =
-            PurchaseOrderItemsForProductDialog::open(context, guard->repositories().purchaseRepository(),
-                                                     std::move(products), std::move(args.storeUid), std::move(options));
+        auto choosing = PurchaseOrderItemsForProductDialog::open(
+            context, held->purchaseRepository(), std::move(products), std::move(args.storeUid), std::move(options));
         co_return co_await std::move(choosing);
     };
     // The purchase order permission in the order's store.
@@ -262,9 +271,10 @@ void registerSaleOpeners(TallyraSalesApp& root)
             spawn(OrderItemChangeQuantityTouchDialog::open(context, saleOpenersSale(*guard), line),
                   QStringLiteral("OrderItemChangeQuantityTouchDialog"));
     };
-    openers.openProductImageGalleryDialog = [guard](QWidget* context, const QString& name, const QString& productUid) {
-        if (guard)
-            spawn(ProductImageGalleryDialog::open(context, guard->repositories().productRepository(), name, productUid),
+    openers.openProductImageGalleryDialog = [](QWidget* context, const QString& name, const QString& productUid) {
+        RepositoryHolder* held = rootRepositories();
+        if (held)
+            spawn(ProductImageGalleryDialog::open(context, held->productRepository(), name, productUid),
                   QStringLiteral("ProductImageGalleryDialog"));
     };
     openers.onHandleCustomerScan = [guard](QWidget* context, const QString& text) -> QCoro::Task<bool> {

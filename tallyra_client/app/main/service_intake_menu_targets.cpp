@@ -7,6 +7,7 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_dialog.h"
@@ -30,16 +31,16 @@ QCoro::Task<bool> serviceIntakeFromOverview(QWidget* context)
     co_return result.has_value();
 }
 
-QCoro::Task<bool> serviceIntakeCustomerCases(QPointer<TallyraSalesApp> guard, QWidget* context, QString customerName,
-                                             QString customerUid, bool readOnly)
+QCoro::Task<bool> serviceIntakeCustomerCases(QWidget* context, QString customerName, QString customerUid, bool readOnly)
 {
     std::shared_ptr<ServiceOrdersOptionsCubit> options = serviceIntakeOptionsOf(context);
     // Outside an intake or a service page: stores and statuses of a holder of its own.
     std::shared_ptr<ServiceOrdersOptionsCubit> own;
     if (!options) {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             co_return false;
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         own = ServiceOrdersOptionsCubit::create(r.productRepository(), r.serviceRepository(),
                                                 UserManager::instance().user());
         options = own;
@@ -59,9 +60,10 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
     QPointer<TallyraSalesApp> guard(&root);
     openerSet<ServiceOrderIntakeOpeners>().environment =
         [guard](QWidget*) -> std::optional<ServiceOrderIntakeEnvironment> {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             return std::nullopt;
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         const DeviceManager& device = DeviceManager::instance();
         ServiceOrderIntakeInputs inputs{UserManager::instance().user(), r.serviceRepository(), r.customerRepository(),
                                         r.productRepository(),          r.printerRepository(), r.storeRepository()};
@@ -82,9 +84,9 @@ void registerServiceIntakeMenuTargets(AppMenuTargets&, TallyraSalesApp& root)
     };
     // "Check the service order list" on the intake's notice of an unknown outcome.
     ServiceOrderIntakeOpeners& intake = openerSet<ServiceOrderIntakeOpeners>();
-    intake.customerCases = [guard](QWidget* context, QString customerName, QString customerUid,
-                                   bool readOnly) -> QCoro::Task<bool> {
-        return serviceIntakeCustomerCases(guard, context, std::move(customerName), std::move(customerUid), readOnly);
+    intake.customerCases = [](QWidget* context, QString customerName, QString customerUid,
+                              bool readOnly) -> QCoro::Task<bool> {
+        return serviceIntakeCustomerCases(context, std::move(customerName), std::move(customerUid), readOnly);
     };
     // The intake form's lookup area: the sale band with the scan box and the customer.
     intake.lookupBuilder = [](std::shared_ptr<ServiceOrderIntakeCubit> cubit,

@@ -7,6 +7,7 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_inbox/service_inbox_buttons.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
@@ -21,9 +22,8 @@ namespace tallyra {
 
 namespace {
 
-ServiceOrderCaseRepositories serviceCaseRepositoriesOf(TallyraSalesApp& root)
+ServiceOrderCaseRepositories serviceCaseRepositoriesOf(RepositoryHolder& r)
 {
-    RepositoryHolder& r = root.repositories();
     return {r.serviceRepository(), r.customerRepository(), r.orderRepository(), r.productRepository()};
 }
 
@@ -34,11 +34,11 @@ QCoro::Task<std::optional<ServiceOrderCaseClosed>> serviceCaseNotOpened() { co_r
 void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
 {
     QPointer<TallyraSalesApp> guard(&root);
-    openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [guard](QWidget* context, bool readOnly,
-                                                                  QString serviceOrderUid) {
-        if (!guard)
+    openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [](QWidget* context, bool readOnly, QString serviceOrderUid) {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return serviceCaseNotOpened();
-        return ServiceOrderCaseDialog::open(context, serviceCaseRepositoriesOf(*guard), readOnly,
+        return ServiceOrderCaseDialog::open(context, serviceCaseRepositoriesOf(*held), readOnly,
                                             std::move(serviceOrderUid));
     };
     // The bell with the unread count beside the service folder.
@@ -49,23 +49,25 @@ void registerServiceMenuTargets(AppMenuTargets& targets, TallyraSalesApp& root)
             guard->lookup<ServiceInboxCountCubit>().shared_from_this());
         return new ServiceInboxMenuBellWidget(nullptr, std::move(count));
     };
-    targets.pages.insert(AppPageENUM::service, [guard](QWidget*) -> QWidget* {
-        if (!guard)
+    targets.pages.insert(AppPageENUM::service, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
-        return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user());
+        return new ServiceOrdersPage(serviceCaseRepositoriesOf(*held), UserManager::instance().user());
     });
-    targets.pages.insert(AppPageENUM::serviceOverview, [guard](QWidget*) -> QWidget* {
-        if (!guard)
+    targets.pages.insert(AppPageENUM::serviceOverview, [](QWidget*) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
-        RepositoryHolder& r = guard->repositories();
+        RepositoryHolder& r = *held;
         return new ServiceOverviewPage(r.serviceRepository(), r.productRepository(), UserManager::instance().user());
     });
     // The workspace opened on a list, the week or a case from elsewhere than the menu.
-    openerSet<ServiceOrdersPageOpeners>().buildPage = [guard](QWidget*,
-                                                              ServiceOrdersOpenRequestPtr request) -> QWidget* {
-        if (!guard)
+    openerSet<ServiceOrdersPageOpeners>().buildPage = [](QWidget*, ServiceOrdersOpenRequestPtr request) -> QWidget* {
+        RepositoryHolder* held = rootRepositories();
+        if (!held)
             return nullptr;
-        return new ServiceOrdersPage(serviceCaseRepositoriesOf(*guard), UserManager::instance().user(),
+        return new ServiceOrdersPage(serviceCaseRepositoriesOf(*held), UserManager::instance().user(),
                                      std::move(request));
     };
 }
@@ -96,9 +98,10 @@ void registerServiceInboxObjects(TallyraSalesApp& root)
     ServiceInboxOpeners& openers = openerSet<ServiceInboxOpeners>();
     openers.count = countOf;
     openers.context = [guard, countOf]() -> std::optional<ServiceInboxContext> {
-        if (!guard || !UserManager::instance().hasUser())
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held || !UserManager::instance().hasUser())
             return std::nullopt;
-        return ServiceInboxContext{countOf(), ServiceInboxBackend::of(guard->repositories().serviceRepository()),
+        return ServiceInboxContext{countOf(), ServiceInboxBackend::of(held->serviceRepository()),
                                    UserManager::instance().user()};
     };
     AuthStatusReactions& reactions = root.lookup<AuthStatusReactions>();

@@ -5,6 +5,7 @@
 #include "app/root/tallyra_sales_app.h"
 #include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/template_repository.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_inbox/service_inbox_dialog.h"
@@ -22,11 +23,12 @@ void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesAp
 {
     QPointer<TallyraSalesApp> guard(&root);
     openerSet<ServiceShipmentsPageRegistration>().services = [guard]() -> ServiceShipmentsPageServices {
-        if (!guard)
+        RepositoryHolder* held = rootRepositories();
+        if (!guard || !held)
             return {ServiceRepository(nullptr), TallyraUser{}, nullptr};
         auto ticks = std::static_pointer_cast<ServiceShipmentTicksCubit>(
             guard->lookup<ServiceShipmentTicksCubit>().shared_from_this());
-        return {guard->repositories().serviceRepository(), UserManager::instance().user(), std::move(ticks)};
+        return {held->serviceRepository(), UserManager::instance().user(), std::move(ticks)};
     };
     targets.pages.insert(AppPageENUM::serviceShipments, [](QWidget*) -> QWidget* {
         const auto& services = openerSet<ServiceShipmentsPageRegistration>().services;
@@ -35,12 +37,14 @@ void registerServiceShipmentsMenuTargets(AppMenuTargets& targets, TallyraSalesAp
     // The act of sending and receiving reads and writes through the run's repositories.
     ServiceShipmentActRepositories& acts = openerSet<ServiceShipmentActRepositories>();
     if (!acts.service)
-        acts.service = [guard] {
-            return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
+        acts.service = [] {
+            RepositoryHolder* held = rootRepositories();
+            return held ? held->serviceRepository() : ServiceRepository(nullptr);
         };
     if (!acts.templates)
-        acts.templates = [guard] {
-            return guard ? guard->repositories().templateRepository() : TemplateRepository(nullptr);
+        acts.templates = [] {
+            RepositoryHolder* held = rootRepositories();
+            return held ? held->templateRepository() : TemplateRepository(nullptr);
         };
     // The inbox's incoming shipments, and the box of a case's trip.
     openerSet<ServiceInboxOpeners>().onOpenServiceShipments = [](QWidget* context) -> QCoro::Task<void> {

@@ -1,24 +1,24 @@
 #include "app/main/area_setup.h"
 
-#include <QPointer>
-
 #include "app/root/tallyra_sales_app.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/root_repositories.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
 #include "service/shipments/dialogs/service_shipment_act_openers.h"
 
 namespace tallyra {
 
-void registerShipmentActOpeners(TallyraSalesApp& root)
+void registerShipmentActOpeners(TallyraSalesApp&)
 {
-    QPointer<TallyraSalesApp> guard(&root);
     ServiceShipmentActRepositories& repositories = openerSet<ServiceShipmentActRepositories>();
-    repositories.service = [guard] {
-        return guard ? guard->repositories().serviceRepository() : ServiceRepository(nullptr);
+    repositories.service = [] {
+        RepositoryHolder* held = rootRepositories();
+        return held ? held->serviceRepository() : ServiceRepository(nullptr);
     };
-    repositories.templates = [guard] {
-        return guard ? guard->repositories().templateRepository() : TemplateRepository(nullptr);
+    repositories.templates = [] {
+        RepositoryHolder* held = rootRepositories();
+        return held ? held->templateRepository() : TemplateRepository(nullptr);
     };
 }
 

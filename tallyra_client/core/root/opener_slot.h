@@ -88,7 +88,7 @@ public:
             return R{};
     }
 
-    // The function held, for an interface that takes one.
+    // The function held, empty while the slot is, for an interface that takes one and tests it.
     const Function& function() const { return m_function; }
 
 private:

@@ -879,7 +879,7 @@ private:
 
     QCoro::Task<void> showOrder()
     {
-        auto opening = openerSet<FeatureDialogOpeners>().orderDetails(at(), state().order());
+        auto opening = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(at(), state().order(), {});
         co_await std::move(opening);
     }
 

@@ -278,13 +278,13 @@ QWidget* SingleValueFilterListItem<Product>::chosenLeading() const
 template <>
 void SingleValueFilterListItem<Customer>::openChosenInfo()
 {
-    openerSet<FeatureDialogOpeners>().customerInfo(this, chosen().customerUid);
+    openerSet<FeatureDialogOpeners>().openCustomerInfoDialog(this, chosen().customerUid);
 }
 
 template <>
 void SingleValueFilterListItem<Product>::openChosenInfo()
 {
-    openerSet<FeatureDialogOpeners>().productInfo(this, chosen().productUid);
+    openerSet<FeatureDialogOpeners>().openProductInfoDialog(this, chosen().productUid);
 }
 
 template class SingleValueFilterListItem<Customer>;

@@ -189,50 +189,6 @@ public:
     // The touch quantity dialog of a line of the open sale.
     OpenerSlot<void(QWidget* context, const OrderItem& item)> openOrderItemChangeQuantityTouchDialog;
     // ----
-
-    // The same, as their slots answer when nothing is registered.
-    QCoro::Task<std::optional<Customer>> selectCustomer(QWidget* context, SelectCustomerDialogArgs args) const;
-    void customerInfo(QWidget* context, const QString& customerUid) const;
-    QCoro::Task<std::optional<CustomerInfoDialogOutcome>> customerInfoOutcome(QWidget* context, QString customerUid,
-                                                                              CustomerInfoDialogOpenArgs args) const;
-    void productInfo(QWidget* context, const QString& productUid) const;
-    void storeProductSearchFilter(QWidget* context) const;
-    QCoro::Task<std::optional<StoreProductSearchChoice>> searchStoreProduct(QWidget* context,
-                                                                            StoreProductSearchDialogArgs args) const;
-    QCoro::Task<std::optional<Product>> selectProductFilter(QWidget* context) const;
-    QCoro::Task<bool> handleCustomerScan(QWidget* context, const QString& text) const;
-    QCoro::Task<QList<StoreProduct>> selectStoreProducts(QWidget* context,
-                                                         StoreProductSearchSelectDialogArgs args) const;
-    // ---- Sale: adding products
-    QCoro::Task<std::optional<GiftcardProductInput>> giftcardProductInput(QWidget* context, bool isReturn,
-                                                                          StoreProduct product) const;
-    QCoro::Task<bool> productPackageSlots(QWidget* context, StoreProduct product) const;
-    // False when nothing is registered.
-    QCoro::Task<bool> confirmPassword(QWidget* context, bool isCredit) const;
-    // ----
-    // ---- Order lines
-    void productImageGallery(QWidget* context, const QString& name, const QString& productUid) const;
-    void orderItemChangeQuantityTouch(QWidget* context, const OrderItem& item) const;
-    // ----
-    // ---- Sale: returns
-    QCoro::Task<std::optional<Order>> orderCreditDialog(QWidget* context, Order order) const;
-    void orderSearchSettled(QWidget* context, const QString& initialSearchText) const;
-    QCoro::Task<void> createOrder(QWidget* context, bool returnMode) const;
-    QCoro::Task<void> openOrder(QWidget* context, Order order, bool forceReturnMode) const;
-    // False when nothing is registered.
-    QCoro::Task<bool> prepareSaleForNewOrder(QWidget* context, QString text) const;
-    // ----
-    // ---- Sale: line and customer checks before a payment
-    QCoro::Task<void> orderItemEditSerialNumber(QWidget* context, OrderItem item) const;
-    // False when nothing is registered.
-    QCoro::Task<bool> checkCustomerRequiredForCentralWarehouse(QWidget* context) const;
-    // ----
-    // ---- Orders and deliveries
-    QCoro::Task<std::optional<bool>> orderDetails(QWidget* context, Order order,
-                                                  OrderDetailsDialogOptions options = {}) const;
-    QCoro::Task<std::optional<OrderDelivery>> deliveryDialog(QWidget* context, QString deliveryUid, QString orderUid,
-                                                             QString storeUid) const;
-    // ----
 };
 
 } // namespace tallyra

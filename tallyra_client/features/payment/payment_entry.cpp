@@ -416,7 +416,7 @@ QCoro::Task<std::optional<Order>> onValidateOrderRequirements(QWidget* context, 
 
     // A customer for lines from the central warehouse.
     {
-        auto check = openerSet<FeatureDialogOpeners>().checkCustomerRequiredForCentralWarehouse(context);
+        auto check = openerSet<FeatureDialogOpeners>().onCheckCustomerRequiredForCentralWarehouse(context);
         const bool ok = co_await std::move(check);
         if (!ok || !view)
             co_return std::nullopt;

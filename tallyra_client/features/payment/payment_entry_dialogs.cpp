@@ -34,7 +34,7 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
         co_await std::move(task);
     };
     d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
-        auto task = openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
+        auto task = openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(context, std::move(args));
         co_return co_await std::move(task);
     };
     d.editCustomer = [s](QWidget* context, Customer customer) -> QCoro::Task<std::optional<Customer>> {
@@ -114,7 +114,7 @@ PaymentEntryDialogs paymentEntryDialogsOf(PaymentEntryServices services)
             SelectCustomerDialogArgs args;
             // The payment changes the order's customer itself.
             args.updatesOpenSale = false;
-            auto choose = openerSet<FeatureDialogOpeners>().selectCustomer(c, std::move(args));
+            auto choose = openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(c, std::move(args));
             co_return co_await std::move(choose);
         };
         deps.selectCompanyCustomerContact = [s](QWidget* c,

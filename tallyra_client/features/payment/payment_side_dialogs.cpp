@@ -211,7 +211,7 @@ private:
             row.onTap = [self, item] {
                 if (!self)
                     return;
-                spawn(openerSet<FeatureDialogOpeners>().orderItemEditSerialNumber(self, item),
+                spawn(openerSet<FeatureDialogOpeners>().onOpenOrderItemEditSerialNumberDialog(self, item),
                       QStringLiteral("missing serial number"));
             };
             auto* listItem = new GlobalListItem(row, this);

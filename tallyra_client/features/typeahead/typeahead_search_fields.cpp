@@ -26,6 +26,13 @@
 
 namespace tallyra {
 
+namespace {
+
+// Only customer codes go to the sale.
+bool isCustomerCode(const QString& text) { return text.trimmed().toLower().startsWith(QStringLiteral("cust#")); }
+
+} // namespace
+
 GlobalTypeAheadSearchFieldWidget::GlobalTypeAheadSearchFieldWidget(GlobalTypeAheadSearchFieldOptions options,
                                                                    QWidget* parent)
     : QWidget(parent), m_options(std::move(options))
@@ -123,7 +130,7 @@ GlobalTypeaheadSearchFieldCustomerWidget::openSearch(QPointer<GlobalTypeaheadSea
 {
     SelectCustomerDialogArgs args;
     args.initialSearchText = text;
-    auto task = openerSet<FeatureDialogOpeners>().selectCustomer(self, std::move(args));
+    auto task = openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(self, std::move(args));
     const std::optional<Customer> chosen = co_await std::move(task);
     if (!self)
         co_return;
@@ -135,8 +142,11 @@ GlobalTypeaheadSearchFieldCustomerWidget::openSearch(QPointer<GlobalTypeaheadSea
 QCoro::Task<void>
 GlobalTypeaheadSearchFieldCustomerWidget::submit(QPointer<GlobalTypeaheadSearchFieldCustomerWidget> self, QString text)
 {
-    auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
-    const bool taken = co_await std::move(scan);
+    bool taken = false;
+    if (isCustomerCode(text)) {
+        auto scan = openerSet<FeatureDialogOpeners>().onHandleCustomerScan(self, text);
+        taken = co_await std::move(scan);
+    }
     if (!self)
         co_return;
     if (taken) {
@@ -295,8 +305,11 @@ GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAhea
                                                          QString text, bool offerToSale)
 {
     if (offerToSale) {
-        auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
-        const bool taken = co_await std::move(scan);
+        bool taken = false;
+        if (isCustomerCode(text)) {
+            auto scan = openerSet<FeatureDialogOpeners>().onHandleCustomerScan(self, text);
+            taken = co_await std::move(scan);
+        }
         if (!self)
             co_return;
         if (taken) {
@@ -307,7 +320,7 @@ GlobalTypeAheadSearchFieldStoreProductWidget::openSearch(QPointer<GlobalTypeAhea
     StoreProductSearchDialogArgs args;
     args.title = AppLocalizations::current().products();
     args.initialSearchText = text;
-    auto task = openerSet<FeatureDialogOpeners>().searchStoreProduct(self, std::move(args));
+    auto task = openerSet<FeatureDialogOpeners>().openStoreProductSearchDialog(self, std::move(args));
     const std::optional<StoreProductSearchChoice> chosen = co_await std::move(task);
     if (!self)
         co_return;
@@ -323,8 +336,11 @@ GlobalTypeAheadSearchFieldStoreProductWidget::submit(QPointer<GlobalTypeAheadSea
                                                      QString text, bool held)
 {
     // With addProduct the field was emptied at Enter; what it holds now was typed since.
-    auto scan = openerSet<FeatureDialogOpeners>().handleCustomerScan(self, text);
-    const bool taken = co_await std::move(scan);
+    bool taken = false;
+    if (isCustomerCode(text)) {
+        auto scan = openerSet<FeatureDialogOpeners>().onHandleCustomerScan(self, text);
+        taken = co_await std::move(scan);
+    }
     if (!self)
         co_return;
     if (taken) {

@@ -468,7 +468,7 @@ std::function<void()> ServiceOverviewView::retry()
 
 void ServiceOverviewView::onNewCase()
 {
-    const auto open = openerSet<ServiceOverviewOpeners>().openIntake;
+    const auto& open = openerSet<ServiceOverviewOpeners>().openIntake;
     if (!open)
         return;
     QPointer<ServiceOverviewView> self(this);

@@ -707,7 +707,9 @@ QCoro::Task<void> InternalPurchaseOrderOpenAddProductFormTableWidget::addVariant
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
     options.visibleProductVariantPropertyUids = product.requiredVariantPropertyUids;
-    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) {
+        openerSet<FeatureDialogOpeners>().openStoreProductSearchFilterDialog(at);
+    };
     const ProductRepository products = self->m_products;
     auto searching =
         openStoreProductSearchDialog(self, products, AppLocalizations::current().selectVariant(),

@@ -113,7 +113,7 @@ QWidget* reservationTileBody(const std::shared_ptr<ReservationChoiceParts>& part
         auto* show = new GlobalButton(GlobalButtonKind::text, l.showOrderButton(),
                                       [shown, where] {
                                           if (where)
-                                              spawn(openerSet<FeatureDialogOpeners>().orderDetails(
+                                              spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(
                                                         where.data(), shown, {.hideActions = true, .viewMode = true}),
                                                     QStringLiteral("reservation order details"));
                                       },

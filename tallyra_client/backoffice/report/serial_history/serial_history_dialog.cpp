@@ -520,7 +520,7 @@ QCoro::Task<void> onOpenSerialHistoryEntry(QWidget* context, std::shared_ptr<Ser
             options.hideActions = true;
             options.viewMode = true;
             options.onServiceOrderChanged = [serviceChanged] { *serviceChanged = true; };
-            auto details = openerSet<FeatureDialogOpeners>().orderDetails(view, *order.data, options);
+            auto details = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(view, *order.data, options);
             const std::optional<bool> result = co_await std::move(details);
             changed = result.value_or(false) || *serviceChanged;
         }
@@ -585,7 +585,7 @@ onPickSerialHistoryProduct(QWidget* context, std::optional<SerialTimelineProduct
     args.addAndShowActions = true;
     args.selectInsteadOfAdd = true;
     args.presetFilter = std::make_shared<const StoreProductSearchFilter>(StoreProductSearchFilter::service(storeUid));
-    auto searching = openerSet<FeatureDialogOpeners>().searchStoreProduct(context, std::move(args));
+    auto searching = openerSet<FeatureDialogOpeners>().openStoreProductSearchDialog(context, std::move(args));
     const std::optional<StoreProductSearchChoice> chosen = co_await std::move(searching);
     if (view && node) {
         appClock().singleShot(kSerialHistoryFocusDelayMs, [node] {

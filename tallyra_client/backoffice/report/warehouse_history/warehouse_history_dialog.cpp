@@ -423,7 +423,7 @@ void WarehouseStockLogListWidget::focusTable()
 QCoro::Task<void> WarehouseStockLogListWidget::onProductPressed()
 {
     QPointer<WarehouseStockLogListWidget> self(this);
-    auto choosing = openerSet<FeatureDialogOpeners>().selectProductFilter(this);
+    auto choosing = openerSet<FeatureDialogOpeners>().onSelectProductFilter(this);
     std::optional<Product> chosen = co_await std::move(choosing);
     if (!self)
         co_return;
@@ -491,7 +491,8 @@ void WarehouseStockLogListWidget::onReferenceState()
         OrderDetailsDialogOptions options;
         options.hideActions = true;
         options.viewMode = true;
-        spawn(openerSet<FeatureDialogOpeners>().orderDetails(this, order->order, options), kWarehouseHistoryLog);
+        spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(this, order->order, options),
+              kWarehouseHistoryLog);
     } else if (const auto* internal = std::get_if<FetchedInternalPurchaseOrderReference>(&fetched)) {
         spawn(openerSet<HistoryReportOpeners>().internalPurchaseOrder(
                   this, internal->sendingStore, internal->internalPurchaseOrder, internal->receivingStore),

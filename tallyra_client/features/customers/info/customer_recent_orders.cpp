@@ -39,7 +39,7 @@ bool recentOrdersLoading(const OrderInfinitePaginationSearchCubit& search)
 
 QCoro::Task<void> openRecentOrder(QWidget* context, std::weak_ptr<OrderInfinitePaginationSearchCubit> weak, Order order)
 {
-    auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order));
+    auto details = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(context, std::move(order), {});
     const std::optional<bool> changed = co_await std::move(details);
     if (changed != true)
         co_return;

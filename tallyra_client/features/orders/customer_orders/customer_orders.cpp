@@ -484,8 +484,9 @@ QList<GlobalListItemAction> customerOrderActions(QWidget* context, const Order& 
     GlobalButtonOptionsItem show{l.showOrderButton(),
                                  [at, order] {
                                      if (at)
-                                         spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order),
-                                               kCustomerOrdersLogName);
+                                         spawn(
+                                             openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(at, order, {}),
+                                             kCustomerOrdersLogName);
                                  },
                                  false, false, SymbolIcon{ViewGlyph::openInNew}};
     const QString mobile = order.customerAddress.mobile.trimmed();

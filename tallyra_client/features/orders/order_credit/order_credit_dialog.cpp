@@ -231,7 +231,7 @@ QCoro::Task<void> confirmAndCredit(std::weak_ptr<CreditDialogParts> weak)
     p->confirming = true;
     QPointer<GlobalDialog> dialog = p->dialog;
     p.reset();
-    auto asking = openerSet<FeatureDialogOpeners>().confirmPassword(dialog.data(), true);
+    auto asking = openerSet<FeatureDialogOpeners>().onConfirmPassword(dialog.data(), true);
     const bool confirmed = co_await std::move(asking);
     p = weak.lock();
     if (!p)

@@ -810,8 +810,9 @@ private:
         };
         left.onOpenLinkedOrder = [self](const Order& linked) {
             if (self)
-                spawn(openerSet<FeatureDialogOpeners>().orderDetails(self->at(), linked, {.viewMode = true}),
-                      QStringLiteral("OrderDetailsOpenDialog.linked"));
+                spawn(
+                    openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(self->at(), linked, {.viewMode = true}),
+                    QStringLiteral("OrderDetailsOpenDialog.linked"));
         };
         left.onItemActions = [self](QWidget* line, const OrderItem& item) {
             if (self)
@@ -889,7 +890,7 @@ private:
             if (!takeOver || !*takeOver || !self || !self->isShown())
                 co_return;
         }
-        auto opening = openerSet<FeatureDialogOpeners>().openOrder(self->at(), current, current.hasReturns());
+        auto opening = openerSet<FeatureDialogOpeners>().onOpenOrder(self->at(), current, current.hasReturns());
         co_await std::move(opening);
     }
 
@@ -909,17 +910,17 @@ private:
         const FeatureDialogOpeners& openers = openerSet<FeatureDialogOpeners>();
         const Order current = order();
         auto preparing =
-            openers.prepareSaleForNewOrder(at(), AppLocalizations::current().openOrderOnCreditDialogText());
+            openers.onPrepareSaleForNewOrder(at(), AppLocalizations::current().openOrderOnCreditDialogText());
         const bool free = co_await std::move(preparing);
         if (!free || !self || !self->isShown())
             co_return;
-        auto crediting = openers.orderCreditDialog(self->at(), current);
+        auto crediting = openers.openOrderCreditDialog(self->at(), current);
         const std::optional<Order> credit = co_await std::move(crediting);
         if (!credit || !self || !self->isShown())
             co_return;
         // In return mode and through the password gate: a seller who has just confirmed in the
         // return dialog is let through by the gate without being asked again.
-        auto opening = openers.openOrder(self->at(), *credit, true);
+        auto opening = openers.onOpenOrder(self->at(), *credit, true);
         co_await std::move(opening);
     }
 
@@ -1023,8 +1024,8 @@ private:
     {
         QPointer<OrderDetailsDialogController> self(this);
         const Order current = order();
-        auto opening = openerSet<FeatureDialogOpeners>().deliveryDialog(at(), opened.deliveryUid, current.orderUid,
-                                                                        current.storeUid);
+        auto opening = openerSet<FeatureDialogOpeners>().openDeliveryDialog(at(), opened.deliveryUid, current.orderUid,
+                                                                            current.storeUid);
         const std::optional<OrderDelivery> returned = co_await std::move(opening);
         if (!self || !self->isShown())
             co_return;
@@ -1071,7 +1072,7 @@ private:
         QPointer<QWidget> anchor(line);
         actions.onShowProduct = [self, productUid = item.productUid] {
             if (self)
-                openerSet<FeatureDialogOpeners>().productInfo(self->at(), productUid);
+                openerSet<FeatureDialogOpeners>().openProductInfoDialog(self->at(), productUid);
         };
         if (m_context.addons && item.canSellAddonsAfterSale()) {
             actions.addonsDisabled = item.quantityOrdered - item.quantityCredited <= 0;

@@ -193,7 +193,7 @@ protected:
             event->accept();
             auto* image = static_cast<QWidget*>(watched);
             if (image->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-                openerSet<FeatureDialogOpeners>().productImageGallery(image, m_name, m_productUid);
+                openerSet<FeatureDialogOpeners>().openProductImageGalleryDialog(image, m_name, m_productUid);
             return true;
         }
         default:

@@ -80,7 +80,7 @@ QCoro::Task<void> ProductInfoReservationsTabView::openOrder(QWidget* context, Or
 {
     QPointer<ProductInfoReservationsTabView> self = this;
     const std::shared_ptr<ProductInfoCubit> cubit = m_args.cubit;
-    auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order));
+    auto details = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(context, std::move(order), {});
     const std::optional<bool> changed = co_await std::move(details);
     if (!self || changed != true)
         co_return;

@@ -170,7 +170,7 @@ QCoro::Task<void> ReceiptDetailsView::openCopy(ReceiptCopyEmailKind kind)
 QCoro::Task<void> ReceiptDetailsView::payInvoice(Settlement settlement)
 {
     QPointer<ReceiptDetailsView> self(this);
-    const auto opener = openerSet<FeatureDialogOpeners>().openInvoicePayment;
+    const auto& opener = openerSet<FeatureDialogOpeners>().openInvoicePayment;
     if (!opener)
         co_return;
     auto paying = opener(this, m_cubit->state().order, std::move(settlement));
@@ -330,7 +330,7 @@ void ReceiptDetailsView::rebuildLeft()
     // Another order a line links to, in view mode.
     lines.onOpenOrder = [view](const Order& linked) {
         if (view)
-            spawn(openerSet<FeatureDialogOpeners>().orderDetails(view, linked, {.viewMode = true}),
+            spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(view, linked, {.viewMode = true}),
                   QStringLiteral("ReceiptDetailsView.linkedOrder"));
     };
     auto* linesView = new GlobalOrderItemsSectionsWidget(std::move(lines));

@@ -75,7 +75,7 @@ QCoro::Task<void> openFromOrderList(QWidget* context, Order order)
         if (!at || takeOver != true)
             co_return;
     }
-    auto opening = openerSet<FeatureDialogOpeners>().openOrder(at, std::move(order), false);
+    auto opening = openerSet<FeatureDialogOpeners>().onOpenOrder(at, std::move(order), false);
     co_await std::move(opening);
 }
 
@@ -92,7 +92,7 @@ QCoro::Task<void> onHandlingOrderChosen(QWidget* context, Handling handling, Ord
         std::move(handling),
         std::move(order),
         [](QWidget* c, const Order& o) {
-            spawn(openerSet<FeatureDialogOpeners>().orderDetails(c, o), kOrderListsLogName);
+            spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(c, o, {}), kOrderListsLogName);
         }};
     auto dialog = OrderHandlingOpenDialog::open(context, std::move(args));
     co_await std::move(dialog);
@@ -160,7 +160,7 @@ QList<GlobalListItemAction> orderSearchOpenAndShowActions(QWidget* context, cons
     open.key = QStringLiteral("orderOpenAction");
     auto show = GlobalListItemAction::show([at, order] {
         if (at)
-            spawn(openerSet<FeatureDialogOpeners>().orderDetails(at, order), kOrderListsLogName);
+            spawn(openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(at, order, {}), kOrderListsLogName);
     });
     show.key = QStringLiteral("orderShowAction");
     return {open, show};
@@ -171,7 +171,7 @@ std::function<void(QWidget* context)> orderSearchFilterDialogOf() { return filte
 QCoro::Task<void> onOrderSearchDetailsChosen(QWidget* context, Order order)
 {
     QPointer<QWidget> at = context;
-    auto details = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order));
+    auto details = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(context, std::move(order), {});
     const std::optional<bool> changed = co_await std::move(details);
     if (at && changed == true)
         OrderSearchView::refreshResultsOf(at);

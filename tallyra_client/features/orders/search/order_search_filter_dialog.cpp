@@ -397,7 +397,7 @@ void OrderSearchFilterDialog::build()
         if (!f.products.value.isEmpty())
             o.selected = f.products.value.first();
         o.onChanged = [c](const std::optional<Product>& p) { c->onProductChanged(p); };
-        o.onSelect = [](QWidget* context) { return openerSet<FeatureDialogOpeners>().selectProductFilter(context); };
+        o.onSelect = [](QWidget* context) { return openerSet<FeatureDialogOpeners>().onSelectProductFilter(context); };
         auto* item = new SingleProductFilterListItem(std::move(o));
         item->setObjectName(QStringLiteral("orderFilterProduct"));
         addSection(item, [item, filter] {

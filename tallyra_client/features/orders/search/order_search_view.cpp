@@ -170,7 +170,7 @@ QCoro::Task<void> OrderSearchView::lookUp(QString text)
         co_return;
     switch (result.kind) {
     case OrderExactMatchResult::Kind::order: {
-        auto details = openerSet<FeatureDialogOpeners>().orderDetails(this, *result.order);
+        auto details = openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(this, *result.order, {});
         const std::optional<bool> changed = co_await std::move(details);
         if (self && changed.value_or(false))
             spawn(self->m_cubit->onRefreshResults(false), kOrderSearchViewLogName);

@@ -154,7 +154,7 @@ void GlobalOrderCustomerSectionWidget::onOpenCustomer()
         spawn(std::move(opening), QStringLiteral("GlobalOrderCustomerSectionWidget"));
         return;
     }
-    openerSet<FeatureDialogOpeners>().customerInfo(this, m_args.customerUid);
+    openerSet<FeatureDialogOpeners>().openCustomerInfoDialog(this, m_args.customerUid);
 }
 
 } // namespace tallyra

@@ -451,7 +451,7 @@ QCoro::Task<void> addMoreLabelProducts(QPointer<QWidget> context, std::weak_ptr<
     StoreProductSearchSelectDialogArgs args;
     args.title = AppLocalizations::current().addProducts();
     args.excludedProductUids = cubit->state().productUids();
-    auto picking = openerSet<FeatureDialogOpeners>().selectStoreProducts(context, args);
+    auto picking = openerSet<FeatureDialogOpeners>().openStoreProductSearchSelectDialog(context, args);
     const QList<StoreProduct> chosen = co_await std::move(picking);
     if (!chosen.isEmpty())
         cubit->onProductsAdded(chosen);

@@ -114,8 +114,8 @@ ProductPackageSlotsView::ProductPackageSlotsView(bool autofocus, QList<ProductPa
             row.autofocus = autofocus && first && !onAdd;
             first = false;
             const QString uid = component.product.productUid;
-            row.actions = QList<GlobalListItemAction>{
-                GlobalListItemAction::show([uid, item] { openerSet<FeatureDialogOpeners>().productInfo(item, uid); })};
+            row.actions = QList<GlobalListItemAction>{GlobalListItemAction::show(
+                [uid, item] { openerSet<FeatureDialogOpeners>().openProductInfoDialog(item, uid); })};
             auto* rowWidget = new GlobalListItem(row);
             rowWidget->setObjectName(QStringLiteral("productPackageComponent"));
             rowWidget->setProperty("productUid", uid);

@@ -99,7 +99,7 @@ QList<GlobalListItemAction> buildProductActions(QWidget* context, const StorePro
 
     GlobalListItemAction view = GlobalListItemAction::show([at, uid = product.productUid] {
         if (at)
-            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, uid);
     });
     view.key = QStringLiteral("productViewAction");
     actions.append(std::move(view));

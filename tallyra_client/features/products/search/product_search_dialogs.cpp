@@ -210,7 +210,7 @@ QList<GlobalListItemAction> pickStoreProductRowActions(QWidget* rowContext, cons
     }));
     out.append(GlobalListItemAction::show([at, uid = product.productUid] {
         if (at)
-            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, uid);
     }));
     return out;
 }
@@ -219,7 +219,9 @@ StoreProductSearchDialogOptions pickStoreProductSearchOptions()
 {
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
-    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) {
+        openerSet<FeatureDialogOpeners>().openStoreProductSearchFilterDialog(at);
+    };
     return options;
 }
 
@@ -288,7 +290,7 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers)
             out.append(select ? GlobalListItemAction::select(chosen) : GlobalListItemAction::add(chosen));
             out.append(GlobalListItemAction::show([at, uid = product.productUid] {
                 if (at)
-                    openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+                    openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, uid);
             }));
             return out;
         };
@@ -370,7 +372,7 @@ void registerProductSearchOpeners(FeatureDialogOpeners& openers)
             return catalogueProductSearch(at, *products, std::move(request));
         };
         OrderProductInfoOpener showInfo = [](QWidget* at, const QString& productUid) {
-            openerSet<FeatureDialogOpeners>().productInfo(at, productUid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, productUid);
         };
         auto task = onSelectProductFilter(context, std::move(openSearch), std::move(showInfo));
         co_return co_await std::move(task);

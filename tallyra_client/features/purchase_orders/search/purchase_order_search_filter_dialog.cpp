@@ -166,7 +166,7 @@ void PurchaseOrderSearchFilterDialog::build()
         o.activeCount = f.product.activeCount();
         o.selected = f.product.value.value;
         o.onChanged = [c](const std::optional<Product>& p) { c->onProductChanged(p); };
-        o.onSelect = [](QWidget* context) { return openerSet<FeatureDialogOpeners>().selectProductFilter(context); };
+        o.onSelect = [](QWidget* context) { return openerSet<FeatureDialogOpeners>().onSelectProductFilter(context); };
         auto* item = new SingleProductFilterListItem(std::move(o));
         item->setObjectName(QStringLiteral("purchaseFilterProduct"));
         addSection(item, [item, filter] {

@@ -135,7 +135,7 @@ QWidget* AddonsDialogParts::sectionRow(AddonSection section, const QString& titl
         };
         o.onOptionPressed = [weak, addon] {
             if (auto p = weak.lock())
-                openerSet<FeatureDialogOpeners>().productInfo(p->dialog, addon.productUid);
+                openerSet<FeatureDialogOpeners>().openProductInfoDialog(p->dialog, addon.productUid);
         };
         auto* tile = new GlobalWrapItem(o);
         tile->setObjectName(QStringLiteral("addonTile"));

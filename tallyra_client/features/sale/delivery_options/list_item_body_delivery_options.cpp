@@ -231,7 +231,7 @@ GlobalListItemBodyOrderDeliveryProductServices::GlobalListItemBodyOrderDeliveryP
         };
         const QString productUid = service.product.productUid;
         options.onOptionPressed = [this, productUid] {
-            openerSet<FeatureDialogOpeners>().productInfo(this, productUid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(this, productUid);
         };
         auto* tile = new GlobalWrapItem(options);
         tile->setObjectName(QStringLiteral("deliveryServiceTile"));

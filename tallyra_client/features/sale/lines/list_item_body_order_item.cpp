@@ -109,7 +109,7 @@ protected:
     {
         event->accept();
         if (rect().contains(event->position().toPoint()))
-            openerSet<FeatureDialogOpeners>().orderItemChangeQuantityTouch(this, m_line.orderItem);
+            openerSet<FeatureDialogOpeners>().openOrderItemChangeQuantityTouchDialog(this, m_line.orderItem);
     }
 
 private:

@@ -262,7 +262,7 @@ QWidget* OrderDeliveryOptionsLookupDialog::buildOptions()
     for (int i = 0; i < options.deliveryOptions.size(); ++i) {
         const OrderDeliveryOption option = options.deliveryOptions[i];
         auto onInfo = [self, uid = option.freightProductUid] {
-            openerSet<FeatureDialogOpeners>().productInfo(self, uid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(self, uid);
         };
         auto* body = new GlobalListItemBodyOrderDeliveryOption(option, chosenUid, onInfo);
         auto* item = lookupRow(

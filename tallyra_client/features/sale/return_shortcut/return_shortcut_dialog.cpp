@@ -39,11 +39,11 @@ QCoro::Task<void> returnShortcutOpenCredit(std::weak_ptr<ReturnShortcutParts> we
     QPointer<GlobalDialog> dialog = parts->dialog;
     QPointer<QWidget> context = parts->context;
     parts.reset();
-    auto crediting = openerSet<FeatureDialogOpeners>().orderCreditDialog(dialog.data(), std::move(order));
+    auto crediting = openerSet<FeatureDialogOpeners>().openOrderCreditDialog(dialog.data(), std::move(order));
     const std::optional<Order> credit = co_await std::move(crediting);
     if (credit) {
         // The return dialog has just asked for the password: the period it opened spares another.
-        auto opening = openerSet<FeatureDialogOpeners>().openOrder(context.data(), *credit, true);
+        auto opening = openerSet<FeatureDialogOpeners>().onOpenOrder(context.data(), *credit, true);
         co_await std::move(opening);
     }
     if (dialog)
@@ -70,7 +70,7 @@ void ReturnShortcutParts::render()
         QPointer<QWidget> at = context;
         if (dialog)
             dialog->pop();
-        openerSet<FeatureDialogOpeners>().orderSearchSettled(at.data(), typed);
+        openerSet<FeatureDialogOpeners>().openOrderSearchSettled(at.data(), typed);
     }
 }
 
@@ -112,7 +112,7 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
         GlobalButtonKind::secondary, l.returnShortcutDialogButtonSearch(),
         [weak] {
             if (auto p = weak.lock())
-                openerSet<FeatureDialogOpeners>().orderSearchSettled(p->dialog.data(), QString());
+                openerSet<FeatureDialogOpeners>().openOrderSearchSettled(p->dialog.data(), QString());
         },
         searchOptions);
     search->setObjectName(QStringLiteral("returnShortcutSearch"));
@@ -121,7 +121,7 @@ QCoro::Task<void> ReturnShortcutDialog::open(QWidget* context, OrderByNumberRead
         GlobalButtonKind::secondary, l.returnShortcutDialogButtonCreateEmpty(),
         [weak] {
             if (auto p = weak.lock())
-                spawn(openerSet<FeatureDialogOpeners>().createOrder(p->context.data(), true),
+                spawn(openerSet<FeatureDialogOpeners>().onCreateOrder(p->context.data(), true),
                       QStringLiteral("ReturnShortcut.createEmpty"));
         },
         wide);

@@ -495,7 +495,7 @@ AddProductChainSteps AddProductChainSteps::standard(WarehousePickerRepositories 
 {
     AddProductChainSteps s;
     s.confirmPassword = [](QWidget* context, bool isCredit) {
-        return openerSet<FeatureDialogOpeners>().confirmPassword(context, isCredit);
+        return openerSet<FeatureDialogOpeners>().onConfirmPassword(context, isCredit);
     };
     s.allowSaleNotice = [](QWidget* context, StoreProduct product) {
         spawn(ProductAllowSaleNoticeDialog::open(context, std::move(product)),
@@ -517,13 +517,13 @@ AddProductChainSteps AddProductChainSteps::standard(WarehousePickerRepositories 
         return GlobalConfirmDialog::open(context, type, std::move(options));
     };
     s.giftcardInput = [](QWidget* context, bool isReturn, StoreProduct product) {
-        return openerSet<FeatureDialogOpeners>().giftcardProductInput(context, isReturn, std::move(product));
+        return openerSet<FeatureDialogOpeners>().openGiftcardProductInputDialog(context, isReturn, std::move(product));
     };
     s.packageSlots = [](QWidget* context, StoreProduct product) {
-        return openerSet<FeatureDialogOpeners>().productPackageSlots(context, std::move(product));
+        return openerSet<FeatureDialogOpeners>().openProductPackageSlotsDialog(context, std::move(product));
     };
     s.searchProducts = [](QWidget* context, StoreProductSearchDialogArgs args) {
-        return openerSet<FeatureDialogOpeners>().searchStoreProduct(context, std::move(args));
+        return openerSet<FeatureDialogOpeners>().openStoreProductSearchDialog(context, std::move(args));
     };
     s.selectWarehouse = [repositories](QWidget* context, SelectWarehouseWithAccessDialogOptions options) {
         return SelectWarehouseWithAccessDialog::open(context, repositories, std::move(options));

@@ -32,7 +32,7 @@ QCoro::Task<bool> confirmSalePassword(QWidget* context, const SaleOpening& openi
         auto asking = opening.confirmPassword(context, isCredit);
         co_return co_await std::move(asking);
     }
-    auto asking = openerSet<FeatureDialogOpeners>().confirmPassword(context, isCredit);
+    auto asking = openerSet<FeatureDialogOpeners>().onConfirmPassword(context, isCredit);
     co_return co_await std::move(asking);
 }
 

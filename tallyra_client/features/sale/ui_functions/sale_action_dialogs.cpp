@@ -67,7 +67,7 @@ SaleActionDialogs SaleActionDialogs::standard()
     d.orderCustomer =
         missingSaleDialog<std::optional<bool>, QWidget*, std::shared_ptr<SaleCubit>>("the order's customer");
     d.selectCustomer = [](QWidget* context, SelectCustomerDialogArgs args) {
-        return openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
+        return openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(context, std::move(args));
     };
     d.customerConsent = missingSaleDialog<bool, QWidget*, Order>("the customer's consent");
 

@@ -818,7 +818,7 @@ void OrderTableRowWidget::build(bool show)
             [self, shared, linked] {
                 const OrderItem& item = shared->orderItem;
                 if (self && !linked && item.hasProductCoverImage())
-                    openerSet<FeatureDialogOpeners>().productImageGallery(self, item.name, item.productUid);
+                    openerSet<FeatureDialogOpeners>().openProductImageGalleryDialog(self, item.name, item.productUid);
             },
             Qt::AlignCenter, QStringLiteral("OrderLineImage"));
         cell->setObjectName(QStringLiteral("orderLineImage"));

@@ -152,8 +152,8 @@ QCoro::Task<void> onOpenServiceOrderCaseCustomer(QWidget* context, std::shared_p
     // A closed case still lets the customer be edited.
     args.allowEdit = reach->caseStore != ServiceOrderCaseStoreENUM::other;
     args.updatesOpenSale = false;
-    auto opening =
-        openerSet<FeatureDialogOpeners>().customerInfoOutcome(context, state.serviceOrder.data->customerUid, args);
+    auto opening = openerSet<FeatureDialogOpeners>().openCustomerInfoDialogForOutcome(
+        context, state.serviceOrder.data->customerUid, args);
     const std::optional<CustomerInfoDialogOutcome> outcome = co_await std::move(opening);
     if (!outcome || cubit->isClosed())
         co_return;

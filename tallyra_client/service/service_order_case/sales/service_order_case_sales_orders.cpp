@@ -119,7 +119,8 @@ QCoro::Task<void> onOpenServiceOrderCaseSalesOrder(QPointer<QWidget> context,
     options.showReadOnlyReceipts = true;
     options.opensServiceOrdersReadOnly = caseCubit->state().readOnly;
     options.onServiceOrderChanged = [changed] { *changed = true; };
-    auto opening = openerSet<FeatureDialogOpeners>().orderDetails(context, std::move(order), std::move(options));
+    auto opening =
+        openerSet<FeatureDialogOpeners>().onOpenOrderDetailsDialog(context, std::move(order), std::move(options));
     co_await std::move(opening);
     if (*changed && !caseCubit->isClosed()) {
         auto rereading = caseCubit->onCaseWritten();
@@ -148,7 +149,7 @@ QCoro::Task<void> onPayServiceOrderCaseSalesOrder(QPointer<QWidget> context,
             co_return;
     }
     ServiceOrderSaleOrigin::onSaleOpened(order.orderUid, state.serviceOrder.data->serviceOrderUid);
-    auto opening = openerSet<FeatureDialogOpeners>().openOrder(context, std::move(order), false);
+    auto opening = openerSet<FeatureDialogOpeners>().onOpenOrder(context, std::move(order), false);
     co_await std::move(opening);
 }
 

@@ -160,7 +160,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     ServiceOrderCaseUnitDialogs dialogs;
     dialogs.selectCustomer = [](QWidget* context,
                                 SelectCustomerDialogArgs args) -> QCoro::Task<std::optional<Customer>> {
-        auto choosing = openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
+        auto choosing = openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(context, std::move(args));
         co_return co_await std::move(choosing);
     };
     dialogs.confirm = [](QWidget* context, GlobalConfirmDialogType type,
@@ -170,7 +170,7 @@ ServiceOrderCaseUnitDialogs ServiceOrderCaseUnitDialogs::standard()
     };
     dialogs.pickProduct = caseStandardProductPick;
     dialogs.productInfo = [](QWidget* context, const QString& productUid) {
-        openerSet<FeatureDialogOpeners>().productInfo(context, productUid);
+        openerSet<FeatureDialogOpeners>().openProductInfoDialog(context, productUid);
     };
     dialogs.serialHistory = openerSet<ServiceOrderCaseOpeners>().serialHistory.function();
     return dialogs;

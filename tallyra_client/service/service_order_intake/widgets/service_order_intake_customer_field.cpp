@@ -40,7 +40,7 @@ ServiceOrderIntakeCustomerOpeners::standard(std::optional<CustomerDialogsContext
     openers.select = [](QWidget* context) -> QCoro::Task<std::optional<Customer>> {
         SelectCustomerDialogArgs args;
         args.updatesOpenSale = false;
-        auto choosing = openerSet<FeatureDialogOpeners>().selectCustomer(context, std::move(args));
+        auto choosing = openerSet<FeatureDialogOpeners>().onOpenSelectCustomerDialog(context, std::move(args));
         co_return co_await std::move(choosing);
     };
     openers.edit = [dialogs](QWidget* context, Customer customer) -> QCoro::Task<std::optional<Customer>> {

@@ -450,7 +450,7 @@ void ServiceOrdersProductFilterWidget::onProductSearchPressed()
         args.selectInsteadOfAdd = true;
         args.presetFilter = std::make_shared<const StoreProductSearchFilter>(
             StoreProductSearchFilter::service(self->m_list->user().storeUid));
-        auto searching = openerSet<FeatureDialogOpeners>().searchStoreProduct(self, std::move(args));
+        auto searching = openerSet<FeatureDialogOpeners>().openStoreProductSearchDialog(self, std::move(args));
         const std::optional<StoreProductSearchChoice> choice = co_await std::move(searching);
         if (!self)
             co_return;

@@ -125,7 +125,7 @@ TEST(RootContext, PayInvoiceOfTheReceiptGoesToThePaymentEntry)
     FeatureDialogOpeners openers;
     ScopedOpeners<FeatureDialogOpeners> given(&openers);
     registerPaymentEntry(*root);
-    const auto pay = openers.openInvoicePayment;
+    const auto& pay = openers.openInvoicePayment;
     ASSERT_TRUE(pay) << "the receipt details offer \"Pay invoice\" only with an opener";
 
     // The till is open and the payment dialog answers; only these two are replaced.

@@ -12,6 +12,7 @@
 #include "core/root/app_root.h"
 #include "core/root/opener_slot.h"
 #include "l10n/localization_scope.h"
+#include "support/function_slots.h"
 #include "support/run_task.h"
 
 using namespace tallyra;
@@ -161,7 +162,39 @@ TEST(OpenerSlotValue, ReadsAsEmptyOrFilledAndIsClearedByNull)
     EXPECT_EQ(copy(), 7);
     slot = nullptr;
     EXPECT_FALSE(slot);
+    EXPECT_EQ(slot(), 0);
     EXPECT_TRUE(copy != nullptr);
+}
+
+// What a slot holds comes out through function(), empty while the slot is.
+TEST(OpenerSlotValue, GivesTheFunctionItHoldsEmptyWhileItIsEmpty)
+{
+    OpenerSlot<int(int)> slot;
+    EXPECT_FALSE(slot.function());
+    slot = [](int v) { return v + 1; };
+    const std::function<int(int)> held = slot.function();
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held(1), 2);
+    OpenerSlot<int(int)> moved = std::move(slot);
+    EXPECT_EQ(moved(2), 3);
+}
+
+// A test that gives the root's set with a few slots of its own copies the set: each slot of the
+// copy holds what the set's held, an empty one stays empty, and the two go on apart.
+TEST(OpenerSetCopy, HoldsWhatTheSetHeldAndGoesOnApart)
+{
+    Openers openers;
+    openers.confirm = [](const QString& text) { return text == QStringLiteral("x"); };
+    openers.build = [](int v) { return v * 3; };
+    Openers copy = test::copyOfSet(openers);
+    EXPECT_TRUE(copy.confirm(QStringLiteral("x")));
+    EXPECT_EQ(copy.build(2), 6);
+    EXPECT_FALSE(copy.choose);
+    EXPECT_FALSE(copy.openVoid);
+    openers.confirm = nullptr;
+    EXPECT_TRUE(copy.confirm);
+    copy.build = nullptr;
+    EXPECT_EQ(openers.build(1), 3);
 }
 
 } // namespace

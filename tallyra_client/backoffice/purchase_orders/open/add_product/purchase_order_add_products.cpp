@@ -50,7 +50,9 @@ QCoro::Task<std::optional<StoreProduct>> addProductsSearch(QWidget* context, con
 {
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = addProductsRowHints();
-    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) {
+        openerSet<FeatureDialogOpeners>().openStoreProductSearchFilterDialog(at);
+    };
     options.visibleProductVariantPropertyUids = std::move(visibleVariantPropertyUids);
     options.dialogWidth = width;
     options.dialogHeight = height;
@@ -253,7 +255,7 @@ QWidget* PurchaseOrderAddProducts::searchRow(QWidget* context, const StoreProduc
     add.key = QStringLiteral("purchaseOrderSearchAdd");
     GlobalListItemAction show = GlobalListItemAction::show([at, uid = product.productUid] {
         if (at)
-            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, uid);
     });
     show.key = QStringLiteral("purchaseOrderSearchShow");
     item.actions = QList<GlobalListItemAction>{add, show};

@@ -102,7 +102,7 @@ QWidget* rmaAddProductRow(QWidget* context, std::shared_ptr<RMAOrderOpenCubit> c
     add.key = QStringLiteral("rmaOrderAddProductAdd");
     auto show = GlobalListItemAction::show([at, uid = product.productUid] {
         if (at)
-            openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+            openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, uid);
     });
     item.actions = QList<GlobalListItemAction>{add, show};
     auto* row = new GlobalListItem(std::move(item));
@@ -118,7 +118,9 @@ QCoro::Task<std::optional<StoreProduct>> rmaAddProductSearch(QWidget* context, s
     StoreProductSearchDialogOptions options;
     options.itemShortcutHints = {GlobalShortcutHintTextWidget::add(), GlobalShortcutHintTextWidget::showMore()};
     options.visibleProductVariantPropertyUids = std::move(variantPropertyUids);
-    options.onFilterPressed = [](QWidget* at) { openerSet<FeatureDialogOpeners>().storeProductSearchFilter(at); };
+    options.onFilterPressed = [](QWidget* at) {
+        openerSet<FeatureDialogOpeners>().openStoreProductSearchFilterDialog(at);
+    };
     std::weak_ptr<RMAOrderOpenCubit> weak = cubit;
     options.actions = StoreProductSearchActions{[weak](QWidget* at, const StoreProductSearchState&) -> QList<QWidget*> {
         auto c = weak.lock();
@@ -159,7 +161,7 @@ QCoro::Task<std::optional<StoreProduct>> rmaAddProductSearch(QWidget* context, s
             add.key = QStringLiteral("rmaOrderAddProductAdd");
             auto show = GlobalListItemAction::show([at, uid = product.productUid] {
                 if (at)
-                    openerSet<FeatureDialogOpeners>().productInfo(at, uid);
+                    openerSet<FeatureDialogOpeners>().openProductInfoDialog(at, uid);
             });
             item.actions = QList<GlobalListItemAction>{add, show};
             auto* row = new GlobalListItem(std::move(item));

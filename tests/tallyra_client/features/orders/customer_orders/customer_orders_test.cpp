@@ -622,7 +622,7 @@ TEST_F(CustomerOrdersListTest, TheMenuShowsThePurchaseOrderAndTheOrder)
 {
     QStringList opened;
     auto& openers = openerSet<PurchaseOrderCreateOpeners>();
-    const auto kept = openers.openPurchaseOrderEditDialog;
+    const auto kept = openers.openPurchaseOrderEditDialog.function();
     openers.openPurchaseOrderEditDialog =
         [&opened](QWidget*, QString purchaseOrderUid,
                   QString storeUid) -> QCoro::Task<std::optional<PurchaseOrderDialogResult>> {

@@ -76,7 +76,7 @@ class ProductsPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_savedInfoOpener = openerSet<FeatureDialogOpeners>().openProductInfoDialog;
+        m_savedInfoOpener = openerSet<FeatureDialogOpeners>().openProductInfoDialog.function();
         openerSet<FeatureDialogOpeners>().openProductInfoDialog = [this](QWidget*, const QString& uid) {
             infoOpened.append(uid);
         };
@@ -163,7 +163,7 @@ protected:
     QStringList infoOpened;
 
 private:
-    decltype(FeatureDialogOpeners::openProductInfoDialog) m_savedInfoOpener;
+    decltype(FeatureDialogOpeners::openProductInfoDialog)::Function m_savedInfoOpener;
 };
 
 TEST_F(ProductsPageTest, EachProductTypeGetsItsActionsAndTheDisabledOnesSayWhy)

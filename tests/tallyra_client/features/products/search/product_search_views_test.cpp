@@ -363,7 +363,7 @@ TEST_F(ProductSearchViewsTest, TheSaleOpenerAddsWithTheFilterAndShowsThroughTheO
     auto opening = [&]() -> QCoro::Task<void> {
         StoreProductSearchDialogArgs args;
         args.title = QStringLiteral("Products");
-        auto task = openers.searchStoreProduct(&window, args);
+        auto task = openers.openStoreProductSearchDialog(&window, args);
         result = co_await std::move(task);
     };
     auto started = test::start(opening());
@@ -410,7 +410,7 @@ TEST_F(ProductSearchViewsTest, TheOrderProductFilterPickerAsksForTheVariantAndCl
                    pickerPage({{"pick-bike-s", QJsonArray{}}, {"pick-bike-m", QJsonArray{}}}));
     std::optional<std::optional<Product>> result;
     auto opening = [&]() -> QCoro::Task<void> {
-        auto task = openers.selectProductFilter(&window);
+        auto task = openers.onSelectProductFilter(&window);
         result = co_await std::move(task);
     };
     auto started2 = test::start(opening());
