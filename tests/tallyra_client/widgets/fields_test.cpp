@@ -189,7 +189,7 @@ TEST_F(FieldsTest, AutofocusSelectsAllAndReadOnlyNotesCannotBeSelected)
     column->addWidget(readOnly);
     show();
     EXPECT_EQ(focused(), field->editor());
-    EXPECT_EQ(field->lineEdit()->selectedText(), tallyra::test::shownAmounts("1 250,00"));
+    EXPECT_EQ(field->lineEdit()->selectedText(), QStringLiteral("1 250,00"));
     EXPECT_FALSE(readOnly->plainTextEdit()->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
@@ -449,7 +449,7 @@ TEST_F(FieldsTest, AmountFieldTakesTheCallersTextStyleAndTextWrittenByCode)
     EXPECT_EQ(redField->field()->lineEdit()->font().pixelSize(), qRound(red.fontSize));
 
     plain->field()->setText(QStringLiteral("1 234,50"));
-    EXPECT_EQ(plain->text(), tallyra::test::shownAmounts("1 234,50"));
+    EXPECT_EQ(plain->text(), QStringLiteral("1 234,50"));
     EXPECT_TRUE(changes.isEmpty()) << "a text written by code is no edit";
     EXPECT_EQ(plain->validate(), std::nullopt);
     plain->field()->setText(QStringLiteral("12x"));
