@@ -19,8 +19,8 @@ inline QString shownAmounts(const QString& text)
         return i > 0 && out.at(i - 1) == u'+';
     };
     for (qsizetype i = 1; i + 3 < out.size(); ++i) {
-        if (out.at(i) == u' ' && digitAt(i - 1) && digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3)
-            && !digitAt(i + 4) && !inPhoneNumber(i))
+        if (out.at(i) == u' ' && digitAt(i - 1) && digitAt(i + 1) && digitAt(i + 2) && digitAt(i + 3) && !digitAt(i + 4)
+            && !inPhoneNumber(i))
             out[i] = QChar(0x00A0);
     }
     return out;

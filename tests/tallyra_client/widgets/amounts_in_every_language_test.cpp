@@ -100,9 +100,9 @@ TEST_F(AmountsInEveryLanguage, MoneyIsWrittenAsTheLanguageWritesItAndNeverBreaks
                 EXPECT_EQ(breaksAtASpace(shown), QList<qsizetype>()) << code << " " << shown.toStdString();
             }
             // What is shown reads back as the amount it shows.
-            EXPECT_EQ(api::parseStringToApiDecimalValue(house), price.asIntApiValue()) << code << " " << house.toStdString();
-            EXPECT_EQ(FormValidator::ensureAmount(house), std::nullopt)
+            EXPECT_EQ(api::parseStringToApiDecimalValue(house), price.asIntApiValue())
                 << code << " " << house.toStdString();
+            EXPECT_EQ(FormValidator::ensureAmount(house), std::nullopt) << code << " " << house.toStdString();
         }
     }
 }
@@ -142,9 +142,9 @@ TEST_F(AmountsInEveryLanguage, PhoneNumbersAreShownAsAPersonWritesThem)
         const char* shown;
     };
     const Row rows[] = {
-        {"+4791234567", "NO", "912 34 567"},       // a Norwegian mobile at home
-        {"+4722123456", "NO", "22 12 34 56"},      // a Norwegian landline
-        {"91234567", "NO", "912 34 567"},          // national digits kept from before
+        {"+4791234567", "NO", "912 34 567"},        // a Norwegian mobile at home
+        {"+4722123456", "NO", "22 12 34 56"},       // a Norwegian landline
+        {"91234567", "NO", "912 34 567"},           // national digits kept from before
         {"+46701234567", "NO", "+46 70 123 45 67"}, // a Swedish number seen from Norway
         {"+46701234567", "SE", "070-123 45 67"},    // the same at home in Sweden
         {"+4791234567", "SE", "+47 912 34 567"},
