@@ -49,6 +49,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -234,7 +235,7 @@ struct BoundsInput {
 TEST_F(AmountBoundsEndToEnd, EveryAmountAndQuantityFieldRefusesWhatItCannotHoldAndSendsNothing)
 {
     const AppLocalizations& l = AppLocalizations::current();
-    const QString tooLarge = l.amountMustBeAtMost(QStringLiteral("9 999 999 999 999"));
+    const QString tooLarge = l.amountMustBeAtMost(tallyra::test::shownAmounts("9 999 999 999 999"));
     const QString decimals = l.amountAtMostTwoDecimals();
     const QString notANumber = l.invalidNumber();
     const struct {

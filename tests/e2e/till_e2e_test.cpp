@@ -30,6 +30,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
 #include "widgets/amount_fields.h"
@@ -157,7 +158,7 @@ TEST_F(TillEndToEnd, OpenWithACountWithdrawSellCloseAndExplainTheDifference)
     ASSERT_TRUE(test::pumpUntil([this] { return find("closeTillCountHelp") != nullptr; }));
     test::tap(Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([this] { return find("expectedAmount") != nullptr; }));
-    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), "1 840,00");
+    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), tallyra::test::shownAmounts("1 840,00"));
     quantity("note-10000")->setFocus();
     test::typeText("17");
     quantity("coin-2000")->setFocus();
@@ -226,7 +227,7 @@ TEST_F(TillEndToEnd, ForeignCashTakenIsExpectedCountedByCurrencyAndOnTheReport)
     ASSERT_TRUE(test::pumpUntil([this] { return find("closeTillCountHelp") != nullptr; }));
     test::tap(Qt::Key_H, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([this] { return find("foreignAmount-EUR") != nullptr; }, 5000));
-    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), "1 575,00");
+    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), tallyra::test::shownAmounts("1 575,00"));
     // Each currency's field and its worth lie side by side inside the dialog, none over another.
     test::settleLayouts();
     auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(&window, QPoint(0, 0)), w->size()); };
@@ -297,7 +298,7 @@ TEST_F(TillEndToEnd, MoreToTheBankThanCountedIsRefused)
     test::typeText("3");
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(30);
-    EXPECT_EQ(find<GlobalAmountTextFieldWidget>("closeTillCounted")->text(), "2 693");
+    EXPECT_EQ(find<GlobalAmountTextFieldWidget>("closeTillCounted")->text(), tallyra::test::shownAmounts("2 693"));
     test::typeText("9999999999999");
     const int layers = int(DialogHost::of(&window)->layers().size());
     test::tap(Qt::Key_Return, Qt::ControlModifier);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/diagnostics/exception_message.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -264,15 +265,7 @@ ReportTurnoverTotal myPageDayAsTotal(const StoreReportTurnoverDate& day)
 
 QString myPageAmount(qint64 minorUnits)
 {
-    const qint64 whole = myPageRounded(double(minorUnits) / 100.0);
-    const QString digits = QString::number(whole < 0 ? -whole : whole);
-    QString out;
-    for (int i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += QChar(0x00A0);
-        out += digits.at(i);
-    }
-    return whole < 0 ? u'-' + out : out;
+    return groupThousands(QString::number(myPageRounded(double(minorUnits) / 100.0)));
 }
 
 QString myPageDecimal(double x)

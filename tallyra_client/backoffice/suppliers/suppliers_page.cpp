@@ -8,6 +8,7 @@
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_widget.h"
 #include "l10n/app_localizations.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 #include "widgets/table/table.h"
 
@@ -89,7 +90,7 @@ SuppliersPage::SuppliersPage(TallyraUser user, SupplierFormRepositories reposito
     };
     o.rowOptions.cellsBuilder = [](const Supplier& s, bool) {
         return QList<GlobalTableCell>{suppliersCell(s.name), suppliersCell(s.address), suppliersCell(s.city),
-                                      suppliersCell(s.phone), suppliersCell(s.externalId)};
+                                      suppliersCell(shownPhoneNumber(s.phone)), suppliersCell(s.externalId)};
     };
     auto* table = new SuppliersTable(m_cubit, std::move(o));
     table->setObjectName(QStringLiteral("suppliersTable"));

@@ -16,7 +16,7 @@ bool matches(const QRegularExpression& re, const QString& text) { return re.matc
 
 const QRegularExpression& signedNumberChars()
 {
-    static const QRegularExpression re(QStringLiteral("^-?[\\d, ]*$"));
+    static const QRegularExpression re(QStringLiteral("^-?[\\d, \\x{00A0}\\x{202F}]*$"));
     return re;
 }
 
@@ -37,8 +37,7 @@ const Decimal& maxTypedAmount()
 TextEditValue regroupAmount(const TextEditValue& oldValue, const TextEditValue& newValue, const QString& checked,
                             bool isPercentage)
 {
-    QString plain = checked;
-    plain.remove(u' ');
+    const QString plain = withoutAmountGrouping(checked);
     QString asNumber = plain;
     asNumber.replace(u',', u'.');
     if (Decimal::hasNumberForm(asNumber)) {
@@ -113,8 +112,7 @@ std::optional<QString> numberRefusal(const QString& input, const NumberInputOpti
     }
     if (forceNegative && !checked->isEmpty() && !checked->startsWith(u'-'))
         checked->prepend(u'-');
-    QString plain = *checked;
-    plain.remove(u' ');
+    const QString plain = withoutAmountGrouping(*checked);
     QString asNumber = plain;
     asNumber.replace(u',', u'.');
     if (Decimal::hasNumberForm(asNumber)) {

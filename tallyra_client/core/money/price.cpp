@@ -90,10 +90,18 @@ QString groupThousands(const QString& integerText)
     const qsizetype n = digits.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (i > 0 && (n - i) % 3 == 0)
-            out += u' ';
+            out += amountGroupSeparator;
         out += digits[i];
     }
     return negative ? u'-' + out : out;
+}
+
+bool isAmountGroupSpace(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+QString withoutAmountGrouping(QString text)
+{
+    text.removeIf(isAmountGroupSpace);
+    return text;
 }
 
 QString Price::displayableRaw() const

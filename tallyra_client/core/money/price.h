@@ -73,7 +73,8 @@ public:
 
     // "-" for negative amounts, ungrouped integer digits, "," and two decimals: 1234,50.
     QString amountString() const;
-    // Digits grouped by three with spaces, "," decimals, none for whole amounts: 1 234,5 → "1 234,50", 1000 → "1 000".
+    // Digits grouped by three with no-break spaces, "," decimals, none for whole amounts: 1 234,5 → "1 234,50",
+    // 1000 → "1 000".
     QString displayableRaw() const;
     // displayableRaw with ",00" for whole amounts.
     QString displayable() const;
@@ -86,7 +87,18 @@ private:
     exact::i128 m_hundredths = 0;
 };
 
-// Groups a run of digits (with an optional leading "-") by three from the right with spaces.
+// The space between groups of three digits in shown amounts: a no-break one, so that an amount is never
+// broken across lines.
+inline constexpr QChar amountGroupSeparator{u'\u00A0'};
+
+// Groups a run of digits (with an optional leading "-") by three from the right with amountGroupSeparator.
 QString groupThousands(const QString& integerText);
+
+// True for every space that may stand between the digit groups of a shown or typed amount: the plain
+// space, the no-break space and the narrow no-break space.
+bool isAmountGroupSpace(QChar c);
+
+// A shown or typed amount as the readers of amounts take it: without its grouping spaces.
+QString withoutAmountGrouping(QString text);
 
 } // namespace tallyra

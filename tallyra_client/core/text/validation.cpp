@@ -81,7 +81,7 @@ ValidationResult ensurePercentage(const std::optional<QString>& text, bool requi
         return required ? ValidationResult(message(Key::fieldIsRequired)) : std::nullopt;
     QString work = *text;
     work.replace(u',', u'.');
-    work.remove(u' ');
+    work = withoutAmountGrouping(work);
     work.remove(u'%');
     const auto value = Decimal::parse(work);
     if (!value)
@@ -129,7 +129,7 @@ ValidationResult ensureAmount(const std::optional<QString>& text, const AmountVa
 
     QString work = text.value_or(QString());
     work.replace(u',', u'.');
-    work.remove(u' ');
+    work = withoutAmountGrouping(work);
     const bool endsWithPercent = work.endsWith(u'%');
     const bool startsWithMultiply = work.startsWith(u'*');
 
@@ -186,7 +186,7 @@ ValidationResult ensureQuantity(const std::optional<QString>& text, bool allowZe
         return std::nullopt;
     QString work = *text;
     work.replace(u',', u'.');
-    work.remove(u' ');
+    work = withoutAmountGrouping(work);
     const auto value = Decimal::parse(work);
     if (!value)
         return message(Key::invalidNumber);

@@ -45,6 +45,7 @@
 #include "widgets/list/list_item.h"
 #include "widgets/notes.h"
 #include "widgets/pdf/pdf_printer.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/rich_text.h"
 #include "widgets/scrolling.h"
 #include "widgets/small_views.h"
@@ -219,7 +220,7 @@ QWidget* deliveryAddressInfo(const OrderDeliveryAddress& address)
     column->addWidget(
         deliveryText(address.postalCode + QLatin1Char(' ') + address.city, deliveryBody, "deliveryAddressCity", true));
     if (!address.mobile.isEmpty())
-        column->addWidget(deliveryText(address.mobile, deliveryBody, "deliveryAddressMobile", true));
+        column->addWidget(deliveryText(shownPhoneNumber(address.mobile), deliveryBody, "deliveryAddressMobile", true));
     return box;
 }
 
@@ -235,7 +236,8 @@ QWidget* deliveryCustomerInfo(const Order& order)
     if (!email.isEmpty())
         column->addWidget(deliveryText(email, deliveryBody, "deliveryCustomerEmail", true));
     if (!order.customerAddress.mobile.isEmpty())
-        column->addWidget(deliveryText(order.customerAddress.mobile, deliveryBody, "deliveryCustomerMobile", true));
+        column->addWidget(
+            deliveryText(shownPhoneNumber(order.customerAddress.mobile), deliveryBody, "deliveryCustomerMobile", true));
     return box;
 }
 

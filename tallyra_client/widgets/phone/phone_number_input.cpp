@@ -178,6 +178,11 @@ QString GlobalPhoneNumberInputWidget::getIsoCodeFromString(const std::optional<Q
     return QStringLiteral("NO");
 }
 
+QString shownPhoneNumber(const QString& stored)
+{
+    return PhoneNumbers::displayText(stored, GlobalPhoneNumberInputWidget::getIsoCodeFromString(std::nullopt));
+}
+
 GlobalPhoneNumberInputWidget::InitialPhoneNumberState
 GlobalPhoneNumberInputWidget::calculateInitialPhoneNumberState(const std::optional<QString>& value,
                                                                const QString& country)

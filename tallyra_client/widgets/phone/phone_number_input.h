@@ -78,6 +78,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend QString shownPhoneNumber(const QString& stored);
     class SafePhoneController;
     // The first country for a code: the code when the parser knows it exactly, else the tenant's.
     static QString getIsoCodeFromString(const std::optional<QString>& countryCode);
@@ -107,5 +108,9 @@ private:
     bool m_autofocusDone = false;
     bool m_dialogOpen = false;
 };
+
+// A stored phone number as a person reads it, the tenant's country being home: see
+// PhoneNumbers::displayText.
+QString shownPhoneNumber(const QString& stored);
 
 } // namespace tallyra

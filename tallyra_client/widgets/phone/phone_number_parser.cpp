@@ -49,6 +49,17 @@ public:
             && util().IsValidNumberForRegion(parsed, latin1(number.isoCode));
     }
 
+    QString format(const PhoneNumberValue& number, bool national) const override
+    {
+        PhoneNumber parsed;
+        const std::string text = '+' + std::to_string(callingCode(number.isoCode)) + latin1(number.nsn);
+        if (util().Parse(text, "ZZ", &parsed) != PhoneNumberUtil::NO_PARSING_ERROR)
+            return {};
+        std::string out;
+        util().Format(parsed, national ? PhoneNumberUtil::NATIONAL : PhoneNumberUtil::INTERNATIONAL, &out);
+        return QString::fromStdString(out);
+    }
+
 private:
     static PhoneNumberValue valueOf(const PhoneNumber& number, const QString& preferredIso)
     {

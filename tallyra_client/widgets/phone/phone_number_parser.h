@@ -22,6 +22,9 @@ public:
     virtual std::optional<PhoneNumberValue> parse(const QString& text, const QString& isoCode) const = 0;
     // Whether the number, written with "+", reads as exactly these digits and is valid in the region.
     virtual bool isValid(const PhoneNumberValue& number) const = 0;
+    // The number written for a person: as its country writes it (national) or with "+", the calling
+    // code and the country's grouping (international).
+    virtual QString format(const PhoneNumberValue& number, bool national) const = 0;
 };
 
 // The module's one entry, an extern "C" function of this name: its parser, made on the first call

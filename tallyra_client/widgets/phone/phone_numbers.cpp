@@ -88,6 +88,20 @@ bool isValid(const PhoneNumberValue& number)
     return parser()->isValid(number);
 }
 
+QString displayText(const QString& stored, const QString& homeIsoCode)
+{
+    const QString text = stored.trimmed();
+    if (text.isEmpty())
+        return stored;
+    const std::optional<PhoneNumberValue> number =
+        text.startsWith(u'+') ? parseInternational(text) : parseNational(text, homeIsoCode);
+    if (!number || !isValid(*number))
+        return stored;
+    const bool home = callingCode(number->isoCode) == callingCode(homeIsoCode);
+    const QString shown = parser()->format(*number, home);
+    return shown.isEmpty() ? stored : shown;
+}
+
 QString countryName(const QString& isoCode)
 {
     const std::string language = AppLocalizations::current().localeName().toStdString();

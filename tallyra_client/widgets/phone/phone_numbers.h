@@ -32,6 +32,10 @@ std::optional<PhoneNumberValue> parseInternational(const QString& text);
 std::optional<PhoneNumberValue> parseNational(const QString& text, const QString& isoCode);
 // Whether the number is a valid one of its country.
 bool isValid(const PhoneNumberValue& number);
+// A stored number (international, "+4791234567", or national digits of the home country) as a
+// person reads it: a valid number of the home country in its national form ("912 34 567"), a valid
+// foreign one in international form ("+46 70 123 45 67"); any other text as it is.
+QString displayText(const QString& stored, const QString& homeIsoCode);
 // The country's name in the language of the app's message catalogue.
 QString countryName(const QString& isoCode);
 // The flag: the pair of regional indicator letters of the code.

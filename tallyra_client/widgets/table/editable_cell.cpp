@@ -380,7 +380,7 @@ qint64 GlobalEditableAmountTableCellWidget::parseInput(const QString& text, qint
         }
         if (allowPercentage && text.endsWith(u'%')) {
             QString number = text.chopped(1);
-            number.remove(QRegularExpression(QStringLiteral("\\s")));
+            number = withoutAmountGrouping(number.trimmed());
             const auto p = readDecimal(number);
             if (!p)
                 return 0;

@@ -23,6 +23,7 @@
 #include "core/ui/keyboard_traversal.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
+#include "support/shown_amount.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
 #include "widgets/text_field.h"
@@ -289,7 +290,7 @@ TEST_F(FieldsTest, AmountFieldsGroupDigitsAndRefuseBadKeystrokes)
             show();
         field->field()->editor()->setFocus();
         type(c.typed);
-        EXPECT_EQ(field->text(), c.shown);
+        EXPECT_EQ(field->text(), tallyra::test::shownAmounts(c.shown));
         delete field;
     }
 }
@@ -559,7 +560,7 @@ TEST_F(FieldsTest, AmountTextIsRedOnlyWhenNegative)
     EXPECT_EQ(negative.textColor(), QColor::fromRgba(0xFFD5110F));
     EXPECT_EQ(zero.text(), QStringLiteral("0,00"));
     EXPECT_NE(zero.textColor(), QColor::fromRgba(0xFFD5110F));
-    EXPECT_EQ(grouped.text(), QStringLiteral("1 234 567,89"));
+    EXPECT_EQ(grouped.text(), tallyra::test::shownAmounts("1 234 567,89"));
     EXPECT_EQ(grouped.textColor(), QColor(Qt::blue));
 }
 

@@ -14,6 +14,7 @@
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
@@ -206,7 +207,7 @@ struct FreightParts {
             bool ok = false;
             QString number = text.left(text.size() - 1).trimmed();
             number.replace(u',', u'.');
-            number.remove(u' ');
+            number = withoutAmountGrouping(number);
             double p = number.toDouble(&ok);
             if (!ok)
                 p = 0;
@@ -520,7 +521,7 @@ std::optional<QString> purchaseOrderDiscountFieldError(const QString& text)
         return l.fieldIsRequired();
     QString number = text;
     number.replace(u',', u'.');
-    number.remove(u' ');
+    number = withoutAmountGrouping(number);
     number.remove(u'%');
     bool ok = false;
     const double value = number.toDouble(&ok);

@@ -23,6 +23,7 @@
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 #include "widgets/working_indicator.h"
 
@@ -80,8 +81,9 @@ QList<CustomerContactSearchView::Column> CustomerContactSearchView::defaultColum
     const AppLocalizations& l = AppLocalizations::current();
     Column name{l.name(), columnFlex(3),
                 [](QWidget*, const Data& d) { return static_cast<QWidget*>(contactCellText(d.item.displayName)); }};
-    Column mobile{l.mobile(), columnFlex(2),
-                  [](QWidget*, const Data& d) { return static_cast<QWidget*>(contactCellText(d.item.mobile)); }};
+    Column mobile{l.mobile(), columnFlex(2), [](QWidget*, const Data& d) {
+                      return static_cast<QWidget*>(contactCellText(shownPhoneNumber(d.item.mobile)));
+                  }};
     Column email{l.email(), columnFlex(3),
                  [](QWidget*, const Data& d) { return static_cast<QWidget*>(contactCellText(d.item.email)); }};
     Column customers{l.customers(), columnFlex(3), [](QWidget*, const Data& d) {

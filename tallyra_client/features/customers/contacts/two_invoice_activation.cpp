@@ -19,6 +19,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/lottie/lottie_view.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 
 namespace tallyra {
@@ -140,7 +141,7 @@ QCoro::Task<void> TwoInvoiceExtensionActivationDialog::open(QWidget* context, Cu
     QLabel* sent = plainLabel(l.twoInvoiceActivateOnContactStatusDialogSmsSent(), true);
     sent->setAlignment(Qt::AlignHCenter);
     column->addWidget(sent);
-    QLabel* mobile = styledLabel(contact.mobile,
+    QLabel* mobile = styledLabel(shownPhoneNumber(contact.mobile),
                                  [](const TextTheme& t, const ColorTheme&) { return t.titleMedium.withWeight(600); });
     mobile->setObjectName(QStringLiteral("twoInvoiceMobile"));
     mobile->setTextFormat(Qt::PlainText);

@@ -608,7 +608,7 @@ QWidget* CustomerFormWidget::buildCreditRow()
     terms.initialText = QString::number(f.paymentTerms.value_or(0));
     terms.onChanged = [cubit](const QString& text) {
         bool ok = false;
-        const qint64 days = QString(text).remove(QLatin1Char(' ')).toLongLong(&ok);
+        const qint64 days = withoutAmountGrouping(text).toLongLong(&ok);
         cubit->onPaymentTermsChanged(ok ? days : 0);
     };
     auto* termsField = new GlobalAmountTextFieldWidget(terms);

@@ -22,6 +22,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/small_views.h"
 
 namespace tallyra {
@@ -180,8 +181,8 @@ QWidget* CustomerInfoAddressesTabWidget::addressRow(const CustomerAddress& addre
                                     label(address.type));
         chip->setObjectName(QStringLiteral("customerAddressTypeChip"));
     }
-    const QString second =
-        customerInfoDistinctLine({address.displayName, address.companyName, address.email, address.phone});
+    const QString second = customerInfoDistinctLine(
+        {address.displayName, address.companyName, address.email, shownPhoneNumber(address.phone)});
     GlobalListItemOptions item;
     item.body = customerInfoRowBody(chip, formatAddress(address.address, address.city, address.postalCode), second);
     if (!isReadOnly()) {

@@ -26,6 +26,7 @@
 #include "widgets/key_values.h"
 #include "widgets/list_tiles.h"
 #include "widgets/notes.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/popover.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -377,7 +378,7 @@ QWidget* CustomerInfoDetailsTabWidget::generalSection(const Customer& c)
         if (c.mobile.isEmpty()) {
             valueLine->addWidget(plainLabel(QStringLiteral("-")));
         } else {
-            QLabel* number = plainLabel(c.mobile);
+            QLabel* number = plainLabel(shownPhoneNumber(c.mobile));
             number->setObjectName(QStringLiteral("customerMobile"));
             number->setTextFormat(Qt::PlainText);
             valueLine->addWidget(GlobalTooltip::pressToCopy(number));

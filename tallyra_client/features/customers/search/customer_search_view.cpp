@@ -23,6 +23,7 @@
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/popover.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -320,7 +321,7 @@ QList<CustomerSearchView::Column> CustomerSearchView::defaultColumns()
                 }};
     Column mobile{l.mobile(), columnFlex(kCustomerMobileFlex),
                   [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
-                      return static_cast<QWidget*>(customerCellText(d.item.mobile));
+                      return static_cast<QWidget*>(customerCellText(shownPhoneNumber(d.item.mobile)));
                   }};
     Column email{l.email(), columnFlex(kCustomerEmailFlex),
                  [](QWidget*, const InfinitePaginationItemBuilderData<Customer>& d) {
@@ -477,7 +478,7 @@ QWidget* CustomerSearchView::makeRow(QWidget* context, const InfinitePaginationI
     const Customer& c = data.item;
     body->addCell({c.displayName}, kCustomerNameFlex);
     body->addCell({label(c.customerType), customerTypeGlyph(c.customerType)}, kCustomerTypeFlex);
-    body->addCell({c.mobile}, kCustomerMobileFlex);
+    body->addCell({shownPhoneNumber(c.mobile)}, kCustomerMobileFlex);
     body->addCell({c.email}, kCustomerEmailFlex);
     if (m_options.extraColumnsBuilder)
         for (const Column& extra : m_options.extraColumnsBuilder(context))

@@ -16,6 +16,7 @@
 #include "widgets/buttons.h"
 #include "widgets/list_tiles.h"
 #include "widgets/notes.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
 
@@ -99,7 +100,7 @@ GlobalOrderCustomerSectionWidget::GlobalOrderCustomerSectionWidget(GlobalOrderCu
 
         const QString mobile = mobileOf(address, m_args.customerContact);
         if (!mobile.isEmpty()) {
-            m_mobile = new OrderCopyableText(mobile, std::nullopt, l.copiedFeedbackText(l.mobile()));
+            m_mobile = new OrderCopyableText(shownPhoneNumber(mobile), mobile, l.copiedFeedbackText(l.mobile()));
             m_mobile->setObjectName(QStringLiteral("orderCustomerMobile"));
             column->addWidget(m_mobile);
         }

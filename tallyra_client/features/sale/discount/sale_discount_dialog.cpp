@@ -112,9 +112,7 @@ void discountSetText(DiscountCampaignLabel* label, const QString& text, const QC
 QString discountNormalInput(QString text)
 {
     text.replace(u',', u'.');
-    text.remove(u' ');
-    text.remove(QChar(0x00A0));
-    return text;
+    return withoutAmountGrouping(text);
 }
 
 // Refuses a keystroke that would make a percentage above 100.

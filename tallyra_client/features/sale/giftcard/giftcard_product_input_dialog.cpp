@@ -11,6 +11,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
@@ -165,9 +166,7 @@ void GiftcardDialogParts::submit()
 void GiftcardDialogParts::confirm()
 {
     GiftcardProductInput r;
-    QString typed = amount->text();
-    typed.remove(u' ');
-    typed.remove(QChar(0x00A0));
+    const QString typed = withoutAmountGrouping(amount->text());
     try {
         r.amount = api::parseStringToApiDecimalValue(typed);
     } catch (const std::exception&) {
@@ -212,9 +211,7 @@ QCoro::Task<std::optional<GiftcardProductInput>> GiftcardProductInputDialog::ope
     a.defaultErrorText = l.invalidAmount();
     a.validationMode = FieldValidationMode::onUserInteraction;
     a.extraValidator = [](const QString& text) -> std::optional<QString> {
-        QString t = text;
-        t.remove(u' ');
-        t.remove(QChar(0x00A0));
+        const QString t = withoutAmountGrouping(text);
         const std::optional<qint64> value = api::parseStringToApiDecimalValueOrNull(t);
         if (value && *value <= 0)
             return AppLocalizations::current().amountMustExceedZero();

@@ -30,6 +30,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
 
@@ -374,7 +375,7 @@ OrderAddressListTileWidget::OrderAddressListTileWidget(const QString& label, con
         rows.append(orderCustomerRow(l.name(), address.personName()));
     }
     rows.append(orderCustomerRow(l.email(), orderCustomerText(address.email)));
-    rows.append(orderCustomerRow(l.mobile(), orderCustomerText(address.mobile)));
+    rows.append(orderCustomerRow(l.mobile(), shownPhoneNumber(orderCustomerText(address.mobile))));
     rows.append(orderCustomerRow(l.address(),
                                  formatAddress(orderCustomerText(address.address), orderCustomerText(address.city),
                                                orderCustomerText(address.postalCode))));

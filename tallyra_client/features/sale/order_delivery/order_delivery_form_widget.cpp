@@ -27,6 +27,7 @@
 #include "widgets/choice_controls.h"
 #include "widgets/date_field.h"
 #include "widgets/list/list_item.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/styled_text.h"
 #include "widgets/text_field.h"
 
@@ -169,7 +170,7 @@ OrderDeliveryCustomerWidget::OrderDeliveryCustomerWidget(OrderDeliveryFormContex
         lines->setContentsMargins(0, 10, 0, 10);
         lines->addWidget(formText(addressName(a), "orderDeliveryAddressName", true));
         if (!a.mobile.isEmpty())
-            lines->addWidget(formText(a.mobile, "orderDeliveryAddressMobile"));
+            lines->addWidget(formText(shownPhoneNumber(a.mobile), "orderDeliveryAddressMobile"));
         lines->addWidget(formText(formatAddress(a.address, a.city, a.postalCode, AddressFormatSeparator::newline),
                                   "orderDeliveryAddressLines"));
         GlobalListItemOptions o;

@@ -9,6 +9,7 @@
 #include "core/extensions/view_context_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
@@ -30,7 +31,10 @@ namespace {
 
 const ShortcutConfig kCompleteSaleShortcut{Qt::Key_Return, false, true};
 
-QString withoutWhitespace(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
+QString withoutWhitespace(QString text)
+{
+    return withoutAmountGrouping(text.remove(QRegularExpression(QStringLiteral("\\s"))));
+}
 
 } // namespace
 

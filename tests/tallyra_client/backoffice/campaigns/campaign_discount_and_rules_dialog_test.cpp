@@ -22,6 +22,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -347,7 +348,7 @@ TEST_F(CampaignDiscountAndRulesDialogTest, AnAmountOfItsOwnReadsBackAsItShowsAnd
     CampaignDiscountAndRulesDialog* dialog =
         open(rulesCampaignWith("amount_campaign.json", {{"discountAmount", 123450}, {"quantityThreshold", 0}}));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(discount()->text(), "1 234,50");
+    EXPECT_EQ(discount()->text(), tallyra::test::shownAmounts("1 234,50"));
     EXPECT_TRUE(shownLabel(discount(), "Amount *"));
     toggle(rule("campaignQuantityThresholdRule"));
     replaceText(rule("campaignQuantityThresholdRule")->input()->lineEdit(), "2");

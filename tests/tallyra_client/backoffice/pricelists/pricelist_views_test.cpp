@@ -32,6 +32,7 @@
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -325,7 +326,7 @@ TEST_F(PricelistViews, AnEditedCellShowsTheOldValueStruckThroughAndEnablesSaving
     EXPECT_EQ(dialog->cubit()->state().pricesFormData.find("price-helmet")->newPrice, 99950);
     EXPECT_TRUE(oldValue(0, "pricelistNewPriceCell")->isVisible());
     EXPECT_TRUE(oldValue(0, "pricelistNewPriceCell")->font().strikeOut());
-    EXPECT_EQ(oldValue(0, "pricelistNewPriceCell")->text(), "1 299,00");
+    EXPECT_EQ(oldValue(0, "pricelistNewPriceCell")->text(), tallyra::test::shownAmounts("1 299,00"));
     EXPECT_FALSE(!dialog->saveAndCloseButton()->isEnabled());
 
     // A stored 0 with a new price has changes but no old value shown.

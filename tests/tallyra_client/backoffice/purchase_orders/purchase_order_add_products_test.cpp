@@ -27,6 +27,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
@@ -200,9 +201,9 @@ TEST_F(PurchaseOrderAddProductsTest, PacksFillTheQuantityAndAPackageShowsNoPrice
     EXPECT_EQ(find<GlobalTextFieldWidget>("addProductFormQuantity")->text(), QStringLiteral("12"));
     EXPECT_EQ(view()->formCubit()->state().formData.quantity, 12.0);
     // 12 × 200,00 less 10 %: 2 400,00 and 2 160,00; the order is in EUR, so its NOK total shows too.
-    EXPECT_EQ(find<QLabel>("addProductFormTotal")->text(), QStringLiteral("2 400,00"));
+    EXPECT_EQ(find<QLabel>("addProductFormTotal")->text(), tallyra::test::shownAmounts("2 400,00"));
     EXPECT_EQ(find<QLabel>("addProductFormDiscount")->text(), QStringLiteral("-10%"));
-    EXPECT_EQ(find<QLabel>("addProductFormTotalAfterDiscount")->text(), QStringLiteral("2 160,00"));
+    EXPECT_EQ(find<QLabel>("addProductFormTotalAfterDiscount")->text(), tallyra::test::shownAmounts("2 160,00"));
     EXPECT_NE(find<QLabel>("addProductFormTotalDefaultCurrency"), nullptr);
     // A price in the thousands shows whole beside its currency code.
     auto* price = find<GlobalTextFieldWidget>("addProductFormUnitPrice");

@@ -15,6 +15,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/SupplierResponseSchema.h"
@@ -132,7 +133,9 @@ TEST_F(PurchaseOrderDialogRules, TheListenerReactsToEachOutcomeOnce)
         {"the freight recalculated",
          with({.purchaseOrder = AsyncData<PurchaseOrder>::complete(freight),
                .recalculateFreightCostState = AsyncState<>::complete()}),
-         {rulesBanners({{false, l.purchaseOrderFreightCostRecalculatedSuccessBannerText("1 250,00")}})}},
+         {rulesBanners(
+             {{false,
+               l.purchaseOrderFreightCostRecalculatedSuccessBannerText(tallyra::test::shownAmounts("1 250,00"))}})}},
         {"general data saved",
          with({.updateGeneralDataState = AsyncState<>::complete()}),
          {rulesBanners({{false, l.purchaseOrderWasUpdated("1002")}})}},
@@ -226,8 +229,8 @@ TEST_F(PurchaseOrderDialogRules, TheFreightTextIsReadWithTheExactParser)
         EXPECT_EQ(freightCostOfText(QString::fromUtf8(c.text)), c.hundredths);
     }
     EXPECT_EQ(freightCostText(0), "");
-    EXPECT_EQ(freightCostText(125000), "1 250");
-    EXPECT_EQ(freightCostText(125050), "1 250,50");
+    EXPECT_EQ(freightCostText(125000), tallyra::test::shownAmounts("1 250"));
+    EXPECT_EQ(freightCostText(125050), tallyra::test::shownAmounts("1 250,50"));
     EXPECT_EQ(freightPercentageText(250), "2.5");
     EXPECT_EQ(freightPercentageText(500), "5");
     // Lines of 1 125,00 with 125,00 freight: 10 % of the 1 000,00 of goods.

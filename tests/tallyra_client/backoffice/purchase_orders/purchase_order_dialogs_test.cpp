@@ -28,6 +28,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/tab_chain.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "tallyra_api/gen/RMAOrderResponseSchema.h"
@@ -122,9 +123,9 @@ TEST_F(PurchaseOrderDialogs, ThePriceQuestionStartsOnCancelAndConfirmsWithCtrlEn
             *out = co_await std::move(asking);
         }(&window, answer));
         ASSERT_TRUE(pumpUntil([&] { return find<QLabel>("supplierPurchasePriceNew") != nullptr; }));
-        EXPECT_EQ(find<QLabel>("supplierPurchasePriceCurrent")->text(), "EUR 1 000");
+        EXPECT_EQ(find<QLabel>("supplierPurchasePriceCurrent")->text(), tallyra::test::shownAmounts("EUR 1 000"));
         EXPECT_TRUE(find<QLabel>("supplierPurchasePriceCurrent")->font().strikeOut());
-        EXPECT_EQ(find<QLabel>("supplierPurchasePriceNew")->text(), "EUR 1 234,50");
+        EXPECT_EQ(find<QLabel>("supplierPurchasePriceNew")->text(), tallyra::test::shownAmounts("EUR 1 234,50"));
         EXPECT_EQ(find<QLabel>("supplierPurchasePriceSupplier")->text(), "Nordic Bikes AS");
         if (!shot) {
             shoot(QStringLiteral("purchase_order_supplier_price_question"));

@@ -32,6 +32,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/shortcut_hint.h"
@@ -562,9 +563,9 @@ TEST_F(PurchaseOrderLinesView, WithDetailedAmountsEveryAmountReadsWholeOnOneLine
                     << text->text().toStdString() << " in " << text->width();
             }
         }
-        EXPECT_TRUE(seen.contains(QStringLiteral("12 998,00"))) << seen.join(u'|').toStdString();
-        EXPECT_TRUE(seen.contains(QStringLiteral("64 990,00"))) << seen.join(u'|').toStdString();
-        EXPECT_TRUE(seen.contains(QStringLiteral("65 617,25"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(tallyra::test::shownAmounts("12 998,00"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(tallyra::test::shownAmounts("64 990,00"))) << seen.join(u'|').toStdString();
+        EXPECT_TRUE(seen.contains(tallyra::test::shownAmounts("65 617,25"))) << seen.join(u'|').toStdString();
         // Each title of the header starts where a cell of the row does.
         auto* header = table()->findChild<QWidget*>(QStringLiteral("purchaseOrderActiveItemsHeader"));
         ASSERT_TRUE(header);

@@ -10,6 +10,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/shown_amount.h"
 
 using namespace tallyra;
 using test::FakeSerialHistoryReads;
@@ -482,12 +483,12 @@ TEST(WarehouseHistoryCells, QuantityAndCostAreWrittenAsTheTableShowsThem)
         item.costDelta = c.costDelta;
         item.costNew = c.costNew;
         const WarehouseHistoryQuantityText t = warehouseHistoryQuantityText(item);
-        EXPECT_EQ(t.quantity, c.quantity) << c.name;
-        EXPECT_EQ(t.change, c.change) << c.name;
+        EXPECT_EQ(t.quantity, tallyra::test::shownAmounts(c.quantity)) << c.name;
+        EXPECT_EQ(t.change, tallyra::test::shownAmounts(c.change)) << c.name;
         if (!QString(c.change).isEmpty()) {
             EXPECT_EQ(t.changeIsPositive, c.positive) << c.name;
         }
-        EXPECT_EQ(warehouseHistoryCostText(item), c.cost) << c.name;
+        EXPECT_EQ(warehouseHistoryCostText(item), tallyra::test::shownAmounts(c.cost)) << c.name;
     }
 }
 

@@ -29,6 +29,7 @@
 #include "support/run_task.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/tab_chain.h"
 #include "tallyra_api/core_api.h"
 #include "widgets/banner.h"
@@ -288,9 +289,9 @@ TEST_F(WarehouseHistoryViews, TheStockLogPageFiltersAndTheQuantityCells)
         << "the type has the focus first: "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     const QStringList texts = historyLabelTexts(page->table()->rows().first());
-    EXPECT_TRUE(texts.contains("1 500,50"));
+    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("1 500,50")));
     EXPECT_TRUE(texts.contains("+3"));
-    EXPECT_TRUE(texts.contains("12 345,00 ( +25,00 )"));
+    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("12 345,00 ( +25,00 )")));
     const QStringList second = historyLabelTexts(page->table()->rows().last());
     EXPECT_TRUE(second.contains("7"));
     EXPECT_TRUE(second.contains("-2"));

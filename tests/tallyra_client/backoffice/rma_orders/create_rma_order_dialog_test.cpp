@@ -22,6 +22,7 @@
 #include "support/repository_cases.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "tallyra_api/gen/PurchaseOrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -306,7 +307,7 @@ TEST(RmaOrderAddProductRulesTest, TheFormWritesHundredthsAndTheChipCountsWholeUn
 {
     EXPECT_EQ(rmaOrderAddProductFormValueText(100), QStringLiteral("1"));
     EXPECT_EQ(rmaOrderAddProductFormValueText(150), QStringLiteral("1,50"));
-    EXPECT_EQ(rmaOrderAddProductFormValueText(123456789), QStringLiteral("1 234 567,89"));
+    EXPECT_EQ(rmaOrderAddProductFormValueText(123456789), tallyra::test::shownAmounts("1 234 567,89"));
     EXPECT_EQ(rmaOrderAddProductFormValueText(0), QStringLiteral("0"));
     RMAOrder order;
     RMAOrderItem a;

@@ -6,6 +6,7 @@
 #include "core/input_formatters/input_formatters.h"
 #include "core/input_formatters/line_edit_formatting.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 
 using namespace tallyra;
 
@@ -88,7 +89,7 @@ TEST(InputFormatters, KeystrokeSequences)
     };
     for (const auto& c : cases) {
         const TextEditValue shown = typeInto(*c.formatter, {}, QString::fromUtf8(c.keys));
-        EXPECT_EQ(shown.text, QString::fromUtf8(c.shown)) << c.what;
+        EXPECT_EQ(shown.text, tallyra::test::shownAmounts(c.shown)) << c.what;
     }
 }
 
@@ -100,10 +101,10 @@ TEST(InputFormatters, WholeEditsAtOnce)
     auto edit = [&](const char* text) {
         return f.formatEditUpdate(empty, TextEditValue::caretAtEnd(QString::fromUtf8(text))).text;
     };
-    EXPECT_EQ(edit("1234"), QStringLiteral("1 234"));
+    EXPECT_EQ(edit("1234"), tallyra::test::shownAmounts("1 234"));
     EXPECT_EQ(edit("1234,5"), QStringLiteral("1234,5")); // texts with a comma are not regrouped
     EXPECT_EQ(edit("1234,567"), QString());              // refused
-    EXPECT_EQ(edit("12 34"), QStringLiteral("1 234"));
+    EXPECT_EQ(edit("12 34"), tallyra::test::shownAmounts("1 234"));
     EXPECT_EQ(edit("1 2 3,4"), QStringLiteral("1 2 3,4"));
 }
 
@@ -111,7 +112,7 @@ TEST(InputFormatters, CaretStaysAtTheEndWhileTypingAtTheEnd)
 {
     const NumberInputFormatter f;
     const TextEditValue shown = typeInto(f, {}, QStringLiteral("1234"));
-    EXPECT_EQ(shown, TextEditValue::withCaret(QStringLiteral("1 234"), 5));
+    EXPECT_EQ(shown, TextEditValue::withCaret(tallyra::test::shownAmounts("1 234"), 5));
 }
 
 TEST(InputFormatters, CaretKeepsItsDistanceFromTheEndInsideTheText)
@@ -120,7 +121,7 @@ TEST(InputFormatters, CaretKeepsItsDistanceFromTheEndInsideTheText)
     // "1 234" with the caret after "1": typing 5 gives 15234, shown as "15 234".
     const TextEditValue start = TextEditValue::withCaret(QStringLiteral("1 234"), 1);
     const TextEditValue shown = typeInto(f, start, QStringLiteral("5"));
-    EXPECT_EQ(shown.text, QStringLiteral("15 234"));
+    EXPECT_EQ(shown.text, tallyra::test::shownAmounts("15 234"));
     EXPECT_EQ(shown.caret(), 2); // still before "234" (4 from the end)
 
     // Deleting the first digit of "1 234" from after it: "234", caret at 0.
@@ -208,7 +209,7 @@ TEST(PercentageToAmount, Table)
         const auto r = percentageInputToAmountString(QString::fromUtf8(c.text), c.base, c.round);
         ASSERT_EQ(r.has_value(), c.amount.has_value()) << c.text << " of " << c.base;
         if (r) {
-            EXPECT_EQ(*r, QString::fromUtf8(*c.amount)) << c.text << " of " << c.base;
+            EXPECT_EQ(*r, tallyra::test::shownAmounts(*c.amount)) << c.text << " of " << c.base;
         }
     }
 }
@@ -227,13 +228,13 @@ protected:
 TEST_F(LineEditFormattingTest, TypingGroupsAndRefuses)
 {
     QTest::keyClicks(&edit, QStringLiteral("1234"));
-    EXPECT_EQ(edit.text(), QStringLiteral("1 234"));
+    EXPECT_EQ(edit.text(), tallyra::test::shownAmounts("1 234"));
     EXPECT_EQ(edit.cursorPosition(), 5);
     QTest::keyClicks(&edit, QStringLiteral("x"));
-    EXPECT_EQ(edit.text(), QStringLiteral("1 234"));
+    EXPECT_EQ(edit.text(), tallyra::test::shownAmounts("1 234"));
     EXPECT_EQ(edit.cursorPosition(), 5);
     QTest::keyClicks(&edit, QStringLiteral("567"));
-    EXPECT_EQ(edit.text(), QStringLiteral("1 234 567"));
+    EXPECT_EQ(edit.text(), tallyra::test::shownAmounts("1 234 567"));
 }
 
 TEST_F(LineEditFormattingTest, EditingInsideKeepsTheCaretBeforeTheSameDigits)
@@ -241,10 +242,10 @@ TEST_F(LineEditFormattingTest, EditingInsideKeepsTheCaretBeforeTheSameDigits)
     QTest::keyClicks(&edit, QStringLiteral("1234"));
     edit.setCursorPosition(1);
     QTest::keyClicks(&edit, QStringLiteral("5"));
-    EXPECT_EQ(edit.text(), QStringLiteral("15 234"));
+    EXPECT_EQ(edit.text(), tallyra::test::shownAmounts("15 234"));
     EXPECT_EQ(edit.cursorPosition(), 2);
     QTest::keyClick(&edit, Qt::Key_Backspace);
-    EXPECT_EQ(edit.text(), QStringLiteral("1 234"));
+    EXPECT_EQ(edit.text(), tallyra::test::shownAmounts("1 234"));
     EXPECT_EQ(edit.cursorPosition(), 1);
 }
 
@@ -265,7 +266,7 @@ TEST_F(LineEditFormattingTest, TextSetByCodeIsTheStartOfTheNextEdit)
     QTest::keyClicks(&edit, QStringLiteral("a"));
     EXPECT_EQ(edit.text(), QStringLiteral("99"));
     QTest::keyClicks(&edit, QStringLiteral("99"));
-    EXPECT_EQ(edit.text(), QStringLiteral("9 999"));
+    EXPECT_EQ(edit.text(), tallyra::test::shownAmounts("9 999"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/money/decimal.h"
 #include "core/money/price.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 #include "tallyra_api/api_helper.h"
 
 using namespace tallyra;
@@ -31,9 +32,9 @@ TEST_P(PriceDisplay, Texts)
 {
     const auto& c = GetParam();
     const Price p = Price::fromInt(c.hundredths);
-    EXPECT_EQ(p.displayable(), QString::fromUtf8(c.displayable));
-    EXPECT_EQ(p.displayableClean(), QString::fromUtf8(c.displayable));
-    EXPECT_EQ(p.displayableRaw(), QString::fromUtf8(c.displayableRaw));
+    EXPECT_EQ(p.displayable(), test::shownAmounts(c.displayable));
+    EXPECT_EQ(p.displayableClean(), test::shownAmounts(c.displayable));
+    EXPECT_EQ(p.displayableRaw(), test::shownAmounts(c.displayableRaw));
     EXPECT_EQ(p.amountString(), QString::fromUtf8(c.amountString));
     EXPECT_EQ(p.asIntApiValue(), c.hundredths);
     EXPECT_EQ(p.isNegative(), c.hundredths < 0);
@@ -57,7 +58,7 @@ TEST(Price, ZeroTextsThatAreEmpty)
 {
     EXPECT_EQ(Price::fromInt(0).displayableRawEmptyIfZero(), QString());
     EXPECT_EQ(Price::fromInt(0).displayableRawNoDecicmasIfZero(), QString());
-    EXPECT_EQ(Price::fromInt(100000).displayableRawEmptyIfZero(), QStringLiteral("1 000"));
+    EXPECT_EQ(Price::fromInt(100000).displayableRawEmptyIfZero(), test::shownAmounts("1 000"));
     EXPECT_EQ(Price::fromInt(-5).displayableRawNoDecicmasIfZero(), QStringLiteral("-0,05"));
 }
 

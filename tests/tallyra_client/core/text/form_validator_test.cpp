@@ -3,6 +3,7 @@
 #include "core/text/form_validator.h"
 #include "l10n/localization_scope.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 
 using namespace tallyra;
 
@@ -14,7 +15,7 @@ protected:
     void TearDown() override { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en")); }
 };
 
-std::optional<QString> text(const char* s) { return QString::fromUtf8(s); }
+std::optional<QString> text(const char* s) { return tallyra::test::shownAmounts(s); }
 
 TEST_F(FormValidatorTest, EnglishTextsOfTheFindings)
 {
@@ -101,7 +102,7 @@ TEST_F(FormValidatorTest, TextsComeFromTheCatalogueInForceWhenAsked)
     ASSERT_EQ(AppLocalizations::current().localeName(), QStringLiteral("nb"));
     EXPECT_EQ(FormValidator::ensureNotEmpty(QString()), AppLocalizations::current().fieldIsRequired());
     EXPECT_EQ(FormValidator::ensureAmount(QStringLiteral("1"), {.minAmount = Decimal::fromInt(1000)}),
-              AppLocalizations::current().amountMustBeAtLeast(QStringLiteral("1 000")));
+              AppLocalizations::current().amountMustBeAtLeast(tallyra::test::shownAmounts("1 000")));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/text/validation.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 
 using namespace tallyra;
 using namespace tallyra::validation_rules;
@@ -14,7 +15,7 @@ namespace {
 
 ValidationResult is(Key key, const char* argument = "")
 {
-    return ValidationMessage::of(key, QString::fromUtf8(argument));
+    return ValidationMessage::of(key, tallyra::test::shownAmounts(argument));
 }
 const ValidationResult valid = std::nullopt;
 

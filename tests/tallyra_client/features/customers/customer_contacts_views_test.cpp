@@ -364,7 +364,7 @@ TEST_F(CustomerContactsViews, ContactRowsShowEachValueOnceAndTheTwoActionLeadsBa
     contacts.polled = company.contacts.at(0);
     QTest::mouseClick(rowAction(tab->rows().at(0), "customerContactTwoInvoice"), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return find("twoInvoiceActivationDialog") != nullptr; }));
-    EXPECT_EQ(find<QLabel>("twoInvoiceMobile")->text(), QStringLiteral("+4790011223"));
+    EXPECT_EQ(find<QLabel>("twoInvoiceMobile")->text(), QStringLiteral("900 11 223")) << "stored as +4790011223";
     shoot(QStringLiteral("two_invoice_waiting_dialog"));
     QTest::mouseClick(find<GlobalButton>("twoInvoiceClose"), Qt::LeftButton);
     pumpEvents(20);

@@ -30,6 +30,7 @@
 #include "support/repository_cases.h"
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -182,7 +183,8 @@ TEST(CustomerInfoLoyaltyText, ShowsDotsTryAgainOrTheBalance)
         {"read", AsyncData<CustomerLoyaltyPoints>::complete(p), QStringLiteral("2 500,50")},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CustomerInfoLoyaltyTabWidget::balanceTextFor(c.points), c.text) << c.name;
+        EXPECT_EQ(CustomerInfoLoyaltyTabWidget::balanceTextFor(c.points), tallyra::test::shownAmounts(c.text))
+            << c.name;
 }
 
 class CustomerInfoViews : public CustomerViewsTest {
@@ -394,8 +396,10 @@ TEST_F(CustomerInfoViews, TheLoyaltyTabReadsOnceAndTheRefreshButtonReadsAgain)
     const int loyaltyIndex = int(dialog()->shownTabs().indexOf(CustomerInfoTabENUM::loyalty));
     EXPECT_TRUE(info.calls.filter(QStringLiteral("loyalty")).isEmpty()) << "nothing is read before the tab shows";
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyIndex), Qt::LeftButton);
-    ASSERT_TRUE(
-        pumpUntil([&] { return dialog()->loyaltyTab() && dialog()->loyaltyTab()->balanceText() == "2 500,00"; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return dialog()->loyaltyTab()
+            && dialog()->loyaltyTab()->balanceText() == tallyra::test::shownAmounts("2 500,00");
+    }));
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(0), Qt::LeftButton);
     QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(loyaltyIndex), Qt::LeftButton);
     pumpEvents(20);
@@ -576,7 +580,7 @@ TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)
         ASSERT_NE(summary, nullptr) << c.name;
         ASSERT_NE(recent, nullptr) << c.name;
         ASSERT_TRUE(pumpUntil([&] { return summary->totalText() != "Load..."; })) << c.name;
-        EXPECT_EQ(summary->totalText(), c.total) << c.name;
+        EXPECT_EQ(summary->totalText(), tallyra::test::shownAmounts(c.total)) << c.name;
         pumpEvents(20);
         EXPECT_EQ(recent->shownOrderNumbers(), c.rows) << c.name;
         const QString sortBy = QUrlQuery(client->sent.first().url).queryItemValue(QStringLiteral("sortBy"));

@@ -44,6 +44,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "tallyra_client/features/payment/payment_test_models.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
@@ -582,7 +583,7 @@ TEST_F(PaymentViewsTest, TheMethodListConvertsAPercentageThenPaysTheAmountOnTheF
     ASSERT_TRUE(find(QStringLiteral("paymentMethodTile_spm-vipps")));
     ASSERT_TRUE(test::pumpUntil([&] { return tile->isAncestorOf(QApplication::focusWidget()); }))
         << "the first featured method takes the focus";
-    EXPECT_EQ(tile->amountField()->text(), QStringLiteral("1 250"));
+    EXPECT_EQ(tile->amountField()->text(), tallyra::test::shownAmounts("1 250"));
     shoot(QStringLiteral("payment_method_list"));
 
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25%"));
@@ -652,13 +653,19 @@ TEST_P(PaymentCashTileTest, EnterPaysWhatTheCashTileShows)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentCashTileTest,
-    ::testing::Values(
-        CashTileCase{"sale", 604160, 604200, QStringLiteral("6 042"), {}, QStringLiteral("6 042"), 604200},
-        CashTileCase{"saleTyped", 604160, 604200, QStringLiteral("6 042"), QStringLiteral("6100"),
-                     QStringLiteral("6 100"), 610000},
-        CashTileCase{"refund", -14900, -14900, QStringLiteral("-149"), {}, QStringLiteral("-149"), -14900},
-        CashTileCase{"refundTyped", -12950, -13000, QStringLiteral("-130"), QStringLiteral("130"),
-                     QStringLiteral("-130"), -13000}),
+    ::testing::Values(CashTileCase{"sale",
+                                   604160,
+                                   604200,
+                                   tallyra::test::shownAmounts("6 042"),
+                                   {},
+                                   tallyra::test::shownAmounts("6 042"),
+                                   604200},
+                      CashTileCase{"saleTyped", 604160, 604200, tallyra::test::shownAmounts("6 042"),
+                                   QStringLiteral("6100"), tallyra::test::shownAmounts("6 100"), 610000},
+                      CashTileCase{
+                          "refund", -14900, -14900, QStringLiteral("-149"), {}, QStringLiteral("-149"), -14900},
+                      CashTileCase{"refundTyped", -12950, -13000, QStringLiteral("-130"), QStringLiteral("130"),
+                                   QStringLiteral("-130"), -13000}),
     [](const ::testing::TestParamInfo<CashTileCase>& i) { return std::string(i.param.name); });
 
 // A publication that changes what the tiles start with makes them again from the new amount,
@@ -741,17 +748,16 @@ TEST_P(PaymentTilePublicationTest, ATileMadeAnewStartsFromTheNewAmountAndAKeptOn
     EXPECT_EQ(process.inputArgs->amountToSettle, c.paid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PaymentTilePublicationTest,
-                         ::testing::Values(
-                             // The new amount is selected whole: what is typed next replaces it.
-                             TilePublicationCase{"remainingChanged", 100000, false, QStringLiteral("1 000"),
-                                                 QStringLiteral("1 000"), QStringLiteral("400"), 40000},
-                             // Typing goes on where it stopped.
-                             TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("30"),
-                                                 QStringLiteral("1 250"), QStringLiteral("0"), 30000}),
-                         [](const ::testing::TestParamInfo<TilePublicationCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PaymentTilePublicationTest,
+    ::testing::Values(
+        // The new amount is selected whole: what is typed next replaces it.
+        TilePublicationCase{"remainingChanged", 100000, false, tallyra::test::shownAmounts("1 000"),
+                            tallyra::test::shownAmounts("1 000"), QStringLiteral("400"), 40000},
+        // Typing goes on where it stopped.
+        TilePublicationCase{"noteOnly", std::nullopt, true, QStringLiteral("30"), tallyra::test::shownAmounts("1 250"),
+                            QStringLiteral("0"), 30000}),
+    [](const ::testing::TestParamInfo<TilePublicationCase>& i) { return std::string(i.param.name); });
 
 // An invoice paid in part: the session reads the invoiced order again, and the tiles start over
 // from what is left of the invoice, which is also the most the next payment may take.
@@ -971,8 +977,9 @@ TEST_P(PaymentAmountTileLookTest, TheFocusedTileHelpsAndATouchButtonSubmits)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentAmountTileLookTest,
     ::testing::Values(
-        AmountTileLookCase{"keyboard", false, PaymentTypeENUM::openOrder, 125000, QStringLiteral("1 250"), {}, 10000},
-        AmountTileLookCase{"touch", true, PaymentTypeENUM::openOrder, 125000, QStringLiteral("1 250"),
+        AmountTileLookCase{
+            "keyboard", false, PaymentTypeENUM::openOrder, 125000, tallyra::test::shownAmounts("1 250"), {}, 10000},
+        AmountTileLookCase{"touch", true, PaymentTypeENUM::openOrder, 125000, tallyra::test::shownAmounts("1 250"),
                            QStringLiteral("Pay"), 10000},
         AmountTileLookCase{"touchRefund", true, PaymentTypeENUM::openOrder, -14900, QStringLiteral("-149"),
                            QStringLiteral("Refund"), -10000},
@@ -1477,7 +1484,7 @@ TEST_F(PaymentInputViewTest, CashNotesReplaceTheStartingAmountThenAddUp)
     PaymentMethodInputView* input = openInput(cash);
     ASSERT_TRUE(input);
     ASSERT_TRUE(input->amountField());
-    EXPECT_EQ(input->amountField()->text(), QStringLiteral("1 000"));
+    EXPECT_EQ(input->amountField()->text(), tallyra::test::shownAmounts("1 000"));
     auto* note500 = find(QStringLiteral("paymentDenomination50000"));
     auto* note200 = find(QStringLiteral("paymentDenomination20000"));
     ASSERT_TRUE(note500 && note200);
@@ -1520,7 +1527,7 @@ void PaymentInputViewTest::typeAndSubmit()
     input->amountField()->field()->editor()->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1200"));
-    ASSERT_EQ(input->amountField()->text(), QStringLiteral("1 200"));
+    ASSERT_EQ(input->amountField()->text(), tallyra::test::shownAmounts("1 200"));
     ASSERT_TRUE(input->amountField()->isAncestorOf(QApplication::focusWidget()));
     test::tap(submitKey, submitModifiers);
     ASSERT_TRUE(test::pumpUntil([&] {
@@ -1578,7 +1585,13 @@ TEST_P(PaymentCashInputTest, CtrlEnterPaysWhatTheCashFieldShows)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PaymentCashInputTest,
     ::testing::Values(
-        CashInputCase{"sale", 604160, 604200, QStringLiteral("6 042"), {}, QStringLiteral("6 042"), 604200},
+        CashInputCase{"sale",
+                      604160,
+                      604200,
+                      tallyra::test::shownAmounts("6 042"),
+                      {},
+                      tallyra::test::shownAmounts("6 042"),
+                      604200},
         CashInputCase{"refund", -14900, -14900, QStringLiteral("-149"), {}, QStringLiteral("-149"), -14900},
         CashInputCase{"refundTyped", -14900, -14900, QStringLiteral("-149"), QStringLiteral("149"),
                       QStringLiteral("-149"), -14900},

@@ -22,6 +22,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
 #include "widgets/info_views.h"
@@ -217,7 +218,7 @@ TEST_F(ProductRowBody, TypesAndStoreDetailsDecideStockPriceAndGrossProfit)
         EXPECT_EQ(!body.priceColumn()->grossProfitAmount().isEmpty(), c.grossProfit) << c.name;
         EXPECT_EQ(body.heading()->typeChip() == "Configurable", c.configurable) << c.name;
         EXPECT_EQ(body.heading()->typeChip() == "Package product", c.package) << c.name;
-        EXPECT_EQ(body.priceColumn()->price(), QString::fromUtf8(c.price)) << c.name;
+        EXPECT_EQ(body.priceColumn()->price(), tallyra::test::shownAmounts(c.price)) << c.name;
     }
 }
 
@@ -273,7 +274,7 @@ TEST_F(ProductRowBody, GtinsCampaignSubsidiesAndProperties)
     EXPECT_EQ(chips->heightForWidth(chips->minimumSizeHint().width()), 2 * oneLine.height() + 4);
     auto* campaign = productRowPart<StoreProductCampaignInfoChip>(&body, "campaignChip");
     ASSERT_NE(campaign, nullptr);
-    EXPECT_EQ(campaign->text(), "Spring ride: 1 099,00");
+    EXPECT_EQ(campaign->text(), tallyra::test::shownAmounts("Spring ride: 1 099,00"));
     auto* subsidy = productRowPart<StoreProductSubsidyChip>(&body, "subsidyChip");
     ASSERT_NE(subsidy, nullptr);
     EXPECT_EQ(subsidy->text(), "Active subsidies: 1");

@@ -14,6 +14,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
 #include "widgets/choice_controls.h"
@@ -188,7 +189,8 @@ TEST(WrapTiles, BodiesShowWhatTheyAreGiven)
     EXPECT_FALSE(GlobalWrapItemBodyQuickSaleProduct::showsCampaign(noDetails));
     GlobalWrapItemBodyQuickSaleProduct body(noDetails);
     EXPECT_EQ(body.findChild<QWidget*>(QStringLiteral("wrapBodyCampaign")), nullptr);
-    EXPECT_EQ(body.findChild<QLabel*>(QStringLiteral("wrapBodyPrice"))->text(), "1 499,00");
+    EXPECT_EQ(body.findChild<QLabel*>(QStringLiteral("wrapBodyPrice"))->text(),
+              tallyra::test::shownAmounts("1 499,00"));
 }
 
 TEST(WrapTiles, LongNamesEndWithAnEllipsisAtTheirLineLimit)

@@ -18,6 +18,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "widgets/banner.h"
 #include "widgets/date_range_field.h"
 #include "widgets/dropdown_button.h"
@@ -137,10 +138,11 @@ TEST_F(TurnoverViews, TheStoresTableShowsFiguresSortsByHeadingAndMovesByKeys)
     auto* first = window.findChild<QWidget*>("turnoverRow0");
     ASSERT_NE(first, nullptr);
     const QStringList texts = cellTexts(first);
-    EXPECT_TRUE(texts.contains("1 234 567,89")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(tallyra::test::shownAmounts("1 234 567,89"))) << texts.join('|').toStdString();
     EXPECT_TRUE(texts.contains("25 %"));
     EXPECT_TRUE(texts.contains("1500"));
-    EXPECT_TRUE(cellTexts(window.findChild<QWidget*>("turnoverRow1")).contains("1 000,00"));
+    EXPECT_TRUE(
+        cellTexts(window.findChild<QWidget*>("turnoverRow1")).contains(tallyra::test::shownAmounts("1 000,00")));
     // The quantity column counts pieces in the rows and so in their sum, not the sales.
     const QStringList totals = cellTexts(window.findChild<QWidget*>("turnoverTotalsRow"));
     EXPECT_TRUE(totals.contains("1503")) << totals.join('|').toStdString();

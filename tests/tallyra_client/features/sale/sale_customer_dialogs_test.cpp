@@ -34,6 +34,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "tallyra_client/features/customers/customer_views_fixture.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -735,7 +736,10 @@ TEST_F(SaleCustomerDialogs, CustomerRowsForPersonCompanyAndB2B)
         EXPECT_LE(shown->width(), 1280);
         const QStringList rows = saleCustomerRowTexts(find<QWidget>("orderCustomerContent"));
         ASSERT_GE(rows.size(), c.leading.size()) << rows.join(" | ").toStdString();
-        EXPECT_EQ(rows.mid(0, c.leading.size()), c.leading) << "the customer section's rows in order";
+        QStringList leading;
+        for (const QString& text : c.leading)
+            leading.append(tallyra::test::shownAmounts(text));
+        EXPECT_EQ(rows.mid(0, c.leading.size()), leading) << "the customer section's rows in order";
         EXPECT_EQ(find<QWidget>("orderCustomerContact") != nullptr, c.contactSection);
         screenshot(top(), QStringLiteral("sale_order_customer_") + QString::fromLatin1(c.name));
         DialogHost::of(&window)->closeAll();

@@ -4,6 +4,7 @@
 #include "features/till/counting_help/counting_help_cubit.h"
 #include "features/till/counting_help/counting_help_dialog.h"
 #include "features/till/open_till/open_till_dialog.h"
+#include "support/shown_amount.h"
 #include "till_views_fixture.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
@@ -33,7 +34,8 @@ TEST_F(OpenTillViewsTest, ATypedFloatOpensTheTillAndTheDialogSaysTrue)
     EXPECT_EQ(focusedName(), "openTillAmount");
 
     test::typeText(QStringLiteral("1500,50"));
-    EXPECT_EQ(find<GlobalAmountTextFieldWidget>("openTillAmount")->field()->text(), "1 500,50");
+    EXPECT_EQ(find<GlobalAmountTextFieldWidget>("openTillAmount")->field()->text(),
+              tallyra::test::shownAmounts("1 500,50"));
     shoot("open_till_typed");
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     const std::optional<bool> result = test::runTask(std::move(opened));
@@ -76,7 +78,7 @@ TEST_F(OpenTillViewsTest, ACountFillsTheFloatReadOnlyAndGoesWithTheOpen)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(30);
     auto* amount = find<GlobalAmountTextFieldWidget>("openTillAmount")->field();
-    EXPECT_EQ(amount->text(), "1 520");
+    EXPECT_EQ(amount->text(), tallyra::test::shownAmounts("1 520"));
     EXPECT_FALSE(amount->isEnabled());
     shoot("open_till_counted");
 
@@ -276,7 +278,7 @@ TEST_F(CountingHelpViewsTest, AtClosingTheCountIsHeldAgainstTheExpectedCash)
     readTill(test::cashReport("cr-1", TillStatusENUM::open, 150000, 52000, 20000));
     auto counted = CountingHelpDialog::open(&window, context(), {});
     test::pumpEvents(30);
-    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), "1 820,00");
+    EXPECT_EQ(find<QLabel>("expectedAmount")->text(), tallyra::test::shownAmounts("1 820,00"));
     EXPECT_EQ(find("countingOpenDrawer"), nullptr) << "an external drawer is not opened from here";
     auto* coin = find("coin-2000")->findChild<GlobalTextFieldWidget*>();
     auto* note = find("note-2000")->findChild<GlobalTextFieldWidget*>();
@@ -292,7 +294,7 @@ TEST_F(CountingHelpViewsTest, AtClosingTheCountIsHeldAgainstTheExpectedCash)
     // The arrow down reaches the next note.
     test::tap(Qt::Key_Down);
     test::typeText(QStringLiteral("36"));
-    EXPECT_EQ(find<QLabel>("countedAmount")->text(), "1 840,00");
+    EXPECT_EQ(find<QLabel>("countedAmount")->text(), tallyra::test::shownAmounts("1 840,00"));
     EXPECT_EQ(find<QLabel>("differenceAmount")->text(), "20,00");
     shoot("counting_help_closing");
     find("coin-2000")->findChild<GlobalButton*>("countMinus")->click();

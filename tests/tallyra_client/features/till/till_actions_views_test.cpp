@@ -10,6 +10,7 @@
 #include "features/till/store_till_status/store_till_status_cubit.h"
 #include "features/till/store_till_status/store_till_status_dialog.h"
 #include "features/till/till_status_dialog.h"
+#include "support/shown_amount.h"
 #include "till_views_fixture.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
@@ -144,7 +145,7 @@ TEST_F(TillActionsViewsTest, StoreTillsAreListedByNumberAndOneFailureFailsAll)
         order.append(item->objectName().mid(10).toInt());
     EXPECT_EQ(order, (QList<int>{1, 2, 3}));
     EXPECT_EQ(find("storeTill-3")->findChild<QLabel*>("cashInDrawer")->text(), "0,00");
-    EXPECT_EQ(find("storeTill-2")->findChild<QLabel*>("cashInDrawer")->text(), "3 500,00");
+    EXPECT_EQ(find("storeTill-2")->findChild<QLabel*>("cashInDrawer")->text(), tallyra::test::shownAmounts("3 500,00"));
     test::pumpEvents(30);
     EXPECT_EQ(focusedName(), "storeTill-1");
     shoot("store_till_status");
@@ -191,7 +192,7 @@ TEST_F(TillActionsViewsTest, ACountAndADepositEnableTheCloseWithAReference)
     test::typeText(QStringLiteral("1"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(30);
-    EXPECT_EQ(fieldText("closeTillCounted"), "1 520");
+    EXPECT_EQ(fieldText("closeTillCounted"), tallyra::test::shownAmounts("1 520"));
     // The counted cash is bold; the amount to the bank is a plain field.
     EXPECT_EQ(find<GlobalAmountTextFieldWidget>("closeTillCounted")->field()->lineEdit()->font().weight(), QFont::Bold);
     EXPECT_NE(find<GlobalAmountTextFieldWidget>("closeTillBank")->field()->lineEdit()->font().weight(), QFont::Bold);
@@ -204,7 +205,7 @@ TEST_F(TillActionsViewsTest, ACountAndADepositEnableTheCloseWithAReference)
     shoot("close_till_counted");
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(30);
-    EXPECT_EQ(shownText("confirmCloseAmount"), "1 520,00");
+    EXPECT_EQ(shownText("confirmCloseAmount"), tallyra::test::shownAmounts("1 520,00"));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(test::runTask(std::move(closed)), true);
     EXPECT_EQ(ops.sentCash, 152000);
@@ -298,7 +299,7 @@ TEST_F(TillActionsViewsTest, StatusDialogOfAnOpenTill)
     auto shown = TillStatusDialog::open(&window, context());
     test::pumpEvents(30);
     EXPECT_EQ(focusedName(), "tillClose");
-    EXPECT_EQ(shownText("tillFloat"), "1 500,00");
+    EXPECT_EQ(shownText("tillFloat"), tallyra::test::shownAmounts("1 500,00"));
     EXPECT_EQ(shownText("tillStatusText"), "Open");
     EXPECT_NE(find("tillOpenDrawer"), nullptr);
     EXPECT_NE(find("tillWithdraw"), nullptr);

@@ -18,6 +18,7 @@
 #include "support/qstring_printer.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/view_audit.h"
 #include "widgets/elided_label.h"
 #include "widgets/rich_text.h"
@@ -286,7 +287,7 @@ TEST(ServiceOrderCellsTest, PaymentChipsAndStatusCellsInTheirStatesColours)
     for (const Case& c : cases) {
         auto* chip = sheet.add(QString::fromUtf8(c.caption),
                                new ServiceOrderPaymentChipWidget(c.state, c.due, c.prepaid, c.prepaidAmount, true));
-        EXPECT_EQ(elided(chip, "paymentLabel"), QString::fromUtf8(c.label)) << c.caption;
+        EXPECT_EQ(elided(chip, "paymentLabel"), tallyra::test::shownAmounts(c.label)) << c.caption;
         EXPECT_EQ(chip->findChildren<SymbolIconView*>().size(), 1) << c.caption;
         chip->resize(chip->sizeHint());
         EXPECT_TRUE(drawnIn(chip, "paymentLabel", ServiceOrderPaymentChipWidget::lookOf(c.state).foreground))

@@ -12,6 +12,7 @@
 #include "support/focus_widgets.h"
 #include "support/keys.h"
 #include "support/pump.h"
+#include "support/shown_amount.h"
 #include "widgets/table/editable_cell.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
@@ -274,10 +275,12 @@ TEST(EditableAmountCellTest, AmountsShowTwoDecimalsAndQuantitiesTheDecimalsTheyN
 {
     using T = GlobalEditableAmountTableCellWidgetType;
     EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::amount, 250), QStringLiteral("2,50"));
-    EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::amount, 100000), QStringLiteral("1 000,00"));
+    EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::amount, 100000),
+              tallyra::test::shownAmounts("1 000,00"));
     EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::quantity, 100), QStringLiteral("1"));
     EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::quantity, 150), QStringLiteral("1,50"));
-    EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::quantity, 100000), QStringLiteral("1 000"));
+    EXPECT_EQ(GlobalEditableAmountTableCellWidget::displayText(T::quantity, 100000),
+              tallyra::test::shownAmounts("1 000"));
 }
 
 TEST(EditableAmountCellTest, AQuantityCellWithoutZeroRefusesZero)

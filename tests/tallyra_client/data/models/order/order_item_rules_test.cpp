@@ -11,6 +11,7 @@
 #include "data/models/order/order_product_line_property.h"
 #include "l10n/localization_scope.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 
 using namespace tallyra;
 
@@ -435,7 +436,7 @@ TEST(OrderItemRules, ReturnPricesDiscountPrefixAndTotals)
     for (const auto& [total, text] : totals) {
         OrderItem line = plainOrderLine();
         line.totalPrice = total;
-        EXPECT_EQ(line.totalPriceDisplayableClean(), text) << total;
+        EXPECT_EQ(line.totalPriceDisplayableClean(), tallyra::test::shownAmounts(text)) << total;
     }
 
     using O = ItemPriceOriginENUM;

@@ -21,6 +21,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -90,9 +91,9 @@ TEST_F(InvoicePaymentsViewsTest, RegisteringAPaymentWithTheKeyboard)
 {
     auto* view = openRegister(paymentsViewsInvoice(200000, 50000), out);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->amountField()->text(), "1 500");
+    EXPECT_EQ(view->amountField()->text(), tallyra::test::shownAmounts("1 500"));
     auto* outstanding = view->findChild<QLabel*>("registerPaymentOutstanding");
-    EXPECT_EQ(outstanding->text(), "1 500,00");
+    EXPECT_EQ(outstanding->text(), tallyra::test::shownAmounts("1 500,00"));
     // Drawn in the error colour: some pixel of the text is clearly red.
     const QImage drawn = outstanding->grab().toImage();
     bool red = false;
@@ -267,7 +268,7 @@ TEST_F(InvoicePaymentsViewsTest, ALostAnswerIsReadBackAndNotSentAgainWithoutAYes
             ASSERT_TRUE(registered.payment.has_value());
             EXPECT_EQ(registered.payment->paymentUid, QString::fromLatin1(c.closedWith));
             ASSERT_NE(GlobalBanner::current(), nullptr);
-            EXPECT_TRUE(GlobalBanner::current()->text().contains("1 500,00"))
+            EXPECT_TRUE(GlobalBanner::current()->text().contains(tallyra::test::shownAmounts("1 500,00")))
                 << GlobalBanner::current()->text().toStdString();
             EXPECT_EQ(ctx.pathsOf("POST").size(), 1);
             continue;

@@ -15,6 +15,7 @@
 #include "features/orders/widgets/gross_profit_widget.h"
 #include "l10n/localization_scope.h"
 #include "order_lines_fixtures.h"
+#include "support/shown_amount.h"
 #include "tallyra_client/features/orders/sections/order_section_view_fixture.h"
 #include "widgets/copy_views.h"
 #include "widgets/list/list_item.h"
@@ -118,15 +119,15 @@ TEST_F(OrderItemRowTest, PriceCellShowsQuantityAmountAndDiscount)
     for (const RowPriceCase& c : cases) {
         SCOPED_TRACE(c.name);
         GlobalOrderItemRowWidget* row = placeRow(c.item);
-        EXPECT_EQ(labelText("orderItemPriceEach"), c.each);
-        EXPECT_EQ(labelText("orderItemPriceAmount"), c.amount);
+        EXPECT_EQ(labelText("orderItemPriceEach"), tallyra::test::shownAmounts(c.each));
+        EXPECT_EQ(labelText("orderItemPriceAmount"), tallyra::test::shownAmounts(c.amount));
         // The label takes the width the amount leaves and may end in an ellipsis.
         const QString discountLabel = labelText("orderItemPriceDiscountLabel");
         if (discountLabel.endsWith(QChar(0x2026)))
             EXPECT_TRUE(c.discountLabel.startsWith(discountLabel.chopped(1))) << discountLabel.toStdString();
         else
             EXPECT_EQ(discountLabel, c.discountLabel);
-        EXPECT_EQ(labelText("orderItemPriceTotal"), c.total);
+        EXPECT_EQ(labelText("orderItemPriceTotal"), tallyra::test::shownAmounts(c.total));
         delete row;
     }
 }
@@ -202,7 +203,8 @@ TEST(OrderItemPriceAmount, DoesNotOverflowAndTruncatesTowardZero)
     item.quantityOrdered = 4'000'000'000'000;
     item.itemPrice = 5'000'000'000;
     // 2e22 / 100 minor units: more than a 64-bit product holds.
-    EXPECT_EQ(GlobalOrderItemPriceWidget::amountBeforeDiscount(item).displayable(), "2 000 000 000 000 000 000,00");
+    EXPECT_EQ(GlobalOrderItemPriceWidget::amountBeforeDiscount(item).displayable(),
+              tallyra::test::shownAmounts("2 000 000 000 000 000 000,00"));
 }
 
 TEST_F(OrderItemRowTest, GiftCardNumbersAreMasked)

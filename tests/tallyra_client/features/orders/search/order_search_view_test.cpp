@@ -27,6 +27,7 @@
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -210,7 +211,7 @@ TEST_F(OrderSearchViewTest, TheDayFooterSumsTheLoadedOrdersOfOneDayOnly)
         ASSERT_EQ(view->loadedOrders().size(), 2);
         if (c.shown) {
             ASSERT_NE(view->footerAmount(), nullptr);
-            EXPECT_EQ(view->footerAmount()->text(), "1 799,50");
+            EXPECT_EQ(view->footerAmount()->text(), tallyra::test::shownAmounts("1 799,50"));
             test::screenshot(view, QStringLiteral("order_search_view_day_footer"));
         } else {
             EXPECT_EQ(view->footerAmount(), nullptr);

@@ -125,13 +125,13 @@ struct ContactRuleCase {
     const char* contactName;
     const char* contactMobile;
     const char* shownName;
-    const char* shownMobile;
+    const char* shownMobile; // as a person reads it; the stored value is E.164
 };
 
 const ContactRuleCase kOrderContactRuleCases[] = {
-    {"contact with name and mobile", "Per Hansen", "+4792222222", "Nordmarka Sykkelklubb - Per Hansen", "+4792222222"},
-    {"contact without name keeps the address's mobile", "", "+4792222222", "Nordmarka Sykkelklubb", "+4793333333"},
-    {"contact without mobile", "Per Hansen", "", "Nordmarka Sykkelklubb - Per Hansen", "+4793333333"},
+    {"contact with name and mobile", "Per Hansen", "+4792222222", "Nordmarka Sykkelklubb - Per Hansen", "922 22 222"},
+    {"contact without name keeps the address's mobile", "", "+4792222222", "Nordmarka Sykkelklubb", "933 33 333"},
+    {"contact without mobile", "Per Hansen", "", "Nordmarka Sykkelklubb - Per Hansen", "933 33 333"},
 };
 
 TEST_F(OrderCustomerInfoTest, ContactNameAndMobileRules)

@@ -12,6 +12,7 @@
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
+#include "support/shown_amount.h"
 #include "widgets/buttons.h"
 #include "widgets/calendar.h"
 #include "widgets/global_dialog.h"
@@ -110,7 +111,7 @@ TEST_F(OrderPaymentsNotesTest, SettlementRowsTellStateAndAmounts)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(OrderSettlementRowWidget::isFailedLook(s), c.failed);
         EXPECT_EQ(OrderSettlementRowWidget::colorOf({s, std::nullopt}), QColor::fromRgba(c.color));
-        EXPECT_EQ(row->amountTexts().join(QStringLiteral(" | ")), QString::fromUtf8(c.amounts));
+        EXPECT_EQ(row->amountTexts().join(QStringLiteral(" | ")), tallyra::test::shownAmounts(c.amounts));
     }
 }
 
@@ -169,7 +170,7 @@ TEST_F(OrderPaymentsNotesTest, InvoicePaymentsHiddenWhenInvoicesGoOutside)
     const Settlement invoice = orderSectionSettlement(
         {{"settlementCode", "INVOICE"}, {"settlementName", "Invoice"}, {"amount", 100000}, {"paymentAmount", 20000}});
     OrderSettlementRowWidget* row = onlyRow(payments({invoice}, {.showInvoicePayments = false}));
-    EXPECT_EQ(row->amountTexts(), QStringList{QStringLiteral("1 000,00")});
+    EXPECT_EQ(row->amountTexts(), QStringList{tallyra::test::shownAmounts("1 000,00")});
 }
 
 TEST_F(OrderPaymentsNotesTest, RemovalOnlyWhereAllowedAndNeverForAPrePaymentUse)
@@ -233,7 +234,7 @@ TEST_F(OrderPaymentsNotesTest, GiftcardBalanceParameter)
              {"amount", 20000},
              {"parameters",
               {{{"key", "TALLYRAGIFTCARD_BALANCE"}, {"value", c.value}, {"name", "Balance"}, {"type", "INTEGER"}}}}});
-        EXPECT_EQ(onlyRow(payments({s}))->detailTexts(), QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_EQ(onlyRow(payments({s}))->detailTexts(), QStringList{tallyra::test::shownAmounts(c.shown)});
     }
 }
 

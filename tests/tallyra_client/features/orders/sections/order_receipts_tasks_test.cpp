@@ -8,6 +8,7 @@
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
+#include "support/shown_amount.h"
 #include "widgets/buttons.h"
 #include "widgets/list/list_item.h"
 #include "widgets/rich_text.h"
@@ -85,7 +86,7 @@ TEST_F(OrderReceiptsTasksTest, PaymentLineOfTheCompleteSettlements)
     QString text;
     for (const SimpleTextSpanItem& p : parts)
         text += p.text;
-    EXPECT_EQ(text, QStringLiteral("Card 1 200,00 · Invoice 800,00 (300,00 outstanding)"));
+    EXPECT_EQ(text, tallyra::test::shownAmounts("Card 1 200,00 · Invoice 800,00 (300,00 outstanding)"));
     ASSERT_FALSE(parts.isEmpty());
     ASSERT_TRUE(parts.last().style && parts.last().style->color);
     EXPECT_EQ(*parts.last().style->color, QColor::fromRgba(0xFFD5110F));
@@ -138,7 +139,7 @@ TEST_F(OrderReceiptsTasksTest, ReceiptRowStateFailedTaskAndRefund)
     EXPECT_EQ(settled->titleText(), QStringLiteral("Receipt 5521"));
     EXPECT_EQ(settled->stateText(), QStringLiteral("02.03.2026 10:12 · Kari Nordmann"));
     EXPECT_EQ(settled->failedTaskChip(), nullptr);
-    EXPECT_EQ(settled->amountText(), QStringLiteral("1 799,00"));
+    EXPECT_EQ(settled->amountText(), tallyra::test::shownAmounts("1 799,00"));
     OrderReceiptRowWidget* open = section->rows().at(1);
     EXPECT_EQ(open->stateText(), label(ReceiptStateENUM::inProgress));
     ASSERT_NE(open->failedTaskChip(), nullptr);

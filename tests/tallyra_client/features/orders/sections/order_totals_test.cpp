@@ -13,6 +13,7 @@
 #include "order_section_fixtures.h"
 #include "order_section_view_fixture.h"
 #include "support/scoped_theme.h"
+#include "support/shown_amount.h"
 #include "widgets/dialog_host.h"
 #include "widgets/rich_text.h"
 #include "widgets/shortcut_hint.h"
@@ -310,7 +311,7 @@ TEST_F(OrderTotalsTest, GrossProfitChipTextAndColours)
     };
     for (const GrossProfitCase& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(GrossProfitWidget::amountText(c.amount, c.percentage), QString::fromUtf8(c.text));
+        EXPECT_EQ(GrossProfitWidget::amountText(c.amount, c.percentage), tallyra::test::shownAmounts(c.text));
         EXPECT_EQ(GrossProfitWidget::textColorFor(c.amount), QColor::fromRgba(c.textColor));
     }
     EXPECT_EQ(GrossProfitWidget::backgroundColorFor(-1), QColor::fromRgba(0xFFF8DDD7));

@@ -21,6 +21,7 @@
 #include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/wrapped_text.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -247,8 +248,10 @@ TEST_F(ProductInfoDialogTest, HoldingTheCostShortcutShowsCostFiguresUntilRelease
     keyDown(Qt::Key_C, Qt::ControlModifier);
     pumpEvents(10);
     ASSERT_TRUE(costShown());
-    EXPECT_EQ(shown<QLabel>(QStringLiteral("productInfoCostPrice")).first()->text(), "5 200,00");
-    EXPECT_EQ(supplierTexts(), (QStringList{"5 200,00 · BI-TM5", "ZZ-9"})) << "no price of 0";
+    EXPECT_EQ(shown<QLabel>(QStringLiteral("productInfoCostPrice")).first()->text(),
+              tallyra::test::shownAmounts("5 200,00"));
+    EXPECT_EQ(supplierTexts(), (QStringList{tallyra::test::shownAmounts("5 200,00 · BI-TM5"), "ZZ-9"}))
+        << "no price of 0";
     screenshot(&window, QStringLiteral("product_info_overview_cost"));
     keyUp(Qt::Key_C, Qt::ControlModifier);
     keyUp(Qt::Key_Control, {});

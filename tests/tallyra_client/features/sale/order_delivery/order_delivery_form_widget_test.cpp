@@ -242,7 +242,7 @@ TEST_F(DeliveryFormTest, EditingWithOneSelectableAddressOpensTheAddressFormDirec
     for (QLabel* l : row->findChildren<QLabel*>())
         if (l->objectName().startsWith("orderDeliveryAddress"))
             lines << l->text();
-    EXPECT_EQ(lines, (QStringList{"Kari Nordmann", "+4791234567", "Storgata 1\n0155 Oslo"}));
+    EXPECT_EQ(lines, (QStringList{"Kari Nordmann", "912 34 567", "Storgata 1\n0155 Oslo"})) << "stored as +4791234567";
     screenshot(form, "delivery_form_address");
     click(row->actionWidgets().first()->button());
     pumpUntil([&] { return started.has_value(); });

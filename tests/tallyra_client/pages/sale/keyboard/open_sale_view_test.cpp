@@ -27,6 +27,7 @@
 #include "support/drawn_text.h"
 #include "support/qt_warnings.h"
 #include "support/scoped_scan_detector.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_client/pages/sale/keyboard/keyboard_sale_test_support.h"
 #include "widgets/amount_fields.h"
@@ -373,7 +374,7 @@ TEST(OrderTableTexts, QuantityInPiecesAndTheDiscountAsTheLineShowsThem)
         if (c.hasDiscount) {
             line.discount = OrderDiscount{};
         }
-        EXPECT_EQ(orderLineDiscountText(line), c.shown) << c.name;
+        EXPECT_EQ(orderLineDiscountText(line), tallyra::test::shownAmounts(c.shown)) << c.name;
     }
 }
 

@@ -30,6 +30,7 @@
 #include "widgets/rich_text.h"
 
 #include "core/state/cubit.h"
+#include "support/shown_amount.h"
 
 namespace tallyra::test {
 namespace {
@@ -262,7 +263,7 @@ TEST_F(TouchOrderPanelTest, FeaturedButtonsFollowTheRowsAndAZeroTotalLeavesOnlyC
     EXPECT_EQ(vipps->text(), QStringLiteral("Pay with Vipps"));
     EXPECT_NE(find(QStringLiteral("orderOtherPayment")), nullptr) << "featured methods replace Payment";
     EXPECT_EQ(find(QStringLiteral("orderPayment")), nullptr);
-    EXPECT_EQ(label("orderTotal")->text(), QStringLiteral("1 499,00"));
+    EXPECT_EQ(label("orderTotal")->text(), tallyra::test::shownAmounts("1 499,00"));
     EXPECT_NE(find<QLabel>(QStringLiteral("customerName")), nullptr);
     ASSERT_NE(find<QLabel>(QStringLiteral("customerAddress")), nullptr);
     EXPECT_TRUE(find<QLabel>(QStringLiteral("customerAddress"))->text().contains(QStringLiteral("0155 Oslo")));

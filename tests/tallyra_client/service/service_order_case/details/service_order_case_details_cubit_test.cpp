@@ -11,6 +11,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
 
@@ -338,7 +339,7 @@ TEST_F(ServiceOrderCaseDetailsCubitTest, AnEditDuringTheSaveIsKeptOnTheSavedCase
     EXPECT_TRUE(s.save.isIdle()) << "the dialog stays for another save";
     EXPECT_EQ(s.form.externalServiceNumber, "RMA-1");
     EXPECT_EQ(s.form.claimNumber, "CLM-2025-99");
-    EXPECT_EQ(s.form.maxPriceText, "3 000") << "as the saved case shows it";
+    EXPECT_EQ(s.form.maxPriceText, tallyra::test::shownAmounts("3 000")) << "as the saved case shows it";
     EXPECT_EQ(s.serviceOrder.claimNumber, "CLM-2025-99");
     EXPECT_EQ(s.serviceOrder.maxPrice, 300000);
 

@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
 #include "core/keyboard/key_router.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/reduced_motion.h"
@@ -23,6 +25,8 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "service/service_order_case/parts/service_order_case_part_dialog.h"
 #include "service/service_order_case/parts/service_order_case_parts_card.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
@@ -36,6 +40,7 @@
 #include "support/recording_client.h"
 #include "support/repository_cases.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -284,7 +289,7 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheLineTotalFollowsTheTypedQuantityAn
     auto* dialog = show(line("handPriced"), salesOrders(), reasons());
     const auto total = [&] {
         auto* value = dialog->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartLineTotalValue"));
-        return value ? value->text().remove(QRegularExpression(QStringLiteral("\\s"))) : QString();
+        return value ? withoutAmountGrouping(value->text()) : QString();
     };
     EXPECT_EQ(total(), QStringLiteral("1500,00"));
     struct Case {
@@ -392,6 +397,63 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheCardShowsAtMostSixLinesAndCountsTh
     settle();
     EXPECT_FALSE(seenElsewhere->addButton());
     EXPECT_TRUE(seenElsewhere->suggestions()->isHidden());
+}
+
+namespace {
+
+// The lines a word-wrapping label lays its text out in, at its width and in its font.
+QStringList wrappedLines(const QLabel* label)
+{
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width());
+        lines.append(label->text().mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+TEST_F(ServiceOrderCasePartLineDialogTest, TheAmountNotYetSoldUnderThePartsHeadingIsNeverBrokenAcrossLines)
+{
+    struct InBokmal {
+        QString before = AppLocalizations::current().localeName();
+        InBokmal() { LocalizationScope::instance().setAppLanguageCode(QStringLiteral("nb")); }
+        ~InBokmal() { LocalizationScope::instance().setAppLanguageCode(before); }
+    } bokmal;
+    ServiceOrderCasePartsInputs in = inputsFor(0, true);
+    const ServiceOrderItem notSold = line("notSold");
+    in.serviceOrder.items.append(notSold);
+    in.serviceOrder.totals.grandTotal = notSold.totalPrice;
+    auto* card = new ServiceOrderCasePartsCardWidget(nullptr, partsCubit, in, nullptr);
+    card->setFixedWidth(300);
+    window.layout()->addWidget(card);
+    settle();
+    auto* unbilled = card->findChild<QLabel*>(QStringLiteral("serviceCautionText"));
+    ASSERT_TRUE(unbilled);
+    const QString amount = shownAmounts("1 299,00");
+    ASSERT_TRUE(unbilled->text().endsWith(QStringLiteral(" · ") + amount)) << unbilled->text().toStdString();
+
+    // As wide as the text up to "1 29": with a breaking space "1" would end the first line.
+    const QString upTo = unbilled->text().chopped(amount.size() - 4);
+    const int wanted = unbilled->fontMetrics().horizontalAdvance(upTo);
+    for (int round = 0; round < 4 && unbilled->contentsRect().width() != wanted; ++round) {
+        card->setFixedWidth(card->width() + wanted - unbilled->contentsRect().width());
+        settle();
+        settleLayouts();
+    }
+    ASSERT_EQ(unbilled->contentsRect().width(), wanted);
+    const QStringList lines = wrappedLines(unbilled);
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.last(), amount) << lines.join(u'|').toStdString();
+    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("ServiceOrderCasePartsTotalAmount"))->text(), amount);
+    screenshot(card, QStringLiteral("service_order_case_parts_card_amount_not_broken"));
 }
 
 TEST_F(ServiceOrderCasePartLineDialogTest, TheColumnIsTwoColumnsFrom720Wide)

@@ -6,6 +6,7 @@
 #include "service/service_order_case/rules/service_order_case_details.h"
 #include "service/service_order_case/rules/service_order_case_reach.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/api_utils.h"
 #include "tallyra_api/gen/ServiceOrderUpdateRequestSchema.h"
@@ -102,9 +103,9 @@ TEST(ServiceOrderCaseDetailsTest, AmountTextsAndClearableAmounts)
 {
     EXPECT_EQ(serviceOrderCaseAmountText(0), "");
     EXPECT_EQ(serviceOrderCaseAmountText(1250), "12,50");
-    EXPECT_EQ(serviceOrderCaseAmountText(123456), "1 234,56");
+    EXPECT_EQ(serviceOrderCaseAmountText(123456), tallyra::test::shownAmounts("1 234,56"));
     // Whole amounts without decimals; the shared money text groups the thousands.
-    EXPECT_EQ(serviceOrderCaseAmountText(150000), "1 500");
+    EXPECT_EQ(serviceOrderCaseAmountText(150000), tallyra::test::shownAmounts("1 500"));
 
     struct Case {
         const char* typed;
@@ -142,7 +143,7 @@ TEST(ServiceOrderCaseDetailsTest, TheFormOfACaseShowsItsEstimateInTheTenantsZone
     const ServiceOrderCaseDetailsForm f = ServiceOrderCaseDetailsForm::of(o, kOslo);
     EXPECT_EQ(f.readyAtEstimateDay, QDate(2026, 3, 13));
     EXPECT_EQ(f.readyAtEstimateTimeText, "") << "end of day";
-    EXPECT_EQ(f.maxPriceText, "1 500");
+    EXPECT_EQ(f.maxPriceText, tallyra::test::shownAmounts("1 500"));
     EXPECT_EQ(f.deductibleText, "");
     EXPECT_EQ(f.serviceJobTypeUids, (QList<QString>{"jt-b", "jt-a"}));
     o.readyAtEstimate = api::DateTime::utc(2026, 3, 29, 22, 30);

@@ -21,6 +21,7 @@
 #include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
+#include "support/shown_amount.h"
 #include "support/view_audit.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/ServiceOrderResponseSchema.h"
@@ -223,7 +224,8 @@ TEST_F(ServiceOrderCaseTilesTest, ADeductibleOfNoughtIsHiddenAndOneOf150000Reads
     const QList<ServiceOrderCaseTile> shown = tiles(tilesState(tilesCase(json)));
     insurance = tileTitled(shown, "Insurance");
     ASSERT_NE(insurance, nullptr);
-    EXPECT_EQ(tileLineTexts(*insurance), (QStringList{"Claim number: CLM-2024-77", "Deductible: 1 500,00"}));
+    EXPECT_EQ(tileLineTexts(*insurance),
+              (QStringList{"Claim number: CLM-2024-77", tallyra::test::shownAmounts("Deductible: 1 500,00")}));
 
     json["deductible"] = 0;
     const QList<ServiceOrderCaseTile> nought = tiles(tilesState(tilesCase(json)));

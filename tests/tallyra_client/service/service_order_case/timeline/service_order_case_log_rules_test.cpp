@@ -3,6 +3,7 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
 #include "support/qstring_printer.h"
+#include "support/shown_amount.h"
 
 using namespace tallyra;
 using TimelinePlace = ServiceOrderCaseLogPlaceENUM;
@@ -226,7 +227,7 @@ TEST_F(ServiceOrderCaseLogRules, RowSummaries)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ServiceOrderCaseRowSummary summary = serviceOrderCaseRowSummary(c.row, c.statusName, c.facts);
-        EXPECT_EQ(summary.text(), c.text);
+        EXPECT_EQ(summary.text(), tallyra::test::shownAmounts(c.text));
         EXPECT_EQ(summary.labelIsBold, c.bold);
         EXPECT_EQ(serviceOrderCaseSystemAuthorInitials(c.row), c.initials);
     }

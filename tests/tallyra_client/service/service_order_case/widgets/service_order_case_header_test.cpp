@@ -205,7 +205,7 @@ TEST(ServiceOrderCaseStateChip, QuoteAndTermsChipsSayHowTheyStand)
     for (const Case& c : cases) {
         std::unique_ptr<ServiceOrderCaseStateChipWidget> chip(
             ServiceOrderCaseStateChipWidget::quote([] {}, c.state, c.price));
-        EXPECT_EQ(chip->label(), c.label);
+        EXPECT_EQ(chip->label(), tallyra::test::shownAmounts(c.label));
         EXPECT_EQ(chip->tone(), c.tone) << c.label.toStdString();
         EXPECT_EQ(chip->icon(), c.icon) << c.label.toStdString();
         EXPECT_EQ(chip->objectName(), QStringLiteral("ServiceOrderCaseQuoteChip"));
@@ -329,6 +329,7 @@ TEST_F(ServiceOrderCaseHeaderTest, TheShelfBoxSavesOnlyAChangedTextAndShowsAFail
 
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_node.h"
+#include "support/shown_amount.h"
 
 namespace service_order_case_header_tests {
 

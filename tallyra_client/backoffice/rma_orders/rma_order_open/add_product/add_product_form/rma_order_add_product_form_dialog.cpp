@@ -36,13 +36,7 @@ namespace {
 
 const QString kRmaAddProductFormLogName = QStringLiteral("RMAOrderAddProductFormDialog");
 
-QString rmaOrderAddProductGrouped(qint64 whole)
-{
-    QString digits = QString::number(whole);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(' '));
-    return digits;
-}
+QString rmaOrderAddProductGrouped(qint64 whole) { return groupThousands(QString::number(whole)); }
 
 // The typed text in hundredths; text that is no number counts as 0.
 qint64 rmaOrderAddProductParsed(const QString& text)
