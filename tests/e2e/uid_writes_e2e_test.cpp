@@ -4,17 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTime>
 #include <functional>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
+#include "data/models/customer/customer_address_requests.h"
 #include "data/models/customer/customer_requests.h"
 #include "data/models/customer_group/customer_group.h"
 #include "data/models/handling/handling.h"
@@ -25,11 +31,14 @@
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/models/order_handling/order_handling.h"
 #include "data/models/payment/settlement_requests.h"
+#include "data/models/price/pricelist.h"
+#include "data/models/price/pricelist_price.h"
 #include "data/models/receipt/receipt_response.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/price_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/write_registry.h"
@@ -128,11 +137,8 @@ const QSet<QString> kUidRowsDrivenElsewhere = {
     "refundOrderPrePaymentSettlement",
     "createPaymentForSettlement",
     "createCaptureOnReceipt",
-    "createCustomerAddress",
     "createCustomerContactAndAddItToACustomer",
     "createCustomerContact",
-    "createPricelist",
-    "createPrice",
     "createCampaign",
     "createPurchaseOrder",
     "addPurchaseOrderItem",
@@ -259,6 +265,49 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              };
          },
          [](F& t) { return t.rowsOf("customerGroups"); }},
+        {"createPricelist",
+         [](F& t) -> std::function<void()> {
+             PricelistCreate create;
+             create.name = QStringLiteral("Klubbpriser sommer");
+             create.pricelistUid = QStringLiteral("0c4f7a2e-3b19-4d6a-b8e5-71f2d9a0c3e4");
+             return
+                 [&t, create] { (void)runTask(t.repositories.priceRepository().createPricelist(create, kUidTenant)); };
+         },
+         [](F& t) { return t.rowsOf("pricelists"); }},
+        {"createPrice",
+         [](F& t) -> std::function<void()> {
+             PricelistPriceCreate create;
+             create.productUid = QStringLiteral("product-sale-visor");
+             create.price = 19900;
+             create.fromDate = api::DateTime::fromQDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+             create.priceUid = QStringLiteral("9a1d5e83-6f2c-4b07-a4d9-e3c8b2f17a65");
+             return [&t, create] {
+                 (void)runTask(t.repositories.priceRepository().createPricelistPrice(
+                     create, QStringLiteral("pricelist-summer"), kUidTenant));
+             };
+         },
+         [](F& t) { return t.rowsOf("prices"); }},
+        {"createCustomerAddress",
+         [](F& t) -> std::function<void()> {
+             CustomerAddressCreate create;
+             create.type = CustomerAddressTypeENUM::deliveryAddress;
+             create.firstname = QStringLiteral("Ingrid");
+             create.lastname = QStringLiteral("Solberg");
+             create.address = QStringLiteral("Hytteveien 3");
+             create.postalCode = QStringLiteral("2390");
+             create.city = QStringLiteral("Moelv");
+             create.countryCode = QStringLiteral("NO");
+             create.customerAddressUid = QStringLiteral("3e8b1c6d-2a54-4f9e-8d07-b5a4c9e21f38");
+             return [&t, create] {
+                 (void)runTask(t.repositories.customerRepository().createCustomerAddress(
+                     create, QStringLiteral("cust-demo-1"), kUidTenant));
+             };
+         },
+         [](F& t) {
+             const api::Json* row =
+                 t.h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
+             return row ? int(row->value("addresses", api::Json::array()).size()) : -1;
+         }},
     };
 
     QSet<QString> driven;

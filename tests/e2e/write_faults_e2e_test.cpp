@@ -36,6 +36,7 @@
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
+#include "data/models/price/pricelist.h"
 #include "data/models/product/store_product.h"
 #include "data/models/product/store_product_search.h"
 #include "data/models/tallyra_user.h"
@@ -46,6 +47,7 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
+#include "data/repository/price_repository.h"
 #include "data/repository/product_group_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/reasons_repository.h"
@@ -72,6 +74,7 @@
 #include "features/payment/processing/payment_processing_view.h"
 #include "features/payment/processing/payment_step_deps.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/sale_cubit/sale_state.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "features/till/cubit/till_cubit.h"
@@ -143,7 +146,23 @@ enum class Kind {
     saleDiscountChange,
     saleDiscountRemoval,
     campaignRename,
-    pricelistRename
+    pricelistRename,
+    saleParked,
+    saleDeleted,
+    transferLineQuantity,
+    transferLineDelete,
+    purchaseLineQuantity,
+    purchaseLineDelete,
+    customerGroupRename,
+    customerGroupDelete,
+    pricelistDelete,
+    campaignDelete,
+    casePartPrice,
+    casePartDelete,
+    purchaseOrderNote,
+    purchaseOrderDelete,
+    returnLineQuantity,
+    returnLineDelete
 };
 
 const char* nameOf(Fault f)
@@ -228,6 +247,38 @@ const char* nameOf(Kind k)
         return "campaignRename";
     case Kind::pricelistRename:
         return "pricelistRename";
+    case Kind::saleParked:
+        return "saleParked";
+    case Kind::saleDeleted:
+        return "saleDeleted";
+    case Kind::transferLineQuantity:
+        return "transferLineQuantity";
+    case Kind::transferLineDelete:
+        return "transferLineDelete";
+    case Kind::purchaseLineQuantity:
+        return "purchaseLineQuantity";
+    case Kind::purchaseLineDelete:
+        return "purchaseLineDelete";
+    case Kind::customerGroupRename:
+        return "customerGroupRename";
+    case Kind::customerGroupDelete:
+        return "customerGroupDelete";
+    case Kind::pricelistDelete:
+        return "pricelistDelete";
+    case Kind::campaignDelete:
+        return "campaignDelete";
+    case Kind::casePartPrice:
+        return "casePartPrice";
+    case Kind::casePartDelete:
+        return "casePartDelete";
+    case Kind::purchaseOrderNote:
+        return "purchaseOrderNote";
+    case Kind::purchaseOrderDelete:
+        return "purchaseOrderDelete";
+    case Kind::returnLineQuantity:
+        return "returnToSupplierLineQuantity";
+    case Kind::returnLineDelete:
+        return "returnToSupplierLineDelete";
     }
     return "";
 }
@@ -295,6 +346,38 @@ const char* operationOf(Kind k)
         return "updateCampaign";
     case Kind::pricelistRename:
         return "updatePricelist";
+    case Kind::saleParked:
+        return "changeOrderStatus";
+    case Kind::saleDeleted:
+        return "deleteOrder";
+    case Kind::transferLineQuantity:
+        return "updateInternalPurchaseOrderItemDetails";
+    case Kind::transferLineDelete:
+        return "deleteInternalPurchaseOrderItem";
+    case Kind::purchaseLineQuantity:
+        return "updatePurchaseOrderItem";
+    case Kind::purchaseLineDelete:
+        return "removePurchaseOrderItem";
+    case Kind::customerGroupRename:
+        return "updateCustomerGroup";
+    case Kind::customerGroupDelete:
+        return "deleteCustomerGroup";
+    case Kind::pricelistDelete:
+        return "deletePricelist";
+    case Kind::campaignDelete:
+        return "deleteCampaign";
+    case Kind::casePartPrice:
+        return "updateServiceOrderItem";
+    case Kind::casePartDelete:
+        return "deleteServiceOrderItem";
+    case Kind::purchaseOrderNote:
+        return "updatePurchaseOrder";
+    case Kind::purchaseOrderDelete:
+        return "deletePurchaseOrder";
+    case Kind::returnLineQuantity:
+        return "updateRMAOrderItem";
+    case Kind::returnLineDelete:
+        return "deleteRMAOrderItem";
     }
     return "";
 }
@@ -329,7 +412,23 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::saleDiscountChange,
                               Kind::saleDiscountRemoval,
                               Kind::campaignRename,
-                              Kind::pricelistRename};
+                              Kind::pricelistRename,
+                              Kind::saleParked,
+                              Kind::saleDeleted,
+                              Kind::transferLineQuantity,
+                              Kind::transferLineDelete,
+                              Kind::purchaseLineQuantity,
+                              Kind::purchaseLineDelete,
+                              Kind::customerGroupRename,
+                              Kind::customerGroupDelete,
+                              Kind::pricelistDelete,
+                              Kind::campaignDelete,
+                              Kind::casePartPrice,
+                              Kind::casePartDelete,
+                              Kind::purchaseOrderNote,
+                              Kind::purchaseOrderDelete,
+                              Kind::returnLineQuantity,
+                              Kind::returnLineDelete};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -739,6 +838,51 @@ protected:
         EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
     }
 
+    // ---- The sale's order parked or deleted: the sale ends with it, and only then
+
+    void saleEndingOnce(Kind kind, Fault fault)
+    {
+        StoreProduct lamp;
+        ASSERT_NO_FATAL_FAILURE(startSale(&lamp));
+        ASSERT_NO_FATAL_FAILURE(addToSale(lamp));
+        const QString orderUid = sale->state().order.data->orderUid;
+        const bool parking = kind == Kind::saleParked;
+        const auto stateText = [](OrderOrderStateENUM s) {
+            switch (s) {
+            case OrderOrderStateENUM::open:
+                return QStringLiteral("open");
+            case OrderOrderStateENUM::parked:
+                return QStringLiteral("parked");
+            default:
+                return QStringLiteral("other");
+            }
+        };
+        auto stored = [&] {
+            const auto wire =
+                h.standin().store().table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(orderUid);
+            return wire ? stateText(Order::fromTallyraCore(*wire).orderState) : QStringLiteral("gone");
+        };
+        auto shown = [&] {
+            const SaleState& s = sale->state();
+            if (s.openOrder() && s.openOrder()->orderUid == orderUid)
+                return stateText(s.openOrder()->orderState);
+            if (parking && s.orderParkState.isComplete())
+                return stateText(s.orderParkState.result->orderState);
+            if (!parking && s.orderDeleteState.isComplete())
+                return QStringLiteral("gone");
+            return QStringLiteral("(none)");
+        };
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] {
+                if (parking)
+                    runTask(sale->onOrderParked(std::nullopt));
+                else
+                    runTask(sale->onOrderDeleted());
+            },
+            parking ? QStringLiteral("parked") : QStringLiteral("gone"));
+    }
+
     // ---- The open campaign's changes
 
     void campaignChangeOnce(Kind kind, Fault fault)
@@ -821,6 +965,78 @@ protected:
         EXPECT_EQ(stored(), expected) << "booked once";
         EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
         EXPECT_EQ(sent(QStringLiteral("addPurchaseOrderItem")), 1);
+    }
+
+    // ---- A line of the open purchase order, its quantity changed or the line removed
+
+    void openPurchaseOrder()
+    {
+        const auto api = h.api().coreApi;
+        purchase = PurchaseOrderOpenCubit::create(
+            {SupplierRepository(api), StoreRepository(api), PurchaseRepository(api), ReceivementRepository(api)},
+            QStringLiteral("po-demo-14"), kStore);
+        ASSERT_TRUE(test::pumpUntil([&] { return purchase->state().purchaseOrder.isComplete(); }, 10000));
+    }
+
+    // The open purchase order's note, through its general data.
+    void purchaseOrderNoteOnce(Kind kind, Fault fault)
+    {
+        ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+        auto stored = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"));
+            return row ? QString::fromStdString(row->value("note", std::string())) : QStringLiteral("(gone)");
+        };
+        auto shown = [&] { return purchase->state().purchaseOrder.data->note; };
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] {
+                PurchaseOrderGeneralFormData form;
+                form.note = QStringLiteral("Ring før levering");
+                runTask(purchase->onGeneralDataUpdated(form));
+            },
+            QStringLiteral("Ring før levering"));
+    }
+
+    void purchaseLineChangeOnce(Kind kind, Fault fault)
+    {
+        ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+        const QString lineUid = QStringLiteral("po-demo-14-line-3");
+        auto stored = [&] {
+            const api::Json& row =
+                *h.standin().store().table(QStringLiteral("purchaseOrders")).find(QStringLiteral("po-demo-14"));
+            QStringList out;
+            for (const auto& line : row.at("items"))
+                if (line.value("purchaseOrderItemUid", "") == lineUid.toStdString())
+                    out << QString::number(line.value("quantityOrdered", qint64(0)));
+            return out.join(QLatin1Char(','));
+        };
+        auto shown = [&] {
+            QStringList out;
+            for (const PurchaseOrderItem& line : purchase->state().purchaseOrder.data->items)
+                if (line.purchaseOrderItemUid == lineUid)
+                    out << QString::number(line.quantityOrdered);
+            return out.join(QLatin1Char(','));
+        };
+        const bool removing = kind == Kind::purchaseLineDelete;
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] {
+                if (removing) {
+                    runTask(purchase->onDeleteItem(lineUid));
+                    return;
+                }
+                StoreProduct helmet;
+                helmet.productUid = QStringLiteral("product-demo-1");
+                helmet.productType = ProductTypeENUM::stock;
+                AddProductFormData form;
+                form.storeProduct = Wrapped<StoreProduct>{helmet};
+                form.quantity = 3;
+                form.unitPrice = 2604;
+                form.note = QString();
+                runTask(purchase->onNewUpdateItem(form, lineUid));
+            },
+            removing ? QString() : QStringLiteral("300"));
     }
 
     // ---- The till, through its controller
@@ -973,6 +1189,52 @@ protected:
                                     [](const RMAOrderItem& i) { return i.productUid == u"product-demo-1"; })),
                   expected)
             << "the screen holds what the store holds";
+    }
+
+    // A line of the open return, added first: its quantity changed or the line removed.
+    void rmaLineChangeOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        rma = RMAOrderOpenCubit::create(
+            {RMAOrderRepository(api), StoreRepository(api), SupplierRepository(api), ReasonsRepository(api)},
+            QStringLiteral("rma-demo-empty"));
+        ASSERT_TRUE(test::pumpUntil([&] { return rma->state().data.isComplete(); }, 10000));
+        StoreProduct helmet;
+        helmet.productUid = QStringLiteral("product-demo-1");
+        auto form = std::make_shared<RMAOrderAddProductFormCubit>(helmet, std::nullopt, SupplierRepository(api),
+                                                                  QStringLiteral("supplier-demo-1"));
+        runTask(form->onInit());
+        const RMAOrderItemFormData data = form->state().rmaOrderItemFormData;
+        form->close();
+        runTask(rma->onAddRMAOrderItem(data, helmet.productUid));
+        ASSERT_EQ(rma->state().data.data->rmaOrder.items.size(), 1);
+        const RMAOrderItem line = rma->state().data.data->rmaOrder.items.first();
+        auto stored = [&] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("rmaOrders")).find(QStringLiteral("rma-demo-empty"));
+            QStringList out;
+            if (row)
+                for (const auto& l : row->value("items", api::Json::array()))
+                    out << QString::number(l.value("requestedQuantity", qint64(0)));
+            return out.join(QLatin1Char(','));
+        };
+        auto shown = [&] {
+            QStringList out;
+            for (const RMAOrderItem& l : rma->state().data.data->rmaOrder.items)
+                out << QString::number(l.requestedQuantity);
+            return out.join(QLatin1Char(','));
+        };
+        const bool removing = kind == Kind::returnLineDelete;
+        const qint64 quantity = line.requestedQuantity + 100;
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] {
+                if (removing)
+                    runTask(rma->onDeleteRMAOrderItem(line.rmaOrderItemUid));
+                else
+                    runTask(rma->onUpdateRMAOrderItemRequestedQuantity(quantity, line.rmaOrderItemUid));
+            },
+            removing ? QString() : QString::number(quantity));
     }
 
     // ---- The transfer line, through the open transfer's controller; the test does not add again
@@ -1139,6 +1401,54 @@ protected:
         const int expected = before + (fault == Fault::refuse ? 0 : 1);
         EXPECT_EQ(storedParts(), expected) << "booked once";
         EXPECT_EQ(shownParts(), storedParts()) << "the screen holds what the store holds";
+    }
+
+    // A line of the case, its price changed or the line removed; the case shown is the one read after
+    // each write.
+    void casePartChangeOnce(Kind kind, Fault fault)
+    {
+        parts = std::make_shared<ServiceOrderCasePartsCubit>(
+            [this] { return readCase(); }, repositories.productRepository(), repositories.serviceRepository(),
+            WarehouseRepository(h.api().coreApi), kStore, QStringLiteral("service-case-detail-1"), users.user());
+        runTask(readCase());
+        const QString lineUid = QStringLiteral("service-case-detail-1-item-1");
+        std::optional<ServiceOrderItem> line;
+        for (const ServiceOrderItem& i : shownCase->items)
+            if (i.serviceOrderItemUid == lineUid)
+                line = i;
+        ASSERT_TRUE(line);
+        auto stored = [&] {
+            const api::Json* row = h.standin()
+                                       .store()
+                                       .table(QStringLiteral("serviceOrders"))
+                                       .find(QStringLiteral("service-case-detail-1"));
+            QStringList out;
+            if (row)
+                for (const api::Json& i : row->value("items", api::Json::array()))
+                    if (i.value("serviceOrderItemUid", std::string()) == lineUid.toStdString())
+                        out << QString::number(i.value("price", qint64(0)));
+            return out.join(QLatin1Char(','));
+        };
+        auto shown = [&] {
+            QStringList out;
+            for (const ServiceOrderItem& i : shownCase->items)
+                if (i.serviceOrderItemUid == lineUid)
+                    out << QString::number(i.price);
+            return out.join(QLatin1Char(','));
+        };
+        const bool removing = kind == Kind::casePartDelete;
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] {
+                if (removing) {
+                    runTask(parts->onPartDeleted(*line));
+                    return;
+                }
+                ServiceOrderItemUpdate update;
+                update.price = 79000;
+                runTask(parts->onPartChanged(*line, update));
+            },
+            removing ? QString() : QStringLiteral("79000"));
     }
 
     // ---- A new customer, through the customer form's controller; the user saves the form again
@@ -1338,7 +1648,7 @@ protected:
     // ---- The transfer's send steps, through the open transfer's controller: the quantity of a
     // line sent, and the order moved in transit
 
-    QString preparedTransfer()
+    QString preparedTransfer(bool forShipping = true)
     {
         const auto api = h.api().coreApi;
         const QString organization = QStringLiteral("organization-demo");
@@ -1356,6 +1666,8 @@ protected:
         runTask(transfers.createInternalPurchaseOrderItem(line, made.internalPurchaseOrderUid, organization, kTenant));
         for (auto status : {InternalPurchaseOrderStatusENUM::readyForConfirmation,
                             InternalPurchaseOrderStatusENUM::preparingForShipment}) {
+            if (!forShipping)
+                break;
             InternalPurchaseOrderUpdate update;
             update.status = status;
             runTask(transfers.updateInternalPurchaseOrderDetails(update, made.internalPurchaseOrderUid, organization,
@@ -1408,6 +1720,31 @@ protected:
         const api::Json* row =
             h.standin().store().table(QStringLiteral("stock")).find(productUid + u'/' + warehouseUid);
         return row ? row->value("quantityStock", qint64(0)) : -1;
+    }
+
+    // A line of a new transfer, its quantity changed or the line removed.
+    void transferLineChangeOnce(Kind kind, Fault fault)
+    {
+        const QString uid = preparedTransfer(false);
+        ASSERT_TRUE(transfer->state().order.isComplete());
+        const QString itemUid = transfer->state().order.data->items.first().internalPurchaseOrderItemUid;
+        auto stored = [&] {
+            QStringList out;
+            for (const api::Json& line : storedTransfer(uid).value("items", api::Json::array()))
+                out << QString::number(line.value("quantityOrdered", qint64(0)));
+            return out.join(QLatin1Char(','));
+        };
+        auto shown = [&] {
+            QStringList out;
+            for (const InternalPurchaseOrderItem& line : transfer->state().order.data->items)
+                out << QString::number(line.quantityOrdered);
+            return out.join(QLatin1Char(','));
+        };
+        const bool deleting = kind == Kind::transferLineDelete;
+        writeOnce(
+            kind, fault, stored, shown,
+            [&] { runTask(deleting ? transfer->onDeleteItem(itemUid) : transfer->updateItem(itemUid, 300)); },
+            deleting ? QString() : QStringLiteral("300"));
     }
 
     void transferStatusOnce(Fault fault)
@@ -1531,6 +1868,83 @@ protected:
             [group] { return group->state().createCustomerGroupState.isComplete(); },
             [group] { return group->state().createCustomerGroupState.error.value_or(QString()); },
             [this, name] { return storedNamed("customerGroups", "name", name); });
+    }
+
+    // The open customer group renamed.
+    void customerGroupRenameOnce(Kind kind, Fault fault)
+    {
+        const QString uid = QStringLiteral("customer-group-demo-1");
+        auto group =
+            CustomerGroupOpenCubit::create(CustomerGroupBackend::of(repositories.customerGroupRepository()), uid);
+        createdForm = group;
+        ASSERT_TRUE(test::pumpUntil([&] { return group->state().data.isComplete(); }, 10000));
+        auto stored = [&] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("customerGroups")).find(uid);
+            return row ? QString::fromStdString(row->value("name", std::string())) : QStringLiteral("(gone)");
+        };
+        auto shown = [group] { return group->state().data.data->customerGroup.name; };
+        writeOnce(
+            kind, fault, stored, shown,
+            [group] { runTask(group->onCustomerGroupNameChanged(QStringLiteral("Sykkelklubber Innlandet"))); },
+            QStringLiteral("Sykkelklubber Innlandet"));
+    }
+
+    // A customer group, an empty pricelist or a new campaign deleted from its open dialog: the
+    // record is gone from the store once, and the dialog says it was deleted only then.
+    void deleteOnce(Kind kind, Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        QString table;
+        QString uid;
+        std::function<bool()> deleted;
+        std::function<void()> write;
+        switch (kind) {
+        case Kind::customerGroupDelete: {
+            table = QStringLiteral("customerGroups");
+            uid = QStringLiteral("customer-group-demo-2");
+            auto group =
+                CustomerGroupOpenCubit::create(CustomerGroupBackend::of(repositories.customerGroupRepository()), uid);
+            createdForm = group;
+            ASSERT_TRUE(test::pumpUntil([&] { return group->state().data.isComplete(); }, 10000));
+            deleted = [group] { return group->state().deleteCustomerGroupState.isComplete(); };
+            write = [group] { runTask(group->onCustomerGroupDeleted()); };
+            break;
+        }
+        case Kind::pricelistDelete: {
+            table = QStringLiteral("pricelists");
+            PricelistCreate create;
+            create.name = QStringLiteral("Tom prisliste");
+            uid = runTask(repositories.priceRepository().createPricelist(create, kTenant)).pricelistUid;
+            pricelist = PricelistOpenCubit::create(repositories.priceRepository(), uid);
+            ASSERT_TRUE(test::pumpUntil([&] { return pricelist->state().data.isComplete(); }, 10000));
+            deleted = [this] { return pricelist->state().deletePricelistState.isComplete(); };
+            write = [this] { runTask(pricelist->onDeletePricelist()); };
+            break;
+        }
+        case Kind::purchaseOrderDelete:
+            table = QStringLiteral("purchaseOrders");
+            uid = QStringLiteral("po-demo-14");
+            ASSERT_NO_FATAL_FAILURE(openPurchaseOrder());
+            deleted = [this] { return purchase->state().deleteOrderState.isComplete(); };
+            write = [this] { runTask(purchase->onDelete()); };
+            break;
+        case Kind::campaignDelete:
+            table = QStringLiteral("campaigns");
+            uid = QStringLiteral("campaign-demo-spring");
+            campaignOpen = CampaignOpenCubit::create(uid, CampaignRepository(api), ProductGroupRepository(api),
+                                                     StoreRepository(api));
+            ASSERT_TRUE(test::pumpUntil([&] { return campaignOpen->state().campaignData.isComplete(); }, 10000));
+            deleted = [this] { return campaignOpen->state().campaignDeleteState.isComplete(); };
+            write = [this] { runTask(campaignOpen->onCampaignDeleted()); };
+            break;
+        default:
+            FAIL() << "no delete for " << nameOf(kind);
+        }
+        auto stored = [&] {
+            return h.standin().store().table(table).find(uid) ? QStringLiteral("there") : QStringLiteral("gone");
+        };
+        auto shown = [&] { return deleted() ? QStringLiteral("gone") : QStringLiteral("there"); };
+        writeOnce(kind, fault, stored, shown, write, QStringLiteral("gone"));
     }
 
     void pricelistOnce(Fault fault)
@@ -1691,6 +2105,40 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::pricelistRename:
         pricelistRenameOnce(c.kind, c.fault);
         break;
+    case Kind::saleParked:
+    case Kind::saleDeleted:
+        saleEndingOnce(c.kind, c.fault);
+        break;
+    case Kind::transferLineQuantity:
+    case Kind::transferLineDelete:
+        transferLineChangeOnce(c.kind, c.fault);
+        break;
+    case Kind::purchaseLineQuantity:
+    case Kind::purchaseLineDelete:
+        purchaseLineChangeOnce(c.kind, c.fault);
+        break;
+    case Kind::customerGroupRename:
+        customerGroupRenameOnce(c.kind, c.fault);
+        break;
+    case Kind::customerGroupDelete:
+    case Kind::pricelistDelete:
+    case Kind::campaignDelete:
+        deleteOnce(c.kind, c.fault);
+        break;
+    case Kind::casePartPrice:
+    case Kind::casePartDelete:
+        casePartChangeOnce(c.kind, c.fault);
+        break;
+    case Kind::purchaseOrderNote:
+        purchaseOrderNoteOnce(c.kind, c.fault);
+        break;
+    case Kind::purchaseOrderDelete:
+        deleteOnce(c.kind, c.fault);
+        break;
+    case Kind::returnLineQuantity:
+    case Kind::returnLineDelete:
+        rmaLineChangeOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -1725,8 +2173,6 @@ const char* const kNotDrivenYet[] = {
     "accountLogin",
     "updateTenantAccountInfo",
     "createOrder",
-    "deleteOrder",
-    "changeOrderStatus",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
     "updateSalesOrderReservations",
     "askCustomerForConsentOnOrder",
@@ -1769,8 +2215,6 @@ const char* const kNotDrivenYet[] = {
     "updateCustomerContact",
     "deleteCustomerContact",
     "addCustomersToContactCustomer",
-    "updateCustomerGroup",
-    "deleteCustomerGroup",
     "updateCustomerGroupCustomers",
     "sendNotification",
     "updateTillCashreport",
@@ -1779,15 +2223,9 @@ const char* const kNotDrivenYet[] = {
     "printProducts",
     "setProductWarehouseStock",
     "moveProductWarehouseStock",
-    "deletePricelist",
     "batchCreatePrices",
-    "deleteCampaign",
     "setSelectionsOnCampaign",
     "createPurchaseOrder",
-    "updatePurchaseOrder",
-    "deletePurchaseOrder",
-    "updatePurchaseOrderItem",
-    "removePurchaseOrderItem",
     "sourcePurchaseOrderItemFromAnotherStoresPurchaseOrder",
     "sendPurchaseOrderEmail",
     "updateSupplierProduct",
@@ -1800,14 +2238,10 @@ const char* const kNotDrivenYet[] = {
     "createRMAOrder",
     "updateRMAOrder",
     "deleteRMAOrder",
-    "updateRMAOrderItem",
-    "deleteRMAOrderItem",
     "finalizeRMAOrder",
     "sendRMAOrderToSupplierByEmail",
     "createInternalPurchaseOrder",
     "deleteInternalPurchaseOrder",
-    "updateInternalPurchaseOrderItemDetails",
-    "deleteInternalPurchaseOrderItem",
     "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
     "createSupplier",
     "updateSupplier",
@@ -1817,8 +2251,6 @@ const char* const kNotDrivenYet[] = {
     "assignServiceOrder",
     "createServiceOrderEvent",
     "updateServiceOrderEvent",
-    "updateServiceOrderItem",
-    "deleteServiceOrderItem",
     "submitServiceOrderChecklist",
     "updateServiceOrderChecklistAnswer",
     "sendServiceOrderQuote",

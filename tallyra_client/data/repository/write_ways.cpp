@@ -85,6 +85,53 @@ bool isNotFoundError(const std::exception_ptr& error)
     }
 }
 
+namespace {
+
+// Whether read() is refused as not found; none when it failed otherwise.
+QCoro::Task<std::optional<bool>> isGone(std::function<QCoro::Task<void>()> read)
+{
+    std::exception_ptr failure;
+    try {
+        auto reading = read();
+        co_await std::move(reading);
+        co_return false;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isNotFoundError(failure))
+        co_return true;
+    co_return std::nullopt;
+}
+
+QCoro::Task<LandingSeen> lookForGone(std::function<QCoro::Task<void>()> read)
+{
+    auto checking = isGone(std::move(read));
+    const std::optional<bool> gone = co_await std::move(checking);
+    if (!gone)
+        co_return LandingSeen::unread;
+    co_return *gone ? LandingSeen::landed : LandingSeen::notYet;
+}
+
+} // namespace
+
+QCoro::Task<bool> goneAfterLostDelete(std::exception_ptr failure, LandingLook& look,
+                                      std::function<QCoro::Task<void>()> read, std::function<void()> gone)
+{
+    if (!isWriteOutcomeUnknown(failure))
+        co_return false;
+    auto checking = isGone(read);
+    const std::optional<bool> first = co_await std::move(checking);
+    if (first && *first)
+        co_return true;
+    look.start(
+        appClock().nowUtc(), [read] { return lookForGone(read); },
+        [gone](bool landed) {
+            if (landed && gone)
+                gone();
+        });
+    co_return false;
+}
+
 QString newClientUid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QByteArray keptInputDigest(const QString& input)

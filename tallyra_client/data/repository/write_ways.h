@@ -270,4 +270,13 @@ void lookUntilChanged(LandingLook& look, T before, std::function<QCoro::Task<T>(
     });
 }
 
+// ---- The read-back of a delete
+
+// After a failed delete: true when its outcome is unknown and read() is refused as not found (the
+// delete went through). When the record is still there or unread, it is read again every look until
+// it is gone or the delete's time to land has passed; gone() runs once it is. The owner keeps look
+// as a member; read and gone hold the owner only weakly.
+QCoro::Task<bool> goneAfterLostDelete(std::exception_ptr failure, LandingLook& look,
+                                      std::function<QCoro::Task<void>()> read, std::function<void()> gone);
+
 } // namespace tallyra

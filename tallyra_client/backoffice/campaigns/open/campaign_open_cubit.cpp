@@ -261,6 +261,26 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignDeleted()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure) {
+        // The answer was lost: a campaign the backend no longer holds was deleted.
+        std::weak_ptr<CampaignOpenCubit> weak = self;
+        auto checking = goneAfterLostDelete(
+            failure, m_deleteLook,
+            [campaigns = m_campaigns, uid = m_campaignUid]() -> QCoro::Task<void> {
+                auto reading = campaigns.getCampaign(uid, campaignTenantUid());
+                co_await std::move(reading);
+            },
+            [weak] {
+                auto c = weak.lock();
+                if (!c || c->isClosed())
+                    return;
+                CampaignOpenState done = c->state().next();
+                done.campaignDeleteState = AsyncState<>::complete();
+                c->emit(std::move(done));
+            });
+        if (co_await std::move(checking))
+            failure = nullptr;
+    }
     CampaignOpenState s = state().next();
     s.campaignDeleteState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(std::move(s));

@@ -75,6 +75,8 @@ private:
     ProductGroupRepository m_productGroups;
     StoreRepository m_stores;
     LandingLook m_landingLook;
+    // A delete whose answer was lost, while the campaign is still read.
+    LandingLook m_deleteLook;
 };
 
 } // namespace tallyra

@@ -365,6 +365,26 @@ QCoro::Task<void> PricelistOpenCubit::onDeletePricelist()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure) {
+        // The answer was lost: a pricelist the backend no longer holds was deleted.
+        std::weak_ptr<PricelistOpenCubit> weak = self;
+        auto checking = goneAfterLostDelete(
+            failure, m_deleteLook,
+            [prices = m_prices, uid = m_pricelistUid]() -> QCoro::Task<void> {
+                auto reading = prices.getPricelist(uid, pricelistOpenTenantUid());
+                co_await std::move(reading);
+            },
+            [weak] {
+                auto c = weak.lock();
+                if (!c || c->isClosed())
+                    return;
+                PricelistOpenState done = c->state().next();
+                done.deletePricelistState = AsyncState<>::complete();
+                c->emit(std::move(done));
+            });
+        if (co_await std::move(checking))
+            failure = nullptr;
+    }
     PricelistOpenState s = state().next();
     s.deletePricelistState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(std::move(s));

@@ -56,6 +56,8 @@ private:
     KeptUids m_createUids;
     QString m_pricelistUid;
     LandingLook m_landingLook;
+    // A delete whose answer was lost, while the pricelist is still read.
+    LandingLook m_deleteLook;
 };
 
 // The saved start of an edited row: the calendar day of its date with the hour and minute of its

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -427,7 +428,15 @@ QCoro::Task<void> PurchaseOrderOpenCubit::updateItem(QString purchaseOrderItemUi
         failure = std::current_exception();
     }
     if (failure) {
-        publish({.updateItemState = AsyncState<PurchaseOrderItem>::failed(exceptionMessage(failure))});
+        auto reading = orderAfterLostWrite(failure, before);
+        const std::optional<PurchaseOrder> held = co_await std::move(reading);
+        PurchaseOrderOpenStateChange failed{.updateItemState =
+                                                AsyncState<PurchaseOrderItem>::failed(exceptionMessage(failure))};
+        if (held) {
+            failed.purchaseOrder = AsyncData<PurchaseOrder>::complete(*held);
+            failed.receivementItems = receivementItemFormsOf(*held);
+        }
+        publish(std::move(failed));
         co_return;
     }
 
@@ -489,14 +498,54 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onDeleteItem(QString purchaseOrderItem
     } catch (...) {
         failure = std::current_exception();
     }
-    m_deletingItem = false;
     if (failure) {
-        publish({.deleteItemState = AsyncState<>::failed(exceptionMessage(failure))});
+        auto reading = orderAfterLostWrite(failure, before);
+        const std::optional<PurchaseOrder> held = co_await std::move(reading);
+        m_deletingItem = false;
+        PurchaseOrderOpenStateChange failed{.deleteItemState = AsyncState<>::failed(exceptionMessage(failure))};
+        if (held) {
+            failed.purchaseOrder = AsyncData<PurchaseOrder>::complete(*held);
+            failed.receivementItems = receivementItemFormsOf(*held);
+        }
+        publish(std::move(failed));
         co_return;
     }
+    m_deletingItem = false;
     publish({.purchaseOrder = AsyncData<PurchaseOrder>::complete(*answered),
              .deleteItemState = AsyncState<>::complete(),
              .receivementItems = receivementItemFormsOf(*answered)});
+}
+
+QCoro::Task<std::optional<PurchaseOrder>> PurchaseOrderOpenCubit::orderAfterLostWrite(std::exception_ptr failure,
+                                                                                      PurchaseOrder before)
+{
+    auto self = selfPtr(this);
+    const QString orderUid = before.purchaseOrderUid;
+    const QString storeUid = before.storeUid;
+    std::weak_ptr<PurchaseOrderOpenCubit> weak = self;
+    const std::function<QCoro::Task<PurchaseOrder>()> read = [weak, orderUid,
+                                                              storeUid]() -> QCoro::Task<PurchaseOrder> {
+        auto c = weak.lock();
+        if (!c || c->isClosed())
+            throw std::runtime_error("closed");
+        auto reading = c->m_repositories.purchases.getPurchaseOrder(orderUid, storeUid, c->tenantUid());
+        co_return co_await std::move(reading);
+    };
+    auto reading = readBackAfter<PurchaseOrder>(failure, read);
+    std::optional<PurchaseOrder> held = co_await std::move(reading);
+    if (isWriteOutcomeUnknown(failure) && (!held || *held == before))
+        lookUntilChanged<PurchaseOrder>(m_writeLook, std::move(before), read, [weak](PurchaseOrder order) {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                return;
+            const auto* loaded = c->loadedOrder();
+            if (!loaded || loaded->purchaseOrderUid != order.purchaseOrderUid)
+                return;
+            const auto forms = receivementItemFormsOf(order);
+            c->publish(
+                {.purchaseOrder = AsyncData<PurchaseOrder>::complete(std::move(order)), .receivementItems = forms});
+        });
+    co_return held;
 }
 
 QCoro::Task<void> PurchaseOrderOpenCubit::onUpdateItemSortOrder(PurchaseOrderItem line, qint64 sortOrder)
@@ -685,16 +734,28 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onGeneralDataUpdated(PurchaseOrderGene
         update.reserveAfter =
             api::DateTime::fromQDateTime(zonedEndOfDay(QDateTime(*day, QTime(0, 0), Qt::UTC), localTimeZone()));
     std::optional<PurchaseOrder> answered;
+    std::optional<PurchaseOrder> before;
     std::exception_ptr failure;
     try {
         if (!loadedOrder())
             throw std::runtime_error("no purchase order loaded");
+        before = *loadedOrder();
         answered = co_await updatePurchaseOrder(update);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        publish({.updateGeneralDataState = AsyncState<>::failed(exceptionMessage(failure))});
+        std::optional<PurchaseOrder> held;
+        if (before) {
+            auto reading = orderAfterLostWrite(failure, *before);
+            held = co_await std::move(reading);
+        }
+        PurchaseOrderOpenStateChange failed{.updateGeneralDataState = AsyncState<>::failed(exceptionMessage(failure))};
+        if (held) {
+            failed.purchaseOrder = AsyncData<PurchaseOrder>::complete(*held);
+            failed.receivementItems = receivementItemFormsOf(*held);
+        }
+        publish(std::move(failed));
         co_return;
     }
     publish({.purchaseOrder = AsyncData<PurchaseOrder>::complete(*answered),
@@ -847,14 +908,33 @@ QCoro::Task<void> PurchaseOrderOpenCubit::onDelete()
     auto self = selfPtr(this);
     publish({.deleteOrderState = AsyncState<>::inProgress()});
     std::exception_ptr failure;
+    std::optional<PurchaseOrder> deleting;
     try {
         const PurchaseOrder* order = loadedOrder();
         if (!order)
             throw std::runtime_error("no purchase order loaded");
+        deleting = *order;
         auto call = m_repositories.purchases.deletePurchaseOrder(order->purchaseOrderUid, order->storeUid, tenantUid());
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure && deleting) {
+        // The answer was lost: a purchase order the backend no longer holds was deleted.
+        std::weak_ptr<PurchaseOrderOpenCubit> weak = self;
+        auto checking = goneAfterLostDelete(
+            failure, m_writeLook,
+            [purchases = m_repositories.purchases, uid = deleting->purchaseOrderUid, store = deleting->storeUid,
+             tenant = tenantUid()]() -> QCoro::Task<void> {
+                auto reading = purchases.getPurchaseOrder(uid, store, tenant);
+                co_await std::move(reading);
+            },
+            [weak] {
+                if (auto c = weak.lock(); c && !c->isClosed())
+                    c->publish({.deleteOrderState = AsyncState<>::complete()});
+            });
+        if (co_await std::move(checking))
+            failure = nullptr;
     }
     publish({.deleteOrderState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete()});
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -142,6 +143,12 @@ private:
     void startLookingForLandingLine(LandingLine line);
     QCoro::Task<LandingSeen> lookForLandingLine();
     void endLookingForLandingLine();
+    // A change of the order or of a line, or a removal of a line, whose answer was lost: the order
+    // as the backend holds it (none when the outcome is known or the read failed). While it shows no
+    // change from before, it is read again every look and shown once it changed, until the write's
+    // time to land has passed. The same look waits for a delete of the order whose answer was lost.
+    QCoro::Task<std::optional<PurchaseOrder>> orderAfterLostWrite(std::exception_ptr failure, PurchaseOrder before);
+    LandingLook m_writeLook;
 
 public:
     // How often the order is read again while a line whose answer was lost may still land.

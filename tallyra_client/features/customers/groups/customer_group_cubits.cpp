@@ -1,6 +1,8 @@
 #include "features/customers/groups/customer_group_cubits.h"
 
 #include <exception>
+#include <functional>
+#include <stdexcept>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
@@ -275,7 +277,38 @@ QCoro::Task<void> CustomerGroupOpenCubit::onCustomerGroupNameChanged(QString nam
     } catch (...) {
         failure = std::current_exception();
     }
+    // The answer was lost: what is shown is the group as the backend holds it.
+    const std::optional<CustomerGroup> before =
+        state().data.data ? std::optional<CustomerGroup>(state().data.data->customerGroup) : std::nullopt;
+    const std::weak_ptr<CustomerGroupOpenCubit> weak = self;
+    const std::function<QCoro::Task<CustomerGroup>()> read = [weak] { return fetchCustomerGroupOf(weak); };
+    auto reading = readBackAfter<CustomerGroup>(failure, read);
+    const std::optional<CustomerGroup> held = co_await std::move(reading);
+    if (held)
+        showCustomerGroup(*held);
+    if (isWriteOutcomeUnknown(failure) && before && (!held || *held == *before))
+        lookUntilChanged<CustomerGroup>(m_renameLook, *before, read, [weak](CustomerGroup group) {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->showCustomerGroup(std::move(group));
+        });
     emit(state().copyWith({.customerGroupNameSaveState = AsyncState<>::failed(exceptionMessage(failure))}));
+}
+
+QCoro::Task<CustomerGroup> CustomerGroupOpenCubit::fetchCustomerGroupOf(std::weak_ptr<CustomerGroupOpenCubit> weak)
+{
+    auto c = weak.lock();
+    if (!c || c->isClosed())
+        throw std::runtime_error("closed");
+    auto reading = c->fetchCustomerGroup();
+    co_return co_await std::move(reading);
+}
+
+void CustomerGroupOpenCubit::showCustomerGroup(CustomerGroup group)
+{
+    if (!state().data.data)
+        return;
+    const CustomerGroupOpenData next = state().data.data->copyWith(std::move(group), std::nullopt);
+    emit(state().copyWith({.data = AsyncData<CustomerGroupOpenData>::complete(next)}));
 }
 
 QCoro::Task<void> CustomerGroupOpenCubit::onCustomerGroupDeleted()
@@ -290,6 +323,22 @@ QCoro::Task<void> CustomerGroupOpenCubit::onCustomerGroupDeleted()
         co_return;
     } catch (...) {
         failure = std::current_exception();
+    }
+    // The answer was lost: a group the backend no longer holds was deleted.
+    const std::weak_ptr<CustomerGroupOpenCubit> weak = self;
+    auto checking = goneAfterLostDelete(
+        failure, m_deleteLook,
+        [weak]() -> QCoro::Task<void> {
+            auto reading = fetchCustomerGroupOf(weak);
+            co_await std::move(reading);
+        },
+        [weak] {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->emit(c->state().copyWith({.deleteCustomerGroupState = AsyncState<>::complete()}));
+        });
+    if (co_await std::move(checking)) {
+        emit(state().copyWith({.deleteCustomerGroupState = AsyncState<>::complete()}));
+        co_return;
     }
     emit(state().copyWith({.deleteCustomerGroupState = AsyncState<>::failed(exceptionMessage(failure))}));
 }

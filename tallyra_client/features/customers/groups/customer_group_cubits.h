@@ -145,9 +145,16 @@ private:
     QCoro::Task<QList<Customer>> fetchCustomersInGroup();
     QCoro::Task<void> updateCustomerGroupCustomers(QStringList addCustomerUids, QStringList removeCustomerUids);
     QCoro::Task<void> changeMembers(QStringList customerUids, bool add);
+    // The group read again, for a look of a rename whose answer was lost.
+    static QCoro::Task<CustomerGroup> fetchCustomerGroupOf(std::weak_ptr<CustomerGroupOpenCubit> weak);
+    void showCustomerGroup(CustomerGroup group);
 
     CustomerGroupBackend m_backend;
     QString m_customerGroupUid;
+    // A rename whose answer was lost and whose read-back showed no change yet.
+    LandingLook m_renameLook;
+    // A delete whose answer was lost, while the group is still read.
+    LandingLook m_deleteLook;
 };
 
 // The members of one group, 30 a page in the backend's order; the search text is not sent.

@@ -543,35 +543,128 @@ namespace {
 
 QCoro::Task<void> saleIgnoreEnded(QCoro::Task<bool> task) { co_await std::move(task); }
 
+// The order read back, when it is in the state an ending gave it.
+std::optional<Order> heldInState(const std::optional<Order>& held, OrderOrderStateENUM ended)
+{
+    if (held && held->orderState == ended)
+        return held;
+    return std::nullopt;
+}
+
 } // namespace
 
-template <class Result, class Call>
+template <class Result, class Call, class Landed>
 QCoro::Task<bool> SaleCubit::endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field,
-                                          bool leaveReturnMode, Call call)
+                                          bool leaveReturnMode, Call call, Landed landed)
 {
     auto self = selfPtr(this);
     SaleState::Change start;
     start.*field = AsyncState<Result>::inProgress();
     publish(start);
-    try {
-        auto orderTask = orderForWrite();
-        const Order order = co_await std::move(orderTask);
-        auto task = call(order);
-        Result result = co_await std::move(task);
+    const auto ending = [field, leaveReturnMode](Result result) {
         SaleState::Change c = saleEnding();
         if (leaveReturnMode)
             c.returnMode = false;
         c.*field = AsyncState<Result>::complete(std::move(result));
-        publish(c);
+        return c;
+    };
+    std::exception_ptr failure;
+    Order order;
+    try {
+        auto orderTask = orderForWrite();
+        order = co_await std::move(orderTask);
+        auto task = call(order);
+        Result result = co_await std::move(task);
+        publish(ending(std::move(result)));
         co_return true;
     } catch (...) {
-        if (isWriteOutcomeUnknown(std::current_exception()))
-            m_orderNeedsReload = true;
-        SaleState::Change failed;
-        failed.*field = AsyncState<Result>::failed(saleFailureText());
-        publish(failed);
+        failure = std::current_exception();
     }
+    if (isWriteOutcomeUnknown(failure) && !order.orderUid.isEmpty()) {
+        m_orderNeedsReload = true;
+        // The answer was lost: the order as the backend holds it tells whether it ended.
+        EndingLanded endedBy = [landed, ending](const std::optional<Order>& held) -> std::optional<SaleState::Change> {
+            std::optional<Result> result = landed(held);
+            if (!result)
+                return std::nullopt;
+            return ending(std::move(*result));
+        };
+        std::optional<SaleState::Change> ended;
+        try {
+            auto reading = heldOrder(order.orderUid, order.storeUid);
+            const std::optional<Order> held = co_await std::move(reading);
+            m_orderNeedsReload = false;
+            ended = endedBy(held);
+        } catch (...) {
+            // Unread: looked at again below.
+        }
+        if (ended) {
+            publish(*ended);
+            co_return true;
+        }
+        startLookingForOrderEnding(order.orderUid, order.storeUid, std::move(endedBy));
+    }
+    SaleState::Change failed;
+    failed.*field = AsyncState<Result>::failed(saleFailureText());
+    publish(failed);
     co_return false;
+}
+
+QCoro::Task<std::optional<Order>> SaleCubit::heldOrder(QString orderUid, QString storeUid)
+{
+    auto self = selfPtr(this);
+    std::exception_ptr failure;
+    try {
+        auto task = internalGetOrder(orderUid, storeUid);
+        Order read = co_await std::move(task);
+        co_return read;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isNotFoundError(failure))
+        co_return std::nullopt;
+    std::rethrow_exception(failure);
+}
+
+void SaleCubit::startLookingForOrderEnding(QString orderUid, QString storeUid, EndingLanded landed)
+{
+    std::weak_ptr<SaleCubit> weak = selfPtr(this);
+    m_orderEndingLook.start(appClock().nowUtc(), [weak, orderUid, storeUid, landed]() -> QCoro::Task<LandingSeen> {
+        auto c = weak.lock();
+        if (!c || c->isClosed()) {
+            if (c)
+                c->m_orderEndingLook.stop();
+            co_return LandingSeen::unread;
+        }
+        auto looking = c->lookForOrderEnding(orderUid, storeUid, landed);
+        co_return co_await std::move(looking);
+    });
+}
+
+QCoro::Task<LandingSeen> SaleCubit::lookForOrderEnding(QString orderUid, QString storeUid, EndingLanded landed)
+{
+    auto self = selfPtr(this);
+    SaleOrderTurn turn = takeOrderTurn();
+    co_await turn.wait();
+    const Order* open = state().openOrder();
+    if (!open || open->orderUid != orderUid) {
+        // The sale went on to another order, or to none: the ending is not looked for there.
+        m_orderEndingLook.stop();
+        co_return LandingSeen::unread;
+    }
+    std::optional<Order> held;
+    try {
+        auto reading = heldOrder(orderUid, storeUid);
+        held = co_await std::move(reading);
+    } catch (...) {
+        co_return LandingSeen::unread;
+    }
+    m_orderNeedsReload = false;
+    std::optional<SaleState::Change> ended = landed(held);
+    if (!ended)
+        co_return LandingSeen::notYet;
+    publish(*ended);
+    co_return LandingSeen::landed;
 }
 
 QCoro::Task<void> SaleCubit::onOrderParked(std::optional<api::DateTime> overrideValidUntil)
@@ -583,7 +676,8 @@ QCoro::Task<void> SaleCubit::onOrderParked(std::optional<api::DateTime> override
 QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideValidUntil)
 {
     auto task = endOpenOrder(
-        &SaleState::Change::orderParkState, true, [this, overrideValidUntil](Order order) -> QCoro::Task<Order> {
+        &SaleState::Change::orderParkState, true,
+        [this, overrideValidUntil](Order order) -> QCoro::Task<Order> {
             const QString tenant = tenantUid();
             const std::optional<api::DateTime> validUntil =
                 overrideValidUntil ? overrideValidUntil : internalGetDefaultValidUntilForParking();
@@ -596,7 +690,8 @@ QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideVali
             auto parkTask =
                 m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::parked, order.storeUid, tenant);
             co_return co_await std::move(parkTask);
-        });
+        },
+        [](const std::optional<Order>& held) { return heldInState(held, OrderOrderStateENUM::parked); });
     co_return co_await std::move(task);
 }
 
@@ -608,10 +703,13 @@ QCoro::Task<void> SaleCubit::onOrderConfirmed()
 
 QCoro::Task<bool> SaleCubit::confirmOrder()
 {
-    auto task = endOpenOrder(&SaleState::Change::orderConfirmState, false, [this](Order order) {
-        return m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::confirmed, order.storeUid,
-                                           tenantUid());
-    });
+    auto task = endOpenOrder(
+        &SaleState::Change::orderConfirmState, false,
+        [this](Order order) {
+            return m_backend.changeOrderStatus(order.orderUid, OrderChangeStatusENUM::confirmed, order.storeUid,
+                                               tenantUid());
+        },
+        [](const std::optional<Order>& held) { return heldInState(held, OrderOrderStateENUM::confirmed); });
     co_return co_await std::move(task);
 }
 
@@ -623,11 +721,20 @@ QCoro::Task<void> SaleCubit::onOrderDeleted()
 
 QCoro::Task<bool> SaleCubit::deleteOrder()
 {
-    auto task = endOpenOrder(&SaleState::Change::orderDeleteState, true, [this](Order order) -> QCoro::Task<QString> {
-        auto deleteTask = m_backend.deleteOrder(order.orderUid, order.storeUid, tenantUid());
-        co_await std::move(deleteTask);
-        co_return order.orderNumber;
-    });
+    const QString number = state().openOrder() ? state().openOrder()->orderNumber : QString();
+    auto task = endOpenOrder(
+        &SaleState::Change::orderDeleteState, true,
+        [this](Order order) -> QCoro::Task<QString> {
+            auto deleteTask = m_backend.deleteOrder(order.orderUid, order.storeUid, tenantUid());
+            co_await std::move(deleteTask);
+            co_return order.orderNumber;
+        },
+        // Gone from the backend: the delete went through.
+        [number](const std::optional<Order>& held) -> std::optional<QString> {
+            if (held)
+                return std::nullopt;
+            return number;
+        });
     co_return co_await std::move(task);
 }
 

@@ -266,10 +266,20 @@ private:
     // is what it was before the write, and shown once it changed.
     void startLookingForOrderWrite(Order before);
     QCoro::Task<LandingSeen> lookForOrderWrite();
-    // Parks, confirms or deletes the open order; false when it stays open.
-    template <class Result, class Call>
+    // Parks, confirms or deletes the open order; false when it stays open. When the answer was
+    // lost the order is read back: landed(held) gives the ending's result when the order as the
+    // backend holds it (none: it holds no such order) shows the ending went through; while it does
+    // not yet, the order is looked at until it does or the write's time to land has passed.
+    template <class Result, class Call, class Landed>
     QCoro::Task<bool> endOpenOrder(std::optional<AsyncState<Result>> SaleState::Change::*field, bool leaveReturnMode,
-                                   Call call);
+                                   Call call, Landed landed);
+    // What ends the sale once an ending whose answer was lost shows on the backend's order (none:
+    // the order is gone); none while it does not.
+    using EndingLanded = std::function<std::optional<SaleState::Change>(const std::optional<Order>& held)>;
+    // The order as the backend holds it: none when it holds no such order; throws when unread.
+    QCoro::Task<std::optional<Order>> heldOrder(QString orderUid, QString storeUid);
+    void startLookingForOrderEnding(QString orderUid, QString storeUid, EndingLanded landed);
+    QCoro::Task<LandingSeen> lookForOrderEnding(QString orderUid, QString storeUid, EndingLanded landed);
 
     // An add whose answer was lost while the order could not be read since: whether it made its
     // line is not known until the order is read.
@@ -305,6 +315,8 @@ private:
     // The order as it was before a write whose answer was lost, while that write is looked for.
     std::optional<Order> m_orderBeforeLostWrite;
     LandingLook m_orderWriteLook;
+    // An ending (park, confirm, delete) whose answer was lost, while it may still land.
+    LandingLook m_orderEndingLook;
     // The uid of a new line, kept while the same add may be sent again.
     KeptUids m_lineUids;
     void startLookingForLandingAdd(UnsettledAdd add, QDateTime sentAt);

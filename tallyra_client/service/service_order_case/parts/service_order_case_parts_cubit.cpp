@@ -6,6 +6,7 @@
 #include "data/models/product/store_product_search.h"
 #include "data/models/service/service_order.h"
 #include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_part_rules.h"
 
@@ -185,6 +186,8 @@ QCoro::Task<AsyncState<>> ServiceOrderCasePartsCubit::onPartChanged(ServiceOrder
         co_await std::move(call);
     } catch (...) {
         error = exceptionMessage(std::current_exception());
+        if (isWriteOutcomeUnknown(std::current_exception()))
+            lookForLineWrite(line);
     }
     auto written = caseWritten();
     co_await std::move(written);
@@ -201,10 +204,42 @@ QCoro::Task<AsyncState<>> ServiceOrderCasePartsCubit::onPartDeleted(ServiceOrder
         co_await std::move(call);
     } catch (...) {
         error = exceptionMessage(std::current_exception());
+        if (isWriteOutcomeUnknown(std::current_exception()))
+            lookForLineWrite(line);
     }
     auto written = caseWritten();
     co_await std::move(written);
     co_return error ? AsyncState<>::failed(*error) : AsyncState<>::complete();
+}
+
+void ServiceOrderCasePartsCubit::lookForLineWrite(ServiceOrderItem before)
+{
+    std::weak_ptr<ServiceOrderCasePartsCubit> weak = selfPtr(this);
+    m_lineWriteLook.start(appClock().nowUtc(), [weak, before] { return lookOnceForLineWrite(weak, before); });
+}
+
+QCoro::Task<LandingSeen>
+ServiceOrderCasePartsCubit::lookOnceForLineWrite(std::weak_ptr<ServiceOrderCasePartsCubit> weak,
+                                                 ServiceOrderItem before)
+{
+    auto c = weak.lock();
+    if (!c || c->isClosed())
+        co_return LandingSeen::unread;
+    std::optional<ServiceOrder> read;
+    try {
+        auto reading = c->m_service.getServiceOrder(c->m_serviceOrderUid, c->m_storeUid, c->m_user.tenantUid);
+        read = co_await std::move(reading);
+    } catch (...) {
+        co_return LandingSeen::unread;
+    }
+    if (c->isClosed())
+        co_return LandingSeen::unread;
+    for (const ServiceOrderItem& now : read->items)
+        if (now.serviceOrderItemUid == before.serviceOrderItemUid && now == before)
+            co_return LandingSeen::notYet;
+    auto written = c->caseWritten();
+    co_await std::move(written);
+    co_return LandingSeen::landed;
 }
 
 QCoro::Task<ServiceOrderPartReplaceOutcome> ServiceOrderCasePartsCubit::onPartReplaced(ServiceOrderItem line,

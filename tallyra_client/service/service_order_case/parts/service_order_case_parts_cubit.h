@@ -31,6 +31,7 @@
 #include "data/repository/service_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/repository/write_ways.h"
 #include "service/service_order_case/parts/service_order_part_draft.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"
 #include "service/shared/service_order_case_records.h"
@@ -110,6 +111,12 @@ private:
                                                             QString serviceOrderItemUid);
     QCoro::Task<void> readWarehouseLists();
     QCoro::Task<void> caseWritten();
+    // A change or removal of a line whose answer was lost: the case is read every look until its
+    // line differs from before (or is gone), then the owner reads the case again; until the write's
+    // time to land has passed.
+    void lookForLineWrite(ServiceOrderItem before);
+    static QCoro::Task<LandingSeen> lookOnceForLineWrite(std::weak_ptr<ServiceOrderCasePartsCubit> weak,
+                                                         ServiceOrderItem before);
     void publish(std::function<void(ServiceOrderCasePartsState&)> change);
 
     std::function<QCoro::Task<void>()> m_onCaseWritten;
@@ -126,6 +133,7 @@ private:
     std::optional<QList<Warehouse>> m_storeWarehouses;
     std::shared_ptr<SingleFlight> m_listsRead = std::make_shared<SingleFlight>();
     std::function<QString()> m_deviceWarehouse;
+    LandingLook m_lineWriteLook;
 };
 
 } // namespace tallyra

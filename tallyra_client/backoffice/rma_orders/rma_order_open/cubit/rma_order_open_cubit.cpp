@@ -1,12 +1,14 @@
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 
 #include <QByteArray>
+#include <stdexcept>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/download_file.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
+#include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -119,6 +121,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItem(RMAOrderItemFormData f
 {
     auto self = selfPtr(this);
     publish({.updateRMAOrderItemState = AsyncState<QString>::inProgress()});
+    const std::optional<RMAOrder> before = shownOrder();
     std::exception_ptr failure;
     try {
         auto call = m_repositories.rmaOrders.updateRMAOrderItem(formData.toRMAOrderItemUpdate(), rmaOrderItemUid,
@@ -131,6 +134,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderItem(RMAOrderItemFormData f
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await showOrderAfterLostWrite(failure, before);
     publish({.updateRMAOrderItemState = AsyncState<QString>::failed(exceptionMessage(failure))});
 }
 
@@ -184,6 +188,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onDeleteRMAOrderItem(QString rmaOrderItemUi
 {
     auto self = selfPtr(this);
     publish({.deleteRMAOrderItemState = AsyncState<>::inProgress()});
+    const std::optional<RMAOrder> before = shownOrder();
     std::exception_ptr failure;
     try {
         auto call =
@@ -195,6 +200,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onDeleteRMAOrderItem(QString rmaOrderItemUi
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await showOrderAfterLostWrite(failure, before);
     publish({.deleteRMAOrderItemState = AsyncState<>::failed(exceptionMessage(failure))});
 }
 
@@ -202,6 +208,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderStatus(RMAOrderStatusReques
 {
     auto self = selfPtr(this);
     publish({.updateRMAOrderStatusState = AsyncState<RMAOrderStatusRequestENUM>::inProgress()});
+    const std::optional<RMAOrder> before = shownOrder();
     std::exception_ptr failure;
     try {
         RMAOrderUpdate update;
@@ -213,6 +220,7 @@ QCoro::Task<void> RMAOrderOpenCubit::onUpdateRMAOrderStatus(RMAOrderStatusReques
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await showOrderAfterLostWrite(failure, before);
     publish({.updateRMAOrderStatusState = AsyncState<RMAOrderStatusRequestENUM>::failed(exceptionMessage(failure))});
 }
 
@@ -273,6 +281,7 @@ QCoro::Task<void> RMAOrderOpenCubit::writeOrderField(RMAOrderUpdate update,
     RMAOrderOpenStateChange started;
     started.*progress = AsyncState<>::inProgress();
     publish(std::move(started));
+    const std::optional<RMAOrder> before = shownOrder();
     std::exception_ptr failure;
     try {
         RMAOrder order = co_await updateRMAOrder(std::move(update));
@@ -284,9 +293,42 @@ QCoro::Task<void> RMAOrderOpenCubit::writeOrderField(RMAOrderUpdate update,
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await showOrderAfterLostWrite(failure, before);
     RMAOrderOpenStateChange failed;
     failed.*progress = AsyncState<>::failed(exceptionMessage(failure));
     publish(std::move(failed));
+}
+
+std::optional<RMAOrder> RMAOrderOpenCubit::shownOrder() const
+{
+    if (!state().isLoaded())
+        return std::nullopt;
+    return state().rmaOrder();
+}
+
+QCoro::Task<RMAOrder> RMAOrderOpenCubit::fetchRMAOrderOf(std::weak_ptr<RMAOrderOpenCubit> weak)
+{
+    auto c = weak.lock();
+    if (!c || c->isClosed())
+        throw std::runtime_error("closed");
+    auto reading = c->fetchRMAOrder();
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<void> RMAOrderOpenCubit::showOrderAfterLostWrite(std::exception_ptr failure, std::optional<RMAOrder> before)
+{
+    auto self = selfPtr(this);
+    const std::weak_ptr<RMAOrderOpenCubit> weak = self;
+    const std::function<QCoro::Task<RMAOrder>()> read = [weak] { return fetchRMAOrderOf(weak); };
+    auto reading = readBackAfter<RMAOrder>(failure, read);
+    const std::optional<RMAOrder> held = co_await std::move(reading);
+    if (held)
+        publish({.data = withOrder(*held)});
+    if (isWriteOutcomeUnknown(failure) && before && (!held || *held == *before))
+        lookUntilChanged<RMAOrder>(m_writeLook, *before, read, [weak](RMAOrder order) {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                c->publish({.data = c->withOrder(std::move(order))});
+        });
 }
 
 QCoro::Task<void> RMAOrderOpenCubit::onOpenRMAOrderPdf(QList<QString> assetUids)

@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,6 +16,7 @@
 #include "data/repository/rma_order_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/supplier_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -69,8 +73,17 @@ private:
     QCoro::Task<void> updateItemField(const QString& rmaOrderItemUid,
                                       std::function<RMAOrderItemFormData(const RMAOrderItemFormData&)> change);
 
+    // The order shown before a write, for its read-back; none while none is loaded.
+    std::optional<RMAOrder> shownOrder() const;
+    // After a failed write of the order or a line: when its answer was lost, the order as the
+    // backend holds it is shown; while it shows no change from before, it is read again every look
+    // and shown once it changed, until the write's time to land has passed.
+    QCoro::Task<void> showOrderAfterLostWrite(std::exception_ptr failure, std::optional<RMAOrder> before);
+    static QCoro::Task<RMAOrder> fetchRMAOrderOf(std::weak_ptr<RMAOrderOpenCubit> weak);
+
     RMAOrderOpenRepositories m_repositories;
     QString m_rmaOrderUid;
+    LandingLook m_writeLook;
 };
 
 // The file name of the stock report of the order numbered so.
