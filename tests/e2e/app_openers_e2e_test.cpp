@@ -57,6 +57,7 @@
 #include "support/settled_focus.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/choice_controls.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
@@ -65,6 +66,24 @@
 using namespace tallyra;
 
 namespace {
+
+// Where the keys are (the focused control and its parents) and the top dialog, for a failed wait.
+QString focusPath()
+{
+    QStringList chain;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        chain << QStringLiteral("%1(%2)").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    QString top = QStringLiteral("none");
+    if (QWidget* any = QApplication::activeWindow())
+        if (DialogLayer* layer = DialogHost::of(any)->top())
+            for (QWidget* w : layer->findChildren<QWidget*>())
+                if (!w->objectName().isEmpty()) {
+                    top = w->objectName();
+                    break;
+                }
+    return (chain.isEmpty() ? QStringLiteral("nothing") : chain.join(QStringLiteral(" < ")))
+        + QStringLiteral("; top dialog: ") + top;
+}
 
 // The sale's dialogs start as stand-ins that log their absence until the app registers the real
 // ones; such a slot is as good as empty.
@@ -771,7 +790,8 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
             QWidget* f = QApplication::focusWidget();
             return f && f->objectName() == u"deliverQuantityEdit" && f->isVisible();
         },
-        15000));
+        15000))
+        << "the keys are on " << focusPath().toStdString();
     test::tap(Qt::Key_Backspace);
     test::typeText(QStringLiteral("1"));
     QWidget* submit = nullptr;

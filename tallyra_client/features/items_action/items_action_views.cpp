@@ -96,14 +96,31 @@ void ItemsActionFocusManagerBase::focusFirstItem()
     if (m_order.isEmpty())
         return;
     QPointer<FocusNode> first = m_nodes.value(m_order.first());
-    QTimer::singleShot(0, this, [first] {
+    QTimer::singleShot(0, this, [this, first] {
         if (!first || !first->widget())
             return;
-        // Not from under a dialog that has opened over this one meanwhile.
+        // Not from under a dialog that has opened over this one meanwhile: once that one has
+        // closed and this one is on top again, unless the keys went into this one meanwhile.
         QWidget* line = first->widget();
-        if (DialogHost* host = DialogHost::of(line); host && host->top() && !host->top()->isAncestorOf(line))
+        DialogHost* host = DialogHost::of(line);
+        if (!host || !host->top() || host->top()->isAncestorOf(line)) {
+            first->requestFocus();
             return;
-        first->requestFocus();
+        }
+        disconnect(m_waitForTop);
+        m_waitForTop = connect(host, &DialogHost::topLayerChanged, this, [this, first, host] {
+            QWidget* now = first ? first->widget() : nullptr;
+            if (!now) {
+                disconnect(m_waitForTop);
+                return;
+            }
+            DialogLayer* top = host->top();
+            if (!top || !top->isAncestorOf(now))
+                return;
+            disconnect(m_waitForTop);
+            if (!isAnyItemsFocused())
+                first->requestFocus();
+        });
     });
 }
 

@@ -82,6 +82,8 @@ private:
     QHash<QString, FocusNode*> m_nodes;
     QStringList m_order;
     TimerHandle m_actionsTimer;
+    // The first line's focus waiting for a dialog over this one to close.
+    QMetaObject::Connection m_waitForTop;
 };
 
 struct GlobalItemsActionDialogActionItemOptions {

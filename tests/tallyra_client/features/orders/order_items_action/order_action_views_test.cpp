@@ -9,6 +9,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
+#include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "features/orders/order_deliver/order_deliver_dialog.h"
 #include "features/orders/order_pickup_label/order_pickup_label_dialog.h"
@@ -18,6 +19,7 @@
 #include "support/screenshot.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/global_dialog.h"
@@ -237,6 +239,56 @@ TEST_F(DeliverViewTest, AScannedQuantityWaitsForMoreDigitsOnTheVirtualClock)
 
     gtin.unregisterHandler(&gtinHandler);
     AppRoot::self().replace<GtinCheckService>(nullptr);
+}
+
+// A dialog that came over the hand-out while its lines were read, and closed after they came: the
+// first line's quantity has the keys then, as when nothing came between.
+TEST_F(DeliverViewTest, TheFirstLineTakesTheKeysOnceADialogOverTheLoadingHandOutHasClosed)
+{
+    context.client->hold("POST", kViewsStockPath);
+    context.client->script("GET", actionOrderPath(), 200, actionOrderAnswer({}));
+    context.client->script("GET", kViewsAccessPath, 200, fixtureAnswer("order_items_action", "return_warehouses.json"));
+    context.client->script("POST", kViewsStockPath, 200, fixtureAnswer("order_items_action", "line_stock.json"));
+    auto api = context.api();
+    running = watch(OrderDeliverDialog::open(&window,
+                                             {{OrderRepository(api), StockRepository(api), WarehouseRepository(api)},
+                                              QStringLiteral("order-21"),
+                                              kActionStore,
+                                              std::nullopt}));
+    DialogHost* host = DialogHost::of(&window);
+    ASSERT_TRUE(pumpUntil([&] { return host->top() != nullptr; }));
+    DialogLayer* handOut = host->top();
+    auto ask = [](QWidget* at) -> QCoro::Task<void> {
+        GlobalConfirmDialogOptions o;
+        o.title = QStringLiteral("Over the hand-out");
+        auto asking = GlobalConfirmDialog::open(at, GlobalConfirmDialogType::close, o);
+        co_await std::move(asking);
+    };
+    spawn(ask(&window), QStringLiteral("dialog over the hand-out"));
+    ASSERT_TRUE(pumpUntil([&] { return host->top() && host->top() != handOut; }));
+    DialogLayer* over = host->top();
+    ASSERT_TRUE(pumpUntil([&] { return over->isAncestorOf(QApplication::focusWidget()); }));
+
+    // The lines come while the other dialog is on top; it closes after.
+    context.client->release("POST", kViewsStockPath);
+    const auto helmetRow = [&]() -> QWidget* {
+        for (auto* r : handOut->findChildren<GlobalItemsActionDialogActionItemWidget*>())
+            if (r->isVisible() && r->property("orderItemUid").toString() == u"line-helmet")
+                return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return helmetRow() != nullptr; }));
+    settle();
+    ASSERT_EQ(host->top(), over);
+    tap(Qt::Key_Escape);
+    ASSERT_TRUE(pumpUntil([&] { return host->top() == handOut; }));
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName(), QStringLiteral("deliverQuantityEdit"))
+        << "the keys are on " << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    EXPECT_TRUE(rowOf("line-helmet") && rowOf("line-helmet")->isAncestorOf(focus));
+    screenshot(&window, QStringLiteral("deliver_first_line_after_a_dialog_over_it"));
 }
 
 TEST_F(DeliverViewTest, AWarehouseChangeAloneOffersSaveAndMarkedLinesOfferDeliver)
