@@ -95,6 +95,8 @@ DemoDeliveryTables demoDeliveryTables(const Json& file, const std::function<QStr
             line.warehouseUid = demoDeliveryText(l, "warehouseUid");
             line.warehouseName = demoDeliveryText(l, "warehouseName");
             line.deliveryUid = deliveryUid;
+            // Goods of the stock, held in their warehouse until handed out.
+            line.productType = api::ProductTypeENUM::stock;
             line.reservationType = api::SalesReservationTypeENUM::warehouse;
             line.sortOrder = index;
             total += line.totalPrice;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "standin/answer.h"
+#include "standin/areas/orders.h"
 #include "standin/areas/prices.h"
 #include "standin/demo_catalogue.h"
 #include "standin/demo_deliveries.h"
@@ -514,7 +515,10 @@ StandinStore StandinStore::demo()
         whole["tables"]["receivements"].push_back(row);
     for (const Json& row : list(receiving, "receivementBookings", "receiving.json"))
         whole["tables"]["receivementBookings"].push_back(row);
-    return fromJson(whole);
+    StandinStore store = fromJson(whole);
+    // The settled orders of the files were paid on receipts.
+    order_figures::settleSeededOrders(store);
+    return store;
 }
 
 StandinStore StandinStore::fromJson(const Json& json)

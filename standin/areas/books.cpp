@@ -103,53 +103,77 @@ void booksHandOutAtPayment(StandinStore& store, OrderResponseSchema& order, cons
             books::handOut(store, order, line, line.quantityOrdered - line.quantityDelivered, now);
 }
 
-// A receipt of the order's lines and settlements that are on none; empty when there are none.
-QString booksMakeReceipt(StandinStore& store, OrderResponseSchema& order, const QDateTime& now, bool printerFails)
+// A receipt of the order's lines and complete settlements that are on none, which go onto it; its
+// header from the order. Without either it holds nothing and the order is left as it was.
+api::ReceiptResponseSchema booksReceiptOf(OrderResponseSchema& order, const QString& receiptUid)
 {
-    Table& receipts = store.table(order_figures::kOrderReceipts);
     api::ReceiptResponseSchema r;
-    r.orderReceiptUid = QStringLiteral("receipt-%1-%2").arg(order.orderNumber).arg(receipts.size() + 1);
+    r.orderReceiptUid = receiptUid;
     for (auto& item : order.items)
-        if (item.orderReceiptUid.isEmpty()) {
-            item.orderReceiptUid = r.orderReceiptUid;
+        if (item.orderReceiptUid.isEmpty())
             r.items.append(item);
-        }
     for (auto& s : order.settlements)
-        if (s.orderReceiptUid.isEmpty() && s.state == api::SettlementStateENUM::complete) {
-            s.orderReceiptUid = r.orderReceiptUid;
+        if (s.orderReceiptUid.isEmpty() && s.state == api::SettlementStateENUM::complete)
             r.settlements.append(s);
-        }
     if (r.items.isEmpty() && r.settlements.isEmpty())
-        return {};
+        return r;
+    for (auto& item : order.items)
+        if (item.orderReceiptUid.isEmpty())
+            item.orderReceiptUid = receiptUid;
+    for (auto& s : order.settlements)
+        if (s.orderReceiptUid.isEmpty() && s.state == api::SettlementStateENUM::complete)
+            s.orderReceiptUid = receiptUid;
+    for (auto& item : r.items)
+        item.orderReceiptUid = receiptUid;
+    for (auto& s : r.settlements)
+        s.orderReceiptUid = receiptUid;
     r.storeUid = order.storeUid;
     r.storeName = order.storeName;
     r.orderUid = order.orderUid;
     r.orderNumber = order.orderNumber;
     r.orderType = order.type;
-    r.voucherNumber = QString::number(700000 + receipts.size() + 1);
     r.settleState = api::ReceiptStateENUM::complete;
-    r.orderReceiptState = api::OrderReceiptStateENUM::inProgress;
     r.sellerDisplayName = order.tenantUserDisplayName;
     r.grandTotal = order.orderTotals.grandTotal;
     r.totals = order.orderTotals;
     r.settlementTotals = order.settlementTotals;
-    r.settledAt = api::DateTime::fromQDateTime(now);
     r.address = order.customerAddress;
     r.customerUid = order.customerUid;
     r.customerContact = order.customerContact;
     r.note = order.note;
-    booksHandOutAtPayment(store, order, r.orderReceiptUid, now);
-    // A paid line still reserved for a later hand-out can be handed out from now on.
+    return r;
+}
+
+bool booksReceiptHolds(const api::ReceiptResponseSchema& r) { return !r.items.isEmpty() || !r.settlements.isEmpty(); }
+
+// A paid line still reserved for a later hand-out can be handed out from now on; the receipt shows
+// the lines as they left.
+void booksFinishReceipt(OrderResponseSchema& order, api::ReceiptResponseSchema& r)
+{
     for (auto& line : order.items)
         if (line.orderReceiptUid == r.orderReceiptUid && booksIsGoods(line) && booksHandedOutLater(line)
             && line.quantityReserved != 0 && !line.allowedActions.contains(api::AllowedActionENUM::deliver))
             line.allowedActions.append(api::AllowedActionENUM::deliver);
-    // The receipt shows its lines as they left.
     for (auto& item : r.items)
         for (const auto& line : order.items)
             if (line.orderItemUid == item.orderItemUid)
                 item = line;
     r.deliveryState = order.deliveryState;
+}
+
+// A receipt of the order's lines and settlements that are on none; empty when there are none.
+QString booksMakeReceipt(StandinStore& store, OrderResponseSchema& order, const QDateTime& now, bool printerFails)
+{
+    Table& receipts = store.table(order_figures::kOrderReceipts);
+    api::ReceiptResponseSchema r =
+        booksReceiptOf(order, QStringLiteral("receipt-%1-%2").arg(order.orderNumber).arg(receipts.size() + 1));
+    if (!booksReceiptHolds(r))
+        return {};
+    r.voucherNumber = QString::number(700000 + receipts.size() + 1);
+    r.orderReceiptState = api::OrderReceiptStateENUM::inProgress;
+    r.settledAt = api::DateTime::fromQDateTime(now);
+    booksHandOutAtPayment(store, order, r.orderReceiptUid, now);
+    booksFinishReceipt(order, r);
     receipts.put(r.orderReceiptUid, r.toJson());
     booksGiveTasks(store, r, now, printerFails);
     return r.orderReceiptUid;
@@ -216,6 +240,50 @@ void books::recount(StandinStore& store, OrderResponseSchema& order, const QDate
     if (!receiptUid.isEmpty() && order.voucherNumber.isEmpty())
         if (const Json* r = store.table(order_figures::kOrderReceipts).find(receiptUid))
             order.voucherNumber = QString::fromStdString(r->value("voucherNumber", std::string()));
+}
+
+api::ReceiptResponseSchema books::settledSale(OrderResponseSchema& order, const QString& receiptUid,
+                                              const QString& voucherNumber, const QDateTime& settledAt)
+{
+    bool paidBySettlement = false;
+    for (const SettlementResponseSchema& s : order.settlements)
+        paidBySettlement = paidBySettlement || booksCounts(s);
+    const api::DateTime at = api::DateTime::fromQDateTime(settledAt);
+    if (!paidBySettlement) {
+        SettlementResponseSchema s;
+        s.settlementUid = order.orderUid + QStringLiteral("-settlement");
+        s.amount = order.orderTotals.grandTotal;
+        s.paymentAmount = s.amount;
+        s.paymentCount = 1;
+        s.createdAt = at;
+        s.lastModifiedAt = at;
+        s.settledAt = at;
+        s.settlementCode = QStringLiteral("CASH");
+        s.settlementName = QStringLiteral("Kontant");
+        s.state = api::SettlementStateENUM::complete;
+        s.storeUid = order.storeUid;
+        s.storeName = order.storeName;
+        s.tillUid = order.tillUid;
+        s.tenantUserUid = order.tenantUserUid;
+        s.tenantUserDisplayName = order.tenantUserDisplayName;
+        order.settlements.append(s);
+    }
+    countSettlements(order.orderTotals.grandTotal, order.settlements, order.settlementTotals);
+    order.settleState = api::OrderSettleStateENUM::complete;
+    if (!order.settledAt)
+        order.settledAt = at;
+    if (order.voucherNumber.isEmpty())
+        order.voucherNumber = voucherNumber;
+    api::ReceiptResponseSchema r = booksReceiptOf(order, receiptUid);
+    if (!booksReceiptHolds(r))
+        return {};
+    r.voucherNumber = order.voucherNumber;
+    r.settledAt = *order.settledAt;
+    r.settlementTotals = order.settlementTotals;
+    // Printed and signed long ago.
+    r.orderReceiptState = api::OrderReceiptStateENUM::complete;
+    booksFinishReceipt(order, r);
+    return r;
 }
 
 void books::recountReceipt(StandinStore& store, api::ReceiptResponseSchema& receipt, OrderResponseSchema* order,

@@ -38,6 +38,14 @@ Paid countSettlements(qint64 due, const QList<api::SettlementResponseSchema>& se
 // print and fiscal tasks; a failing printer fails the print), and its lines handed out at payment.
 void recount(StandinStore& store, api::OrderResponseSchema& order, const QDateTime& now, bool printerFails);
 
+// A sale the seed holds as settled, as settling left it: paid by its complete settlements, else by
+// one cash settlement of its whole amount at settledAt; its lines and settlements on the receipt,
+// which the order and the receipt name by voucherNumber unless the order has one; a paid line still
+// reserved for a later hand-out can be handed out. Returns that receipt (its tasks done), or an
+// empty one for an order of neither lines nor settlements. Books nothing: the caller keeps both.
+api::ReceiptResponseSchema settledSale(api::OrderResponseSchema& order, const QString& receiptUid,
+                                       const QString& voucherNumber, const QDateTime& settledAt);
+
 // Counts the receipt's settlements; a receipt that becomes paid in full gets its tasks, and its
 // lines on the order are handed out at payment.
 void recountReceipt(StandinStore& store, api::ReceiptResponseSchema& receipt, api::OrderResponseSchema* order,

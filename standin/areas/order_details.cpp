@@ -58,7 +58,7 @@ Answer listOrderReceiptsOnOrder(Call& call)
 {
     const QString orderUid = call.path(QStringLiteral("orderUid"));
     api::ReceiptListResponse answer;
-    answer.items = order_figures::receiptsOfOrder(call.store, orderUid);
+    answer.items = order_figures::receiptsOfOrder(call.store, orderUid, call.now());
     answer.paging.pageNumber = 1;
     answer.paging.pageSize = std::max<qint64>(answer.items.size(), 1);
     answer.paging.totalCount = answer.items.size();

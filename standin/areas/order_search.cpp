@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "standin/areas/books.h"
 #include "standin/areas/orders.h"
 #include "standin/areas/reports.h"
 #include "standin/call.h"
@@ -62,8 +63,9 @@ std::optional<api::DateTime> orderSearchTime(const Json& row, const char* key)
     return api::DateTime::parse(text.toStdString());
 }
 
-// A demo order of the search as the backend sends it.
-OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid, const Json& row)
+// A demo order of the search as the backend sends it; a sold one with the receipt it was paid on.
+OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid, const Json& row,
+                                  api::ReceiptResponseSchema* paidOn = nullptr)
 {
     OrderResponseSchema o;
     o.orderUid = uid;
@@ -182,38 +184,12 @@ OrderResponseSchema searchOrderOf(const StandinStore& store, const QString& uid,
     const Json receipt = row.value("receipt", Json::object());
     const QString receiptUid = orderSearchText(receipt, "orderReceiptUid");
     if (!receiptUid.isEmpty()) {
-        o.voucherNumber = orderSearchText(receipt, "voucherNumber");
-        for (auto& line : o.items)
-            line.orderReceiptUid = receiptUid;
-        o.settlementTotals.totals = total;
+        api::ReceiptResponseSchema paid = books::settledSale(o, receiptUid, orderSearchText(receipt, "voucherNumber"),
+                                                             o.settledAt.value_or(o.createdAt).toQDateTime());
+        if (paidOn)
+            *paidOn = std::move(paid);
     }
     return o;
-}
-
-// The receipt that paid a sold demo order.
-api::ReceiptResponseSchema soldOrderReceiptOf(const OrderResponseSchema& o)
-{
-    api::ReceiptResponseSchema r;
-    r.storeUid = o.storeUid;
-    r.storeName = o.storeName;
-    r.orderUid = o.orderUid;
-    r.orderNumber = o.orderNumber;
-    r.orderType = o.type;
-    r.orderReceiptUid = o.items.isEmpty() ? QString() : o.items.first().orderReceiptUid;
-    r.voucherNumber = o.voucherNumber;
-    r.settleState = api::ReceiptStateENUM::complete;
-    r.orderReceiptState = api::OrderReceiptStateENUM::complete;
-    r.sellerDisplayName = o.tenantUserDisplayName;
-    r.settledAt = o.settledAt.value_or(o.createdAt);
-    r.deliveryState = o.deliveryState;
-    r.grandTotal = o.orderTotals.grandTotal;
-    r.totals = o.orderTotals;
-    r.settlementTotals = o.settlementTotals;
-    r.address = o.customerAddress;
-    r.customerUid = o.customerUid;
-    r.customerContact = o.customerContact;
-    r.items = o.items;
-    return r;
 }
 
 QList<OrderResponseSchema> everyTenantOrder(Call& call)
@@ -566,30 +542,40 @@ void order_figures::dropDemoOrder(StandinStore& store, const QString& orderUid)
     store.table(QStringLiteral("deliveryDemoOrders")).remove(orderUid);
 }
 
-QList<api::ReceiptResponseSchema> order_figures::soldDemoReceipts(StandinStore& store)
+QList<api::ReceiptResponseSchema> order_figures::seededReceipts(StandinStore& store, const QDateTime& now)
 {
     QList<api::ReceiptResponseSchema> out;
     const Table& receipts = store.table(order_figures::kOrderReceipts);
-    // The receipt stays when a note or another change keeps its order in the orders table.
-    for (const auto& [uid, row] : store.table(kSoldOrders).rows()) {
-        api::ReceiptResponseSchema receipt = soldOrderReceiptOf(searchOrderOf(store, uid, row));
+    // A receipt stays when a note or another change keeps its order in the orders table.
+    auto keep = [&](api::ReceiptResponseSchema receipt) {
         if (!receipt.orderReceiptUid.isEmpty() && !receipts.find(receipt.orderReceiptUid))
             out.append(std::move(receipt));
+    };
+    for (const auto& [uid, row] : store.table(kSoldOrders).rows()) {
+        api::ReceiptResponseSchema receipt;
+        searchOrderOf(store, uid, row, &receipt);
+        keep(std::move(receipt));
     }
+    for (api::ReceiptResponseSchema& receipt : report_figures::historyReceipts(store, now))
+        keep(std::move(receipt));
+    for (api::ReceiptResponseSchema& receipt : deliveryDemoReceipts(store))
+        keep(std::move(receipt));
     return out;
 }
 
-std::optional<api::ReceiptResponseSchema> order_figures::anyReceipt(StandinStore& store, const QString& receiptUid)
+std::optional<api::ReceiptResponseSchema> order_figures::anyReceipt(StandinStore& store, const QString& receiptUid,
+                                                                    const QDateTime& now)
 {
     if (auto receipt = store.table(order_figures::kOrderReceipts).get<api::ReceiptResponseSchema>(receiptUid))
         return receipt;
-    for (api::ReceiptResponseSchema& receipt : soldDemoReceipts(store))
+    for (api::ReceiptResponseSchema& receipt : seededReceipts(store, now))
         if (receipt.orderReceiptUid == receiptUid)
             return std::move(receipt);
     return std::nullopt;
 }
 
-QList<api::ReceiptResponseSchema> order_figures::receiptsOfOrder(StandinStore& store, const QString& orderUid)
+QList<api::ReceiptResponseSchema> order_figures::receiptsOfOrder(StandinStore& store, const QString& orderUid,
+                                                                 const QDateTime& now)
 {
     QList<api::ReceiptResponseSchema> out;
     for (const auto& [uid, row] : store.table(order_figures::kOrderReceipts).rows()) {
@@ -597,7 +583,7 @@ QList<api::ReceiptResponseSchema> order_figures::receiptsOfOrder(StandinStore& s
         if (receipt.orderUid == orderUid)
             out.append(std::move(receipt));
     }
-    for (api::ReceiptResponseSchema& receipt : soldDemoReceipts(store))
+    for (api::ReceiptResponseSchema& receipt : seededReceipts(store, now))
         if (receipt.orderUid == orderUid)
             out.append(std::move(receipt));
     return out;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/areas/areas.h"
+#include "standin/areas/books.h"
 #include "standin/areas/order_details.h"
 #include "standin/areas/reports.h"
 #include "standin/areas/sale_pricing.h"
@@ -107,7 +108,7 @@ void keepOrder(Call& call, OrderResponseSchema& order)
 Answer orderAnswer(StandinStore& store, OrderResponseSchema order)
 {
     order.allowedActions = {api::AllowedOrderActionENUM::offer, api::AllowedOrderActionENUM::loyaltyPoints};
-    if (!order_figures::hasReceipts(store, order.orderUid) && order.settleState != api::OrderSettleStateENUM::complete)
+    if (!order_figures::hasReceipts(store, order) && order.settleState != api::OrderSettleStateENUM::complete)
         order.allowedActions.prepend(api::AllowedOrderActionENUM::delete_);
     return recordAnswer(order);
 }
@@ -307,7 +308,7 @@ Answer changeOrderStatus(Call& call)
 Answer deleteOrder(Call& call)
 {
     const OrderResponseSchema o = storeOrder(call);
-    if (order_figures::hasReceipts(call.store, o.orderUid) || o.settleState == api::OrderSettleStateENUM::complete)
+    if (order_figures::hasReceipts(call.store, o) || o.settleState == api::OrderSettleStateENUM::complete)
         throw Refusal::conflict(QStringLiteral("ErrOrderHasReceipts"),
                                 refusalText("Order %1 has receipts and cannot be deleted", o.orderNumber));
     call.store.table(kOrders).remove(o.orderUid);
@@ -503,9 +504,18 @@ std::pair<QString, QString> order_figures::lastOpenOrder(StandinStore& store, co
     return newest;
 }
 
-bool order_figures::hasReceipts(StandinStore& store, const QString& orderUid)
+bool order_figures::hasReceipts(StandinStore& store, const OrderResponseSchema& order)
 {
-    return !receiptsOfOrder(store, orderUid).isEmpty();
+    for (const auto& line : order.items)
+        if (!line.orderReceiptUid.isEmpty())
+            return true;
+    for (const auto& settlement : order.settlements)
+        if (!settlement.orderReceiptUid.isEmpty())
+            return true;
+    for (const auto& [uid, row] : store.table(kOrderReceipts).rows())
+        if (QString::fromStdString(row.value("orderUid", std::string())) == order.orderUid)
+            return true;
+    return false;
 }
 
 namespace {
@@ -538,10 +548,13 @@ api::OrderDeliveryStateENUM deliveryStateOfDeliveries(StandinStore& store, const
 
 } // namespace
 
-std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore& store, const QString& orderUid)
+namespace {
+
+// An order of the demo deliveries as the seed holds it, whatever the orders table holds, and the
+// receipt it was paid on (empty while it is not paid).
+std::optional<OrderResponseSchema> deliveryDemoRecord(StandinStore& store, const QString& orderUid,
+                                                      api::ReceiptResponseSchema* receipt = nullptr)
 {
-    if (store.table(kOrders).find(orderUid))
-        return std::nullopt;
     auto order = store.table(kDeliveryDemoOrders).get<OrderResponseSchema>(orderUid);
     if (!order)
         return order;
@@ -563,7 +576,37 @@ std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore
             line.tenantUserDisplayName = seller->displayName();
         }
     }
+    // A settled one was paid when it was made, its lines on one receipt.
+    if (order->settleState == api::OrderSettleStateENUM::complete) {
+        const int number = order->orderNumber.toInt();
+        api::ReceiptResponseSchema paid =
+            books::settledSale(*order, QStringLiteral("receipt-") + orderUid,
+                               number > 200000 ? QString::number(500000 + number - 200000) : QString(),
+                               order->settledAt ? order->settledAt->toQDateTime() : order->createdAt.toQDateTime());
+        if (receipt)
+            *receipt = std::move(paid);
+    }
     return order;
+}
+
+} // namespace
+
+std::optional<OrderResponseSchema> order_figures::deliveryDemoOrder(StandinStore& store, const QString& orderUid)
+{
+    if (store.table(kOrders).find(orderUid))
+        return std::nullopt;
+    return deliveryDemoRecord(store, orderUid);
+}
+
+QList<api::ReceiptResponseSchema> order_figures::deliveryDemoReceipts(StandinStore& store)
+{
+    QList<api::ReceiptResponseSchema> out;
+    for (const auto& [uid, row] : store.table(kDeliveryDemoOrders).rows()) {
+        api::ReceiptResponseSchema receipt;
+        if (deliveryDemoRecord(store, uid, &receipt) && !receipt.orderReceiptUid.isEmpty())
+            out.append(std::move(receipt));
+    }
+    return out;
 }
 
 QList<OrderResponseSchema> order_figures::deliveryDemoOrders(StandinStore& store)
@@ -587,6 +630,34 @@ std::optional<OrderResponseSchema> order_figures::anyOrder(StandinStore& store, 
     if (auto request = requestDemoOrder(store, orderUid))
         return request;
     return deliveryDemoOrder(store, orderUid);
+}
+
+void order_figures::settleSeededOrders(StandinStore& store)
+{
+    Table& orders = store.table(kOrders);
+    Table& receipts = store.table(kOrderReceipts);
+    QList<OrderResponseSchema> settled;
+    for (const auto& [uid, row] : orders.rows()) {
+        auto order = OrderResponseSchema::fromJson(row);
+        if (order.settleState != api::OrderSettleStateENUM::complete || order.type == api::OrderTypeENUM::payment)
+            continue;
+        for (const auto& line : order.items)
+            if (line.orderReceiptUid.isEmpty()) {
+                settled.append(std::move(order));
+                break;
+            }
+    }
+    // Numbered as settling numbers its receipts.
+    for (OrderResponseSchema& order : settled) {
+        const QString receiptUid = QStringLiteral("receipt-%1-%2").arg(order.orderNumber).arg(receipts.size() + 1);
+        const api::ReceiptResponseSchema receipt =
+            books::settledSale(order, receiptUid, QString::number(700000 + receipts.size() + 1),
+                               order.settledAt.value_or(order.lastModifiedAt).toQDateTime());
+        if (receipt.orderReceiptUid.isEmpty())
+            continue;
+        receipts.put(receipt.orderReceiptUid, receipt.toJson());
+        orders.put(order.orderUid, order.toJson());
+    }
 }
 
 bool order_figures::isClosed(const OrderResponseSchema& order)

@@ -30,14 +30,17 @@ extern const QString kOrderReceipts;
 
 // The newest order made on the till that is still open: its uid and number, both empty when none.
 std::pair<QString, QString> lastOpenOrder(StandinStore& store, const QString& tillUid);
-// Whether receipts of the order exist.
-bool hasReceipts(StandinStore& store, const QString& orderUid);
+// Whether receipts of the order exist: one of the receipts table, or one its lines or settlements name.
+bool hasReceipts(StandinStore& store, const api::OrderResponseSchema& order);
 // Any order the store knows: the orders table, then the settled sales of the seeded history, then
 // the demo orders of the searches, the purchase requests and the deliveries.
 std::optional<api::OrderResponseSchema> anyOrder(StandinStore& store, const QString& orderUid, const QDateTime& now);
 // The order, or a 404 refusal unless it is one of the store's.
 api::OrderResponseSchema requireOrder(StandinStore& store, const QString& storeUid, const QString& orderUid,
                                       const QDateTime& now);
+// Every settled order the seed put into the orders table whose lines are on no receipt is paid on
+// one, as settling leaves it (its receipt kept in the receipts table). For the demo store as it is made.
+void settleSeededOrders(StandinStore& store);
 // Whether the order is settled or cancelled: then only its notes and its lines' notes change.
 bool isClosed(const api::OrderResponseSchema& order);
 // A receipt of the order in the given settle state, with a settlement of the order that refers
@@ -80,12 +83,16 @@ std::optional<api::OrderResponseSchema> searchDemoOrder(StandinStore& store, con
 std::optional<api::OrderResponseSchema> deliveryDemoOrder(StandinStore& store, const QString& orderUid);
 // Every order of the demo deliveries that the orders table does not hold yet.
 QList<api::OrderResponseSchema> deliveryDemoOrders(StandinStore& store);
-// The receipts that paid the sold demo orders, unless the receipts table holds them by now.
-QList<api::ReceiptResponseSchema> soldDemoReceipts(StandinStore& store);
-// Any receipt the store knows: the receipts table, then those of the sold demo orders.
-std::optional<api::ReceiptResponseSchema> anyReceipt(StandinStore& store, const QString& receiptUid);
+// The receipts the paid orders of the demo deliveries were settled on, as the seed holds them.
+QList<api::ReceiptResponseSchema> deliveryDemoReceipts(StandinStore& store);
+// The receipts that paid the seeded settled orders (the sold demo orders, the seeded history and
+// the paid demo deliveries) as the moment now has them, unless the receipts table holds them by now.
+QList<api::ReceiptResponseSchema> seededReceipts(StandinStore& store, const QDateTime& now);
+// Any receipt the store knows: the receipts table, then those of the seeded orders.
+std::optional<api::ReceiptResponseSchema> anyReceipt(StandinStore& store, const QString& receiptUid,
+                                                     const QDateTime& now);
 // Every receipt of the order the store knows, those of the table first.
-QList<api::ReceiptResponseSchema> receiptsOfOrder(StandinStore& store, const QString& orderUid);
+QList<api::ReceiptResponseSchema> receiptsOfOrder(StandinStore& store, const QString& orderUid, const QDateTime& now);
 // Whether the order is one of the demo orders of the search, the sold units or the deliveries,
 // kept in the orders table or not: the reports and the tills do not count them.
 bool isDemoOrder(StandinStore& store, const QString& orderUid);

@@ -223,7 +223,7 @@ Answer printOrderReceipt(Call& call)
 {
     const QString storeUid = call.path(QStringLiteral("storeUid"));
     const QString receiptUid = call.path(QStringLiteral("receiptUid"));
-    if (!order_figures::anyReceipt(call.store, receiptUid))
+    if (!order_figures::anyReceipt(call.store, receiptUid, call.now()))
         throw Refusal::notFound(refusalText("No receipt %1", receiptUid));
     recordOrderPrint(call, "receiptUid", receiptUid, storeUid);
     return emptyAnswer(200);

@@ -44,7 +44,7 @@ QString copyKroner(qint64 minor)
 api::ReceiptResponseSchema storeReceipt(Call& call)
 {
     const QString uid = call.path(QStringLiteral("receiptUid"));
-    const auto receipt = order_figures::anyReceipt(call.store, uid);
+    const auto receipt = order_figures::anyReceipt(call.store, uid, call.now());
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     return *receipt;
@@ -54,7 +54,7 @@ api::ReceiptResponseSchema storeReceipt(Call& call)
 api::ReceiptResponseSchema tenantReceipt(Call& call)
 {
     const QString uid = call.path(QStringLiteral("receiptUid"));
-    const auto receipt = order_figures::anyReceipt(call.store, uid);
+    const auto receipt = order_figures::anyReceipt(call.store, uid, call.now());
     if (!receipt)
         throw Refusal::notFound(refusalText("No receipt %1", uid));
     return *receipt;

@@ -35,7 +35,7 @@ Answer searchReceipts(Call& call)
     const QString orderNumber =
         number != body.end() && number->is_string() ? QString::fromStdString(number->get<std::string>()) : QString();
 
-    QList<api::ReceiptResponseSchema> everyReceipt = order_figures::soldDemoReceipts(call.store);
+    QList<api::ReceiptResponseSchema> everyReceipt = order_figures::seededReceipts(call.store, call.now());
     for (const auto& [uid, row] : call.store.table(kOrderReceipts).rows())
         everyReceipt.append(api::ReceiptResponseSchema::fromJson(row));
     QList<api::ReceiptResponseSchema> found;
@@ -64,7 +64,7 @@ Answer searchReceipts(Call& call)
 Answer getReceipt(Call& call)
 {
     const QString uid = call.path(QStringLiteral("receiptUid"));
-    const auto receipt = order_figures::anyReceipt(call.store, uid);
+    const auto receipt = order_figures::anyReceipt(call.store, uid, call.now());
     if (!receipt || receipt->storeUid != call.path(QStringLiteral("storeUid")))
         throw Refusal::notFound(refusalText("No receipt %1 in the store", uid));
     return recordAnswer(*receipt);

@@ -21,6 +21,7 @@
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
 #include "tallyra_api/gen/CustomerResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "tallyra_api/gen/StoreTurnoverResponse.h"
 #include "tallyra_api/gen/TenantUserReportTurnoverResponse.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
@@ -256,17 +257,18 @@ QString firstTillOf(const StandinStore& store, const QString& storeUid)
 
 } // namespace
 
-QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& store, const QDateTime& now)
+namespace {
+
+// Every sale of the seeded history as the seed made it, settled on its receipt, in order.
+void eachHistorySale(const StandinStore& store, const QDateTime& now,
+                     const std::function<void(OrderResponseSchema&, const api::ReceiptResponseSchema&)>& sale)
 {
-    QList<OrderResponseSchema> out;
     const int days = historyDays(store);
     const QList<Json> products = tableRecords(store, kReportProducts);
     if (days == 0 || products.isEmpty())
-        return out;
+        return;
     const QTimeZone zone = reportZone(store);
     const QDate today = now.toTimeZone(zone).date();
-    // A settled sale of the history that an operation changed is in the orders table from then on.
-    const auto changed = store.tables.find(order_figures::kOrders);
     int number = 90001;
     for (int daysAgo = days; daysAgo >= 1; --daysAgo) {
         const QDate day = today.addDays(-daysAgo);
@@ -298,15 +300,39 @@ QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& sto
                 }
                 const bool invoice = m % 7 == 0;
                 const QString customer = invoice ? QStringLiteral("cust-demo-1") : QString();
-                if (changed != store.tables.end() && changed->contains(uid)) {
-                    ++number;
-                    continue;
-                }
-                out.append(settledOrder(store, uid, QString::number(number++), shop, till, seller, created, settled,
-                                        std::move(items), invoice, settled.addDays(14), customer));
+                const int sequence = number++ - 90000;
+                OrderResponseSchema order =
+                    settledOrder(store, uid, QString::number(90000 + sequence), shop, till, seller, created, settled,
+                                 std::move(items), invoice, settled.addDays(14), customer);
+                const api::ReceiptResponseSchema receipt = books::settledSale(
+                    order, QStringLiteral("receipt-") + uid, QString::number(600000 + sequence), settled);
+                sale(order, receipt);
             }
         }
     }
+}
+
+} // namespace
+
+QList<OrderResponseSchema> report_figures::historyOrders(const StandinStore& store, const QDateTime& now)
+{
+    QList<OrderResponseSchema> out;
+    // A settled sale of the history that an operation changed is in the orders table from then on.
+    const auto changed = store.tables.find(order_figures::kOrders);
+    eachHistorySale(store, now, [&](OrderResponseSchema& order, const api::ReceiptResponseSchema&) {
+        if (changed == store.tables.end() || !changed->contains(order.orderUid))
+            out.append(std::move(order));
+    });
+    return out;
+}
+
+QList<api::ReceiptResponseSchema> report_figures::historyReceipts(const StandinStore& store, const QDateTime& now)
+{
+    QList<api::ReceiptResponseSchema> out;
+    eachHistorySale(store, now, [&](OrderResponseSchema&, const api::ReceiptResponseSchema& receipt) {
+        if (!receipt.orderReceiptUid.isEmpty())
+            out.append(receipt);
+    });
     return out;
 }
 

@@ -7,7 +7,8 @@
 
 namespace tallyra::api {
 struct OrderResponseSchema;
-}
+struct ReceiptResponseSchema;
+} // namespace tallyra::api
 
 namespace tallyra::standin {
 
@@ -55,6 +56,8 @@ QString addSale(StandinStore& store, const SoldSale& sale);
 QList<api::OrderResponseSchema> historyOrders(const StandinStore& store, const QDateTime& now);
 std::optional<api::OrderResponseSchema> historyOrder(const StandinStore& store, const QString& orderUid,
                                                      const QDateTime& now);
+// The receipts the sales of the seeded history were settled on, those of changed sales too.
+QList<api::ReceiptResponseSchema> historyReceipts(const StandinStore& store, const QDateTime& now);
 } // namespace report_figures
 
 } // namespace tallyra::standin

@@ -284,8 +284,9 @@ TEST_F(StandinOrders, ReceiptSearchPagesWithTheTotalCount)
         {"?pageNumber=2&pageSize=2", R"({"storeUids":["store-demo-1"],"orderNumber":"100001"})", 1, 3},
         {"?pageNumber=3&pageSize=2", R"({"orderNumber":"100001"})", 0, 3},
         {"", R"({"storeUids":["store-demo-2"],"orderNumber":"100001"})", 0, 0},
-        // Beside the receipts of the demo's four sold sales.
-        {"", R"({})", 8, 8},
+        // Beside the receipts of the demo's four sold sales, its eight paid deliveries, the 248 sales
+        // of the seeded history and 90501, the settled order of the demo files: the first page.
+        {"", R"({})", 50, 4 + 4 + 8 + 248 + 1},
     };
     for (const SearchCase& c : searchCases) {
         SCOPED_TRACE(std::string(c.query) + " " + c.body.toStdString());

@@ -270,3 +270,152 @@ TEST_F(StandinSeededOrders, TheNotesChangeInEveryStateAndNothingElseOnAClosedOrd
         }
     }
 }
+
+// Every seeded order that is settled was paid on the receipts its lines name, as settling leaves
+// it: the order and each of its receipts list the same lines and settlements, the receipts are
+// complete and pay the order's whole amount, and the receipt search finds each of them by its
+// order's number; voucher numbers are not given twice. An order not settled names no receipt.
+TEST_F(StandinSeededOrders, EverySettledSeededOrderIsPaidOnTheReceiptsItsLinesName)
+{
+    QMap<QString, int> settledOfKind;
+    QSet<QString> vouchers;
+    for (const QJsonObject& listed : everyListedOrder()) {
+        const QString uid = listed.value("orderUid").toString();
+        const QString store = listed.value("storeUid").toString();
+        SCOPED_TRACE(uid.toStdString());
+        const QJsonObject order = seededObject(call("GET", "/stores/" + store + "/orders/" + uid));
+        const QJsonArray lines = order.value("items").toArray();
+        QSet<QString> named;
+        for (const auto& line : lines)
+            named.insert(line.toObject().value("orderReceiptUid").toString());
+        if (order.value("settleState").toString() != u"COMPLETE") {
+            // Partly paid orders of the search may hold a receipt of what was paid.
+            if (order.value("settleState").toString() == u"NOT_STARTED")
+                EXPECT_EQ(named, QSet<QString>{QString()}) << "an order not paid names no receipt";
+            continue;
+        }
+        if (lines.isEmpty())
+            continue;
+        ++settledOfKind[seededKind(uid)];
+        EXPECT_FALSE(named.contains(QString())) << "every line of a settled order is on a receipt";
+        const qint64 total = order.value("orderTotals").toObject().value("grandTotal").toInteger();
+        const QJsonObject paid = order.value("settlementTotals").toObject();
+        EXPECT_EQ(paid.value("totals").toInteger(), total);
+        EXPECT_EQ(paid.value("remaining").toInteger(), 0);
+        EXPECT_EQ(paid.value("state").toString(), QStringLiteral("COMPLETE"));
+
+        const QJsonArray receipts = seededObject(call("GET", "/orders/" + uid + "/receipts")).value("items").toArray();
+        QSet<QString> listedReceipts;
+        qint64 receiptsTotal = 0;
+        for (const auto& r : receipts) {
+            const QJsonObject receipt = r.toObject();
+            const QString receiptUid = receipt.value("orderReceiptUid").toString();
+            listedReceipts.insert(receiptUid);
+            EXPECT_EQ(receipt.value("settleState").toString(), QStringLiteral("COMPLETE")) << receiptUid.toStdString();
+            EXPECT_EQ(receipt.value("orderNumber").toString(), order.value("orderNumber").toString());
+            EXPECT_EQ(receipt.value("storeUid").toString(), store);
+            const QString voucher = receipt.value("voucherNumber").toString();
+            EXPECT_FALSE(voucher.isEmpty()) << receiptUid.toStdString();
+            EXPECT_FALSE(vouchers.contains(store + u'|' + voucher)) << "voucher " << voucher.toStdString();
+            vouchers.insert(store + u'|' + voucher);
+            qint64 settled = 0;
+            for (const auto& s : receipt.value("settlements").toArray())
+                settled += s.toObject().value("amount").toInteger();
+            EXPECT_EQ(settled, receipt.value("grandTotal").toInteger()) << receiptUid.toStdString();
+            receiptsTotal += receipt.value("grandTotal").toInteger();
+            QSet<QString> receiptLines;
+            for (const auto& item : receipt.value("items").toArray())
+                receiptLines.insert(item.toObject().value("orderItemUid").toString());
+            QSet<QString> orderLines;
+            for (const auto& line : lines)
+                if (line.toObject().value("orderReceiptUid").toString() == receiptUid)
+                    orderLines.insert(line.toObject().value("orderItemUid").toString());
+            EXPECT_EQ(receiptLines, orderLines) << receiptUid.toStdString();
+            const auto found = call("POST", "/receipts/search?pageSize=100",
+                                    QJsonDocument(QJsonObject{{"orderNumber", order.value("orderNumber")},
+                                                              {"storeUids", QJsonArray{store}}})
+                                        .toJson(QJsonDocument::Compact));
+            bool inSearch = false;
+            for (const auto& hit : seededObject(found).value("items").toArray())
+                inSearch = inSearch || hit.toObject().value("orderReceiptUid").toString() == receiptUid;
+            EXPECT_TRUE(inSearch) << found.body.constData();
+        }
+        EXPECT_EQ(listedReceipts, named);
+        EXPECT_EQ(receiptsTotal, total);
+    }
+    EXPECT_GT(settledOfKind.value("history"), 100);
+    EXPECT_EQ(settledOfKind.value("delivery-order"), 8) << "200001, -02, -04 to -07, -09 and -10";
+    EXPECT_GE(settledOfKind.value("sold-order"), 4);
+}
+
+// A paid demo delivery hands its held lines out: the stock of each line's warehouse goes down by
+// the line, the line counts it delivered and holds nothing more, the order's receipt stays; a
+// parked one is refused as not paid, a delivered one as holding nothing, and neither books stock.
+TEST_F(StandinSeededOrders, APaidDemoDeliveryHandsOutItsLinesAndAnUnpaidOrDeliveredOneIsRefused)
+{
+    struct HandOutCase {
+        const char* orderNumber;
+        const char* storeUid;
+        int status;
+        const char* code;
+    };
+    const QList<HandOutCase> cases = {
+        {"200001", "store-demo-1", 200, ""},
+        {"200002", "store-demo-1", 200, ""},
+        {"200004", "store-demo-1", 200, ""},
+        {"200005", "store-demo-1", 200, ""},
+        {"200007", "store-demo-1", 200, ""},
+        {"200010", "store-demo-2", 200, ""},
+        {"200003", "store-demo-1", 409, "ErrNotPaid"},
+        {"200008", "store-demo-1", 409, "ErrNotPaid"},
+        {"200006", "store-demo-1", 409, "ErrQuantityNotReserved"},
+        {"200009", "store-demo-1", 409, "ErrQuantityNotReserved"},
+    };
+    const auto stockOf = [&](const QString& warehouseUid) {
+        const Json* row =
+            server.store().table(QStringLiteral("stock")).find(QStringLiteral("product-demo-1/") + warehouseUid);
+        return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+    };
+    for (const HandOutCase& c : cases) {
+        SCOPED_TRACE(c.orderNumber);
+        const QString uid = QStringLiteral("delivery-order-") + QLatin1String(c.orderNumber);
+        const QString path = QStringLiteral("/stores/%1/orders/%2").arg(QLatin1String(c.storeUid), uid);
+        const QJsonObject order = seededObject(call("GET", path));
+        const QJsonArray lines = order.value("items").toArray();
+        ASSERT_FALSE(lines.isEmpty()) << "the seeded delivery order is read";
+        for (const auto& l : lines) {
+            const QJsonObject line = l.toObject();
+            const QString warehouse = line.value("warehouseUid").toString();
+            const qint64 before = stockOf(warehouse);
+            const auto a = call("POST", path + "/items/" + line.value("orderItemUid").toString() + "/deliveries",
+                                QJsonDocument(QJsonObject{{"deliveryUid", line.value("deliveryUid")},
+                                                          {"quantityDelivered", 100},
+                                                          {"warehouseUid", warehouse}})
+                                    .toJson(QJsonDocument::Compact));
+            ASSERT_EQ(a.status, c.status) << a.body.constData();
+            if (c.status != 200) {
+                EXPECT_EQ(seededObject(a).value("code").toString(), QLatin1String(c.code));
+                EXPECT_EQ(stockOf(warehouse), before) << "nothing booked";
+                continue;
+            }
+            EXPECT_TRUE(line.value("allowedActions").toArray().contains(QJsonValue("DELIVER")))
+                << "the paid line offers its hand-out";
+            EXPECT_EQ(stockOf(warehouse), before - 100) << warehouse.toStdString();
+            for (const auto& after : seededObject(a).value("items").toArray()) {
+                if (after.toObject().value("orderItemUid") != line.value("orderItemUid"))
+                    continue;
+                EXPECT_EQ(after.toObject().value("quantityDelivered").toInteger(), 100);
+                EXPECT_EQ(after.toObject().value("quantityReserved").toInteger(), 0);
+            }
+        }
+        if (c.status != 200)
+            continue;
+        const QJsonObject read = seededObject(call("GET", path));
+        EXPECT_EQ(read.value("deliveryState").toString(), QStringLiteral("COMPLETE"));
+        EXPECT_EQ(read.value("settleState").toString(), QStringLiteral("COMPLETE"));
+        const QJsonArray receipts = seededObject(call("GET", "/orders/" + uid + "/receipts")).value("items").toArray();
+        ASSERT_EQ(receipts.size(), 1) << "the receipt stays";
+        EXPECT_EQ(receipts.first().toObject().value("orderReceiptUid").toString(),
+                  lines.first().toObject().value("orderReceiptUid").toString());
+    }
+}
