@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "support/pump.h"
 #include "support/wait_bound.h"
 
 namespace tallyra::test {
@@ -35,7 +36,7 @@ inline void spin(const bool& done, int timeoutMs)
     while (!done) {
         if (timer.elapsed() > bound)
             throw std::runtime_error("runTask: the task did not finish in time");
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        waitForEvents(10);
     }
 }
 } // namespace detail
