@@ -255,10 +255,13 @@ BENCHMARK_CAPTURE(run, NlohmannParse, nlohmannParsePage)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(run, SimdjsonParse, simdjsonParsePage)->Unit(benchmark::kMillisecond);
 
 // Best of a few runs, in MB/s.
+// Rounds of each whole-page measure below: a smoke round takes one.
+int gPageRounds = 7;
+
 double megabytesPerSecond(void (*step)(), const std::string& text = page())
 {
     double best = 1e300;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < gPageRounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         step();
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -389,6 +392,8 @@ int main(int argc, char** argv)
 {
     const bool smoke = tallyra::bench::takeSmokeFlag(argc, argv);
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
+    if (smoke)
+        gPageRounds = 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

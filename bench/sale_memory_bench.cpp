@@ -403,9 +403,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_sale_memory: build bench_bare_qt_window beside it\n");
         return 1;
     }
+    // A smoke round measures once: the figures come out the same way, with no median to take.
+    const int runCount = smoke ? 1 : kRuns;
     std::map<std::string, std::vector<double>> runs;
     QString platform;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runCount; ++run) {
         MemoryBenchPc pc;
         if (!pc.linked) {
             std::fprintf(stderr, "bench_sale_memory: the PC was not linked\n");
@@ -428,7 +430,7 @@ int main(int argc, char** argv)
                 onDisplay ? qPrintable(QStringLiteral("the X display %1").arg(qEnvironmentVariable("DISPLAY")))
                           : "no display: offscreen");
     const auto mb = [&](const std::string& name) { return bench::median(runs[name]) / 1024.0; };
-    std::printf("resident set, median of %d runs (heap in use beside it):\n", kRuns);
+    std::printf("resident set, median of %d runs (heap in use beside it):\n", runCount);
     std::printf("  bare Qt window         %7.1f MB\n", mb("bare"));
     for (const char* name : {"signed_in", "sale_open", "lines_1", "lines_10", "lines_25", "lines_50", "lines_75",
                              "lines_100", "cycle_1", "cycle_10", "cycle_20"})
@@ -443,14 +445,14 @@ int main(int argc, char** argv)
     const double ratio = bench::median(runs["signed_in"]) / bench::median(runs["bare"]);
     std::vector<double> perLine;
     std::vector<double> cycleGrowth;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runCount; ++run) {
         perLine.push_back((runs["lines_100"][run] - runs["sale_open"][run]) / kLines);
         cycleGrowth.push_back(runs["cycle_20"][run] / runs["lines_100"][run] - 1.0);
     }
     const double line = bench::median(perLine);
     // Where the lines' memory goes: the first scan, the rows coming into sight, a line past them.
     std::vector<double> firstLine, intoSight, pastSight;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runCount; ++run) {
         firstLine.push_back(runs["lines_1"][run] - runs["sale_open"][run]);
         intoSight.push_back((runs["lines_10"][run] - runs["lines_1"][run]) / 9);
         pastSight.push_back((runs["lines_100"][run] - runs["lines_25"][run]) / 75);

@@ -38,6 +38,7 @@
 #include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
+#include "support/pump.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
@@ -84,7 +85,7 @@ protected:
         while (!done()) {
             if (t.elapsed() > timeoutMs)
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            test::waitForEvents(5);
             const qint64 now = t.elapsed();
             clock->advance(now - last);
             last = now;

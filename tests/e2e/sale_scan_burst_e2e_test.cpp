@@ -33,6 +33,7 @@
 #include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
+#include "support/pump.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -88,7 +89,7 @@ protected:
         while (!done()) {
             if (t.elapsed() > timeoutMs)
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            test::waitForEvents(5);
             const qint64 now = t.elapsed();
             clock->advance(now - last);
             last = now;

@@ -7,6 +7,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 
+#include "support/pump.h"
 #include "support/wait_bound.h"
 
 namespace tallyra::test {
@@ -123,7 +124,7 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
     while (!done()) {
         if (timer.elapsed() > bound)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        waitForEvents(10);
     }
     return true;
 }

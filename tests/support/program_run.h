@@ -116,12 +116,12 @@ public:
         waited.start();
         const auto pending = [] { return RequestsInFlight::instance().count() > 0; };
         while (pending() && waited.elapsed() < kAnswerWithinMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            waitForEvents(10);
         while (pending() && waited.elapsed() < kAnswerWithinMs + kDroppedWithinMs) {
             for (QNetworkReply* reply : QCoreApplication::instance()->findChildren<QNetworkReply*>())
                 if (reply->isRunning())
                     reply->abort();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            waitForEvents(10);
         }
     }
 

@@ -4,11 +4,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "support/wait_bound.h"
 
 namespace tallyra::test {
+
+// One turn of the event loop that sleeps until something is ready to run, at most maxMs: the waits
+// below look at their condition after each turn without keeping a core busy meanwhile (on a
+// two-core machine the stand-in and the other tests' programs need it). A condition that changes
+// without an event (another thread's flag, the clock) is looked at again within maxMs.
+// QCoreApplication::processEvents(flags, ms) never sleeps: it drops WaitForMoreEvents.
+inline void waitForEvents(int maxMs = 5)
+{
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(std::max(0, maxMs));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 // Runs what is ready to run (queued calls, posted events, due timers, ready sockets), again and
 // again until nothing is, at most boundMs: a test checks what the work it started led to without
@@ -32,9 +48,9 @@ inline void pumpEvents(int ms = 50)
 {
     QElapsedTimer t;
     t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    } while (t.elapsed() < ms);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (qint64 left = ms - t.elapsed(); left > 0; left = ms - t.elapsed())
+        waitForEvents(static_cast<int>(std::min<qint64>(left, 5)));
     settle();
 }
 
@@ -48,7 +64,7 @@ inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
     while (!done()) {
         if (t.elapsed() > bound)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents(5);
     }
     return true;
 }
@@ -72,7 +88,7 @@ bool pumpUntilOnClock(VirtualClockType& clock, const std::function<bool()>& done
             clock.advance(elapsed - moved);
             moved = elapsed;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        waitForEvents(5);
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include "support/pump.h"
 #include "support/wait_bound.h"
 
 namespace tallyra::test {
@@ -38,7 +39,7 @@ inline bool spinUntil(const std::function<bool()>& done, int bound)
     while (!done()) {
         if (timer.elapsed() > bound)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        waitForEvents(10);
     }
     return true;
 }

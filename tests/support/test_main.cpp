@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/global_state.h"
+#include "support/pump.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -378,7 +379,7 @@ void settleRequestsInFlight()
     QElapsedTimer waited;
     waited.start();
     while (repliesInFlight() > 0 && waited.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        tallyra::test::waitForEvents(20);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

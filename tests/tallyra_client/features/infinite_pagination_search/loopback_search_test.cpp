@@ -16,6 +16,7 @@
 #include "core/time/clock.h"
 #include "fake_search.h"
 #include "http/http_client_with_middleware.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 
 namespace tallyra::test {
@@ -28,7 +29,7 @@ bool spin(const std::function<bool()>& done, int timeoutMs = 5000)
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        waitForEvents(10);
     }
     return true;
 }

@@ -25,6 +25,7 @@
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/sale_cubit/sale_state.h"
 #include "http/http_exceptions.h"
+#include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
 #include "support/run_task.h"
@@ -344,7 +345,7 @@ void saleSpinUntil(Condition condition, int timeoutMs = 5000)
     QElapsedTimer timer;
     timer.start();
     while (!(done = condition()) && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitForEvents(5);
     EXPECT_TRUE(done) << "the condition did not come true in time";
 }
 
