@@ -143,6 +143,8 @@ public:
         if constexpr (!isVoid)
             return (*m_outcome->out);
     }
+    // Lets the task run on unwaited for; what it ends with still goes to the heap.
+    void detach() { m_outcome.reset(); }
     // Runs the loop until it has ended, at most timeoutMs (times the wait scale).
     bool wait(int timeoutMs = 5000) const
     {
@@ -178,14 +180,14 @@ Started<T> start(QCoro::Task<T>&& task, int drainBoundMs = 10000)
 }
 
 // Runs a task to completion on the event loop and returns its value or rethrows its exception.
-// (QCoro 0.8's waitFor hangs when the task throws.) A task that outlives its time-out is ended as a
-// started one is (its dialogs closed, the loop run until it has) before the time-out is thrown.
+// (QCoro 0.8's waitFor hangs when the task throws.) A task that outlives its time-out runs on and
+// ends later into the heap, not into a stack long gone.
 template <class T>
 T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     Started<T> started(std::move(task));
     if (!started.wait(timeoutMs)) {
-        (void)started.error();
+        started.detach();
         throw std::runtime_error("runTask: the task did not finish in time");
     }
     if constexpr (std::is_void_v<T>)
