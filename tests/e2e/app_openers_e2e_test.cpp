@@ -102,8 +102,15 @@ QStringList placeholderSaleDialogs(const SaleActionDialogs& dialogs)
                     if constexpr (test::slots_detail::IsFunction<M>::value) {
                         const QString name = all.value(index);
                         ++index;
-                        const char* type = mine ? mine.target_type().name() : "";
-                        if (mine && base && mine.target_type() == base.target_type()
+                        // A slot's kind of callable is that of the function it holds.
+                        const auto held = [](const auto& slot) -> decltype(auto) {
+                            if constexpr (test::slots_detail::IsOpenerSlot<std::decay_t<decltype(slot)>>::value)
+                                return (slot.function());
+                            else
+                                return (slot);
+                        };
+                        const char* type = mine ? held(mine).target_type().name() : "";
+                        if (mine && base && held(mine).target_type() == held(base).target_type()
                             && QByteArray(type).contains("missingSale"))
                             names << name;
                     }
