@@ -605,7 +605,7 @@ QCoro::Task<bool> SaleCubit::endOpenOrder(std::optional<AsyncState<Result>> Sale
         startLookingForOrderEnding(order.orderUid, order.storeUid, std::move(endedBy));
     }
     SaleState::Change failed;
-    failed.*field = AsyncState<Result>::failed(saleFailureText());
+    failed.*field = AsyncState<Result>::failed(exceptionMessage(failure));
     publish(failed);
     co_return false;
 }

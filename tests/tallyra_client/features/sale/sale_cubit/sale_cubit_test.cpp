@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 #include <functional>
+#include <optional>
 
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
@@ -373,6 +374,34 @@ TEST(SaleCubitEndings, AFailedEndingKeepsTheOrder)
     runTask(rig.sale().onOrderDeleted());
     EXPECT_TRUE(rig.sale().state().orderDeleteState.isError());
     EXPECT_TRUE(rig.sale().state().hasOpenOrder());
+}
+
+// A refused ending tells the backend's refusal, for each way the sale ends.
+TEST(SaleCubitEndings, ARefusedEndingTellsTheRefusal)
+{
+    struct Case {
+        const char* call;
+        std::function<void(SaleRig&)> run;
+        std::function<std::optional<QString>(const SaleState&)> error;
+    };
+    const Case cases[] = {
+        {"changeOrderStatus o1 parked", [](SaleRig& r) { runTask(r.sale().onOrderParked()); },
+         [](const SaleState& s) { return s.orderParkState.error; }},
+        {"changeOrderStatus o1 confirmed", [](SaleRig& r) { runTask(r.sale().onOrderConfirmed()); },
+         [](const SaleState& s) { return s.orderConfirmState.error; }},
+        {"deleteOrder o1", [](SaleRig& r) { runTask(r.sale().onOrderDeleted()); },
+         [](const SaleState& s) { return s.orderDeleteState.error; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        SaleRig rig;
+        rig.fake->orders.insert(QStringLiteral("o1"), saleOrder(QStringLiteral("o1")));
+        rig.openHeld(QStringLiteral("o1"));
+        rig.fake->failing << QString::fromLatin1(c.call);
+        c.run(rig);
+        EXPECT_EQ(c.error(rig.sale().state()).value_or(QString()), QStringLiteral("refused: ") + c.call);
+        EXPECT_TRUE(rig.sale().state().hasOpenOrder());
+    }
 }
 
 // ---- Parking and its valid-until
