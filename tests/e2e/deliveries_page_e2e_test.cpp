@@ -203,7 +203,8 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
         10000));
     auto* header = run.window().findChild<DeliveryOpenDialogHeaderWidget*>();
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->numberText(), "200001");
+    // The order and the voucher number of the receipt it was paid on.
+    EXPECT_EQ(header->numberText(), "200001 (500001)");
     // The delivery's lines come with it: two helmets from two of Storgata's warehouses.
     EXPECT_EQ(run.window().findChildren<DeliveryListItemBody*>().size(), 2);
     EXPECT_EQ(page->updates()->providerLoads(), 1);
