@@ -22,6 +22,7 @@
 #include "features/orders/search/order_search_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shown_in.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin_client_test.h"
@@ -203,7 +204,8 @@ TEST_F(DeliveriesPageEndToEnd, TheMenuOpensDeliveriesTheFilterWidensThemAndARowO
         10000));
     auto* header = run.window().findChild<DeliveryOpenDialogHeaderWidget*>();
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->numberText(), "200001");
+    // The order and the voucher number of the receipt it was paid on.
+    EXPECT_EQ(header->numberText(), "200001 (500001)");
     // The delivery's lines come with it: two helmets from two of Storgata's warehouses.
     EXPECT_EQ(run.window().findChildren<DeliveryListItemBody*>().size(), 2);
     EXPECT_EQ(page->updates()->providerLoads(), 1);
@@ -363,6 +365,105 @@ TEST_F(DeliveriesPageEndToEnd, TheSoldNotDeliveredPageListsTheDeliveriesOrdersAn
     EXPECT_EQ(run.window().findChild<RichTextView*>(QStringLiteral("orderDialogHeaderNumber"))->text(), "200002");
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_sold_not_delivered_order"));
+    DialogHost::of(&run.window())->closeAll();
+    test::pumpEvents(20);
+}
+
+// A paid order of the deliveries is handed out from its details: Enter on 200001 in what Storgata
+// has sold and not delivered, Enter on "Utlevering", Ctrl+A marks both helmets and Ctrl+Enter;
+// the stand-in's order counts both lines delivered, each warehouse holds one helmet less, and the
+// order keeps its receipt.
+TEST_F(DeliveriesPageEndToEnd, APaidOrderOfTheDeliveriesIsHandedOutFromItsDetails)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    const QString uid = QStringLiteral("delivery-order-200001");
+    const auto stockOf = [&](const char* warehouseUid) {
+        const api::Json* row = standin.store()
+                                   .table(QStringLiteral("stock"))
+                                   .find(QStringLiteral("product-demo-1/") + QLatin1String(warehouseUid));
+        return row ? row->value("quantityStock", qint64(0)) : qint64(0);
+    };
+    const qint64 lagerBefore = stockOf("warehouse-demo-1");
+    const qint64 bakromBefore = stockOf("warehouse-demo-3");
+    auto step = [&](const char* name) {
+        test::screenshot(&run.window(), QStringLiteral("e2e_paid_delivery_hand_out_") + QLatin1String(name));
+    };
+
+    run.root().lookup<AppPageCubit>().onSetActivePage(AppPageENUM::orderHandlingSoldNotDelivered);
+    OrderHandlingSoldNotDeliveredPage* page = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            page = run.window().findChild<OrderHandlingSoldNotDeliveredPage*>();
+            return page && page->findChild<GlobalListItem*>(QStringLiteral("orderRow-200001")) != nullptr;
+        },
+        10000));
+    ASSERT_TRUE(test::focusOnRow<GlobalListItem>(page, QStringLiteral("orderRow-200001")));
+    test::pumpEvents(10);
+    test::tap(Qt::Key_Return);
+    // The details offer the hand-out first.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f->objectName() == u"orderDetailsAction_delivery" && f->isVisible();
+        },
+        15000));
+    EXPECT_EQ(run.window().findChild<RichTextView*>(QStringLiteral("orderDialogHeaderNumber"))->text(), "200001");
+    test::pumpEvents(100);
+    step("1_details");
+    test::tap(Qt::Key_Return);
+
+    // The hand-out, the first line's quantity focused.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && f->objectName() == u"deliverQuantityEdit" && f->isVisible();
+        },
+        15000));
+    // Ctrl+A marks every line with all it holds.
+    test::tap(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            QStringList typed;
+            for (QLineEdit* e : run.window().findChildren<QLineEdit*>(QStringLiteral("deliverQuantityEdit")))
+                if (e->isVisible())
+                    typed << e->text();
+            return typed == QStringList{"1", "1"};
+        },
+        5000));
+    step("2_typed");
+    QWidget* submit = nullptr;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            submit = test::shownIn(run.window(), QStringLiteral("deliverSubmit"));
+            return submit && submit->isEnabled();
+        },
+        10000));
+    test::pumpEvents(100);
+    step("3_hand_out");
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            const api::Json* row = standin.store().table(QStringLiteral("orders")).find(uid);
+            if (!row)
+                return false;
+            int delivered = 0;
+            for (const api::Json& item : row->at("items"))
+                delivered += item.value("quantityDelivered", qint64(0)) == 100;
+            return delivered == 2;
+        },
+        15000));
+    const api::Json stored = *standin.store().table(QStringLiteral("orders")).find(uid);
+    EXPECT_EQ(stored.value("deliveryState", std::string()), "COMPLETE");
+    EXPECT_EQ(stored.value("settleState", std::string()), "COMPLETE");
+    for (const api::Json& item : stored.at("items")) {
+        EXPECT_EQ(item.value("quantityReserved", qint64(-1)), 0);
+        EXPECT_EQ(item.value("orderReceiptUid", std::string()), "receipt-delivery-order-200001");
+    }
+    EXPECT_EQ(stockOf("warehouse-demo-1"), lagerBefore - 100);
+    EXPECT_EQ(stockOf("warehouse-demo-3"), bakromBefore - 100);
+    test::pumpEvents(100);
+    step("4_handed_out");
     DialogHost::of(&run.window())->closeAll();
     test::pumpEvents(20);
 }
