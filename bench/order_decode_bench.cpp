@@ -254,10 +254,10 @@ BENCHMARK_CAPTURE(run, OldDecode, treeDecodePage)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(run, NlohmannParse, nlohmannParsePage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(run, SimdjsonParse, simdjsonParsePage)->Unit(benchmark::kMillisecond);
 
-// Best of a few runs, in MB/s.
 // Rounds of each whole-page measure below: a smoke round takes one.
 int gPageRounds = 7;
 
+// Best of a few runs, in MB/s.
 double megabytesPerSecond(void (*step)(), const std::string& text = page())
 {
     double best = 1e300;
