@@ -76,10 +76,7 @@ HTTPLoggerMiddleware::HTTPLoggerMiddleware(HTTPLogRepository& log, HTTPLogExclud
     : m_log(&log), m_rules(&rules)
 {}
 
-HTTPLogRepository& HTTPLoggerMiddleware::log() const
-{
-    return m_log ? *m_log : HTTPLogRepository::instance();
-}
+HTTPLogRepository& HTTPLoggerMiddleware::log() const { return m_log ? *m_log : HTTPLogRepository::instance(); }
 
 HTTPLogExcludeRepository& HTTPLoggerMiddleware::rules() const
 {
