@@ -8,13 +8,9 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QStyle>
-#include <QStyleOptionButton>
 #include <QTextDocument>
-#include <QVariant>
 #include <QWidget>
 #include <QtMath>
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -119,9 +115,6 @@ inline QStringList clippedLabels(QWidget* root)
             } else {
                 needed = label->fontMetrics().size(0, label->text());
             }
-            // A label that draws its text smaller to fit its room says at what share.
-            if (const QVariant scale = label->property("shownScale"); scale.isValid())
-                needed = QSize(qCeil(needed.width() * scale.toReal()), qCeil(needed.height() * scale.toReal()));
             if (needed.width() > contents.width() + 1)
                 clipped << name
                         + QStringLiteral(": needs %1 of %2 pixels in width").arg(needed.width()).arg(contents.width());
@@ -153,26 +146,11 @@ inline std::optional<QString> buttonLabelCut(QWidget* w, const QWidget* root)
     for (const QWidget* child : button->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->layout() && child->isVisibleTo(button))
             return std::nullopt;
-    // The label's room: the style's contents box (the frame and padding off), up to the shortcut
-    // hint it sits beside. The size hint is no measure: it holds the style's minimum width, which a
-    // button of one glyph does not need.
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
-    QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    for (const QLabel* hint : button->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (hint->isVisibleTo(button) && !hint->text().isEmpty())
-            room.setRight(std::min(room.right(), hint->x() - 10 - 1));
-    int needed = button->fontMetrics().horizontalAdvance(button->text());
-    if (!button->icon().isNull())
-        needed += button->iconSize().width() + 4;
-    if (needed > room.width() + 1)
-        return QStringLiteral("button \"%1\" (%2): its label needs %3 of %4 pixels in width")
+    if (button->sizeHint().width() > button->width())
+        return QStringLiteral("button \"%1\" (%2): needs %3 of %4 pixels in width")
             .arg(button->text(), button->objectName())
-            .arg(needed)
-            .arg(std::max(0, room.width()));
+            .arg(button->sizeHint().width())
+            .arg(button->width());
     if (cutByTheViewsAround(button, root))
         return QStringLiteral("button \"%1\" (%2): cut by the views around it")
             .arg(button->text(), button->objectName());

@@ -436,8 +436,7 @@ TEST_F(ServiceInboxDialogTest, TheButtonAndTheBellShowTheCountFromOne)
     EXPECT_EQ(button->bubble()->text(), QStringLiteral("3"));
     EXPECT_EQ(button->button()->shortcutHint(), ShortcutConfig(Qt::Key_I, true).label());
     ASSERT_NE(bell->bubble(), nullptr);
-    // Not triaged yet: the label is drawn whole, the check reads it as cut by the views around it.
-    screenshot(row, "service_inbox_button_and_bell", test::AllowedCuts{{QStringLiteral("Notifications")}});
+    screenshot(row, "service_inbox_button_and_bell");
     poll(0);
     EXPECT_EQ(button->bubble(), nullptr);
     EXPECT_EQ(bell->bubble(), nullptr);

@@ -289,9 +289,7 @@ TEST_F(ReceiptDetailsViewTest, TheHeadersStateChipFollowsTheReceiptReadAgainAfte
     QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return stateText(header) == completeText; })) << stateText(header).toStdString();
     EXPECT_EQ(header->findChildren<QWidget*>(QStringLiteral("receiptDetailsState")).size(), 1);
-    // Not triaged yet: the payment row is scrolled half out at the bottom of its scrolling view.
-    screenshot(&window, "receipt_details_paid_state",
-               test::AllowedCuts{{QStringLiteral("Faktura"), QStringLiteral("1 000,00")}});
+    screenshot(&window, "receipt_details_paid_state");
 }
 
 // The customer section shows the receipt's own customer only for a complete receipt with an

@@ -70,7 +70,7 @@ protected:
     void shoot(const QString& name)
     {
         pumpEvents(40);
-        screenshot(&window, name);
+        checkedScreenshot(&window, name);
     }
 
     TestDeviceContext context;

@@ -568,9 +568,7 @@ TEST_F(ProductPackageSlotsDialogTest, QuantitiesShowAsPlainNumbersAndEnterAdds)
     for (auto* chip : shown<GlobalChipWidget>(QStringLiteral("packageComponentQuantity")))
         chips.append(chip->findChild<QLabel*>() ? chip->findChild<QLabel*>()->text() : QString());
     EXPECT_EQ(chips, (QStringList{"1x", "1.5x", "2x"}));
-    // Not triaged yet: the check reads the slot names as cut by the views around them.
-    screenshot(&window, QStringLiteral("product_package_slots_dialog"),
-               test::AllowedCuts{{QStringLiteral("Bike"), QStringLiteral("Gear")}});
+    screenshot(&window, QStringLiteral("product_package_slots_dialog"));
     tap(Qt::Key_Return);
     ASSERT_TRUE(pumpUntil([&] { return answer.has_value(); }));
     EXPECT_EQ(*answer, std::optional<bool>(true));

@@ -164,8 +164,7 @@ TEST_F(ServiceOrderCaseStoresBoxTest, StoreLinesForEachKindOfCase)
     pumpEvents(30);
     EXPECT_EQ(cut->findChild<QLabel*>("ServiceOrderCaseStoresExternalWorkshop")->toolTip(), longName);
     EXPECT_TRUE(fits->findChild<QLabel*>("ServiceOrderCaseStoresExternalWorkshop")->toolTip().isEmpty());
-    // Not triaged yet: the label is read as cut by the views around it.
-    screenshot(shots, "service_order_case_stores_boxes", test::AllowedCuts{{QStringLiteral("Shipments (1)")}});
+    screenshot(shots, "service_order_case_stores_boxes");
 }
 
 TEST_F(ServiceOrderCaseStoresBoxTest, TripRowsGiveStatesDatesAndTracking)

@@ -511,10 +511,7 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheRowsBoxMovesToTheRowsHeightOver150
     EXPECT_GT(box->height(), two + (five - two) * 64.0 / 150.0) << "eased out: ahead of an even pace";
     EXPECT_EQ(column->lineRow(QStringLiteral("line-1"))->mapTo(column, QPoint(0, 0)).y(), firstRowTop)
         << "anchored at the top";
-    // Not triaged yet: the growing rows are read as cut by the views around them.
-    screenshot(column, QStringLiteral("service_order_case_parts_rows_growing"),
-               test::AllowedCuts{{QStringLiteral("Workshop hour 5"), QStringLiteral("1,5"), QStringLiteral("1 000,00"),
-                                  QStringLiteral("1 500,00")}});
+    screenshot(column, QStringLiteral("service_order_case_parts_rows_growing"));
     clock->advance(90);
     settle();
     EXPECT_EQ(box->height(), five);

@@ -715,10 +715,7 @@ TEST_F(ServiceIntakeFormFieldsViews, PrintChoicesStackWhenNarrowAndPickAmongSeve
     test::settle();
     EXPECT_LT(choices->width(), 420) << window.width() << " " << window.minimumWidth();
     EXPECT_FALSE(choices->isSideBySide());
-    // Not triaged yet: the stacked print choices are read as cut by the views around them.
-    test::screenshot(&window, QStringLiteral("service_intake_print_choices_stacked"),
-                     test::AllowedCuts{{QStringLiteral("Printer"), QStringLiteral("Choose the printer for the slip."),
-                                        QStringLiteral("This store has no label printer.")}});
+    test::screenshot(&window, QStringLiteral("service_intake_print_choices_stacked"));
 
     picker->focusTarget()->setFocus();
     test::tap(Qt::Key_Return);
