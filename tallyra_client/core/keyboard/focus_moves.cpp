@@ -109,7 +109,6 @@ FocusTrail FocusTrail::of(QWidget* widget)
     if (QWidget* row = focusRecordRowAt(widget)) {
         trail.record = row->property(kFocusRecord).toString();
         trail.recordControl = int(focusableControls(row).indexOf(widget));
-        trail.recordRect = QRect(widget->mapTo(row, QPoint(0, 0)), widget->size());
     }
     return trail;
 }
@@ -126,25 +125,8 @@ QWidget* nearestFocusableTo(const FocusTrail& trail, QWidget* bound, const std::
         if (allowed)
             controls.removeIf([&](const QWidget* c) { return !allowed(c); });
         controls.removeAll(trail.widget.data());
-        if (!controls.isEmpty() && trail.recordControl >= 0)
-            return controls.at(std::min(trail.recordControl, int(controls.size()) - 1));
-        if (!controls.isEmpty()) {
-            // The control of the new row that stands where the old one stood in its row.
-            const QPoint at = trail.recordRect.center();
-            QWidget* best = nullptr;
-            qint64 bestDistance = 0;
-            for (QWidget* c : controls) {
-                const QRect r(c->mapTo(row, QPoint(0, 0)), c->size());
-                const qint64 dx = std::max({r.left() - at.x(), at.x() - r.right(), 0});
-                const qint64 dy = std::max({r.top() - at.y(), at.y() - r.bottom(), 0});
-                const qint64 distance = dx * dx + dy * dy;
-                if (!best || distance < bestDistance) {
-                    best = c;
-                    bestDistance = distance;
-                }
-            }
-            return best;
-        }
+        if (!controls.isEmpty())
+            return controls.at(std::clamp(trail.recordControl, 0, int(controls.size()) - 1));
     }
     QList<QWidget*> levels;
     for (const QPointer<QWidget>& p : trail.parents)

@@ -47,10 +47,8 @@ struct FocusTrail {
     QList<QPointer<QWidget>> parents;
     QRect rect;
     QString record;
-    // Which of the row's controls it was (in chain order); -1 when it could no longer take the focus
-    // (its row already hidden), and then where it stood in its row tells.
+    // Which of the row's controls it was (in chain order).
     int recordControl = -1;
-    QRect recordRect;
 
     static FocusTrail of(QWidget* widget);
     bool isEmpty() const { return !widget && parents.isEmpty(); }

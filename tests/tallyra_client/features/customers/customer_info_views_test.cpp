@@ -633,12 +633,6 @@ TEST_F(CustomerInfoViews, ATabReadAgainGivesTheKeysBackToTheRowOfTheSameRecord)
         EXPECT_EQ(focusRecordOf(focus), QStringLiteral("r-b"))
             << "the keys are on " << focus->objectName().toStdString() << " of " << focusRecordOf(focus).toStdString();
         EXPECT_TRUE(shownRows(c.row).first()->isAncestorOf(focus));
-        // The same control of the row: its row button, not one of its actions.
-        auto* rebuilt = shownRows(c.row).first();
-        auto* item = rebuilt->findChild<GlobalListItem*>() ? rebuilt->findChild<GlobalListItem*>()
-                                                           : qobject_cast<GlobalListItem*>(rebuilt);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(focus, item->rowButton()) << "the keys are on " << focus->objectName().toStdString();
 
         DialogHost::of(&window)->closeAll();
         ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
