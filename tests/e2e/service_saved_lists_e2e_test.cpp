@@ -253,8 +253,14 @@ TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheD
     }));
     test::pumpEvents(30);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // The rows are made anew from the first reread, while the dialog stays busy until the counts
+    // are read too; keys pressed before then are dropped as a cashier's would be.
     ASSERT_TRUE(test::pumpUntil(
-        [&] { return storedLists("På benken").isEmpty() && row("saved-list-demo-bench") == nullptr; }, 15000));
+        [&] {
+            return storedLists("På benken").isEmpty() && row("saved-list-demo-bench") == nullptr &&
+                   !cubit->state().listChangeState.isInProgress();
+        },
+        15000));
     test::pumpEvents(60);
     EXPECT_FALSE(managing.done()) << "the dialog stays open on the other lists";
     ASSERT_NE(row("saved-list-demo-bikes"), nullptr);

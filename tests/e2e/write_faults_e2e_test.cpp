@@ -1351,12 +1351,16 @@ protected:
     // ---- A part on a case, through the case's parts controller; the seller adds the same part
     // again after an unknown outcome
 
+    // The parts controller's own rereads may still be under way when the test ends: what they read
+    // goes to a holder they share, never into the test.
     QCoro::Task<void> readCase()
     {
+        std::shared_ptr<std::optional<ServiceOrder>> held = shownCaseHeld;
         auto reading =
             repositories.serviceRepository().getServiceOrder(QStringLiteral("service-case-detail-1"), kStore, kTenant);
-        shownCase = co_await std::move(reading);
+        *held = co_await std::move(reading);
     }
+    const std::optional<ServiceOrder>& shownCase() const { return *shownCaseHeld; }
     int partsOf(const QList<api::Json>& items)
     {
         return int(std::count_if(items.begin(), items.end(), [](const api::Json& i) {
@@ -1375,7 +1379,7 @@ protected:
     }
     int shownParts()
     {
-        return int(std::count_if(shownCase->items.begin(), shownCase->items.end(),
+        return int(std::count_if(shownCase()->items.begin(), shownCase()->items.end(),
                                  [](const ServiceOrderItem& i) { return i.productUid == u"product-service-work"; }));
     }
 
@@ -1413,7 +1417,7 @@ protected:
         runTask(readCase());
         const QString lineUid = QStringLiteral("service-case-detail-1-item-1");
         std::optional<ServiceOrderItem> line;
-        for (const ServiceOrderItem& i : shownCase->items)
+        for (const ServiceOrderItem& i : shownCase()->items)
             if (i.serviceOrderItemUid == lineUid)
                 line = i;
         ASSERT_TRUE(line);
@@ -1431,7 +1435,7 @@ protected:
         };
         auto shown = [&] {
             QStringList out;
-            for (const ServiceOrderItem& i : shownCase->items)
+            for (const ServiceOrderItem& i : shownCase()->items)
                 if (i.serviceOrderItemUid == lineUid)
                     out << QString::number(i.price);
             return out.join(QLatin1Char(','));
@@ -2004,7 +2008,7 @@ protected:
     std::shared_ptr<DeliveryOpenCubit> delivery;
     std::shared_ptr<CubitBase> createdForm;
     std::shared_ptr<CampaignOpenCubit> campaignOpen;
-    std::optional<ServiceOrder> shownCase;
+    std::shared_ptr<std::optional<ServiceOrder>> shownCaseHeld = std::make_shared<std::optional<ServiceOrder>>();
 };
 
 PaymentMethodParameter mobileNumber()
