@@ -257,8 +257,8 @@ TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheD
     // are read too; keys pressed before then are dropped as a cashier's would be.
     ASSERT_TRUE(test::pumpUntil(
         [&] {
-            return storedLists("På benken").isEmpty() && row("saved-list-demo-bench") == nullptr &&
-                   !cubit->state().listChangeState.isInProgress();
+            return storedLists("På benken").isEmpty() && row("saved-list-demo-bench") == nullptr
+                && !cubit->state().listChangeState.isInProgress();
         },
         15000));
     test::pumpEvents(60);
