@@ -435,7 +435,9 @@ bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
 
 bool ScanDetector::scanTakenAt(const QWidget* receiver) const
 {
-    if (fieldTakes(receiver) != FieldTakes::no)
+    // A view that must not be submitted by a scan is shown (the PIN confirmation): scans are
+    // expected, and none may be typed into it.
+    if (fieldTakes(receiver) != FieldTakes::no || m_suppressorCount > 0)
         return true;
     const QWidget* window = receiver ? receiver->window() : nullptr;
     return std::any_of(m_places.begin(), m_places.end(), [&](const PlaceEntry& e) {

@@ -227,8 +227,9 @@ private:
     void endScannerBurst();
     // The letters and digits held.
     int heldCharacters() const;
-    // The burst begun at receiver may be a scan: a field that asks for scans, or a screen on its
-    // window that takes them (in front, or holding them while covered). Elsewhere keys pass as typed.
+    // The burst begun at receiver may be a scan: a field that asks for scans, a view that must not
+    // be submitted by a scan (GlobalIgnoreScan) shown, or a screen on its window that takes scans (in
+    // front, or holding them while covered). Elsewhere keys pass as typed.
     bool scanTakenAt(const QWidget* receiver) const;
     // The key log (log area tallyra.keys, off by default).
     void logKey(const QKeyEvent& event, const QWidget* receiver);

@@ -305,33 +305,33 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
     EXPECT_EQ(ScanDetector::instance().lastEvaluation()->suppressed, c.suppressed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ScanRouteCases,
-                         ::testing::Values(
-                             // Where nothing takes scans, a scan is typed where it was made; a view that must not be
-                             // submitted by a scan keeps its Return.
-                             RouteCase{"nothingTakesScansItIsTyped", "SO-12345678", false, false, false, false,
-                                       "100SO-12345678", 1, "", false, false},
-                             RouteCase{"nothingTakesScansInIgnoreViewItsReturnIsKept", "SO-12345678", false, true,
-                                       false, false, "100SO-12345678", 0, "", false, true},
-                             // Shorter than any barcode, in a field that did not ask: a person typing fast.
-                             RouteCase{"shortBurstInPlainFieldIsTyping", "SO-1234", false, false, true, true,
-                                       "100SO-1234", 1, "", false, false},
-                             // A field that asks gets it typed, with its Return, unless a view swallows the Return.
-                             RouteCase{"askingFieldIsTypedAndSubmitted", "SO-1234", true, false, false, false,
-                                       "100SO-1234", 1, "", false, false},
-                             RouteCase{"askingFieldInIgnoreViewIsNotSubmitted", "SO-1234", true, true, false, false,
-                                       "100SO-1234", 0, "", false, true},
-                             // The screen the field is on takes it whole; the field keeps what it held.
-                             RouteCase{"placeAroundTakesIt", "SO-12345678", false, false, true, true, "100", 0,
-                                       "SO-12345678", false, true},
-                             RouteCase{"placeAroundBeforeTheAskingField", "SO-1234", true, false, true, true, "100", 0,
-                                       "SO-1234", false, true},
-                             // A place that declines leaves it to the field, if the field asks for scans.
-                             RouteCase{"placeDeclinesAskingFieldTypes", "SO-1234", true, false, true, false,
-                                       "100SO-1234", 1, "", false, false},
-                             RouteCase{"placeDeclinesPlainFieldRefuses", "SO-12345678", false, false, true, false,
-                                       "100", 0, "", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ScanRouteCases,
+    ::testing::Values(
+        // Where nothing takes scans, a scan is typed where it was made.
+        RouteCase{"nothingTakesScansItIsTyped", "SO-12345678", false, false, false, false, "100SO-12345678", 1, "",
+                  false, false},
+        // A view that must not be submitted by a scan (the PIN confirmation) is shown: nothing of the
+        // scan reaches its field.
+        RouteCase{"plainFieldInIgnoreViewRefuses", "SO-12345678", false, true, false, false, "100", 0, "", true, true},
+        // Shorter than any barcode, in a field that did not ask: a person typing fast.
+        RouteCase{"shortBurstInPlainFieldIsTyping", "SO-1234", false, false, true, true, "100SO-1234", 1, "", false,
+                  false},
+        // A field that asks gets it typed, with its Return, unless a view swallows the Return.
+        RouteCase{"askingFieldIsTypedAndSubmitted", "SO-1234", true, false, false, false, "100SO-1234", 1, "", false,
+                  false},
+        RouteCase{"askingFieldInIgnoreViewIsNotSubmitted", "SO-1234", true, true, false, false, "100SO-1234", 0, "",
+                  false, true},
+        // The screen the field is on takes it whole; the field keeps what it held.
+        RouteCase{"placeAroundTakesIt", "SO-12345678", false, false, true, true, "100", 0, "SO-12345678", false, true},
+        RouteCase{"placeAroundBeforeTheAskingField", "SO-1234", true, false, true, true, "100", 0, "SO-1234", false,
+                  true},
+        // A place that declines leaves it to the field, if the field asks for scans.
+        RouteCase{"placeDeclinesAskingFieldTypes", "SO-1234", true, false, true, false, "100SO-1234", 1, "", false,
+                  false},
+        RouteCase{"placeDeclinesPlainFieldRefuses", "SO-12345678", false, false, true, false, "100", 0, "", true,
+                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScanDetectorTest, TypingByHandReachesTheFieldAndItsReturnSubmits)
 {
