@@ -313,7 +313,14 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     QWidget* const typedTo = receiver;
     if (receiver && receiver == m_standInHolder && m_standInFor)
         receiver = m_standInFor;
-    if (event.isAutoRepeat()) {
+    // A scanner's doubled character ("00") can come flagged as a repeat: the press follows the
+    // release at once. A repeat at a scanner's pace inside a held burst is its next key.
+    const std::optional<ScanDuration> lastCharacter = m_tracker.lastCharacterTime();
+    const ScanDuration repeatStamp{qint64(event.timestamp()) * 1000};
+    const bool doubledByAScanner = event.isAutoRepeat() && isHoldingKeys() && event.timestamp() != 0 && lastCharacter
+        && repeatStamp >= *lastCharacter && repeatStamp - *lastCharacter <= ScanBurstTracker::kScannerKeyGap
+        && m_tracker.atScannerSpeed() && m_tracker.burstLength() >= 2;
+    if (event.isAutoRepeat() && !doubledByAScanner) {
         // A key held down is typing; repeats never count.
         if (isHoldingKeys())
             flushAsTyping();

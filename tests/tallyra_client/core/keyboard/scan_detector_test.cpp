@@ -677,6 +677,31 @@ TEST_F(ScanDetectorTest, KeyRepeatsAreInvisibleToTheDetector)
     EXPECT_EQ(w.field->text(), QStringLiteral("777777")) << "a key held down is typing";
 }
 
+// A scanner's doubled digits can reach the program flagged as key repeats (the press right after
+// the release); inside a burst at a scanner's pace they are its keys: the scan stays whole.
+TEST_F(ScanDetectorTest, AScannersDoubledDigitsFlaggedAsRepeatsStayInTheScan)
+{
+    SearchWindow w;
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                              taken << s.code;
+                                              return true;
+                                          }});
+    const QString code = QStringLiteral("7090020000886");
+    quint64 at = 1000;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        at += 2;
+        const bool repeat = i > 0 && code.at(i) == code.at(i - 1);
+        const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+        test::keyDown(key, {}, at, repeat, QString(code.at(i)));
+        test::keyUp(key, {}, at + 1);
+    }
+    test::tap(Qt::Key_Return, {}, at + 2);
+    EXPECT_EQ(taken, QStringList{code});
+    EXPECT_EQ(w.field->text(), QString()) << "no fragment in the field";
+    EXPECT_TRUE(refusals.isEmpty());
+}
+
 TEST_F(ScanDetectorTest, ANestingLeakIsReportedOnceAndTheCountNeverGoesNegative)
 {
     auto& d = ScanDetector::instance();
