@@ -169,6 +169,7 @@ namespace {
 
 const char* const kShortestScanProperty = "tallyraShortestScan";
 const char* const kTakesScansProperty = "tallyraTakesScans";
+const char* const kTakesNoScansProperty = "tallyraTakesNoScans";
 
 // A control a person types text into.
 bool editsText(const QWidget* w)
@@ -239,6 +240,23 @@ void ScanDetector::takeScansIn(QWidget* field, bool overCoveredPlaces)
 }
 
 bool ScanDetector::takesScans(const QWidget* field) { return fieldTakes(field) != FieldTakes::no; }
+
+void ScanDetector::setTakesNoScans(QWidget* page)
+{
+    if (page)
+        page->setProperty(kTakesNoScansProperty, true);
+}
+
+bool ScanDetector::takesNoScans(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (w->property(kTakesNoScansProperty).toBool())
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
 
 void ScanDetector::setFrontGate(FrontGate gate) { frontGate() = std::move(gate); }
 
@@ -352,7 +370,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
                 m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, true};
                 return true;
             }
-            // A burst where nothing takes scans went to its control as typed; the Return of one at a
+            // A burst on a page that takes no scans went to its control as typed; the Return of one at a
             // scanner's pace is kept from a view that must not be submitted by a scan.
             const bool detected =
                 result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver);
@@ -402,9 +420,9 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             // A new burst: what an earlier one held was typing.
             if (isHoldingKeys())
                 flushAsTyping(false);
-            // Where nothing takes a scan (the onboarding, the sign-in), keys are never held.
+            // On a page that takes no scans (the onboarding, the sign-in), keys are never held.
             if (!scanTakenAt(receiver)) {
-                logKeys(QStringLiteral("passes: nothing here takes scans"));
+                logKeys(QStringLiteral("passes: the page takes no scans"));
                 return false;
             }
             if (m_tracker.burstLength() != 1) {
@@ -442,16 +460,9 @@ bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
 
 bool ScanDetector::scanTakenAt(const QWidget* receiver) const
 {
-    // A view that must not be submitted by a scan is shown (the PIN confirmation): scans are
-    // expected, and none may be typed into it.
-    if (fieldTakes(receiver) != FieldTakes::no || m_suppressorCount > 0)
-        return true;
-    const QWidget* window = receiver ? receiver->window() : nullptr;
-    return std::any_of(m_places.begin(), m_places.end(), [&](const PlaceEntry& e) {
-        if (!e.area || !e.area->isVisible() || (window && e.area->window() != window))
-            return false;
-        return inFront(e.area) || e.place.holdsWhileCovered;
-    });
+    // A scan may come anywhere, and a field that did not ask never takes one; only a page that says
+    // no scanner is used on it (the sign-in) lets its keys through at once.
+    return fieldTakes(receiver) != FieldTakes::no || !takesNoScans(receiver);
 }
 
 bool ScanDetector::stallGranted() const

@@ -174,6 +174,11 @@ public:
     // In field and the controls inside it, a burst shorter than length is typing, not a scan (a PIN
     // typed fast); its Enter always passes.
     static void setShortestScanIn(QWidget* field, int length);
+    // page (a page or a dialog where only a person types: the onboarding, the sign-in) takes no
+    // scans: a key that reaches a control on it goes on at once, whatever its pace, unless the
+    // control asks for scans.
+    static void setTakesNoScans(QWidget* page);
+    static bool takesNoScans(const QWidget* control);
 
     // Whether a widget is in front, on the top layer of its window (the dialog host tells); without
     // one, every shown widget is.
@@ -227,9 +232,8 @@ private:
     void endScannerBurst();
     // The letters and digits held.
     int heldCharacters() const;
-    // The burst begun at receiver may be a scan: a field that asks for scans, a view that must not
-    // be submitted by a scan (GlobalIgnoreScan) shown, or a screen on its window that takes scans (in
-    // front, or holding them while covered). Elsewhere keys pass as typed.
+    // The burst begun at receiver may be a scan: everywhere but on a page or dialog that takes no
+    // scans (setTakesNoScans), where keys pass as typed unless the field asks for scans.
     bool scanTakenAt(const QWidget* receiver) const;
     // The key log (log area tallyra.keys, off by default).
     void logKey(const QKeyEvent& event, const QWidget* receiver);

@@ -264,15 +264,16 @@ private:
 struct RouteCase {
     const char* name;
     QString code;
-    bool fieldAsks;     // the field asks for scans
-    bool ignoreView;    // a GlobalIgnoreScan is shown
-    bool placeAround;   // the field is inside a place that takes scans
-    bool placeTakes;    // that place takes this scan
-    QString fieldAfter; // what the field holds after the scan (it held "100")
-    int submissions;    // Returns that reached the field
-    QString placeGot;   // what the place took
-    bool refused;       // the scan was told as not used
-    bool suppressed;    // lastEvaluation's verdict on the Return
+    bool fieldAsks;                // the field asks for scans
+    bool ignoreView;               // a GlobalIgnoreScan is shown
+    bool placeAround;              // the field is inside a place that takes scans
+    bool placeTakes;               // that place takes this scan
+    QString fieldAfter;            // what the field holds after the scan (it held "100")
+    int submissions;               // Returns that reached the field
+    QString placeGot;              // what the place took
+    bool refused;                  // the scan was told as not used
+    bool suppressed;               // lastEvaluation's verdict on the Return
+    bool pageTakesNoScans = false; // the page the field is on says it takes no scans (the sign-in)
 };
 
 class ScanRouteCases : public ScanDetectorTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -286,6 +287,8 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
         ignore = std::make_unique<GlobalIgnoreScan>(new QWidget);
     if (c.fieldAsks)
         ScanDetector::takeScansIn(w.field);
+    if (c.pageTakesNoScans)
+        ScanDetector::setTakesNoScans(w.field->parentWidget());
     QStringList taken;
     if (c.placeAround)
         ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
@@ -308,9 +311,17 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
 INSTANTIATE_TEST_SUITE_P(
     Routes, ScanRouteCases,
     ::testing::Values(
-        // Where nothing takes scans, a scan is typed where it was made.
-        RouteCase{"nothingTakesScansItIsTyped", "SO-12345678", false, false, false, false, "100SO-12345678", 1, "",
-                  false, false},
+        // A field that did not ask, where no screen takes scans (receiving's quantity): refused,
+        // nothing of it typed.
+        RouteCase{"plainFieldRefuses", "SO-12345678", false, false, false, false, "100", 0, "", true, true},
+        // On a page that takes no scans (the sign-in) every key is typed where it went, its Return too.
+        RouteCase{"pageTakesNoScansItIsTyped", "SO-12345678", false, false, false, false, "100SO-12345678", 1, "",
+                  false, false, true},
+        RouteCase{"pageTakesNoScansAsksNothingOfAPlaceAround", "SO-12345678", false, false, true, true,
+                  "100SO-12345678", 1, "", false, false, true},
+        // A field there that asks for scans still gets them whole.
+        RouteCase{"pageTakesNoScansButTheFieldAsks", "SO-12345678", true, false, false, false, "100SO-12345678", 1, "",
+                  false, false, true},
         // A view that must not be submitted by a scan (the PIN confirmation) is shown: nothing of the
         // scan reaches its field.
         RouteCase{"plainFieldInIgnoreViewRefuses", "SO-12345678", false, true, false, false, "100", 0, "", true, true},
@@ -387,43 +398,39 @@ TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAS
     EXPECT_EQ(w.field->text(), QStringLiteral("7123412349"));
 }
 
-// Where no screen takes scans (the onboarding, the sign-in) no key is held: each reaches its field
-// at once, whatever its pace, and its Return goes on.
-TEST_F(ScanDetectorTest, WhereNothingTakesScansEveryKeyReachesItsFieldAtOnce)
+// On a page or dialog that takes no scans (the onboarding, the sign-in) no key is held: each reaches
+// its field at once, whatever its pace and whatever else on the window takes scans, and its Return
+// goes on.
+TEST_F(ScanDetectorTest, OnAPageThatTakesNoScansEveryKeyReachesItsFieldAtOnce)
 {
+    enum class Declared { page, window };
     struct Case {
         const char* name;
         QString typed;
         int gapMs;
-        bool placeOnAnotherWindow; // a screen that takes scans, on another window
-        bool placeHidden;          // a screen that takes scans, not shown
+        Declared declared;
+        bool saleOnTheWindow; // a screen on the same window that holds scans while covered
     };
     const Case cases[] = {
-        {"deviceCodeAt40Ms", QStringLiteral("DEMO1234"), 40, false, false},
-        {"deviceCodeAt30Ms", QStringLiteral("DEMO1234"), 30, false, false},
-        {"userNumberAt60Ms", QStringLiteral("1001"), 60, false, false},
-        {"pinAtAScannersSpeed", QStringLiteral("123456"), 2, false, false},
-        {"aBarcodeAtAScannersSpeed", QStringLiteral("7090020000886"), 2, false, false},
-        {"aSaleOnAnotherWindow", QStringLiteral("DEMO1234"), 40, true, false},
-        {"aSaleNotShown", QStringLiteral("DEMO1234"), 40, false, true},
+        {"deviceCodeAt40Ms", QStringLiteral("DEMO1234"), 40, Declared::page, false},
+        {"deviceCodeAt30Ms", QStringLiteral("DEMO1234"), 30, Declared::page, false},
+        {"userNumberAt60Ms", QStringLiteral("1001"), 60, Declared::page, false},
+        {"pinAtAScannersSpeed", QStringLiteral("123456"), 2, Declared::page, false},
+        {"aBarcodeAtAScannersSpeed", QStringLiteral("7090020000886"), 2, Declared::page, false},
+        {"aDialogThatTakesNoScans", QStringLiteral("DEMO1234"), 40, Declared::window, false},
+        {"aSaleHoldingScansOnTheWindow", QStringLiteral("DEMO1234"), 40, Declared::page, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedVirtualClock clock;
         SearchWindow w;
-        QWidget other;
-        if (c.placeOnAnotherWindow) {
-            other.show();
+        ScanDetector::setTakesNoScans(c.declared == Declared::page ? w.field->parentWidget() : &w.window);
+        auto* sale = new QWidget(&w.window);
+        if (c.saleOnTheWindow) {
+            sale->show();
             ScanDetector::instance().addScanPlace(
-                &other, ScanPlace{.take = [](const ScanArrival&) { return true; }, .holdsWhileCovered = true});
-            w.window.activateWindow();
-            w.field->setFocus();
+                sale, ScanPlace{.take = [](const ScanArrival&) { return true; }, .holdsWhileCovered = true});
         }
-        auto* hidden = new QWidget(w.field->parentWidget());
-        if (c.placeHidden)
-            ScanDetector::instance().addScanPlace(
-                hidden, ScanPlace{.take = [](const ScanArrival&) { return true; }, .holdsWhileCovered = true});
-        hidden->hide();
         quint64 at = 1000;
         QString expected;
         for (const QChar ch : c.typed) {
@@ -444,7 +451,6 @@ TEST_F(ScanDetectorTest, WhereNothingTakesScansEveryKeyReachesItsFieldAtOnce)
         EXPECT_EQ(w.submitted, c.typed);
         EXPECT_EQ(w.shortcutCalls, 0);
         EXPECT_TRUE(refusals.isEmpty());
-        ScanDetector::instance().removeScanPlace(&other);
     }
 }
 
