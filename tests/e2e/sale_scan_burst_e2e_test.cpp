@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include "app/confirm_password/confirm_password_dialog.h"
@@ -16,6 +17,7 @@
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
+#include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
@@ -129,29 +131,40 @@ protected:
         auto* page = qobject_cast<LoginPage*>(run.navigator()->currentPage());
         return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
     }
-    void linkAndSignIn(test::ProgramRun& run)
+    // Links the PC and signs Kari in, each field's keys gapMs apart from the moment its page shows;
+    // each field holds exactly what was typed, at once.
+    void linkAndSignIn(test::ProgramRun& run, int gapMs = 200)
     {
+        auto typeInto = [&](GlobalTextFieldWidget* field, const QString& text) {
+            ASSERT_TRUE(field);
+            ASSERT_TRUE(settle([&] { return QApplication::focusWidget() == field->editor(); }, 5000))
+                << "the field has no focus";
+            for (const QChar c : text)
+                key(keyOfChar(c), QString(c), gapMs);
+            EXPECT_EQ(field->text(), text) << "typed " << gapMs << " ms a key";
+        };
         QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
         ASSERT_TRUE(onboarding);
-        type(QStringLiteral("demo1234"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("1001"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("1234"));
-        press(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(settle([&] { return !onboarding || onboarding->view()->successView() != nullptr; }));
+        ASSERT_NO_FATAL_FAILURE(typeInto(onboarding->view()->deviceCodeField(), QStringLiteral("DEMO1234")));
+        key(Qt::Key_Return, QStringLiteral("\r"), gapMs);
+        ASSERT_NO_FATAL_FAILURE(typeInto(onboarding->view()->userCodeField(), QStringLiteral("1001")));
+        key(Qt::Key_Return, QStringLiteral("\r"), gapMs);
+        ASSERT_NO_FATAL_FAILURE(typeInto(onboarding->view()->pinField(), QStringLiteral("1234")));
+        key(Qt::Key_Return, QString(), gapMs, Qt::ControlModifier);
+        ASSERT_TRUE(settle([&] { return !onboarding || onboarding->view()->successView() != nullptr; }))
+            << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
         if (onboarding)
             press(Qt::Key_Return);
         ASSERT_TRUE(settle([&] { return loginForm(run) != nullptr; }));
-        type(QStringLiteral("1001"));
-        press(Qt::Key_Return);
-        type(QStringLiteral("1234"));
-        press(Qt::Key_Return);
+        ASSERT_NO_FATAL_FAILURE(typeInto(loginForm(run)->userCodeField(), QStringLiteral("1001")));
+        key(Qt::Key_Return, QStringLiteral("\r"), gapMs);
+        ASSERT_NO_FATAL_FAILURE(typeInto(loginForm(run)->passwordField(), QStringLiteral("1234")));
+        key(Qt::Key_Return, QStringLiteral("\r"), gapMs);
         ASSERT_TRUE(settle([&] {
             return run.navigator()->currentRouteName() == AppRoutes::authenticated()
                 && run.root().lookup<AppPageCubit>().state().initState.isComplete()
                 && run.window().findChild<SaleKeyboardModeView*>() != nullptr;
-        }));
+        })) << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
     }
 
     DialogLayer* top(test::ProgramRun& run) const { return DialogHost::of(&run.window())->top(); }
@@ -167,8 +180,9 @@ protected:
         if (!settle([&] { return editor->isVisible() && editor->isEnabled(); }, 5000))
             return false;
         QTest::mouseClick(editor, Qt::LeftButton);
-        type(QStringLiteral("1234"));
-        press(Qt::Key_Return);
+        for (const QChar c : QStringLiteral("1234"))
+            key(keyOfChar(c), QString(c), pinGapMs);
+        key(Qt::Key_Return, QStringLiteral("\r"), pinGapMs);
         ++pinsTyped;
         return true;
     }
@@ -218,6 +232,10 @@ protected:
             for (qsizetype i = 1; first && i < lines.size(); ++i)
                 told << lines.at(i).trimmed();
             notices += first ? 1 : 0;
+            pressOn(run, layer, Qt::Key_Escape);
+            return true;
+        }
+        if (escapeOthers) {
             pressOn(run, layer, Qt::Key_Escape);
             return true;
         }
@@ -286,6 +304,7 @@ protected:
     QTemporaryDir dir;
     quint64 keyTime = 100000;
     int pinsTyped = 0;
+    int pinGapMs = 200;
     int notices = 0;
     QStringList told;
     // The test's own dialog, opened in the middle of bursts: a layer titled so.
@@ -303,6 +322,8 @@ protected:
     }
     static constexpr const char* kOwnDialogTitle = "A dialog of the test";
     bool ownDialog = false;
+    // Any other dialog is closed with Escape, as a cashier who does not want it would.
+    bool escapeOthers = false;
     QList<QPointer<DialogLayer>> answered;
 };
 
@@ -332,15 +353,19 @@ TEST_P(SaleScanBurstRuns, FiveHundredScansEachBecomeOneLineInScanOrderWhateverOp
 
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
-    QStringList refused;
-    ScanDetector::instance().setRefusedScanHandler([&refused](const QStringList& codes) { refused << codes; });
+    // The handler and the watch may still be called while the run closes: they own what they fill.
+    auto refusedCodes = std::make_shared<QStringList>();
+    ScanDetector::instance().setRefusedScanHandler(
+        [refusedCodes](const QStringList& codes) { *refusedCodes << codes; });
+    const QStringList& refused = *refusedCodes;
     const int pinChecksBefore = standin.count("POST", "/account");
     SaleCubit& sale = run.root().lookup<SaleCubit>();
-    QStringList orders;
-    QObject::connect(&sale, &CubitBase::changed, &run.window(), [&] {
-        if (sale.state().order.data && !orders.contains(sale.state().order.data->orderUid))
-            orders << sale.state().order.data->orderUid;
+    auto orderUids = std::make_shared<QStringList>();
+    QObject::connect(&sale, &CubitBase::changed, &run.window(), [orderUids, s = QPointer<SaleCubit>(&sale)] {
+        if (s && s->state().order.data && !orderUids->contains(s->state().order.data->orderUid))
+            *orderUids << s->state().order.data->orderUid;
     });
+    const QStringList& orders = *orderUids;
     ASSERT_TRUE(openTheSale(run));
 
     std::vector<int> weights;
@@ -510,11 +535,137 @@ TEST_P(SaleScanBurstRuns, FiveHundredScansEachBecomeOneLineInScanOrderWhateverOp
               << " PINs, " << told.size() << " unknown codes told (" << notices << " notices)\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, SaleScanBurstRuns, ::testing::Values(false), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Runs, SaleScanBurstRuns, ::testing::Values(false, true), [](const auto& info) {
     return std::string(info.param ? "keysStopWhileTheScreenIsBusy" : "asTheScannerSendsThem");
 });
-// Off until a scan that follows an unknown code while the keys stop stays whole (seed 1 joins
-// "7099900000020" with the first keys of the next scan but one).
-INSTANTIATE_TEST_SUITE_P(DISABLED_BusyScreen, SaleScanBurstRuns, ::testing::Values(true), [](const auto& info) {
-    return std::string(info.param ? "keysStopWhileTheScreenIsBusy" : "asTheScannerSendsThem");
-});
+
+namespace {
+
+// A dialog the sale opens on a scan, and the cashier's answer to it; or, where no scan is taken,
+// the pages where a person's fast keys must stay typing.
+struct OpensOnAScan {
+    const char* name;
+    const char* firstCode;   // the scan that opens it
+    int pauseBeforeMs;       // before that scan (10 s or more asks for the PIN)
+    const char* reference;   // typed by hand into the dialog's field, else the dialog is answered
+    QStringList linesBefore; // what the first scan leaves on the order
+    int pinGapMs = 200;      // the cashier's keys into the PIN dialog
+    int signInGapMs = 0;     // not 0: the onboarding and the sign-in typed so fast, and nothing more
+};
+
+class SaleScanIntoAnyDialog : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<OpensOnAScan> {};
+
+} // namespace
+
+// The next scan comes while the dialog opens and takes the focus: its keys stop (the screen busy)
+// after a few, the rest land in the dialog, and its Return comes late. The scan is whole, it goes
+// to the sale after the dialog, in order; the dialog's field receives none of it. Where no scan is
+// taken (the onboarding, the sign-in), a person's fast keys are typing, each at once.
+TEST_P(SaleScanIntoAnyDialog, AScanGoesWholeToTheSaleWhateverOpensAndTypingStaysTypingWhereNoScanIsTaken)
+{
+    const OpensOnAScan& c = GetParam();
+    escapeOthers = true;
+    pinGapMs = c.pinGapMs;
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    if (c.signInGapMs) {
+        // Where no scan is taken, a person's fast keys are typing: the PC links, Kari signs in.
+        ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run, c.signInGapMs));
+        ASSERT_EQ(standin.store().devices.size(), 1);
+        EXPECT_EQ(standin.store().devices.first().tillUid,
+                  standin.store().deviceCode(QStringLiteral("DEMO1234"))->tillUid);
+        const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
+        ASSERT_TRUE(kari);
+        EXPECT_EQ(kari->wrongPins, 0);
+        EXPECT_EQ(UserManager::instance().user().tenantUser->tenantUserUid, kari->tenantUserUid);
+        test::screenshot(&run.window(), QStringLiteral("e2e_scan_keys_signed_in_") + QLatin1String(c.name));
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    auto refusedCodes = std::make_shared<QStringList>();
+    ScanDetector::instance().setRefusedScanHandler(
+        [refusedCodes](const QStringList& codes) { *refusedCodes << codes; });
+    const QStringList& refused = *refusedCodes;
+    ASSERT_TRUE(openTheSale(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    const int pinChecksBefore = standin.count("POST", "/account");
+    const int pinsBefore = pinsTyped;
+
+    pause(c.pauseBeforeMs);
+    const QString first = QString::fromLatin1(c.firstCode);
+    for (const QChar ch : first)
+        key(keyOfChar(ch), QString(ch), 2);
+    key(Qt::Key_Return, QStringLiteral("\r"), 2);
+    const QString second = QStringLiteral("7090020000886");
+    for (int k = 0; k < 4; ++k)
+        key(keyOfChar(second.at(k)), QString(second.at(k)), 2);
+    // The dialog opens and takes the focus meanwhile.
+    ASSERT_TRUE(settle(
+        [&] {
+            DialogLayer* layer = top(run);
+            QWidget* focus = QApplication::focusWidget();
+            return layer && !saleInFront(run) && focus && layer->isAncestorOf(focus) && focus->isVisible();
+        },
+        10000))
+        << "no dialog took the focus";
+    QPointer<DialogLayer> dialog = top(run);
+    pause(1200);
+    for (qsizetype k = 4; k < second.size(); ++k)
+        key(keyOfChar(second.at(k)), QString(second.at(k)), 2);
+    key(Qt::Key_Return, QStringLiteral("\r"), 1200);
+    expectNoScanInAField(run, "after the scan");
+    test::screenshot(&run.window(), QStringLiteral("e2e_scan_into_") + QLatin1String(c.name));
+
+    // The cashier answers what the sale asks, by hand.
+    if (c.reference && dialog && top(run) == dialog) {
+        type(QLatin1String(c.reference));
+        press(Qt::Key_Return);
+    }
+    ASSERT_TRUE(settle(
+        [&] {
+            if (!answerTop(run))
+                return true;
+            return saleIdle(run);
+        },
+        60000))
+        << describe(top(run));
+    ASSERT_TRUE(sale.state().order.data);
+    const auto stored = standin.store()
+                            .table(QStringLiteral("orders"))
+                            .get<api::OrderResponseSchema>(sale.state().order.data->orderUid);
+    ASSERT_TRUE(stored);
+    QList<api::OrderItemResponseSchema> items = stored->items;
+    std::stable_sort(items.begin(), items.end(),
+                     [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+    QStringList lines;
+    for (const auto& item : items)
+        lines << item.productUid;
+    EXPECT_EQ(lines, c.linesBefore + QStringList{QStringLiteral("product-sale-light")})
+        << "the scan whole, after the one that opened the dialog";
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(u' ').toStdString();
+    EXPECT_EQ(standin.count("POST", "/account") - pinChecksBefore, pinsTyped - pinsBefore) << "no scan sent as a PIN";
+    const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
+    ASSERT_TRUE(kari);
+    EXPECT_EQ(kari->wrongPins, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, SaleScanIntoAnyDialog,
+    ::testing::Values(
+        OpensOnAScan{"pinAgain", "7090020000770", 11000, nullptr, {QStringLiteral("product-sale-visor")}},
+        OpensOnAScan{"addOns", "7090020000664", 500, nullptr, {QStringLiteral("product-sale-helmet")}},
+        OpensOnAScan{"ageNotice", "7090020000114", 500, nullptr, {QStringLiteral("product-sale-co2")}},
+        OpensOnAScan{"internalInformation", "7090020000220", 500, nullptr, {QStringLiteral("product-sale-frame")}},
+        OpensOnAScan{"productBrowser", "7099900000001", 500, nullptr, {}},
+        OpensOnAScan{"saleNotAllowedYet", "7090020000336", 500, nullptr, {}},
+        OpensOnAScan{"reference", "7090020000442", 500, "12345678", {QStringLiteral("product-sale-marking")}},
+        OpensOnAScan{"giftCard", "7090020000558", 500, nullptr, {}},
+        OpensOnAScan{"serialNumber", "7090020014029", 500, nullptr, {}},
+        OpensOnAScan{"noVariants", "7090020015033", 500, nullptr, {}},
+        // The PIN typed fast by hand while the scan waits is typed and confirmed.
+        OpensOnAScan{"pinAgainTypedFast", "7090020000770", 11000, nullptr, {QStringLiteral("product-sale-visor")}, 40},
+        // No scan is taken on the onboarding or the sign-in: the device code, the user number and
+        // the PIN typed fast right after each page shows are what the fields hold.
+        OpensOnAScan{"signInAt30MsAKey", "", 0, nullptr, {}, 200, 30},
+        OpensOnAScan{"signInAt45MsAKey", "", 0, nullptr, {}, 200, 45},
+        OpensOnAScan{"signInAt60MsAKey", "", 0, nullptr, {}, 200, 60}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -22,6 +22,7 @@
 #include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -287,6 +288,8 @@ void OnboardingView::render()
 OnboardingPage::OnboardingPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("onboardingPage"));
+    // A device code, a user number and a PIN are typed here by hand: no key waits for a scan.
+    ScanDetector::setTakesNoScans(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     QPointer<OnboardingPage> self(this);

@@ -169,6 +169,7 @@ namespace {
 
 const char* const kShortestScanProperty = "tallyraShortestScan";
 const char* const kTakesScansProperty = "tallyraTakesScans";
+const char* const kTakesNoScansProperty = "tallyraTakesNoScans";
 
 // A control a person types text into.
 bool editsText(const QWidget* w)
@@ -240,6 +241,23 @@ void ScanDetector::takeScansIn(QWidget* field, bool overCoveredPlaces)
 
 bool ScanDetector::takesScans(const QWidget* field) { return fieldTakes(field) != FieldTakes::no; }
 
+void ScanDetector::setTakesNoScans(QWidget* page)
+{
+    if (page)
+        page->setProperty(kTakesNoScansProperty, true);
+}
+
+bool ScanDetector::takesNoScans(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        if (w->property(kTakesNoScansProperty).toBool())
+            return true;
+        if (w->isWindow())
+            break;
+    }
+    return false;
+}
+
 void ScanDetector::setFrontGate(FrontGate gate) { frontGate() = std::move(gate); }
 
 bool ScanDetector::inFront(const QWidget* widget)
@@ -293,8 +311,12 @@ void ScanDetector::frontChanged()
     using std::chrono::milliseconds;
     m_stallGrantUntilMs = appClock().now().toMSecsSinceEpoch()
         + 2 * std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count();
-    if (isHoldingKeys())
+    if (isHoldingKeys()) {
+        // The keys of the burst may go on into a field of the layer that came.
+        m_burstInGrant = true;
+        m_patientBurst = true;
         armHoldTimer();
+    }
     if (!m_heldScans.isEmpty())
         deliverHeldSoon();
 }
@@ -303,12 +325,20 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
 {
     if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
         return false;
+    logKey(event, receiver);
     // Keys that reach a control holding the focus for another (the loading overlay over the sale's
     // field) are that control's burst; typed, they still go where they went.
     QWidget* const typedTo = receiver;
     if (receiver && receiver == m_standInHolder && m_standInFor)
         receiver = m_standInFor;
-    if (event.isAutoRepeat()) {
+    // A scanner's doubled character ("00") can come flagged as a repeat: the press follows the
+    // release at once. A repeat at a scanner's pace inside a held burst is its next key.
+    const std::optional<ScanDuration> lastCharacter = m_tracker.lastCharacterTime();
+    const ScanDuration repeatStamp{qint64(event.timestamp()) * 1000};
+    const bool doubledByAScanner = event.isAutoRepeat() && isHoldingKeys() && event.timestamp() != 0 && lastCharacter
+        && repeatStamp >= *lastCharacter && repeatStamp - *lastCharacter <= ScanBurstTracker::kScannerKeyGap
+        && m_tracker.atScannerSpeed() && m_tracker.burstLength() >= 2;
+    if (event.isAutoRepeat() && !doubledByAScanner) {
         // A key held down is typing; repeats never count.
         if (isHoldingKeys())
             flushAsTyping();
@@ -326,17 +356,58 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     // Alt with a letter is a shortcut, as Control and Meta are: it ends a burst.
     const bool modifierHeld = bool(event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier));
     const QString character = event.text();
-    const bool granted = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
-    m_tracker.setStallAllowed(granted);
+    // Every burst begun while the grant lasts may stop once (the tracker counts the stop); scans
+    // that come back to back while a dialog is drawn each stop.
+    m_tracker.setStallAllowed(stallGranted());
     const ScanKeyResult result = m_tracker.onKeyDown(character, modifierHeld, key, stamp);
-    if (granted && m_tracker.cameAfterStall() && !m_tracker.stallAllowed())
-        m_stallGrantUntilMs = 0; // used: once
+    const bool lateReturnWaits = appClock().now().toMSecsSinceEpoch() <= m_lateReturnUntilMs;
+    if (key != Qt::Key_Shift)
+        m_lateReturnUntilMs = 0;
     if (result.isEnter) {
         if (!isHoldingKeys()) {
-            m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
-            return false;
+            // The Return of a scan that went without it: it belongs to that scan, not to the field.
+            if (lateReturnWaits && !modifierHeld) {
+                m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, true};
+                return true;
+            }
+            // A burst on a page that takes no scans went to its control as typed; the Return of one at a
+            // scanner's pace is kept from a view that must not be submitted by a scan.
+            const bool detected =
+                result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver);
+            const bool suppressed = detected && m_suppressorCount > 0;
+            m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, detected, suppressed};
+            return suppressed;
         }
         return endBurstAsScan(event, result);
+    }
+    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
+    if (counted && m_patientBurst && !m_scannerBurst && isHoldingKeys()) {
+        // While scans wait, keys into a text field that did not ask are judged at their Return.
+        quint64 last = 0;
+        for (const HeldKeyEvent& k : m_held)
+            if (k.type == QEvent::KeyPress && ScanBurstTracker::countsInBurst(k.text))
+                last = k.timestamp;
+        const auto stallMs = std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxStallGap);
+        if (event.timestamp() >= last && event.timestamp() - last <= quint64(stallMs.count())) {
+            m_held.append(HeldKeyEvent::of(event, typedTo));
+            if (m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength)
+                m_scannerBurst = true; // fast as well: a scanner's, whatever its stops from now on
+            armHoldTimer();
+            return true;
+        }
+    }
+    if (m_scannerBurst && isHoldingKeys()) {
+        if (counted) {
+            // The rest of a scanner's code, however long the keys stopped.
+            m_held.append(HeldKeyEvent::of(event, typedTo));
+            armHoldTimer();
+            return true;
+        }
+        if (m_tracker.burstLength() == 0) {
+            // A key that ends bursts (a scanner's Tab, a shortcut): the scan ends before it.
+            endScannerBurst();
+            return false;
+        }
     }
     if (m_tracker.burstLength() == 0) {
         // A key that ends any burst (an arrow, Tab, Backspace, a shortcut): what was held is typing.
@@ -344,12 +415,16 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             flushAsTyping();
         return false;
     }
-    const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
     if (counted) {
         if (m_tracker.burstLength() == 1 || !isHoldingKeys()) {
             // A new burst: what an earlier one held was typing.
             if (isHoldingKeys())
                 flushAsTyping(false);
+            // On a page that takes no scans (the onboarding, the sign-in), keys are never held.
+            if (!scanTakenAt(receiver)) {
+                logKeys(QStringLiteral("passes: the page takes no scans"));
+                return false;
+            }
             if (m_tracker.burstLength() != 1) {
                 m_tracker.reset();
                 m_tracker.onKeyDown(character, false, key, stamp);
@@ -358,6 +433,12 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             return true;
         }
         m_held.append(HeldKeyEvent::of(event, typedTo));
+        // A scanner's burst: at a scanner's speed, or a burst of the scan window's pace begun just
+        // after a layer changed or while scans wait for a covered screen (no person types four keys
+        // so fast into a dialog that just opened, and the display, busy, slows a scanner's keys).
+        const bool scanLikely = m_burstInGrant || !m_heldScans.isEmpty();
+        if (m_tracker.mayStall() || (scanLikely && m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength))
+            m_scannerBurst = true;
         armHoldTimer();
         return true;
     }
@@ -377,8 +458,26 @@ bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
     return true;
 }
 
+bool ScanDetector::scanTakenAt(const QWidget* receiver) const
+{
+    // A scan may come anywhere, and a field that did not ask never takes one; only a page that says
+    // no scanner is used on it (the sign-in) lets its keys through at once.
+    return fieldTakes(receiver) != FieldTakes::no || !takesNoScans(receiver);
+}
+
+bool ScanDetector::stallGranted() const
+{
+    return m_burstInGrant || appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
+}
+
 void ScanDetector::startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo)
 {
+    m_burstInGrant = appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs;
+    // Scans wait for a covered screen (the sale under the PIN dialog), or a layer just changed: a busy display may slow a
+    // scan's keys to a person's pace, so what goes into a text field that did not ask is held to
+    // its Return, and a scan's length there is a scan.
+    m_patientBurst =
+        (!m_heldScans.isEmpty() || m_burstInGrant) && editsText(typedTo) && fieldTakes(typedTo) == FieldTakes::no;
     m_held.append(HeldKeyEvent::of(event, typedTo));
     m_holdReceiver = receiver;
     armHoldTimer();
@@ -390,8 +489,19 @@ void ScanDetector::armHoldTimer()
     // and a Return after 150 ms is typing. A little more, so that keys already on their way come first.
     // A burst at a scanner's speed may still go on after a stop.
     using std::chrono::milliseconds;
-    const bool mayStop = m_tracker.mayStall()
-        || (!m_tracker.cameAfterStall() && appClock().now().toMSecsSinceEpoch() <= m_stallGrantUntilMs);
+    if (m_patientBurst && !m_scannerBurst) {
+        const int ms =
+            int(std::chrono::duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count()) + kHoldSlackMs;
+        const qint64 due = appClock().now().toMSecsSinceEpoch() + ms;
+        m_holdTimer = appClock().singleShot(ms, [this, due] { onHoldTimeout(due); });
+        return;
+    }
+    if (m_scannerBurst) {
+        const qint64 due = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
+        m_holdTimer = appClock().singleShot(kScannerBurstWaitMs, [this, due] { onHoldTimeout(due); });
+        return;
+    }
+    const bool mayStop = m_tracker.mayStall() || (!m_tracker.cameAfterStall() && stallGranted());
     const ScanDuration window = mayStop                                ? ScanBurstTracker::kMaxStallGap
         : m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength ? ScanBurstTracker::kMaxEnterGap
                                                                        : ScanBurstTracker::kMaxCharacterGap;
@@ -411,7 +521,10 @@ void ScanDetector::onHoldTimeout(qint64 dueMs)
         m_holdTimer = appClock().singleShot(10, [this, due] { onHoldTimeout(due); });
         return;
     }
-    flushAsTyping();
+    if (m_scannerBurst || m_patientBurst)
+        endScannerBurst();
+    else
+        flushAsTyping();
 }
 
 void ScanDetector::releaseHeldKeys()
@@ -425,17 +538,117 @@ void ScanDetector::flushAsTyping(bool resetTracker)
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
+    m_scannerBurst = false;
+    m_burstInGrant = false;
+    m_patientBurst = false;
     if (resetTracker)
         m_tracker.reset();
+    if (!keys.isEmpty())
+        logKeys(QStringLiteral("typed: %1 held keys").arg(keys.size()));
     KeyRouter::instance().replay(keys, nullptr);
+}
+
+namespace {
+
+QString describeWidget(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("none");
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += u'#' + w->objectName();
+    // The nearest named parent says which screen or dialog it is on.
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty()) {
+            text += QStringLiteral(" in ") + p->objectName();
+            break;
+        }
+    return text;
+}
+
+// What a key is, never its text (a PIN is typed through here).
+QString keyKind(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return QStringLiteral("Return");
+    if (text.size() == 1 && text.at(0).isDigit())
+        return QStringLiteral("digit");
+    if (text.size() == 1 && text.at(0).isLetter())
+        return QStringLiteral("letter");
+    return QStringLiteral("key 0x") + QString::number(event.key(), 16);
+}
+
+} // namespace
+
+void ScanDetector::logKey(const QKeyEvent& event, const QWidget* receiver)
+{
+    if (!lcKeys().isDebugEnabled())
+        return;
+    const quint64 stamp = event.timestamp();
+    const QString gap = m_lastLoggedStamp && stamp >= m_lastLoggedStamp ? QString::number(stamp - m_lastLoggedStamp)
+                                                                        : QStringLiteral("-");
+    m_lastLoggedStamp = stamp;
+    namedLog(lcKeys(), QStringLiteral("ScanDetector"),
+             QStringLiteral("%1%2 t=%3 gap=%4 app=%5 to=%6 held=%7")
+                 .arg(keyKind(event), event.isAutoRepeat() ? QStringLiteral(" (repeat)") : QString())
+                 .arg(stamp)
+                 .arg(gap)
+                 .arg(appClock().now().toMSecsSinceEpoch() % 1000000)
+                 .arg(describeWidget(receiver))
+                 .arg(m_held.size()));
+}
+
+void ScanDetector::logKeys(const QString& what)
+{
+    if (lcKeys().isDebugEnabled())
+        namedLog(lcKeys(), QStringLiteral("ScanDetector"), what);
+}
+
+int ScanDetector::heldCharacters() const
+{
+    return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldKeyEvent& k) {
+        return k.type == QEvent::KeyPress && !(k.modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+            && ScanBurstTracker::countsInBurst(k.text);
+    }));
+}
+
+void ScanDetector::endScannerBurst()
+{
+    QWidget* receiver = m_holdReceiver;
+    if (heldCharacters() < shortestScanAt(receiver)) {
+        // A PIN typed at a scanner's speed: typing, where it was typed.
+        flushAsTyping();
+        return;
+    }
+    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
+    m_holdTimer.cancel();
+    m_holdReceiver = nullptr;
+    m_scannerBurst = false;
+    m_burstInGrant = false;
+    m_patientBurst = false;
+    m_tracker.reset();
+    QString code;
+    for (const HeldKeyEvent& k : keys)
+        if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
+            code += k.text;
+    m_lastEvaluation = ScanEnterEvaluation{int(code.size()), std::nullopt, true, true};
+    route(code.trimmed(), receiver, keys, nullptr);
+    m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
 }
 
 bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result)
 {
     QWidget* receiver = m_holdReceiver;
-    const bool detected = result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver);
+    // A burst at a scanner's speed is a scan however late its Return (the screen was busy).
+    const bool scannerScan = (m_scannerBurst || m_patientBurst)
+        && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        && heldCharacters() >= shortestScanAt(receiver);
+    const int length = m_scannerBurst || m_patientBurst ? heldCharacters() : result.burstLength;
+    const bool detected =
+        scannerScan || (result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver));
     if (!detected) {
-        m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, false};
+        m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, false, false};
         // Typing: the keys go where they were typed, then this Return after them.
         flushAsTyping(false);
         return false;
@@ -443,13 +656,16 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
+    m_scannerBurst = false;
+    m_burstInGrant = false;
+    m_patientBurst = false;
     QString code;
     for (const HeldKeyEvent& k : keys)
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())
             code += k.text;
     code = code.trimmed();
-    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, false};
-    const bool swallowed = route(code, receiver, keys, enter);
+    m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, true, false};
+    const bool swallowed = route(code, receiver, keys, &enter);
     m_lastEvaluation->suppressed = swallowed;
     // The scan's own Return never reaches a control as it came.
     return true;
@@ -489,9 +705,10 @@ void ScanDetector::holdFor(PlaceEntry& place, ScanArrival scan)
 }
 
 bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys,
-                         const QKeyEvent& enter)
+                         const QKeyEvent* enter)
 {
     const ScanArrival arrival{code, false, receiver};
+    logKeys(QStringLiteral("scan of %1 characters, begun in %2").arg(code.size()).arg(describeWidget(receiver)));
     // A place in front takes it now, after those that already wait for it.
     auto offer = [&](PlaceEntry& place) {
         const bool waiting = std::any_of(m_heldScans.begin(), m_heldScans.end(),
@@ -514,8 +731,8 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     if (fieldFirst && receiver->isEnabled() && inFront(receiver)) {
         QList<HeldKeyEvent> typed = keys;
         const bool swallow = m_suppressorCount > 0;
-        if (!swallow) {
-            HeldKeyEvent ret = HeldKeyEvent::of(enter, receiver);
+        if (!swallow && enter) {
+            HeldKeyEvent ret = HeldKeyEvent::of(*enter, receiver);
             typed << ret;
             ret.type = QEvent::KeyRelease;
             typed << ret;

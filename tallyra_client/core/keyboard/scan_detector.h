@@ -61,6 +61,8 @@ public:
     bool stallAllowed() const { return m_stallAllowed; }
     // The last character came after such a stop.
     bool cameAfterStall() const { return m_afterStall; }
+    // Every gap of the burst so far was a scanner's (a stop it went on after aside).
+    bool atScannerSpeed() const { return m_scannerSpeed; }
 
     static bool isBurstResetKey(Qt::Key key);
     // A letter A-Z or a-z or a digit, alone: what a burst counts.
@@ -137,6 +139,9 @@ public:
     // Letters and digits of the shortest barcode (EAN-8): in a text field that did not ask for
     // scans, a shorter burst is typing.
     static constexpr int kShortestBarcode = 8;
+    // How long a burst that came at a scanner's speed waits for the rest of its code and its Return,
+    // however the program or the display stalls it: no person types so fast, so it is never typing.
+    static constexpr int kScannerBurstWaitMs = 3000;
 
     ScanDetector();
     ~ScanDetector();
@@ -169,6 +174,11 @@ public:
     // In field and the controls inside it, a burst shorter than length is typing, not a scan (a PIN
     // typed fast); its Enter always passes.
     static void setShortestScanIn(QWidget* field, int length);
+    // page (a page or a dialog where only a person types: the onboarding, the sign-in) takes no
+    // scans: a key that reaches a control on it goes on at once, whatever its pace, unless the
+    // control asks for scans.
+    static void setTakesNoScans(QWidget* page);
+    static bool takesNoScans(const QWidget* control);
 
     // Whether a widget is in front, on the top layer of its window (the dialog host tells); without
     // one, every shown widget is.
@@ -211,12 +221,25 @@ private:
     };
 
     void startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo);
+    // The burst being decided may stop once: it began (or was held) while a layer's change was recent.
+    bool stallGranted() const;
     void armHoldTimer();
     void onHoldTimeout(qint64 dueMs);
     void flushAsTyping(bool resetTracker = true);
     bool endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result);
-    // What became of a scan; true when its Return was swallowed.
-    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent& enter);
+    // A burst at a scanner's speed that ends without its Return (it did not come in time, or a key
+    // that ends bursts came): a scan when it is long enough for where it began, else typing.
+    void endScannerBurst();
+    // The letters and digits held.
+    int heldCharacters() const;
+    // The burst begun at receiver may be a scan: everywhere but on a page or dialog that takes no
+    // scans (setTakesNoScans), where keys pass as typed unless the field asks for scans.
+    bool scanTakenAt(const QWidget* receiver) const;
+    // The key log (log area tallyra.keys, off by default).
+    void logKey(const QKeyEvent& event, const QWidget* receiver);
+    void logKeys(const QString& what);
+    // What became of a scan; true when its Return was swallowed. enter: the scan's Return, if any.
+    bool route(const QString& code, QWidget* receiver, const QList<HeldKeyEvent>& keys, const QKeyEvent* enter);
     PlaceEntry* placeHolding(const QWidget* widget);
     PlaceEntry* placeInFront(const QWidget* receiver);
     PlaceEntry* coveredHoldingPlace();
@@ -235,8 +258,19 @@ private:
     QList<HeldKeyEvent> m_held;
     QPointer<QWidget> m_holdReceiver;
     TimerHandle m_holdTimer;
+    // The held burst came at a scanner's speed: every letter and digit up to its Return is the same
+    // scan, whatever the gaps, and goes where its first key went.
+    bool m_scannerBurst = false;
+    // A scan ended without its Return: until then (app clock, ms) the next key, if it is that
+    // Return, is swallowed.
+    qint64 m_lateReturnUntilMs = 0;
     // Until then (app clock, ms) a burst may stop once: what is in front changed just before.
     qint64 m_stallGrantUntilMs = 0;
+    bool m_burstInGrant = false;
+    // The held keys went into a text field that did not ask while scans waited: judged at their
+    // Return (a scan's length is a scan), whatever their pace.
+    bool m_patientBurst = false;
+    quint64 m_lastLoggedStamp = 0;
     QList<PlaceEntry> m_places;
     QList<HeldScan> m_heldScans;
     bool m_deliverPending = false;

@@ -25,6 +25,7 @@
 #include "auth/auth_listeners.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/key_router.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -342,6 +343,8 @@ void LoginView::onStateChanged()
 LoginPage::LoginPage(TallyraSalesApp& root, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("loginPage"));
+    // A device code, a user number and a PIN are typed here by hand: no key waits for a scan.
+    ScanDetector::setTakesNoScans(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     // Each view is made inside its parent: one styled before it is moved is styled again whole.

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "core/diagnostics/breadcrumbs.h"
+#include "core/diagnostics/log_areas.h"
+#include "core/diagnostics/named_log.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
@@ -247,6 +249,13 @@ protected:
 
     QList<QStringList> refusals;
 
+    // The screen around the window's field takes scans (none of these), so keys are held there.
+    static void scansTakenAround(SearchWindow& w)
+    {
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                              ScanPlace{.take = [](const ScanArrival&) { return false; }});
+    }
+
 private:
     std::optional<test::ScopedScanDetector> m_scans;
 };
@@ -255,15 +264,16 @@ private:
 struct RouteCase {
     const char* name;
     QString code;
-    bool fieldAsks;     // the field asks for scans
-    bool ignoreView;    // a GlobalIgnoreScan is shown
-    bool placeAround;   // the field is inside a place that takes scans
-    bool placeTakes;    // that place takes this scan
-    QString fieldAfter; // what the field holds after the scan (it held "100")
-    int submissions;    // Returns that reached the field
-    QString placeGot;   // what the place took
-    bool refused;       // the scan was told as not used
-    bool suppressed;    // lastEvaluation's verdict on the Return
+    bool fieldAsks;                // the field asks for scans
+    bool ignoreView;               // a GlobalIgnoreScan is shown
+    bool placeAround;              // the field is inside a place that takes scans
+    bool placeTakes;               // that place takes this scan
+    QString fieldAfter;            // what the field holds after the scan (it held "100")
+    int submissions;               // Returns that reached the field
+    QString placeGot;              // what the place took
+    bool refused;                  // the scan was told as not used
+    bool suppressed;               // lastEvaluation's verdict on the Return
+    bool pageTakesNoScans = false; // the page the field is on says it takes no scans (the sign-in)
 };
 
 class ScanRouteCases : public ScanDetectorTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -277,6 +287,8 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
         ignore = std::make_unique<GlobalIgnoreScan>(new QWidget);
     if (c.fieldAsks)
         ScanDetector::takeScansIn(w.field);
+    if (c.pageTakesNoScans)
+        ScanDetector::setTakesNoScans(w.field->parentWidget());
     QStringList taken;
     if (c.placeAround)
         ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
@@ -299,8 +311,19 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
 INSTANTIATE_TEST_SUITE_P(
     Routes, ScanRouteCases,
     ::testing::Values(
-        // An amount, a search that did not ask: nothing of the scan reaches it.
+        // A field that did not ask, where no screen takes scans (receiving's quantity): refused,
+        // nothing of it typed.
         RouteCase{"plainFieldRefuses", "SO-12345678", false, false, false, false, "100", 0, "", true, true},
+        // On a page that takes no scans (the sign-in) every key is typed where it went, its Return too.
+        RouteCase{"pageTakesNoScansItIsTyped", "SO-12345678", false, false, false, false, "100SO-12345678", 1, "",
+                  false, false, true},
+        RouteCase{"pageTakesNoScansAsksNothingOfAPlaceAround", "SO-12345678", false, false, true, true,
+                  "100SO-12345678", 1, "", false, false, true},
+        // A field there that asks for scans still gets them whole.
+        RouteCase{"pageTakesNoScansButTheFieldAsks", "SO-12345678", true, false, false, false, "100SO-12345678", 1, "",
+                  false, false, true},
+        // A view that must not be submitted by a scan (the PIN confirmation) is shown: nothing of the
+        // scan reaches its field.
         RouteCase{"plainFieldInIgnoreViewRefuses", "SO-12345678", false, true, false, false, "100", 0, "", true, true},
         // Shorter than any barcode, in a field that did not ask: a person typing fast.
         RouteCase{"shortBurstInPlainFieldIsTyping", "SO-1234", false, false, true, true, "100SO-1234", 1, "", false,
@@ -342,6 +365,7 @@ TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAS
 {
     ScopedVirtualClock clock;
     SearchWindow w;
+    scansTakenAround(w);
     test::keyDown(Qt::Key_7, {}, 1000, false, QStringLiteral("7"));
     test::keyUp(Qt::Key_7, {}, 1001);
     EXPECT_EQ(w.field->text(), QString()) << "held while a burst may follow";
@@ -360,10 +384,11 @@ TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAS
     clock->advance(1);
     EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
 
-    // Four at a scanner's speed may still go on after a stop: they wait as long as that may last.
+    // Four at a scanner's speed wait for the rest of their code however the screen stalls them; too
+    // short for a barcode in a field that did not ask, they are then typing.
     for (int i = 0; i < 4; ++i)
         test::keyDown(Qt::Key(Qt::Key_1 + i), {}, quint64(8000 + i * 3), false, QString::number(i + 1));
-    clock->advance(ScanBurstTracker::kMaxStallGap.count() / 1000 + ScanDetector::kHoldSlackMs - 1);
+    clock->advance(ScanDetector::kScannerBurstWaitMs - 1);
     EXPECT_EQ(w.field->text(), QStringLiteral("71234"));
     clock->advance(1);
     EXPECT_EQ(w.field->text(), QStringLiteral("712341234"));
@@ -371,6 +396,95 @@ TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAS
     // Keys without a time stamp (a program's, not a keyboard's) are never held.
     test::keyDown(Qt::Key_9, {}, 0, false, QStringLiteral("9"));
     EXPECT_EQ(w.field->text(), QStringLiteral("7123412349"));
+}
+
+// On a page or dialog that takes no scans (the onboarding, the sign-in) no key is held: each reaches
+// its field at once, whatever its pace and whatever else on the window takes scans, and its Return
+// goes on.
+TEST_F(ScanDetectorTest, OnAPageThatTakesNoScansEveryKeyReachesItsFieldAtOnce)
+{
+    enum class Declared { page, window };
+    struct Case {
+        const char* name;
+        QString typed;
+        int gapMs;
+        Declared declared;
+        bool saleOnTheWindow; // a screen on the same window that holds scans while covered
+    };
+    const Case cases[] = {
+        {"deviceCodeAt40Ms", QStringLiteral("DEMO1234"), 40, Declared::page, false},
+        {"deviceCodeAt30Ms", QStringLiteral("DEMO1234"), 30, Declared::page, false},
+        {"userNumberAt60Ms", QStringLiteral("1001"), 60, Declared::page, false},
+        {"pinAtAScannersSpeed", QStringLiteral("123456"), 2, Declared::page, false},
+        {"aBarcodeAtAScannersSpeed", QStringLiteral("7090020000886"), 2, Declared::page, false},
+        {"aDialogThatTakesNoScans", QStringLiteral("DEMO1234"), 40, Declared::window, false},
+        {"aSaleHoldingScansOnTheWindow", QStringLiteral("DEMO1234"), 40, Declared::page, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        SearchWindow w;
+        ScanDetector::setTakesNoScans(c.declared == Declared::page ? w.field->parentWidget() : &w.window);
+        auto* sale = new QWidget(&w.window);
+        if (c.saleOnTheWindow) {
+            sale->show();
+            ScanDetector::instance().addScanPlace(
+                sale, ScanPlace{.take = [](const ScanArrival&) { return true; }, .holdsWhileCovered = true});
+        }
+        quint64 at = 1000;
+        QString expected;
+        for (const QChar ch : c.typed) {
+            clock->advance(c.gapMs);
+            at += quint64(c.gapMs);
+            const Qt::Key key = Qt::Key(ch.toUpper().unicode());
+            test::keyDown(key, {}, at, false, QString(ch));
+            test::keyUp(key, {}, at + 1);
+            expected += ch;
+            EXPECT_EQ(w.field->text(), expected) << "each key at once";
+        }
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+        clock->advance(c.gapMs);
+        test::tap(Qt::Key_Return, {}, at + quint64(c.gapMs));
+        clock->advance(1000);
+        EXPECT_EQ(w.field->text(), c.typed);
+        EXPECT_EQ(w.submissions, 1) << "its Return submits";
+        EXPECT_EQ(w.submitted, c.typed);
+        EXPECT_EQ(w.shortcutCalls, 0);
+        EXPECT_TRUE(refusals.isEmpty());
+    }
+}
+
+// The key log is off unless switched on; on, each key says its time stamp, the gap and where it
+// went, never the text (a PIN is typed through the detector).
+TEST_F(ScanDetectorTest, TheKeyLogIsOffByDefaultAndNeverHoldsWhatWasTyped)
+{
+    SearchWindow w;
+    scansTakenAround(w);
+    auto lines = std::make_shared<QStringList>();
+    setNamedLogSink([lines](const QString& name, const QString& message) {
+        if (name == QLatin1String("ScanDetector"))
+            *lines << message;
+    });
+    EXPECT_FALSE(lcKeys().isDebugEnabled());
+    w.field->setObjectName(QStringLiteral("pinField"));
+    w.scan(QStringLiteral("pqxz"), 1000, 200, 200);
+    EXPECT_EQ(*lines, QStringList{}) << "nothing logged while the switch is off";
+
+    const_cast<QLoggingCategory&>(lcKeys()).setEnabled(QtDebugMsg, true);
+    w.field->clear();
+    w.scan(QStringLiteral("pqxz"), 5000, 30, 30);
+    const_cast<QLoggingCategory&>(lcKeys()).setEnabled(QtDebugMsg, false);
+    setNamedLogSink({});
+    const QStringList keys = lines->filter(QStringLiteral(" t="));
+    ASSERT_EQ(keys.size(), 5) << lines->join(u'\n').toStdString();
+    EXPECT_TRUE(keys.at(0).startsWith(QStringLiteral("letter t=5000 "))) << keys.at(0).toStdString();
+    EXPECT_TRUE(keys.at(1).contains(QStringLiteral(" gap=30 "))) << keys.at(1).toStdString();
+    EXPECT_TRUE(keys.at(1).contains(QStringLiteral("to=QLineEdit#pinField"))) << keys.at(1).toStdString();
+    EXPECT_TRUE(keys.at(4).startsWith(QStringLiteral("Return "))) << keys.at(4).toStdString();
+    for (const QString& line : *lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("pqxz")) || line.contains(QStringLiteral("xz")))
+            << line.toStdString();
+    EXPECT_EQ(w.field->text(), QStringLiteral("pqxz"));
 }
 
 TEST_F(ScanDetectorTest, KeysThatEndABurstFollowTheTypingTheyEnd)
@@ -396,6 +510,7 @@ TEST_F(ScanDetectorTest, KeysThatEndABurstFollowTheTypingTheyEnd)
 TEST_F(ScanDetectorTest, AFastPinIsTypingWhereAScanMustBeAsLongAsTheShortestBarcode)
 {
     SearchWindow w;
+    scansTakenAround(w);
     ScanDetector::setShortestScanIn(w.field, 8);
     QWidget* content = w.field->parentWidget();
     auto* guard = new GlobalIgnoreScan(w.field, content);
@@ -429,6 +544,7 @@ TEST_F(ScanDetectorTest, AFastPinIsTypingWhereAScanMustBeAsLongAsTheShortestBarc
 TEST_F(ScanDetectorTest, AScansReturnPressesNoButtonAndAFocusMovedMidBurstDoesNotSplitIt)
 {
     SearchWindow w;
+    scansTakenAround(w);
     int clicks = 0;
     auto* tab = new QPushButton(QStringLiteral("Sale"), w.field->parentWidget());
     QObject::connect(tab, &QPushButton::clicked, [&clicks] { ++clicks; });
@@ -559,11 +675,37 @@ TEST_F(ScanDetectorTest, AClosedIgnoreScanViewWaitingToBeDeletedSwallowsNoReturn
 TEST_F(ScanDetectorTest, KeyRepeatsAreInvisibleToTheDetector)
 {
     SearchWindow w;
+    scansTakenAround(w);
     test::keyDown(Qt::Key_7, {}, 100, false, QStringLiteral("7"));
     for (int i = 1; i <= 5; ++i)
         test::keyDown(Qt::Key_7, {}, quint64(100 + i * 10), true, QStringLiteral("7"));
     EXPECT_EQ(ScanDetector::instance().tracker().burstLength(), 0);
     EXPECT_EQ(w.field->text(), QStringLiteral("777777")) << "a key held down is typing";
+}
+
+// A scanner's doubled digits can reach the program flagged as key repeats (the press right after
+// the release); inside a burst at a scanner's pace they are its keys: the scan stays whole.
+TEST_F(ScanDetectorTest, AScannersDoubledDigitsFlaggedAsRepeatsStayInTheScan)
+{
+    SearchWindow w;
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                              taken << s.code;
+                                              return true;
+                                          }});
+    const QString code = QStringLiteral("7090020000886");
+    quint64 at = 1000;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        at += 2;
+        const bool repeat = i > 0 && code.at(i) == code.at(i - 1);
+        const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+        test::keyDown(key, {}, at, repeat, QString(code.at(i)));
+        test::keyUp(key, {}, at + 1);
+    }
+    test::tap(Qt::Key_Return, {}, at + 2);
+    EXPECT_EQ(taken, QStringList{code});
+    EXPECT_EQ(w.field->text(), QString()) << "no fragment in the field";
+    EXPECT_TRUE(refusals.isEmpty());
 }
 
 TEST_F(ScanDetectorTest, ANestingLeakIsReportedOnceAndTheCountNeverGoesNegative)
@@ -603,6 +745,7 @@ struct StallCase {
     int stopMs;        // how long the keys stop
     bool frontChanges; // a layer opens while they stop
     bool whole;        // the place takes the whole code
+    int returnMs = 2;  // how long after the last key its Return comes
 };
 
 class ScanStallCases : public ScanDetectorTest, public ::testing::WithParamInterface<StallCase> {};
@@ -633,9 +776,10 @@ TEST_P(ScanStallCases, AScanThatStopsWhileSomethingOpensStaysOneScan)
         test::keyDown(key, {}, at, false, QString(code.at(i)));
         test::keyUp(key, {}, at + 1);
     }
-    clock->advance(2);
-    test::tap(Qt::Key_Return, {}, at + 2);
+    clock->advance(c.returnMs);
+    test::tap(Qt::Key_Return, {}, at + quint64(c.returnMs));
     clock->advance(1000);
+    EXPECT_EQ(w.submissions, 0) << "the scan's Return submits nothing";
     if (c.whole) {
         EXPECT_EQ(taken, QStringList{code});
         EXPECT_EQ(w.field->text(), QString()) << "no fragment in the field";
@@ -653,5 +797,245 @@ INSTANTIATE_TEST_SUITE_P(Stalls, ScanStallCases,
                                            StallCase{"midCodeAtAScannersSpeed", 7, 400, false, true},
                                            StallCase{"afterTheFirstKeyWithNothingOpening", 1, 300, false, false},
                                            StallCase{"afterTwoKeysWithNothingOpening", 2, 300, false, false},
-                                           StallCase{"tooLongEvenWhileADialogOpens", 4, 700, true, false}),
+                                           StallCase{"tooLongAfterTwoKeysEvenWhileADialogOpens", 2, 700, true, false},
+                                           // Once the keys came at a scanner's speed, no stop ends the scan.
+                                           StallCase{"afterFourKeysForSeconds", 4, 2500, false, true},
+                                           StallCase{"afterFourKeysForSecondsWhileADialogOpens", 4, 2500, true, true},
+                                           StallCase{"itsReturnSecondsLate", 13, 2, false, true, 2500},
+                                           StallCase{"midCodeAndItsReturnSecondsLate", 6, 1500, true, true, 2000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A scanner's burst whose keys stop while another field takes the focus (a PIN dialog opening over
+// the screen) goes whole to where its first key went, however late its Return or with none at all;
+// the field that took the focus receives none of it.
+TEST_F(ScanDetectorTest, AScannersBurstGoesWholeToWhereItBeganWhateverTakesTheFocus)
+{
+    struct Case {
+        const char* name;
+        int stopAfter; // keys before the focus moves and the keys stop
+        int stopMs;
+        int returnMs; // after the last key; -1: no Return, the wait runs out
+        bool tabEnds; // the scanner ends the code with Tab instead
+    };
+    const Case cases[] = {
+        {"returnRightAfter", 5, 1500, 2, false},         {"returnLate", 5, 1500, 1500, false},
+        {"stopBeforeItsReturnOnly", 13, 2, 2500, false}, {"noReturn", 6, 900, -1, false},
+        {"tabAfterTheCode", 4, 1200, 2, true},
+    };
+    const QString code = QStringLiteral("7090020000886");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVirtualClock clock;
+        SearchWindow w;
+        auto* pin = new QLineEdit(&w.window);
+        w.window.layout()->addWidget(pin);
+        pin->show();
+        int pinSubmits = 0;
+        QObject::connect(pin, &QLineEdit::returnPressed, [&] { ++pinSubmits; });
+        QStringList taken;
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                                  taken << s.code;
+                                                  return true;
+                                              }});
+        quint64 at = 1000;
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const int gap = i == c.stopAfter ? c.stopMs : 2;
+            if (i == c.stopAfter)
+                pin->setFocus();
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        if (c.tabEnds) {
+            clock->advance(2);
+            test::tap(Qt::Key_Tab, {}, at + 2);
+        } else if (c.returnMs >= 0) {
+            clock->advance(c.returnMs);
+            test::tap(Qt::Key_Return, {}, at + quint64(c.returnMs));
+        } else {
+            clock->advance(ScanDetector::kScannerBurstWaitMs - 1);
+            EXPECT_TRUE(taken.isEmpty()) << "it waits for its Return";
+            clock->advance(1);
+            EXPECT_EQ(taken, QStringList{code});
+            // Its Return, late, belongs to it; a Return after the wait is the field's.
+            clock->advance(ScanDetector::kScannerBurstWaitMs - 10);
+            test::tap(Qt::Key_Return, {}, at + quint64(2 * ScanDetector::kScannerBurstWaitMs));
+            EXPECT_EQ(pinSubmits, 0);
+            clock->advance(ScanDetector::kScannerBurstWaitMs + 1);
+            test::tap(Qt::Key_Return, {}, at + quint64(3 * ScanDetector::kScannerBurstWaitMs + 10));
+            EXPECT_EQ(pinSubmits, 1) << "a person's Return later on is typing";
+            pinSubmits = 0;
+        }
+        clock->advance(1000);
+        EXPECT_EQ(taken, QStringList{code});
+        EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the field that took the focus";
+        EXPECT_EQ(w.field->text(), QString());
+        EXPECT_EQ(pinSubmits, 0) << "its Return submitted nothing";
+        EXPECT_TRUE(refusals.isEmpty());
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+    }
+}
+
+// Scans that come back to back while a layer is drawn each stop a moment: every one of them stays
+// whole, not only the first.
+TEST_F(ScanDetectorTest, EveryScanBegunJustAfterALayerChangedMayStopOnce)
+{
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                              taken << s.code;
+                                              return true;
+                                          }});
+    const QStringList codes{QStringLiteral("7090020000886"), QStringLiteral("7090020000770"),
+                            QStringLiteral("7090020000220")};
+    const int stopAfter[] = {7, 2, 1};
+    ScanDetector::instance().frontChanged();
+    quint64 at = 1000;
+    for (qsizetype s = 0; s < codes.size(); ++s) {
+        const QString& code = codes.at(s);
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const int gap = i == stopAfter[s] ? 300 : 2;
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(2);
+        at += 2;
+        test::tap(Qt::Key_Return, {}, at);
+        clock->advance(20);
+        at += 20;
+    }
+    clock->advance(1000);
+    EXPECT_EQ(taken, codes);
+    EXPECT_EQ(w.field->text(), QString()) << "no head of a scan typed into the field";
+    EXPECT_TRUE(refusals.isEmpty());
+}
+
+// A busy display slows a scanner's keys past a scanner's pace. Begun just after a layer changed,
+// or while scans wait for the covered screen, a burst of the scan window's pace is still a
+// scanner's: its keys stop, the focus moves into the dialog, and it stays whole. Anywhere else the
+// same keys are a person's, typed where they went.
+TEST_F(ScanDetectorTest, ABurstSlowedByABusyDisplayStaysWholeWhereScansAreLikely)
+{
+    enum class Context { layerJustChanged, scansWaiting, nothing };
+    for (const Context context : {Context::layerJustChanged, Context::scansWaiting, Context::nothing}) {
+        SCOPED_TRACE(int(context));
+        ScopedVirtualClock clock;
+        test::ScopedScanDetector fresh;
+        fresh.detector().setRefusedScanHandler([this](const QStringList& codes) { refusals << codes; });
+        SearchWindow w;
+        bool covered = context == Context::scansWaiting;
+        ScanDetector::setFrontGate([&covered](const QWidget*) { return !covered; });
+        auto* pin = new QLineEdit(&w.window);
+        w.window.layout()->addWidget(pin);
+        pin->show();
+        QStringList taken;
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                              ScanPlace{.take =
+                                                            [&](const ScanArrival& s) {
+                                                                taken << s.code;
+                                                                return true;
+                                                            },
+                                                        .holdsWhileCovered = true});
+        quint64 at = 1000;
+        if (context == Context::scansWaiting) {
+            w.scan(QStringLiteral("7090020000770"), int(at), 2, 2);
+            clock->advance(2000);
+            at += 2000;
+        }
+        if (context == Context::layerJustChanged)
+            ScanDetector::instance().frontChanged();
+        const QString code = QStringLiteral("7090020000886");
+        for (qsizetype i = 0; i < code.size(); ++i) {
+            const int gap = i == 5 ? 900 : 45;
+            if (i == 5)
+                pin->setFocus();
+            clock->advance(gap);
+            at += quint64(gap);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + code.at(i).digitValue());
+            test::keyDown(key, {}, at, false, QString(code.at(i)));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(45);
+        test::tap(Qt::Key_Return, {}, at + 45);
+        clock->advance(1000);
+        covered = false;
+        ScanDetector::instance().frontChanged();
+        test::pumpEvents(5);
+        if (context == Context::nothing) {
+            EXPECT_EQ(w.field->text(), code.left(5)) << "a person's keys stay where they went";
+            EXPECT_EQ(taken, QStringList{code.mid(5)});
+        } else {
+            EXPECT_EQ(taken.last(), code);
+            EXPECT_EQ(w.field->text(), QString());
+            EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the dialog's field";
+        }
+        EXPECT_TRUE(refusals.isEmpty());
+        ScanDetector::setFrontGate({});
+    }
+}
+
+// While scans wait for the covered screen, a loaded machine may hand a scanner's keys on at a
+// person's pace: what goes into the dialog's text field is judged at its Return, so a scan's length
+// goes to the screen that waits, and a PIN typed by hand is typed and confirmed as ever.
+TEST_F(ScanDetectorTest, WhileScansWaitAFieldThatDidNotAskTakesNoScanAtAPersonsPace)
+{
+    ScopedVirtualClock clock;
+    SearchWindow w;
+    bool covered = true;
+    ScanDetector::setFrontGate([&covered](const QWidget* widget) { return !covered || widget->isWindow(); });
+    auto* pin = new QLineEdit(&w.window);
+    w.window.layout()->addWidget(pin);
+    pin->show();
+    ScanDetector::setShortestScanIn(pin, 8);
+    int pinSubmits = 0;
+    QString submitted;
+    QObject::connect(pin, &QLineEdit::returnPressed, [&] {
+        ++pinSubmits;
+        submitted = pin->text();
+    });
+    QStringList taken;
+    ScanDetector::instance().addScanPlace(w.field->parentWidget(),
+                                          ScanPlace{.take =
+                                                        [&](const ScanArrival& s) {
+                                                            taken << s.code;
+                                                            return true;
+                                                        },
+                                                    .holdsWhileCovered = true});
+    w.scan(QStringLiteral("7090020000770"), 1000, 2, 2);
+    ASSERT_EQ(ScanDetector::instance().heldScans().size(), 1);
+    pin->setFocus();
+    quint64 at = 3000;
+    auto typeAt = [&](const QString& text, int gapMs) {
+        for (const QChar c : text) {
+            clock->advance(gapMs);
+            at += quint64(gapMs);
+            const Qt::Key key = Qt::Key(Qt::Key_0 + c.digitValue());
+            test::keyDown(key, {}, at, false, QString(c));
+            test::keyUp(key, {}, at + 1);
+        }
+        clock->advance(gapMs);
+        at += quint64(gapMs);
+        test::tap(Qt::Key_Return, {}, at);
+    };
+    typeAt(QStringLiteral("7090020000886"), 150);
+    EXPECT_EQ(pin->text(), QString()) << "no key of the scan in the PIN";
+    EXPECT_EQ(pinSubmits, 0);
+    EXPECT_EQ(ScanDetector::instance().heldScans(),
+              (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
+    clock->advance(2000);
+    at += 2000;
+    typeAt(QStringLiteral("1234"), 200);
+    EXPECT_EQ(pinSubmits, 1);
+    EXPECT_EQ(submitted, QStringLiteral("1234"));
+    covered = false;
+    ScanDetector::instance().frontChanged();
+    test::pumpEvents(5);
+    EXPECT_EQ(taken, (QStringList{QStringLiteral("7090020000770"), QStringLiteral("7090020000886")}));
+    EXPECT_TRUE(refusals.isEmpty());
+}
