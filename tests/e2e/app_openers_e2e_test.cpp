@@ -55,6 +55,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/settled_focus.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -307,7 +308,7 @@ TEST_F(AppOpenersEndToEnd, APhoneNumberTypedIntoTheMenuSearchOpensTheCustomerSea
     // Escape closes the customer search alone; the menu takes its search back.
     // The customer search keeps the keys: the menu beneath took none of them.
     EXPECT_TRUE(search->isAncestorOf(QApplication::focusWidget()));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return !menu || !menu->isSearchSuspended(); }, 5000));
     ASSERT_TRUE(menu);
     EXPECT_TRUE(test::pumpUntil([&] { return menu->searchField()->lineEdit()->hasFocus(); }, 5000));
@@ -347,7 +348,7 @@ TEST_F(AppOpenersEndToEnd, TheReportsRowsAndTheMoreTileOpenTheStockAndTheSerialH
     EXPECT_EQ(stock->currentRoute(), QStringLiteral("/"));
     EXPECT_TRUE(test::pumpUntil([&] { return showsLabel(stock, QStringLiteral("Bryggen")); }, 10000));
     test::pumpEvents(100);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return !run.window().findChild<WarehouseHistoryView*>(); }, 5000));
     test::pumpEvents(100);
 
@@ -368,13 +369,13 @@ TEST_F(AppOpenersEndToEnd, TheReportsRowsAndTheMoreTileOpenTheStockAndTheSerialH
     SerialHistoryView* serial = topDialogView<SerialHistoryView>(run);
     ASSERT_TRUE(serial);
     EXPECT_TRUE(serial->prompt());
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return !run.window().findChild<SerialHistoryView*>(); }, 5000));
 
     // The sale's More tile "Lagerhistorikk".
     spawn(moreDialogActions(run.root()).stockHistory(&run.window()), QStringLiteral("test"));
     ASSERT_TRUE(topDialogView<WarehouseHistoryView>(run));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     EXPECT_TRUE(test::pumpUntil([&] { return !run.window().findChild<WarehouseHistoryView*>(); }, 5000));
 }
 
@@ -630,7 +631,7 @@ TEST_F(AppOpenersEndToEnd, AScannedPackageShowsItsSlotsAndAddPutsItOnTheOrder)
         run.window(), [&] { return (slots = slotsShown()) != nullptr; }, 15000));
     EXPECT_TRUE(showsLabel(slots, QStringLiteral("Sykkel")));
     EXPECT_TRUE(showsLabel(slots, QStringLiteral("Utstyr")));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return slotsShown() == nullptr; }, 5000));
     ASSERT_TRUE(test::pumpUntil([&] { return sale->focus()->productSearch()->hasFocus(); }, 5000))
         << "the product search takes the keys again";
@@ -712,7 +713,7 @@ TEST_F(AppOpenersEndToEnd, GoToDeliveryAfterThePaymentHandsOutTheLineFetchedLate
 
     // Escape on the sale: the order's actions; a pre-payment of 100,00 by card, the till opened
     // with its float first.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     OrderActionButtonWidget* prePay = nullptr;
     ASSERT_TRUE(test::pumpUntil(
         [&] {

@@ -28,6 +28,7 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -182,7 +183,7 @@ TEST_F(AppShellEndToEnd, AnOrderThatCannotBeParkedStillLetsTheSellerSignOut)
         EXPECT_EQ(orderStateOn(standin, uid), api::OrderOrderStateENUM::open);
         if (!signOut) {
             test::screenshot(&run.window(), QStringLiteral("e2e_log_out_park_refused"));
-            test::tap(Qt::Key_Escape);
+            test::tapUncovered(Qt::Key_Escape);
             ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }));
             test::pumpEvents(200);
             EXPECT_FALSE(onLoginPage(run));
@@ -386,7 +387,7 @@ TEST_F(AppShellEndToEnd, AddingAStoreAccountWhileSignedInSignsOutFirstThenLinksT
             EXPECT_EQ(run.device().onboardingDataList().size(), 1);
             // The registration choice is still open under the question.
             ASSERT_TRUE(inTopDialog(run, "selectOnboarding"));
-            test::tap(Qt::Key_Escape);
+            test::tapUncovered(Qt::Key_Escape);
             ASSERT_TRUE(test::pumpUntil([&] { return !inTopDialog(run, "selectOnboarding"); }));
             continue;
         }

@@ -31,6 +31,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -215,7 +216,7 @@ TEST_F(CampaignDialogEndToEnd, ADraftIsRenamedActivatedAndDeactivatedInTheBacken
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "campaignActivate") != nullptr; }, 10000));
 
     // Closing asks first.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().size() == 2; }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return closing.done(); }, 10000));

@@ -28,6 +28,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
@@ -243,7 +244,7 @@ TEST_F(CampaignRulesEndToEnd, AnActiveCampaignOpensReadOnlyAndTheStandInKeepsIt)
     ASSERT_NE(find<QWidget>("campaignRulesEditDisabled"), nullptr);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     settle();
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }, 10000));
     EXPECT_FALSE(result->value().has_value());
     EXPECT_EQ(stored("campaign-demo-helmet"), before);

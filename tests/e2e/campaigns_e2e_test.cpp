@@ -26,6 +26,7 @@
 #include "support/scoped_process_time_zone.h"
 #include "support/screenshot.h"
 #include "support/settled_focus.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -137,7 +138,7 @@ protected:
                 return dialog && dialog->isAncestorOf(QApplication::focusWidget());
             },
             5000));
-        test::tap(Qt::Key_Escape);
+        test::tapUncovered(Qt::Key_Escape);
         ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->layers().size() == 2; }, 10000));
         test::tap(Qt::Key_Return, Qt::ControlModifier);
         ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 10000));
@@ -218,7 +219,7 @@ TEST_F(CampaignsEndToEnd, TheMenuOpensCampaignsAndACampaignCreatedWithTheKeysIsS
     EXPECT_EQ(dialog->cubit()->state().campaign().status, CampaignStatusENUM::new_);
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_campaign_created_dialog"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->layers().size() == 2; }, 10000));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 10000));

@@ -58,6 +58,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/settled_focus.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -452,7 +453,7 @@ TEST_F(ChangeDeliveryEndToEnd, TheObtainedPurchaseOrderOpensAndClosingItReadsThe
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().size() == 1; }));
     const auto readsBefore = orderReads();
     test::pumpEvents(100);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 8000));
     EXPECT_TRUE(hadResult);
     EXPECT_GT(orderReads(), readsBefore) << "the sale read its order again";
@@ -650,7 +651,7 @@ TEST_F(ChangeDeliveryFailedSaveEndToEnd, ClosingAfterAPartialSaveMakesTheSaleRea
     })) << "reloaded with the created delivery";
     EXPECT_TRUE(sale->state().order.data->items[0].deliveryUid.isEmpty()) << "the sale has not read the order yet";
 
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return closed; }));
     EXPECT_TRUE(hadResult) << "a partial save gives a result without an order";
     const Order backend = runTask(repositories.orderRepository().getOrder(orderUid, kMoveStore, kMoveTenant));

@@ -28,6 +28,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -210,7 +211,7 @@ TEST_F(CustomerGroupsEndToEnd, CreateAGroupAddTwoCustomersRemoveOneAndDeleteTheG
     EXPECT_NE(groupsTab->rowWidgets().at(0)->findChild<QLabel*>()->text().indexOf("Sommerkunder"), -1);
     settle();
     test::screenshot(&window, "e2e_customer_info_groups_tab");
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return find<CustomerInfoDialog>("customerInfoDialog") == nullptr; }));
     settle();
 

@@ -42,6 +42,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/TenantExtensionSchema.h"
 #include "tallyra_api/gen/TenantResponseSchema.h"
 #include "widgets/banner.h"
@@ -331,7 +332,7 @@ TEST_F(CustomerInfoEndToEnd, LarssOrdersTabListsHisOrdersAndOpensOneFromTheKeybo
     test::screenshot(&window, "customer_info_orders_e2e_details");
 
     // Escape closes them; Arrow Left on a row goes back to the tab bar.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("orderDetailsDialog") == nullptr; }));
     ASSERT_TRUE(test::pumpUntil([&] { return rowOf(his[2]) != nullptr; }));
     test::pumpEvents(40);

@@ -40,6 +40,7 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
@@ -557,7 +558,7 @@ TEST_F(DayJourneyEndToEnd, ADayAtTheTillAddsUpInTheBackendsBooks)
     ASSERT_TRUE(test::pumpUntil([&] { return listRowOf(run, firstNumber) != nullptr; }, 10000))
         << "the paid order is listed as settled";
     shot(run, "5_settled_list");
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return top(run) == nullptr; }, 5000));
 
     // ---- Step 6: close the till by keys, counting what it holds (the float and the cash kept:
@@ -885,7 +886,7 @@ TEST_F(DayJourneyEndToEnd, ExtrasOnALineOfAPaidOrderGoOnANewOrderInTheSale)
     // The helmet's add-ons are offered at once; declined for now.
     ASSERT_TRUE(test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("addonTile")) != nullptr; }, 10000)
                 || failedAt(run, "extras_offered_at_sale"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil(
         [&] {
             return !shownIn(run.window(), QStringLiteral("addonTile"))
@@ -979,11 +980,11 @@ TEST_F(DayJourneyEndToEnd, TheFirstClickOnSaleAfterTheMenuClosedByEscapeOpensThe
     QWidget* tab = shownIn(run.window(), QStringLiteral("saleNavBarTab_%1").arg(int(SaleNavBarTabENUM::sale)));
     ASSERT_TRUE(tab);
     ASSERT_TRUE(test::pumpUntil([&] { return tab->hasFocus(); }, 5000));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() != nullptr; }, 5000));
     test::pumpEvents(300);
     shot(run, "menu_open");
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() == nullptr; }, 5000));
     test::pumpEvents(50);
     // As a hand moves from the keys to the mouse: a moment later, one click.

@@ -39,6 +39,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -181,7 +182,7 @@ TEST_F(HistoryReportsEndToEnd, AUnitReceivedAndSoldListsBothAndEnterOnTheSaleOpe
     EXPECT_EQ(shownOrder->orderUid, orderUid);
     EXPECT_TRUE(shownOptions.viewMode);
     EXPECT_TRUE(shownOptions.hideActions);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return opening.done(); }, 5000));
     EXPECT_EQ(opening.value(), std::optional<bool>(false));
 }

@@ -38,6 +38,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
 #include "widgets/text_field.h"
@@ -184,7 +185,7 @@ protected:
     // Opens the action chooser with Escape and takes the row of that action.
     void choose(QWidget* window, const char* action)
     {
-        test::tap(Qt::Key_Escape);
+        test::tapUncovered(Qt::Key_Escape);
         ASSERT_TRUE(
             test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
         test::pumpEvents(100);
@@ -277,7 +278,7 @@ TEST_F(InternalPurchaseOrdersEndToEnd, BryggenAsksStorgataSendsAndBryggenBooksTh
             test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") != nullptr; }, 5000));
         test::pumpEvents(200);
         test::screenshot(window, QStringLiteral("internal_purchase_order_chooser"));
-        test::tap(Qt::Key_Escape);
+        test::tapUncovered(Qt::Key_Escape);
         ASSERT_TRUE(
             test::pumpUntil([&] { return onTop(window, "internalPurchaseOrderOpenExitDialog") == nullptr; }, 5000));
         ASSERT_NO_FATAL_FAILURE(choose(window, "readyForConfirmation"));

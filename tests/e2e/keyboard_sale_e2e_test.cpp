@@ -53,6 +53,7 @@
 #include "support/pump.h"
 #include "support/qt_warnings.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/date_field.h"
@@ -376,7 +377,7 @@ TEST_F(KeyboardSaleEndToEnd, TheExitChoicesParkTheOrderUntilAChosenDate)
     const QString uid = sale.state().order.data->orderUid;
 
     // Escape with an order offers the ways out; the park-until tile asks the date.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return topChild<QWidget>(run, "orderExitTile_parkUntil") != nullptr; }, 5000));
     // Pay, park, park until: two down from the first tile.
     test::pumpEvents(50);

@@ -45,6 +45,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderDeliveryResponseSchema.h"
@@ -254,7 +255,7 @@ TEST_F(OrderDetailsEndToEnd, TheDialogShowsTheOrderAndSavesTheVisibleNoteTypedBy
     EXPECT_TRUE(runTask(repositories.orderRepository().getOrder(order.orderUid, store, tenant)).internalNote.isEmpty())
         << "only the visible note was sent";
     test::pumpEvents(50);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return done; }));
     EXPECT_EQ(changed, std::optional<bool>(true));
 }
@@ -274,7 +275,7 @@ TEST_F(OrderDetailsEndToEnd, HistoryDialogShowsTheStandinsEntries)
     for (const auto& row : timeline->rows())
         entries += row.isDate ? 0 : 1;
     EXPECT_EQ(entries, 2) << "the creation and the note change";
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     EXPECT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().isEmpty(); }));
 }
 
@@ -375,7 +376,7 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
     // Someone else writes a note meanwhile. A changed status alone does not read the details again.
     setOrder([](api::OrderResponseSchema& o) { o.note = QStringLiteral("Kunden ringer"); });
     test::pumpEvents(50);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return deliveryDialog() == nullptr; }));
     test::pumpEvents(600);
     EXPECT_TRUE(shownNote().isEmpty()) << "not refreshed after a status change";
@@ -395,12 +396,12 @@ TEST_F(OrderDetailsEndToEnd, ADeliveryOpenedFromTheDetailsChangesItsStatusAndThe
         10000))
         << "the delivery read again";
     test::pumpEvents(50);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return shownNote() == QStringLiteral("Kunden ringer"); }, 10000))
         << "refreshed after the agreed date changed";
     EXPECT_EQ(readDelivery().deliveryState, DeliveryStateENUM::started);
 
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return done; }));
     openerSet<DeliveryChangeDialogOpeners>() = {};
     AppRoot::self().replace<FeatureDialogOpeners>(nullptr);

@@ -33,6 +33,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -107,7 +108,7 @@ TEST_F(PaymentEndToEnd, AWarningOpensTheStatusesThenTheMethodsAndEscapeLeaves)
     test::pumpEvents(50);
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return view()->titleText() == QStringLiteral("Choose payment method"); }));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ(**result, (OrderPaymentModalResult{false, false, false}));

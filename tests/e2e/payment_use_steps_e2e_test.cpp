@@ -37,6 +37,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
@@ -313,7 +314,7 @@ TEST_F(PaymentUseStepsEndToEnd, AnUnlinkedPaymentFromTheMoreDialogIsSettledAndAC
     test::tap(Qt::Key_Return);
     ASSERT_TRUE(test::pumpUntil([&] { return loaded() && paymentOrders().size() == 2; }, 10000));
     test::pumpEvents(20);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return closed; }, 10000));
     ASSERT_EQ(paymentOrders().size(), 1) << "only the settled one";
 }
@@ -351,7 +352,7 @@ TEST_F(PaymentUseStepsEndToEnd, APrePaidOrderIsLeftChangedAndTheRestOfItsPrePaym
     openPayment(order.orderUid);
     ASSERT_EQ(top(), kUsePrePaymentsStep);
     const int layersBefore = int(DialogHost::of(&window)->layers().size());
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 5000))
         << "layers " << DialogHost::of(&window)->layers().size() << " (were " << layersBefore << ")";
     test::pumpEvents(50);

@@ -29,6 +29,7 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -262,7 +263,7 @@ TEST_F(PricelistsEndToEnd, AStoreManagerCreatesAPricelistAddsTwoProductsEditsThe
         [&] { return onTop(window, "pricelistSearchAdd") && !onTop(window, "pricelistAlreadyAddedChip"); }, 10000));
     QTest::mouseClick(onTop(window, "pricelistSearchAdd"), Qt::LeftButton);
     ASSERT_NO_FATAL_FAILURE(addWithPrice(window, QStringLiteral("0"), pricelistUid, 2));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().size() == 1; }, 10000));
 
     // Both rows in the table; two new prices; Save and close.

@@ -27,6 +27,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/dialog_host.h"
 #include "widgets/key_values.h"
 #include "widgets/tabs.h"
@@ -228,7 +229,7 @@ TEST_F(ProductInfoEndToEnd, TheHelmetsReservationsListTheOrdersThatReserveItAndO
     ASSERT_TRUE(
         test::pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("orderDetailsDialog")); }, 10000));
     EXPECT_EQ(opened, QStringList{numbers.first()});
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(
         test::pumpUntil([&] { return window.findChild<QWidget*>(QStringLiteral("orderDetailsDialog")) == nullptr; }));
     EXPECT_NE(tabs(), nullptr) << "the product stays open";

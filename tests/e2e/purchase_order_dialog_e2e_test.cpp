@@ -34,6 +34,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -440,7 +441,7 @@ TEST_F(PurchaseOrderDialogEndToEnd, CreateNewMakesAnOrderThatOpensAndJoinsTheLis
         },
         10000));
     test::pumpEvents(100);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -493,7 +494,7 @@ TEST_F(PurchaseOrderDialogEndToEnd, TheReceivingPageListsOrdersOnTheirWayInAndDr
     (*standin.store().table(QStringLiteral("purchaseOrders")).find(sentMeanwhile))["status"] = "SENT_TO_SUPPLIER";
     expected.insert(sentMeanwhile);
     test::pumpEvents(100);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return listed().contains(sentMeanwhile); }, 10000)) << "the list read again";
 
@@ -508,7 +509,7 @@ TEST_F(PurchaseOrderDialogEndToEnd, TheReceivingPageListsOrdersOnTheirWayInAndDr
     ASSERT_TRUE(test::pumpUntil([&] { return onTop(window, "purchaseOrderBodyFinished") != nullptr; }, 10000));
     EXPECT_TRUE(listed().contains(uid)) << "the list waits for the dialog";
     test::pumpEvents(100);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return !listed().contains(uid); }, 10000)) << "read again without it";
 }

@@ -39,6 +39,7 @@
 #include "support/program_run.h"
 #include "support/pump.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/amount_fields.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -304,7 +305,7 @@ TEST_F(PurchasingPagesEndToEnd, ASuppliersCurrencyIsClearedByKeys)
         test::pumpUntil([&] { return (currency = panel->fields()->currencyField()->field()) != nullptr; }, 10000));
     EXPECT_EQ(currency->face()->shownText(),
               AppLocalizations::current().supplierFormDefaultCurrencyLabelText() + QStringLiteral(" (NOK)"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
 }
 
@@ -374,7 +375,7 @@ TEST_F(PurchasingPagesEndToEnd, TwoTickedLinesBecomeANewPurchaseOrderWithTheirRe
     EXPECT_EQ(reserved, (QSet<std::string>{"order-request-01-line-1", "order-request-01-line-2"}));
     EXPECT_TRUE(notes.contains("Gaveinnpakning")) << "the line's note goes with it";
 
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     ASSERT_TRUE(test::pumpUntil(
         [&] {
@@ -448,7 +449,7 @@ TEST_F(PurchasingPagesEndToEnd, AddedToAnExistingOrderAFailedLineIsCountedInTheB
             reserved.insert(r.value("orderItemUid", std::string()));
     EXPECT_FALSE(reserved.contains("order-request-01-line-1")) << "its reservation was refused";
     EXPECT_TRUE(reserved.contains("order-request-01-line-2"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return page->view()->orderCubit()->state().selectedItems.isEmpty(); }, 10000));
 }

@@ -27,6 +27,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/uncovered_keys.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/gen/ReceiptResponseSchema.h"
@@ -188,7 +189,7 @@ TEST_F(ReceiptDetailsEndToEnd, ANewDueDateIsWrittenOnceAndShownAsTheStoreHoldsIt
     EXPECT_EQ(sent("updateOrderSettlement"), 1);
 
     // Closed: the dialog says the receipt changed.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return opening.done(); }, 5000));
     const std::optional<ReceiptDetailsDialogResult>& ended = opening.value();
     ASSERT_TRUE(ended.has_value());

@@ -43,6 +43,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/date_range_field.h"
@@ -489,7 +490,7 @@ TEST_F(RmaOrdersEndToEnd, CreateFromPurchaseOrderGoesThroughTheSearchAndALeftCho
     EXPECT_TRUE(onTop(window, QStringLiteral("selectProductsRow0")));
     EXPECT_TRUE(onTop(window, QStringLiteral("selectProductsRow1")));
     test::screenshot(window, QStringLiteral("e2e_rma_create_from_purchase_order_products"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000));
     test::pumpEvents(300);
     EXPECT_TRUE(DialogHost::of(window)->layers().isEmpty()) << "no create dialog after a left choice";
@@ -574,7 +575,7 @@ TEST_F(RmaOrdersEndToEnd, APartlyReceivedOrderOffersItsReceivedGoodsAndOneWithNo
     EXPECT_EQ(quantity->hundredths(), 250) << "the received half of the five ordered";
     EXPECT_FALSE(onTop(window, QStringLiteral("selectProductsRow1")));
     test::screenshot(window, QStringLiteral("e2e_rma_partly_received_purchase_order"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 5000));
 
     // The same order, closed with nothing received.

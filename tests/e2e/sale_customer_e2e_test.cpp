@@ -38,6 +38,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
@@ -297,7 +298,7 @@ TEST_F(SaleCustomerEndToEnd, AnOrderEmailWhoseAnswerWasLostGoesAgainOnlyOnTheUse
     ASSERT_TRUE(test::pumpUntil([&] { return question() != nullptr; }));
     test::pumpEvents(300);
     EXPECT_EQ(question()->text(), l.sendEmailAgainAfterLostAnswer());
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return question() == nullptr; }));
     test::pumpEvents(200);
     EXPECT_EQ(posts(), QList<int>{504}) << "a no sends nothing more";

@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "signed_in_app.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/buttons.h"
 
@@ -120,6 +121,6 @@ TEST_F(SaleKeysEndToEnd, TheKeyboardTillsPinConfirmationHasNoPad)
         return pin != nullptr;
     }));
     EXPECT_EQ(pin->numpad(), nullptr);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     EXPECT_TRUE(test::pumpUntil([&] { return *done; }, 5000));
 }

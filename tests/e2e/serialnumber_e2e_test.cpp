@@ -25,6 +25,7 @@
 #include "support/keys.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -103,7 +104,7 @@ protected:
         });
         if (!closed) {
             *refusal = field("serialnumberField")->shownError();
-            test::tap(Qt::Key_Escape);
+            test::tapUncovered(Qt::Key_Escape);
             test::pumpUntil([&] { return closed; });
         }
         return result;
@@ -173,7 +174,7 @@ TEST_F(SerialnumberEndToEnd, ARequestForTwoPiecesIsAnsweredThroughTheHandler)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     test::pumpEvents(20);
     EXPECT_FALSE(result) << "two pieces expected, one given";
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     test::pumpUntil([&] { return result.has_value(); });
     ASSERT_TRUE(result);
     EXPECT_FALSE(result->isValid()) << "dismissed";

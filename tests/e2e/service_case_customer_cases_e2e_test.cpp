@@ -31,6 +31,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/table/table.h"
@@ -258,7 +259,7 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd,
         10000));
     EXPECT_TRUE(list->hasChanged());
     EXPECT_EQ(list->state().page()->paging.pageNumber, 1);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return *listDone; }, 10000));
     EXPECT_TRUE(dialog->cubit()->state().hasChanged);
     dialog->close();
@@ -337,7 +338,7 @@ TEST_F(ServiceCaseCustomerCasesEndToEnd, TheCustomerInformationServiceOrdersTabO
         },
         10000));
     EXPECT_TRUE(info->cubit()->state().hasChangedServiceOrder);
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result.has_value(); }, 10000));
     ASSERT_TRUE(result->has_value());
     EXPECT_TRUE((*result)->hasChangedServiceOrder);

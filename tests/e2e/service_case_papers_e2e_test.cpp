@@ -35,6 +35,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
@@ -172,7 +173,7 @@ protected:
             test::runTask(images->cubit()->onCustomerVisibleChanged(a, true));
             uids.append(a.assetUid);
         }
-        test::tap(Qt::Key_Escape);
+        test::tapUncovered(Qt::Key_Escape);
         test::pumpUntil([&] { return !imagesOpen; });
         return uids;
     }

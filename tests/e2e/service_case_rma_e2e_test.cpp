@@ -33,6 +33,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -249,7 +250,7 @@ TEST_F(ServiceCaseRmaEndToEnd, CreateRmaMakesTheOrderFromTheSoldLineAndLinksTheC
     EXPECT_EQ((*order)["ourReference"], "S-3002");
 
     // Closing the order's dialog rereads the case: its unit tile shows the order's line.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return openRmaDialog() == nullptr; }, 5000));
     ASSERT_TRUE(test::pumpUntil([&] { return rmaLine() && rmaLine()->lineState().order.has_value(); }, 10000));
     const QString number = QString::fromStdString((*order).value("rmaNumber", std::string()));

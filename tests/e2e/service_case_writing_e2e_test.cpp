@@ -28,6 +28,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
@@ -211,7 +212,7 @@ TEST_F(ServiceCaseWritingEndToEnd, ANoteHeadsTheLogAColleagueFoundByNameHoldsThe
     test::pumpEvents(50);
     EXPECT_EQ(QApplication::focusWidget(), dialog->header()->titleEditor()->displayNode());
     test::screenshot(&window, QStringLiteral("service-case-writing-e2e-done"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_TRUE(out.result->hasChanged);
 }

@@ -29,6 +29,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -300,7 +301,7 @@ TEST_F(ServiceInboxAppEndToEnd, CtrlIOnTheWorkspaceOpensTheInboxAndEscapeGivesTh
     EXPECT_EQ(inbox->cubit().state().lines.data->size(), 20);
     test::pumpEvents(100);
     test::screenshot(&run.window(), QStringLiteral("e2e_service_inbox_from_workspace"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
     EXPECT_TRUE(test::pumpUntil([&] { return page->view()->searchField()->editor()->hasFocus(); }, 5000));
 }

@@ -36,6 +36,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -233,7 +234,7 @@ TEST_F(ServiceIntakeDialogEndToEnd, ClosingWithoutRegisteringCompletesWithNothin
     ASSERT_TRUE(test::pumpUntil(
         [&] { return dialog() && dialog()->typePicker() && !dialog()->typePicker()->tiles().isEmpty(); }, 15000));
     ASSERT_TRUE(test::pumpUntil([&] { return dialog()->typePicker()->tiles().first()->hasFocus(); }));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return result->has_value(); }));
     EXPECT_FALSE(result->value().has_value()) << "nothing registered: no refresh";
     EXPECT_TRUE(openedCases.isEmpty());

@@ -35,6 +35,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -173,7 +174,7 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, ASeededCaseOpensOnItsChecklistCardAndEsca
     test::pumpEvents(5);
     EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus());
 
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     ASSERT_TRUE(out.result.has_value());
     EXPECT_FALSE(out.result->hasChanged);
@@ -200,7 +201,7 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheShelfBoxWritesTheShelfToTheCase)
     test::pumpEvents(30);
     EXPECT_TRUE(dialog->shelfBox()->box()->hasFocus());
     test::screenshot(&window, QStringLiteral("service-case-e2e-shelf-saved"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_TRUE(out.result->hasChanged);
     EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());
@@ -256,7 +257,7 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, TheTextsBoxAddsAnInternalDiagnosisBesideT
     EXPECT_EQ(blocks.first()->event().serviceEventUid, addedUid);
     EXPECT_EQ(blocks.last()->event().visibility, VisibilityENUM::public_);
     test::screenshot(&window, QStringLiteral("service-case-e2e-diagnosis-added"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_TRUE(out.result->hasChanged);
 }
@@ -276,7 +277,7 @@ TEST_F(ServiceOrderCaseDialogEndToEnd, AnotherStoresCaseShowsWhyItIsReadOnlyAndS
     }
     test::pumpEvents(30);
     test::screenshot(&window, QStringLiteral("service-case-e2e-other-store"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_FALSE(out.result->hasChanged);
     EXPECT_TRUE(stack.openServiceOrderUids().isEmpty());

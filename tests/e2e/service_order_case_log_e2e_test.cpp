@@ -30,6 +30,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/text_field.h"
@@ -225,7 +226,7 @@ TEST_F(ServiceOrderCaseLogEndToEnd, StaffOnlyThenTheAuthorEditsHerNoteToADocumen
         },
         15000));
     test::screenshot(&window, QStringLiteral("service-case-log-e2e-edited"));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return out.done; }));
     EXPECT_TRUE(out.result->hasChanged);
 }

@@ -23,6 +23,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -191,7 +192,7 @@ TEST_F(ServiceOrdersFilterEndToEnd, AStatusAndAnAssigneeNarrowTheTableAndViewCou
     EXPECT_EQ(frame()->submitText(), QStringLiteral("View (%1)").arg(expected));
     test::screenshot(&window, QStringLiteral("e2e_service_orders_filter_dialog"));
 
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return frame() == nullptr; }));
     test::pumpEvents(60);
     const ServiceOrderListResponse* listed = page->listCubit()->state().page();

@@ -20,6 +20,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list_tiles.h"
@@ -139,7 +140,7 @@ TEST_F(ServiceOverviewEndToEnd, TheOverviewCountsTheStoresCasesAndOpensPastReady
             return inboxView && inboxView->isVisible() && inboxView->cubit().state().lines.isComplete();
         },
         10000));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&run.window())->top() == nullptr; }, 5000));
     // Closed, it gives the focus back to the row that had it.
     ASSERT_TRUE(test::pumpUntil([&] { return focusedBefore && QApplication::focusWidget() == focusedBefore; }, 5000));

@@ -36,6 +36,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/dialog_host.h"
@@ -502,7 +503,7 @@ TEST_F(ServiceSaleLookupEndToEnd, TheAskedTextIsCheckedAndACancelledLookupGivesT
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().search.isComplete(); }));
     EXPECT_EQ(dialog->searchBox()->lineEdit()->text(), "TM5-5501");
     ASSERT_TRUE(test::pumpUntil([&] { return dialog->searchBox()->lineEdit()->hasFocus(); }));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return w.window.findChild<ServiceOrderIntakeSaleLookupDialog*>() == nullptr; }));
     ASSERT_TRUE(test::pumpUntilOnClock(*vc, [&] { return w.opener->hasFocus(); }))
         << "nothing chosen: the control that opened the lookup gets the focus back";

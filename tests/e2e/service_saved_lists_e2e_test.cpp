@@ -26,6 +26,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "support/xlsx_sheet_reader.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -252,6 +253,10 @@ TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheD
         return yes && yes->isVisible();
     }));
     test::pumpEvents(30);
+    // The counts read after the delete answers late: the rows are made anew while the write still
+    // runs under the dialog's overlay, as on a slow machine.
+    h.standin().faultRoute(QStringLiteral("getCountOfServiceOrders"),
+                           {standin::RouteFault::Kind::Late, 0, {}, {}, 1, 1500});
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     // The rows are made anew from the first reread, while the dialog stays busy until the counts
     // are read too; keys pressed before then are dropped as a cashier's would be.
@@ -263,12 +268,16 @@ TEST_F(ServiceSavedListsEndToEnd, DeletingTheFirstListInTheManageDialogKeepsTheD
         15000));
     test::pumpEvents(60);
     EXPECT_FALSE(managing.done()) << "the dialog stays open on the other lists";
+    // Keys wait for the write's end, as the overlay asks of a person.
+    ASSERT_TRUE(test::pumpUntil(test::noOverlayUp, 15000));
+    EXPECT_FALSE(cubit->state().listChangeState.isInProgress());
+    EXPECT_FALSE(managing.done());
     ASSERT_NE(row("saved-list-demo-bikes"), nullptr);
     EXPECT_TRUE(row("saved-list-demo-bikes")->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(storedLists("Sykler").size(), 1);
     EXPECT_EQ(cubit->state().savedLists.data->size(), 2);
     test::screenshot(&window, "service_saved_lists_manage_deleted_first");
-    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::tapUncovered(Qt::Key_Escape));
     EXPECT_TRUE(test::pumpUntil([&] { return managing.done(); }));
 }
 

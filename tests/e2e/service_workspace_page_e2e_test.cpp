@@ -30,6 +30,7 @@
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "tallyra_api/wire/date_time.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
@@ -303,7 +304,7 @@ TEST_F(ServiceWorkspacePageEndToEnd, ANumberTypedInTheSearchOpensItsCaseAndTheFi
         ASSERT_TRUE(test::pumpUntil([&] { return dialog->cubit()->state().events.isComplete(); }, 15000));
         test::pumpEvents(30);
         QPointer<ServiceOrderCaseDialog> watched(dialog);
-        test::tap(Qt::Key_Escape);
+        test::tapUncovered(Qt::Key_Escape);
         ASSERT_TRUE(test::pumpUntil([&] { return !watched || !watched->isVisible(); }, 10000));
         test::pumpEvents(30);
         EXPECT_EQ(search->text(), step.query);

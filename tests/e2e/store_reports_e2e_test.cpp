@@ -35,6 +35,7 @@
 #include "support/qstring_printer.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/dialog_host.h"
 #include "widgets/dropdown_button.h"
@@ -245,7 +246,7 @@ TEST_F(StoreReportsEndToEnd, QuickTotalsOfSalesDrillToOneOrderWithTheSameFigures
     shoot("turnover-order-details-invoice");
 
     // Escape steps back to the orders, read again.
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return storesSettled() && !controllers().stores->state().showOrderDetails; }));
     EXPECT_EQ(controllers().stores->state().breadcrumbs.size(), 5);
     EXPECT_NE(find<GlobalDialog>("turnoverReportDialog"), nullptr);
@@ -336,8 +337,8 @@ TEST_F(StoreReportsEndToEnd, TheZReportDialogTakesKeysFromTheMomentItOpens)
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("pdfViewerHeader") != nullptr; }))
         << "Ctrl+Enter asks for the report";
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return find<QWidget>("pdfViewerHeader") == nullptr; }));
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     EXPECT_TRUE(test::pumpUntil([&] { return find<QWidget>("zReportDialog") == nullptr; })) << "Escape closes it";
 }

@@ -35,6 +35,7 @@
 #include "support/qt_warnings.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -229,7 +230,7 @@ TEST_F(TouchSaleEndToEnd, ASaleOnThePadFromTheDashboardToParked)
 
     // Escape on the sale screen: the main menu, once.
     view->orderPanel()->dashboard()->saleButton()->setFocus();
-    test::tap(Qt::Key_Escape);
+    test::tapUncovered(Qt::Key_Escape);
     ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() != nullptr; }, 5000));
     test::pumpEvents(100);
     EXPECT_EQ(DialogHost::of(&run.window())->layers().size(), 1);

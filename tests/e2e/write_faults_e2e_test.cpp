@@ -1351,16 +1351,18 @@ protected:
     // ---- A part on a case, through the case's parts controller; the seller adds the same part
     // again after an unknown outcome
 
-    // The parts controller's own rereads may still be under way when the test ends: what they read
-    // goes to a holder they share, never into the test.
-    QCoro::Task<void> readCase()
+    // Reads the case into what the reads share: a read the parts controller started may answer
+    // after the test, when the fixture is gone.
+    static QCoro::Task<void> readCaseInto(ServiceRepository service, std::shared_ptr<std::optional<ServiceOrder>> into)
     {
-        std::shared_ptr<std::optional<ServiceOrder>> held = shownCaseHeld;
-        auto reading =
-            repositories.serviceRepository().getServiceOrder(QStringLiteral("service-case-detail-1"), kStore, kTenant);
-        *held = co_await std::move(reading);
+        auto reading = service.getServiceOrder(QStringLiteral("service-case-detail-1"), kStore, kTenant);
+        *into = co_await std::move(reading);
     }
-    const std::optional<ServiceOrder>& shownCase() const { return *shownCaseHeld; }
+    std::function<QCoro::Task<void>()> caseReader()
+    {
+        return [service = repositories.serviceRepository(), into = shownCase] { return readCaseInto(service, into); };
+    }
+    QCoro::Task<void> readCase() { return readCaseInto(repositories.serviceRepository(), shownCase); }
     int partsOf(const QList<api::Json>& items)
     {
         return int(std::count_if(items.begin(), items.end(), [](const api::Json& i) {
@@ -1379,14 +1381,14 @@ protected:
     }
     int shownParts()
     {
-        return int(std::count_if(shownCase()->items.begin(), shownCase()->items.end(),
+        return int(std::count_if((*shownCase)->items.begin(), (*shownCase)->items.end(),
                                  [](const ServiceOrderItem& i) { return i.productUid == u"product-service-work"; }));
     }
 
     void casePartOnce(Fault fault)
     {
         parts = std::make_shared<ServiceOrderCasePartsCubit>(
-            [this] { return readCase(); }, repositories.productRepository(), repositories.serviceRepository(),
+            caseReader(), repositories.productRepository(), repositories.serviceRepository(),
             WarehouseRepository(h.api().coreApi), kStore, QStringLiteral("service-case-detail-1"), users.user());
         runTask(readCase());
         const int before = storedParts();
@@ -1412,12 +1414,12 @@ protected:
     void casePartChangeOnce(Kind kind, Fault fault)
     {
         parts = std::make_shared<ServiceOrderCasePartsCubit>(
-            [this] { return readCase(); }, repositories.productRepository(), repositories.serviceRepository(),
+            caseReader(), repositories.productRepository(), repositories.serviceRepository(),
             WarehouseRepository(h.api().coreApi), kStore, QStringLiteral("service-case-detail-1"), users.user());
         runTask(readCase());
         const QString lineUid = QStringLiteral("service-case-detail-1-item-1");
         std::optional<ServiceOrderItem> line;
-        for (const ServiceOrderItem& i : shownCase()->items)
+        for (const ServiceOrderItem& i : (*shownCase)->items)
             if (i.serviceOrderItemUid == lineUid)
                 line = i;
         ASSERT_TRUE(line);
@@ -1435,7 +1437,7 @@ protected:
         };
         auto shown = [&] {
             QStringList out;
-            for (const ServiceOrderItem& i : shownCase()->items)
+            for (const ServiceOrderItem& i : (*shownCase)->items)
                 if (i.serviceOrderItemUid == lineUid)
                     out << QString::number(i.price);
             return out.join(QLatin1Char(','));
@@ -2008,7 +2010,8 @@ protected:
     std::shared_ptr<DeliveryOpenCubit> delivery;
     std::shared_ptr<CubitBase> createdForm;
     std::shared_ptr<CampaignOpenCubit> campaignOpen;
-    std::shared_ptr<std::optional<ServiceOrder>> shownCaseHeld = std::make_shared<std::optional<ServiceOrder>>();
+    // The case as last read, shared with the reads under way.
+    std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
 
 PaymentMethodParameter mobileNumber()
