@@ -611,8 +611,16 @@ TEST_F(CustomerInfoViews, ATabReadAgainGivesTheKeysBackToTheRowOfTheSameRecord)
         ASSERT_TRUE(pumpUntil([&] { return shownRows(c.row).size() == 3; }));
         QWidget* second = shownRows(c.row).at(1);
         ASSERT_EQ(focusRecordOf(second), QStringLiteral("r-b"));
-        auto* button = second->findChild<GlobalListItem*>() ? second->findChild<GlobalListItem*>()->rowButton()
-                                                            : qobject_cast<GlobalListItem*>(second)->rowButton();
+        // These rows take the keys on their actions (the row button takes none): the last one, not
+        // the first of the row's chain (its Delete or Remove).
+        const auto itemOf = [](QWidget* row) {
+            return row->findChild<GlobalListItem*>() ? row->findChild<GlobalListItem*>()
+                                                     : qobject_cast<GlobalListItem*>(row);
+        };
+        ASSERT_NE(itemOf(second), nullptr);
+        ASSERT_GE(itemOf(second)->actionWidgets().size(), 2);
+        QWidget* button = itemOf(second)->actionWidgets().first()->button();
+        const QString control = button->objectName();
         button->setFocus(Qt::TabFocusReason);
         pumpEvents(10);
         ASSERT_EQ(QApplication::focusWidget(), button);
@@ -633,6 +641,7 @@ TEST_F(CustomerInfoViews, ATabReadAgainGivesTheKeysBackToTheRowOfTheSameRecord)
         EXPECT_EQ(focusRecordOf(focus), QStringLiteral("r-b"))
             << "the keys are on " << focus->objectName().toStdString() << " of " << focusRecordOf(focus).toStdString();
         EXPECT_TRUE(shownRows(c.row).first()->isAncestorOf(focus));
+        EXPECT_EQ(focus->objectName(), control) << "the same control of the row made anew";
 
         DialogHost::of(&window)->closeAll();
         ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
