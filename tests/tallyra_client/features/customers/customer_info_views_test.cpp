@@ -611,15 +611,15 @@ TEST_F(CustomerInfoViews, ATabReadAgainGivesTheKeysBackToTheRowOfTheSameRecord)
         ASSERT_TRUE(pumpUntil([&] { return shownRows(c.row).size() == 3; }));
         QWidget* second = shownRows(c.row).at(1);
         ASSERT_EQ(focusRecordOf(second), QStringLiteral("r-b"));
-        // These rows take the keys on their actions (the row button takes none): the last one, not
-        // the first of the row's chain (its Delete or Remove).
+        // These rows take the keys on their actions (the row button takes none): the primary one, the
+        // last of the row's chain, not the first (its Delete or Remove).
         const auto itemOf = [](QWidget* row) {
             return row->findChild<GlobalListItem*>() ? row->findChild<GlobalListItem*>()
                                                      : qobject_cast<GlobalListItem*>(row);
         };
         ASSERT_NE(itemOf(second), nullptr);
         ASSERT_GE(itemOf(second)->actionWidgets().size(), 2);
-        QWidget* button = itemOf(second)->actionWidgets().first()->button();
+        QWidget* button = itemOf(second)->actionWidgets().last()->button();
         const QString control = button->objectName();
         button->setFocus(Qt::TabFocusReason);
         pumpEvents(10);
