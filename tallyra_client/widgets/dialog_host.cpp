@@ -447,7 +447,7 @@ void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
             // control of the same layer (or page) nearest to the one that went has the keys,
             // unless a view gave them to one of its own meanwhile.
             if (m_lost.isEmpty()) {
-                m_lost = isAboveDialogs(old) ? m_trail : FocusTrail::of(old);
+                m_lost = isAboveDialogs(old) ? m_trail : lostTrailOf(old);
                 m_lostLayer = layerHolding(m_lost.widget);
                 m_lostOnPages = !m_lostLayer;
                 m_lostWasGivenBack = m_givenBack && m_givenBack == old;
@@ -477,6 +477,15 @@ void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
         m_lostOnPages = !m_lostLayer;
         settleLostFocusSoon();
     }
+}
+
+FocusTrail DialogHost::lostTrailOf(QWidget* old) const
+{
+    FocusTrail trail = FocusTrail::of(old);
+    // Where it stood in its row, as noted when the focus came to it while the row was shown.
+    if (old == m_trail.widget && trail.record == m_trail.record && m_trail.recordControl >= 0)
+        trail.recordControl = m_trail.recordControl;
+    return trail;
 }
 
 void DialogHost::settleLostFocusSoon()
@@ -512,7 +521,8 @@ void DialogHost::settleLostFocus()
     // A row made anew for the control's record has it back, wherever Qt put the focus.
     if (QWidget* row = focusRecordRowIn(layer ? static_cast<QWidget*>(layer) : parentWidget(), lost.record);
         row && row->isAncestorOf(target)) {
-        if (!row->isAncestorOf(focus))
+        // The same control of it: Qt's pick may be another one of that row (its Delete).
+        if (focus != target)
             steer(target, true);
         return;
     }

@@ -970,6 +970,63 @@ TEST_F(DayJourneyEndToEnd, ExtrasOnALineOfAPaidOrderGoOnANewOrderInTheSale)
     shot(run, "extras_in_sale");
 }
 
+// Every tab of the bottom bar opens its dialog at the first click through the window, each right
+// after the dialog before it was closed by Escape. Escape on the page itself opens the main menu,
+// which a click outside it closes (a click on the bar beneath its dim); the next click opens the sale.
+TEST_F(DayJourneyEndToEnd, EveryBottomBarTabOpensAtTheFirstClickAfterADialogClosedByEscape)
+{
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_TRUE(linkThePc(run));
+    ASSERT_TRUE(signIn(run));
+    QWindow* handle = run.window().windowHandle();
+    ASSERT_TRUE(handle);
+    const auto clickThrough = [&](SaleNavBarTabENUM kind) {
+        QWidget* tab = shownIn(run.window(), QStringLiteral("saleNavBarTab_%1").arg(int(kind)));
+        if (!tab)
+            return false;
+        const QPoint at = tab->mapTo(&run.window(), tab->rect().center());
+        QTest::mouseMove(handle, at);
+        QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+        return true;
+    };
+    const auto closeByEscape = [&] {
+        for (int i = 0; i < 4 && top(run); ++i) {
+            const QPointer<QWidget> was = top(run);
+            test::tap(Qt::Key_Escape);
+            (void)test::pumpUntil([&] { return !was || top(run) != was.data(); }, 5000);
+        }
+        return top(run) == nullptr;
+    };
+    const QList<std::pair<SaleNavBarTabENUM, const char*>> tabs{
+        {SaleNavBarTabENUM::parked, "parked"},   {SaleNavBarTabENUM::confirmed, "confirmed"},
+        {SaleNavBarTabENUM::settled, "settled"}, {SaleNavBarTabENUM::returnExchange, "return or exchange"},
+        {SaleNavBarTabENUM::more, "more"},       {SaleNavBarTabENUM::till, "till"},
+    };
+    for (const auto& [kind, name] : tabs) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(clickThrough(kind)) << "no tab";
+        EXPECT_TRUE(test::pumpUntil([&] { return top(run) != nullptr; }, 5000)) << "the first click opened nothing";
+        ASSERT_TRUE(closeByEscape()) << "Escape left a dialog open";
+        test::pumpEvents(20);
+    }
+
+    // Escape on the page: the main menu, over the bar.
+    test::tap(Qt::Key_Escape);
+    ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() != nullptr; }, 5000));
+    ASSERT_TRUE(clickThrough(SaleNavBarTabENUM::sale));
+    ASSERT_TRUE(test::pumpUntil([&] { return AppMainMenuDialog::current() == nullptr; }, 5000))
+        << "a click outside the menu closes it";
+    EXPECT_EQ(top(run), nullptr) << "the click that closed the menu opened nothing beneath it";
+    ASSERT_TRUE(clickThrough(SaleNavBarTabENUM::sale));
+    EXPECT_TRUE(test::pumpUntil(
+        [&] { return OpenSaleDialog::currentView() != nullptr || DialogHost::of(&run.window())->top() != nullptr; },
+        5000))
+        << "the click after the menu closed opened nothing";
+    shot(run, "sale_after_every_tab");
+    if (DialogHost::of(&run.window())->top() || OpenSaleDialog::currentView())
+        EXPECT_TRUE(test::passSalePinGate(run.window()));
+}
+
 // The menu closed by Escape on the sale page: the first click on "Salg" in the bottom bar opens the
 // sale, as the mouse gives it (pressed and let go through the window, on whatever lies on top).
 TEST_F(DayJourneyEndToEnd, TheFirstClickOnSaleAfterTheMenuClosedByEscapeOpensTheSale)

@@ -69,6 +69,21 @@ QWidget* focusRecordRowAt(QWidget* widget)
     }
     return nullptr;
 }
+// The controls of a row that can hold the focus when it is shown (a row button that Tab passes by
+// among them), in chain order: the same list whether the row is shown or already hidden (its place
+// noted as it goes).
+bool canHoldInRow(const QWidget* w) { return w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->focusProxy(); }
+
+QList<QWidget*> rowControls(QWidget* row)
+{
+    QList<QWidget*> result;
+    if (canHoldInRow(row))
+        result.append(row);
+    for (QWidget* w = row->nextInFocusChain(); w && w != row; w = w->nextInFocusChain())
+        if (row->isAncestorOf(w) && w->isVisibleTo(row) && canHoldInRow(w))
+            result.append(w);
+    return result;
+}
 } // namespace
 
 void markFocusRecord(QWidget* row, const QString& key)
@@ -108,26 +123,42 @@ FocusTrail FocusTrail::of(QWidget* widget)
     trail.rect = QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
     if (QWidget* row = focusRecordRowAt(widget)) {
         trail.record = row->property(kFocusRecord).toString();
-        trail.recordControl = int(focusableControls(row).indexOf(widget));
+        trail.recordControl = int(rowControls(row).indexOf(widget));
     }
     return trail;
+}
+
+QWidget* sameControlOfRecord(const FocusTrail& trail, QWidget* bound,
+                             const std::function<bool(const QWidget*)>& allowed)
+{
+    QWidget* row = focusRecordRowIn(bound, trail.record);
+    if (!row)
+        return nullptr;
+    // Controls made this turn stand where their layout puts them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QList<QWidget*> controls = rowControls(row);
+    controls.removeAll(trail.widget.data());
+    if (controls.isEmpty())
+        return nullptr;
+    QWidget* same = controls.at(std::clamp(trail.recordControl, 0, int(controls.size()) - 1));
+    const auto usable = [&](const QWidget* c) {
+        return c->isVisible() && !isFocusExcluded(c) && (!allowed || allowed(c));
+    };
+    if (usable(same))
+        return same;
+    controls.removeIf([&](const QWidget* c) { return !usable(c); });
+    return controls.isEmpty() ? nullptr : controls.first();
 }
 
 QWidget* nearestFocusableTo(const FocusTrail& trail, QWidget* bound, const std::function<bool(const QWidget*)>& allowed)
 {
     if (!bound)
         return nullptr;
+    // The row made anew for the same record, wherever it stands now.
+    if (QWidget* same = sameControlOfRecord(trail, bound, allowed))
+        return same;
     // Controls made this turn (a row made anew) stand where their layout puts them.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    // The row made anew for the same record, wherever it stands now.
-    if (QWidget* row = focusRecordRowIn(bound, trail.record)) {
-        QList<QWidget*> controls = focusableControls(row);
-        if (allowed)
-            controls.removeIf([&](const QWidget* c) { return !allowed(c); });
-        controls.removeAll(trail.widget.data());
-        if (!controls.isEmpty())
-            return controls.at(std::clamp(trail.recordControl, 0, int(controls.size()) - 1));
-    }
     QList<QWidget*> levels;
     for (const QPointer<QWidget>& p : trail.parents)
         if (p && p->isVisible())

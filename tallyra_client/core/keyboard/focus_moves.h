@@ -47,12 +47,18 @@ struct FocusTrail {
     QList<QPointer<QWidget>> parents;
     QRect rect;
     QString record;
-    // Which of the row's controls it was (in chain order).
+    // Which of the row's controls it was (in chain order, counted as when the row is shown).
     int recordControl = -1;
 
     static FocusTrail of(QWidget* widget);
     bool isEmpty() const { return !widget && parents.isEmpty(); }
 };
+
+// The control of the shown row of the trail's record inside bound that stands where the trail's
+// control stood in its row (else the row's first that can take the focus); null when the record
+// has no row there.
+QWidget* sameControlOfRecord(const FocusTrail& trail, QWidget* bound,
+                             const std::function<bool(const QWidget*)>& allowed = {});
 
 // The control that can take the focus nearest to the trail's control: the same control of a row
 // made anew for its record, else inside the nearest of its parents still shown that holds one,

@@ -9,6 +9,7 @@
 
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -715,6 +716,7 @@ private:
                 options.onTap = [] {};
             auto* row = new GlobalListItem(options);
             row->setObjectName(isFreight ? QStringLiteral("deliveryFreightLine") : QStringLiteral("deliveryLineRow"));
+            markFocusRecord(row, item.orderItemUid);
             if (isFreight) {
                 auto* dim = new QGraphicsOpacityEffect(row);
                 dim->setOpacity(0.5);

@@ -7,6 +7,7 @@
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/state_colors.h"
 #include "core/ui/focus_node.h"
@@ -212,6 +213,7 @@ QWidget* CustomerInfoAddressesTabWidget::addressRow(const CustomerAddress& addre
     }
     auto* row = new GlobalListItem(std::move(item));
     row->setObjectName(QStringLiteral("customerAddressRow"));
+    markFocusRecord(row, address.customerAddressUid);
     m_rows.append(row);
     return row;
 }

@@ -10,6 +10,7 @@
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
@@ -181,6 +182,7 @@ QWidget* CustomerInfoContactsTabWidget::contactRow(const CustomerContact& contac
     }
     auto* row = new GlobalListItem(std::move(item));
     row->setObjectName(QStringLiteral("customerContactRow"));
+    markFocusRecord(row, contact.customerContactUid);
     if (twoTarget)
         for (GlobalListItemActionWidget* a : row->actionWidgets())
             if (a->button()->objectName() == QLatin1String("customerContactTwoInvoice"))

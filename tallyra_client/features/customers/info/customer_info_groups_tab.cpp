@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/keyboard/field_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/customers/groups/customer_group_open_dialog.h"
@@ -142,6 +143,7 @@ void CustomerInfoCustomerGroupsTabWidget::rebuildRows()
         item.actions = QList<GlobalListItemAction>{show, remove};
         auto* row = new GlobalListItem(std::move(item));
         row->setObjectName(QStringLiteral("customerInfoGroupRow"));
+        markFocusRecord(row, group.customerGroupUid);
         // Arrow Left on the remove action goes back to the tab bar.
         for (QWidget* w : row->findChildren<QWidget*>())
             if (w->objectName() == QLatin1String("customerInfoGroupRemove"))

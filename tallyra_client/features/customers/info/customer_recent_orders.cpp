@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
@@ -182,6 +183,7 @@ void CustomerRecentOrdersSectionWidget::follow()
         item.copyLabel = AppLocalizations::current().orderNumber();
         auto* row = new GlobalListItem(std::move(item), holder);
         row->setObjectName(QStringLiteral("customerRecentOrder-%1").arg(order.orderNumber));
+        markFocusRecord(holder, order.orderUid);
         wrap->addWidget(row);
     }
 }

@@ -395,7 +395,9 @@ QWidget* InfinitePaginationListFrame::wrapRow(int index)
 void InfinitePaginationListFrame::rebuildRows()
 {
     const bool hadFocus = m_itemsHaveFocus;
-    const QString focusedRecord = hadFocus ? focusRecordOf(QApplication::focusWidget()) : QString();
+    // Noted while its row is shown: which control of which record.
+    const FocusTrail focused = hadFocus ? FocusTrail::of(QApplication::focusWidget()) : FocusTrail();
+    const QString& focusedRecord = focused.record;
     for (QWidget* chunk : std::as_const(m_chunks)) {
         chunk->hide();
         chunk->deleteLater();
@@ -406,7 +408,11 @@ void InfinitePaginationListFrame::rebuildRows()
     appendRows(0);
     if (!hadFocus || m_rows.isEmpty())
         return;
-    // The row of the record that had the focus, else the first.
+    // The same control of the row of the record that had the focus, else the first row.
+    if (QWidget* same = sameControlOfRecord(focused, this)) {
+        FocusNodeX::requestFocus(same, Qt::TabFocusReason);
+        return;
+    }
     QWidget* again = nullptr;
     for (QWidget* row : std::as_const(m_rows))
         if (!again && !focusedRecord.isEmpty()) {

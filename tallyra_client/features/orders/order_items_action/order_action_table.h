@@ -14,6 +14,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/ui/focus_node.h"
 #include "features/items_action/items_action_views.h"
@@ -308,6 +309,7 @@ private:
         auto* item = new GlobalItemsActionDialogActionItemWidget(o);
         item->setObjectName(m_setup.name + QStringLiteral("Row"));
         item->setProperty("orderItemUid", uid);
+        markFocusRecord(item, uid);
         m_rowItems.insert(uid, item);
         QWidget* below = m_setup.below ? m_setup.below(line, state) : nullptr;
         QWidget* above = m_setup.above ? m_setup.above(line, state) : nullptr;

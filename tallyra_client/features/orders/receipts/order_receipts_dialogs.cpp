@@ -8,6 +8,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -311,6 +312,7 @@ void OrderReceiptsView::render()
                 if (action->button()->objectName() == QLatin1String("orderReceiptActionRoom"))
                     keepRoomOnly(action);
             row->setObjectName(QStringLiteral("orderReceiptRow"));
+            markFocusRecord(row, r.orderReceiptUid);
             rows->addWidget(row);
             m_rows << row;
         }

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/extensions/date_time_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
 #include "features/orders/sections/order_info_section.h"
@@ -73,6 +74,7 @@ OrderReceiptRowWidget::OrderReceiptRowWidget(const ReceiptResponse& receipt,
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("orderReceiptRow"));
+    markFocusRecord(this, receipt.orderReceiptUid);
     const AppLocalizations& l = AppLocalizations::current();
     const ColorTheme& c = ThemeManager::instance().palette();
 

@@ -10,6 +10,7 @@
 
 #include "core/enums/payment_enums.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -116,6 +117,7 @@ QWidget* storeTillList(const QList<StoreTillStatusItem>& items, QWidget** firstR
         cells[6]->setObjectName(QStringLiteral("cashInDrawer"));
         auto* row = new GlobalListItem({.body = storeTillColumns(cells), .onTap = [] {}});
         row->setObjectName(QStringLiteral("storeTill-%1").arg(item.till.tlllNumber));
+        markFocusRecord(row, item.till.tillUid);
         if (!*firstRow)
             *firstRow = row->rowButton();
         rowColumn->addWidget(row);

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/lists/sort_order_calculator.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
@@ -258,6 +259,7 @@ SaleOrderLineWidget::SaleOrderLineWidget(TouchOrderLineContext context, OrderLin
         o.backgroundColor = stateChipColors(StateTone::red).fill;
     m_row = new GlobalListItem(std::move(o));
     m_row->setObjectName(QStringLiteral("saleOrderLineRow"));
+    markFocusRecord(m_row, m_line.uniqueId());
     column->addWidget(m_row);
 
     for (const OrderLine& component : m_line.components) {
@@ -280,6 +282,7 @@ SaleOrderLineWidget::SaleOrderLineWidget(TouchOrderLineContext context, OrderLin
         auto* componentRow = new GlobalListItem(std::move(c));
         *anchor = componentRow;
         componentRow->setObjectName(QStringLiteral("saleOrderLineComponent:") + component.uniqueId());
+        markFocusRecord(componentRow, component.uniqueId());
         indentRow->addWidget(componentRow);
         column->addWidget(indent);
         m_components.append(componentRow);

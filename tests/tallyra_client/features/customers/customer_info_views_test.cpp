@@ -5,8 +5,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
+#include <functional>
 
 #include "core/extensions/string_extensions.h"
+#include "core/keyboard/focus_moves.h"
+#include "core/state/spawn.h"
 #include "core/time/date_utils.h"
 #include "core/ui/focus_node.h"
 #include "customer_info_fakes.h"
@@ -33,6 +37,7 @@
 #include "support/shown_amount.h"
 #include "support/wire_fixtures.h"
 #include "widgets/buttons.h"
+#include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list/list_painted_cell.h"
@@ -531,6 +536,116 @@ TEST_F(CustomerInfoViews, TheOrdersTabListsTheCustomersOrdersAndOpensOne)
     DialogHost::of(&window)->closeAll();
     pumpEvents(20);
     AppRoot::self().replace<FeatureDialogOpeners>(nullptr);
+}
+
+// A tab's rows are made anew when the customer is read again (after a write in a dialog a row
+// opened): the row of the record that had the keys has them again, wherever that record stands now,
+// not the row now standing where it stood.
+TEST_F(CustomerInfoViews, ATabReadAgainGivesTheKeysBackToTheRowOfTheSameRecord)
+{
+    struct Case {
+        const char* name;
+        CustomerInfoTabENUM tab;
+        const char* row;
+        // The customer with the records r-a, r-b and r-c, in that order, or with r-b first.
+        std::function<void(Customer&, bool bFirst)> records;
+    };
+    const auto at = [](int day) { return api::DateTime::utc(2026, 3, day, 9, 0); };
+    const QList<Case> cases{
+        {"addresses", T::addresses, "customerAddressRow",
+         [](Customer& c, bool bFirst) {
+             c.addresses.clear();
+             for (const char* uid :
+                  bFirst ? QList<const char*>{"r-b", "r-a", "r-c"} : QList<const char*>{"r-a", "r-b", "r-c"}) {
+                 CustomerAddress a;
+                 a.customerAddressUid = QLatin1String(uid);
+                 a.displayName = QStringLiteral("Adresse ") + QLatin1String(uid);
+                 a.address = QStringLiteral("Storgata 1");
+                 a.type = CustomerAddressTypeENUM::deliveryAddress;
+                 c.addresses << a;
+             }
+         }},
+        {"contacts", T::contacts, "customerContactRow",
+         [at](Customer& c, bool bFirst) {
+             c.contacts.clear();
+             const QList<std::pair<const char*, int>> made{{"r-a", 2}, {"r-b", bFirst ? 1 : 3}, {"r-c", 4}};
+             for (const auto& [uid, day] : made) {
+                 CustomerContact k;
+                 k.customerContactUid = QLatin1String(uid);
+                 k.displayName = QStringLiteral("Kontakt ") + QLatin1String(uid);
+                 k.createdAt = at(day);
+                 c.contacts << k;
+             }
+         }},
+        {"customer groups", T::customerGroups, "customerInfoGroupRow",
+         [](Customer& c, bool bFirst) {
+             c.customerGroupUids = bFirst ? QStringList{"r-b", "r-a", "r-c"} : QStringList{"r-a", "r-b", "r-c"};
+         }},
+    };
+    for (const char* uid : {"r-a", "r-b", "r-c"}) {
+        CustomerGroup g;
+        g.customerGroupUid = QLatin1String(uid);
+        g.name = QStringLiteral("Gruppe ") + QLatin1String(uid);
+        info.groups.insert(g.customerGroupUid, g);
+    }
+    const auto shownRows = [this](const char* name) {
+        QList<QWidget*> rows;
+        for (QWidget* w : window.findChildren<QWidget*>(QLatin1String(name)))
+            if (w->isVisible())
+                rows << w;
+        std::sort(rows.begin(), rows.end(), [this](QWidget* a, QWidget* b) {
+            return a->mapTo(&window, QPoint()).y() < b->mapTo(&window, QPoint()).y();
+        });
+        return rows;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Customer customer = info.customers.value(QStringLiteral("c-person"));
+        c.records(customer, false);
+        info.customers.insert(customer.customerUid, customer);
+        open(customer.customerUid);
+        ASSERT_NE(dialog(), nullptr);
+        const int index = int(dialog()->shownTabs().indexOf(c.tab));
+        ASSERT_GE(index, 0);
+        QTest::mouseClick(dialog()->tabView()->tabBar()->tabWidgets().at(index), Qt::LeftButton);
+        ASSERT_TRUE(pumpUntil([&] { return shownRows(c.row).size() == 3; }));
+        QWidget* second = shownRows(c.row).at(1);
+        ASSERT_EQ(focusRecordOf(second), QStringLiteral("r-b"));
+        // These rows take the keys on their actions (the row button takes none): the primary one, the
+        // last of the row's chain, not the first (its Delete or Remove).
+        const auto itemOf = [](QWidget* row) {
+            return row->findChild<GlobalListItem*>() ? row->findChild<GlobalListItem*>()
+                                                     : qobject_cast<GlobalListItem*>(row);
+        };
+        ASSERT_NE(itemOf(second), nullptr);
+        ASSERT_GE(itemOf(second)->actionWidgets().size(), 2);
+        QWidget* button = itemOf(second)->actionWidgets().last()->button();
+        const QString control = button->objectName();
+        button->setFocus(Qt::TabFocusReason);
+        pumpEvents(10);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+
+        // Read again with r-b first: its row is made anew on top.
+        c.records(customer, true);
+        info.customers.insert(customer.customerUid, customer);
+        spawn(dialog()->cubit()->onRefresh());
+        ASSERT_TRUE(pumpUntil([&] {
+            const QList<QWidget*> rows = shownRows(c.row);
+            return rows.size() == 3 && focusRecordOf(rows.first()) == u"r-b";
+        }));
+        settle();
+        if (c.tab == T::addresses)
+            screenshot(&window, QStringLiteral("customer_info_tab_read_again_same_record"));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focusRecordOf(focus), QStringLiteral("r-b"))
+            << "the keys are on " << focus->objectName().toStdString() << " of " << focusRecordOf(focus).toStdString();
+        EXPECT_TRUE(shownRows(c.row).first()->isAncestorOf(focus));
+        EXPECT_EQ(focus->objectName(), control) << "the same control of the row made anew";
+
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(pumpUntil([&] { return result.has_value(); }));
+    }
 }
 
 TEST_F(CustomerInfoViews, TheGeneralTabCountsTheOrdersAndListsTheLastFive)

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "list_view_rig.h"
 #include "support/keys.h"
@@ -13,6 +15,7 @@
 #include "support/screenshot.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
+#include "widgets/list/list_item.h"
 
 namespace tallyra::test {
 
@@ -37,6 +40,56 @@ const char* readAgainName(ReadAgain when)
 // How the rows come back: the same records with a new one on top (a record written elsewhere),
 // or in another order (the written record sorts first now).
 enum class Answer { newOneOnTop, writtenOneFirst };
+
+// Which control of the row had the keys.
+enum class RowControl { rowButton, deleteAction };
+
+// Where the rows come from: the paged list, or a view that makes its rows itself (a customer's
+// addresses, an order's receipts, a hand-out's lines).
+enum class RowsFrom { pagedList, ownRows };
+
+// A row with a Delete beside its row button, for the record uid.
+GlobalListItem* rowWithDelete(const QString& uid)
+{
+    GlobalListItemOptions o;
+    o.body = new QLabel(QStringLiteral("Adresse ") + uid);
+    o.onTap = [] {};
+    auto remove = GlobalListItemAction::delete_([] {});
+    remove.key = QStringLiteral("rowDelete");
+    o.actions = QList<GlobalListItemAction>{remove};
+    auto* row = new GlobalListItem(std::move(o));
+    row->setObjectName(QStringLiteral("row-") + uid);
+    markFocusRecord(row, uid);
+    return row;
+}
+
+// A list that makes its rows anew itself, as the customer's tabs do: the rows hidden and deleted,
+// new ones made for the records in their new order.
+class OwnRowsList : public QWidget {
+public:
+    OwnRowsList() { new QVBoxLayout(this); }
+    void show(const QStringList& uids)
+    {
+        while (QLayoutItem* item = layout()->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        for (const QString& uid : uids)
+            layout()->addWidget(rowWithDelete(uid));
+    }
+};
+
+QWidget* controlOf(GlobalListItem* row, RowControl which)
+{
+    if (!row)
+        return nullptr;
+    if (which == RowControl::rowButton)
+        return row->rowButton();
+    return row->actionWidgets().isEmpty() ? nullptr : row->actionWidgets().first()->button();
+}
 
 } // namespace
 
@@ -130,6 +183,86 @@ TEST_F(ListRowFocus, TheRowOfTheSameRecordHasTheFocusOnceTheListIsReadAgain)
             if (when == ReadAgain::whileTheDialogIsOpen && kind == Answer::newOneOnTop)
                 screenshot(window.get(), QStringLiteral("list_row_focus_same_record"));
         }
+}
+
+// A row with more than one control: the row made anew for the record gets the keys on the same
+// control, its row button when the row button had them, never its Delete (Enter there deletes).
+TEST_F(ListRowFocus, TheRowMadeAnewGetsTheKeysOnTheSameControl)
+{
+    for (RowsFrom from : {RowsFrom::pagedList, RowsFrom::ownRows})
+        for (RowControl which : {RowControl::rowButton, RowControl::deleteAction})
+            for (ReadAgain when :
+                 {ReadAgain::onThePage, ReadAgain::whileTheDialogIsOpen, ReadAgain::rightAfterItCloses}) {
+                SCOPED_TRACE(std::string(from == RowsFrom::pagedList ? "paged list" : "own rows") + ", "
+                             + (which == RowControl::rowButton ? "row button" : "delete") + ", " + readAgainName(when));
+                TearDown();
+                cubit.reset();
+                SetUp();
+                QPointer<OwnRowsList> own;
+                if (from == RowsFrom::pagedList) {
+                    RowListView::Options o = baseOptions(false);
+                    o.itemData.itemBuilder = [](QWidget*, const InfinitePaginationItemBuilderData<Row>& d) {
+                        return rowWithDelete(d.item.uid);
+                    };
+                    show(std::move(o));
+                    answer(0, 5, 5);
+                } else {
+                    own = new OwnRowsList;
+                    layout->addWidget(own, 1);
+                    own->show({QStringLiteral("r0"), QStringLiteral("r1"), QStringLiteral("r2"), QStringLiteral("r3"),
+                               QStringLiteral("r4")});
+                    window->show();
+                    window->activateWindow();
+                    QApplication::setActiveWindow(window.get());
+                    pumpEvents(20);
+                }
+                const auto shownRowOfR2 = [this]() -> GlobalListItem* {
+                    for (auto* r : window->findChildren<GlobalListItem*>(QStringLiteral("row-r2")))
+                        if (r->isVisible())
+                            return r;
+                    return nullptr;
+                };
+                // The window's host is there before the focus, as in the app.
+                DialogHost::of(window.get());
+                QWidget* before = controlOf(shownRowOfR2(), which);
+                ASSERT_NE(before, nullptr);
+                before->setFocus(Qt::TabFocusReason);
+                pumpEvents(5);
+                ASSERT_EQ(QApplication::focusWidget(), before);
+                // Read again with r2 first.
+                const auto readR2First = [&] {
+                    if (from == RowsFrom::ownRows) {
+                        own->show({QStringLiteral("r2"), QStringLiteral("r0"), QStringLiteral("r1"),
+                                   QStringLiteral("r3"), QStringLiteral("r4")});
+                        pumpEvents(30);
+                    } else {
+                        readAgain(Answer::writtenOneFirst);
+                    }
+                };
+                if (when == ReadAgain::onThePage) {
+                    readR2First();
+                } else {
+                    DialogLayer* layer = openDialog();
+                    ASSERT_TRUE(layer->isAncestorOf(QApplication::focusWidget()));
+                    if (when == ReadAgain::whileTheDialogIsOpen)
+                        readR2First();
+                    tap(Qt::Key_Escape);
+                    pumpEvents(5);
+                    if (when == ReadAgain::rightAfterItCloses)
+                        readR2First();
+                    ASSERT_TRUE(pumpUntil([this] { return DialogHost::of(window.get())->layers().isEmpty(); }));
+                }
+                QWidget* expected = controlOf(shownRowOfR2(), which);
+                ASSERT_NE(expected, nullptr);
+                ASSERT_NE(expected, before) << "the row is made anew";
+                (void)pumpUntil([&] { return QApplication::focusWidget() == expected; }, 2000);
+                QWidget* focus = QApplication::focusWidget();
+                EXPECT_EQ(focus, expected)
+                    << "the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing") << " of "
+                    << (focus ? qPrintable(focusRecordOf(focus)) : "");
+                if (from == RowsFrom::ownRows && which == RowControl::rowButton && when == ReadAgain::onThePage)
+                    screenshot(window.get(), QStringLiteral("list_row_focus_same_control"));
+            }
 }
 
 // A record no longer listed: the list's first row has the focus, as before.
