@@ -503,8 +503,9 @@ GlobalDialogHeaderBox::GlobalDialogHeaderBox(QList<GlobalDialogInfoRowItem> item
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto& item = items.at(i);
         if (item.child) {
-            // Each item may shrink below what it asks for; the shares decide the width.
-            item.child->setMinimumWidth(0);
+            // Each item may shrink below what it asks for, but the one that keeps its minimum; the
+            // shares decide the width.
+            item.child->setMinimumWidth(item.keepsItsMinimum ? item.child->minimumSizeHint().width() : 0);
             item.child->setSizePolicy(QSizePolicy::Ignored, item.child->sizePolicy().verticalPolicy());
             cells->addWidget(item.child, std::max(0, item.flex));
         }

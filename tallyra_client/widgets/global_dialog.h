@@ -220,6 +220,9 @@ QWidget* globalDialogFooter(const GlobalDialogFooterButtonArgs& primary,
 struct GlobalDialogInfoRowItem {
     int flex = 1;
     QWidget* child = nullptr;
+    // Never narrower than the least it shows its texts whole in (its minimum size hint): the
+    // other items give up the width.
+    bool keepsItsMinimum = false;
 };
 
 // The information row at the top of a dialog: items side by side in a content box, parted by

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "core/keyboard/shortcuts.h"
@@ -146,6 +148,17 @@ void GlobalIntrinsicKeyValuesWidget::rebuild()
         applyDefaultTextStyle(label, labelStyle);
         m_grid->addWidget(new WidthOnlyLabel(label), row++, 0);
     }
+    // A value that wraps gets at least its widest word, which does not wrap: a long label leaves
+    // the values no less than that.
+    int widestWord = 0;
+    for (const KeyValueEntry& e : std::as_const(m_visible)) {
+        const auto* value = qobject_cast<const QLabel*>(e.value);
+        if (!value || !value->wordWrap() || Qt::mightBeRichText(value->text()))
+            continue;
+        for (const QString& word : value->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widestWord = std::max(widestWord, value->fontMetrics().horizontalAdvance(word));
+    }
+    m_grid->setColumnMinimumWidth(1, widestWord);
 }
 
 bool GlobalIntrinsicKeyValuesWidget::event(QEvent* event)

@@ -14,6 +14,8 @@ namespace tallyra {
 // eased by a curve. Starting again from wherever it is when the target changes midway.
 class ClockTween : public QObject {
     Q_OBJECT
+    // Read by the tests' pictures, which wait for the moves to end.
+    Q_PROPERTY(bool tweenRunning READ isRunning)
 public:
     ClockTween(int durationMs, QEasingCurve curve = QEasingCurve::Linear, double start = 0, QObject* parent = nullptr);
 

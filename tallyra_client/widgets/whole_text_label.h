@@ -8,6 +8,8 @@ namespace tallyra {
 // the text is drawn smaller to fit rather than cut (a long amount keeps every digit).
 class WholeTextLabel : public QLabel {
     Q_OBJECT
+    // Read by the checks of drawn text, which know no widget types.
+    Q_PROPERTY(qreal shownScale READ shownScale)
 public:
     explicit WholeTextLabel(const QString& text = {}, QWidget* parent = nullptr);
 

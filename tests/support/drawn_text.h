@@ -8,9 +8,13 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextDocument>
+#include <QVariant>
 #include <QWidget>
 #include <QtMath>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -42,9 +46,10 @@ inline QRect shownRect(const QWidget* child, const QWidget* root)
     return shown & root->rect();
 }
 
-// Whether the views around w cut it: up to the nearest scrolling view's viewport, where only a
-// view that does not scroll sideways cuts it (it may scroll up and down).
-inline bool cutByTheViewsAround(const QWidget* w, const QWidget* root)
+// Whether the views around w cut what it draws (ink, in w's coordinates; all of w when none): up
+// to the nearest scrolling view's viewport, where only a view that does not scroll sideways cuts
+// it (it may scroll up and down). A view wider than its text may stick out where it draws nothing.
+inline bool cutByTheViewsAround(const QWidget* w, const QWidget* root, std::optional<QRect> ink = std::nullopt)
 {
     const QWidget* viewport = nullptr;
     const QAbstractScrollArea* area = nullptr;
@@ -66,7 +71,20 @@ inline bool cutByTheViewsAround(const QWidget* w, const QWidget* root)
         if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
             shown &= QRect(0, whole.top(), viewport->width(), whole.height());
     }
-    return shown != whole;
+    const QRect drawn = ink ? ink->translated(whole.topLeft()) & whole : whole;
+    return !drawn.isEmpty() && !shown.contains(drawn);
+}
+
+// Where a plain label draws its text: its contents box as its alignment places the text in it.
+// A rich text's place is not measured: all of the contents box.
+inline QRect labelInk(const QLabel* label, const QRect& contents, bool rich)
+{
+    if (rich)
+        return contents;
+    int flags = int(QStyle::visualAlignment(label->layoutDirection(), label->alignment()));
+    if (label->wordWrap())
+        flags |= Qt::TextWordWrap;
+    return label->fontMetrics().boundingRect(contents, flags, label->text()) & contents;
 }
 
 // The shown labels under root whose text is cut off, each as its text and why: a line wider than
@@ -115,6 +133,9 @@ inline QStringList clippedLabels(QWidget* root)
             } else {
                 needed = label->fontMetrics().size(0, label->text());
             }
+            // A label that draws its text smaller to fit its room says at what share.
+            if (const QVariant scale = label->property("shownScale"); scale.isValid())
+                needed = QSize(qCeil(needed.width() * scale.toReal()), qCeil(needed.height() * scale.toReal()));
             if (needed.width() > contents.width() + 1)
                 clipped << name
                         + QStringLiteral(": needs %1 of %2 pixels in width").arg(needed.width()).arg(contents.width());
@@ -124,7 +145,7 @@ inline QStringList clippedLabels(QWidget* root)
                               .arg(needed.height())
                               .arg(contents.height());
         }
-        if (cutByTheViewsAround(label, root))
+        if (cutByTheViewsAround(label, root, labelInk(label, contents, rich)))
             clipped << name + QStringLiteral(": cut by the views around it");
     }
     return clipped;
@@ -146,12 +167,30 @@ inline std::optional<QString> buttonLabelCut(QWidget* w, const QWidget* root)
     for (const QWidget* child : button->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->layout() && child->isVisibleTo(button))
             return std::nullopt;
-    if (button->sizeHint().width() > button->width())
-        return QStringLiteral("button \"%1\" (%2): needs %3 of %4 pixels in width")
+    // The label's room: the style's contents box (the frame and padding off), up to the shortcut
+    // hint it sits beside. The size hint is no measure: it holds the style's minimum width, which a
+    // button of one glyph does not need.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    for (const QLabel* hint : button->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (hint->isVisibleTo(button) && !hint->text().isEmpty())
+            room.setRight(std::min(room.right(), hint->x() - 10 - 1));
+    int needed = button->fontMetrics().horizontalAdvance(button->text());
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    if (needed > room.width() + 1)
+        return QStringLiteral("button \"%1\" (%2): its label needs %3 of %4 pixels in width")
             .arg(button->text(), button->objectName())
-            .arg(button->sizeHint().width())
-            .arg(button->width());
-    if (cutByTheViewsAround(button, root))
+            .arg(needed)
+            .arg(std::max(0, room.width()));
+    // The label and its icon stand in the middle of their room.
+    const int lineHeight = button->fontMetrics().height();
+    const QRect ink(room.center().x() - needed / 2, room.center().y() - lineHeight / 2, needed, lineHeight);
+    if (cutByTheViewsAround(button, root, ink))
         return QStringLiteral("button \"%1\" (%2): cut by the views around it")
             .arg(button->text(), button->objectName());
     return std::nullopt;

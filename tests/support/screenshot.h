@@ -7,9 +7,12 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 
 #include "core/theme/app_theme.h"
+#include "core/time/clock.h"
 #include "support/drawn_text.h"
+#include "support/pump.h"
 
 namespace tallyra::test {
 
@@ -41,30 +44,68 @@ inline void expectTextsFit(QWidget* widget, const QString& name, const QList<Dra
     EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
 }
 
-// Saves the widget as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names (nothing is saved when it
-// is unset), drawn in the app's look (ensureAppLook), with or without the folder.
-inline void screenshot(QWidget* widget, const QString& name)
+// Texts a picture shows cut, named at the picture's call with the reason beside it: made to show a
+// cut (a name cut with its room), or a cut not mended yet. The check lets each pass, and fails when
+// one of them is no longer cut, so that the name goes with the cut.
+struct AllowedCuts {
+    QStringList texts;
+};
+
+// Whether a finding of clippedTexts is about text: it names it first, in quotes, a button's after
+// the word "button".
+inline bool findingNames(const QString& finding, const QString& text)
 {
-    ensureAppLook();
-    const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    EXPECT_TRUE(widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    const QString quoted = QLatin1Char('"') + text + QStringLiteral("\" (");
+    return finding.startsWith(quoted) || finding.startsWith(QStringLiteral("button ") + quoted);
 }
 
-// The same for a picture that is read: drawn in every run (a widget not shown yet is laid out for
-// it), the test fails on each text it shows cut (expectTextsFit), whether or not it is saved.
-inline void checkedScreenshot(QWidget* widget, const QString& name, const QList<DrawnTextCheck>& checks = {})
+// Lets what moves in the widget's window come to rest (a sheet sliding in, a section opening: every
+// tween that says tweenRunning), at most boundMs: a picture taken halfway shows texts cut that the
+// user never sees cut. Under a virtual clock the test moves time itself, and nothing is waited for.
+inline void waitForMovesToEnd(QWidget* widget, int boundMs = 3000)
+{
+    if (dynamic_cast<VirtualClock*>(&appClock()))
+        return;
+    QWidget* top = widget->window();
+    const auto moving = [top] {
+        const QList<QObject*> all = top->findChildren<QObject*>();
+        return std::any_of(all.begin(), all.end(),
+                           [](const QObject* o) { return o->property("tweenRunning").toBool(); });
+    };
+    if (!moving())
+        return;
+    pumpUntil([&moving] { return !moving(); }, boundMs);
+    settleLayouts();
+}
+
+// Draws the widget in the app's look (ensureAppLook; a widget not shown yet is laid out for it) and
+// fails the test on each text the picture shows cut (clippedTexts with the caller's checks of the
+// views that draw their own texts), but for the allowed cuts, which must be cut. In every run; the
+// picture is saved as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names, when it is set.
+inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTextCheck>& checks = {},
+                       const AllowedCuts& allowed = {})
 {
     ensureAppLook();
+    waitForMovesToEnd(widget);
     const QPixmap picture = widget->grab();
-    expectTextsFit(widget, name, checks);
+    QStringList clipped = clippedTexts(widget, checks);
+    for (const QString& text : allowed.texts) {
+        const qsizetype before = clipped.size();
+        clipped.removeIf([&text](const QString& finding) { return findingNames(finding, text); });
+        EXPECT_LT(clipped.size(), before) << name.toStdString() << ": \"" << text.toStdString()
+                                          << "\" is drawn whole: it is no longer an allowed cut of this picture";
+    }
+    EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
     const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
     EXPECT_TRUE(picture.save(QDir(dir).filePath(name + QStringLiteral(".png")))) << name.toStdString();
+}
+
+inline void screenshot(QWidget* widget, const QString& name, const AllowedCuts& allowed)
+{
+    screenshot(widget, name, {}, allowed);
 }
 
 } // namespace tallyra::test

@@ -148,7 +148,9 @@ public:
         QWidget* focus = QApplication::focusWidget();
         if (!focus || focus->window() != &window || DialogHost::of(&window)->top()) {
             if (!focus || focus->window() != &window) {
-                m_probe = new QPushButton(QStringLiteral("Open"), &window);
+                // A dot of 2 by 2 pixels: named for assistive technology, no label to draw.
+                m_probe = new QPushButton(&window);
+                m_probe->setAccessibleName(QStringLiteral("Open"));
                 m_probe->setObjectName(QStringLiteral("writeDialogOpener"));
                 m_probe->setGeometry(window.width() - 4, window.height() - 4, 2, 2);
                 m_probe->show();

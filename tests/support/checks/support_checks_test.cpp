@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -261,9 +262,9 @@ TEST_P(ScreenshotTextCheck, FailsOnAPlantedCutTextAndPassesWithRoom)
         GetParam().plant(&view, squeezed);
         test::settleLayouts();
         if (squeezed)
-            EXPECT_NONFATAL_FAILURE(test::checkedScreenshot(&view, QStringLiteral("planted")), GetParam().named);
+            EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted")), GetParam().named);
         else
-            test::checkedScreenshot(&view, QStringLiteral("planted"));
+            test::screenshot(&view, QStringLiteral("planted"));
     }
 }
 
@@ -290,6 +291,30 @@ INSTANTIATE_TEST_SUITE_P(
                                       button->setGeometry(0, 0, squeezed ? 30 : 380, 40);
                                   },
                                   "Send to the workshop"},
+                      // The style's minimum width is not the label's need: a one-glyph button
+                      // narrower than its size hint shows its glyph whole.
+                      PlantedText{"OneGlyphButton",
+                                  [](QWidget* parent, bool squeezed) {
+                                      // Asks for a style's minimum width, as the app's buttons do.
+                                      struct StyleMinimum : QPushButton {
+                                          using QPushButton::QPushButton;
+                                          QSize sizeHint() const override { return {75, 48}; }
+                                      };
+                                      auto* button = new StyleMinimum(QStringLiteral("−"), parent);
+                                      button->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; }"));
+                                      button->setGeometry(0, 0, squeezed ? 20 : 56, 48);
+                                  },
+                                  "\"−\""},
+                      // A label that draws its text smaller says at what share: drawn at half
+                      // its size the amount needs half its width.
+                      PlantedText{"LabelDrawnSmaller",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* label = new QLabel(QStringLiteral("398 999 999 999 601,00"), parent);
+                                      const int whole = label->fontMetrics().horizontalAdvance(label->text());
+                                      label->setProperty("shownScale", squeezed ? 0.9 : 0.5);
+                                      label->setGeometry(0, 0, whole * 6 / 10, 40);
+                                  },
+                                  "398 999 999 999 601,00"},
                       PlantedText{"LabelCutByItsParent",
                                   [](QWidget* parent, bool squeezed) {
                                       auto* box = new QWidget(parent);
@@ -297,7 +322,77 @@ INSTANTIATE_TEST_SUITE_P(
                                       auto* label = new QLabel(QStringLiteral("Kontant"), box);
                                       label->setGeometry(20, 10, 200, 40);
                                   },
-                                  "cut by the views around it"}),
+                                  "cut by the views around it"},
+                      // A view wider than its text may stick out of its parent where it draws
+                      // nothing: only its text counts.
+                      PlantedText{"CentredLabelWiderThanItsParent",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* box = new QWidget(parent);
+                                      box->setGeometry(0, 0, squeezed ? 100 : 200, 60);
+                                      auto* label = new QLabel(QStringLiteral("Kontant"), box);
+                                      label->setAlignment(Qt::AlignCenter);
+                                      label->setGeometry(0, 10, 300, 40);
+                                  },
+                                  "cut by the views around it"},
+                      PlantedText{"ButtonWiderThanItsParent",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* box = new QWidget(parent);
+                                      box->setGeometry(0, 0, squeezed ? 100 : 200, 60);
+                                      auto* button = new QPushButton(QStringLiteral("Send"), box);
+                                      button->setGeometry(0, 10, 300, 40);
+                                  },
+                                  "button \"Send\""}),
     [](const ::testing::TestParamInfo<PlantedText>& info) { return std::string(info.param.name); });
+
+// A picture that shows a cut names the cut text at its call: that text passes, another cut text of
+// the same picture still fails, and a named text drawn whole fails too (the allowance is stale).
+TEST(ScreenshotAllowedCut, PassesOnlyTheNamedCutAndOnlyWhileItIsCut)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    QWidget view;
+    view.resize(400, 120);
+    auto* name = new QLabel(QStringLiteral("Kari Nordmann, Storgata 1"), &view);
+    name->setGeometry(0, 0, 40, 30);
+    auto* other = new QLabel(QStringLiteral("Bryggen"), &view);
+    other->setGeometry(0, 40, 380, 30);
+    test::settleLayouts();
+    const test::AllowedCuts cut{{QStringLiteral("Kari Nordmann, Storgata 1")}};
+    test::screenshot(&view, QStringLiteral("planted_intended"), cut);
+
+    other->setGeometry(0, 40, 10, 30);
+    EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted_intended"), cut), "\"Bryggen\" (");
+
+    other->setGeometry(0, 40, 380, 30);
+    name->setGeometry(0, 0, 380, 30);
+    EXPECT_NONFATAL_FAILURE(test::screenshot(&view, QStringLiteral("planted_intended"), cut),
+                            "no longer an allowed cut");
+}
+
+// A picture waits for what moves to come to rest: a label sliding into its box, cut halfway, is
+// drawn once it is in place.
+TEST(ScreenshotWhileMoving, WaitsForTheMoveToEnd)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    QWidget view;
+    view.resize(400, 60);
+    auto* label = new QLabel(QStringLiteral("Kari Nordmann, Storgata 1"), &view);
+    label->setGeometry(-300, 10, 380, 40);
+    // Stands in for a tween: running while it moves the label in.
+    auto* tween = new QObject(&view);
+    tween->setProperty("tweenRunning", true);
+    auto* step = new QTimer(&view);
+    QObject::connect(step, &QTimer::timeout, &view, [label, tween, step] {
+        label->move(std::min(0, label->x() + 60), label->y());
+        if (label->x() == 0) {
+            tween->setProperty("tweenRunning", false);
+            step->stop();
+        }
+    });
+    step->start(20);
+    test::settleLayouts();
+    ASSERT_FALSE(test::clippedTexts(&view).isEmpty()) << "halfway the label is cut";
+    test::screenshot(&view, QStringLiteral("planted_moving"));
+    EXPECT_EQ(label->x(), 0);
+}
 
 } // namespace

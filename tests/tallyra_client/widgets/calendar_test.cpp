@@ -141,7 +141,7 @@ TEST_F(CalendarTest, TheHeaderShowsTheMonthAndYearOnATouchScreenAsOnAKeyboardOne
         EXPECT_NE(title->palette().color(QPalette::WindowText),
                   title->parentWidget()->palette().color(QPalette::Window));
         if (touch)
-            test::checkedScreenshot(calendar->window(), QStringLiteral("calendar_touch_month_title"));
+            test::screenshot(calendar->window(), QStringLiteral("calendar_touch_month_title"));
         test::tap(Qt::Key_Right);
         EXPECT_EQ(title->text(), QStringLiteral("Februar 2027"));
         test::tap(Qt::Key_Escape);
@@ -296,7 +296,7 @@ TEST_F(CalendarTest, Screenshots)
     auto closed = [](const QDate& d) { return d.dayOfWeek() == Qt::Sunday || d == QDate(2024, 3, 29); };
     test::forEachPalette([&](const QString& theme) {
         auto task = openSelect({.initialDate = QDate(2024, 3, 17), .closedDayPredicate = closed});
-        test::checkedScreenshot(&window, QStringLiteral("calendar_select_") + theme);
+        test::screenshot(&window, QStringLiteral("calendar_select_") + theme);
         DialogHost::of(&window)->closeAll();
         test::runTask(std::move(task));
 
@@ -304,7 +304,7 @@ TEST_F(CalendarTest, Screenshots)
             return new GlobalCalendarWidget(
                 {.initialDate = QDate(2024, 3, 12), .mode = CalendarMode::view, .closedDayPredicate = closed});
         });
-        test::checkedScreenshot(&window, QStringLiteral("calendar_view_") + theme);
+        test::screenshot(&window, QStringLiteral("calendar_view_") + theme);
         DialogHost::of(&window)->closeAll();
         test::runTask(std::move(popover));
 
@@ -320,7 +320,7 @@ TEST_F(CalendarTest, Screenshots)
              {{ViewGlyph::check}, QStringLiteral("Received"), QString()}}));
         column->addStretch();
         test::showActive(&stepperPage);
-        test::checkedScreenshot(&stepperPage, QStringLiteral("stepper_") + theme);
+        test::screenshot(&stepperPage, QStringLiteral("stepper_") + theme);
     });
 }
 

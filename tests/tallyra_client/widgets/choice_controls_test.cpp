@@ -480,16 +480,16 @@ TEST_F(ChoiceControlsTest, Screenshots)
         test::showActive(&page);
         segments->segments().at(0)->setFocus();
         test::pumpEvents(250);
-        test::checkedScreenshot(&page, QStringLiteral("choice_controls_segment_focus_") + theme);
+        test::screenshot(&page, QStringLiteral("choice_controls_segment_focus_") + theme);
         focusedRadio->setFocus();
         test::pumpEvents(250);
-        test::checkedScreenshot(&page, QStringLiteral("choice_controls_radio_focus_") + theme);
+        test::screenshot(&page, QStringLiteral("choice_controls_radio_focus_") + theme);
         bergen->row()->setFocus();
         test::pumpEvents(250);
-        test::checkedScreenshot(&page, QStringLiteral("choice_controls_filter_focus_") + theme);
+        test::screenshot(&page, QStringLiteral("choice_controls_filter_focus_") + theme);
         receipt->box()->setFocus();
         test::pumpEvents(50);
-        test::checkedScreenshot(&page, QStringLiteral("choice_controls_checkbox_focus_") + theme);
+        test::screenshot(&page, QStringLiteral("choice_controls_checkbox_focus_") + theme);
     });
 }
 
@@ -516,7 +516,7 @@ TEST_F(ChoiceControlsTest, TrailingRadioScreenshots)
         test::showActive(&page);
         focusedTile->tile()->setFocus();
         test::pumpEvents(250);
-        test::checkedScreenshot(&page, QStringLiteral("choice_controls_trailing_radio_") + theme);
+        test::screenshot(&page, QStringLiteral("choice_controls_trailing_radio_") + theme);
     });
 }
 

@@ -280,7 +280,7 @@ void shootChips(VirtualClock& clock, RetailThemeSetting setting, const QString& 
     window.resize(760, 260);
     test::showActive(&window);
     clock.advance(400);
-    test::checkedScreenshot(&window, name);
+    test::screenshot(&window, name);
 }
 
 TEST(CopyViewsScreenshots, BothPalettes)

@@ -394,7 +394,7 @@ TEST_F(DateFieldTest, Screenshots)
         test::showActive(&page);
         wrong->validate();
         filled->dayPart()->editor()->setFocus();
-        test::checkedScreenshot(&page, QStringLiteral("date_field_") + theme);
+        test::screenshot(&page, QStringLiteral("date_field_") + theme);
     });
 }
 

@@ -519,7 +519,7 @@ TEST_F(DeviceViewsTest, WithOneRegistrationOnlyALongPressAsksToResetAndARefusalR
 
     longPress(button);
     ASSERT_NE(DialogHost::of(&window)->top(), nullptr) << "the confirmation opened";
-    test::checkedScreenshot(&window, QStringLiteral("reset_device_confirm"));
+    test::screenshot(&window, QStringLiteral("reset_device_confirm"));
     test::tap(Qt::Key_Escape);
     ASSERT_TRUE(test::spinUntil([&] { return DialogHost::of(&window)->top() == nullptr; }));
     EXPECT_EQ(resets, 0) << "refused: nothing is reset";
@@ -550,7 +550,7 @@ TEST_F(DeviceViewsTest, WithTwoRegistrationsTheVisibleButtonOpensTheChoice)
     EXPECT_EQ(selections, 1);
     longPress(control->button());
     EXPECT_EQ(DialogHost::of(&window)->top(), nullptr) << "no reset offered here";
-    test::checkedScreenshot(&window, QStringLiteral("select_registration"));
+    test::screenshot(&window, QStringLiteral("select_registration"));
 }
 
 TEST_F(DeviceViewsTest, TheVersionShowsTheBuildAndTheApiVersionOnlyWhenThereIsOne)
@@ -628,7 +628,7 @@ void shootInfoViews(RetailThemeSetting setting, const QString& name)
     column->addLayout(over, 1);
     window.resize(720, 560);
     test::showActive(&window);
-    test::checkedScreenshot(&window, name);
+    test::screenshot(&window, name);
 }
 
 TEST(InfoViewScreenshots, BothPalettes)

@@ -353,7 +353,7 @@ void shootTilesAndSections(VirtualClock& clock, RetailThemeSetting setting, cons
     tallyra::test::settle();
     EXPECT_LE(window.width(), 1280);
     EXPECT_LE(window.height(), 720);
-    test::checkedScreenshot(&window, name);
+    test::screenshot(&window, name);
 }
 
 TEST(ListTileScreenshots, BothPalettes)

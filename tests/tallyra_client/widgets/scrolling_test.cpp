@@ -229,7 +229,7 @@ TEST(GlobalSearchResultsPagerWidget, TheTipReadsOnThePageAndOnASurfaceInBothThem
                 first.currentPage, first.pageCount, first.previousPage, first.nextPage, [] {}, [] {}));
             window.resize(700, 90);
             test::showActive(&window);
-            test::checkedScreenshot(
+            test::screenshot(
                 &window,
                 QStringLiteral("pager_tip_%1_%2")
                     .arg(c.isChain() ? QStringLiteral("chain") : QStringLiteral("default"), fill.name().mid(1)));
@@ -313,7 +313,7 @@ void shootPager(RetailThemeSetting setting, const QString& name)
     column->addLayout(headers);
     window.resize(700, 280);
     test::showActive(&window);
-    test::checkedScreenshot(&window, name);
+    test::screenshot(&window, name);
 }
 
 TEST(PagerScreenshots, BothPalettes)

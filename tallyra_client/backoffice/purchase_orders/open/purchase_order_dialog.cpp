@@ -302,7 +302,9 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new GlobalDialogHeaderBox({{2, addresses}, {1, factsView}, {1, moneyView}}));
+    // The facts keep their long keys ("Reservierungen erlaubt nach") and their values' widest
+    // words whole; the addresses, two short columns, give up the width.
+    column->addWidget(new GlobalDialogHeaderBox({{2, addresses}, {1, factsView, true}, {1, moneyView, true}}));
 }
 
 // ---- Continue dialog

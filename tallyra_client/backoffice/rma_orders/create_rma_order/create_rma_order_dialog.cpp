@@ -33,6 +33,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
+#include "widgets/scrolling.h"
 #include "widgets/text_field.h"
 #include "widgets/working_indicator.h"
 
@@ -58,6 +59,18 @@ QVBoxLayout* createRmaOrderSection(QWidget* box)
     column->setSpacing(16);
     return column;
 }
+
+// The order's fields, scrolling when the window is too low for them: as tall as the fields when
+// it has the room (a scroll area's own hint stops at 24 lines).
+class CreateRmaOrderFieldsScroll : public GlobalSingleChildScrollViewWidget {
+public:
+    using GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget;
+    QSize sizeHint() const override
+    {
+        const QWidget* content = scrollArea()->widget();
+        return content ? content->sizeHint() : GlobalSingleChildScrollViewWidget::sizeHint();
+    }
+};
 
 // The dialog's body: the working indicator while a case is looked up, then the form.
 class CreateRMAOrderContent : public QWidget {
@@ -112,6 +125,9 @@ private:
             return;
         renderReference(s);
         renderLock(s);
+        // A field shown or hidden changes what the fields need.
+        if (m_orderScroll)
+            m_orderScroll->updateGeometry();
         m_submit->setWorking(s.isSubmittingServiceCase);
     }
 
@@ -264,7 +280,11 @@ private:
             field->setObjectName(QStringLiteral("CreateRmaOrderSerialNumber"));
             order->addWidget(field);
         }
-        column->addWidget(wrapTraversal(m_orderSection));
+        // The order's fields scroll when the window is too low for the form, never squeezed below
+        // what they need; the references and the button stay under them.
+        m_orderScroll = new CreateRmaOrderFieldsScroll(wrapTraversal(m_orderSection));
+        m_orderScroll->setObjectName(QStringLiteral("createRmaOrderOrderScroll"));
+        column->addWidget(m_orderScroll);
 
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);
@@ -399,6 +419,7 @@ private:
     CreateRMAOrderDialogRepositories m_repositories;
     FocusNode* m_submitFocus = nullptr;
     QVBoxLayout* m_column = nullptr;
+    QPointer<CreateRmaOrderFieldsScroll> m_orderScroll;
     QWidget* m_body = nullptr;
     GlobalFormScope* m_form = nullptr;
     QPointer<QWidget> m_orderSection;

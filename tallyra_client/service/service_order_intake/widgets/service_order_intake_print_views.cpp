@@ -210,7 +210,9 @@ void ServiceOrderIntakePrintChoicePrinterWidget::render()
         holder->setMaximumWidth(kPickerWidth);
         m_content = holder;
     }
-    m_column->addWidget(m_content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // A text takes the column's width, so that its lines get the height they need there; the
+    // picker keeps its own width at the left.
+    m_column->addWidget(m_content, 0, m_text ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter);
     if (hadFocus && m_picker)
         FocusNodeX::requestFocus(m_picker->focusTarget());
 }

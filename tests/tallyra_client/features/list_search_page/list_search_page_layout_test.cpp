@@ -446,7 +446,7 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
         return child && child->isVisibleTo(&window);
     };
     EXPECT_TRUE(shown("listLoading"));
-    test::checkedScreenshot(&window, QStringLiteral("list_page_loading"));
+    test::screenshot(&window, QStringLiteral("list_page_loading"));
     answer();
     EXPECT_FALSE(shown("listLoading"));
     ASSERT_GT(page->rows().size(), 2);
@@ -456,7 +456,7 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
     page->rows().at(2)->setFocus(Qt::TabFocusReason);
     tallyra::test::settle();
     EXPECT_EQ(focused(), page->rows().at(2));
-    test::checkedScreenshot(&window, QStringLiteral("list_page_rows_and_pager"));
+    test::screenshot(&window, QStringLiteral("list_page_rows_and_pager"));
     test::typeText(QStringLiteral("x"));
     page->searchField()->editor()->setFocus(Qt::TabFocusReason);
     page->searchField()->setText(QStringLiteral("nowhere"));
@@ -466,7 +466,7 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
     auto* empty = qobject_cast<GlobalDataEmptyWidget*>(page->emptyView());
     ASSERT_NE(empty, nullptr);
     EXPECT_TRUE(empty->isVisibleTo(&window));
-    test::checkedScreenshot(&window, QStringLiteral("list_page_empty"));
+    test::screenshot(&window, QStringLiteral("list_page_empty"));
     cubit->failNext = true;
     spawn(cubit->onRefreshCurrentPage());
     answer();
@@ -478,7 +478,7 @@ TEST_F(ListPageTest, ScreenshotsOfTheLoadingRowsEmptyAndErrorStates)
         errorTexts.append(l->text());
     EXPECT_TRUE(errorTexts.contains(QStringLiteral("The stores could not be read")))
         << errorTexts.join(u'|').toStdString();
-    test::checkedScreenshot(&window, QStringLiteral("list_page_error"));
+    test::screenshot(&window, QStringLiteral("list_page_error"));
 }
 
 TEST_F(ListPageTest, PaintedRowsTakeTheKeysActivateAndAreDrawnAgainForTheirFocus)
@@ -517,7 +517,7 @@ TEST_F(ListPageTest, PaintedRowsTakeTheKeysActivateAndAreDrawnAgainForTheirFocus
     EXPECT_EQ(weightOf(painted[1]), 500);
     EXPECT_EQ(weightOf(painted[0]), 400);
     EXPECT_TRUE(rows[1]->isHighlighted());
-    test::checkedScreenshot(&window, QStringLiteral("list_page_painted_rows"));
+    test::screenshot(&window, QStringLiteral("list_page_painted_rows"));
     test::tap(Qt::Key_Return);
     EXPECT_EQ(tapped, QStringList{QStringLiteral("Store 02")});
     QTest::mouseClick(rows[2], Qt::LeftButton, {}, QPoint(20, 10));

@@ -233,5 +233,5 @@ TEST(WrapTiles, Screenshot)
         EXPECT_TRUE(tile->isVisible());
         EXPECT_EQ(test::shownRect(tile, &window).size(), tile->size());
     }
-    test::checkedScreenshot(&window, QStringLiteral("wrap_tiles"));
+    test::screenshot(&window, QStringLiteral("wrap_tiles"));
 }

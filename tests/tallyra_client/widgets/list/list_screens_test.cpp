@@ -101,7 +101,7 @@ TEST_F(ListScreensTest, RowsWithActionsSelectionAndArrows)
     EXPECT_TRUE(arrowed->forwardArrow()->isVisibleTo(&window));
     EXPECT_EQ(focused->forwardArrow(), nullptr);
     EXPECT_TRUE(copyOnly->actionWidgets().isEmpty());
-    test::checkedScreenshot(&window, QStringLiteral("list_rows_actions_selection"));
+    test::screenshot(&window, QStringLiteral("list_rows_actions_selection"));
 }
 
 } // namespace

@@ -289,7 +289,7 @@ TEST_F(ReceiptDetailsViewTest, TheHeadersStateChipFollowsTheReceiptReadAgainAfte
     QTest::mouseClick(view->invoiceActions().first()->payButton(), Qt::LeftButton);
     ASSERT_TRUE(pumpUntil([&] { return stateText(header) == completeText; })) << stateText(header).toStdString();
     EXPECT_EQ(header->findChildren<QWidget*>(QStringLiteral("receiptDetailsState")).size(), 1);
-    screenshot(&window, "receipt_details_paid_state");
+    screenshot(header, "receipt_details_paid_state");
 }
 
 // The customer section shows the receipt's own customer only for a complete receipt with an

@@ -70,7 +70,7 @@ protected:
     void shoot(const QString& name)
     {
         pumpEvents(40);
-        checkedScreenshot(&window, name);
+        screenshot(&window, name);
     }
 
     TestDeviceContext context;

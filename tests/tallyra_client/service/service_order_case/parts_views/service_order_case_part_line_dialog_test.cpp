@@ -511,7 +511,11 @@ TEST_F(ServiceOrderCasePartLineDialogTest, TheRowsBoxMovesToTheRowsHeightOver150
     EXPECT_GT(box->height(), two + (five - two) * 64.0 / 150.0) << "eased out: ahead of an even pace";
     EXPECT_EQ(column->lineRow(QStringLiteral("line-1"))->mapTo(column, QPoint(0, 0)).y(), firstRowTop)
         << "anchored at the top";
-    screenshot(column, QStringLiteral("service_order_case_parts_rows_growing"));
+    // Drawn halfway through the growth on purpose: the box, not yet as high as its rows, cuts the
+    // fifth row (amounts group with a no-break space).
+    screenshot(column, QStringLiteral("service_order_case_parts_rows_growing"),
+               test::AllowedCuts{{QStringLiteral("Workshop hour 5"), QStringLiteral("1,5"),
+                                  QStringLiteral("1\u00A0000,00"), QStringLiteral("1\u00A0500,00")}});
     clock->advance(90);
     settle();
     EXPECT_EQ(box->height(), five);
