@@ -35,8 +35,6 @@
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
-#include "data/models/purchasing/purchase_order.h"
-#include "data/models/purchasing/purchase_order_requests.h"
 #include "data/models/purchasing/rma_order.h"
 #include "data/models/receipt/receipt_response.h"
 #include "data/models/supplier/supplier.h"
@@ -46,7 +44,6 @@
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/price_repository.h"
-#include "data/repository/purchase_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/rma_order_repository.h"
@@ -149,6 +146,8 @@ const QSet<QString> kUidRowsDrivenElsewhere = {
     "createCaptureOnReceipt",
     "createCustomerContactAndAddItToACustomer",
     "createCustomerContact",
+    // Read back by its form on the duplicate refusal (CreatePurchaseOrderEndToEnd).
+    "createPurchaseOrder",
     "addPurchaseOrderItem",
     "createReceivement",
     "createReceivementItem",
@@ -343,17 +342,6 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              };
          },
          [](F& t) { return t.rowsOf("suppliers"); }},
-        {"createPurchaseOrder",
-         [](F& t) -> std::function<void()> {
-             PurchaseOrderCreate create;
-             create.supplierUid = QStringLiteral("supplier-demo-1");
-             create.deliveryName = QStringLiteral("Storgata Sport");
-             create.purchaseOrderUid = QStringLiteral("8b2e4d6f-0a13-4c79-a5e8-3d1f9b7c2a64");
-             return [&t, create] {
-                 (void)runTask(t.repositories.purchaseRepository().createPurchaseOrder(create, kUidStore, kUidTenant));
-             };
-         },
-         [](F& t) { return t.rowsOf("purchaseOrders"); }},
         {"createRMAOrder",
          [](F& t) -> std::function<void()> {
              RMAOrderCreate create;

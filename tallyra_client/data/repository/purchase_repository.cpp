@@ -90,18 +90,8 @@ QCoro::Task<PurchaseOrder> PurchaseRepository::getPurchaseOrder(QString purchase
 QCoro::Task<PurchaseOrder> PurchaseRepository::createPurchaseOrder(PurchaseOrderCreate create, QString storeUid,
                                                                    QString tenantUid) const
 {
-    const std::optional<QString> uid = create.purchaseOrderUid;
-    auto sending = [self = *this, create, storeUid, tenantUid] {
-        return self.sendWrite<PurchaseOrder>("createPurchaseOrder", &api::CoreApi::createPurchaseOrder, create,
-                                             tenantUid, storeUid);
-    };
-    if (!uid)
-        return sending();
-    // A try that landed under the uid is read back.
-    return createUnderUid<PurchaseOrder>(sending, [self = *this, uid = *uid, storeUid, tenantUid] {
-        return heldOrNone<PurchaseOrder>(
-            [self, uid, storeUid, tenantUid] { return self.getPurchaseOrder(uid, storeUid, tenantUid); });
-    });
+    return sendWrite<PurchaseOrder>("createPurchaseOrder", &api::CoreApi::createPurchaseOrder, create, tenantUid,
+                                    storeUid);
 }
 
 QCoro::Task<PurchaseOrder> PurchaseRepository::updatePurchaseOrder(QString purchaseOrderUid, PurchaseOrderUpdate update,
