@@ -35,7 +35,6 @@
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
-#include "data/models/purchasing/rma_order.h"
 #include "data/models/receipt/receipt_response.h"
 #include "data/models/supplier/supplier.h"
 #include "data/repository/campaign_repository.h"
@@ -46,7 +45,6 @@
 #include "data/repository/price_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
-#include "data/repository/rma_order_repository.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/write_registry.h"
 #include "standin/route_faults.h"
@@ -151,6 +149,8 @@ const QSet<QString> kUidRowsDrivenElsewhere = {
     "addPurchaseOrderItem",
     "createReceivement",
     "createReceivementItem",
+    // Read back by its form on the duplicate refusal (RmaOrdersEndToEnd).
+    "createRMAOrder",
     "createRMAOrderItem",
     "createInternalPurchaseOrder",
     "createInternalPurchaseOrderItem",
@@ -342,18 +342,6 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
              };
          },
          [](F& t) { return t.rowsOf("suppliers"); }},
-        {"createRMAOrder",
-         [](F& t) -> std::function<void()> {
-             RMAOrderCreate create;
-             create.storeUid = QString::fromLatin1(kUidStore);
-             create.supplierUid = QStringLiteral("supplier-demo-1");
-             create.reason = QStringLiteral("Defekt ved levering");
-             create.rmaOrderUid = QStringLiteral("4a7d1e9b-3c62-4f08-b8a5-6e0c2d9f1b37");
-             return [&t, create] {
-                 (void)runTask(t.repositories.rmaOrderRepository().createRMAOrder(create, kUidTenant));
-             };
-         },
-         [](F& t) { return t.rowsOf("rmaOrders"); }},
     };
 
     QSet<QString> driven;

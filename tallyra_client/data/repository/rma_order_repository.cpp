@@ -35,16 +35,7 @@ QCoro::Task<RMAOrder> RMAOrderRepository::getRMAOrder(QString rmaOrderUid, QStri
 
 QCoro::Task<RMAOrder> RMAOrderRepository::createRMAOrder(RMAOrderCreate create, QString tenantUid) const
 {
-    const std::optional<QString> uid = create.rmaOrderUid;
-    auto sending = [self = *this, create, tenantUid] {
-        return self.sendWrite<RMAOrder>("createRMAOrder", &api::CoreApi::createRMAOrder, create, tenantUid);
-    };
-    if (!uid)
-        return sending();
-    // A try that landed under the uid is read back.
-    return createUnderUid<RMAOrder>(sending, [self = *this, uid = *uid, tenantUid] {
-        return heldOrNone<RMAOrder>([self, uid, tenantUid] { return self.getRMAOrder(uid, tenantUid); });
-    });
+    return sendWrite<RMAOrder>("createRMAOrder", &api::CoreApi::createRMAOrder, create, tenantUid);
 }
 
 QCoro::Task<RMAOrder> RMAOrderRepository::updateRMAOrder(RMAOrderUpdate update, QString rmaOrderUid,
