@@ -19,6 +19,8 @@
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
+#include "data/models/campaign/campaign.h"
+#include "data/models/campaign/campaign_requests.h"
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/customer/customer_requests.h"
@@ -34,6 +36,8 @@
 #include "data/models/price/pricelist.h"
 #include "data/models/price/pricelist_price.h"
 #include "data/models/receipt/receipt_response.h"
+#include "data/models/supplier/supplier.h"
+#include "data/repository/campaign_repository.h"
 #include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/handling_repository.h"
@@ -41,6 +45,7 @@
 #include "data/repository/price_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/repository/supplier_repository.h"
 #include "data/repository/write_registry.h"
 #include "standin/route_faults.h"
 #include "support/client_harness.h"
@@ -139,16 +144,16 @@ const QSet<QString> kUidRowsDrivenElsewhere = {
     "createCaptureOnReceipt",
     "createCustomerContactAndAddItToACustomer",
     "createCustomerContact",
-    "createCampaign",
+    // Read back by its form on the duplicate refusal (CreatePurchaseOrderEndToEnd).
     "createPurchaseOrder",
     "addPurchaseOrderItem",
     "createReceivement",
     "createReceivementItem",
+    // Read back by its form on the duplicate refusal (RmaOrdersEndToEnd).
     "createRMAOrder",
     "createRMAOrderItem",
     "createInternalPurchaseOrder",
     "createInternalPurchaseOrderItem",
-    "createSupplier",
     "createServiceOrder",
     "createServiceOrderEvent",
     "addServiceOrderItem",
@@ -308,6 +313,35 @@ TEST_F(UidWritesEndToEnd, TheSameInputTriedTwiceUnderALostAnswerBooksOnceUnderOn
                  t.h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
              return row ? int(row->value("addresses", api::Json::array()).size()) : -1;
          }},
+        // The back office's creates: each form sends the uid it made and keeps it across its tries.
+        {"createCampaign",
+         [](F& t) -> std::function<void()> {
+             CampaignCreate create;
+             create.name = QStringLiteral("Sykkelhjelmer vår");
+             create.displayName = QStringLiteral("Hjelmer -20 %");
+             create.validFrom = api::DateTime::utc(2027, 3, 1);
+             create.validTo = api::DateTime::utc(2027, 3, 31);
+             create.type = CampaignTypeENUM::campaign;
+             create.discountType = CampaignDiscountTypeENUM::qualifiedProduct;
+             create.storeUids = {QString::fromLatin1(kUidStore)};
+             create.campaignUid = QStringLiteral("6d3b9f21-8e4a-4c57-b1d0-2f7a5e9c8b43");
+             return [&t, create] {
+                 (void)runTask(t.repositories.campaignRepository().createCampaign(create, kUidTenant));
+             };
+         },
+         [](F& t) { return t.rowsOf("campaigns"); }},
+        {"createSupplier",
+         [](F& t) -> std::function<void()> {
+             SupplierCreate create;
+             create.name = QStringLiteral("Fjellutstyr AS");
+             create.countryCode = QStringLiteral("NO");
+             create.email = QStringLiteral("ordre@fjellutstyr.no");
+             create.supplierUid = QStringLiteral("1f6c8a3e-5b27-4d90-9e14-7a2b6c3d8e05");
+             return [&t, create] {
+                 (void)runTask(t.repositories.supplierRepository().createSupplier(create, kUidTenant));
+             };
+         },
+         [](F& t) { return t.rowsOf("suppliers"); }},
     };
 
     QSet<QString> driven;

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/log_out/log_out_cubit.h"
 #include "app/user/user_manager.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
@@ -77,6 +78,7 @@
 #include "features/sale/sale_cubit/sale_state.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "features/serialnumber/serialnumber_input_service.h"
+#include "features/till/cash_withdrawal/till_cash_withdrawal_cubit.h"
 #include "features/till/cubit/till_cubit.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
@@ -162,7 +164,10 @@ enum class Kind {
     purchaseOrderNote,
     purchaseOrderDelete,
     returnLineQuantity,
-    returnLineDelete
+    returnLineDelete,
+    tillWithdrawal,
+    logOutParked,
+    logOutDeleted
 };
 
 const char* nameOf(Fault f)
@@ -279,6 +284,12 @@ const char* nameOf(Kind k)
         return "returnToSupplierLineQuantity";
     case Kind::returnLineDelete:
         return "returnToSupplierLineDelete";
+    case Kind::tillWithdrawal:
+        return "tillWithdrawal";
+    case Kind::logOutParked:
+        return "logOutParked";
+    case Kind::logOutDeleted:
+        return "logOutDeleted";
     }
     return "";
 }
@@ -347,8 +358,10 @@ const char* operationOf(Kind k)
     case Kind::pricelistRename:
         return "updatePricelist";
     case Kind::saleParked:
+    case Kind::logOutParked:
         return "changeOrderStatus";
     case Kind::saleDeleted:
+    case Kind::logOutDeleted:
         return "deleteOrder";
     case Kind::transferLineQuantity:
         return "updateInternalPurchaseOrderItemDetails";
@@ -378,6 +391,8 @@ const char* operationOf(Kind k)
         return "updateRMAOrderItem";
     case Kind::returnLineDelete:
         return "deleteRMAOrderItem";
+    case Kind::tillWithdrawal:
+        return "createTillCashWithdrawal";
     }
     return "";
 }
@@ -428,7 +443,10 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::purchaseOrderNote,
                               Kind::purchaseOrderDelete,
                               Kind::returnLineQuantity,
-                              Kind::returnLineDelete};
+                              Kind::returnLineDelete,
+                              Kind::tillWithdrawal,
+                              Kind::logOutParked,
+                              Kind::logOutDeleted};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -518,7 +536,7 @@ protected:
         if (parts)
             parts->close();
         for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
-                 customer, address, pricelist, delivery, createdForm, campaignOpen})
+                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut})
             if (c)
                 c->close();
         test::settle();
@@ -846,7 +864,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSale(&lamp));
         ASSERT_NO_FATAL_FAILURE(addToSale(lamp));
         const QString orderUid = sale->state().order.data->orderUid;
-        const bool parking = kind == Kind::saleParked;
+        const bool parking = kind == Kind::saleParked || kind == Kind::logOutParked;
+        const bool byLogOut = kind == Kind::logOutParked || kind == Kind::logOutDeleted;
+        if (byLogOut)
+            logOut = LogOutCubit::create(LogOutBackend::of(
+                repositories.orderRepository(), [weak = std::weak_ptr<SaleCubit>(sale)] { return weak.lock(); }));
         const auto stateText = [](OrderOrderStateENUM s) {
             switch (s) {
             case OrderOrderStateENUM::open:
@@ -875,12 +897,20 @@ protected:
         writeOnce(
             kind, fault, stored, shown,
             [&] {
-                if (parking)
+                if (byLogOut && parking)
+                    runTask(logOut->onParkOrConfirmOrder(LogOutTarget(), orderUid, false));
+                else if (byLogOut)
+                    runTask(logOut->onDeleteOrder(orderUid, LogOutTarget()));
+                else if (parking)
                     runTask(sale->onOrderParked(std::nullopt));
                 else
                     runTask(sale->onOrderDeleted());
             },
             parking ? QStringLiteral("parked") : QStringLiteral("gone"));
+        if (byLogOut && fault == Fault::refuse)
+            EXPECT_TRUE(logOut->state().isError()) << "a refused park or delete keeps the user signed in";
+        if (byLogOut && fault == Fault::lost)
+            EXPECT_TRUE(logOut->state().isComplete()) << "read back as done: the sign-out goes on";
     }
 
     // ---- The open campaign's changes
@@ -1053,6 +1083,50 @@ protected:
                       : api::TillStatusENUM::swaggerGeneratedUnknown;
     }
     int storedReports() { return int(h.standin().store().table(QStringLiteral("tillCashReports")).size()); }
+    // The current report of the demo till as the stand-in holds it; none when the till has none.
+    std::optional<api::TillCashReportResponseSchema> storedCurrentReport()
+    {
+        const auto* row =
+            h.standin().store().table(QStringLiteral("tillCurrentCashReports")).find(QStringLiteral("till-demo-1"));
+        if (!row)
+            return std::nullopt;
+        const QString uid = QString::fromStdString(row->value("cashreportUid", ""));
+        const auto* report = h.standin().store().table(QStringLiteral("tillCashReports")).find(uid);
+        if (!report)
+            return std::nullopt;
+        return api::TillCashReportResponseSchema::fromJson(report->at("report"));
+    }
+
+    // Cash taken out of the open till's drawer: booked once on its report, and the dialog's
+    // controller done once the store holds it.
+    void tillWithdrawalOnce(Kind kind, Fault fault)
+    {
+        till = TillCubit::create(TillBackend::of(repositories.tillRepository()));
+        runTask(till->onFetchTill());
+        ASSERT_TRUE(till->state().tillData.isComplete());
+        runTask(till->onOpenTill({10000, {}}));
+        ASSERT_TRUE(till->state().openTillState.isComplete());
+        const auto report = storedCurrentReport();
+        ASSERT_TRUE(report);
+        const QString reportUid = report->cashreportUid;
+        withdrawal = TillCashWithdrawalCubit::create(TillBackend::of(repositories.tillRepository()), reportUid);
+        withdrawal->onAmountChanged(5000);
+        withdrawal->onCommentChanged(QStringLiteral("Til banken"));
+        auto stored = [&] {
+            const auto now = storedCurrentReport();
+            if (!now || now->cashreportUid != reportUid)
+                return QStringLiteral("(no report)");
+            QStringList out;
+            for (const auto& w : now->withdrawals)
+                out << QString::number(w.amount) + u' ' + w.comment;
+            return out.join(QLatin1Char(','));
+        };
+        auto shown = [&] {
+            return withdrawal->state().witdrawalState.isComplete() ? QStringLiteral("5000 Til banken") : QString();
+        };
+        writeOnce(
+            kind, fault, stored, shown, [&] { runTask(withdrawal->onSubmitted()); }, QStringLiteral("5000 Til banken"));
+    }
 
     void tillOnce(Fault fault, bool opening)
     {
@@ -2010,6 +2084,8 @@ protected:
     std::shared_ptr<DeliveryOpenCubit> delivery;
     std::shared_ptr<CubitBase> createdForm;
     std::shared_ptr<CampaignOpenCubit> campaignOpen;
+    std::shared_ptr<TillCashWithdrawalCubit> withdrawal;
+    std::shared_ptr<LogOutCubit> logOut;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2114,6 +2190,8 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         break;
     case Kind::saleParked:
     case Kind::saleDeleted:
+    case Kind::logOutParked:
+    case Kind::logOutDeleted:
         saleEndingOnce(c.kind, c.fault);
         break;
     case Kind::transferLineQuantity:
@@ -2141,6 +2219,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         break;
     case Kind::purchaseOrderDelete:
         deleteOnce(c.kind, c.fault);
+        break;
+    case Kind::tillWithdrawal:
+        tillWithdrawalOnce(c.kind, c.fault);
         break;
     case Kind::returnLineQuantity:
     case Kind::returnLineDelete:
@@ -2225,7 +2306,6 @@ const char* const kNotDrivenYet[] = {
     "updateCustomerGroupCustomers",
     "sendNotification",
     "updateTillCashreport",
-    "createTillCashWithdrawal",
     "openCashdrawer",
     "printProducts",
     "setProductWarehouseStock",

@@ -1,11 +1,17 @@
 #include "app/log_out/log_out_cubit.h"
 
 #include <QWidget>
+#include <stdexcept>
+
+#include "core/diagnostics/exception_message.h"
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "data/models/order/order.h"
 #include "data/repository/order_repository.h"
+#include "features/sale/sale_cubit/sale_cubit.h"
+#include "features/sale/sale_cubit/sale_state.h"
+#include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/loading_overlay.h"
 
@@ -26,6 +32,69 @@ LogOutBackend LogOutBackend::of(const OrderRepository& orders)
         auto deletion =
             repo->deleteOrder(std::move(orderUid), device.storeUid(), device.deviceInfo().tenantInfo.tenantUid);
         co_await std::move(deletion);
+    };
+    return b;
+}
+
+namespace {
+
+// The sale's ending failed: its own text of why.
+class SaleEndingFailure : public std::runtime_error, public UserFacingFailure {
+public:
+    explicit SaleEndingFailure(QString text) : std::runtime_error(text.toStdString()), m_text(std::move(text)) {}
+    std::optional<QString> userMessage() const override { return m_text; }
+
+private:
+    QString m_text;
+};
+
+bool holdsOpen(const SaleCubit& sale, const QString& orderUid)
+{
+    const Order* open = sale.state().openOrder();
+    return open && open->orderUid == orderUid;
+}
+
+template <class T>
+[[noreturn]] void throwEndingFailure(const AsyncState<T>& ending)
+{
+    throw SaleEndingFailure(ending.isError() && ending.error ? *ending.error
+                                                             : AppLocalizations::current().somethingWentWrong());
+}
+
+} // namespace
+
+LogOutBackend LogOutBackend::of(const OrderRepository& orders, std::function<std::shared_ptr<SaleCubit>()> saleOf)
+{
+    const LogOutBackend direct = of(orders);
+    LogOutBackend b;
+    b.changeOrderStatus = [direct, saleOf](QString orderUid, OrderChangeStatusENUM status) -> QCoro::Task<void> {
+        const std::shared_ptr<SaleCubit> sale = saleOf ? saleOf() : nullptr;
+        if (!sale || !holdsOpen(*sale, orderUid)) {
+            auto change = direct.changeOrderStatus(std::move(orderUid), status);
+            co_await std::move(change);
+            co_return;
+        }
+        const bool confirming = status == OrderChangeStatusENUM::confirmed;
+        auto ending = confirming ? sale->onOrderConfirmed() : sale->onOrderParkedAsItIs();
+        co_await std::move(ending);
+        if (!holdsOpen(*sale, orderUid))
+            co_return;
+        if (confirming)
+            throwEndingFailure(sale->state().orderConfirmState);
+        throwEndingFailure(sale->state().orderParkState);
+    };
+    b.deleteOrder = [direct, saleOf](QString orderUid) -> QCoro::Task<void> {
+        const std::shared_ptr<SaleCubit> sale = saleOf ? saleOf() : nullptr;
+        if (!sale || !holdsOpen(*sale, orderUid)) {
+            auto deletion = direct.deleteOrder(std::move(orderUid));
+            co_await std::move(deletion);
+            co_return;
+        }
+        auto ending = sale->onOrderDeleted();
+        co_await std::move(ending);
+        if (!holdsOpen(*sale, orderUid))
+            co_return;
+        throwEndingFailure(sale->state().orderDeleteState);
     };
     return b;
 }

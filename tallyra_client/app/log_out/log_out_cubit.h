@@ -19,6 +19,7 @@ namespace tallyra {
 
 class OrderRepository;
 class LoadingOverlayHold;
+class SaleCubit;
 
 // The order calls of the log-out: the open order's status change and its deletion, in the store
 // and tenant of the device context.
@@ -27,6 +28,10 @@ struct LogOutBackend {
     std::function<QCoro::Task<void>(QString orderUid)> deleteOrder;
     // The repository outlives the controller (the root context holds both).
     static LogOutBackend of(const OrderRepository& orders);
+    // As of(orders), but an order the sale holds open is parked, confirmed or deleted through the
+    // sale: after a lost answer it reads the order back, and the sale ends once the backend holds it
+    // ended, so it is never sent twice nor left open while the backend holds it parked.
+    static LogOutBackend of(const OrderRepository& orders, std::function<std::shared_ptr<SaleCubit>()> sale);
 };
 
 // How a log-out ends after the sign-out: with another registration of this PC made current, with

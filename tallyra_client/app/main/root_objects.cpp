@@ -249,7 +249,15 @@ void registerRootObjects(TallyraSalesApp& root)
         return navigation;
     });
     root.provide<LogOutCubit>(
-        [](TallyraSalesApp& r) { return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>())); },
+        [](TallyraSalesApp& r) {
+            QPointer<TallyraSalesApp> guard(&r);
+            auto sale = [guard]() -> std::shared_ptr<SaleCubit> {
+                if (!guard || !guard->isMade<SaleCubit>())
+                    return nullptr;
+                return std::static_pointer_cast<SaleCubit>(guard->lookup<SaleCubit>().shared_from_this());
+            };
+            return LogOutCubit::create(LogOutBackend::of(r.lookup<OrderRepository>(), std::move(sale)));
+        },
         [](LogOutCubit& cubit) { cubit.close(); });
     // Every sign-out of the app goes through it.
     root.provide<LogOutSequence>([](TallyraSalesApp& r) {

@@ -27,7 +27,16 @@ QCoro::Task<Supplier> SupplierRepository::getSupplier(QString supplierUid, QStri
 
 QCoro::Task<Supplier> SupplierRepository::createSupplier(SupplierCreate create, QString tenantUid) const
 {
-    return sendWrite<Supplier>("createSupplier", &api::CoreApi::createSupplier, create, tenantUid);
+    const std::optional<QString> uid = create.supplierUid;
+    auto sending = [self = *this, create, tenantUid] {
+        return self.sendWrite<Supplier>("createSupplier", &api::CoreApi::createSupplier, create, tenantUid);
+    };
+    if (!uid)
+        return sending();
+    // A try that landed under the uid is read back.
+    return createUnderUid<Supplier>(sending, [self = *this, uid = *uid, tenantUid] {
+        return heldOrNone<Supplier>([self, uid, tenantUid] { return self.getSupplier(uid, tenantUid); });
+    });
 }
 
 QCoro::Task<Supplier> SupplierRepository::updateSupplier(QString supplierUid, SupplierUpdate update,

@@ -673,15 +673,21 @@ QCoro::Task<void> SaleCubit::onOrderParked(std::optional<api::DateTime> override
     co_await std::move(task);
 }
 
-QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideValidUntil)
+QCoro::Task<void> SaleCubit::onOrderParkedAsItIs()
+{
+    auto task = inOrderTurn([this] { return saleIgnoreEnded(parkOrder(std::nullopt, true)); });
+    co_await std::move(task);
+}
+
+QCoro::Task<bool> SaleCubit::parkOrder(std::optional<api::DateTime> overrideValidUntil, bool keepValidity)
 {
     auto task = endOpenOrder(
         &SaleState::Change::orderParkState, true,
-        [this, overrideValidUntil](Order order) -> QCoro::Task<Order> {
+        [this, overrideValidUntil, keepValidity](Order order) -> QCoro::Task<Order> {
             const QString tenant = tenantUid();
             const std::optional<api::DateTime> validUntil =
                 overrideValidUntil ? overrideValidUntil : internalGetDefaultValidUntilForParking();
-            if (validUntil && validUntil != order.validUntil) {
+            if (!keepValidity && validUntil && validUntil != order.validUntil) {
                 OrderCreate update;
                 update.overrideValidUntil = validUntil;
                 auto updateTask = m_backend.updateOrder(std::move(update), order.orderUid, order.storeUid, tenant);

@@ -103,6 +103,8 @@ public:
 
     // ---- The order as a whole
     QCoro::Task<void> onOrderParked(std::optional<api::DateTime> overrideValidUntil = std::nullopt);
+    // Parks the open order with its status alone (its validity left as it is), as the log-out does.
+    QCoro::Task<void> onOrderParkedAsItIs();
     QCoro::Task<void> onOrderConfirmed();
     QCoro::Task<void> onOrderDeleted();
     QCoro::Task<void> onChangeTypeToOrder();
@@ -228,7 +230,8 @@ private:
     QCoro::Task<void> restoreLastOrder(SaleOrderTurn turn, DeviceInfo deviceInfo, QString lastOrderUid);
     void completeInitWithNoOrder(const DeviceInfo& deviceInfo);
     QCoro::Task<void> openOrder(QString orderUid, QString storeUid, bool returnMode, std::optional<Order> updatedOrder);
-    QCoro::Task<bool> parkOrder(std::optional<api::DateTime> overrideValidUntil);
+    // keepValidity: the status alone is sent.
+    QCoro::Task<bool> parkOrder(std::optional<api::DateTime> overrideValidUntil, bool keepValidity = false);
     QCoro::Task<bool> confirmOrder();
     QCoro::Task<bool> deleteOrder();
     QCoro::Task<QList<ReceiptResponse>> getOrderReceipts(Order order);

@@ -3,6 +3,11 @@
 #include "app/device/device_manager.h"
 #include "data/models/device_info.h"
 #include "data/models/till/cash_report_withdrawal_create.h"
+#include "data/models/till/till_cash_report.h"
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
 
 namespace tallyra {
 
@@ -30,12 +35,54 @@ void TillCashWithdrawalCubit::onCommentChanged(QString comment)
     emit(std::move(next));
 }
 
+QCoro::Task<qint64> TillCashWithdrawalCubit::withdrawnSum()
+{
+    if (!m_backend.getTillCashReport)
+        throw std::runtime_error("no read of the cash report");
+    const DeviceInfo& info = DeviceManager::instance().deviceInfo();
+    auto reading = m_backend.getTillCashReport(m_cashreportUid, info.storeInfo.storeUid, info.tenantInfo.tenantUid,
+                                               info.tillInfo.tillUid);
+    const TillCashReport report = co_await std::move(reading);
+    co_return report.withdrawalAmount.value_or(0);
+}
+
+void TillCashWithdrawalCubit::lookForLanding(qint64 before)
+{
+    std::weak_ptr<TillCashWithdrawalCubit> weak = selfPtr(this);
+    lookUntilChanged<qint64>(
+        m_landingLook, before,
+        [weak]() -> QCoro::Task<qint64> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            auto reading = c->withdrawnSum();
+            co_return co_await std::move(reading);
+        },
+        [weak](qint64) {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                return;
+            TillCashWithdrawalState landed = c->state();
+            landed.witdrawalState = AsyncState<>::complete();
+            c->emit(std::move(landed));
+        });
+}
+
 QCoro::Task<void> TillCashWithdrawalCubit::onSubmitted()
 {
     auto self = selfPtr(this);
+    m_landingLook.stop();
     TillCashWithdrawalState running = state();
     running.witdrawalState = AsyncState<>::inProgress();
     emit(running);
+    // What the report held before: a withdrawal whose answer is lost shows as a change of its sum.
+    std::optional<qint64> before;
+    try {
+        auto reading = withdrawnSum();
+        before = co_await std::move(reading);
+    } catch (...) {
+        // Not read: a lost answer is told as such and not looked for.
+    }
     auto send = [this]() -> QCoro::Task<void> {
         const DeviceInfo& info = DeviceManager::instance().deviceInfo();
         QString comment = state().comment;
@@ -46,10 +93,23 @@ QCoro::Task<void> TillCashWithdrawalCubit::onSubmitted()
                                                          info.tenantInfo.tenantUid, info.tillInfo.tillUid);
         co_await std::move(task);
     };
-    auto guarded = AsyncState<>::guard(send);
-    const AsyncState<> outcome = co_await std::move(guarded);
+    std::exception_ptr failure;
+    try {
+        auto sending = send();
+        co_await std::move(sending);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && before) {
+        auto reading = readBackAfter<qint64>(failure, [this] { return withdrawnSum(); });
+        const std::optional<qint64> held = co_await std::move(reading);
+        if (held && *held != *before)
+            failure = nullptr;
+        else if (isWriteOutcomeUnknown(failure))
+            lookForLanding(*before);
+    }
     TillCashWithdrawalState done = state();
-    done.witdrawalState = outcome;
+    done.witdrawalState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(std::move(done));
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/state/async_data.h"
 #include "core/state/cubit.h"
+#include "data/repository/write_ways.h"
 #include "features/till/cubit/till_backend.h"
 
 namespace tallyra {
@@ -27,15 +28,23 @@ public:
 
     void onAmountChanged(qint64 amount);
     void onCommentChanged(QString comment);
-    // Sends the withdrawal of the device's till with the comment's trailing blanks removed.
+    // Sends the withdrawal of the device's till with the comment's trailing blanks removed. When its
+    // answer is lost, the report is read back: a withdrawal sum that changed since before the send
+    // means it landed (done); else it is looked for while it may still land, and is never sent again
+    // without the user.
     QCoro::Task<void> onSubmitted();
 
     const QString& cashreportUid() const { return m_cashreportUid; }
 
 private:
     TillCashWithdrawalCubit(TillBackend backend, QString cashreportUid);
+    // The report's withdrawal sum as the backend holds it now.
+    QCoro::Task<qint64> withdrawnSum();
+    void lookForLanding(qint64 before);
+
     TillBackend m_backend;
     QString m_cashreportUid;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra
