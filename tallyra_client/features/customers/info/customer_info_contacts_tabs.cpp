@@ -28,6 +28,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 
 namespace tallyra {
 
@@ -100,7 +101,7 @@ QString CustomerInfoContactsTabWidget::secondLineOf(const CustomerContact& conta
     const QString joined = labels.join(QStringLiteral(", "));
     const QString extensions =
         joined.isEmpty() ? QString() : AppLocalizations::current().extensions() + QStringLiteral(": ") + joined;
-    return customerInfoDistinctLine({contact.email, contact.mobile, extensions});
+    return customerInfoDistinctLine({contact.email, shownPhoneNumber(contact.mobile), extensions});
 }
 
 void CustomerInfoContactsTabWidget::rebuild()
