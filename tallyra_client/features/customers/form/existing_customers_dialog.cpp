@@ -108,8 +108,9 @@ QCoro::Task<bool> openExistingCustomersFoundDialog(const QWidget* context, Custo
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* heading = richLineLabel(existingCustomersHeading(found.field).toHtmlEscaped() + QLatin1Char(' ')
-                                  + boldEscaped(found.value));
+    auto* heading = richLineLabel(
+        existingCustomersHeading(found.field).toHtmlEscaped() + QLatin1Char(' ')
+        + boldEscaped(found.field == CustomerDuplicateFieldENUM::mobile ? shownPhoneNumber(found.value) : found.value));
     heading->setObjectName(QStringLiteral("existingCustomersHeading"));
     column->addWidget(heading);
 

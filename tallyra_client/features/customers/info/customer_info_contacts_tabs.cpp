@@ -101,7 +101,9 @@ QString CustomerInfoContactsTabWidget::secondLineOf(const CustomerContact& conta
     const QString joined = labels.join(QStringLiteral(", "));
     const QString extensions =
         joined.isEmpty() ? QString() : AppLocalizations::current().extensions() + QStringLiteral(": ") + joined;
-    return customerInfoDistinctLine({contact.email, shownPhoneNumber(contact.mobile), extensions});
+    // A value that is the stored number is that number, shown once as the staff read it.
+    const QString email = contact.email == contact.mobile ? QString() : contact.email;
+    return customerInfoDistinctLine({email, shownPhoneNumber(contact.mobile), extensions});
 }
 
 void CustomerInfoContactsTabWidget::rebuild()

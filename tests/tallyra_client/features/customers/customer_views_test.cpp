@@ -107,9 +107,9 @@ TEST_F(CustomerFormViews, APersonWithAnotherCustomersPhoneIsCreatedAfterTheUserG
     ASSERT_TRUE(pumpUntil([this] { return find("existingCustomersHeading") != nullptr; }));
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(find<QLabel>("existingCustomersHeading")->text(),
-              "The following customer(s) already exist with the phone number <b>+4741234567</b>");
+              "The following customer(s) already exist with the phone number <b>412 34 567</b>");
     const QString line = find<QLabel>("existingCustomerLine")->text();
-    EXPECT_TRUE(line.startsWith("Lars &lt;b&gt;Eriksen&lt;/b&gt;, <b>+4741234567</b>, lars@epost.example"))
+    EXPECT_TRUE(line.startsWith("Lars &lt;b&gt;Eriksen&lt;/b&gt;, <b>412 34 567</b>, lars@epost.example"))
         << line.toStdString();
     EXPECT_EQ(find<QLabel>("existingCustomersQuestion")->text(), "Do you still want to create the customer?");
     shoot("customer_form_duplicates");
