@@ -127,7 +127,7 @@ TEST_F(CustomerDialogsEndToEnd, APersonWithAnotherCustomersPhoneIsCreatedAfterTh
     test::tap(Qt::Key_Return, Qt::ControlModifier);
 
     ASSERT_TRUE(test::pumpUntil([this] { return find("existingCustomersHeading") != nullptr; }));
-    EXPECT_TRUE(find<QLabel>("existingCustomerLine")->text().startsWith("Lars Eriksen, <b>+4741234567</b>"))
+    EXPECT_TRUE(find<QLabel>("existingCustomerLine")->text().startsWith("Lars Eriksen, <b>412 34 567</b>"))
         << find<QLabel>("existingCustomerLine")->text().toStdString();
     test::pumpEvents(40);
     test::screenshot(&window, "customer_e2e_duplicates");

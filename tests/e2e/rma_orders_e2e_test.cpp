@@ -21,6 +21,7 @@
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_cubit.h"
 #include "backoffice/rma_orders/rma_orders_page/rma_orders_page.h"
+#include "core/money/price.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/repository/purchase_repository.h"
@@ -324,7 +325,7 @@ TEST_F(RmaOrdersEndToEnd, AScannedCodeAddsALineAtTheSuppliersPurchasePrice)
         [&] { return (price = onTop(window, QStringLiteral("rmaOrderAddProductCostPrice"))) != nullptr; }, 10000));
     auto* field = price->findChild<QLineEdit*>();
     ASSERT_TRUE(field);
-    EXPECT_EQ(field->text().remove(QChar(0x00A0)).remove(u' '), QStringLiteral("5200"));
+    EXPECT_EQ(withoutAmountGrouping(field->text()), QStringLiteral("5200"));
     QWidget* warehouse = onTop(window, QStringLiteral("rmaOrderAddProductWarehouse"));
     ASSERT_TRUE(warehouse);
     ASSERT_TRUE(test::pumpUntil([&] { return warehouse->findChild<DropdownCustomButtonWidget*>() != nullptr; }, 5000));

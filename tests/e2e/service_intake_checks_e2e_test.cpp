@@ -26,6 +26,7 @@
 #include "support/run_task.h"
 #include "support/screenshot.h"
 #include "support/wire_fixtures.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -156,7 +157,10 @@ TEST_F(ServiceIntakeChecksEndToEnd, AnEmptyIntakeIsRefusedWhereTheFormDemandsAnd
     ASSERT_TRUE(field->contactLine()->isVisible());
     const QString mobile = QString::fromStdString(jonasStored.value("mobile", std::string()));
     const QString language = QString::fromStdString(jonasStored.value("preferredLanguage", std::string()));
-    QStringList expected{"No e-mail", mobile.isEmpty() ? QStringLiteral("No mobile") : mobile};
+    // The stored number as the staff read it, never as stored.
+    QStringList expected{"No e-mail", mobile.isEmpty() ? QStringLiteral("No mobile") : shownPhoneNumber(mobile)};
+    if (!mobile.isEmpty())
+        EXPECT_FALSE(field->contactLine()->summaryText().contains(mobile));
     if (!language.isEmpty())
         expected.append(languageCodeToDisplayable(language));
     EXPECT_EQ(field->contactLine()->summaryText(), expected.join(" · "));

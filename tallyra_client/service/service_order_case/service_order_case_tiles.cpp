@@ -22,6 +22,7 @@
 #include "service/service_order_case/stores/service_order_case_stores_widget.h"
 #include "service/service_order_intake/rules/sale_lookup/service_order_intake_sale_lookup_labels.h"
 #include "service/service_orders/service_order_cells.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -62,7 +63,8 @@ ServiceOrderCaseTile caseCustomerTile(const ServiceOrder& c, const ServiceOrderC
         tile.lines.append({l.noCustomer()});
     }
     if (const std::optional<Customer> customer = s.caseCustomer()) {
-        const QString contact = caseTileJoined({customer->mobile.trimmed(), customer->email.trimmed()});
+        const QString contact =
+            caseTileJoined({shownPhoneNumber(customer->mobile.trimmed()), customer->email.trimmed()});
         if (!contact.isEmpty())
             tile.lines.append({contact});
     }

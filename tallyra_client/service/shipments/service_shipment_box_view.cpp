@@ -33,6 +33,7 @@
 #include "widgets/error_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/notes.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/working_indicator.h"
 
 namespace tallyra {
@@ -533,7 +534,7 @@ void ServiceShipmentBoxView::renderHeader(const ServiceShipmentState& s, const S
         auto* contactFlow = new FlowLayout(contacts, 20, 8);
         const std::pair<QString, QString> facts[] = {
             {l.serviceShipmentsContactPerson(), box.receiverExternalWorkshopContactName},
-            {l.mobile(), box.receiverExternalWorkshopPhone},
+            {l.mobile(), shownPhoneNumber(box.receiverExternalWorkshopPhone)},
             {l.email(), box.receiverExternalWorkshopEmail},
         };
         bool any = false;

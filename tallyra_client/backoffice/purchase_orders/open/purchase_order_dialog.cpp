@@ -49,6 +49,7 @@
 #include "widgets/input_dialogs.h"
 #include "widgets/key_values.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/rich_text.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
@@ -205,7 +206,7 @@ QWidget* purchaseOrderAddressInfoWidget(const PurchaseOrderAddressInfo& info)
         poDialogLabel(info.name, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium.withWeight(600); });
     name->setObjectName(QStringLiteral("addressInfoName"));
     column->addWidget(name);
-    for (const std::optional<QString>& extra : {info.phone, info.email})
+    for (const std::optional<QString>& extra : {info.shownPhoneText, info.email})
         if (extra && !extra->isEmpty())
             column->addWidget(
                 poDialogLabel(*extra, [](const TextTheme& t, const ColorTheme&) { return t.bodyMedium; }));
@@ -237,7 +238,7 @@ PurchaseOrderDialogInfoRowWidget::PurchaseOrderDialogInfoRowWidget(const Purchas
     auto* addressRow = new QHBoxLayout(addresses);
     addressRow->setContentsMargins(0, 0, 0, 0);
     QWidget* from = purchaseOrderAddressInfoWidget({l.supplier(), supplier.name, supplier.address, supplier.postalCode,
-                                                    supplier.city, supplier.phone, supplier.email});
+                                                    supplier.city, shownPhoneNumber(supplier.phone), supplier.email});
     from->setObjectName(QStringLiteral("purchaseOrderInfoSupplier"));
     QWidget* to = purchaseOrderAddressInfoWidget(
         {l.deliveryAddress(), order.deliveryName, order.deliveryAddress, order.deliveryPostalCode, order.deliveryCity});

@@ -114,7 +114,7 @@ struct PurchaseOrderAddressInfo {
     QString address;
     QString postalCode;
     QString city;
-    std::optional<QString> phone{};
+    std::optional<QString> shownPhoneText{}; // as a person reads it (shownPhoneNumber)
     std::optional<QString> email{};
 };
 QWidget* purchaseOrderAddressInfoWidget(const PurchaseOrderAddressInfo& info);

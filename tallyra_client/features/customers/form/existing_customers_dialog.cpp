@@ -10,6 +10,7 @@
 #include "features/customers/edit/customer_edit_state.h"
 #include "l10n/app_localizations.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/scrolling.h"
 #include "widgets/styled_text.h"
 #include "widgets/symbol_icon_view.h"
@@ -57,9 +58,10 @@ QString existingCustomerLine(const Customer& c, CustomerTypeENUM formType)
 {
     QString line = c.displayName.toHtmlEscaped();
     if (isCompanyOrB2B(formType))
-        line += QStringLiteral(", ") + boldEscaped(c.vatNumber) + QStringLiteral(", ") + c.mobile.toHtmlEscaped();
+        line += QStringLiteral(", ") + boldEscaped(c.vatNumber) + QStringLiteral(", ")
+            + shownPhoneNumber(c.mobile).toHtmlEscaped();
     else
-        line += QStringLiteral(", ") + boldEscaped(c.mobile);
+        line += QStringLiteral(", ") + boldEscaped(shownPhoneNumber(c.mobile));
     if (!c.email.isEmpty())
         line += QStringLiteral(", ") + c.email.toHtmlEscaped();
     const QString address = c.displayAddress();
@@ -106,8 +108,9 @@ QCoro::Task<bool> openExistingCustomersFoundDialog(const QWidget* context, Custo
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* heading = richLineLabel(existingCustomersHeading(found.field).toHtmlEscaped() + QLatin1Char(' ')
-                                  + boldEscaped(found.value));
+    auto* heading = richLineLabel(
+        existingCustomersHeading(found.field).toHtmlEscaped() + QLatin1Char(' ')
+        + boldEscaped(found.field == CustomerDuplicateFieldENUM::mobile ? shownPhoneNumber(found.value) : found.value));
     heading->setObjectName(QStringLiteral("existingCustomersHeading"));
     column->addWidget(heading);
 

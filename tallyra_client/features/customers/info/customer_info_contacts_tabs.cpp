@@ -29,6 +29,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/list/list_item.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 
 namespace tallyra {
 
@@ -101,7 +102,9 @@ QString CustomerInfoContactsTabWidget::secondLineOf(const CustomerContact& conta
     const QString joined = labels.join(QStringLiteral(", "));
     const QString extensions =
         joined.isEmpty() ? QString() : AppLocalizations::current().extensions() + QStringLiteral(": ") + joined;
-    return customerInfoDistinctLine({contact.email, contact.mobile, extensions});
+    // A value that is the stored number is that number, shown once as the staff read it.
+    const QString email = contact.email == contact.mobile ? QString() : contact.email;
+    return customerInfoDistinctLine({email, shownPhoneNumber(contact.mobile), extensions});
 }
 
 void CustomerInfoContactsTabWidget::rebuild()

@@ -121,7 +121,7 @@ QWidget* OrderCustomerParts::buildCustomer(const OrderCustomerEditState& s)
     if (s.accountingConfig.isComplete() && !s.accountingConfig.data->ledgerNumber.isEmpty())
         rows.append(orderCustomerRow(l.ledgerNumber(), s.accountingConfig.data->ledgerNumber));
     rows.append(orderCustomerRow(l.email(), c.email));
-    rows.append(orderCustomerRow(l.mobile(), c.mobile));
+    rows.append(orderCustomerRow(l.mobile(), shownPhoneNumber(c.mobile)));
     ButtonOptions more;
     more.symbol = ViewGlyph::info;
     more.compact = true;

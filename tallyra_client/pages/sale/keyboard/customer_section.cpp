@@ -25,6 +25,7 @@
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/small_views.h"
 #include "widgets/styled_text.h"
@@ -292,7 +293,7 @@ void CustomerSectionWidget::buildCustomer(const OrderAddress& address, const std
     const AppLocalizations& l = AppLocalizations::current();
     m_rows = {{l.name(), address.displayName},
               {l.emailAddress(), address.email.value_or(QString())},
-              {l.mobile(), address.mobile},
+              {l.mobile(), shownPhoneNumber(address.mobile)},
               {l.address(), formatAddress(address.address, address.city, address.postalCode)}};
     if (contact)
         m_rows.append({l.customerContact(), contact->displayName});

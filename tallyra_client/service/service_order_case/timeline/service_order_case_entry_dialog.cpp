@@ -38,6 +38,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/global_dialog.h"
 #include "widgets/key_values.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/symbol_icon_view.h"
 
 namespace tallyra {
@@ -233,7 +234,7 @@ QWidget* ServiceOrderCaseEntryView::deliveryLine(const Notification& message, bo
     if (message.messageType != MessageTypeENUM::unknown)
         parts.append(label(message.messageType));
     if (!message.recipient.trimmed().isEmpty())
-        parts.append(message.recipient.trimmed());
+        parts.append(shownPhoneNumber(message.recipient.trimmed()));
     headRow->addWidget(
         new GlobalElidedLabel(parts.join(QStringLiteral(" · ")), ThemeManager::instance().theme().textTheme.bodyMedium),
         1, Qt::AlignVCenter);

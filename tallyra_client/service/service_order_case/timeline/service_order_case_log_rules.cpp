@@ -11,6 +11,7 @@
 #include "core/theme/state_colors.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
+#include "widgets/phone/phone_number_input.h"
 
 namespace tallyra {
 
@@ -173,7 +174,7 @@ ServiceOrderCaseRowSummary serviceOrderCaseRowSummary(const ServiceOrderCaseTime
         summary.label = l.message();
         const QString recipient = row.message ? row.message->recipient.trimmed() : QString();
         if (!recipient.isEmpty())
-            summary.rest = kCaseLogDot + recipient;
+            summary.rest = kCaseLogDot + shownPhoneNumber(recipient);
         return summary;
     }
     const ServiceEvent& event = *row.event;

@@ -21,6 +21,7 @@
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/service_order_intake/widgets/service_order_intake_compact.h"
 #include "widgets/buttons.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/shortcut_hint.h"
 #include "widgets/text_field.h"
 
@@ -79,7 +80,7 @@ QString ServiceOrderIntakeCustomerContactLine::summaryOf(const Customer& custome
 {
     const AppLocalizations& l = AppLocalizations::current();
     QStringList parts{customer.email.isEmpty() ? l.serviceIntakeNoEmail() : customer.email,
-                      customer.mobile.isEmpty() ? l.serviceIntakeNoMobile() : customer.mobile};
+                      customer.mobile.isEmpty() ? l.serviceIntakeNoMobile() : shownPhoneNumber(customer.mobile)};
     if (!customer.preferredLanguage.isEmpty())
         parts.append(languageCodeToDisplayable(customer.preferredLanguage));
     return parts.join(QStringLiteral(" · "));

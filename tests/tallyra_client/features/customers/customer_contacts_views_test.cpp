@@ -338,8 +338,8 @@ TEST_F(CustomerContactsViews, ContactRowsShowEachValueOnceAndTheTwoActionLeadsBa
     const QString extensionsText =
         AppLocalizations::current().extensions() + QStringLiteral(": ") + label(CustomerExtensionCodeENUM::twoInvoice);
     EXPECT_EQ(secondLines(),
-              (QStringList{QStringLiteral("per@fjell.example \u00B7 +4790011223"), QStringLiteral("+4790000002"),
-                           QStringLiteral("ola@fjell.example \u00B7 +4790000003 \u00B7 ") + extensionsText}));
+              (QStringList{QStringLiteral("per@fjell.example \u00B7 900 11 223"), QStringLiteral("900 00 002"),
+                           QStringLiteral("ola@fjell.example \u00B7 900 00 003 \u00B7 ") + extensionsText}));
     // TWO only on the contacts without it; Left on it goes back to the tab bar, and not from Remove there.
     EXPECT_NE(rowAction(tab->rows().at(0), "customerContactTwoInvoice"), nullptr);
     EXPECT_EQ(rowAction(tab->rows().at(2), "customerContactTwoInvoice"), nullptr);

@@ -107,9 +107,9 @@ TEST_F(CustomerFormViews, APersonWithAnotherCustomersPhoneIsCreatedAfterTheUserG
     ASSERT_TRUE(pumpUntil([this] { return find("existingCustomersHeading") != nullptr; }));
     EXPECT_FALSE(overlayShown());
     EXPECT_EQ(find<QLabel>("existingCustomersHeading")->text(),
-              "The following customer(s) already exist with the phone number <b>+4741234567</b>");
+              "The following customer(s) already exist with the phone number <b>412 34 567</b>");
     const QString line = find<QLabel>("existingCustomerLine")->text();
-    EXPECT_TRUE(line.startsWith("Lars &lt;b&gt;Eriksen&lt;/b&gt;, <b>+4741234567</b>, lars@epost.example"))
+    EXPECT_TRUE(line.startsWith("Lars &lt;b&gt;Eriksen&lt;/b&gt;, <b>412 34 567</b>, lars@epost.example"))
         << line.toStdString();
     EXPECT_EQ(find<QLabel>("existingCustomersQuestion")->text(), "Do you still want to create the customer?");
     shoot("customer_form_duplicates");
@@ -168,6 +168,41 @@ TEST_F(CustomerFormViews, TheFoundCustomersBoxFitsItsLinesAndScrollsBeyond300Pix
         }
         if (c.customers == 3)
             shoot("customer_form_duplicates_wrapped");
+        tap(Qt::Key_Escape);
+        EXPECT_FALSE(runTask(std::move(asking)));
+    }
+}
+
+// A found customer's line shows the number as the staff read it, never as it is stored, in the
+// person's and the company's form; a foreign number keeps its country code.
+TEST_F(CustomerFormViews, TheFoundCustomersLineShowsTheirNumberAsPeopleReadIt)
+{
+    struct Case {
+        const char* name;
+        CustomerTypeENUM formType;
+        QString stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"person, Norwegian mobile", CustomerTypeENUM::person, "+4741234567", "412 34 567"},
+        {"company, Norwegian mobile", CustomerTypeENUM::company, "+4741234567", "412 34 567"},
+        {"person, Swedish mobile", CustomerTypeENUM::person, "+46701234567", "+46 70 123 45 67"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Customer customer = larsWithThePhone();
+        customer.mobile = c.stored;
+        customer.vatNumber = QStringLiteral("915555111");
+        ExistingCustomersFound found{.field = CustomerDuplicateFieldENUM::mobile, .value = c.stored};
+        found.customers.append(customer);
+        auto asking = openExistingCustomersFoundDialog(&window, c.formType, found, true);
+        ASSERT_TRUE(pumpUntil([this] { return find("existingCustomer-0") != nullptr; }));
+        auto* line = find("existingCustomer-0")->findChild<QLabel*>(QStringLiteral("existingCustomerLine"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->text().contains(c.shown)) << line->text().toStdString();
+        EXPECT_FALSE(line->text().contains(c.stored)) << line->text().toStdString();
+        if (c.formType == CustomerTypeENUM::company)
+            shoot("customer_form_duplicates_company_number");
         tap(Qt::Key_Escape);
         EXPECT_FALSE(runTask(std::move(asking)));
     }

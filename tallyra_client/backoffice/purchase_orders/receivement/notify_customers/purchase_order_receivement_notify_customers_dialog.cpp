@@ -23,6 +23,7 @@
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/list_tiles.h"
+#include "widgets/phone/phone_number_input.h"
 #include "widgets/scrolling.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
@@ -156,7 +157,7 @@ private:
             o.onTap = toggle;
             o.title = l.order() + QStringLiteral(" #") + row.order.orderNumber + QStringLiteral(" - ")
                 + row.order.customerAddress.displayName;
-            o.subtitle = plain(l.mobile() + QStringLiteral(": ") + row.notificationInfo.mobile + u'\n'
+            o.subtitle = plain(l.mobile() + QStringLiteral(": ") + shownPhoneNumber(row.notificationInfo.mobile) + u'\n'
                                    + s.getProductDetailsForOrder(row),
                                "notifyCustomersRowBody");
             made.tile = new GlobalListTileWidget(o);

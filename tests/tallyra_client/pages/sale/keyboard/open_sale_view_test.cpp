@@ -1343,6 +1343,7 @@ TEST_F(OpenSale, AnAttachedCustomerShowsItsRowsAndItsOptions)
     const auto rows = section->customerRows();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].second, QStringLiteral("Ingrid Solberg"));
+    EXPECT_EQ(rows[2].second, QStringLiteral("912 34 567")) << "the mobile as the staff read it, not as stored";
     EXPECT_EQ(rows[3].second, QStringLiteral("Storgata 1 0155 Oslo"));
     screenshot(&window, QStringLiteral("sale_order_with_customer"));
     // Ctrl+K lands on the box; Enter asks what to do; Escape changes nothing.
@@ -1434,7 +1435,7 @@ TEST_F(OpenSale, TheSettlementShowsRefundsPrePaymentsAndIsMutedWhileSelected)
     SettlementSectionWidget* s = view->settlement();
     ASSERT_TRUE(s);
     EXPECT_EQ(s->totalLabel()->text(), QStringLiteral("Payment"));
-    EXPECT_EQ(s->totalAmount()->text().remove(QChar(0x00A0)).remove(u' '), QStringLiteral("-50,00"));
+    EXPECT_EQ(withoutAmountGrouping(s->totalAmount()->text()), QStringLiteral("-50,00"));
     EXPECT_EQ(s->totalBoxColor(), QColor::fromRgba(0xFFD5110F));
     EXPECT_FALSE(s->prePaidRows()->isVisible());
     QTest::mouseClick(s, Qt::LeftButton);

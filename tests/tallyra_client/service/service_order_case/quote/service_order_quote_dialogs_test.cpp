@@ -101,7 +101,7 @@ TEST_F(ServiceOrderQuoteDialogsTest, TheButtonsFollowTheStateAndTheStore)
         auto* price = window.findChild<QLabel*>(QStringLiteral("ServiceOrderCaseQuotePrice"));
         ASSERT_NE(price, nullptr);
         EXPECT_EQ(price->text(), Price::fromInt(150000).displayable());
-        EXPECT_EQ(price->text().remove(QRegularExpression("\\s")).remove(QChar(0x00A0)), "1500,00");
+        EXPECT_EQ(withoutAmountGrouping(price->text()), "1500,00");
         screenshot(&window, QString::fromLatin1(c.shot));
         tap(Qt::Key_Escape);
         ASSERT_TRUE(pumpUntil([&] { return shown<ServiceOrderQuoteDialog>() == nullptr; }));
@@ -122,7 +122,7 @@ TEST_F(ServiceOrderQuoteDialogsTest, WithdrawAsksWithThePriceCancelKeepsAndConfi
     ASSERT_TRUE(pumpUntil([&] { return confirmShown(); }));
     settle();
     EXPECT_EQ(frameTitle(), "Withdraw the price of " + Price::fromInt(150000).displayable() + "?");
-    EXPECT_EQ(Price::fromInt(150000).displayable().remove(QRegularExpression("\\s")).remove(QChar(0x00A0)), "1500,00");
+    EXPECT_EQ(withoutAmountGrouping(Price::fromInt(150000).displayable()), "1500,00");
     screenshot(&window, "service_order_quote_withdraw_question");
     tap(Qt::Key_Escape);
     ASSERT_TRUE(pumpUntil([&] { return !confirmShown(); }));
@@ -244,7 +244,7 @@ TEST_F(ServiceOrderQuoteDialogsTest, AnOfferWithAnUnknownOutcomeKeepsOnlyCancelA
     settle();
     auto* offer = shown<ServiceOrderQuoteOfferDialog>();
     EXPECT_EQ(frameTitle(), "Offer a price");
-    EXPECT_EQ(offer->amountField()->text().remove(QRegularExpression("\\s")).remove(QChar(0x00A0)), "1500,50");
+    EXPECT_EQ(withoutAmountGrouping(offer->amountField()->text()), "1500,50");
     const qsizetype readsBefore = sentTo("GET", casePath()).size();
     client->script("POST", casePath() + "/quote", 503, quoteDialogRefusal("ErrUnavailable", "Maintenance"));
     scriptCaseRead();

@@ -184,6 +184,8 @@ TEST_F(ServiceOrderCaseLogRules, RowSummaries)
         QString text;
         bool bold;
         std::optional<QString> initials;
+        // A phone number's groups ("999 99 999") are no amount's: its text is compared as written.
+        bool phone = false;
     };
     const Case cases[] = {
         {"one-line note", logRulesRow(note), {}, {}, "Note Screen cracked left", true, std::nullopt},
@@ -216,18 +218,43 @@ TEST_F(ServiceOrderCaseLogRules, RowSummaries)
         {"quote sent, messages not read", logRulesRow(mailed), {}, {}, "Quote sent · 1 299,00", false, std::nullopt},
         {"quote sent with its message", mailedWithMessage, {}, {}, "Quote sent · 1 299,00", false, std::nullopt},
         {"quote whose message is in the log", savedWithMessage, {}, {}, "Quote sent · 1 299,00", false, std::nullopt},
+        // The recipient as the staff read it: a home number nationally, a foreign one with its code.
         {"lone SMS",
+         logRulesLone("m", MessageTypeENUM::sms, "+4799999999"),
+         {},
+         {},
+         "Message · 999 99 999",
+         false,
+         std::nullopt,
+         true},
+        {"lone SMS, number given with spaces",
          logRulesLone("m", MessageTypeENUM::sms, "+47 999 99 999"),
          {},
          {},
-         "Message · +47 999 99 999",
+         "Message · 999 99 999",
+         false,
+         std::nullopt,
+         true},
+        {"lone SMS to Sweden",
+         logRulesLone("m", MessageTypeENUM::sms, "+46701234567"),
+         {},
+         {},
+         "Message · +46 70 123 45 67",
+         false,
+         std::nullopt,
+         true},
+        {"lone e-mail",
+         logRulesLone("m", MessageTypeENUM::email, "kari@example.no"),
+         {},
+         {},
+         "Message · kari@example.no",
          false,
          std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const ServiceOrderCaseRowSummary summary = serviceOrderCaseRowSummary(c.row, c.statusName, c.facts);
-        EXPECT_EQ(summary.text(), tallyra::test::shownAmounts(c.text));
+        EXPECT_EQ(summary.text(), c.phone ? c.text : tallyra::test::shownAmounts(c.text));
         EXPECT_EQ(summary.labelIsBold, c.bold);
         EXPECT_EQ(serviceOrderCaseSystemAuthorInitials(c.row), c.initials);
     }

@@ -388,7 +388,8 @@ TEST_F(ServiceOrderCaseTimelineView, RowsShowTheirKindAuthorPlaceAndDelivery)
         {"ev-000", "Note Two lines here", "KN", std::nullopt, true, ""},
         {"ev-001", "Status changed · Set to st-gone", std::nullopt, "KN", true, ""},
         {"ev-002", "Message to customer Ready", "KN", std::nullopt, false, "Failed"},
-        {"n-lone", "Message · +4791234567", std::nullopt, std::nullopt, false, "Delivery uncertain"},
+        // The recipient +4791234567 as the staff read it.
+        {"n-lone", "Message · 912 34 567", std::nullopt, std::nullopt, false, "Delivery uncertain"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -9,6 +9,7 @@
 
 #include "core/keyboard/key_router.h"
 #include "core/time/clock.h"
+#include "data/models/customer/customer.h"
 #include "l10n/l10n.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/service_order_intake_traversal_policy.h"
@@ -447,6 +448,29 @@ TEST_F(ServiceIntakeCustomerAndAccountsViews, ArrowsKeepTheBoxesOfOneAccountToge
         test::settle();
         EXPECT_EQ(QApplication::focusWidget(), row->nameField()->editor())
             << "down from the fixed fields: the first placement";
+    }
+}
+
+// The contact line shows the customer's number as the staff read it: a home number nationally,
+// a foreign one with its country code, text that is no number as it is.
+TEST_F(ServiceIntakeCustomerAndAccountsViews, TheContactLineShowsTheNumberAsPeopleReadIt)
+{
+    struct Case {
+        QString stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"+4741234567", "ingrid@example.no · 412 34 567"},
+        {"+46701234567", "ingrid@example.no · +46 70 123 45 67"},
+        {"ring resepsjonen", "ingrid@example.no · ring resepsjonen"},
+        {"", "ingrid@example.no · No mobile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        Customer customer;
+        customer.email = QStringLiteral("ingrid@example.no");
+        customer.mobile = c.stored;
+        EXPECT_EQ(ServiceOrderIntakeCustomerContactLine::summaryOf(customer), c.shown);
     }
 }
 
