@@ -34,6 +34,7 @@
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
+#include "support/wait_bound.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "widgets/banner.h"
@@ -80,14 +81,16 @@ class SaleScanBurstEndToEnd : public test::StandinClientTest {
 protected:
     SaleScanBurstEndToEnd() : test::StandinClientTest(burstOnTheAppClock()) {}
 
-    // Runs the event loop, the virtual clock keeping pace with real time, until done holds.
+    // Runs the event loop, the virtual clock keeping pace with real time, until done holds; the
+    // bound scales as every wait's does.
     bool settle(const std::function<bool()>& done, int timeoutMs = 20000)
     {
         QElapsedTimer t;
         t.start();
         qint64 last = 0;
+        const int bound = test::waitBound(timeoutMs);
         while (!done()) {
-            if (t.elapsed() > timeoutMs)
+            if (t.elapsed() > bound)
                 return false;
             test::waitForEvents(5);
             const qint64 now = t.elapsed();

@@ -249,8 +249,10 @@ TEST_F(SigninEndToEnd, ARunEndedAtTheSignInLeavesNoRequestToTheNextRun)
         QObject::disconnect(counting);
         EXPECT_EQ(requestsEnded, 0) << "requests made while the next run was up";
         QStringList reached;
-        for (qsizetype i = answeredBefore; i < standin.received().size(); ++i)
-            reached << standin.received()[i].operationId;
+        for (qsizetype i = answeredBefore; i < standin.received().size(); ++i) {
+            const auto& r = standin.received()[i];
+            reached << (r.operationId.isEmpty() ? QString::fromLatin1(r.method) + u' ' + r.path : r.operationId);
+        }
         EXPECT_EQ(reached, QStringList{}) << "the stand-in heard from the ended run";
     }
 }

@@ -30,6 +30,7 @@
 #include "support/run_task.h"
 #include "support/scoped_scan_detector.h"
 #include "support/scoped_theme.h"
+#include "support/wait_bound.h"
 #include "widgets/banner.h"
 
 namespace tallyra::test {
@@ -110,8 +111,9 @@ public:
     // this run's contexts and objects still there.
     static void settleRequests()
     {
-        constexpr int kAnswerWithinMs = 1000;
-        constexpr int kDroppedWithinMs = 3000;
+        // Scaled as every wait is: at the sanitizers' pace an answer takes longer to come.
+        const int kAnswerWithinMs = waitBound(1000);
+        const int kDroppedWithinMs = waitBound(3000);
         QElapsedTimer waited;
         waited.start();
         const auto pending = [] { return RequestsInFlight::instance().count() > 0; };
