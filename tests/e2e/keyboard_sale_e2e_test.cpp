@@ -254,9 +254,15 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
     ASSERT_TRUE(test::pumpUntil([&] { return parkedRow() != nullptr; }, 10000)) << "the parked order listed";
     test::pumpEvents(50);
     test::screenshot(&run.window(), QStringLiteral("e2e_sale_parked_list"));
-    test::tap(Qt::Key_Down);
-    test::pumpEvents(20);
-    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    // Down once the list is no longer busy, and Ctrl+Enter once the order's row has the keys, as a
+    // seller looks before pressing on.
+    ASSERT_TRUE(test::tapUncovered(Qt::Key_Down));
+    ASSERT_TRUE(test::pumpUntil([&] {
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* row = parkedRow();
+        return focused && row && (focused == row || focused->isAncestorOf(row));
+    })) << "the parked order's row has the keys";
+    ASSERT_TRUE(test::tapUncovered(Qt::Key_Return, Qt::ControlModifier));
     ASSERT_TRUE(
         test::pumpUntil([&] { return sale.state().order.data && sale.state().order.data->orderUid == uid; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
