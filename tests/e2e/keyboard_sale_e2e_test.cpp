@@ -263,8 +263,9 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
         return focused && row && (focused == row || focused->isAncestorOf(row));
     })) << "the parked order's row has the keys";
     ASSERT_TRUE(test::tapUncovered(Qt::Key_Return, Qt::ControlModifier));
-    ASSERT_TRUE(
-        test::pumpUntil([&] { return sale.state().order.data && sale.state().order.data->orderUid == uid; }, 10000));
+    // The PIN is asked again when its time ran out meanwhile, as on a slow run: the seller types it.
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+        run.window(), [&] { return sale.state().order.data && sale.state().order.data->orderUid == uid; }, 10000));
     ASSERT_TRUE(test::pumpUntil([&] { return OpenSaleDialog::currentView() != nullptr; }, 10000));
     EXPECT_EQ(sale.state().getOrderLines().size(), 2);
     EXPECT_EQ(sale.state().order.data->orderTotals.grandTotal, 3 * 24900 + 39900);
