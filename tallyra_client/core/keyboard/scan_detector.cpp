@@ -533,7 +533,8 @@ void ScanDetector::releaseHeldKeys()
         flushAsTyping();
 }
 
-void ScanDetector::flushAsTyping(bool resetTracker)
+// The held keys, the hold ended.
+QList<HeldKeyEvent> ScanDetector::takeHeldKeys()
 {
     const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
     m_holdTimer.cancel();
@@ -541,6 +542,12 @@ void ScanDetector::flushAsTyping(bool resetTracker)
     m_scannerBurst = false;
     m_burstInGrant = false;
     m_patientBurst = false;
+    return keys;
+}
+
+void ScanDetector::flushAsTyping(bool resetTracker)
+{
+    const QList<HeldKeyEvent> keys = takeHeldKeys();
     if (resetTracker)
         m_tracker.reset();
     if (!keys.isEmpty())
@@ -621,12 +628,7 @@ void ScanDetector::endScannerBurst()
         flushAsTyping();
         return;
     }
-    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
-    m_holdTimer.cancel();
-    m_holdReceiver = nullptr;
-    m_scannerBurst = false;
-    m_burstInGrant = false;
-    m_patientBurst = false;
+    const QList<HeldKeyEvent> keys = takeHeldKeys();
     m_tracker.reset();
     QString code;
     for (const HeldKeyEvent& k : keys)
@@ -653,12 +655,7 @@ bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& r
         flushAsTyping(false);
         return false;
     }
-    const QList<HeldKeyEvent> keys = std::exchange(m_held, {});
-    m_holdTimer.cancel();
-    m_holdReceiver = nullptr;
-    m_scannerBurst = false;
-    m_burstInGrant = false;
-    m_patientBurst = false;
+    const QList<HeldKeyEvent> keys = takeHeldKeys();
     QString code;
     for (const HeldKeyEvent& k : keys)
         if (k.type == QEvent::KeyPress && k.text.size() == 1 && k.text.at(0).isPrint())

@@ -225,6 +225,7 @@ private:
     bool stallGranted() const;
     void armHoldTimer();
     void onHoldTimeout(qint64 dueMs);
+    QList<HeldKeyEvent> takeHeldKeys();
     void flushAsTyping(bool resetTracker = true);
     bool endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result);
     // A burst at a scanner's speed that ends without its Return (it did not come in time, or a key
