@@ -75,7 +75,8 @@ TEST_F(AccessibleTreeEndToEnd, SignInSaleAndPaymentAreToldControlByControl)
         const qsizetype before = sale.state().getOrderLines().size();
         test::typeDemoKeys(code);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+        ASSERT_TRUE(test::untilDoneAnsweringThePin(
+            run.window(), [&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
             << qPrintable(code);
     }
     test::pumpEvents(200);

@@ -251,7 +251,8 @@ TEST_F(AppShellEndToEnd, ScanningLongerThanTheIdleTimeKeepsTheSellerSignedIn)
         test::tap(Qt::Key_Return);
         sinceLastScan.start();
         ++scans;
-        ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+        ASSERT_TRUE(test::untilDoneAnsweringThePin(
+            run.window(), [&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
             << "scan " << scans;
         ASSERT_FALSE(onLoginPage(run)) << "signed out after " << scanning.elapsed() << " ms of scanning";
         if (scans == 6)
@@ -297,7 +298,8 @@ TEST_F(AppShellEndToEnd, AScanAnsweredAfterTheIdleTimeKeepsTheSellerSignedInUnti
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
     typeShellKeys(QStringLiteral("7090020000770"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000));
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+        run.window(), [&] { return sale.state().getOrderLines().size() == 1; }, 15000));
     ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
     const QString uid = sale.state().order.data->orderUid;
 

@@ -206,8 +206,9 @@ protected:
         OpenSaleView* view = OpenSaleDialog::currentView();
         return test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
     }
-    // A scanner burst and Enter; true once the line is in the sale and the search has the focus again.
-    bool scan(SaleCubit& sale, const QString& ean)
+    // A scanner burst and Enter; true once the line is in the sale and the search has the focus again
+    // (or, for a product whose add-ons are offered next, once the line is in the sale).
+    bool scan(SaleCubit& sale, const QString& ean, bool thenTheSearch = true)
     {
         const qsizetype before = sale.state().getOrderLines().size();
         test::typeText(ean);
@@ -227,7 +228,7 @@ protected:
                                     : std::string("none"));
             return false;
         }
-        return test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
+        return !thenTheSearch || test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
     }
     // Ctrl+Enter on the open sale: a closed till first asks for its float; then the method list.
     PaymentDialogView* openPayment(test::ProgramRun& run, const char* floatKroner)
@@ -706,7 +707,9 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     // The cartridges carry an age limit: the seller goes on with the mouse.
     test::typeText(QStringLiteral("7090020000114"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil([&] { return buttonOnTop(run, QStringLiteral("Fortsett")) != nullptr; }, 10000)
+    // The first line of the sale: on a slow run the PIN is asked again first.
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+                    run.window(), [&] { return buttonOnTop(run, QStringLiteral("Fortsett")) != nullptr; }, 10000)
                 || failedAt(run, "age_limit"));
     shot(run, "age_limit");
     QTest::mouseClick(buttonOnTop(run, QStringLiteral("Fortsett")), Qt::LeftButton);
@@ -755,7 +758,8 @@ TEST_F(DayJourneyEndToEnd, EveryWayOfPayingAndAReturnAddUpAtTheClose)
     ASSERT_TRUE(openTheSale(run));
     test::typeText(QStringLiteral("GE540"));
     test::tap(Qt::Key_Return);
-    ASSERT_TRUE(test::pumpUntil(
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+                    run.window(),
                     [&] {
                         QWidget* layer = top(run);
                         auto* field = layer
@@ -882,7 +886,7 @@ TEST_F(DayJourneyEndToEnd, ExtrasOnALineOfAPaidOrderGoOnANewOrderInTheSale)
     ASSERT_TRUE(signIn(run));
     SaleCubit& sale = run.root().lookup<SaleCubit>();
     ASSERT_TRUE(openTheSale(run));
-    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000664")));
+    ASSERT_TRUE(scan(sale, QStringLiteral("7090020000664"), false));
     // The helmet's add-ons are offered at once; declined for now.
     ASSERT_TRUE(test::pumpUntil([&] { return shownIn(run.window(), QStringLiteral("addonTile")) != nullptr; }, 10000)
                 || failedAt(run, "extras_offered_at_sale"));

@@ -132,7 +132,9 @@ protected:
         const qsizetype before = sale.state().getOrderLines().size();
         typeSaleKeys(ean);
         test::tap(Qt::Key_Return);
-        return test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)
+        // A first line asks for the PIN again when the sale took more than its ten seconds to open.
+        return test::untilDoneAnsweringThePin(
+                   *view->window(), [&] { return sale.state().getOrderLines().size() == before + 1; }, 15000)
             && test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
     }
     std::optional<api::OrderResponseSchema> storedOrder(const QString& uid)
@@ -157,7 +159,8 @@ protected:
             return nullptr;
         typeSaleKeys(QStringLiteral("7090020000770"));
         test::tap(Qt::Key_Return);
-        if (!test::pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000))
+        if (!test::untilDoneAnsweringThePin(
+                run.window(), [&] { return sale.state().getOrderLines().size() == 1; }, 15000))
             return nullptr;
         test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000);
         return view;
@@ -195,7 +198,8 @@ TEST_F(KeyboardSaleEndToEnd, ASellerScansTwoProductsAndChangesAQuantityByKeysOnl
         const qsizetype before = sale.state().getOrderLines().size();
         typeSaleKeys(ean);
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+        ASSERT_TRUE(test::untilDoneAnsweringThePin(
+            run.window(), [&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
             << ean.toStdString();
         ASSERT_TRUE(test::pumpUntil([&] { return view->focus()->productSearch()->hasFocus(); }, 5000));
     }
@@ -725,7 +729,8 @@ TEST_F(KeyboardSaleEndToEnd, CtrlBBrowsesTheGroupsAndATileTapAddsTheProduct)
     // Followed from before the tap: the browser may close and go while the line is added.
     QPointer<ProductGroupBrowserView> shown(browser);
     ASSERT_TRUE(tapTile(product));
-    ASSERT_TRUE(test::pumpUntil([&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
+    ASSERT_TRUE(test::untilDoneAnsweringThePin(
+        run.window(), [&] { return sale.state().getOrderLines().size() == before + 1; }, 15000))
         << product.toStdString();
     EXPECT_TRUE(test::pumpUntil([&] { return !shown || !shown->isVisible(); }, 5000))
         << "the browser closes after the addition";
@@ -868,12 +873,13 @@ TEST_F(KeyboardSaleEndToEnd, WithTheBackendsClockADayAheadAScanTheParkAndTheSign
     OpenSaleView* view = openSale(run);
     ASSERT_TRUE(view);
     SaleCubit& sale = run.root().lookup<SaleCubit>();
-    // Sign-ins the stand-in answered with a token (one refused for the device's token goes again).
+    // Sign-ins the stand-in answered with a token (one refused for the device's token goes again),
+    // less the PINs a slow run was asked for again.
     const auto signIns = [&] {
         int n = 0;
         for (const auto& r : standin.received())
             n += r.operationId == u"accountLogin" && r.status == 200 ? 1 : 0;
-        return n;
+        return n - test::pinsAnswered();
     };
     const int signInsBefore = signIns();
     standin.setClock(QDateTime::currentDateTimeUtc().addDays(1));

@@ -49,7 +49,8 @@ TEST_F(SaleKeysEndToEnd, TheQuantityPrefixCountsBeforeEveryScanNotOnlyTheFirst)
         test::typeText(QStringLiteral("*"));
         test::typeDemoKeys(QStringLiteral("7090020000770"));
         test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil(
+        ASSERT_TRUE(test::untilDoneAnsweringThePin(
+            run.window(),
             [&] {
                 qint64 pieces = 0;
                 for (const OrderLine& line : sale.state().getOrderLines())

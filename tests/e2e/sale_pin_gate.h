@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include "app/confirm_password/confirm_password_dialog.h"
@@ -14,17 +18,36 @@
 
 namespace tallyra::test {
 
-// The PIN typed into the confirmation on screen; true once it has closed and holds back no scan.
-// The PIN's Enter comes a second after the digits: the gate does not take a scanner's Enter.
+// How many times the PIN was typed into the confirmation, for a test that counts sign-ins.
+inline int& pinsAnswered()
+{
+    static int answered = 0;
+    return answered;
+}
+
+// The PIN typed into the confirmation on screen; true once it has gone. The PIN's Enter comes a
+// second after the digits: the gate does not take a scanner's Enter.
 inline bool answerThePin()
 {
+    ++pinsAnswered();
+    QList<QPointer<ConfirmPasswordView>> asking;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (ConfirmPasswordView* view : top->findChildren<ConfirmPasswordView*>())
+            asking << view;
+    }
     typeText(QStringLiteral("1234"));
     tap(Qt::Key_Return, {}, 1000);
     // The closed dialog goes, as the app's event loop deletes it; until then it holds back the
-    // scanner's Enter. A slow run takes longer than a few turns of the loop for that.
+    // scanner's Enter. A slow run takes longer than a few turns of the loop for that. What the
+    // confirmed PIN opens next (an add-on's choice) may hold back the Enter in its turn.
     pumpEvents(50);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return pumpUntil([] { return ScanDetector::instance().suppressorCount() == 0; }, 10000);
+    return pumpUntil(
+        [&] {
+            return std::all_of(asking.cbegin(), asking.cend(),
+                               [](const QPointer<ConfirmPasswordView>& view) { return view.isNull(); });
+        },
+        10000);
 }
 
 // After Enter on Sale: the sale opens, or first the PIN gate when the sign-in PIN is more than ten

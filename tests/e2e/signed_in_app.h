@@ -145,7 +145,9 @@ protected:
         SaleCubit& sale = run.root().lookup<SaleCubit>();
         typeDemoKeys(QStringLiteral("7090020000770"));
         tap(Qt::Key_Return);
-        if (!pumpUntil([&] { return sale.state().getOrderLines().size() == 1; }, 15000))
+        // The first line asks for the PIN again when the sale took more than its ten seconds to open.
+        if (!untilDoneAnsweringThePin(
+                run.window(), [&] { return sale.state().getOrderLines().size() == 1; }, 15000))
             return nullptr;
         return view;
     }
