@@ -186,6 +186,7 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         auto* more = new QToolButton(this);
         more->setObjectName(QStringLiteral("buttonMoreOptions"));
         more->setText(QStringLiteral("⋮"));
+        more->setAccessibleName(AppLocalizations::current().more());
         more->setFocusPolicy(Qt::NoFocus);
         more->setAutoRaise(true);
         more->setFixedSize(32, 32);
@@ -652,6 +653,9 @@ GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButto
       m_entries(std::move(entries)), m_direction(direction)
 {
     setObjectName(QStringLiteral("globalButtonOptions"));
+    // The symbol alone: named by what it opens.
+    if (label.isEmpty())
+        setAccessibleName(AppLocalizations::current().more());
     setOnPressed([this] { spawn(showOptions(this, m_direction, m_entries, true)); });
 }
 

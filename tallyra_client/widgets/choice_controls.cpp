@@ -18,6 +18,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_feedback.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
@@ -812,6 +813,13 @@ GlobalCheckboxListTileWidget::GlobalCheckboxListTileWidget(GlobalCheckboxListTil
     content->addSpacing(8 - 4);
     content->addWidget(new GlobalMaybeExpandedWidget(m_options.expandTitle, m_title), 0, Qt::AlignVCenter);
     content->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Named by its title: the row and its mark read as the title's check box.
+    const auto* titleLabel = qobject_cast<const QLabel*>(m_title);
+    const QString name = !m_options.titleText.isEmpty() ? m_options.titleText
+        : titleLabel                                    ? titleLabel->text()
+                                                        : accessibleTextsIn(m_title);
+    m_row->setAccessibleName(name);
+    m_mark->setAccessibleName(name);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -56,6 +56,7 @@ GlobalCopyToClipboardButton::GlobalCopyToClipboardButton(QString text, bool comp
     : QToolButton(parent), m_text(std::move(text)), m_compact(compact)
 {
     setObjectName(QStringLiteral("copyToClipboardButton"));
+    setAccessibleName(AppLocalizations::current().copySelectedText());
     setFocusPolicy(Qt::StrongFocus);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);

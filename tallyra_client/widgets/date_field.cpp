@@ -469,6 +469,7 @@ DatePickerButton::DatePickerButton(std::function<QString()> currentText,
       m_lastDate(std::move(lastDate)), m_closedDays(std::move(closedDays)), m_onPicked(std::move(onPicked))
 {
     setObjectName(QStringLiteral("datePickerButton"));
+    setAccessibleName(AppLocalizations::current().selectDate());
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setIcon(calendarIcon(ThemeManager::instance().palette().primary));

@@ -63,6 +63,7 @@ GlobalDialogCloseButtonWidget::GlobalDialogCloseButtonWidget(std::function<void(
     : QToolButton(parent), m_color(color.value_or(ThemeManager::instance().palette().ink))
 {
     setObjectName(QStringLiteral("globalDialogClose"));
+    setAccessibleName(AppLocalizations::current().close());
     setFixedSize(32, 32);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "core/theme/app_theme.h"
+#include "l10n/app_localizations.h"
 
 namespace tallyra {
 
@@ -15,6 +16,8 @@ PinEyeButton::PinEyeButton(const QString& objectName, QWidget* parent) : QToolBu
     setFixedSize(28, 28);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
+    // Checked while the PIN is shown: a reader says so with the name.
+    setAccessibleName(AppLocalizations::current().showPinButtonName());
 }
 
 void PinEyeButton::paintEvent(QPaintEvent*)

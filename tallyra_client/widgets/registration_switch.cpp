@@ -50,6 +50,7 @@ GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(Registr
         m_button = new GlobalButton(
             GlobalButtonKind::text, QString(), [] {}, options);
         m_button->setObjectName(QStringLiteral("resetOrSelectOnboarding"));
+        m_button->setAccessibleName(AppLocalizations::current().resetDeviceButtonName());
         m_button->installEventFilter(this);
     }
     setSingleChild(this, m_button);

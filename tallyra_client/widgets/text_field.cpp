@@ -23,6 +23,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
+#include "l10n/app_localizations.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
 
@@ -604,6 +605,7 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
         m_clear = new QToolButton(this);
         m_clear->setObjectName(QStringLiteral("searchClear"));
         m_clear->setText(QStringLiteral("✕"));
+        m_clear->setAccessibleName(AppLocalizations::current().clearSearchButtonName());
         m_clear->setAutoRaise(true);
         m_clear->setFocusPolicy(m_options.skipClearInTraversal ? Qt::ClickFocus : Qt::StrongFocus);
         ControlStyles::searchClearButton(m_clear);

@@ -29,7 +29,7 @@ class AccessibleTreeEndToEnd : public test::SignedInAppTest {
 protected:
     static void expectEveryControlTold(QWidget& window, const char* screen)
     {
-        const QStringList untold = test::untoldControls(&window);
+        const QStringList untold = test::untoldControls(&window) + test::namelessControls(&window);
         EXPECT_TRUE(untold.isEmpty()) << screen << ":\n  " << qPrintable(untold.join(QStringLiteral("\n  ")));
     }
     // The texts of the shown static texts under window.
@@ -85,14 +85,21 @@ TEST_F(AccessibleTreeEndToEnd, SignInSaleAndPaymentAreToldControlByControl)
     // The lines are the rows of one table: a reader says "row 2 of 2".
     const QList<QAccessibleInterface*> tables = test::accessibleOfRole(&run.window(), QAccessible::Table);
     bool linesTable = false;
+    QStringList rowNames;
     for (QAccessibleInterface* table : tables) {
-        int rows = 0;
+        QStringList names;
         for (int i = 0; i < table->childCount(); ++i)
-            rows += table->child(i)->role() == QAccessible::Row ? 1 : 0;
-        if (rows == 2 && table->tableInterface() && table->tableInterface()->rowCount() == 2)
+            if (table->child(i)->role() == QAccessible::Row)
+                names << table->child(i)->text(QAccessible::Name);
+        if (names.size() == 2 && table->tableInterface() && table->tableInterface()->rowCount() == 2) {
             linesTable = true;
+            rowNames = names;
+        }
     }
     EXPECT_TRUE(linesTable) << "tables shown: " << tables.size();
+    // Each line says its quantity as its cell shows it: one, not the hundredths the order keeps.
+    for (const QString& name : rowNames)
+        EXPECT_TRUE(name.contains(QStringLiteral(", 1, "))) << qPrintable(name);
     // The amount to pay is read with its label: one text, or the amount labelled by "Å betale".
     const QString total = Price::fromInt(sale.state().order.data->orderTotals.grandTotal).displayable();
     QStringList read;

@@ -5,10 +5,14 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace tallyra::test {
@@ -28,20 +32,26 @@ inline bool isControlRole(QAccessible::Role role)
     return roles.contains(role);
 }
 
-inline QString describe(QAccessibleInterface* iface)
+// The control of an interface by its class and object name; an unnamed widget also by its nearest
+// parent with an object name: `QToolButton "" in "customerLoyaltyPoints"`.
+inline QString controlOf(QAccessibleInterface* iface)
 {
     QString what;
     if (QObject* o = iface->object()) {
         what = QStringLiteral("%1 \"%2\"").arg(QLatin1String(o->metaObject()->className()), o->objectName());
-        // Where an unnamed widget is: its nearest parent with an object name.
         QObject* at = o->parent();
         while (at && at->objectName().isEmpty())
             at = at->parent();
         if (o->objectName().isEmpty() && at)
             what += QStringLiteral(" in \"%1\"").arg(at->objectName());
     }
+    return what;
+}
+
+inline QString describe(QAccessibleInterface* iface)
+{
     return QStringLiteral("%1 (role 0x%2, name \"%3\")")
-        .arg(what)
+        .arg(controlOf(iface))
         .arg(int(iface->role()), 0, 16)
         .arg(iface->text(QAccessible::Name));
 }
@@ -76,6 +86,63 @@ inline QStringList untoldControls(QWidget* top)
         const bool labelled = !iface->relations(QAccessible::Label).isEmpty();
         if (iface->text(QAccessible::Name).trimmed().isEmpty() && !labelled)
             found << QStringLiteral("no name: ") + describe(iface);
+    });
+    return found;
+}
+
+// Whether a name says something to a listener: a glyph alone ("?", "↶", a cross) is read as the
+// name of its character, or not at all.
+inline bool namesSomething(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The controls a reader names whether or not they take the keys: a button that takes only the
+// mouse is still read and pressed.
+inline bool isNamedControlRole(QAccessible::Role role)
+{
+    static const QSet<QAccessible::Role> roles = {
+        QAccessible::Button,         QAccessible::CheckBox,     QAccessible::RadioButton, QAccessible::ButtonMenu,
+        QAccessible::ButtonDropDown, QAccessible::EditableText, QAccessible::ComboBox,    QAccessible::SpinBox,
+        QAccessible::Slider,         QAccessible::PageTab,
+    };
+    return roles.contains(role);
+}
+
+// The placeholder of a text field, empty for anything else.
+inline QString placeholderOf(const QObject* o)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(o))
+        return line->placeholderText();
+    if (const auto* text = qobject_cast<const QTextEdit*>(o))
+        return text->placeholderText();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(o))
+        return plain->placeholderText();
+    return {};
+}
+
+// Every shown control under top that a reader cannot name: a control that takes the keys, or a
+// button or field of any kind, without a name that says something (a glyph is none) and without a
+// label it is labelled by; and a text field whose only name is its placeholder, which is gone once
+// something is typed. One line each.
+inline QStringList namelessControls(QWidget* top)
+{
+    QStringList found;
+    walkAccessible(top, [&](QAccessibleInterface* iface) {
+        const QAccessible::State state = iface->state();
+        if (!state.focusable && !isNamedControlRole(iface->role()))
+            return;
+        if (!iface->relations(QAccessible::Label).isEmpty())
+            return;
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        if (!namesSomething(name)) {
+            found << QStringLiteral("no name: ") + describe(iface);
+            return;
+        }
+        const auto* widget = qobject_cast<const QWidget*>(iface->object());
+        const QString placeholder = placeholderOf(iface->object()).trimmed();
+        if (widget && widget->accessibleName().isEmpty() && !placeholder.isEmpty() && name == placeholder)
+            found << QStringLiteral("named only by its placeholder: ") + describe(iface);
     });
     return found;
 }

@@ -288,6 +288,7 @@ AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
     m_help->setCursor(Qt::PointingHandCursor);
     ControlStyles::symbolButton(m_help, ThemeManager::instance().palette().accent, true);
     setButtonGlyph(m_help, ViewGlyph::help, 24);
+    m_help->setAccessibleName(AppLocalizations::current().appBarHelpButtonName());
     connect(m_help, &QToolButton::clicked, this, [self] {
         if (self)
             spawn(onOpenHelp(self), QStringLiteral("AppBar.help"));

@@ -684,10 +684,11 @@ private:
                              run(&DeliveryDialogBody::changeTimes, "DeliveryOpenDialog.times"),
                              ButtonOptions{.disabled = delivered, .symbol = kDeliveryCalendarGlyph}),
             "deliveryChangeTimes");
-        add(new GlobalButton(GlobalButtonKind::secondary, QString(),
-                             run(&DeliveryDialogBody::showOptions, "DeliveryOpenDialog.options"),
-                             ButtonOptions{.disabled = delivered, .symbol = kDeliveryMoreGlyph}),
-            "deliveryOptions");
+        auto* options = new GlobalButton(GlobalButtonKind::secondary, QString(),
+                                         run(&DeliveryDialogBody::showOptions, "DeliveryOpenDialog.options"),
+                                         ButtonOptions{.disabled = delivered, .symbol = kDeliveryMoreGlyph});
+        options->setAccessibleName(l.more());
+        add(options, "deliveryOptions");
         buttons->addStretch(1);
         add(new GlobalButton(GlobalButtonKind::primary, l.deliveryChangeDeliveryStatusButtonLabel(),
                              run(&DeliveryDialogBody::changeStatus, "DeliveryOpenDialog.status"),

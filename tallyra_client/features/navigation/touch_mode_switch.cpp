@@ -46,6 +46,7 @@ TouchModeSwitchWidget::TouchModeSwitchWidget(std::function<void(bool)> onChanged
         return t.bodySmall.withColor(c.textMedium);
     }));
     m_knob = new TouchModeSwitchKnob(this);
+    m_knob->setAccessibleName(AppLocalizations::current().touchMode());
     m_knob->setChecked(DeviceManager::instance().isTouchMode());
     row->addWidget(m_knob);
     connect(m_knob, &QAbstractButton::clicked, this, [onChanged = std::move(onChanged)](bool on) {

@@ -13,6 +13,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
+#include "l10n/app_localizations.h"
 #include "widgets/copy_views.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/working_indicator.h"
@@ -223,6 +224,16 @@ GlobalDeleteButtonCellWidget::GlobalDeleteButtonCellWidget(bool disabled, int bo
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(m_disabled ? Qt::NoFocus : Qt::StrongFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, m_disabled);
+    // A button of its row to a reader, pressed as a tap.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Button,
+                     .name = [] { return AppLocalizations::current().delete_(); },
+                     .press =
+                         [this] {
+                             if (!m_disabled && m_onDelete)
+                                 m_onDelete();
+                         },
+                     .leaf = true});
 }
 
 std::optional<QColor> GlobalDeleteButtonCellWidget::fillColor() const

@@ -14,6 +14,7 @@
 #include "core/theme/color_from_string.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "data/models/auth/device_user.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
@@ -243,6 +244,11 @@ GlobalTouchSwitchWidget::GlobalTouchSwitchWidget(bool value, std::function<void(
     auto* knob = new TouchSwitchButton(value);
     knob->setObjectName(QStringLiteral("touchSwitch"));
     knob->setEnabled(!disabled);
+    // Named by the label beside it.
+    if (const auto* text = qobject_cast<const QLabel*>(label))
+        knob->setAccessibleName(text->text());
+    else if (label)
+        knob->setAccessibleName(accessibleTextsIn(label));
     m_switch = knob;
     connect(m_switch, &QAbstractButton::clicked, this, [this] { report(); });
     if (switchFirst) {

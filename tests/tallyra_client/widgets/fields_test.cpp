@@ -21,12 +21,19 @@
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "support/accessible_tree.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
 #include "support/shown_amount.h"
 #include "widgets/amount_fields.h"
 #include "widgets/buttons.h"
+#include "widgets/choice_controls.h"
+#include "widgets/copy_views.h"
+#include "widgets/global_dialog.h"
+#include "widgets/small_views.h"
+#include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
+#include "widgets/touch/touch_controls.h"
 
 using namespace tallyra;
 
@@ -610,4 +617,65 @@ TEST(SharedControlNames, EveryKindOfControlIsNamedForAssistiveTechnology)
         if (c.description)
             EXPECT_EQ(a->text(QAccessible::Description), QString::fromUtf8(c.description));
     }
+}
+
+// Every shared control that shows a symbol alone, as a reader names it: by what it does, never by
+// its glyph; and the walk finds no control of them it cannot name.
+TEST(SharedControlNames, EverySymbolOnlyControlIsNamedByWhatItDoes)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* close = new GlobalDialogCloseButtonWidget([] {});
+    GlobalTextFieldSearchOptions searchOptions;
+    searchOptions.hint = QStringLiteral("Søk etter produkt");
+    searchOptions.onCleared = [] {};
+    auto* search = new GlobalTextFieldSearchWidget(searchOptions);
+    auto* options = new GlobalButtonOptions(QString(), {{QStringLiteral("Slett"), [] {}}});
+    auto* withMenu = new GlobalButton(
+        GlobalButtonKind::primary, QStringLiteral("Lagre"), [] {},
+        ButtonOptions{.menu = MoreOptions{{{QStringLiteral("Lagre som"), [] {}}}}});
+    auto* remove = new GlobalDeleteButtonCellWidget(false, 1, [] {});
+    remove->setFixedSize(48, 48);
+    GlobalCheckboxListTileOptions tileOptions;
+    tileOptions.titleText = QStringLiteral("Vis utgåtte");
+    auto* tile = new GlobalCheckboxListTileWidget(tileOptions);
+    auto* switchLabel = new QLabel(QStringLiteral("Kun på lager"));
+    auto* toggle = new GlobalTouchSwitchWidget(
+        false, [](bool) {}, switchLabel);
+    auto* copyValue = new GlobalCopyToClipboardButton(QStringLiteral("SKU-1"));
+    auto* copyIcon = new GlobalAnimatedCopyIconButton(QStringLiteral("SKU-1"));
+    for (QWidget* w : QList<QWidget*>{close, search, options, withMenu, remove, tile, toggle, copyValue, copyIcon})
+        column->addWidget(w);
+    window.resize(600, 700);
+    window.show();
+    search->lineEdit()->setText(QStringLiteral("hjelm"));
+    QCoreApplication::processEvents();
+    const auto find = [&](QWidget* in, const char* objectName) -> QWidget* {
+        return in->findChild<QWidget*>(QString::fromLatin1(objectName));
+    };
+    const struct {
+        const char* name;
+        QWidget* control;
+        const char* accessibleName;
+    } cases[] = {
+        {"a dialog's close cross", close, "Close"},
+        {"a search field's clear cross", find(search, "searchClear"), "Clear the search"},
+        {"an options button without a label", options, "More"},
+        {"a button's menu of more", find(withMenu, "buttonMoreOptions"), "More"},
+        {"a row's delete", remove, "Delete"},
+        {"a check box row", find(tile, "checkboxListTileRow"), "Vis utgåtte"},
+        {"a check box row's mark", find(tile, "checkboxMark"), "Vis utgåtte"},
+        {"a switch beside its label", find(toggle, "touchSwitch"), "Kun på lager"},
+        {"a copy button", copyValue, "Copy"},
+        {"a copy icon", copyIcon, "Copy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.control, nullptr);
+        ASSERT_TRUE(c.control->isVisible());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.control);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.accessibleName));
+    }
+    EXPECT_EQ(test::namelessControls(&window), QStringList());
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -29,6 +30,8 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "data/models/purchasing/supply_forecast_item.h"
+#include "l10n/localization_scope.h"
+#include "support/accessible_tree.h"
 #include "support/covers_every_pixel.h"
 #include "support/keys.h"
 #include "support/loopback_server.h"
@@ -36,12 +39,14 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_api/gen/SupplyForecastItemSchema.h"
+#include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/denomination_tile.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_assets.h"
 #include "widgets/image_network_client.h"
 #include "widgets/info_views.h"
+#include "widgets/pin_eye_button.h"
 #include "widgets/registration_switch.h"
 
 using namespace tallyra;
@@ -551,6 +556,56 @@ TEST_F(DeviceViewsTest, WithTwoRegistrationsTheVisibleButtonOpensTheChoice)
     longPress(control->button());
     EXPECT_EQ(DialogHost::of(&window)->top(), nullptr) << "no reset offered here";
     test::screenshot(&window, QStringLiteral("select_registration"));
+}
+
+// The controls that show a symbol alone, as a screen reader names them in each language: the
+// version box's reset, a PIN field's eye, and a banner's copy and close.
+TEST_F(DeviceViewsTest, EverySymbolOnlyControlIsReadByItsNameInEveryLanguage)
+{
+    struct Names {
+        const char* language;
+        const char* reset;
+        const char* eye;
+        const char* copy;
+        const char* close;
+    };
+    const Names table[] = {
+        {"en", "Reset the device", "Show PIN", "Copy the message", "Close the message"},
+        {"nb", "Tilbakestill enheten", "Vis PIN-koden", "Kopier meldingen", "Lukk meldingen"},
+        {"nn", "Tilbakestill eininga", "Vis PIN-koden", "Kopier meldinga", "Lukk meldinga"},
+        {"sv", "Återställ enheten", "Visa PIN-koden", "Kopiera meddelandet", "Stäng meddelandet"},
+        {"da", "Nulstil enheden", "Vis PIN-koden", "Kopiér beskeden", "Luk beskeden"},
+        {"de", "Gerät zurücksetzen", "PIN anzeigen", "Meldung kopieren", "Meldung schließen"},
+        {"fi", "Nollaa laite", "Näytä PIN-koodi", "Kopioi viesti", "Sulje viesti"},
+    };
+    ASSERT_EQ(device->onboardingDataList().size(), 1) << "one registration: the reset shows its symbol alone";
+    const QString before = LocalizationScope::instance().appLanguageCode();
+    const auto nameOf = [](QWidget* w) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        return iface ? iface->text(QAccessible::Name) : QStringLiteral("(no interface)");
+    };
+    for (const Names& row : table) {
+        SCOPED_TRACE(row.language);
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(row.language));
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        auto* reset = new GlobalSelectOrResetOnboardingWidget({}, &holder);
+        auto* eye = new PinEyeButton(QStringLiteral("eye"), &holder);
+        auto* banner = new BannerView(QStringLiteral("Error 503"), BannerType::error, 0, &holder);
+        column->addWidget(reset);
+        column->addWidget(eye);
+        column->addWidget(banner);
+        holder.resize(600, 300);
+        holder.show();
+        ASSERT_FALSE(reset->isSelectionButton());
+        ASSERT_NE(banner->copyButton(), nullptr);
+        EXPECT_EQ(nameOf(reset->button()), QString::fromUtf8(row.reset));
+        EXPECT_EQ(nameOf(eye), QString::fromUtf8(row.eye));
+        EXPECT_EQ(nameOf(banner->copyButton()), QString::fromUtf8(row.copy));
+        EXPECT_EQ(nameOf(banner->closeButton()), QString::fromUtf8(row.close));
+        EXPECT_EQ(test::namelessControls(&holder), QStringList());
+    }
+    LocalizationScope::instance().setAppLanguageCode(before);
 }
 
 TEST_F(DeviceViewsTest, TheVersionShowsTheBuildAndTheApiVersionOnlyWhenThereIsOne)

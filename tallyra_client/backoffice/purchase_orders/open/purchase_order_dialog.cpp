@@ -736,6 +736,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     auto* more = new GlobalButton(GlobalButtonKind::secondary, QString(), [this] { openMoreMenu(); },
                                   {.symbol = kMoreVertGlyph});
     more->setObjectName(QStringLiteral("purchaseOrderMoreButton"));
+    more->setAccessibleName(AppLocalizations::current().more());
     flow->addWidget(more);
     row->addWidget(secondary, 1);
 

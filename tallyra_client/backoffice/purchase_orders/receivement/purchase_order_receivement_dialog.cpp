@@ -897,6 +897,7 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
         // A line that cannot be received says why.
         auto* info = new QToolButton;
         info->setObjectName(QStringLiteral("receivementUnallowedInfo"));
+        info->setAccessibleName(l.information());
         setButtonGlyph(info, ViewGlyph::info, 20);
         info->setAutoRaise(true);
         connect(info, &QToolButton::clicked, this, [self = QPointer<QWidget>(this), i] {

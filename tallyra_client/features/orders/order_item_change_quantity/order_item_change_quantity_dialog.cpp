@@ -31,9 +31,11 @@ OrderItemChangeQuantityDialog::OrderItemChangeQuantityDialog(OrderItemChangeQuan
     auto* minus = new GlobalButton(
         GlobalButtonKind::secondary, QStringLiteral("−"), [this] { step(false); }, ButtonOptions{.fixedWidth = 56});
     minus->setObjectName(QStringLiteral("quantityMinus"));
+    minus->setAccessibleName(AppLocalizations::current().quantityFewerButtonName());
     auto* plus = new GlobalButton(
         GlobalButtonKind::secondary, QStringLiteral("+"), [this] { step(true); }, ButtonOptions{.fixedWidth = 56});
     plus->setObjectName(QStringLiteral("quantityPlus"));
+    plus->setAccessibleName(AppLocalizations::current().quantityMoreButtonName());
     GlobalTextFieldOptions o;
     o.autofocus = true;
     o.initialText = m_input;

@@ -87,6 +87,7 @@ GlobalOrderCustomerSectionWidget::GlobalOrderCustomerSectionWidget(GlobalOrderCu
         nameRow->addWidget(m_name);
         m_open = new QToolButton;
         m_open->setObjectName(QStringLiteral("orderCustomerOpen"));
+        m_open->setAccessibleName(l.openCustomerButtonName());
         m_open->setCursor(Qt::PointingHandCursor);
         m_open->setAutoRaise(true);
         setButtonGlyph(m_open, kCustomerOpenInNewGlyph, 18);

@@ -316,10 +316,12 @@ void GlobalListItemBodyOrderItem::renderSide()
         controls->setSpacing(0);
         auto* minus = new SaleLineQuantityButton(kSaleLineMinusGlyph);
         minus->setObjectName(QStringLiteral("saleLineDecrease"));
+        minus->setAccessibleName(AppLocalizations::current().quantityFewerButtonName());
         // Hidden behind the gross profit they take no presses either.
         minus->setEnabled(key.canDecrease && !key.grossProfit);
         auto* plus = new SaleLineQuantityButton(kSaleLinePlusGlyph);
         plus->setObjectName(QStringLiteral("saleLineIncrease"));
+        plus->setAccessibleName(AppLocalizations::current().quantityMoreButtonName());
         plus->setEnabled(key.canIncrease && !key.grossProfit);
         const std::weak_ptr<SaleCubit> weakSale = m_sale;
         connect(minus, &QAbstractButton::clicked, this, [weakSale, item] {

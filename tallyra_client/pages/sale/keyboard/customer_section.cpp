@@ -340,6 +340,7 @@ CustomerLoyaltyPointsWidget::CustomerLoyaltyPointsWidget(std::shared_ptr<SaleCub
     m_refresh = new QToolButton(this);
     setButtonGlyph(m_refresh, kCustomerRefreshGlyph, 18, true);
     m_refresh->setFocusPolicy(Qt::NoFocus);
+    m_refresh->setAccessibleName(AppLocalizations::current().update());
     std::weak_ptr<SaleCubit> weak = m_sale;
     connect(m_refresh, &QToolButton::clicked, this, [weak] {
         if (auto s = weak.lock())

@@ -339,6 +339,7 @@ void OrderTableHeaderWidget::render(const SaleState& state, bool force)
     auto* box = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
     box->setMark(shown.second);
     box->setFocusPolicy(Qt::NoFocus);
+    box->setAccessibleName(l.markAll());
     std::weak_ptr<SaleCubit> weak = m_sale;
     connect(box, &QAbstractButton::clicked, box, [weak] {
         if (auto s = weak.lock())
@@ -383,7 +384,7 @@ OrderTableRowWidget::OrderTableRowWidget(KeyboardSaleContext context, FocusNode*
     // A reader says the line's product, quantity and total, whether its cells are live or drawn.
     setAccessibleAs(this, {.role = QAccessible::Row, .name = [this] {
                                const OrderItem& item = m_inputs.line.orderItem;
-                               return QStringList{item.name, QString::number(item.quantityOrdered),
+                               return QStringList{item.name, orderLineQuantityText(item.quantityOrdered),
                                                   Price::fromInt(item.totalPrice).displayable()}
                                    .join(QStringLiteral(", "));
                            }});

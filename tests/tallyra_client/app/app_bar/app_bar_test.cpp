@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -170,6 +171,9 @@ TEST_F(AppBarTest, ItemsOfAStoreWithoutTill)
     EXPECT_EQ(bar->userItem()->text(), u"User Kari Nordmann");
     EXPECT_FALSE(static_cast<EnvironmentDisplayWidget*>(bar->environmentBadge())->isShown());
     EXPECT_FALSE(bar->helpButton()->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* help = QAccessible::queryAccessibleInterface(bar->helpButton());
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->text(QAccessible::Name), u"Help") << "a reader names the \"?\" by what it opens";
     test::screenshot(&root.window(), QStringLiteral("app_bar_production"));
 }
 

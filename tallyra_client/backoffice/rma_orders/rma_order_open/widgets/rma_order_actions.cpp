@@ -147,6 +147,7 @@ GeneralRMAOrderActionsWidget::GeneralRMAOrderActionsWidget(GeneralRMAOrderAction
                               },
                               {.symbol = kRmaMoreGlyph});
     m_more->setObjectName(QStringLiteral("rmaOrderMoreButton"));
+    m_more->setAccessibleName(AppLocalizations::current().more());
     row->addWidget(m_more);
     row->addStretch(1);
     m_primary = GlobalButtonPrimary::submit(m_options.onPrimary, {.disabled = m_options.primaryDisabled},
