@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "support/global_state.h"
 #include "support/pump.h"
 #include "support/test_paths.h"
+#include "support/test_shards.h"
 
 namespace {
 
@@ -332,6 +334,61 @@ bool selectTestsOf(const std::string& folder)
     return any;
 }
 
+// --shard=<n>/<count> with --shard_times=<file>: narrows the filter to the n-th of count shards of
+// the tests it selects, planned from the file's measured seconds (support/test_shards.h), so that
+// the shards of a long folder take about the same time. False, with the reason on stderr, when the
+// choice or the file is not usable.
+bool selectShard(const std::string& choiceText, const std::optional<std::string>& timesPath)
+{
+    const auto choice = tallyra::test::parseShardChoice(choiceText);
+    if (!choice) {
+        std::cerr << "--shard=" << choiceText << " is not <n>/<count> with 1 <= n <= count\n";
+        return false;
+    }
+    tallyra::test::TestTimes times;
+    if (timesPath) {
+        std::ifstream file(*timesPath);
+        std::string error;
+        std::optional<tallyra::test::TestTimes> read;
+        if (file)
+            read = tallyra::test::readTestTimes(file, &error);
+        else
+            error = "it cannot be read";
+        if (!read) {
+            std::cerr << "The test times in " << *timesPath << " are not usable: " << error << "\n";
+            return false;
+        }
+        times = std::move(*read);
+    }
+    const std::string given = GTEST_FLAG_GET(filter);
+    const bool disabledToo = GTEST_FLAG_GET(also_run_disabled_tests);
+    std::vector<std::string> selected;
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit->total_test_suite_count(); ++s) {
+        const auto* suite = unit->GetTestSuite(s);
+        for (int t = 0; t < suite->total_test_count(); ++t) {
+            const auto* test = suite->GetTestInfo(t);
+            const std::string name = std::string(suite->name()) + "." + test->name();
+            const bool disabled = std::string_view(suite->name()).find("DISABLED_") != std::string_view::npos
+                || std::string_view(test->name()).substr(0, 9) == "DISABLED_";
+            if ((disabledToo || !disabled) && filterMatches(given, name))
+                selected.push_back(name);
+        }
+    }
+    const tallyra::test::ShardPlan plan = tallyra::test::planShards(selected, times, choice->count);
+    std::string filter;
+    for (const auto& name : plan.tests[choice->index]) {
+        if (!filter.empty())
+            filter += ':';
+        filter += name;
+    }
+    GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+    std::printf("Shard %d of %d: %zu of %zu tests, planned at %.0f s\n", choice->index + 1, choice->count,
+                plan.tests[choice->index].size(), selected.size(), plan.seconds[choice->index]);
+    std::fflush(stdout);
+    return true;
+}
+
 // The tests defined outside every one of the folders (a comma-separated list).
 int reportTestsOutside(std::string_view folders)
 {
@@ -403,6 +460,8 @@ int main(int argc, char** argv)
                 QByteArray("offscreen:configfile=") + TALLYRA_SOURCE_DIR + "/tests/support/offscreen_screen.json");
     const std::optional<std::string> testsOf = takeOption(argc, argv, "--tests_of=");
     const std::optional<std::string> testsOutside = takeOption(argc, argv, "--tests_outside=");
+    const std::optional<std::string> shard = takeOption(argc, argv, "--shard=");
+    const std::optional<std::string> shardTimes = takeOption(argc, argv, "--shard_times=");
     QApplication app(argc, argv);
     StrayWindowWatch strayWindows;
     app.installEventFilter(&strayWindows);
@@ -413,6 +472,8 @@ int main(int argc, char** argv)
         std::cerr << "This program holds no test of tests/" << *testsOf << "\n";
         return 1;
     }
+    if (shard && !selectShard(*shard, shardTimes))
+        return 1;
     addApplicationStates();
     ::testing::UnitTest::GetInstance()->listeners().Append(new GlobalStateWatch);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ShuffleSeedNote);

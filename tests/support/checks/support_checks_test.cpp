@@ -3,14 +3,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -229,6 +232,80 @@ TEST(ShuffleSeedNote, AShardsCommandRunsThatShardAgain)
                            QStringLiteral("ShuffledOrder.DISABLED_H")}));
     const QString rerun = runShuffledCases(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), again});
     EXPECT_EQ(casesInOrder(rerun), ran) << rerun.toStdString();
+}
+
+// The program's --shard plans from a file of measured seconds: the three shards of the eight cases
+// hold each case once, the long one alone, and a shard's run of the failing cases names only its own.
+TEST(ShardOption, RunsTheShardsPlannedFromTheMeasuredTimes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString timesPath = folder.filePath(QStringLiteral("times.txt"));
+    {
+        QFile times(timesPath);
+        ASSERT_TRUE(times.open(QIODevice::WriteOnly));
+        times.write("# seconds\n10 ShuffledOrder.DISABLED_A\n1 ShuffledOrder.DISABLED_B\n1 ShuffledOrder.DISABLED_C\n"
+                    "1 ShuffledOrder.DISABLED_D\n1 ShuffledOrder.DISABLED_E\n1 ShuffledOrder.DISABLED_F\n"
+                    "1 ShuffledOrder.DISABLED_G\n");
+    }
+    QStringList all;
+    QList<QStringList> shards;
+    for (int n = 1; n <= 3; ++n) {
+        const QString out = runShuffledCases(
+            QCoreApplication::applicationFilePath(),
+            kShuffledCases
+                + QStringList{QStringLiteral("--shard=%1/3").arg(n), QStringLiteral("--shard_times=") + timesPath});
+        QStringList ran = casesInOrder(out);
+        ran.sort();
+        shards << ran;
+        all << ran;
+    }
+    all.sort();
+    EXPECT_EQ(all,
+              (QStringList{QStringLiteral("ShuffledOrder.DISABLED_A"), QStringLiteral("ShuffledOrder.DISABLED_B"),
+                           QStringLiteral("ShuffledOrder.DISABLED_C"), QStringLiteral("ShuffledOrder.DISABLED_D"),
+                           QStringLiteral("ShuffledOrder.DISABLED_E"), QStringLiteral("ShuffledOrder.DISABLED_F"),
+                           QStringLiteral("ShuffledOrder.DISABLED_G"), QStringLiteral("ShuffledOrder.DISABLED_H")}));
+    // A (10 s) alone; the seven of 1 s (H unmeasured, the median) four and three.
+    EXPECT_EQ(shards[0], QStringList{QStringLiteral("ShuffledOrder.DISABLED_A")});
+    EXPECT_EQ(shards[1].size() + shards[2].size(), 7);
+    EXPECT_LE(std::abs(int(shards[1].size()) - int(shards[2].size())), 1);
+}
+
+// A shard that cannot be planned runs no test and fails, saying why.
+TEST(ShardOption, AChoiceOrATimesFileThatIsNotUsableFailsTheRun)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString bad = folder.filePath(QStringLiteral("bad.txt"));
+    {
+        QFile times(bad);
+        ASSERT_TRUE(times.open(QIODevice::WriteOnly));
+        times.write("10 ShuffledOrder.DISABLED_A\nten ShuffledOrder.DISABLED_B\n");
+    }
+    struct Row {
+        QStringList arguments;
+        const char* said;
+    };
+    for (const Row& row : {Row{{QStringLiteral("--shard=4/3")}, "is not <n>/<count>"},
+                           Row{{QStringLiteral("--shard=1/3"),
+                                QStringLiteral("--shard_times=") + folder.filePath(QStringLiteral("none"))},
+                               "it cannot be read"},
+                           Row{{QStringLiteral("--shard=1/3"), QStringLiteral("--shard_times=") + bad}, "line 2"}}) {
+        SCOPED_TRACE(row.arguments.join(QLatin1Char(' ')).toStdString());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), kShuffledCases + row.arguments);
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QString out = QString::fromUtf8(run.readAll());
+        EXPECT_NE(run.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(row.said))) << out.toStdString();
+        EXPECT_TRUE(casesInOrder(out).isEmpty()) << out.toStdString();
+    }
 }
 
 TEST(ShuffleSeedNote, AnUnshuffledRunHasNone)
