@@ -270,7 +270,10 @@ DialogHost::DialogHost(QWidget* window) : QWidget(window)
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &DialogHost::onFocusChanged);
     static const bool gated = [] {
-        FocusNodeX::setLateFocusGate({.mayTake = inTopLayer, .keep = keepTurnedAway});
+        FocusNodeX::setLateFocusGate({.mayTake = inTopLayer, .keep = keepTurnedAway, .chosen = [](QWidget* widget) {
+                                          if (DialogHost* host = hostOf(widget))
+                                              host->noteChosen(widget);
+                                      }});
         return true;
     }();
     Q_UNUSED(gated);
@@ -477,6 +480,21 @@ void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
         m_lostOnPages = !m_lostLayer;
         settleLostFocusSoon();
     }
+}
+
+void DialogHost::noteChosen(QWidget* widget)
+{
+    if (m_steering || widget->window() != parentWidget() || isAboveDialogs(widget))
+        return;
+    // The view's choice is the newest place of the keys: a focus Qt let go of before it is the
+    // view's to place, so a row the view moved on from never gets the keys back.
+    m_lost = {};
+    m_lostLayer = nullptr;
+    m_lostOnPages = false;
+    m_lostWasGivenBack = false;
+    m_givenBack = nullptr;
+    m_placed = nullptr;
+    m_trail = FocusTrail::of(widget);
 }
 
 FocusTrail DialogHost::lostTrailOf(QWidget* old) const

@@ -132,6 +132,8 @@ private:
     void remove(DialogLayer* layer);
     void fit();
     void onFocusChanged(QWidget* old, QWidget* now);
+    // A view moved the keys to widget on purpose (also where Qt had put them already).
+    void noteChosen(QWidget* widget);
     // The trail of a control Qt let go of, its place in its row as noted while the row was shown.
     FocusTrail lostTrailOf(QWidget* old) const;
     // The focus Qt let go of by itself, once what takes its place has been made.

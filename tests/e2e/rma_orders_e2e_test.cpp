@@ -31,6 +31,7 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/navigation/app_page_cubit.h"
+#include "features/purchase_orders/search/purchase_order_search_cubit.h"
 #include "features/purchase_orders/search/purchase_order_search_view.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "l10n/app_localizations.h"

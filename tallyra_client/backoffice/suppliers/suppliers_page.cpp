@@ -88,6 +88,7 @@ SuppliersPage::SuppliersPage(TallyraUser user, SupplierFormRepositories reposito
     o.actions.onOpen = [repositories, tenantUid](QWidget* context, const Supplier& supplier) {
         return CreateOrUpdateSupplierModal::openEdit(context, repositories, tenantUid, supplier);
     };
+    o.rowOptions.recordKey = [](const Supplier& s) { return s.supplierUid; };
     o.rowOptions.cellsBuilder = [](const Supplier& s, bool) {
         return QList<GlobalTableCell>{suppliersCell(s.name), suppliersCell(s.address), suppliersCell(s.city),
                                       suppliersCell(shownPhoneNumber(s.phone)), suppliersCell(s.externalId)};

@@ -19,6 +19,12 @@ LateFocusGate& lateFocusGate()
     static LateFocusGate gate;
     return gate;
 }
+
+void tellChosen(QWidget* widget)
+{
+    if (const LateFocusGate& gate = lateFocusGate(); gate.chosen && QApplication::focusWidget() == widget)
+        gate.chosen(widget);
+}
 } // namespace
 
 bool mayTakeLateFocus(const QWidget* widget)
@@ -37,6 +43,7 @@ bool takeLateFocus(QWidget* widget, Qt::FocusReason reason)
         return false;
     }
     widget->setFocus(reason);
+    tellChosen(widget);
     return true;
 }
 
@@ -44,8 +51,10 @@ void setLateFocusGate(LateFocusGate gate) { lateFocusGate() = std::move(gate); }
 
 void requestFocus(QWidget* widget, Qt::FocusReason reason)
 {
-    if (widget)
-        widget->setFocus(reason);
+    if (!widget)
+        return;
+    widget->setFocus(reason);
+    tellChosen(widget);
 }
 
 void requestFocusNextTurn(QWidget* widget, Qt::FocusReason reason)

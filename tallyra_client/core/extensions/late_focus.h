@@ -19,6 +19,9 @@ bool takeLateFocus(QWidget* widget, Qt::FocusReason reason = Qt::OtherFocusReaso
 struct LateFocusGate {
     std::function<bool(const QWidget*)> mayTake;
     std::function<void(QWidget*)> keep;
+    // Told of each move a view made that left widget with the keys, also one onto the control Qt
+    // had already given them to.
+    std::function<void(QWidget*)> chosen;
 };
 void setLateFocusGate(LateFocusGate gate);
 

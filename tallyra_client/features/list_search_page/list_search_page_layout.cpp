@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -315,10 +316,16 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
     column->addWidget(handler, 1);
 
     const bool painted = paintsRows();
+    // The row of the record that had the keys takes them where it now stands.
+    int keysRow = -1;
+    for (int i = 0; i < state.itemCount && keysRow < 0 && !m_keysRecord.isEmpty(); ++i)
+        if (recordKeyAt(i) == m_keysRecord)
+            keysRow = i;
     for (int i = 0; i < state.itemCount; ++i) {
         const bool autofocus = m_autofocusFirstRow
-            && ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow)
-                || (m_focusedRow && *m_focusedRow == i));
+            && (keysRow >= 0 ? i == keysRow
+                             : ((i == 0 && m_autoFocusItem == ListSearchPageLayoutAutoFocus::tableRow)
+                                || (m_focusedRow && *m_focusedRow == i)));
         auto* link = new LayerLink;
         GlobalTableRowOptions o;
         o.canRequestFocus = true;
@@ -337,6 +344,8 @@ QWidget* ListSearchPageLayoutFrame::buildRowsView(const ListSearchPageViewState&
             row = new GlobalTableRowWidget(std::move(o));
         }
         link->setParent(row);
+        if (const QString key = recordKeyAt(i); !key.isEmpty())
+            markFocusRecord(row, key);
         m_rows.append(row);
         rows->addWidget(row);
     }
@@ -381,8 +390,10 @@ void ListSearchPageLayoutFrame::onRowFocus(int index, bool focused)
 {
     if (index >= m_rows.size())
         return;
-    if (focused)
+    if (focused) {
         m_focusedRow = index;
+        m_keysRecord = recordKeyAt(index);
+    }
     // The row is built again with its focus flag in the next turn (never inside a focus change,
     // and not at all once the row is gone), unless focus sits in one of its cells.
     QPointer<GlobalTableRowWidget> row = m_rows.at(index);
@@ -439,6 +450,9 @@ void ListSearchPageLayoutFrame::onSearchState(const ListSearchPageViewState& pre
         m_autofocusFirstRow = true;
         focusFirstRowLater();
     }
+    // Another search starts from its first row.
+    if (current.query != previous.query)
+        m_keysRecord.clear();
     // The query emptied (a reset): so does the search field.
     if (current.query.isEmpty() && current.query != previous.query && m_searchField)
         m_searchField->setText(QString());
@@ -482,9 +496,20 @@ void ListSearchPageLayoutFrame::onExcludeFocusChanged(const ExcludeFocusState& s
 void ListSearchPageLayoutFrame::focusFirstRowLater()
 {
     m_firstRowFocusTimer = appClock().singleShot(kFocusDelayMs, [this] {
-        if (!focusIfShown(m_firstRowNode))
+        if (!focusKeysRowIfShown())
             m_pendingFirstRowFocus = true;
     });
+}
+
+bool ListSearchPageLayoutFrame::focusKeysRowIfShown()
+{
+    if (!m_keysRecord.isEmpty())
+        for (GlobalTableRowWidget* row : std::as_const(m_rows))
+            if (focusRecordOf(row) == m_keysRecord && canTakeKeyboardFocus(row)) {
+                FocusNodeX::requestFocus(row, Qt::TabFocusReason);
+                return true;
+            }
+    return focusIfShown(m_firstRowNode);
 }
 
 void ListSearchPageLayoutFrame::focusEmptyActionLater()
@@ -497,7 +522,7 @@ void ListSearchPageLayoutFrame::focusEmptyActionLater()
 
 void ListSearchPageLayoutFrame::applyPendingFocus()
 {
-    if (m_pendingFirstRowFocus && focusIfShown(m_firstRowNode))
+    if (m_pendingFirstRowFocus && focusKeysRowIfShown())
         m_pendingFirstRowFocus = false;
     if (m_pendingEmptyActionFocus && focusIfShown(m_emptyActionNode))
         m_pendingEmptyActionFocus = false;

@@ -74,6 +74,9 @@ struct ListSearchPageLayoutRowOptions {
     std::function<std::optional<double>(const T& item)> rowHeightFor;
     // The row height the page size is computed with.
     std::optional<double> rowHeight;
+    // The key of the record a row stands for (its uid): once the list is read again, the row of
+    // the record that had the keys has them again, wherever it stands now.
+    std::function<QString(const T& item)> recordKey;
 };
 
 // A page's own empty view for the present search.
@@ -159,6 +162,8 @@ protected:
     virtual std::vector<GlobalPaintedTableCell> paintedCellsAt(int index, bool focused) = 0;
     virtual std::optional<KeypressArgs> keypressArgsAt(LayerLink* link, int index, bool focused) = 0;
     virtual std::optional<double> rowHeightAt(int index) = 0;
+    // The record key of the row; empty for none.
+    virtual QString recordKeyAt(int index) = 0;
     virtual void activateRow(int index) = 0;
     virtual std::optional<double> rowHeightOption() const = 0;
     virtual std::optional<ListSearchPageLayoutEmptyState> emptyStateNow() = 0;
@@ -187,6 +192,8 @@ private:
     void onRowsGroupFocus(QWidget* now);
     void onExcludeFocusChanged(const ExcludeFocusState& state);
     void focusFirstRowLater();
+    // The row of the record that had the keys, else the first row, when shown.
+    bool focusKeysRowIfShown();
     void focusEmptyActionLater();
     void applyPendingFocus();
 
@@ -212,6 +219,8 @@ private:
     ListSearchPageLayoutAutoFocus m_autoFocusItem = ListSearchPageLayoutAutoFocus::search;
     std::optional<int> m_focusedRow;
     std::optional<int> m_rememberedRow;
+    // The record of the row that had the keys last, for a list read again; empty for none.
+    QString m_keysRecord;
     bool m_rowsGroupHasFocus = false;
     bool m_emptyActionAfterLoad = false;
     bool m_excluding = false;
@@ -288,6 +297,11 @@ protected:
         if (!item || !m_rowOptions.keypressArgsBuilder)
             return std::nullopt;
         return m_rowOptions.keypressArgsBuilder(this, link, *item, index, focused);
+    }
+    QString recordKeyAt(int index) override
+    {
+        const T* item = itemAt(index);
+        return item && m_rowOptions.recordKey ? m_rowOptions.recordKey(*item) : QString();
     }
     std::optional<double> rowHeightAt(int index) override
     {

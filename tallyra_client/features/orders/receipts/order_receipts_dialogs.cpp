@@ -1,13 +1,17 @@
 #include "features/orders/receipts/order_receipts_dialogs.h"
 
 #include <algorithm>
+#include <utility>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
 #include "core/diagnostics/failure_text.h"
+#include "core/extensions/late_focus.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -227,10 +231,17 @@ void OrderReceiptsView::render()
     if (m_shown == s.receipts.status)
         return;
     m_shown = s.receipts.status;
+    // Noted while its row is still shown: which control of which receipt had the keys.
+    QWidget* focus = QApplication::focusWidget();
+    const bool keysInRows = m_body && focus && m_body->isAncestorOf(focus) && !focusRecordOf(focus).isEmpty();
+    if (keysInRows)
+        m_keysAt = FocusTrail::of(focus);
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
     }
+    if (keysInRows)
+        m_pickWhenRowsWent = QApplication::focusWidget();
     m_rows.clear();
     QWidget* body = nullptr;
     if (s.receipts.isError()) {
@@ -304,7 +315,7 @@ void OrderReceiptsView::render()
                 actions << room;
             }
             o.actions = actions;
-            o.autofocus = first;
+            o.autofocus = first && !m_rowsShown && m_keysAt.isEmpty();
             o.onTap = [] {};
             first = false;
             auto* row = new GlobalListItem(o);
@@ -330,9 +341,28 @@ void OrderReceiptsView::render()
         auto* scroll = new GlobalSingleChildScrollViewWidget(list);
         scroll->setMaximumHeight(kReceiptsContentMaxHeight);
         column->addWidget(scroll);
+        m_rowsShown = true;
     }
     m_body = body;
     layout()->addWidget(body);
+    if (s.receipts.isComplete() && !m_keysAt.isEmpty())
+        giveKeysBackToTheirReceipt();
+}
+
+void OrderReceiptsView::giveKeysBackToTheirReceipt()
+{
+    // Once the new rows are shown; unless the keys were moved meanwhile (where Qt or the dialog
+    // host put them as the rows went does not count).
+    QPointer<OrderReceiptsView> self(this);
+    QTimer::singleShot(0, this, [self, keys = std::exchange(m_keysAt, {}), pick = m_pickWhenRowsWent] {
+        if (!self || !self->m_body)
+            return;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != pick.data() && !DialogHost::isPlacedFocus(focus) && !self->m_body->isAncestorOf(focus))
+            return;
+        if (QWidget* same = sameControlOfRecord(keys, self->m_body))
+            FocusNodeX::takeLateFocus(same, Qt::TabFocusReason);
+    });
 }
 
 QCoro::Task<std::optional<OrderReceiptsDialogResult>>

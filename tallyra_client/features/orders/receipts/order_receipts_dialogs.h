@@ -3,12 +3,14 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <qcoro/qcorotask.h>
 
+#include "core/keyboard/focus_moves.h"
 #include "data/repository/printer_repository.h"
 #include "features/orders/receipts/order_receipts_cubits.h"
 #include "widgets/list/list_item.h"
@@ -48,6 +50,7 @@ public:
 
 private:
     void render();
+    void giveKeysBackToTheirReceipt();
     QCoro::Task<void> printReceipt(ReceiptResponse receipt);
     QCoro::Task<void> showErrors(ReceiptResponse receipt);
     std::shared_ptr<OrderReceiptsCubit> m_cubit;
@@ -56,6 +59,12 @@ private:
     std::optional<AsyncStatus> m_shown;
     QPointer<QWidget> m_body;
     QList<GlobalListItem*> m_rows;
+    // Rows have been shown: the first row takes the keys only the first time.
+    bool m_rowsShown = false;
+    // The control of a row that had the keys when the rows went (read again), and where Qt put
+    // them then: the same control of that record's new row has them back, unless they were moved.
+    FocusTrail m_keysAt;
+    QPointer<QWidget> m_pickWhenRowsWent;
 };
 
 // The tasks of one receipt with "Try again"; closes when the retried receipt is complete.

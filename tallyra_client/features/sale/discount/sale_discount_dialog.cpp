@@ -384,6 +384,7 @@ void DiscountDialogParts::renderRow(DiscountRowSlot& slot, const OrderItem& line
         }
         auto* item = new GlobalListItem(o);
         item->setObjectName(QStringLiteral("discountItem"));
+        markFocusRecord(item, line.orderItemUid);
         ShortcutBindings keys{ShortcutConfig(Qt::Key_Right, false).bind([weak] {
             if (auto p = weak.lock())
                 FocusNodeX::requestFocus(p->campaignField->editor(), Qt::TabFocusReason);

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "list_view_rig.h"
@@ -263,6 +264,53 @@ TEST_F(ListRowFocus, TheRowMadeAnewGetsTheKeysOnTheSameControl)
                 if (from == RowsFrom::ownRows && which == RowControl::rowButton && when == ReadAgain::onThePage)
                     screenshot(window.get(), QStringLiteral("list_row_focus_same_control"));
             }
+}
+
+// A view that makes a row anew and then moves the keys on from it on purpose (a discount row
+// selected with Space passes them to the row below) keeps them where it put them, also when Qt had
+// put them there already as the old row went: the row made anew for the record does not get them back.
+TEST_F(ListRowFocus, AViewThatMovesTheKeysOnFromARowMadeAnewKeepsThemThere)
+{
+    struct Case {
+        const char* name;
+        // The row whose button the view gives the keys once r0 is made anew.
+        int movesTo;
+    };
+    for (const Case& c : {Case{"to the row below, where Qt put them", 1}, Case{"to a row further down", 2}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        layout->addWidget(list, 1);
+        QList<QPointer<GlobalListItem>> shown;
+        for (const char* uid : {"r0", "r1", "r2", "r3"}) {
+            shown << rowWithDelete(QString::fromLatin1(uid));
+            rows->addWidget(shown.last());
+        }
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        DialogHost::of(window.get());
+        pumpEvents(20);
+        shown[0]->rowButton()->setFocus(Qt::TabFocusReason);
+        pumpEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), shown[0]->rowButton());
+
+        // r0 made anew in its place, then the view's own move.
+        GlobalListItem* again = rowWithDelete(QStringLiteral("r0"));
+        rows->insertWidget(0, again);
+        shown[0]->hide();
+        shown[0]->deleteLater();
+        QWidget* chosen = shown[c.movesTo]->rowButton();
+        FocusNodeX::requestFocus(chosen, Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), chosen);
+        // Long enough for any settling of the focus Qt let go of.
+        (void)pumpUntil([&] { return QApplication::focusWidget() != chosen; }, 300);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, chosen) << "the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing")
+                                 << " of " << (focus ? qPrintable(focusRecordOf(focus)) : "");
+    }
 }
 
 // A record no longer listed: the list's first row has the focus, as before.

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "core/keyboard/focus_moves.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/time/date_utils.h"
@@ -20,6 +21,7 @@
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
 #include "widgets/list/list_item.h"
 
 using namespace tallyra;
@@ -318,5 +320,71 @@ TEST_F(OrderReceiptsTest, ALongSellerNameIsCutAtTwoLinesWithAnEllipsis)
         }
         DialogHost::of(&window)->closeAll();
         pumpEvents(20);
+    }
+}
+
+// The receipts read again: the keys stay on the control of the receipt that had them, in that
+// receipt's new row wherever it stands now, never the first row's; the first row takes them only
+// when the receipts are shown the first time.
+TEST_F(OrderReceiptsTest, AReadAgainKeepsTheKeysOnTheReceiptTheyWereOn)
+{
+    enum class Control { rowButton, printAction };
+    struct Case {
+        const char* name;
+        Control control;
+        bool failedOneFirst;
+    };
+    for (const Case& c : {Case{"row button, same order", Control::rowButton, false},
+                          Case{"row button, the receipt first now", Control::rowButton, true},
+                          Case{"print, same order", Control::printAction, false},
+                          Case{"print, the receipt first now", Control::printAction, true}}) {
+        SCOPED_TRACE(c.name);
+        ctx.client->script("POST", searchPath, 200, receiptsPageOf({completeReceiptJson(), failedReceiptJson()}));
+        auto cubit = OrderReceiptsCubit::create(receiptContextOrder(), ReceiptRepository(ctx.api()));
+        auto* view = new OrderReceiptsView(cubit, PrinterRepository(ctx.api()), [] {});
+        auto* dialog = new GlobalDialog({.dialogTitle = QStringLiteral("Receipts"), .width = 1000}, view);
+        spawn([](QCoro::Task<std::optional<QVariant>> t) -> QCoro::Task<void> { co_await std::move(t); }(
+                                                             openLayer(&window, dialog->makeLayer())),
+              QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return view->rows().size() == 2; }));
+        ASSERT_TRUE(pumpUntil([&] { return view->rows().at(0)->isAncestorOf(QApplication::focusWidget()); }))
+            << "the first row has the keys when the receipts are first shown";
+        const auto controlOf = [&](GlobalListItem* row) -> QWidget* {
+            if (c.control == Control::rowButton)
+                return row->rowButton();
+            for (auto* a : row->findChildren<GlobalListItemActionWidget*>())
+                if (a->isPrimary())
+                    return a->button();
+            return nullptr;
+        };
+        QWidget* before = controlOf(view->rows().at(1));
+        ASSERT_NE(before, nullptr);
+        before->setFocus(Qt::TabFocusReason);
+        pumpEvents(5);
+        ASSERT_EQ(focusRecordOf(QApplication::focusWidget()), QStringLiteral("receipt-2"));
+
+        ctx.client->script("POST", searchPath, 200,
+                           c.failedOneFirst ? receiptsPageOf({failedReceiptJson(), completeReceiptJson()})
+                                            : receiptsPageOf({completeReceiptJson(), failedReceiptJson()}));
+        spawn(cubit->onInit(), QStringLiteral("test"));
+        ASSERT_TRUE(pumpUntil([&] { return view->rows().size() == 2 && view->rows().at(0)->isVisible(); }));
+        GlobalListItem* again = nullptr;
+        for (GlobalListItem* row : view->rows())
+            if (focusRecordOf(row) == QStringLiteral("receipt-2"))
+                again = row;
+        ASSERT_NE(again, nullptr);
+        QWidget* expected = controlOf(again);
+        ASSERT_NE(expected, before) << "the row is made anew";
+        (void)pumpUntil([&] { return QApplication::focusWidget() == expected; }, 1000);
+        // And no first-row focus comes later.
+        pumpEvents(30);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, expected) << "the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing")
+                                   << " of " << (focus ? qPrintable(focusRecordOf(focus)) : "");
+        if (c.control == Control::printAction && c.failedOneFirst)
+            screenshot(&window, "order_receipts_read_again_keys_kept");
+        DialogHost::of(&window)->closeAll();
+        ASSERT_TRUE(pumpUntil([&] { return DialogHost::of(&window)->layers().isEmpty(); }));
+        pumpEvents(10);
     }
 }
