@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLineEdit>
 
@@ -228,6 +230,8 @@ enum class ReceivingScanAt { serialField, serialFieldFocusMovedMidBurst, quantit
 struct ReceivingScanCase {
     const char* name;
     ReceivingScanAt at;
+    // Scanned into the quantity cell.
+    const char* code = "7090020000664";
 };
 
 class ReceivingScanCases : public ReceivingDialogEndToEnd, public ::testing::WithParamInterface<ReceivingScanCase> {
@@ -251,7 +255,13 @@ protected:
         m_time += 2;
         test::keyDown(Qt::Key_Return, {}, m_time);
         test::keyUp(Qt::Key_Return, {}, m_time);
-        test::pumpEvents(50);
+        ASSERT_TRUE(test::pumpUntil([] { return !ScanDetector::instance().isHoldingKeys(); }));
+    }
+    // The serial number rows the prompt shows.
+    qsizetype serialRows() const
+    {
+        const QList<QWidget*> rows = window.findChildren<QWidget*>(QStringLiteral("serialRow"));
+        return std::count_if(rows.begin(), rows.end(), [](const QWidget* r) { return r->isVisible(); });
     }
     test::ScopedScanDetector detector;
     quint64 m_time = 500000;
@@ -268,13 +278,14 @@ TEST_P(ReceivingScanCases, AScanIsOneSerialNumberWholeAndNeverAQuantity)
                          ->findChild<QLineEdit*>(QStringLiteral("receivementQuantityEdit"));
         ASSERT_NE(edit, nullptr);
         edit->setFocus(Qt::OtherFocusReason);
-        test::pumpEvents(20);
+        ASSERT_TRUE(test::pumpUntil([&] { return edit->hasFocus(); }));
         const QString before = edit->text();
-        scan(QStringLiteral("7090020000664"));
-        test::pumpEvents(600);
+        const QString code = QLatin1String(GetParam().code);
+        ASSERT_NO_FATAL_FAILURE(scan(code));
+        ASSERT_TRUE(test::pumpUntil([&] { return !refused.isEmpty(); })) << "quantity " << edit->text().toStdString();
         EXPECT_EQ(edit->text(), before) << "no digit of the scan in the quantity";
         EXPECT_EQ(line("rcv-line-helmet").input.quantity, 0);
-        EXPECT_EQ(refused, QStringList{QStringLiteral("7090020000664")});
+        EXPECT_EQ(refused, QStringList{code});
         // Typed by hand, the quantity still goes in.
         typeQuantity("rcv-line-helmet", QStringLiteral("2"));
         ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-helmet").input.quantity == 200; }));
@@ -291,7 +302,7 @@ TEST_P(ReceivingScanCases, AScanIsOneSerialNumberWholeAndNeverAQuantity)
         serial = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         return serial && !body()->isAncestorOf(serial);
     }));
-    test::pumpEvents(50);
+    ASSERT_TRUE(test::pumpUntil([&] { return serial->isVisible() && serial->hasFocus(); }));
     QWidget* elsewhere = nullptr;
     if (GetParam().at == ReceivingScanAt::serialFieldFocusMovedMidBurst) {
         // Another control of the serial number prompt (its last) takes the focus in the middle of each scan.
@@ -302,13 +313,14 @@ TEST_P(ReceivingScanCases, AScanIsOneSerialNumberWholeAndNeverAQuantity)
                 elsewhere = w;
         ASSERT_NE(elsewhere, nullptr);
     }
-    scan(QStringLiteral("TM5-7201"), 4, elsewhere);
+    ASSERT_NO_FATAL_FAILURE(scan(QStringLiteral("TM5-7201"), 4, elsewhere));
     if (elsewhere)
         serial->setFocus(Qt::OtherFocusReason);
-    scan(QStringLiteral("TM5-7202"), 5, elsewhere);
+    ASSERT_TRUE(test::pumpUntil([&] { return serialRows() == 1 && serial->hasFocus(); })) << serialRows();
+    ASSERT_NO_FATAL_FAILURE(scan(QStringLiteral("TM5-7202"), 5, elsewhere));
     if (elsewhere)
         serial->setFocus(Qt::OtherFocusReason);
-    test::pumpEvents(300);
+    ASSERT_TRUE(test::pumpUntil([&] { return serialRows() == 2 && serial->hasFocus(); })) << serialRows();
     test::screenshot(&window, QStringLiteral("receivement_e2e_scanned_serials_%1").arg(GetParam().name));
     test::tap(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(test::pumpUntil([&] { return line("rcv-line-bike").input.serialnumbers.size() == 2; }, 8000))
@@ -325,12 +337,15 @@ TEST_P(ReceivingScanCases, AScanIsOneSerialNumberWholeAndNeverAQuantity)
     EXPECT_EQ(poLine("rcv-line-bike").at("quantityReceived"), 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, ReceivingScanCases,
-                         ::testing::Values(ReceivingScanCase{"serialField", ReceivingScanAt::serialField},
-                                           ReceivingScanCase{"focusMovedMidBurst",
-                                                             ReceivingScanAt::serialFieldFocusMovedMidBurst},
-                                           ReceivingScanCase{"quantityCell", ReceivingScanAt::quantityCell}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ReceivingScanCases,
+    ::testing::Values(ReceivingScanCase{"serialField", ReceivingScanAt::serialField},
+                      ReceivingScanCase{"focusMovedMidBurst", ReceivingScanAt::serialFieldFocusMovedMidBurst},
+                      ReceivingScanCase{"quantityCell", ReceivingScanAt::quantityCell},
+                      // A short serial number, the scanner's Return after it.
+                      ReceivingScanCase{"quantityCellShortSerial", ReceivingScanAt::quantityCell, "TM5-7201"},
+                      ReceivingScanCase{"quantityCellFourDigits", ReceivingScanAt::quantityCell, "7201"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The one customer line waiting for a helmet is picked when the helmet line is selected; with an
 // arrival date the confirmation is written, the customer line confirmed, and the notify dialog

@@ -6,6 +6,7 @@
 
 #include "app/onboarding/onboarding_rules.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/global_dialog.h"
@@ -18,6 +19,8 @@ QCoro::Task<std::optional<QString>> ConnectToOtherServerDialog::open(const QWidg
     const AppLocalizations& l = AppLocalizations::current();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("otherServerContent"));
+    // An address is typed by hand, before the PC is linked: no scanner is used here.
+    ScanDetector::setTakesNoScans(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);

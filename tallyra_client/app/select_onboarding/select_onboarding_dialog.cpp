@@ -21,6 +21,7 @@
 #include "auth/auth_cubit.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -184,6 +185,8 @@ public:
     SelectOnboardingContent() : m_cubit(OnboardingSearchCubit::create())
     {
         setObjectName(QStringLiteral("selectOnboarding"));
+        // A shop's name is searched by hand, before anyone signs in: no scanner is used here.
+        ScanDetector::setTakesNoScans(this);
         const AppLocalizations& l = AppLocalizations::current();
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);

@@ -202,7 +202,8 @@ FieldTakes fieldTakes(const QWidget* field)
     return FieldTakes::no;
 }
 
-int shortestScanAt(const QWidget* receiver)
+// scannersReturn: the burst came at a scanner's speed and its Return right after it.
+int shortestScanAt(const QWidget* receiver, bool scannersReturn = false)
 {
     for (const QWidget* w = receiver; w; w = w->parentWidget()) {
         const QVariant length = w->property(kShortestScanProperty);
@@ -212,8 +213,9 @@ int shortestScanAt(const QWidget* receiver)
             break;
     }
     // In a text field that did not ask for scans, a burst shorter than any barcode is a person
-    // typing fast (a user code, an amount), not a scan.
-    if (editsText(receiver) && fieldTakes(receiver) == FieldTakes::no)
+    // typing fast (a user code, an amount), not a scan, unless it came at a scanner's speed and
+    // ended in the scanner's Return (a short serial number): no person types four keys so fast.
+    if (editsText(receiver) && fieldTakes(receiver) == FieldTakes::no && !scannersReturn)
         return ScanDetector::kShortestBarcode;
     return ScanBurstTracker::kMinBurstLength;
 }
@@ -390,6 +392,8 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         const auto stallMs = std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kMaxStallGap);
         if (event.timestamp() >= last && event.timestamp() - last <= quint64(stallMs.count())) {
             m_held.append(HeldKeyEvent::of(event, typedTo));
+            if (m_tracker.mayStall())
+                m_scannerPaced = true;
             if (m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength)
                 m_scannerBurst = true; // fast as well: a scanner's, whatever its stops from now on
             armHoldTimer();
@@ -437,6 +441,8 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         // after a layer changed or while scans wait for a covered screen (no person types four keys
         // so fast into a dialog that just opened, and the display, busy, slows a scanner's keys).
         const bool scanLikely = m_burstInGrant || !m_heldScans.isEmpty();
+        if (m_tracker.mayStall())
+            m_scannerPaced = true;
         if (m_tracker.mayStall() || (scanLikely && m_tracker.burstLength() >= ScanBurstTracker::kMinBurstLength))
             m_scannerBurst = true;
         armHoldTimer();
@@ -540,6 +546,7 @@ QList<HeldKeyEvent> ScanDetector::takeHeldKeys()
     m_holdTimer.cancel();
     m_holdReceiver = nullptr;
     m_scannerBurst = false;
+    m_scannerPaced = false;
     m_burstInGrant = false;
     m_patientBurst = false;
     return keys;
@@ -642,13 +649,14 @@ void ScanDetector::endScannerBurst()
 bool ScanDetector::endBurstAsScan(const QKeyEvent& enter, const ScanKeyResult& result)
 {
     QWidget* receiver = m_holdReceiver;
+    // Its keys at a scanner's speed and its Return in the scan's window: a scan whatever its length.
+    const bool scannersReturn = m_scannerPaced && result.action == ScanKeyAction::suppress;
+    const int shortest = shortestScanAt(receiver, scannersReturn);
     // A burst at a scanner's speed is a scan however late its Return (the screen was busy).
     const bool scannerScan = (m_scannerBurst || m_patientBurst)
-        && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-        && heldCharacters() >= shortestScanAt(receiver);
+        && !(enter.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) && heldCharacters() >= shortest;
     const int length = m_scannerBurst || m_patientBurst ? heldCharacters() : result.burstLength;
-    const bool detected =
-        scannerScan || (result.action == ScanKeyAction::suppress && result.burstLength >= shortestScanAt(receiver));
+    const bool detected = scannerScan || (result.action == ScanKeyAction::suppress && result.burstLength >= shortest);
     if (!detected) {
         m_lastEvaluation = ScanEnterEvaluation{length, result.gapBeforeEnter, false, false};
         // Typing: the keys go where they were typed, then this Return after them.

@@ -262,6 +262,8 @@ private:
     // The held burst came at a scanner's speed: every letter and digit up to its Return is the same
     // scan, whatever the gaps, and goes where its first key went.
     bool m_scannerBurst = false;
+    // It reached the burst's length with every gap a scanner's (no stop for a busy screen granted).
+    bool m_scannerPaced = false;
     // A scan ended without its Return: until then (app clock, ms) the next key, if it is that
     // Return, is swallowed.
     qint64 m_lateReturnUntilMs = 0;

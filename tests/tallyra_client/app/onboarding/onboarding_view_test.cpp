@@ -12,8 +12,10 @@
 #include "data/models/device/device_link_response.h"
 #include "data/models/device_info.h"
 #include "l10n/localization_scope.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_config.h"
 #include "widgets/buttons.h"
@@ -189,4 +191,41 @@ TEST_F(OnboardingViewTest, OtherServerDialogTakesShortNamesAndSafeAddresses)
     QTest::mouseClick(view()->connectButton(), Qt::LeftButton);
     ASSERT_EQ(linked.size(), 2);
     EXPECT_TRUE(linked[1].endsWith(QStringLiteral("https://production.example.test")));
+}
+
+// A server's address is typed by hand before the PC is linked: no scan is taken in the dialog, so
+// each key reaches its field at once, at a person's pace or a program's.
+TEST_F(OnboardingViewTest, TheOtherServerDialogTypesEveryKeyAtOnceWhateverItsPace)
+{
+    test::ScopedScanDetector scans;
+    QTest::mouseClick(view()->otherServerButton(), Qt::LeftButton);
+    ASSERT_TRUE(root.topLayer());
+    auto* url = root.topLayer()->findChild<GlobalTextFieldWidget*>(QStringLiteral("otherServerUrl"));
+    ASSERT_TRUE(url);
+    struct Case {
+        const char* name;
+        QString typed;
+        int gapMs;
+    };
+    const Case cases[] = {
+        {"anAddressAtAPersonsPace", QStringLiteral("shop.example.test"), 60},
+        {"anAddressAtAScannersPace", QStringLiteral("shop.example.test"), 2},
+        {"fourCharactersAtAScannersPace", QStringLiteral("shop"), 2},
+    };
+    quint64 at = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        url->setText(QString());
+        for (qsizetype i = 0; i < c.typed.size(); ++i) {
+            const QChar ch = c.typed.at(i);
+            const Qt::Key key = ch == u'.' ? Qt::Key_Period : Qt::Key(Qt::Key_A + (ch.unicode() - u'a'));
+            test::keyDown(key, {}, at, false, QString(ch));
+            test::keyUp(key, {}, at + 1);
+            at += quint64(c.gapMs);
+            EXPECT_EQ(url->text(), c.typed.left(i + 1)) << "the key went in at once";
+        }
+        at += 10000;
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+    }
+    test::screenshot(&root.window(), QStringLiteral("onboarding_other_server_typed_fast"));
 }

@@ -18,8 +18,10 @@
 #include "data/repository/exceptions.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_scan_detector.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_exception.h"
@@ -384,4 +386,42 @@ TEST_F(SelectOnboardingViewTest, DeleteAllWhileSignedInAsksAboutTheOpenOrderThen
         EXPECT_EQ(device.device().onboardingDataList().size(), 1);
         EXPECT_FALSE(device.device().hasOnboardingData());
     }
+}
+
+// A shop is searched by hand before anyone signs in: no scan is taken here, so each key reaches the
+// search at once, at a person's pace or a program's.
+TEST_F(SelectOnboardingViewTest, EveryKeyReachesTheSearchAtOnceWhateverItsPace)
+{
+    test::ScopedScanDetector scans;
+    ASSERT_TRUE(dialog);
+    auto* search = inTopLayer<GlobalTextFieldSearchWidget>(root, "selectOnboardingSearch");
+    ASSERT_TRUE(search);
+    struct Case {
+        const char* name;
+        QString typed;
+        int gapMs;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"aNameAtAPersonsPace", QStringLiteral("bryggen"), 60, {"1767600200000"}},
+        {"aNameAtAScannersPace", QStringLiteral("bryggen"), 2, {"1767600200000"}},
+        // Torget and Storgata, the current registration first.
+        {"fourLettersAtAScannersPace", QStringLiteral("torg"), 2, {"1767600300000", "1767600100000"}},
+    };
+    quint64 at = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        search->setText(QString());
+        for (qsizetype i = 0; i < c.typed.size(); ++i) {
+            const Qt::Key key = Qt::Key(Qt::Key_A + (c.typed.at(i).unicode() - u'a'));
+            test::keyDown(key, {}, at, false, QString(c.typed.at(i)));
+            test::keyUp(key, {}, at + 1);
+            at += quint64(c.gapMs);
+            EXPECT_EQ(search->text(), c.typed.left(i + 1)) << "the key went in at once";
+        }
+        at += 10000;
+        EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
+        EXPECT_EQ(shownRegistrationUids(dialog), c.shown);
+    }
+    test::screenshot(&root.window(), QStringLiteral("select_onboarding_typed_fast"));
 }

@@ -228,6 +228,8 @@ struct SearchWindow {
             test::keyUp(key, {}, quint64(t + 2));
             t += gapMs;
         }
+        if (enterGapMs < 0)
+            return; // no Return
         t += enterGapMs - gapMs;
         test::tap(Qt::Key_Return, {}, quint64(t));
     }
@@ -274,6 +276,8 @@ struct RouteCase {
     bool refused;                  // the scan was told as not used
     bool suppressed;               // lastEvaluation's verdict on the Return
     bool pageTakesNoScans = false; // the page the field is on says it takes no scans (the sign-in)
+    int gapMs = 2;                 // between its keys
+    int returnMs = 2;              // its Return after the last key; -1: none comes
 };
 
 class ScanRouteCases : public ScanDetectorTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -281,6 +285,7 @@ class ScanRouteCases : public ScanDetectorTest, public ::testing::WithParamInter
 TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
 {
     const RouteCase& c = GetParam();
+    ScopedVirtualClock clock;
     SearchWindow w;
     std::unique_ptr<GlobalIgnoreScan> ignore;
     if (c.ignoreView)
@@ -298,12 +303,17 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
                                                   return true;
                                               }});
     w.field->setText(QStringLiteral("100"));
-    w.scan(c.code, 1000, 2, 2);
+    w.scan(c.code, 1000, c.gapMs, c.returnMs);
+    if (c.returnMs < 0)
+        clock->advance(ScanDetector::kScannerBurstWaitMs + ScanDetector::kHoldSlackMs);
+    EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
     EXPECT_EQ(w.field->text(), c.fieldAfter);
     EXPECT_EQ(w.submissions, c.submissions);
     EXPECT_EQ(taken, c.placeGot.isEmpty() ? QStringList{} : QStringList{c.placeGot});
     EXPECT_EQ(refusals, c.refused ? QList<QStringList>{{c.code}} : QList<QStringList>{});
     EXPECT_EQ(w.shortcutCalls, 0) << "no key of the scan reached a shortcut";
+    if (c.returnMs < 0)
+        return; // no Return was judged
     ASSERT_TRUE(ScanDetector::instance().lastEvaluation());
     EXPECT_EQ(ScanDetector::instance().lastEvaluation()->suppressed, c.suppressed);
 }
@@ -325,9 +335,34 @@ INSTANTIATE_TEST_SUITE_P(
         // A view that must not be submitted by a scan (the PIN confirmation) is shown: nothing of the
         // scan reaches its field.
         RouteCase{"plainFieldInIgnoreViewRefuses", "SO-12345678", false, true, false, false, "100", 0, "", true, true},
-        // Shorter than any barcode, in a field that did not ask: a person typing fast.
+        // Shorter than any barcode, in a field that did not ask, at a person's pace: a person typing fast.
         RouteCase{"shortBurstInPlainFieldIsTyping", "SO-1234", false, false, true, true, "100SO-1234", 1, "", false,
-                  false},
+                  false, false, 40, 40},
+        RouteCase{"twoDigitsTypedFastAreTyping", "57", false, false, false, false, "10057", 1, "", false, false, false,
+                  10, 10},
+        // A short serial number at a scanner's speed with the scanner's Return is a scan whatever its
+        // length: refused by a field that did not ask (receiving's quantity), nothing of it typed.
+        RouteCase{"shortSerialInPlainFieldRefuses", "TM5-7201", false, false, false, false, "100", 0, "", true, true},
+        RouteCase{"fourDigitsInPlainFieldRefuses", "7201", false, false, false, false, "100", 0, "", true, true},
+        RouteCase{"shortSerialInPlainFieldItsReturnAfterASecondIsTyping", "TM5-7201", false, false, false, false,
+                  "100TM5-7201", 1, "", false, false, false, 2, 1000},
+        // Without a Return a short burst cannot be told from a program typing: typed once the wait is over.
+        RouteCase{"shortSerialInPlainFieldWithoutItsReturnIsTyping", "TM5-7201", false, false, false, false,
+                  "100TM5-7201", 0, "", false, false, false, 2, -1},
+        // The sale's field asks: typed whole, its Return after it; the sale around it takes it whole.
+        RouteCase{"shortSerialInAskingFieldIsTypedAndSubmitted", "TM5-7201", true, false, false, false, "100TM5-7201",
+                  1, "", false, false},
+        RouteCase{"fourDigitsInAskingFieldWithoutItsReturnIsTyped", "7201", true, false, false, false, "1007201", 0, "",
+                  false, false, false, 2, -1},
+        RouteCase{"shortSerialPlaceAroundTheAskingFieldTakesIt", "TM5-7201", true, false, true, true, "100", 0,
+                  "TM5-7201", false, true},
+        RouteCase{"fourDigitsWithoutItsReturnPlaceAroundTheAskingFieldTakesIt", "7201", true, false, true, true, "100",
+                  0, "7201", false, false, false, 2, -1},
+        // On a page that takes no scans every key is typed, its Return too.
+        RouteCase{"shortSerialOnAPageThatTakesNoScansIsTyped", "TM5-7201", false, false, false, false, "100TM5-7201", 1,
+                  "", false, false, true},
+        RouteCase{"fourDigitsWithoutItsReturnOnAPageThatTakesNoScansAreTyped", "7201", false, false, false, false,
+                  "1007201", 0, "", false, false, true, 2, -1},
         // A field that asks gets it typed, with its Return, unless a view swallows the Return.
         RouteCase{"askingFieldIsTypedAndSubmitted", "SO-1234", true, false, false, false, "100SO-1234", 1, "", false,
                   false},
@@ -472,13 +507,14 @@ TEST_F(ScanDetectorTest, TheKeyLogIsOffByDefaultAndNeverHoldsWhatWasTyped)
 
     const_cast<QLoggingCategory&>(lcKeys()).setEnabled(QtDebugMsg, true);
     w.field->clear();
-    w.scan(QStringLiteral("pqxz"), 5000, 30, 30);
+    // A person's fast typing (a scanner's keys come 30 ms apart or closer).
+    w.scan(QStringLiteral("pqxz"), 5000, 35, 35);
     const_cast<QLoggingCategory&>(lcKeys()).setEnabled(QtDebugMsg, false);
     setNamedLogSink({});
     const QStringList keys = lines->filter(QStringLiteral(" t="));
     ASSERT_EQ(keys.size(), 5) << lines->join(u'\n').toStdString();
     EXPECT_TRUE(keys.at(0).startsWith(QStringLiteral("letter t=5000 "))) << keys.at(0).toStdString();
-    EXPECT_TRUE(keys.at(1).contains(QStringLiteral(" gap=30 "))) << keys.at(1).toStdString();
+    EXPECT_TRUE(keys.at(1).contains(QStringLiteral(" gap=35 "))) << keys.at(1).toStdString();
     EXPECT_TRUE(keys.at(1).contains(QStringLiteral("to=QLineEdit#pinField"))) << keys.at(1).toStdString();
     EXPECT_TRUE(keys.at(4).startsWith(QStringLiteral("Return "))) << keys.at(4).toStdString();
     for (const QString& line : *lines)
