@@ -948,7 +948,16 @@ protected:
             const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(uid);
             return row ? customerFigure(kind, *row) : QStringLiteral("(gone)");
         };
-        auto shown = [this, kind] { return customerFigure(kind, *info->state().customer.data); };
+        // The groups as the tab lists them, the rest as the customer holds them.
+        auto shown = [this, kind] {
+            if (kind != Kind::customerJoinsGroup)
+                return customerFigure(kind, *info->state().customer.data);
+            QStringList listed;
+            for (const CustomerGroup& g : info->state().customerGroups)
+                listed << g.customerGroupUid;
+            listed.sort();
+            return listed.join(QLatin1Char(','));
+        };
         QString landed;
         std::function<void()> write;
         switch (kind) {

@@ -137,12 +137,10 @@ void CustomerInfoCubit::lookForCustomerChange(Customer before)
                 throw std::runtime_error("closed");
             return readCustomerOf(backend, uid);
         },
-        [weak](Customer held) {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                return;
-            c->emit(c->state().copyWith(
-                {.customer = AsyncData<Customer>::complete(std::move(held)), .hasUpdatedCustomer = true}));
+        [weak](Customer) {
+            // Read again as a whole: the groups the tab lists come with the customer's.
+            if (auto c = weak.lock(); c && !c->isClosed())
+                spawn(c->onRefresh(), kCustomerInfoLogName);
         });
 }
 
