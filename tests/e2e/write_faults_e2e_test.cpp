@@ -42,7 +42,9 @@
 #include "data/models/product/store_product_search.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/repository/accounting_repository.h"
 #include "data/repository/customer_contact_repository.h"
+#include "data/repository/customer_group_repository.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/delivery_repository.h"
 #include "data/repository/device_repository.h"
@@ -66,6 +68,7 @@
 #include "features/customers/customer_form_data.h"
 #include "features/customers/edit/customer_edit_cubit.h"
 #include "features/customers/groups/customer_group_cubits.h"
+#include "features/customers/info/customer_info_cubit.h"
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
@@ -167,7 +170,11 @@ enum class Kind {
     returnLineDelete,
     tillWithdrawal,
     logOutParked,
-    logOutDeleted
+    logOutDeleted,
+    customerJoinsGroup,
+    customerAddressDelete,
+    contactAddedToCustomer,
+    contactRemovedFromCustomer
 };
 
 const char* nameOf(Fault f)
@@ -290,6 +297,14 @@ const char* nameOf(Kind k)
         return "logOutParked";
     case Kind::logOutDeleted:
         return "logOutDeleted";
+    case Kind::customerJoinsGroup:
+        return "customerJoinsGroup";
+    case Kind::customerAddressDelete:
+        return "customerAddressDelete";
+    case Kind::contactAddedToCustomer:
+        return "contactAddedToCustomer";
+    case Kind::contactRemovedFromCustomer:
+        return "contactRemovedFromCustomer";
     }
     return "";
 }
@@ -393,6 +408,14 @@ const char* operationOf(Kind k)
         return "deleteRMAOrderItem";
     case Kind::tillWithdrawal:
         return "createTillCashWithdrawal";
+    case Kind::customerJoinsGroup:
+        return "updateCustomerGroupCustomers";
+    case Kind::customerAddressDelete:
+        return "deleteCustomerAddress";
+    case Kind::contactAddedToCustomer:
+        return "addCustomersToContactCustomer";
+    case Kind::contactRemovedFromCustomer:
+        return "removeCustomerContactFromACustomer";
     }
     return "";
 }
@@ -446,7 +469,11 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::returnLineDelete,
                               Kind::tillWithdrawal,
                               Kind::logOutParked,
-                              Kind::logOutDeleted};
+                              Kind::logOutDeleted,
+                              Kind::customerJoinsGroup,
+                              Kind::customerAddressDelete,
+                              Kind::contactAddedToCustomer,
+                              Kind::contactRemovedFromCustomer};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -536,7 +563,7 @@ protected:
         if (parts)
             parts->close();
         for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
-                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut})
+                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info})
             if (c)
                 c->close();
         test::settle();
@@ -854,6 +881,115 @@ protected:
         EXPECT_EQ(stored(), expected) << "booked once";
         EXPECT_EQ(shown(), stored()) << "the screen holds what the store holds";
         EXPECT_EQ(sent(op) - sentBefore, 1) << "nothing sent again without the user";
+    }
+
+    // ---- The customer information dialog's writes on the customer: its groups, addresses and contacts
+
+    // What the write changes of a customer, as a text of the store's record or of the shown one.
+    static QString customerFigure(Kind kind, const api::Json& row)
+    {
+        QStringList out;
+        const auto each = [&](const char* list, const char* key) {
+            for (const auto& e : row.value(list, api::Json::array()))
+                out << (e.is_string() ? QString::fromStdString(e.get<std::string>())
+                                      : QString::fromStdString(e.value(key, std::string())));
+        };
+        if (kind == Kind::customerJoinsGroup)
+            each("customerGroupUids", "");
+        else if (kind == Kind::customerAddressDelete)
+            each("addresses", "city");
+        else
+            each("contacts", "customerContactUid");
+        out.sort();
+        return out.join(QLatin1Char(','));
+    }
+    static QString customerFigure(Kind kind, const Customer& c)
+    {
+        QStringList out;
+        if (kind == Kind::customerJoinsGroup)
+            out = c.customerGroupUids;
+        else if (kind == Kind::customerAddressDelete)
+            for (const CustomerAddress& a : c.addresses)
+                out << a.city;
+        else
+            for (const CustomerContact& contact : c.contacts)
+                out << contact.customerContactUid;
+        out.sort();
+        return out.join(QLatin1Char(','));
+    }
+
+    void customerInfoWriteOnce(Kind kind, Fault fault)
+    {
+        // Nordmarka Sykkelklubb holds the contact Per; Ingrid holds no group, address or contact.
+        const QString uid =
+            kind == Kind::contactRemovedFromCustomer ? QStringLiteral("cust-demo-3") : QStringLiteral("cust-demo-1");
+        if (kind == Kind::customerAddressDelete) {
+            AddressFormData typed;
+            typed.type = AddressType::customerAddress;
+            typed.countryCode = QStringLiteral("NO");
+            typed.firstname = QStringLiteral("Ingrid");
+            typed.lastname = QStringLiteral("Solberg");
+            typed.address = QStringLiteral("Hytteveien 3");
+            typed.postalCode = QStringLiteral("2390");
+            typed.city = QStringLiteral("Moelv");
+            address = std::make_shared<CustomerAddressFormCubit>(
+                CustomerContactsBackend::of(repositories.customerRepository(),
+                                            repositories.customerContactRepository()),
+                uid, CustomerAddressTypeENUM::deliveryAddress);
+            runTask(address->onFormSubmitted(typed));
+            ASSERT_TRUE(address->state().address.isComplete());
+        }
+        info = CustomerInfoCubit::create(
+            CustomerInfoBackend::of(repositories.customerRepository(), repositories.customerContactRepository(),
+                                    repositories.customerGroupRepository(), repositories.accountingRepository()),
+            uid, false, false);
+        ASSERT_TRUE(test::pumpUntil([&] { return info->state().customer.isComplete(); }, 10000));
+        auto stored = [this, kind, uid] {
+            const api::Json* row = h.standin().store().table(QStringLiteral("customers")).find(uid);
+            return row ? customerFigure(kind, *row) : QStringLiteral("(gone)");
+        };
+        // The groups as the tab lists them, the rest as the customer holds them.
+        auto shown = [this, kind] {
+            if (kind != Kind::customerJoinsGroup)
+                return customerFigure(kind, *info->state().customer.data);
+            QStringList listed;
+            for (const CustomerGroup& g : info->state().customerGroups)
+                listed << g.customerGroupUid;
+            listed.sort();
+            return listed.join(QLatin1Char(','));
+        };
+        QString landed;
+        std::function<void()> write;
+        switch (kind) {
+        case Kind::customerJoinsGroup: {
+            CustomerGroup staff;
+            staff.customerGroupUid = QStringLiteral("customer-group-demo-2");
+            staff.name = QStringLiteral("Ansatte");
+            landed = staff.customerGroupUid;
+            write = [this, staff] { runTask(info->onAddCustomerToCustomerGroup(staff)); };
+            break;
+        }
+        case Kind::customerAddressDelete: {
+            const CustomerAddress moelv = info->state().customer.data->addresses.value(0);
+            ASSERT_EQ(moelv.city, QStringLiteral("Moelv"));
+            write = [this, moelv] { runTask(info->onDeleteAddress(moelv)); };
+            break;
+        }
+        case Kind::contactAddedToCustomer: {
+            CustomerContact per;
+            per.customerContactUid = QStringLiteral("contact-demo-1");
+            landed = per.customerContactUid;
+            write = [this, per] { runTask(info->onAddContactToCustomer(per)); };
+            break;
+        }
+        default: {
+            const CustomerContact per = info->state().customer.data->contacts.value(0);
+            ASSERT_EQ(per.customerContactUid, QStringLiteral("contact-demo-1"));
+            write = [this, per] { runTask(info->onRemoveContact(per)); };
+            break;
+        }
+        }
+        writeOnce(kind, fault, stored, shown, write, landed);
     }
 
     // ---- The sale's order parked or deleted: the sale ends with it, and only then
@@ -2086,6 +2222,7 @@ protected:
     std::shared_ptr<CampaignOpenCubit> campaignOpen;
     std::shared_ptr<TillCashWithdrawalCubit> withdrawal;
     std::shared_ptr<LogOutCubit> logOut;
+    std::shared_ptr<CustomerInfoCubit> info;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2223,6 +2360,12 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::tillWithdrawal:
         tillWithdrawalOnce(c.kind, c.fault);
         break;
+    case Kind::customerJoinsGroup:
+    case Kind::customerAddressDelete:
+    case Kind::contactAddedToCustomer:
+    case Kind::contactRemovedFromCustomer:
+        customerInfoWriteOnce(c.kind, c.fault);
+        break;
     case Kind::returnLineQuantity:
     case Kind::returnLineDelete:
         rmaLineChangeOnce(c.kind, c.fault);
@@ -2293,17 +2436,13 @@ const char* const kNotDrivenYet[] = {
     "updateCustomer",
     "deleteCustomer",
     "updateCustomerAddress",
-    "deleteCustomerAddress",
     "createCustomerExtension",
     "createCustomerContactExtension",
     "addConsentChangeForCustomer",
     "printCustomerMembershipCard",
     "updateAccountingConfigCustomer",
-    "removeCustomerContactFromACustomer",
     "updateCustomerContact",
     "deleteCustomerContact",
-    "addCustomersToContactCustomer",
-    "updateCustomerGroupCustomers",
     "sendNotification",
     "updateTillCashreport",
     "openCashdrawer",

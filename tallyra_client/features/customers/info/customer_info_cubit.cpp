@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "app/device/device_manager.h"
 #include "app/user/user_manager.h"
@@ -98,6 +99,49 @@ QCoro::Task<CustomerInfoCubit::FullRead> CustomerInfoCubit::getAccountingConfigF
     auto reading = m_backend.getAccountingConfigCustomerFull(m_customerUid, infoDeviceStoreUid(), infoUserTenantUid());
     const AccountingConfigsFullCustomerResponse full = co_await std::move(reading);
     co_return FullRead{full.customer, full.accounting};
+}
+
+namespace {
+
+QCoro::Task<Customer> readCustomerOf(CustomerInfoBackend backend, QString customerUid)
+{
+    auto reading = backend.getAccountingConfigCustomerFull(customerUid, infoDeviceStoreUid(), infoUserTenantUid());
+    const AccountingConfigsFullCustomerResponse full = co_await std::move(reading);
+    co_return full.customer;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<CustomerInfoCubit::FullRead>>
+CustomerInfoCubit::landedAfterLostWrite(std::exception_ptr failure, std::optional<Customer> before)
+{
+    if (!before)
+        co_return std::nullopt;
+    auto reading = readBackAfter<FullRead>(failure, [this] { return getAccountingConfigFull(); });
+    std::optional<FullRead> held = co_await std::move(reading);
+    if (held && held->customer != *before)
+        co_return held;
+    if (isWriteOutcomeUnknown(failure))
+        lookForCustomerChange(*std::move(before));
+    co_return std::nullopt;
+}
+
+void CustomerInfoCubit::lookForCustomerChange(Customer before)
+{
+    std::weak_ptr<CustomerInfoCubit> weak = selfPtr(this);
+    lookUntilChanged<Customer>(
+        m_landingLook, std::move(before),
+        [weak, backend = m_backend, uid = m_customerUid]() -> QCoro::Task<Customer> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            return readCustomerOf(backend, uid);
+        },
+        [weak](Customer) {
+            // Read again as a whole: the groups the tab lists come with the customer's.
+            if (auto c = weak.lock(); c && !c->isClosed())
+                spawn(c->onRefresh(), kCustomerInfoLogName);
+        });
 }
 
 QCoro::Task<QList<CustomerGroup>> CustomerInfoCubit::getCustomerGroups(Customer customer)
@@ -202,6 +246,7 @@ QCoro::Task<void> CustomerInfoCubit::onRemoveChildCustomer(Customer department)
 QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
 {
     auto self = selfPtr(this);
+    const std::optional<Customer> before = state().customer.data;
     emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::inProgress()}));
     std::exception_ptr failure;
     std::optional<FullRead> full;
@@ -212,6 +257,12 @@ QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
         full = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure) {
+        auto checking = landedAfterLostWrite(failure, before);
+        full = co_await std::move(checking);
+        if (full)
+            failure = nullptr;
     }
     if (failure) {
         emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::failed(exceptionMessage(failure))}));
@@ -232,6 +283,7 @@ QCoro::Task<void> CustomerInfoCubit::changeContact(std::optional<AsyncState<>> C
         changes.*field = std::move(operation);
         return changes;
     };
+    const std::optional<Customer> before = state().customer.data;
     emit(state().copyWith(withState(AsyncState<>::inProgress(name))));
     std::exception_ptr failure;
     std::optional<FullRead> full;
@@ -242,6 +294,12 @@ QCoro::Task<void> CustomerInfoCubit::changeContact(std::optional<AsyncState<>> C
         full = co_await std::move(reading);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure) {
+        auto checking = landedAfterLostWrite(failure, before);
+        full = co_await std::move(checking);
+        if (full)
+            failure = nullptr;
     }
     if (failure) {
         emit(state().copyWith(withState(AsyncState<>::failed(exceptionMessage(failure), name))));
@@ -283,6 +341,7 @@ QCoro::Task<void> CustomerInfoCubit::changeGroup(CustomerGroup group, bool add)
             c.removeCustomerFromCustomerGroup = std::move(s);
         emit(state().copyWith(std::move(c)));
     };
+    const std::optional<Customer> before = state().customer.data;
     publish(AsyncState<CustomerGroup>::inProgress(group.name));
     CustomerGroupCustomersUpdate update;
     const QString loadedUid = state().customer.data ? state().customer.data->customerUid : m_customerUid;
@@ -294,6 +353,14 @@ QCoro::Task<void> CustomerInfoCubit::changeGroup(CustomerGroup group, bool add)
         co_await std::move(changing);
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (failure) {
+        auto checking = landedAfterLostWrite(failure, before);
+        if (const std::optional<FullRead> held = co_await std::move(checking)) {
+            failure = nullptr;
+            emit(state().copyWith({.customer = AsyncData<Customer>::complete(held->customer),
+                                   .accountingConfig = AsyncData<AccountingConfigs>::complete(held->accounting)}));
+        }
     }
     if (failure) {
         publish(AsyncState<CustomerGroup>::failed(exceptionMessage(failure), group.name));

@@ -16,6 +16,7 @@
 #include "data/models/customer/customer.h"
 #include "data/models/customer/customer_loyalty_points.h"
 #include "data/models/customer_group/customer_group.h"
+#include "data/repository/write_ways.h"
 #include "features/customers/info/customer_info_backend.h"
 
 namespace tallyra {
@@ -107,10 +108,17 @@ private:
     // A contact write whose state goes under `field`, then the customer and accounting read again.
     QCoro::Task<void> changeContact(std::optional<AsyncState<>> CustomerInfoState::Changes::*field, QString name,
                                     std::function<QCoro::Task<void>()> write);
+    // After a write on the customer that failed: when its outcome is unknown, the customer read
+    // back. Given when it shows the write landed (differs from before); else none, and when it
+    // may still land the customer is looked at until it changes.
+    QCoro::Task<std::optional<FullRead>> landedAfterLostWrite(std::exception_ptr failure,
+                                                              std::optional<Customer> before);
+    void lookForCustomerChange(Customer before);
 
     CustomerInfoBackend m_backend;
     QString m_customerUid;
     bool m_updatesOpenSale;
+    LandingLook m_landingLook;
 };
 
 enum class CustomerShortcutENUM { createNew, editCustomer, deleteCustomer };
