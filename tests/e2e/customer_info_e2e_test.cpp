@@ -99,7 +99,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        openerSet<CustomerServiceOrdersOpeners>().makeTable = workshopTable;
+        openerSet<CustomerServiceOrdersOpeners>().makeTable = std::move(workshopTable);
         GlobalBanner::reset();
         AppRoot::self().replace<UserManager>(nullptr);
         AppRoot::self().replace<TokenRefreshNotifier>(nullptr);

@@ -76,7 +76,7 @@ protected:
         test::showActive(&window);
         GlobalBanner::init(&window);
         // A case opened from the list opens on top through the same repositories.
-        previousOpener = openerSet<ServiceOrderCaseOpeners>().openCaseDialog;
+        previousOpener = openerSet<ServiceOrderCaseOpeners>().openCaseDialog.function();
         openerSet<ServiceOrderCaseOpeners>().openCaseDialog = [this](QWidget* context, bool readOnly, QString uid) {
             return ServiceOrderCaseDialog::open(context, caseRepositories(), readOnly, std::move(uid));
         };
@@ -134,7 +134,7 @@ protected:
     ClientHarness h;
     RepositoryHolder repositories{h.api().corePublicApi, h.api().deviceApi, h.api().coreApi};
     QWidget window;
-    decltype(ServiceOrderCaseOpeners::openCaseDialog) previousOpener;
+    decltype(ServiceOrderCaseOpeners::openCaseDialog)::Function previousOpener;
     bool customerCasesDone = false;
     std::optional<std::optional<CustomerInfoDialogResult>> infoResult;
 };

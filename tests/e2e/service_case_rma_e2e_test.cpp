@@ -28,6 +28,7 @@
 #include "service/service_order_case/widgets/service_order_case_state_chip.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
+#include "support/function_slots.h"
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
@@ -75,7 +76,7 @@ protected:
         user.storeUid = QStringLiteral("store-demo-1");
         users.setUser(user);
         // The return dialogs as the program registers them.
-        saved = openerSet<RMAOrderOpeners>();
+        saved = test::copyOfSet(openerSet<RMAOrderOpeners>());
         RMAOrderOpeners& openers = openerSet<RMAOrderOpeners>();
         RepositoryHolder* r = &repositories;
         openers.openRMAOrderDialog = [r](QWidget* context, QString uid) -> QCoro::Task<void> {
@@ -109,7 +110,7 @@ protected:
     {
         DialogHost::of(&window)->closeAll();
         test::pumpEvents(20);
-        openerSet<RMAOrderOpeners>() = saved;
+        openerSet<RMAOrderOpeners>() = test::copyOfSet(saved);
         GlobalBanner::reset();
         AppRoot::self().replace<ServiceOrderCaseStack>(nullptr);
         AppRoot::self().replace<UserManager>(nullptr);

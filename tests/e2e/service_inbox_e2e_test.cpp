@@ -94,7 +94,7 @@ protected:
         ServiceInboxCountBackend backend = ServiceInboxCountBackend::of(repositories.serviceRepository());
         backend.tenantHasServiceExtension = [] { return true; };
         count = ServiceInboxCountCubit::create(std::move(backend), visibility);
-        savedContext = openerSet<ServiceInboxOpeners>().context;
+        savedContext = openerSet<ServiceInboxOpeners>().context.function();
         openerSet<ServiceInboxOpeners>().context = [this]() -> std::optional<ServiceInboxContext> {
             return ServiceInboxContext{count, ServiceInboxBackend::of(repositories.serviceRepository()), user};
         };
@@ -126,7 +126,7 @@ protected:
     QWidget window;
     QLineEdit* pageField = nullptr;
     std::shared_ptr<ServiceInboxCountCubit> count;
-    decltype(ServiceInboxOpeners::context) savedContext;
+    decltype(ServiceInboxOpeners::context)::Function savedContext;
     QStringList openedCases;
 };
 

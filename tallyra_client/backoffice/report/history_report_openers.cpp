@@ -19,7 +19,7 @@ QCoro::Task<bool> HistoryReportOpeners::serviceOrder(QWidget* context, QString s
         qCWarning(lcHistoryReportOpeners) << "no service case opener registered";
         co_return false;
     }
-    auto open = openServiceOrder;
+    auto open = openServiceOrder.function();
     auto task = open(context, std::move(serviceOrderUid));
     co_return co_await std::move(task);
 }
@@ -35,7 +35,7 @@ QCoro::Task<void> HistoryReportOpeners::rmaOrder(QWidget* context, QString rmaOr
         qCWarning(lcHistoryReportOpeners) << "no return-to-supplier order dialog registered";
         co_return;
     }
-    auto open = openRmaOrder;
+    auto open = openRmaOrder.function();
     auto task = open(context, std::move(rmaOrderUid));
     co_await std::move(task);
 }
@@ -47,7 +47,7 @@ QCoro::Task<void> HistoryReportOpeners::internalPurchaseOrder(QWidget* context, 
         qCWarning(lcHistoryReportOpeners) << "no internal purchase order dialog registered";
         co_return;
     }
-    auto open = openInternalPurchaseOrder;
+    auto open = openInternalPurchaseOrder.function();
     auto task = open(context, std::move(sendingStore), std::move(order), std::move(receivingStore));
     co_await std::move(task);
 }

@@ -52,6 +52,12 @@ public:
 
     OpenerSlot() = default;
     OpenerSlot(std::nullptr_t) {}
+    // Never copied, so that no std::function (whose target must be copyable) can take a slot and
+    // read as filled while the slot is empty. function() gives what it holds.
+    OpenerSlot(const OpenerSlot&) = delete;
+    OpenerSlot& operator=(const OpenerSlot&) = delete;
+    OpenerSlot(OpenerSlot&&) noexcept = default;
+    OpenerSlot& operator=(OpenerSlot&&) noexcept = default;
     template <class F>
     requires(!std::is_same_v<std::remove_cvref_t<F>, OpenerSlot> && std::is_constructible_v<Function, F>)
         OpenerSlot(F&& function)

@@ -137,9 +137,9 @@ ServiceOrderIntakeQueueWidget::ServiceOrderIntakeQueueWidget(ServiceIntakeCounts
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ServiceIntakeQueue"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    // Under a narrow name the figures go onto lines of their own, their words wrapping, rather
+    // than being cut to the line's width.
+    auto* row = new FlowLayout(this, 16, 4);
     if (!counts.ofType && !counts.atStore)
         return;
     const AppLocalizations& l = AppLocalizations::current();
@@ -148,19 +148,21 @@ ServiceOrderIntakeQueueWidget::ServiceOrderIntakeQueueWidget(ServiceIntakeCounts
     auto* titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(4);
-    titleRow->addWidget(intakeFormLabel(
-        l.serviceIntakeQueueTitle(), theme.theme().textTheme.bodyMedium.withColor(theme.palette().textMedium), false));
-    titleRow->addWidget(new ServiceOrderIntakeInfoIconWidget(l.serviceIntakeQueueHint()));
-    row->addWidget(title, 0, Qt::AlignVCenter);
+    titleRow->addWidget(intakeFormLabel(l.serviceIntakeQueueTitle(),
+                                        theme.theme().textTheme.bodyMedium.withColor(theme.palette().textMedium)),
+                        1);
+    titleRow->addWidget(new ServiceOrderIntakeInfoIconWidget(l.serviceIntakeQueueHint()), 0, Qt::AlignVCenter);
+    row->addWidget(title);
     const auto figure = [&](const QString& label, qint64 count) {
         // The label in semi-bold, the number in normal weight.
         auto* text = new QLabel;
         text->setTextFormat(Qt::RichText);
         text->setText(QStringLiteral("<span style=\"font-weight:600\">%1</span> %2")
                           .arg(label.toHtmlEscaped(), QString::number(count)));
+        text->setWordWrap(true);
         ControlStyles::textStyle(text, theme.theme().textTheme.bodyMedium);
         text->setObjectName(QStringLiteral("ServiceIntakeQueueFigure"));
-        row->addWidget(text, 0, Qt::AlignVCenter);
+        row->addWidget(text);
         m_figures.append(label + QLatin1Char(' ') + QString::number(count));
     };
     if (counts.ofType)

@@ -31,7 +31,7 @@ TEST(OpenerSlotCheck, AnEmptySlotStopsAStrictStartByNameAndIsOnlyLoggedOtherwise
     test::TestDeviceContext device;
     test::TestRootContext context{device};
     ServiceOrderIntakeOpeners& intake = openerSet<ServiceOrderIntakeOpeners>();
-    const auto kept = intake.customerCases;
+    const auto kept = intake.customerCases.function();
     intake.customerCases = {};
     EXPECT_TRUE(emptyOpenerSlots(context.root()).contains(QStringLiteral("ServiceOrderIntakeOpeners::customerCases")));
     std::string what;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include <qcoro/qcorotask.h>
 
@@ -158,15 +159,18 @@ TEST(OpenerSlotValue, ReadsAsEmptyOrFilledAndIsClearedByNull)
     slot = [] { return 7; };
     EXPECT_TRUE(slot);
     EXPECT_EQ(slot(), 7);
-    const OpenerSlot<int()> copy = slot;
-    EXPECT_EQ(copy(), 7);
     slot = nullptr;
     EXPECT_FALSE(slot);
     EXPECT_EQ(slot(), 0);
-    EXPECT_TRUE(copy != nullptr);
 }
 
-// What a slot holds comes out through function(), empty while the slot is.
+// A std::function takes only what it can copy: a slot, never copied, cannot be read into one (and
+// read as filled while empty); what it holds comes out through function(), empty while it is.
+static_assert(!std::is_copy_constructible_v<OpenerSlot<int()>>);
+static_assert(!std::is_copy_constructible_v<OpenerSlot<std::function<int(int)>>>);
+static_assert(!std::is_copy_assignable_v<OpenerSlot<int()>>);
+static_assert(!std::is_copy_constructible_v<Openers>);
+
 TEST(OpenerSlotValue, GivesTheFunctionItHoldsEmptyWhileItIsEmpty)
 {
     OpenerSlot<int(int)> slot;

@@ -54,9 +54,9 @@ protected:
         count->onSignedIn(inboxUser());
         counts.next(QStringLiteral("count"))->answerCount(3);
         pumpEvents(10);
-        savedCaseOpen = openerSet<ServiceOrderCaseOpeners>().openCaseDialog;
-        savedShipments = openerSet<ServiceInboxOpeners>().onOpenServiceShipments;
-        savedContext = openerSet<ServiceInboxOpeners>().context;
+        savedCaseOpen = openerSet<ServiceOrderCaseOpeners>().openCaseDialog.function();
+        savedShipments = openerSet<ServiceInboxOpeners>().onOpenServiceShipments.function();
+        savedContext = openerSet<ServiceInboxOpeners>().context.function();
         openerSet<ServiceInboxOpeners>().context = [this]() -> std::optional<ServiceInboxContext> {
             return ServiceInboxContext{count, fake.backend(), inboxUser()};
         };
@@ -125,9 +125,9 @@ protected:
     int shipmentsOpened = 0;
     int caseChangedCalls = 0;
     bool closed = false;
-    decltype(ServiceOrderCaseOpeners::openCaseDialog) savedCaseOpen;
-    decltype(ServiceInboxOpeners::onOpenServiceShipments) savedShipments;
-    decltype(ServiceInboxOpeners::context) savedContext;
+    decltype(ServiceOrderCaseOpeners::openCaseDialog)::Function savedCaseOpen;
+    decltype(ServiceInboxOpeners::onOpenServiceShipments)::Function savedShipments;
+    decltype(ServiceInboxOpeners::context)::Function savedContext;
 };
 
 TEST_F(ServiceInboxDialogTest, LoadingThenLinesTakeTheFocusOnTheFirstLine)

@@ -454,9 +454,9 @@ TEST_F(ServiceOrderCaseDialogTest, TheOptionsOfferTheUnitsHistoryByItsSerialThro
     // The registered dialog comes back whatever the test's end.
     struct Restore {
         OpenerSlot<ServiceOrderCaseSerialHistoryOpen>& slot;
-        OpenerSlot<ServiceOrderCaseSerialHistoryOpen> kept;
+        OpenerSlot<ServiceOrderCaseSerialHistoryOpen>::Function kept;
         ~Restore() { slot = kept; }
-    } restore{opener, opener};
+    } restore{opener, opener.function()};
     opener = [&asked](QWidget*, QString serial, std::optional<SerialTimelineProduct>) -> QCoro::Task<bool> {
         asked.append(serial);
         co_return false;

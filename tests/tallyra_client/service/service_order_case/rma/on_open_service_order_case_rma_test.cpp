@@ -10,6 +10,7 @@
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/rma/on_open_service_order_case_rma.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
+#include "support/function_slots.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"
 #include "support/recording_client.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
-        saved = openerSet<RMAOrderOpeners>();
+        saved = test::copyOfSet(openerSet<RMAOrderOpeners>());
         openerSet<RMAOrderOpeners>().openCreateRMAOrderDialog =
             [this](QWidget*, CreateRMAOrderArgs args) -> QCoro::Task<std::optional<RMAOrder>> {
             ++creates;
@@ -80,7 +81,7 @@ protected:
     }
     void TearDown() override
     {
-        openerSet<RMAOrderOpeners>() = saved;
+        openerSet<RMAOrderOpeners>() = test::copyOfSet(saved);
         cubit->close();
     }
     bool overlayShown() const

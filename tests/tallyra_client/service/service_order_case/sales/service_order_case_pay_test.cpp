@@ -21,7 +21,8 @@ protected:
         openerSet<FeatureDialogOpeners>().onOpenOrder = previousOpener;
         QuoteCaseHarness::TearDown();
     }
-    decltype(FeatureDialogOpeners::onOpenOrder) previousOpener = openerSet<FeatureDialogOpeners>().onOpenOrder;
+    decltype(FeatureDialogOpeners::onOpenOrder)::Function previousOpener =
+        openerSet<FeatureDialogOpeners>().onOpenOrder.function();
 };
 
 TEST_F(ServiceOrderCasePayTest, TheCasesOwnNewOrderOpensWithoutAskingAndOneAtATillAsksFirst)

@@ -449,23 +449,21 @@ TEST_F(ServiceIntakeFieldLabels, TheHeadersTypeNameWrapsItsFiguresAwayThenEndsWi
     widen(header->changeButton()->width() + 20 + name->sizeHint().width() + 28 + 40);
     EXPECT_TRUE(shownWhole()) << name->text().toStdString();
     EXPECT_GT(header->queue()->mapTo(header, QPoint()).y(), name->mapTo(header, QPoint()).y());
-    // Not mended yet: the queue figures under the name are cut to their share of the row.
-    test::screenshot(&window, QStringLiteral("service_intake_header_figures_below"),
-                     test::AllowedCuts{{QStringLiteral("Gjenstående arbeid"),
-                                        QStringLiteral("<span style=\"font-weight:600\">Av denne typen</span> 15"),
-                                        QStringLiteral("<span style=\"font-weight:600\">I denne butikken</span> 31")}});
+    EXPECT_GE(header->height(), header->heightForWidth(header->width())) << "every line of the figures";
+    // The figures under the name take lines of their own rather than being cut to the row's width.
+    test::screenshot(&window, QStringLiteral("service_intake_header_figures_below"));
 
-    // Narrower than the name: it ends with an ellipsis instead of being clipped.
+    // Narrower than the name: it ends with an ellipsis instead of being clipped; the figures' words
+    // wrap onto more lines than the window above holds.
+    window.resize(window.width(), 180);
     widen(header->changeButton()->width() + 20 + 28 + 70);
+    EXPECT_GE(header->height(), header->heightForWidth(header->width())) << "every line of the figures";
     EXPECT_NE(name->text(), "Sykkelservice");
     EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
     EXPECT_EQ(name->fullText(), "Sykkelservice");
     EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(name->text()), name->width());
-    // The name is cut with its ellipsis on purpose; the figures beside it are not mended yet.
-    test::screenshot(&window, QStringLiteral("service_intake_header_name_cut"),
-                     test::AllowedCuts{{QStringLiteral("Gjenstående arbeid"),
-                                        QStringLiteral("<span style=\"font-weight:600\">Av denne typen</span> 15"),
-                                        QStringLiteral("<span style=\"font-weight:600\">I denne butikken</span> 31")}});
+    // The name is cut with its ellipsis on purpose; the figures' words wrap in what is left.
+    test::screenshot(&window, QStringLiteral("service_intake_header_name_cut"));
 }
 
 } // namespace intake_field_labels_tests
