@@ -38,8 +38,8 @@ std::optional<TestTimes> readTestTimes(std::istream& in, std::string* error)
         if (fault != std::errc() || end != seconds.data() + seconds.size() || !std::isfinite(value) || value < 0
             || name.empty() || !rest.empty() || times.contains(name)) {
             if (error)
-                *error = "line " + std::to_string(number) + " is not \"<seconds> <test>\" of a test named once: "
-                    + line;
+                *error =
+                    "line " + std::to_string(number) + " is not \"<seconds> <test>\" of a test named once: " + line;
             return std::nullopt;
         }
         times.emplace(std::move(name), value);

@@ -52,8 +52,8 @@ TEST_P(ShardPlanShape, EveryTestOnceAndNoShardFarAboveTheMean)
             named.push_back(c.times.at(t));
     std::sort(named.begin(), named.end());
     const double unnamed = named.empty() ? 1.0
-        : named.size() % 2                ? named[named.size() / 2]
-                                          : (named[named.size() / 2 - 1] + named[named.size() / 2]) / 2;
+        : named.size() % 2               ? named[named.size() / 2]
+                                         : (named[named.size() / 2 - 1] + named[named.size() / 2]) / 2;
     auto secondsOf = [&](const std::string& t) { return c.times.contains(t) ? c.times.at(t) : unnamed; };
 
     std::multiset<std::string> placed;
@@ -133,8 +133,8 @@ TEST(ShardPlan, AnUnmeasuredTestCountsAsTheMedian)
     const ShardPlan plan = planShards(tests, times, 3);
     EXPECT_EQ(plan.seconds, (std::vector<double>{40, 40, 40}));
     for (const auto& shard : plan.tests)
-        EXPECT_LE(std::count_if(shard.begin(), shard.end(), [](const std::string& t) { return t.starts_with("S.new"); }),
-                  2);
+        EXPECT_LE(
+            std::count_if(shard.begin(), shard.end(), [](const std::string& t) { return t.starts_with("S.new"); }), 2);
 }
 
 TEST(TestTimesFile, ReadsSecondsAndNamesAndSkipsComments)
