@@ -924,19 +924,11 @@ protected:
         const QString uid =
             kind == Kind::contactRemovedFromCustomer ? QStringLiteral("cust-demo-3") : QStringLiteral("cust-demo-1");
         if (kind == Kind::customerAddressDelete) {
-            AddressFormData typed;
-            typed.type = AddressType::customerAddress;
-            typed.countryCode = QStringLiteral("NO");
-            typed.firstname = QStringLiteral("Ingrid");
-            typed.lastname = QStringLiteral("Solberg");
-            typed.address = QStringLiteral("Hytteveien 3");
-            typed.postalCode = QStringLiteral("2390");
-            typed.city = QStringLiteral("Moelv");
             address = std::make_shared<CustomerAddressFormCubit>(
                 CustomerContactsBackend::of(repositories.customerRepository(),
                                             repositories.customerContactRepository()),
                 uid, CustomerAddressTypeENUM::deliveryAddress);
-            runTask(address->onFormSubmitted(typed));
+            runTask(address->onFormSubmitted(ingridsAddressInMoelv()));
             ASSERT_TRUE(address->state().address.isComplete());
         }
         info = CustomerInfoCubit::create(
@@ -1726,7 +1718,8 @@ protected:
         return n;
     }
 
-    void customerAddressOnce(Fault fault)
+    // The address typed into the customer's address form in the cases that make one.
+    static AddressFormData ingridsAddressInMoelv()
     {
         AddressFormData typed;
         typed.type = AddressType::customerAddress;
@@ -1736,6 +1729,12 @@ protected:
         typed.address = QStringLiteral("Hytteveien 3");
         typed.postalCode = QStringLiteral("2390");
         typed.city = QStringLiteral("Moelv");
+        return typed;
+    }
+
+    void customerAddressOnce(Fault fault)
+    {
+        const AddressFormData typed = ingridsAddressInMoelv();
         address = std::make_shared<CustomerAddressFormCubit>(
             CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository()),
             QStringLiteral("cust-demo-1"), CustomerAddressTypeENUM::deliveryAddress);
