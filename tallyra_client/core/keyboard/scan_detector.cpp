@@ -520,9 +520,10 @@ void ScanDetector::armHoldTimer()
 void ScanDetector::onHoldTimeout(qint64 dueMs)
 {
     // A timer that comes late found the event loop busy: keys typed meanwhile may still wait in
-    // the queue, and they decide the burst. One more short turn lets them through first.
+    // the queue, and they decide the burst. One more short turn lets them through first, however
+    // little the timer is late: a stall just past the window splits a scan as surely as a long one.
     const qint64 late = appClock().now().toMSecsSinceEpoch() - dueMs;
-    if (late > kHoldSlackMs) {
+    if (late > kBusyLoopLateMs) {
         const qint64 due = appClock().now().toMSecsSinceEpoch() + 10;
         m_holdTimer = appClock().singleShot(10, [this, due] { onHoldTimeout(due); });
         return;

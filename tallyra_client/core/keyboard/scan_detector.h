@@ -136,6 +136,9 @@ class ScanDetector {
 public:
     // The longest a held key waits for the next one of its burst, past the burst's own window.
     static constexpr int kHoldSlackMs = 40;
+    // A hold timer later than this found the event loop busy: keys typed meanwhile may still wait
+    // in the queue (a precise timer is otherwise at most a millisecond late).
+    static constexpr int kBusyLoopLateMs = 1;
     // Letters and digits of the shortest barcode (EAN-8): in a text field that did not ask for
     // scans, a shorter burst is typing.
     static constexpr int kShortestBarcode = 8;

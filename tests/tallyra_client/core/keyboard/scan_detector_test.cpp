@@ -396,6 +396,47 @@ TEST_F(ScanDetectorTest, TypingByHandReachesTheFieldAndItsReturnSubmits)
     EXPECT_EQ(w.shortcutCalls, 1);
 }
 
+// The program busy just past the hold's window (a line being drawn): the timer fires late while
+// the rest of the scan waits in the queue. However little it is late, those keys come first and
+// the scan stays whole; nothing of its head is typed into the field.
+TEST_F(ScanDetectorTest, AHoldTimerMadeLateByABusyProgramLetsTheQueuedKeysFinishTheScan)
+{
+    for (const int lateMs : {2, 10, 40, 200}) {
+        SCOPED_TRACE(lateMs);
+        ScopedVirtualClock clock;
+        test::ScopedScanDetector fresh;
+        SearchWindow w;
+        QStringList taken;
+        ScanDetector::instance().addScanPlace(w.field->parentWidget(), ScanPlace{.take = [&](const ScanArrival& s) {
+                                                  taken << s.code;
+                                                  return true;
+                                              }});
+        // Long after the window opened, so the burst's first keys have their plain window.
+        clock->advance(2 * ScanBurstTracker::kMaxStallGap.count() / 1000 + 1);
+        const QString code = QStringLiteral("7090020000770");
+        quint64 at = 5000;
+        const auto key = [&](QChar c) {
+            const Qt::Key k = Qt::Key(Qt::Key_0 + c.digitValue());
+            test::keyDown(k, {}, at, false, QString(c));
+            test::keyUp(k, {}, at + 1);
+            at += 2;
+        };
+        key(code.at(0));
+        key(code.at(1));
+        // The loop was busy: the clock went on without the timer firing, then it fires late.
+        clock->setNow(clock->now().addMSecs(lateMs));
+        clock->advance(ScanBurstTracker::kMaxCharacterGap.count() / 1000 + ScanDetector::kHoldSlackMs);
+        EXPECT_EQ(w.field->text(), QString()) << "the head of the scan is not typed while the rest is queued";
+        for (qsizetype i = 2; i < code.size(); ++i)
+            key(code.at(i));
+        test::tap(Qt::Key_Return, {}, at);
+        clock->advance(1000);
+        EXPECT_EQ(taken, QStringList{code});
+        EXPECT_EQ(w.field->text(), QString());
+        EXPECT_EQ(w.submissions, 0);
+    }
+}
+
 TEST_F(ScanDetectorTest, TheFirstKeyOfAPauseWaitsOnlyUntilTheBurstCannotBecomeAScan)
 {
     ScopedVirtualClock clock;
