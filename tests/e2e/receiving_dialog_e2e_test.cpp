@@ -232,13 +232,15 @@ struct ReceivingScanCase {
     ReceivingScanAt at;
     // Scanned into the quantity cell.
     const char* code = "7090020000664";
+    // The scanner sends its Return after the code (a scanner may be set up without one).
+    bool withReturn = true;
 };
 
 class ReceivingScanCases : public ReceivingDialogEndToEnd, public ::testing::WithParamInterface<ReceivingScanCase> {
 protected:
     // A scanner: every key 2 ms after the one before, then Enter; moveFocusAfter keys the focus
     // goes to the given control.
-    void scan(const QString& code, int moveFocusAfter = -1, QWidget* moveTo = nullptr)
+    void scan(const QString& code, int moveFocusAfter = -1, QWidget* moveTo = nullptr, bool withReturn = true)
     {
         m_time += 1000;
         for (qsizetype i = 0; i < code.size(); ++i) {
@@ -252,10 +254,13 @@ protected:
             test::keyDown(key, {}, m_time, false, QString(c));
             test::keyUp(key, {}, m_time);
         }
-        m_time += 2;
-        test::keyDown(Qt::Key_Return, {}, m_time);
-        test::keyUp(Qt::Key_Return, {}, m_time);
-        ASSERT_TRUE(test::pumpUntil([] { return !ScanDetector::instance().isHoldingKeys(); }));
+        if (withReturn) {
+            m_time += 2;
+            test::keyDown(Qt::Key_Return, {}, m_time);
+            test::keyUp(Qt::Key_Return, {}, m_time);
+        }
+        // Without its Return the burst waits for the rest of its code a few seconds.
+        ASSERT_TRUE(test::pumpUntil([] { return !ScanDetector::instance().isHoldingKeys(); }, 10000));
     }
     // The serial number rows the prompt shows.
     qsizetype serialRows() const
@@ -281,7 +286,7 @@ TEST_P(ReceivingScanCases, AScanIsOneSerialNumberWholeAndNeverAQuantity)
         ASSERT_TRUE(test::pumpUntil([&] { return edit->hasFocus(); }));
         const QString before = edit->text();
         const QString code = QLatin1String(GetParam().code);
-        ASSERT_NO_FATAL_FAILURE(scan(code));
+        ASSERT_NO_FATAL_FAILURE(scan(code, -1, nullptr, GetParam().withReturn));
         ASSERT_TRUE(test::pumpUntil([&] { return !refused.isEmpty(); })) << "quantity " << edit->text().toStdString();
         EXPECT_EQ(edit->text(), before) << "no digit of the scan in the quantity";
         EXPECT_EQ(line("rcv-line-helmet").input.quantity, 0);
@@ -344,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReceivingScanCase{"quantityCell", ReceivingScanAt::quantityCell},
                       // A short serial number, the scanner's Return after it.
                       ReceivingScanCase{"quantityCellShortSerial", ReceivingScanAt::quantityCell, "TM5-7201"},
-                      ReceivingScanCase{"quantityCellFourDigits", ReceivingScanAt::quantityCell, "7201"}),
+                      ReceivingScanCase{"quantityCellFourDigits", ReceivingScanAt::quantityCell, "7201"},
+                      // A barcode from a scanner that sends no Return.
+                      ReceivingScanCase{"quantityCellNoReturn", ReceivingScanAt::quantityCell, "7090020000664", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one customer line waiting for a helmet is picked when the helmet line is selected; with an
