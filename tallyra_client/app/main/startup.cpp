@@ -220,12 +220,7 @@ StartupServices StartupServices::processWide()
         KeyRouter::instance().install();
         ScanDetector::instance().init();
         useDialogHostsForScans();
-        ScanDetector::instance().setRefusedScanHandler([](const QStringList& codes) {
-            QApplication::beep();
-            if (GlobalBanner::isInitialized())
-                GlobalBanner::showWarningBanner(AppLocalizations::current().scansNotUsedBanner(
-                    int(codes.size()), codes.join(QStringLiteral(", "))));
-        });
+        ScanDetector::instance().setRefusedScanHandler(tellScansNotUsed);
     };
     s.setHttpLogBaseUrl = [](const QString& url) { HTTPLogRepository::instance().setBaseUrl(url); };
     s.initHttpLogExcludes = [] { return HTTPLogExcludeRepository::instance().init(); };
@@ -262,6 +257,34 @@ void applyStartupWindowSize(QWidget* window)
 }
 
 void setStartupFolderOpener(std::function<void(const QUrl& folder)> open) { folderOpener() = std::move(open); }
+
+void tellScansNotUsed(const QStringList& codes)
+{
+    // The codes of the banner still up, in the order first scanned, with how often each came.
+    static QPointer<BannerView> shown;
+    static QList<std::pair<QString, int>> listed;
+    QApplication::beep();
+    if (!GlobalBanner::isInitialized() || codes.isEmpty())
+        return;
+    if (!shown || shown != GlobalBanner::current())
+        listed.clear();
+    for (const QString& code : codes) {
+        auto it = std::find_if(listed.begin(), listed.end(), [&code](const auto& e) { return e.first == code; });
+        if (it != listed.end())
+            ++it->second;
+        else
+            listed.append({code, 1});
+    }
+    QStringList parts;
+    int scans = 0;
+    for (const auto& [code, times] : listed) {
+        scans += times;
+        parts << (times > 1 ? QStringLiteral("%1 \u00d7%2").arg(code).arg(times) : code);
+    }
+    GlobalBanner::showWarningBanner(
+        AppLocalizations::current().scansNotUsedBanner(scans, parts.join(QStringLiteral(", "))));
+    shown = GlobalBanner::current();
+}
 
 const StartupFailureRecord* startupFailure() { return failureRecord() ? &*failureRecord() : nullptr; }
 

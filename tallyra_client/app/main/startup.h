@@ -63,6 +63,11 @@ QCoro::Task<void> runStartup(QMainWindow* window, StartupServices services);
 // take the folders it opens. An empty function puts the desktop's back.
 void setStartupFolderOpener(std::function<void(const QUrl& folder)> open);
 
+// Tells the cashier, with a beep and a warning banner, which scans were not used. Codes refused
+// while that banner is still up join it: one notice lists them all (a code scanned again is
+// listed once, with how many times), never one banner replacing the last.
+void tellScansNotUsed(const QStringList& codes);
+
 // The failure of this run's start-up, when it failed.
 const StartupFailureRecord* startupFailure();
 

@@ -146,3 +146,30 @@ TEST(ViewFailure, ReplacementShowsTheErrorInRedOnceInstalled)
     setViewFailureBuilder({});
     AppRoot::self().replace<CrashReporter>(nullptr);
 }
+
+// Scans refused one after another while their notice is up are told in that one notice, each code
+// once with how often it came; once the notice is gone a refusal starts a new one.
+TEST(ScansNotUsedNotice, RefusalsWhileItIsUpJoinOneNoticeListingEveryCode)
+{
+    ScopedVirtualClock clock;
+    LocalizationScope::instance().setAppLanguageCode(QStringLiteral("en"));
+    QWidget window;
+    window.resize(1280, 720);
+    GlobalBanner::init(&window);
+    const QString visor = QStringLiteral("7090020000770");
+    const QString light = QStringLiteral("7090020000886");
+    tellScansNotUsed({visor});
+    tellScansNotUsed({light, visor});
+    tellScansNotUsed({visor});
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    const QString text = GlobalBanner::current()->text();
+    EXPECT_TRUE(text.contains(visor + QStringLiteral(" \u00d73, ") + light)) << text.toStdString();
+    EXPECT_EQ(text.count(visor), 1) << text.toStdString();
+    // The notice ran out: the next refusal is told alone.
+    clock->advance(bannerDurationMs(BannerType::warning) + 1000);
+    tellScansNotUsed({light});
+    ASSERT_NE(GlobalBanner::current(), nullptr);
+    EXPECT_FALSE(GlobalBanner::current()->text().contains(visor)) << GlobalBanner::current()->text().toStdString();
+    EXPECT_TRUE(GlobalBanner::current()->text().contains(light));
+    GlobalBanner::reset();
+}
