@@ -174,7 +174,9 @@ enum class Kind {
     customerJoinsGroup,
     customerAddressDelete,
     contactAddedToCustomer,
-    contactRemovedFromCustomer
+    contactRemovedFromCustomer,
+    paymentRemoved,
+    receiptOfChosenLines
 };
 
 const char* nameOf(Fault f)
@@ -305,6 +307,10 @@ const char* nameOf(Kind k)
         return "contactAddedToCustomer";
     case Kind::contactRemovedFromCustomer:
         return "contactRemovedFromCustomer";
+    case Kind::paymentRemoved:
+        return "paymentRemoved";
+    case Kind::receiptOfChosenLines:
+        return "receiptOfChosenLines";
     }
     return "";
 }
@@ -416,6 +422,10 @@ const char* operationOf(Kind k)
         return "addCustomersToContactCustomer";
     case Kind::contactRemovedFromCustomer:
         return "removeCustomerContactFromACustomer";
+    case Kind::paymentRemoved:
+        return "deleteOrderSettlement";
+    case Kind::receiptOfChosenLines:
+        return "createReceiptOnOrder";
     }
     return "";
 }
@@ -473,7 +483,9 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::customerJoinsGroup,
                               Kind::customerAddressDelete,
                               Kind::contactAddedToCustomer,
-                              Kind::contactRemovedFromCustomer};
+                              Kind::contactRemovedFromCustomer,
+                              Kind::paymentRemoved,
+                              Kind::receiptOfChosenLines};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -562,8 +574,9 @@ protected:
             intake->close();
         if (parts)
             parts->close();
-        for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
-                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info})
+        for (const std::shared_ptr<CubitBase>& c :
+             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm,
+                                                               campaignOpen, withdrawal, logOut, info, orderPayment})
             if (c)
                 c->close();
         test::settle();
@@ -709,6 +722,74 @@ protected:
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->settleState, OrderSettleStateENUM::complete) << "the screen holds what the store holds";
         EXPECT_FALSE(paymentView()->session()->paymentData().isSettlementInProgress);
+    }
+
+    // ---- The payment dialog's own writes on the order: a payment removed, a receipt of chosen lines
+
+    // The payment panel's controller on the order, for the whole order or for the chosen lines.
+    void openOrderPayment(const QString& orderUid, std::optional<QList<OrderItem>> chosen)
+    {
+        PaymentDialogOptions options;
+        options.orderItems = std::move(chosen);
+        auto session = std::make_shared<PaymentSessionRepository>(
+            PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                      repositories.customerRepository(), repositories.customerContactRepository()),
+            std::move(options), orderUid, kStore);
+        orderPayment = OrderPaymentCubit::create(session,
+                                                 OrderAdditionalDataReads::of(repositories.orderRepository(),
+                                                                              repositories.deliveryRepository(),
+                                                                              repositories.stockRepository()));
+    }
+
+    void orderPaymentWriteOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        const QString orderUid = order.orderUid;
+        if (kind == Kind::paymentRemoved) {
+            standin::Table& orders = h.standin().store().table(standin::order_figures::kOrders);
+            // A cash payment of 100,00 taken on the order of 249,00.
+            api::Json row = *orders.find(orderUid);
+            row["settlements"] = api::Json::array({loadWireFixture("payments", "cash_payment_on_open_order.json")});
+            row["settlementTotals"]["totals"] = 10000;
+            row["settlementTotals"]["remaining"] = 14900;
+            row["settlementTotals"]["remainingRounded"] = 14900;
+            orders.put(orderUid, row);
+            openOrderPayment(orderUid, std::nullopt);
+            ASSERT_TRUE(test::pumpUntil([&] { return orderPayment->state().initState.isComplete(); }, 10000));
+            auto stored = [this, orderUid] {
+                const api::Json* row = h.standin().store().table(standin::order_figures::kOrders).find(orderUid);
+                for (const auto& s : row->value("settlements", api::Json::array()))
+                    if (s.value("settlementUid", std::string()) == "faults-cash-1")
+                        return QString::fromStdString(s.value("state", std::string()));
+                return QStringLiteral("(none)");
+            };
+            auto shown = [this] {
+                for (const Settlement& s : orderPayment->state().paymentData->order->settlements)
+                    if (s.settlementUid == QStringLiteral("faults-cash-1"))
+                        return s.isTerminated() ? QStringLiteral("TERMINATED") : QStringLiteral("COMPLETE");
+                return QStringLiteral("(none)");
+            };
+            const Settlement cash = orderPayment->state().paymentData->order->settlements.value(0);
+            writeOnce(
+                kind, fault, stored, shown, [this, cash] { runTask(orderPayment->onDeleteSettlement(cash)); },
+                QStringLiteral("TERMINATED"));
+            return;
+        }
+        // The receipts of the order, in the store and as the panel holds them once it has loaded.
+        auto stored = [this, orderUid] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrderReceipts).rows())
+                n += row.value("orderUid", std::string()) == orderUid.toStdString() ? 1 : 0;
+            return QString::number(n);
+        };
+        auto shown = [this] {
+            const bool held = orderPayment && orderPayment->state().initState.isComplete()
+                && orderPayment->state().paymentData && orderPayment->state().paymentData->orderReceipt;
+            return QString::number(held ? 1 : 0);
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this, order] { openOrderPayment(order.orderUid, order.items); },
+            QStringLiteral("1"));
     }
 
     // ---- The sale line, through the sale's add chain
@@ -2222,6 +2303,7 @@ protected:
     std::shared_ptr<TillCashWithdrawalCubit> withdrawal;
     std::shared_ptr<LogOutCubit> logOut;
     std::shared_ptr<CustomerInfoCubit> info;
+    std::shared_ptr<OrderPaymentCubit> orderPayment;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2369,6 +2451,10 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::returnLineDelete:
         rmaLineChangeOnce(c.kind, c.fault);
         break;
+    case Kind::paymentRemoved:
+    case Kind::receiptOfChosenLines:
+        orderPaymentWriteOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -2408,7 +2494,6 @@ const char* const kNotDrivenYet[] = {
     "askCustomerForConsentOnOrder",
     "updateGiftcardDetails",
     "updateOrderSettlement",
-    "deleteOrderSettlement",
     "createSettlementOnReceipt",
     "deleteSettlementOnReceipt",
     "createOrderPrePaymentSettlement",
@@ -2416,7 +2501,6 @@ const char* const kNotDrivenYet[] = {
     "createPaymentForSettlement",
     "addPaymentForSettlement",
     "createCaptureOnReceipt",
-    "createReceiptOnOrder",
     "deleteReceipt",
     "printOrderReceipt",
     "retryFailedReceiptTasks",
