@@ -37,9 +37,11 @@
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
+#include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/product/store_product.h"
 #include "data/models/product/store_product_search.h"
+#include "data/models/receipt/order_receipt_task.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/accounting_repository.h"
@@ -72,6 +74,7 @@
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
+#include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -87,6 +90,7 @@
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/receipt_copies.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -176,7 +180,8 @@ enum class Kind {
     contactAddedToCustomer,
     contactRemovedFromCustomer,
     paymentRemoved,
-    receiptOfChosenLines
+    receiptOfChosenLines,
+    receiptTasksRetried
 };
 
 const char* nameOf(Fault f)
@@ -311,6 +316,8 @@ const char* nameOf(Kind k)
         return "paymentRemoved";
     case Kind::receiptOfChosenLines:
         return "receiptOfChosenLines";
+    case Kind::receiptTasksRetried:
+        return "receiptTasksRetried";
     }
     return "";
 }
@@ -426,6 +433,8 @@ const char* operationOf(Kind k)
         return "deleteOrderSettlement";
     case Kind::receiptOfChosenLines:
         return "createReceiptOnOrder";
+    case Kind::receiptTasksRetried:
+        return "retryFailedReceiptTasks";
     }
     return "";
 }
@@ -485,7 +494,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::contactAddedToCustomer,
                               Kind::contactRemovedFromCustomer,
                               Kind::paymentRemoved,
-                              Kind::receiptOfChosenLines};
+                              Kind::receiptOfChosenLines,
+                              Kind::receiptTasksRetried};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -790,6 +800,42 @@ protected:
         writeOnce(
             kind, fault, stored, shown, [this, order] { openOrderPayment(order.orderUid, order.items); },
             QStringLiteral("1"));
+    }
+
+    // A receipt whose print failed, its failed tasks run again from the receipt's details.
+    void receiptTasksRetryOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        ReceiptCreateRequest create;
+        create.orderItemUids = {order.items.value(0).orderItemUid};
+        const ReceiptResponse receipt =
+            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant));
+        h.standin()
+            .store()
+            .table(standin::receipt_copies::kReceiptTasks)
+            .put(receipt.orderReceiptUid, loadWireFixture("payments", "receipt_tasks_print_failed.json"));
+        receiptDetails = ReceiptDetailsCubit::create(
+            std::nullopt, order, receipt,
+            {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()});
+        receiptDetails->onInit();
+        ASSERT_TRUE(test::pumpUntil([&] { return receiptDetails->state().tasks.isComplete(); }, 10000));
+        // Whether a task failed, in the store and as the details list them.
+        auto stored = [this, uid = receipt.orderReceiptUid] {
+            const api::Json* row = h.standin().store().table(standin::receipt_copies::kReceiptTasks).find(uid);
+            for (const auto& task : row->value("items", api::Json::array()))
+                if (task.value("status", std::string()) == "FAILED")
+                    return QStringLiteral("failed");
+            return QStringLiteral("run again");
+        };
+        auto shown = [this] {
+            for (const OrderReceiptTask& task : receiptDetails->state().tasks.data.value_or(QList<OrderReceiptTask>{}))
+                if (task.status == OrderReceiptTaskStatusENUM::failed)
+                    return QStringLiteral("failed");
+            return QStringLiteral("run again");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this] { runTask(receiptDetails->onRetryTasks()); },
+            QStringLiteral("run again"));
     }
 
     // ---- The sale line, through the sale's add chain
@@ -2304,6 +2350,7 @@ protected:
     std::shared_ptr<LogOutCubit> logOut;
     std::shared_ptr<CustomerInfoCubit> info;
     std::shared_ptr<OrderPaymentCubit> orderPayment;
+    std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2455,6 +2502,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::receiptOfChosenLines:
         orderPaymentWriteOnce(c.kind, c.fault);
         break;
+    case Kind::receiptTasksRetried:
+        receiptTasksRetryOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -2503,7 +2553,6 @@ const char* const kNotDrivenYet[] = {
     "createCaptureOnReceipt",
     "deleteReceipt",
     "printOrderReceipt",
-    "retryFailedReceiptTasks",
     "sendOrderReceiptByEmail",
     "sendEhfInvoice",
     "printOrder",
