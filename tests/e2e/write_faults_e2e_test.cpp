@@ -75,6 +75,7 @@
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
+#include "features/orders/receipts/order_receipts_cubits.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -181,7 +182,8 @@ enum class Kind {
     contactRemovedFromCustomer,
     paymentRemoved,
     receiptOfChosenLines,
-    receiptTasksRetried
+    receiptTasksRetried,
+    receiptListTasksRetried
 };
 
 const char* nameOf(Fault f)
@@ -318,6 +320,8 @@ const char* nameOf(Kind k)
         return "receiptOfChosenLines";
     case Kind::receiptTasksRetried:
         return "receiptTasksRetried";
+    case Kind::receiptListTasksRetried:
+        return "receiptListTasksRetried";
     }
     return "";
 }
@@ -434,6 +438,7 @@ const char* operationOf(Kind k)
     case Kind::receiptOfChosenLines:
         return "createReceiptOnOrder";
     case Kind::receiptTasksRetried:
+    case Kind::receiptListTasksRetried:
         return "retryFailedReceiptTasks";
     }
     return "";
@@ -495,7 +500,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::contactRemovedFromCustomer,
                               Kind::paymentRemoved,
                               Kind::receiptOfChosenLines,
-                              Kind::receiptTasksRetried};
+                              Kind::receiptTasksRetried,
+                              Kind::receiptListTasksRetried};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -802,40 +808,62 @@ protected:
             QStringLiteral("1"));
     }
 
-    // A receipt whose print failed, its failed tasks run again from the receipt's details.
+    // A receipt whose print failed, its failed tasks run again from the receipt's details or from
+    // the order's list of receipts (which shows the tasks the receipt holds).
     void receiptTasksRetryOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
         ReceiptCreateRequest create;
         create.orderItemUids = {order.items.value(0).orderItemUid};
-        const ReceiptResponse receipt =
-            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant));
-        h.standin()
-            .store()
-            .table(standin::receipt_copies::kReceiptTasks)
-            .put(receipt.orderReceiptUid, loadWireFixture("payments", "receipt_tasks_print_failed.json"));
-        receiptDetails = ReceiptDetailsCubit::create(
-            std::nullopt, order, receipt,
-            {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()});
-        receiptDetails->onInit();
-        ASSERT_TRUE(test::pumpUntil([&] { return receiptDetails->state().tasks.isComplete(); }, 10000));
-        // Whether a task failed, in the store and as the details list them.
-        auto stored = [this, uid = receipt.orderReceiptUid] {
+        const QString uid =
+            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        const api::Json tasks = loadWireFixture("payments", "receipt_tasks_print_failed.json");
+        standin::StandinStore& st = h.standin().store();
+        st.table(standin::receipt_copies::kReceiptTasks).put(uid, tasks);
+        api::Json row = *st.table(standin::order_figures::kOrderReceipts).find(uid);
+        row["tasks"] = api::Json::array();
+        for (const auto& task : tasks["items"])
+            row["tasks"].push_back({{"taskType", task["taskType"]}, {"status", task["status"]}});
+        st.table(standin::order_figures::kOrderReceipts).put(uid, row);
+        const ReceiptResponse receipt = runTask(repositories.receiptRepository().getReceipt(uid, kStore, kTenant));
+        std::function<QList<OrderReceiptTaskStatusENUM>()> shownStatuses;
+        std::function<void()> write;
+        if (kind == Kind::receiptTasksRetried) {
+            receiptDetails = ReceiptDetailsCubit::create(
+                std::nullopt, order, receipt,
+                {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()});
+            receiptDetails->onInit();
+            ASSERT_TRUE(test::pumpUntil([&] { return receiptDetails->state().tasks.isComplete(); }, 10000));
+            shownStatuses = [this] {
+                QList<OrderReceiptTaskStatusENUM> out;
+                for (const OrderReceiptTask& t : receiptDetails->state().tasks.data.value_or(QList<OrderReceiptTask>{}))
+                    out << t.status;
+                return out;
+            };
+            write = [this] { runTask(receiptDetails->onRetryTasks()); };
+        } else {
+            receiptTasks = OrderReceiptTasksCubit::create(receipt, repositories.receiptRepository());
+            shownStatuses = [this] {
+                QList<OrderReceiptTaskStatusENUM> out;
+                for (const BasicOrderReceiptTask& t : receiptTasks->state().receipt.tasks)
+                    out << t.status;
+                return out;
+            };
+            write = [this] { runTask(receiptTasks->onRetryTasks()); };
+        }
+        // Whether a task failed, in the store and as the screen lists them.
+        auto stored = [this, uid] {
             const api::Json* row = h.standin().store().table(standin::receipt_copies::kReceiptTasks).find(uid);
             for (const auto& task : row->value("items", api::Json::array()))
                 if (task.value("status", std::string()) == "FAILED")
                     return QStringLiteral("failed");
             return QStringLiteral("run again");
         };
-        auto shown = [this] {
-            for (const OrderReceiptTask& task : receiptDetails->state().tasks.data.value_or(QList<OrderReceiptTask>{}))
-                if (task.status == OrderReceiptTaskStatusENUM::failed)
-                    return QStringLiteral("failed");
-            return QStringLiteral("run again");
+        auto shown = [shownStatuses] {
+            return shownStatuses().contains(OrderReceiptTaskStatusENUM::failed) ? QStringLiteral("failed")
+                                                                                : QStringLiteral("run again");
         };
-        writeOnce(
-            kind, fault, stored, shown, [this] { runTask(receiptDetails->onRetryTasks()); },
-            QStringLiteral("run again"));
+        writeOnce(kind, fault, stored, shown, write, QStringLiteral("run again"));
     }
 
     // ---- The sale line, through the sale's add chain
@@ -2351,6 +2379,7 @@ protected:
     std::shared_ptr<CustomerInfoCubit> info;
     std::shared_ptr<OrderPaymentCubit> orderPayment;
     std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
+    std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2503,6 +2532,7 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         orderPaymentWriteOnce(c.kind, c.fault);
         break;
     case Kind::receiptTasksRetried:
+    case Kind::receiptListTasksRetried:
         receiptTasksRetryOnce(c.kind, c.fault);
         break;
     }
