@@ -37,9 +37,11 @@
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
+#include "data/models/payment/settlement_requests.h"
 #include "data/models/price/pricelist.h"
 #include "data/models/product/store_product.h"
 #include "data/models/product/store_product_search.h"
+#include "data/models/receipt/order_receipt_task.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/accounting_repository.h"
@@ -72,6 +74,8 @@
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
+#include "features/orders/receipt_details/receipt_details_cubit.h"
+#include "features/orders/receipts/order_receipts_cubits.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
@@ -87,6 +91,7 @@
 #include "service/service_order_case/parts/service_order_case_parts_cubit.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "standin/areas/orders.h"
+#include "standin/areas/receipt_copies.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
@@ -174,7 +179,11 @@ enum class Kind {
     customerJoinsGroup,
     customerAddressDelete,
     contactAddedToCustomer,
-    contactRemovedFromCustomer
+    contactRemovedFromCustomer,
+    paymentRemoved,
+    receiptOfChosenLines,
+    receiptTasksRetried,
+    receiptListTasksRetried
 };
 
 const char* nameOf(Fault f)
@@ -305,6 +314,14 @@ const char* nameOf(Kind k)
         return "contactAddedToCustomer";
     case Kind::contactRemovedFromCustomer:
         return "contactRemovedFromCustomer";
+    case Kind::paymentRemoved:
+        return "paymentRemoved";
+    case Kind::receiptOfChosenLines:
+        return "receiptOfChosenLines";
+    case Kind::receiptTasksRetried:
+        return "receiptTasksRetried";
+    case Kind::receiptListTasksRetried:
+        return "receiptListTasksRetried";
     }
     return "";
 }
@@ -416,6 +433,13 @@ const char* operationOf(Kind k)
         return "addCustomersToContactCustomer";
     case Kind::contactRemovedFromCustomer:
         return "removeCustomerContactFromACustomer";
+    case Kind::paymentRemoved:
+        return "deleteOrderSettlement";
+    case Kind::receiptOfChosenLines:
+        return "createReceiptOnOrder";
+    case Kind::receiptTasksRetried:
+    case Kind::receiptListTasksRetried:
+        return "retryFailedReceiptTasks";
     }
     return "";
 }
@@ -473,7 +497,11 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::customerJoinsGroup,
                               Kind::customerAddressDelete,
                               Kind::contactAddedToCustomer,
-                              Kind::contactRemovedFromCustomer};
+                              Kind::contactRemovedFromCustomer,
+                              Kind::paymentRemoved,
+                              Kind::receiptOfChosenLines,
+                              Kind::receiptTasksRetried,
+                              Kind::receiptListTasksRetried};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -562,8 +590,9 @@ protected:
             intake->close();
         if (parts)
             parts->close();
-        for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
-                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info})
+        for (const std::shared_ptr<CubitBase>& c :
+             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm,
+                                                               campaignOpen, withdrawal, logOut, info, orderPayment})
             if (c)
                 c->close();
         test::settle();
@@ -709,6 +738,132 @@ protected:
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->settleState, OrderSettleStateENUM::complete) << "the screen holds what the store holds";
         EXPECT_FALSE(paymentView()->session()->paymentData().isSettlementInProgress);
+    }
+
+    // ---- The payment dialog's own writes on the order: a payment removed, a receipt of chosen lines
+
+    // The payment panel's controller on the order, for the whole order or for the chosen lines.
+    void openOrderPayment(const QString& orderUid, std::optional<QList<OrderItem>> chosen)
+    {
+        PaymentDialogOptions options;
+        options.orderItems = std::move(chosen);
+        auto session = std::make_shared<PaymentSessionRepository>(
+            PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                      repositories.customerRepository(), repositories.customerContactRepository()),
+            std::move(options), orderUid, kStore);
+        orderPayment = OrderPaymentCubit::create(session,
+                                                 OrderAdditionalDataReads::of(repositories.orderRepository(),
+                                                                              repositories.deliveryRepository(),
+                                                                              repositories.stockRepository()));
+    }
+
+    void orderPaymentWriteOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        const QString orderUid = order.orderUid;
+        if (kind == Kind::paymentRemoved) {
+            standin::Table& orders = h.standin().store().table(standin::order_figures::kOrders);
+            // A cash payment of 100,00 taken on the order of 249,00.
+            api::Json row = *orders.find(orderUid);
+            row["settlements"] = api::Json::array({loadWireFixture("payments", "cash_payment_on_open_order.json")});
+            row["settlementTotals"]["totals"] = 10000;
+            row["settlementTotals"]["remaining"] = 14900;
+            row["settlementTotals"]["remainingRounded"] = 14900;
+            orders.put(orderUid, row);
+            openOrderPayment(orderUid, std::nullopt);
+            ASSERT_TRUE(test::pumpUntil([&] { return orderPayment->state().initState.isComplete(); }, 10000));
+            auto stored = [this, orderUid] {
+                const api::Json* row = h.standin().store().table(standin::order_figures::kOrders).find(orderUid);
+                for (const auto& s : row->value("settlements", api::Json::array()))
+                    if (s.value("settlementUid", std::string()) == "faults-cash-1")
+                        return QString::fromStdString(s.value("state", std::string()));
+                return QStringLiteral("(none)");
+            };
+            auto shown = [this] {
+                for (const Settlement& s : orderPayment->state().paymentData->order->settlements)
+                    if (s.settlementUid == QStringLiteral("faults-cash-1"))
+                        return s.isTerminated() ? QStringLiteral("TERMINATED") : QStringLiteral("COMPLETE");
+                return QStringLiteral("(none)");
+            };
+            const Settlement cash = orderPayment->state().paymentData->order->settlements.value(0);
+            writeOnce(
+                kind, fault, stored, shown, [this, cash] { runTask(orderPayment->onDeleteSettlement(cash)); },
+                QStringLiteral("TERMINATED"));
+            return;
+        }
+        // The receipts of the order, in the store and as the panel holds them once it has loaded.
+        auto stored = [this, orderUid] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(standin::order_figures::kOrderReceipts).rows())
+                n += row.value("orderUid", std::string()) == orderUid.toStdString() ? 1 : 0;
+            return QString::number(n);
+        };
+        auto shown = [this] {
+            const bool held = orderPayment && orderPayment->state().initState.isComplete()
+                && orderPayment->state().paymentData && orderPayment->state().paymentData->orderReceipt;
+            return QString::number(held ? 1 : 0);
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this, order] { openOrderPayment(order.orderUid, order.items); },
+            QStringLiteral("1"));
+    }
+
+    // A receipt whose print failed, its failed tasks run again from the receipt's details or from
+    // the order's list of receipts (which shows the tasks the receipt holds).
+    void receiptTasksRetryOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedOrder();
+        ReceiptCreateRequest create;
+        create.orderItemUids = {order.items.value(0).orderItemUid};
+        const QString uid =
+            runTask(repositories.receiptRepository().createReceiptOnOrder(create, kStore, kTenant)).orderReceiptUid;
+        const api::Json tasks = loadWireFixture("payments", "receipt_tasks_print_failed.json");
+        standin::StandinStore& st = h.standin().store();
+        st.table(standin::receipt_copies::kReceiptTasks).put(uid, tasks);
+        api::Json row = *st.table(standin::order_figures::kOrderReceipts).find(uid);
+        row["tasks"] = api::Json::array();
+        for (const auto& task : tasks["items"])
+            row["tasks"].push_back({{"taskType", task["taskType"]}, {"status", task["status"]}});
+        st.table(standin::order_figures::kOrderReceipts).put(uid, row);
+        const ReceiptResponse receipt = runTask(repositories.receiptRepository().getReceipt(uid, kStore, kTenant));
+        std::function<QList<OrderReceiptTaskStatusENUM>()> shownStatuses;
+        std::function<void()> write;
+        if (kind == Kind::receiptTasksRetried) {
+            receiptDetails = ReceiptDetailsCubit::create(
+                std::nullopt, order, receipt,
+                {repositories.receiptRepository(), repositories.orderRepository(), repositories.ehfRepository()});
+            receiptDetails->onInit();
+            ASSERT_TRUE(test::pumpUntil([&] { return receiptDetails->state().tasks.isComplete(); }, 10000));
+            shownStatuses = [this] {
+                QList<OrderReceiptTaskStatusENUM> out;
+                for (const OrderReceiptTask& t : receiptDetails->state().tasks.data.value_or(QList<OrderReceiptTask>{}))
+                    out << t.status;
+                return out;
+            };
+            write = [this] { runTask(receiptDetails->onRetryTasks()); };
+        } else {
+            receiptTasks = OrderReceiptTasksCubit::create(receipt, repositories.receiptRepository());
+            shownStatuses = [this] {
+                QList<OrderReceiptTaskStatusENUM> out;
+                for (const BasicOrderReceiptTask& t : receiptTasks->state().receipt.tasks)
+                    out << t.status;
+                return out;
+            };
+            write = [this] { runTask(receiptTasks->onRetryTasks()); };
+        }
+        // Whether a task failed, in the store and as the screen lists them.
+        auto stored = [this, uid] {
+            const api::Json* row = h.standin().store().table(standin::receipt_copies::kReceiptTasks).find(uid);
+            for (const auto& task : row->value("items", api::Json::array()))
+                if (task.value("status", std::string()) == "FAILED")
+                    return QStringLiteral("failed");
+            return QStringLiteral("run again");
+        };
+        auto shown = [shownStatuses] {
+            return shownStatuses().contains(OrderReceiptTaskStatusENUM::failed) ? QStringLiteral("failed")
+                                                                                : QStringLiteral("run again");
+        };
+        writeOnce(kind, fault, stored, shown, write, QStringLiteral("run again"));
     }
 
     // ---- The sale line, through the sale's add chain
@@ -2222,6 +2377,9 @@ protected:
     std::shared_ptr<TillCashWithdrawalCubit> withdrawal;
     std::shared_ptr<LogOutCubit> logOut;
     std::shared_ptr<CustomerInfoCubit> info;
+    std::shared_ptr<OrderPaymentCubit> orderPayment;
+    std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
+    std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2369,6 +2527,14 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::returnLineDelete:
         rmaLineChangeOnce(c.kind, c.fault);
         break;
+    case Kind::paymentRemoved:
+    case Kind::receiptOfChosenLines:
+        orderPaymentWriteOnce(c.kind, c.fault);
+        break;
+    case Kind::receiptTasksRetried:
+    case Kind::receiptListTasksRetried:
+        receiptTasksRetryOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -2408,7 +2574,6 @@ const char* const kNotDrivenYet[] = {
     "askCustomerForConsentOnOrder",
     "updateGiftcardDetails",
     "updateOrderSettlement",
-    "deleteOrderSettlement",
     "createSettlementOnReceipt",
     "deleteSettlementOnReceipt",
     "createOrderPrePaymentSettlement",
@@ -2416,10 +2581,8 @@ const char* const kNotDrivenYet[] = {
     "createPaymentForSettlement",
     "addPaymentForSettlement",
     "createCaptureOnReceipt",
-    "createReceiptOnOrder",
     "deleteReceipt",
     "printOrderReceipt",
-    "retryFailedReceiptTasks",
     "sendOrderReceiptByEmail",
     "sendEhfInvoice",
     "printOrder",

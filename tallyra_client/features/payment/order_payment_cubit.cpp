@@ -1,10 +1,39 @@
 #include "features/payment/order_payment_cubit.h"
 
+#include <stdexcept>
+
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "data/models/order/order.h"
+#include "data/repository/exceptions.h"
 
 namespace tallyra {
+
+namespace {
+
+// The receipt each chosen line is on in the order ("" for none), in the order they were chosen.
+QStringList receiptsOfChosenLines(const Order& order, const QList<OrderItem>& chosen)
+{
+    QStringList out;
+    for (const OrderItem& c : chosen) {
+        QString on;
+        for (const OrderItem& item : order.items)
+            if (item.orderItemUid == c.orderItemUid)
+                on = item.orderReceiptUid;
+        out << on;
+    }
+    return out;
+}
+
+// The session's order read again, and the receipts its chosen lines are on.
+QCoro::Task<QStringList> readReceiptsOfChosenLines(std::shared_ptr<PaymentSessionRepository> session)
+{
+    auto reading = session->getOrder();
+    const Order order = co_await std::move(reading);
+    co_return receiptsOfChosenLines(order, session->paymentData().options.chosenItems());
+}
+
+} // namespace
 
 bool OrderPaymentState::canExitPayment() const
 {
@@ -97,6 +126,9 @@ QCoro::Task<void> OrderPaymentCubit::onInit()
         OrderPaymentState failed = next();
         failed.initState = AsyncState<>::failed(exceptionMessage(failure));
         emit(failed);
+        const PaymentData& read = session().paymentData();
+        if (isWriteOutcomeUnknown(failure) && read.options.hasChosenItems() && !read.orderReceipt && read.order)
+            lookForReceiptOfChosenLines(receiptsOfChosenLines(*read.order, read.options.chosenItems()));
         co_return;
     }
     OrderPaymentState done = next();
@@ -191,6 +223,7 @@ QCoro::Task<void> OrderPaymentCubit::onDeleteSettlement(Settlement settlement)
     OrderPaymentState working = next();
     working.deleteSettlementState = AsyncState<>::inProgress();
     emit(working);
+    const Settlement before = heldSettlement(settlement.settlementUid);
     std::exception_ptr failure;
     try {
         auto step7 = session().deleteOrderSettlement(settlement);
@@ -202,10 +235,102 @@ QCoro::Task<void> OrderPaymentCubit::onDeleteSettlement(Settlement settlement)
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure) {
+        auto checking = settlementGoneAfterLostDelete(failure, before);
+        if (co_await std::move(checking)) {
+            failure = nullptr;
+            auto refreshing = afterSettlementRemoved();
+            co_await std::move(refreshing);
+        }
+    }
     OrderPaymentState done = next();
     done.paymentData = session().paymentData();
     done.deleteSettlementState = failure ? AsyncState<>::failed(exceptionMessage(failure)) : AsyncState<>::complete();
     emit(done);
+}
+
+Settlement OrderPaymentCubit::heldSettlement(const QString& settlementUid) const
+{
+    const PaymentData& data = session().paymentData();
+    const QList<Settlement>* held = nullptr;
+    if (data.orderReceipt)
+        held = &data.orderReceipt->settlements;
+    else if (data.order)
+        held = &data.order->settlements;
+    if (held)
+        for (const Settlement& s : *held)
+            if (s.settlementUid == settlementUid)
+                return s;
+    return {};
+}
+
+QCoro::Task<Settlement> OrderPaymentCubit::readSettlement(QString settlementUid)
+{
+    auto self = selfPtr(this);
+    auto reading = session().getOrder();
+    [[maybe_unused]] const auto order = co_await std::move(reading);
+    if (session().paymentData().orderReceipt) {
+        auto receipt = session().getOrderReceipt();
+        [[maybe_unused]] const auto held = co_await std::move(receipt);
+    }
+    co_return heldSettlement(settlementUid);
+}
+
+QCoro::Task<bool> OrderPaymentCubit::settlementGoneAfterLostDelete(std::exception_ptr failure, Settlement before)
+{
+    auto self = selfPtr(this);
+    const QString uid = before.settlementUid;
+    auto reading = readBackAfter<Settlement>(failure, [this, uid] { return readSettlement(uid); });
+    const std::optional<Settlement> held = co_await std::move(reading);
+    if (held && *held != before)
+        co_return true;
+    if (!isWriteOutcomeUnknown(failure) || uid.isEmpty())
+        co_return false;
+    std::weak_ptr<OrderPaymentCubit> weak = self;
+    lookUntilChanged<Settlement>(
+        m_landingLook, std::move(before),
+        [weak, uid]() -> QCoro::Task<Settlement> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            return c->readSettlement(uid);
+        },
+        [weak](Settlement) {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                spawn(c->afterSettlementRemoved(), QStringLiteral("OrderPaymentSettlementRemoved"));
+        });
+    co_return false;
+}
+
+QCoro::Task<void> OrderPaymentCubit::afterSettlementRemoved()
+{
+    auto self = selfPtr(this);
+    try {
+        auto reading = session().getOrderPaymentMethods();
+        [[maybe_unused]] const auto methods = co_await std::move(reading);
+    } catch (...) {
+        // The methods are read again with the next change of the order.
+    }
+    OrderPaymentState done = next();
+    done.paymentData = session().paymentData();
+    emit(done);
+}
+
+void OrderPaymentCubit::lookForReceiptOfChosenLines(QStringList before)
+{
+    std::weak_ptr<OrderPaymentCubit> weak = selfPtr(this);
+    lookUntilChanged<QStringList>(
+        m_landingLook, std::move(before),
+        [weak]() -> QCoro::Task<QStringList> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            return readReceiptsOfChosenLines(c->sessionPtr());
+        },
+        [weak](QStringList) {
+            if (auto c = weak.lock(); c && !c->isClosed())
+                spawn(c->onInit(), QStringLiteral("OrderPaymentInit"));
+        });
 }
 
 void OrderPaymentCubit::onSetShowGrossProfit(bool value)
@@ -224,6 +349,7 @@ void OrderPaymentCubit::onSetShowSellerName(bool value)
 
 void OrderPaymentCubit::close()
 {
+    m_landingLook.stop();
     session().dispose();
     PaymentSessionCubit::close();
 }

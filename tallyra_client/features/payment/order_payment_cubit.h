@@ -8,6 +8,7 @@
 
 #include "core/state/async_data.h"
 #include "data/models/order_delivery/order_delivery_with_details.h"
+#include "data/repository/write_ways.h"
 #include "features/orders/order_additional_data.h"
 #include "features/payment/payment_session_repository.h"
 
@@ -60,9 +61,19 @@ private:
     // A new state with the three operation states idle unless set.
     OrderPaymentState next() const;
     QCoro::Task<void> loadStockInfo(Order order);
+    // The settlement as the session holds it (on the receipt when there is one); empty when none.
+    Settlement heldSettlement(const QString& settlementUid) const;
+    // The order (and the receipt) read again, and the settlement as they hold it.
+    QCoro::Task<Settlement> readSettlement(QString settlementUid);
+    // Whether a removal whose answer was lost landed; while it may still land it is looked for.
+    QCoro::Task<bool> settlementGoneAfterLostDelete(std::exception_ptr failure, Settlement before);
+    QCoro::Task<void> afterSettlementRemoved();
+    // A load whose receipt of the chosen lines may still be made: looked for, then loaded again.
+    void lookForReceiptOfChosenLines(QStringList before);
 
     OrderAdditionalDataReads m_reads;
     int m_loadGeneration = 0;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

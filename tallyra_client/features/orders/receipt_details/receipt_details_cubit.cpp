@@ -10,6 +10,8 @@
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/tallyra_user.h"
+#include "data/repository/exceptions.h"
+#include "data/repository/write_ways.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/wire/date_time.h"
 
@@ -26,6 +28,12 @@ QStringList receiptTaskStatusTexts(const QList<OrderReceiptTask>& tasks)
         out << QStringLiteral("%1/%2:%3").arg(int(t.taskType)).arg(t.taskTypeText).arg(int(t.status));
     out.sort();
     return out;
+}
+
+QCoro::Task<QStringList> statusTextsOf(QCoro::Task<QList<OrderReceiptTask>> reading)
+{
+    const QList<OrderReceiptTask> tasks = co_await std::move(reading);
+    co_return receiptTaskStatusTexts(tasks);
 }
 
 } // namespace
@@ -185,13 +193,31 @@ QCoro::Task<void> ReceiptDetailsCubit::onRetryTasks()
     busy.retryTasksState = AsyncState<>::inProgress();
     emit(busy);
     const ReceiptResponse r = state().receipt;
+    const QStringList before = receiptTaskStatusTexts(state().tasks.data.value_or(QList<OrderReceiptTask>{}));
     QList<OrderReceiptTask> tasks;
+    std::exception_ptr failure;
     try {
         auto retry = m_repositories.receipts.retryFailedReceiptTasks(r.orderReceiptUid, r.storeUid, tenantUid());
         tasks = co_await std::move(retry);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The retry may have landed with its answer lost: the tasks read back tell.
+        auto reading = readBackAfter<QList<OrderReceiptTask>>(failure, [this, r] {
+            return m_repositories.receipts.listReceiptTasks(r.orderReceiptUid, r.storeUid, tenantUid());
+        });
+        std::optional<QList<OrderReceiptTask>> held = co_await std::move(reading);
+        if (held && receiptTaskStatusTexts(*held) != before) {
+            tasks = *std::move(held);
+            failure = nullptr;
+        } else if (isWriteOutcomeUnknown(failure)) {
+            lookForRetriedTasks(before);
+        }
+    }
+    if (failure) {
         ReceiptDetailsState failed = withIdleOperations();
-        failed.retryTasksState = AsyncState<>::failed(exceptionMessage(std::current_exception()));
+        failed.retryTasksState = AsyncState<>::failed(exceptionMessage(failure));
         emit(failed);
         co_return;
     }
@@ -354,8 +380,29 @@ void ReceiptDetailsCubit::onSetShowSellerName(bool show)
     emitInBackground(next);
 }
 
+void ReceiptDetailsCubit::lookForRetriedTasks(QStringList before)
+{
+    std::weak_ptr<ReceiptDetailsCubit> weak = selfPtr(this);
+    lookUntilChanged<QStringList>(
+        m_landingLook, std::move(before),
+        [weak]() -> QCoro::Task<QStringList> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            const ReceiptResponse& r = c->state().receipt;
+            return statusTextsOf(
+                c->m_repositories.receipts.listReceiptTasks(r.orderReceiptUid, r.storeUid, c->tenantUid()));
+        },
+        [weak](QStringList) {
+            // Read again as after a change: the receipt, then its tasks while some run.
+            if (auto c = weak.lock(); c && !c->isClosed())
+                spawn(c->onReceiptChanged(), QStringLiteral("ReceiptDetailsCubit.retryLanded"));
+        });
+}
+
 void ReceiptDetailsCubit::close()
 {
+    m_landingLook.stop();
     m_pollTimer.cancel();
     Cubit::close();
 }

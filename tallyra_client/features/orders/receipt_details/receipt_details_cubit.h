@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@
 #include "data/repository/ehf_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -93,9 +95,13 @@ private:
     QCoro::Task<void> getEhfStatus();
     void scheduleNextPoll();
     QString tenantUid() const;
+    // A retry whose answer was lost and whose tasks read back show no change yet: looked for, then
+    // the receipt and its tasks are read again.
+    void lookForRetriedTasks(QStringList before);
 
     ReceiptDetailsRepositories m_repositories;
     TimerHandle m_pollTimer;
+    LandingLook m_landingLook;
     int m_pollCount = 0;
     int m_reloadGeneration = 0;
 };

@@ -1,12 +1,30 @@
 #include "features/orders/receipts/order_receipts_cubits.h"
 
+#include <optional>
+#include <stdexcept>
+
 #include "app/device/device_manager.h"
+#include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/payment/settlement_requests.h"
+#include "data/repository/exceptions.h"
 
 namespace tallyra {
+
+namespace {
+
+// The tasks of the receipt read, which is kept in `into`.
+QCoro::Task<QList<BasicOrderReceiptTask>> tasksOfReceipt(QCoro::Task<ReceiptResponse> reading,
+                                                         std::shared_ptr<std::optional<ReceiptResponse>> into)
+{
+    ReceiptResponse read = co_await std::move(reading);
+    *into = read;
+    co_return read.tasks;
+}
+
+} // namespace
 
 std::shared_ptr<OrderReceiptsCubit> OrderReceiptsCubit::create(Order order, ReceiptRepository receipts)
 {
@@ -64,18 +82,57 @@ OrderReceiptTasksCubit::OrderReceiptTasksCubit(ReceiptResponse receipt, ReceiptR
 QCoro::Task<void> OrderReceiptTasksCubit::onRetryTasks()
 {
     auto self = selfPtr(this);
-    emit({state().receipt, AsyncState<>::inProgress()});
-    const QString receiptUid = state().receipt.orderReceiptUid;
+    const ReceiptResponse before = state().receipt;
+    emit({before, AsyncState<>::inProgress()});
+    const QString receiptUid = before.orderReceiptUid;
     const QString tenantUid = DeviceManager::instance().deviceInfo().tenantInfo.tenantUid;
+    std::exception_ptr failure;
     try {
         auto retry = m_receipts.retryFailedReceiptTasks(receiptUid, m_storeUid, tenantUid);
         (void)co_await std::move(retry);
         auto read = m_receipts.getReceipt(receiptUid, m_storeUid, tenantUid);
         ReceiptResponse reread = co_await std::move(read);
         emit({std::move(reread), AsyncState<>::complete()});
+        co_return;
     } catch (...) {
-        emit({state().receipt, AsyncState<>::failed(exceptionMessage(std::current_exception()))});
+        failure = std::current_exception();
     }
+    // The retry may have landed with its answer lost: the receipt's tasks read back tell.
+    auto reading = readBackAfter<ReceiptResponse>(
+        failure, [this, receiptUid, tenantUid] { return m_receipts.getReceipt(receiptUid, m_storeUid, tenantUid); });
+    std::optional<ReceiptResponse> held = co_await std::move(reading);
+    if (held && held->tasks != before.tasks) {
+        emit({*std::move(held), AsyncState<>::complete()});
+        co_return;
+    }
+    if (isWriteOutcomeUnknown(failure))
+        lookForRetriedTasks(before.tasks, tenantUid);
+    emit({state().receipt, AsyncState<>::failed(exceptionMessage(failure))});
+}
+
+void OrderReceiptTasksCubit::lookForRetriedTasks(QList<BasicOrderReceiptTask> before, QString tenantUid)
+{
+    std::weak_ptr<OrderReceiptTasksCubit> weak = selfPtr(this);
+    auto receipt = std::make_shared<std::optional<ReceiptResponse>>();
+    lookUntilChanged<QList<BasicOrderReceiptTask>>(
+        m_landingLook, std::move(before),
+        [weak, receipt, tenantUid]() -> QCoro::Task<QList<BasicOrderReceiptTask>> {
+            auto c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            return tasksOfReceipt(
+                c->m_receipts.getReceipt(c->state().receipt.orderReceiptUid, c->m_storeUid, tenantUid), receipt);
+        },
+        [weak, receipt](QList<BasicOrderReceiptTask>) {
+            if (auto c = weak.lock(); c && !c->isClosed() && *receipt)
+                c->emit({**receipt, AsyncState<>::complete()});
+        });
+}
+
+void OrderReceiptTasksCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 } // namespace tallyra

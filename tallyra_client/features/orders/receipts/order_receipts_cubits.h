@@ -11,6 +11,7 @@
 #include "data/models/order/order.h"
 #include "data/models/receipt/receipt_response.h"
 #include "data/repository/receipt_repository.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -47,10 +48,17 @@ public:
     static std::shared_ptr<OrderReceiptTasksCubit> create(ReceiptResponse receipt, ReceiptRepository receipts);
     QCoro::Task<void> onRetryTasks();
 
+    void close() override;
+
 private:
     OrderReceiptTasksCubit(ReceiptResponse receipt, ReceiptRepository receipts);
+    // A retry whose answer was lost and whose receipt read back shows no change of its tasks yet:
+    // looked for, then shown as read.
+    void lookForRetriedTasks(QList<BasicOrderReceiptTask> before, QString tenantUid);
+
     QString m_storeUid;
     ReceiptRepository m_receipts;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra
