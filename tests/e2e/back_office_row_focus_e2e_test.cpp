@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +18,10 @@
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/tallyra_sales_app.h"
+#include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/suppliers/create_or_update_supplier_modal.h"
 #include "core/keyboard/focus_moves.h"
+#include "core/state/spawn.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
@@ -30,6 +34,7 @@
 #include "support/uncovered_keys.h"
 #include "widgets/amount_fields.h"
 #include "widgets/dialog_host.h"
+#include "widgets/global_dialog.h"
 #include "widgets/text_field.h"
 
 using namespace tallyra;
@@ -46,14 +51,18 @@ void typeRowFocusKeys(const QString& text)
     }
 }
 
-// The rows of the list shown on the page: the paged list's, or the page-by-page list's.
-QList<QWidget*> shownRows(QWidget* window)
+// The rows of the list shown in within (the page area, or a dialog the list lies in): the paged
+// list's, or the page-by-page list's.
+QList<QWidget*> shownRows(QWidget* window, QWidget* within)
 {
+    const auto inPlace = [&](QWidget* list) {
+        return list->isVisible() && (within ? within->isAncestorOf(list) : !DialogHost::of(window)->isAncestorOf(list));
+    };
     for (auto* list : window->findChildren<InfinitePaginationListFrame*>())
-        if (list->isVisible() && !DialogHost::of(window)->isAncestorOf(list) && list->rowWidgets().size() >= 2)
+        if (inPlace(list) && list->rowWidgets().size() >= 2)
             return list->rowWidgets();
     for (auto* list : window->findChildren<ListSearchPageLayoutFrame*>())
-        if (list->isVisible() && !DialogHost::of(window)->isAncestorOf(list) && list->rows().size() >= 2) {
+        if (inPlace(list) && list->rows().size() >= 2) {
             QList<QWidget*> rows;
             for (auto* r : list->rows())
                 rows << r;
@@ -96,7 +105,13 @@ QWidget* firstControlOf(QWidget* row)
 void saveSupplierFreight(QWidget* window)
 {
     CreateOrUpdateSupplierModal* panel = nullptr;
-    if (!test::pumpUntil([&] { return (panel = window->findChild<CreateOrUpdateSupplierModal*>()) != nullptr; }, 5000))
+    // The panel of the dialog on top (a create dialog closed before may not be gone yet).
+    if (!test::pumpUntil(
+            [&] {
+                DialogLayer* top = DialogHost::of(window)->top();
+                return top && (panel = top->findChild<CreateOrUpdateSupplierModal*>()) != nullptr;
+            },
+            5000))
         return;
     QWidget* editor = panel->fields()->freightField()->field()->editor();
     editor->setFocus(Qt::TabFocusReason);
@@ -107,11 +122,37 @@ void saveSupplierFreight(QWidget* window)
     test::tapUncovered(Qt::Key_Return, Qt::ControlModifier);
 }
 
+// The history of a serial number, opened as the menu's report does, with its serial typed in.
+void openSerialHistory(QWidget* window)
+{
+    spawn(SerialHistoryDialog::open(window, std::nullopt, QStringLiteral("PP500-1001")),
+          QStringLiteral("row focus serial history"));
+}
+
+enum class CloseWay { escape, closeButton };
+
+// The close button of the dialog on top; null for none.
+QWidget* closeButtonOf(DialogLayer* layer)
+{
+    if (layer)
+        for (auto* button : layer->findChildren<GlobalDialogCloseButtonWidget*>())
+            if (button->isVisible())
+                return button;
+    return nullptr;
+}
+
 struct ListPage {
     const char* name;
-    AppPageENUM page;
-    // What closes the dialog instead of Escape: a write in it.
+    // The page the list is on; none for a list in a dialog that reach opens.
+    std::optional<AppPageENUM> page;
+    std::function<void(QWidget* window)> reach = {};
+    // What closes the dialog instead of Escape and its close button: a write in it.
     std::function<void(QWidget* window)> write = {};
+    // The keys that open the row's dialog, and the row.
+    QKeyCombination opens = QKeyCombination(Qt::Key_Return);
+    int row = 1;
+    // Ctrl+N opens the page's create dialog.
+    bool creates = false;
 };
 
 // The back-office PC at Storgata, signed in as Kari, with two transfers between the stores.
@@ -174,99 +215,166 @@ protected:
 
 } // namespace
 
-// Every back-office list a dialog opens from: the second row opened by Enter, the dialog closed by
-// Escape (and, where Escape asks how to leave, the question left too), the keys back on the row of
-// that record, on the same control, also once the list has been read again and settled.
+// Every list a dialog opens from: the row's dialog opened by its keys, closed by Escape and then
+// by its close button (where either asks how to leave, the question left too), the keys back on
+// the row of that record, on the same control, also once the list has been read again; from there
+// Enter opens the row again and Ctrl+N the page's create dialog. Every row carries its record's key.
 TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWasOpenedFrom)
 {
     seedTransfers();
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
     QWidget* window = &run.window();
+    DialogHost* host = DialogHost::of(window);
     AppPageCubit& pages = run.root().lookup<AppPageCubit>();
     const QList<ListPage> lists = {
         {"purchase orders", AppPageENUM::purchaseAndReceivementPurchases},
         {"return orders", AppPageENUM::purchaseAndReceivementRmaOrders},
         {"transfers", AppPageENUM::purchaseAndReceivementInternalPurchase},
-        {"suppliers", AppPageENUM::purchaseAndReceivementSuppliers},
-        {"suppliers, a freight saved", AppPageENUM::purchaseAndReceivementSuppliers, saveSupplierFreight},
+        {"suppliers", AppPageENUM::purchaseAndReceivementSuppliers, {}, {}, Qt::Key_Return, 1, true},
+        {"suppliers, a freight saved", AppPageENUM::purchaseAndReceivementSuppliers, {}, saveSupplierFreight},
         {"pricelists", AppPageENUM::productsPricelists},
         {"campaigns", AppPageENUM::campaigns},
         {"customer groups", AppPageENUM::customersCustomerGroups},
+        {"workshop cases", AppPageENUM::service, {}, {}, Qt::Key_Return, 1, true},
+        {"products, stock adjustment", AppPageENUM::productsProducts, {}, {}, Qt::ControlModifier | Qt::Key_U},
+        // The registration at the workshop, the entry that opens its case.
+        {"serial history", std::nullopt, openSerialHistory},
     };
     QStringList faults;
     for (const ListPage& list : lists) {
         const QString where = QString::fromLatin1(list.name);
-        pages.onSetActivePage(list.page);
+        QWidget* within = nullptr;
+        if (list.page) {
+            pages.onSetActivePage(*list.page);
+        } else {
+            list.reach(window);
+            if (!test::pumpUntil([&] { return host->top() != nullptr; }, 10000)) {
+                faults << where + QStringLiteral(": its dialog did not open");
+                continue;
+            }
+            within = host->top();
+        }
+        const qsizetype base = host->layers().size();
+        QPointer<DialogLayer> baseLayer = host->top();
+        const auto closeAbove = [&] {
+            if (baseLayer)
+                host->endLayersAbove(baseLayer);
+            else
+                host->closeAll();
+            (void)test::pumpUntil([&] { return host->layers().size() <= base; }, 3000);
+        };
         QList<QWidget*> rows;
-        if (!test::pumpUntil([&] { return (rows = shownRows(window)).size() >= 2; }, 10000)) {
-            faults << where + QStringLiteral(": fewer than two rows");
+        if (!test::pumpUntil([&] { return (rows = shownRows(window, within)).size() > list.row; }, 10000)) {
+            faults << where + QStringLiteral(": too few rows");
+            host->closeAll();
             continue;
         }
         // The page's own first focus has come.
         test::pumpEvents(400);
-        rows = shownRows(window);
-        QWidget* control = firstControlOf(rows.at(1));
+        rows = shownRows(window, within);
+        for (QWidget* row : rows)
+            if (focusRecordOf(firstControlOf(row)).isEmpty()) {
+                faults << where + QStringLiteral(": the row \"%1\" carries no record key").arg(rowText(row));
+                break;
+            }
+        QWidget* control = firstControlOf(rows.at(list.row));
         if (!control) {
-            faults << where + QStringLiteral(": the second row takes no keys");
+            faults << where + QStringLiteral(": the row takes no keys");
+            host->closeAll();
             continue;
         }
         control->setFocus(Qt::TabFocusReason);
         test::pumpEvents(20);
-        const QString record = rowText(rows.at(1));
+        const QString record = rowText(rows.at(list.row));
         const QString controlName = control->objectName();
-        test::tapUncovered(Qt::Key_Return);
-        if (!test::pumpUntil([&] { return DialogHost::of(window)->top() != nullptr; }, 10000)) {
-            faults << where + QStringLiteral(": Enter opened no dialog");
-            continue;
-        }
-        // The dialog's record has come.
-        (void)test::pumpUntil([] { return test::noOverlayUp(); }, 5000);
-        test::pumpEvents(500);
-        if (list.write) {
-            list.write(window);
-            if (!test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 8000)) {
-                faults << where + QStringLiteral(": the write did not close the dialog");
-                DialogHost::of(window)->closeAll();
-                continue;
-            }
-            // Written: the supplier of the row holds the new freight.
-            const QString name = record.section(u'|', 0, 0);
-            bool stored = false;
-            for (const auto& [uid, row] : standin.store().table(QStringLiteral("suppliers")).rows())
-                stored = stored
-                    || (row.value("name", std::string()) == name.toStdString()
-                        && row.value("freightPercentage", 0) == 700);
-            if (!stored)
-                faults << where + QStringLiteral(": the store holds no freight of 7 % for ") + name;
-        } else {
-            test::tapUncovered(Qt::Key_Escape);
-        }
-        if (!test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 3000)) {
-            // Escape asked how to leave: the question is left by Escape too, then the dialog.
-            DialogHost::of(window)->closeAll();
-            (void)test::pumpUntil([&] { return DialogHost::of(window)->layers().isEmpty(); }, 3000);
-        }
         const auto keysOnTheRecord = [&] {
-            const QList<QWidget*> now = shownRows(window);
-            QWidget* row = rowHolding(now, QApplication::focusWidget());
+            QWidget* row = rowHolding(shownRows(window, within), QApplication::focusWidget());
             return row && rowText(row) == record && QApplication::focusWidget() == firstControlOf(row);
         };
-        (void)test::pumpUntil(keysOnTheRecord, 8000);
-        // Whatever the list does once it has been read again (a first-row focus a little later).
-        test::pumpEvents(800);
-        if (!keysOnTheRecord()) {
-            QWidget* focus = QApplication::focusWidget();
-            QWidget* row = rowHolding(shownRows(window), focus);
-            faults << where
-                    + QStringLiteral(": the keys are on %1 (%2) of the row \"%3\", not on %4 of \"%5\"")
-                          .arg(focus ? QString::fromLatin1(focus->metaObject()->className())
-                                     : QStringLiteral("nothing"),
-                               focus ? focus->objectName() : QString(), row ? rowText(row) : QString(), controlName,
-                               record);
+        QList<CloseWay> ways{CloseWay::escape, CloseWay::closeButton};
+        if (list.write)
+            ways = {CloseWay::escape};
+        for (CloseWay way : ways) {
+            const QString how = list.write ? QStringLiteral("a write")
+                : way == CloseWay::escape  ? QStringLiteral("Escape")
+                                           : QStringLiteral("its close button");
+            // The keys on the row: by hand the first time, then where the close before left them.
+            if (!keysOnTheRecord()) {
+                if (way != ways.first())
+                    break;
+            }
+            test::tapUncovered(list.opens.key(), list.opens.keyboardModifiers());
+            if (!test::pumpUntil([&] { return host->layers().size() > base; }, 10000)) {
+                faults << where
+                        + QStringLiteral(": %1 opened no dialog (before %2)")
+                              .arg(QKeySequence(list.opens).toString(), how);
+                break;
+            }
+            // The dialog's record has come.
+            (void)test::pumpUntil([] { return test::noOverlayUp(); }, 5000);
+            test::pumpEvents(500);
+            if (list.write) {
+                list.write(window);
+                if (!test::pumpUntil([&] { return host->layers().size() <= base; }, 8000)) {
+                    faults << where + QStringLiteral(": the write did not close the dialog");
+                    closeAbove();
+                    break;
+                }
+                // Written: the supplier of the row holds the new freight.
+                const QString name = record.section(u'|', 0, 0);
+                bool stored = false;
+                for (const auto& [uid, row] : standin.store().table(QStringLiteral("suppliers")).rows())
+                    stored = stored
+                        || (row.value("name", std::string()) == name.toStdString()
+                            && row.value("freightPercentage", 0) == 700);
+                if (!stored)
+                    faults << where + QStringLiteral(": the store holds no freight of 7 % for ") + name;
+            } else if (way == CloseWay::escape) {
+                test::tapUncovered(Qt::Key_Escape);
+            } else if (QWidget* close = closeButtonOf(host->top())) {
+                QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+            } else {
+                faults << where + QStringLiteral(": the dialog shows no close button");
+                closeAbove();
+                break;
+            }
+            if (!test::pumpUntil([&] { return host->layers().size() <= base; }, 3000)) {
+                // The close asked how to leave: the question is left, then the dialog.
+                closeAbove();
+            }
+            (void)test::pumpUntil(keysOnTheRecord, 8000);
+            // Whatever the list does once it has been read again (a first-row focus a little later).
+            test::pumpEvents(800);
+            if (!keysOnTheRecord()) {
+                QWidget* focus = QApplication::focusWidget();
+                QWidget* row = rowHolding(shownRows(window, within), focus);
+                faults << where
+                        + QStringLiteral(": after %1 the keys are on %2 (%3) of the row \"%4\", not on %5 of \"%6\"")
+                              .arg(how,
+                                   focus ? QString::fromLatin1(focus->metaObject()->className())
+                                         : QStringLiteral("nothing"),
+                                   focus ? focus->objectName() : QString(), row ? rowText(row) : QString(), controlName,
+                                   record);
+            }
+        }
+        if (list.creates && keysOnTheRecord()) {
+            test::tapUncovered(Qt::Key_N, Qt::ControlModifier);
+            if (!test::pumpUntil([&] { return host->layers().size() > base; }, 10000))
+                faults << where + QStringLiteral(": Ctrl+N on the row opened nothing");
+            (void)test::pumpUntil([] { return test::noOverlayUp(); }, 5000);
+            test::pumpEvents(200);
+            closeAbove();
         }
         if (list.page == AppPageENUM::purchaseAndReceivementSuppliers)
             test::screenshot(window, QStringLiteral("back_office_row_focus_suppliers"));
+        if (list.page == AppPageENUM::service)
+            test::screenshot(window, QStringLiteral("back_office_row_focus_workshop_cases"));
+        if (!list.page) {
+            test::screenshot(window, QStringLiteral("back_office_row_focus_serial_history"));
+            host->closeAll();
+            (void)test::pumpUntil([&] { return host->layers().isEmpty(); }, 3000);
+        }
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }

@@ -88,12 +88,12 @@ SuppliersPage::SuppliersPage(TallyraUser user, SupplierFormRepositories reposito
     o.actions.onOpen = [repositories, tenantUid](QWidget* context, const Supplier& supplier) {
         return CreateOrUpdateSupplierModal::openEdit(context, repositories, tenantUid, supplier);
     };
-    o.rowOptions.recordKey = [](const Supplier& s) { return s.supplierUid; };
     o.rowOptions.cellsBuilder = [](const Supplier& s, bool) {
         return QList<GlobalTableCell>{suppliersCell(s.name), suppliersCell(s.address), suppliersCell(s.city),
                                       suppliersCell(shownPhoneNumber(s.phone)), suppliersCell(s.externalId)};
     };
-    auto* table = new SuppliersTable(m_cubit, std::move(o));
+    auto* table = new SuppliersTable(
+        m_cubit, [](const Supplier& s) { return s.supplierUid; }, std::move(o));
     table->setObjectName(QStringLiteral("suppliersTable"));
     m_layout = table;
     auto* column = new QVBoxLayout(this);

@@ -74,10 +74,12 @@ struct ListSearchPageLayoutRowOptions {
     std::function<std::optional<double>(const T& item)> rowHeightFor;
     // The row height the page size is computed with.
     std::optional<double> rowHeight;
-    // The key of the record a row stands for (its uid): once the list is read again, the row of
-    // the record that had the keys has them again, wherever it stands now.
-    std::function<QString(const T& item)> recordKey;
 };
+
+// The key of the record a row stands for (its uid): once the list is read again, the row of the
+// record that had the keys has them again, wherever it stands now. Every list gives one.
+template <class T>
+using ListSearchPageRecordKey = std::function<QString(const T& item)>;
 
 // A page's own empty view for the present search.
 struct ListSearchPageLayoutEmptyState {
@@ -246,11 +248,13 @@ public:
     using Options = ListSearchPageLayoutOptions<T, R, F>;
     using State = PaginationSearchState<T, R, F>;
 
-    ListSearchPageLayoutWidget(std::shared_ptr<C> cubit, Options options, QWidget* parent = nullptr)
+    ListSearchPageLayoutWidget(std::shared_ptr<C> cubit, ListSearchPageRecordKey<T> recordKey, Options options,
+                               QWidget* parent = nullptr)
         : ListSearchPageLayoutFrame(options.frame, bool(options.actions.onCreate), bool(options.emptyStateBuilder),
                                     parent),
-          m_cubit(std::move(cubit)), m_actions(std::move(options.actions)), m_rowOptions(std::move(options.rowOptions)),
-          m_emptyStateBuilder(std::move(options.emptyStateBuilder)), m_current(m_cubit->state())
+          m_cubit(std::move(cubit)), m_recordKey(std::move(recordKey)), m_actions(std::move(options.actions)),
+          m_rowOptions(std::move(options.rowOptions)), m_emptyStateBuilder(std::move(options.emptyStateBuilder)),
+          m_current(m_cubit->state())
     {
         build(viewOf(m_current));
         connect(m_cubit.get(), &CubitBase::changed, this, [this] {
@@ -301,7 +305,7 @@ protected:
     QString recordKeyAt(int index) override
     {
         const T* item = itemAt(index);
-        return item && m_rowOptions.recordKey ? m_rowOptions.recordKey(*item) : QString();
+        return item && m_recordKey ? m_recordKey(*item) : QString();
     }
     std::optional<double> rowHeightAt(int index) override
     {
@@ -362,6 +366,7 @@ private:
     }
 
     std::shared_ptr<C> m_cubit;
+    ListSearchPageRecordKey<T> m_recordKey;
     ListSearchPageLayoutActions<T> m_actions;
     ListSearchPageLayoutRowOptions<T> m_rowOptions;
     std::function<std::optional<ListSearchPageLayoutEmptyState>(const State&)> m_emptyStateBuilder;

@@ -406,7 +406,8 @@ QWidget* ServiceOrdersView::buildTable()
         }
         return e;
     };
-    auto* table = new ServiceOrdersTable(m_list, std::move(o));
+    auto* table = new ServiceOrdersTable(
+        m_list, [](const ServiceOrder& serviceOrder) { return serviceOrder.serviceOrderUid; }, std::move(o));
     table->setObjectName(QStringLiteral("serviceOrdersTable"));
     m_table = table;
     return table;

@@ -437,7 +437,8 @@ void ServiceShipmentsPage::renderBody()
                 }
                 return e;
             };
-            auto* list = new ServiceShipmentsLayout(m_list, std::move(o));
+            auto* list = new ServiceShipmentsLayout(
+                m_list, [](const ServiceShipment& box) { return box.serviceShipmentUid; }, std::move(o));
             list->setObjectName(QStringLiteral("ServiceShipmentsList"));
             m_listView = list;
             column->addWidget(list, 1);

@@ -122,6 +122,9 @@ QWidget* serialHistoryProductCell(const SerialTimelineEntry& e)
     return box;
 }
 
+// An entry has no uid of its own: all it holds names it.
+QString serialHistoryRecordKey(const SerialTimelineEntry& e) { return QString::number(qulonglong(e.hash()), 16); }
+
 QString serialHistoryReferenceNumber(const SerialTimelineEntry& e)
 {
     if (e.serviceOrder)
@@ -375,7 +378,7 @@ void SerialHistoryView::rebuildResult()
         e.icon = kSerialHistoryScanGlyph;
         return e;
     };
-    auto* table = new SerialHistoryTable(m_cubit, std::move(o));
+    auto* table = new SerialHistoryTable(m_cubit, serialHistoryRecordKey, std::move(o));
     table->setObjectName(QStringLiteral("serialHistoryTable"));
     m_table = table;
     m_resultSlot->addWidget(table, 1);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -160,6 +161,15 @@ QWidget* warehouseHistoryPage(bool showGoBack, GlobalBreadcrumbsWidget* crumbs, 
     return page;
 }
 
+// A stock log row has no uid of its own: when, what, of which product and to what count.
+QString warehouseHistoryRecordKey(const WarehouseHistoryItem& item)
+{
+    return QStringList{item.createdAt.toQDateTime().toString(Qt::ISODateWithMs),
+                       QString::number(int(item.transactionType)), item.productName, item.serialnumber,
+                       QString::number(item.quantityNew)}
+        .join(u'|');
+}
+
 } // namespace
 
 // ---- Warehouse list
@@ -184,7 +194,8 @@ WarehouseHistorySelectWarehouseWidget::WarehouseHistorySelectWarehouseWidget(
         if (onSelected)
             onSelected(w);
     };
-    auto* table = new WarehouseListTable(cubit, std::move(o));
+    auto* table = new WarehouseListTable(
+        cubit, [](const Warehouse& w) { return w.warehouseUid; }, std::move(o));
     table->setObjectName(QStringLiteral("warehouseHistoryWarehouseTable"));
     m_table = table;
     auto* column = new QVBoxLayout(this);
@@ -265,7 +276,7 @@ WarehouseStockLogListWidget::WarehouseStockLogListWidget(std::shared_ptr<Warehou
         };
         return args;
     };
-    auto* table = new WarehouseStockLogTable(m_cubit, std::move(o));
+    auto* table = new WarehouseStockLogTable(m_cubit, warehouseHistoryRecordKey, std::move(o));
     table->setObjectName(QStringLiteral("warehouseHistoryStockLogTable"));
     m_table = table;
     column->addWidget(table, 1);

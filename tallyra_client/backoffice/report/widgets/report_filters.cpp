@@ -133,7 +133,8 @@ ReportsSelectStoreWidget::ReportsSelectStoreWidget(TallyraUser user, StoreReposi
         if (onSelected)
             onSelected(store);
     };
-    auto* table = new ReportsStoreTable(cubit, std::move(o));
+    auto* table = new ReportsStoreTable(
+        cubit, [](const Store& store) { return store.storeUid; }, std::move(o));
     table->setObjectName(QStringLiteral("reportsStoreTable"));
     m_table = table;
     auto* column = new QVBoxLayout(this);

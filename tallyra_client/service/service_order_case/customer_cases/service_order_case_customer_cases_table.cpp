@@ -184,7 +184,8 @@ ServiceOrderCaseCustomerCasesTableWidget::ServiceOrderCaseCustomerCasesTableWidg
             }(self, self->m_cubit, c, open),
             QStringLiteral("customer case open"));
     };
-    auto* layout = new CustomerCasesLayout(m_cubit, std::move(o));
+    auto* layout = new CustomerCasesLayout(
+        m_cubit, [](const ServiceOrder& c) { return c.serviceOrderUid; }, std::move(o));
     m_layout = layout;
     column->addWidget(layout);
 }

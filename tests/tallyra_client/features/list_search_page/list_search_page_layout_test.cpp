@@ -173,7 +173,8 @@ protected:
 
     NamesLayout* showPage(NamesLayout::Options o)
     {
-        page = new NamesLayout(cubit, std::move(o));
+        page = new NamesLayout(
+            cubit, [](const QString& name) { return name; }, std::move(o));
         hostLayout->addWidget(page);
         test::showActive(&window);
         tallyra::test::settle();
