@@ -443,8 +443,7 @@ TEST_F(PurchaseOrderAddProductsTest, AReservationCapsTheQuantityAndItsRemovalRes
     pumpEvents(20);
     EXPECT_EQ(find<GlobalTextFieldWidget>("addProductFormQuantity")->shownError(), l.invalidNumber());
     EXPECT_TRUE(client->sent.isEmpty());
-    // Not mended yet: the stock box is squeezed below its height in a dialog as high as the window.
-    shoot(QStringLiteral("purchase_order_add_product_form_reserved"), test::AllowedCuts{{QStringLiteral("Bryggen")}});
+    shoot(QStringLiteral("purchase_order_add_product_form_reserved"));
 
     // X: the price the form started with (200,00 of the supplier's entry), not the one typed.
     QTest::mouseClick(find<GlobalButton>("addProductFormReservedClear"), Qt::LeftButton);
@@ -475,8 +474,7 @@ TEST_F(PurchaseOrderAddProductsTest, AnEditedLineThatReservedCountsItsOwnPiecesA
     // Reserved when the form opened: no X.
     EXPECT_EQ(find("addProductFormReservedClear"), nullptr);
     EXPECT_EQ(find<GlobalButton>("addProductFormSave")->text(), l.update());
-    // Not mended yet: the stock box is squeezed below its height in a dialog as high as the window.
-    shoot(QStringLiteral("purchase_order_add_product_form_edit"), test::AllowedCuts{{QStringLiteral("Bryggen")}});
+    shoot(QStringLiteral("purchase_order_add_product_form_edit"));
 
     typeInto("addProductFormQuantity", "8");
     tap(Qt::Key_Return, Qt::ControlModifier);
