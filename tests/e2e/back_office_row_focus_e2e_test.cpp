@@ -6,17 +6,11 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
-#include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
-#include "app/authenticated/authenticated_app.h"
-#include "app/login/view/login_form_user_widget.h"
-#include "app/login/view/login_page.h"
-#include "app/onboarding/onboarding_page.h"
 #include "app/root/tallyra_sales_app.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/suppliers/create_or_update_supplier_modal.h"
@@ -25,8 +19,8 @@
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/app_page_cubit.h"
+#include "signed_in_app.h"
 #include "standin/store.h"
-#include "standin_client_test.h"
 #include "support/keys.h"
 #include "support/program_run.h"
 #include "support/pump.h"
@@ -40,16 +34,6 @@
 using namespace tallyra;
 
 namespace {
-
-void typeRowFocusKeys(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.isDigit())
-            test::tap(Qt::Key(Qt::Key_0 + (c.unicode() - u'0')));
-        else
-            test::tap(Qt::Key(Qt::Key_A + (c.toLower().unicode() - u'a')));
-    }
-}
 
 // The rows of the list shown in within (the page area, or a dialog the list lies in): the paged
 // list's, or the page-by-page list's.
@@ -156,38 +140,8 @@ struct ListPage {
 };
 
 // The back-office PC at Storgata, signed in as Kari, with two transfers between the stores.
-class BackOfficeRowFocusEndToEnd : public test::StandinClientTest {
+class BackOfficeRowFocusEndToEnd : public test::SignedInAppTest {
 protected:
-    LoginFormUserWidget* form(test::ProgramRun& run)
-    {
-        auto* page = run.navigator() ? qobject_cast<LoginPage*>(run.navigator()->currentPage()) : nullptr;
-        return page && page->view() ? page->view()->body()->keyboardForm() : nullptr;
-    }
-    void linkAndSignIn(test::ProgramRun& run)
-    {
-        QPointer<OnboardingPage> onboarding = qobject_cast<OnboardingPage*>(run.navigator()->currentPage());
-        ASSERT_TRUE(onboarding);
-        typeRowFocusKeys(QStringLiteral("office01"));
-        test::tap(Qt::Key_Return);
-        typeRowFocusKeys(QStringLiteral("1001"));
-        test::tap(Qt::Key_Return);
-        typeRowFocusKeys(QStringLiteral("1234"));
-        test::tap(Qt::Key_Return, Qt::ControlModifier);
-        ASSERT_TRUE(
-            test::pumpUntil([&] { return !onboarding || onboarding->view()->successView() != nullptr; }, 10000));
-        if (onboarding)
-            test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil([&] { return form(run) != nullptr; }, 10000));
-        typeRowFocusKeys(QStringLiteral("1001"));
-        test::tap(Qt::Key_Return);
-        typeRowFocusKeys(QStringLiteral("1234"));
-        test::tap(Qt::Key_Return);
-        ASSERT_TRUE(test::pumpUntil(
-            [&] { return qobject_cast<AuthenticatedApp*>(run.navigator()->currentPage()) != nullptr; }, 10000));
-        ASSERT_TRUE(
-            test::pumpUntil([&] { return run.root().lookup<AppPageCubit>().state().initState.isComplete(); }, 10000));
-        test::pumpEvents(50);
-    }
     void seedTransfers()
     {
         for (const char* n : {"1", "2"}) {
@@ -209,8 +163,6 @@ protected:
             standin.store().table(QStringLiteral("internalPurchaseOrders")).put(QString::fromStdString(uid), order);
         }
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace
@@ -223,7 +175,8 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
 {
     seedTransfers();
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
-    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    ASSERT_NO_FATAL_FAILURE(signInWithTheKeyboard(run, QStringLiteral("office01")));
+    test::pumpEvents(50);
     QWidget* window = &run.window();
     DialogHost* host = DialogHost::of(window);
     AppPageCubit& pages = run.root().lookup<AppPageCubit>();

@@ -75,6 +75,13 @@ struct CustomerInfoCubit::FullRead {
     AccountingConfigs accounting;
 };
 
+// What a write on the customer came to: the customer read after it (when asked, or when a lost
+// answer's read-back shows it landed), or its failure.
+struct CustomerInfoCubit::WriteOutcome {
+    std::optional<FullRead> full;
+    std::exception_ptr failure;
+};
+
 CustomerInfoCubit::CustomerInfoCubit(CustomerInfoBackend backend, QString customerUid, bool updatesOpenSale,
                                      bool isOpenSaleCustomer)
     : Cubit<CustomerInfoState>([isOpenSaleCustomer] {
@@ -94,36 +101,57 @@ std::shared_ptr<CustomerInfoCubit> CustomerInfoCubit::create(CustomerInfoBackend
     return cubit;
 }
 
-QCoro::Task<CustomerInfoCubit::FullRead> CustomerInfoCubit::getAccountingConfigFull()
+QCoro::Task<CustomerInfoCubit::FullRead> CustomerInfoCubit::readFull(CustomerInfoBackend backend, QString customerUid)
 {
-    auto reading = m_backend.getAccountingConfigCustomerFull(m_customerUid, infoDeviceStoreUid(), infoUserTenantUid());
+    auto reading = backend.getAccountingConfigCustomerFull(customerUid, infoDeviceStoreUid(), infoUserTenantUid());
     const AccountingConfigsFullCustomerResponse full = co_await std::move(reading);
     co_return FullRead{full.customer, full.accounting};
 }
 
+QCoro::Task<CustomerInfoCubit::FullRead> CustomerInfoCubit::getAccountingConfigFull()
+{
+    return readFull(m_backend, m_customerUid);
+}
+
 namespace {
 
-QCoro::Task<Customer> readCustomerOf(CustomerInfoBackend backend, QString customerUid)
+template <class Read>
+QCoro::Task<Customer> customerOf(QCoro::Task<Read> reading)
 {
-    auto reading = backend.getAccountingConfigCustomerFull(customerUid, infoDeviceStoreUid(), infoUserTenantUid());
-    const AccountingConfigsFullCustomerResponse full = co_await std::move(reading);
-    co_return full.customer;
+    const Read read = co_await std::move(reading);
+    co_return read.customer;
 }
 
 } // namespace
 
-QCoro::Task<std::optional<CustomerInfoCubit::FullRead>>
-CustomerInfoCubit::landedAfterLostWrite(std::exception_ptr failure, std::optional<Customer> before)
+QCoro::Task<CustomerInfoCubit::WriteOutcome>
+CustomerInfoCubit::writeOnCustomer(std::function<QCoro::Task<void>()> write, bool readAfter)
 {
+    const std::optional<Customer> before = state().customer.data;
+    WriteOutcome outcome;
+    try {
+        auto writing = write();
+        co_await std::move(writing);
+        if (readAfter) {
+            auto reading = getAccountingConfigFull();
+            outcome.full = co_await std::move(reading);
+        }
+        co_return outcome;
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
     if (!before)
-        co_return std::nullopt;
-    auto reading = readBackAfter<FullRead>(failure, [this] { return getAccountingConfigFull(); });
-    std::optional<FullRead> held = co_await std::move(reading);
-    if (held && held->customer != *before)
-        co_return held;
-    if (isWriteOutcomeUnknown(failure))
-        lookForCustomerChange(*std::move(before));
-    co_return std::nullopt;
+        co_return outcome;
+    auto backReading = readBackAfter<FullRead>(outcome.failure, [this] { return getAccountingConfigFull(); });
+    std::optional<FullRead> held = co_await std::move(backReading);
+    if (held && held->customer != *before) {
+        outcome.full = std::move(held);
+        outcome.failure = nullptr;
+        co_return outcome;
+    }
+    if (isWriteOutcomeUnknown(outcome.failure))
+        lookForCustomerChange(*before);
+    co_return outcome;
 }
 
 void CustomerInfoCubit::lookForCustomerChange(Customer before)
@@ -135,7 +163,7 @@ void CustomerInfoCubit::lookForCustomerChange(Customer before)
             auto c = weak.lock();
             if (!c || c->isClosed())
                 throw std::runtime_error("closed");
-            return readCustomerOf(backend, uid);
+            return customerOf(readFull(backend, uid));
         },
         [weak](Customer) {
             // Read again as a whole: the groups the tab lists come with the customer's.
@@ -246,30 +274,19 @@ QCoro::Task<void> CustomerInfoCubit::onRemoveChildCustomer(Customer department)
 QCoro::Task<void> CustomerInfoCubit::onDeleteAddress(CustomerAddress address)
 {
     auto self = selfPtr(this);
-    const std::optional<Customer> before = state().customer.data;
     emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::inProgress()}));
-    std::exception_ptr failure;
-    std::optional<FullRead> full;
-    try {
-        auto deleting = m_backend.deleteCustomerAddress(address.customerAddressUid, m_customerUid, infoUserTenantUid());
-        co_await std::move(deleting);
-        auto reading = getAccountingConfigFull();
-        full = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto checking = landedAfterLostWrite(failure, before);
-        full = co_await std::move(checking);
-        if (full)
-            failure = nullptr;
-    }
-    if (failure) {
-        emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::failed(exceptionMessage(failure))}));
+    auto writing = writeOnCustomer(
+        [this, addressUid = address.customerAddressUid] {
+            return m_backend.deleteCustomerAddress(addressUid, m_customerUid, infoUserTenantUid());
+        },
+        true);
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.failure) {
+        emit(state().copyWith({.customerAddressDeleteState = AsyncState<>::failed(exceptionMessage(outcome.failure))}));
         co_return;
     }
-    emit(state().copyWith({.customer = AsyncData<Customer>::complete(full->customer),
-                           .accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting),
+    emit(state().copyWith({.customer = AsyncData<Customer>::complete(outcome.full->customer),
+                           .accountingConfig = AsyncData<AccountingConfigs>::complete(outcome.full->accounting),
                            .customerAddressDeleteState = AsyncState<>::complete(),
                            .hasUpdatedCustomer = true}));
 }
@@ -283,31 +300,16 @@ QCoro::Task<void> CustomerInfoCubit::changeContact(std::optional<AsyncState<>> C
         changes.*field = std::move(operation);
         return changes;
     };
-    const std::optional<Customer> before = state().customer.data;
     emit(state().copyWith(withState(AsyncState<>::inProgress(name))));
-    std::exception_ptr failure;
-    std::optional<FullRead> full;
-    try {
-        auto writing = write();
-        co_await std::move(writing);
-        auto reading = getAccountingConfigFull();
-        full = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto checking = landedAfterLostWrite(failure, before);
-        full = co_await std::move(checking);
-        if (full)
-            failure = nullptr;
-    }
-    if (failure) {
-        emit(state().copyWith(withState(AsyncState<>::failed(exceptionMessage(failure), name))));
+    auto writing = writeOnCustomer(std::move(write), true);
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.failure) {
+        emit(state().copyWith(withState(AsyncState<>::failed(exceptionMessage(outcome.failure), name))));
         co_return;
     }
     CustomerInfoState::Changes done = withState(AsyncState<>::complete({}, name));
-    done.customer = AsyncData<Customer>::complete(full->customer);
-    done.accountingConfig = AsyncData<AccountingConfigs>::complete(full->accounting);
+    done.customer = AsyncData<Customer>::complete(outcome.full->customer);
+    done.accountingConfig = AsyncData<AccountingConfigs>::complete(outcome.full->accounting);
     done.hasUpdatedCustomer = true;
     emit(state().copyWith(std::move(done)));
 }
@@ -341,31 +343,24 @@ QCoro::Task<void> CustomerInfoCubit::changeGroup(CustomerGroup group, bool add)
             c.removeCustomerFromCustomerGroup = std::move(s);
         emit(state().copyWith(std::move(c)));
     };
-    const std::optional<Customer> before = state().customer.data;
     publish(AsyncState<CustomerGroup>::inProgress(group.name));
     CustomerGroupCustomersUpdate update;
     const QString loadedUid = state().customer.data ? state().customer.data->customerUid : m_customerUid;
     (add ? update.addCustomerUids : update.removeCustomerUids) = QList<QString>{loadedUid};
-    std::exception_ptr failure;
-    try {
-        auto changing =
-            m_backend.updateCustomerGroupCustomers(std::move(update), group.customerGroupUid, infoDeviceTenantUid());
-        co_await std::move(changing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        auto checking = landedAfterLostWrite(failure, before);
-        if (const std::optional<FullRead> held = co_await std::move(checking)) {
-            failure = nullptr;
-            emit(state().copyWith({.customer = AsyncData<Customer>::complete(held->customer),
-                                   .accountingConfig = AsyncData<AccountingConfigs>::complete(held->accounting)}));
-        }
-    }
-    if (failure) {
-        publish(AsyncState<CustomerGroup>::failed(exceptionMessage(failure), group.name));
+    auto writing = writeOnCustomer(
+        [this, update = std::move(update), groupUid = group.customerGroupUid] {
+            return m_backend.updateCustomerGroupCustomers(update, groupUid, infoDeviceTenantUid());
+        },
+        false);
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.failure) {
+        publish(AsyncState<CustomerGroup>::failed(exceptionMessage(outcome.failure), group.name));
         co_return;
     }
+    // Read back after a lost answer: shown at once, the groups follow with the refresh.
+    if (outcome.full)
+        emit(state().copyWith({.customer = AsyncData<Customer>::complete(outcome.full->customer),
+                               .accountingConfig = AsyncData<AccountingConfigs>::complete(outcome.full->accounting)}));
     publish(AsyncState<CustomerGroup>::complete(group, group.name));
     spawn(onRefresh(), kCustomerInfoLogName);
 }

@@ -100,6 +100,8 @@ public:
 
 private:
     struct FullRead;
+    // The customer with its accounting settings, in one read.
+    static QCoro::Task<FullRead> readFull(CustomerInfoBackend backend, QString customerUid);
     QCoro::Task<FullRead> getAccountingConfigFull();
     QCoro::Task<QList<CustomerGroup>> getCustomerGroups(Customer customer);
     QCoro::Task<void> loadParentCustomerName(QString parentUid);
@@ -108,11 +110,12 @@ private:
     // A contact write whose state goes under `field`, then the customer and accounting read again.
     QCoro::Task<void> changeContact(std::optional<AsyncState<>> CustomerInfoState::Changes::*field, QString name,
                                     std::function<QCoro::Task<void>()> write);
-    // After a write on the customer that failed: when its outcome is unknown, the customer read
-    // back. Given when it shows the write landed (differs from before); else none, and when it
-    // may still land the customer is looked at until it changes.
-    QCoro::Task<std::optional<FullRead>> landedAfterLostWrite(std::exception_ptr failure,
-                                                              std::optional<Customer> before);
+    struct WriteOutcome;
+    // Sends write and, when readAfter, reads the customer again. After a failure whose outcome is
+    // unknown the customer is read back: changed from before, the write landed and its read is
+    // given; else the failure stands, and while the write may still land the customer is looked at
+    // until it changes.
+    QCoro::Task<WriteOutcome> writeOnCustomer(std::function<QCoro::Task<void>()> write, bool readAfter);
     void lookForCustomerChange(Customer before);
 
     CustomerInfoBackend m_backend;
