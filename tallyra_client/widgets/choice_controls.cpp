@@ -563,6 +563,17 @@ ChoiceMarkWidget::ChoiceMarkWidget(Kind kind, QWidget* parent) : QAbstractButton
     m_fill = t.checkbox.selectedFill;
     m_outline = t.checkbox.border;
     m_emptyFill = t.checkbox.unselectedFill;
+    // A mark paints no text: a reader reads it by its own name, else by the texts of its row.
+    setAccessibleAs(this,
+                    {.role = kind == Kind::checkbox ? QAccessible::CheckBox : QAccessible::RadioButton,
+                     .name =
+                         [this] {
+                             if (!accessibleName().isEmpty())
+                                 return accessibleName();
+                             return parentWidget() ? accessibleTextsIn(parentWidget()) : QString();
+                         },
+                     .checked = [this] { return m_value; },
+                     .leaf = true});
 }
 
 void ChoiceMarkWidget::setMark(std::optional<bool> value)

@@ -25,6 +25,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
@@ -224,6 +225,19 @@ private:
 DropdownCustomButtonWidget::DropdownCustomButtonWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dropdownFace"));
+    // Read as "label: value"; a reader's press opens the menu as a tap does.
+    setAccessibleAs(this,
+                    {.role = QAccessible::ComboBox,
+                     .name =
+                         [this] {
+                             const QString label = m_state.label.trimmed();
+                             const QString shown = shownText().trimmed();
+                             if (label.isEmpty() || shown.isEmpty() || shown == label)
+                                 return shown.isEmpty() ? label : shown;
+                             return label + QStringLiteral(": ") + shown;
+                         },
+                     .press = [this] { Q_EMIT pressed(); },
+                     .leaf = true});
     const ColorTheme& c = ThemeManager::instance().palette();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -550,6 +564,8 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
     : m_field(field), m_popover(popover)
 {
     setObjectName(QStringLiteral("dropdownMenu"));
+    // Read as the list of the field it opened from.
+    setAccessibleAs(this, {.role = QAccessible::List, .name = [field] { return field->settings().label; }});
     // The menu holds the focus until it hands it on.
     setFocusPolicy(Qt::StrongFocus);
     const ColorTheme& c = ThemeManager::instance().palette();
@@ -563,6 +579,8 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("dropdownSearch"));
         m_search->setPlaceholderText(s.searchHintText);
+        // The hint is gone once something is typed; the name stays.
+        m_search->setAccessibleName(s.searchHintText);
         m_search->setFixedHeight(GlobalDropDownButtonBase::kSearchHeight);
         ControlStyles::menuSearchField(m_search);
         connect(m_search, &QLineEdit::textChanged, this, &DropdownMenuWidget::applyFilter);

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "widgets/buttons.h"
@@ -82,6 +83,8 @@ GlobalListTileWidget::GlobalListTileWidget(GlobalListTileOptions options, QWidge
 {
     FocusNodeX::markAsListRow(this);
     setObjectName(QStringLiteral("globalListTile"));
+    // Read by the texts it shows; a reader's press taps it.
+    setAccessibleAs(this, {.role = QAccessible::ListItem, .press = [this] { activate(); }});
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     if (m_options.focusNode)
@@ -443,6 +446,10 @@ GlobalCustomListTileWidget::GlobalCustomListTileWidget(std::function<void()> onT
       m_outline(new ColorTransition(kTileAnimationMs, Qt::transparent, this))
 {
     setObjectName(QStringLiteral("globalCustomListTile"));
+    setAccessibleAs(this, {.role = QAccessible::ListItem, .press = [this] {
+                               if (m_onTap)
+                                   m_onTap();
+                           }});
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* layout = new QVBoxLayout(this);

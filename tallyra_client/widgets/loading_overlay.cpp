@@ -13,6 +13,8 @@
 #include "core/keyboard/scan_detector.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
+#include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/working_indicator.h"
 
@@ -35,6 +37,11 @@ GlobalLoadingOverlayWidget::GlobalLoadingOverlayWidget(QWidget* covered, bool is
 {
     setObjectName(QStringLiteral("tallyraLoadingOverlay"));
     setProperty("tallyraAboveDialogs", true);
+    // It holds the keys while it is up: a reader reads what it says, else "Loading".
+    setAccessibleAs(this, {.role = QAccessible::Animation, .name = [this] {
+                               const QString texts = accessibleTextsIn(this);
+                               return texts.isEmpty() ? AppLocalizations::current().fetchingGeneralText() : texts;
+                           }});
     setFocusPolicy(Qt::NoFocus);
     setLayoutDirection(Qt::LeftToRight);
     auto* column = new QVBoxLayout(this);

@@ -18,6 +18,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/choice_controls.h"
@@ -36,6 +37,8 @@ public:
     explicit MultiSelectFace(std::function<void()> onOpen) : m_onOpen(std::move(onOpen))
     {
         setObjectName(QStringLiteral("multiSelectFace"));
+        // Read by the texts it shows; a reader's press opens the menu.
+        setAccessibleAs(this, {.role = QAccessible::ComboBox, .press = [this] { m_onOpen(); }});
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(56);
         GlobalCallbackShortcuts::attach(this,
@@ -282,6 +285,7 @@ QCoro::Task<void> MultiSelectDropdownBase::runMenu()
 MultiSelectMenuWidget::MultiSelectMenuWidget(MultiSelectDropdownBase* field, int width) : m_field(field)
 {
     setObjectName(QStringLiteral("multiSelectMenu"));
+    setAccessibleAs(this, {.role = QAccessible::List});
     setFocusPolicy(Qt::StrongFocus);
     setFixedWidth(width);
     auto* outer = new QVBoxLayout(this);
@@ -291,6 +295,7 @@ MultiSelectMenuWidget::MultiSelectMenuWidget(MultiSelectDropdownBase* field, int
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("multiSelectSearch"));
         m_search->setPlaceholderText(field->searchHintText());
+        m_search->setAccessibleName(field->searchHintText());
         m_search->setFixedHeight(50);
         ControlStyles::menuSearchField(m_search);
         connect(m_search, &QLineEdit::textChanged, this, &MultiSelectMenuWidget::applyFilter);

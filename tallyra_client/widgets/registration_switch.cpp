@@ -7,6 +7,7 @@
 #include "core/layout/single_child.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/confirm_dialog.h"
@@ -50,6 +51,13 @@ GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(Registr
         m_button = new GlobalButton(
             GlobalButtonKind::text, QString(), [] {}, options);
         m_button->setObjectName(QStringLiteral("resetOrSelectOnboarding"));
+        // A reader has no long press or double tap: its press asks to reset, its menu opens the choice.
+        setAccessibleAs(m_button,
+                        {.role = QAccessible::Button,
+                         .name = [] { return AppLocalizations::current().resetDeviceButtonName(); },
+                         .press = [this] { spawn(askToReset(), QStringLiteral("resetDevice")); },
+                         .showMenu = [this] { run(m_actions.selectOnboarding); },
+                         .leaf = true});
         m_button->setAccessibleName(AppLocalizations::current().resetDeviceButtonName());
         m_button->installEventFilter(this);
     }

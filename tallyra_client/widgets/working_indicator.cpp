@@ -7,6 +7,8 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
+#include "l10n/app_localizations.h"
 #include "widgets/fitted_text_label.h"
 #include "widgets/loading_overlay.h"
 #include "widgets/text_lines.h"
@@ -36,6 +38,11 @@ GlobalWorkingIndicatorWidget::GlobalWorkingIndicatorWidget(int size, std::option
     m_first = color.value_or(palette.navy);
     m_second = palette.primary;
     setFixedSize(size, size);
+    // Read as "Loading" where a view lets it hold the keys while it waits.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Animation,
+                     .name = [] { return AppLocalizations::current().fetchingGeneralText(); },
+                     .leaf = true});
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -124,11 +124,13 @@ inline QString placeholderOf(const QObject* o)
 // Every shown control under top that a reader cannot name: a control that takes the keys, or a
 // button or field of any kind, without a name that says something (a glyph is none) and without a
 // label it is labelled by; and a text field whose only name is its placeholder, which is gone once
-// something is typed. One line each.
-inline QStringList namelessControls(QWidget* top)
+// something is typed. One line each; allowed, when given, leaves out the controls it holds.
+inline QStringList namelessControls(QWidget* top, const std::function<bool(QAccessibleInterface*)>& allowed = {})
 {
     QStringList found;
     walkAccessible(top, [&](QAccessibleInterface* iface) {
+        if (allowed && allowed(iface))
+            return;
         const QAccessible::State state = iface->state();
         if (!state.focusable && !isNamedControlRole(iface->role()))
             return;

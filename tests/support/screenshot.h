@@ -11,7 +11,9 @@
 
 #include "core/theme/app_theme.h"
 #include "core/time/clock.h"
+#include "support/accessible_tree.h"
 #include "support/drawn_text.h"
+#include "support/nameless_allowance.h"
 #include "support/pump.h"
 
 namespace tallyra::test {
@@ -80,7 +82,8 @@ inline void waitForMovesToEnd(QWidget* widget, int boundMs = 3000)
 
 // Draws the widget in the app's look (ensureAppLook; a widget not shown yet is laid out for it) and
 // fails the test on each text the picture shows cut (clippedTexts with the caller's checks of the
-// views that draw their own texts), but for the allowed cuts, which must be cut. In every run; the
+// views that draw their own texts), but for the allowed cuts, which must be cut, and on each shown
+// control a reader cannot name (namelessControls, less the allowed kinds). In every run; the
 // picture is saved as <name>.png in the folder TALLYRA_SCREENSHOT_DIR names, when it is set.
 inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTextCheck>& checks = {},
                        const AllowedCuts& allowed = {})
@@ -96,6 +99,9 @@ inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTe
                                           << "\" is drawn whole: it is no longer an allowed cut of this picture";
     }
     EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
+    const QStringList nameless = namelessControls(widget, namelessAllowed);
+    EXPECT_TRUE(nameless.isEmpty()) << name.toStdString() << ": nameless control: "
+                                    << nameless.join(QStringLiteral("; nameless control: ")).toStdString();
     const QString dir = qEnvironmentVariable("TALLYRA_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;

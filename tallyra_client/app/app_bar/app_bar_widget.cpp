@@ -288,7 +288,6 @@ AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
     m_help->setCursor(Qt::PointingHandCursor);
     ControlStyles::symbolButton(m_help, ThemeManager::instance().palette().accent, true);
     setButtonGlyph(m_help, ViewGlyph::help, 24);
-    m_help->setAccessibleName(AppLocalizations::current().appBarHelpButtonName());
     connect(m_help, &QToolButton::clicked, this, [self] {
         if (self)
             spawn(onOpenHelp(self), QStringLiteral("AppBar.help"));
@@ -328,6 +327,8 @@ AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
 void AppBarWidget::refresh()
 {
     const AppLocalizations& l = AppLocalizations::current();
+    // Named again in the language chosen since.
+    m_help->setAccessibleName(l.appBarHelpButtonName());
     DeviceManager& device = DeviceManager::instance();
     const DeviceInfo info = device.hasDeviceInfo() ? device.deviceInfo() : DeviceInfo{};
     QList<std::pair<QString, bool>> store{{formatStoreName(info.storeInfo.name) + u' ', false}};

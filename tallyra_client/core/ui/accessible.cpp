@@ -22,6 +22,12 @@ const QString& pressActionName()
     return name;
 }
 
+const QString& showMenuActionName()
+{
+    static const QString name = QAccessibleActionInterface::showMenuAction();
+    return name;
+}
+
 } // namespace
 
 QString accessibleTextsIn(const QWidget* w)
@@ -63,6 +69,18 @@ public:
         return own.isEmpty() ? accessibleTextsIn(widget()) : own;
     }
 
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (m_as.checked) {
+            const std::optional<bool> value = m_as.checked();
+            s.checkable = true;
+            s.checked = value.value_or(false);
+            s.checkStateMixed = !value.has_value();
+        }
+        return s;
+    }
+
     int childCount() const override
     {
         if (m_as.leaf)
@@ -99,7 +117,9 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (m_as.press)
+        if (m_as.showMenu && !names.contains(showMenuActionName()))
+            names.prepend(showMenuActionName());
+        if (m_as.press && !names.contains(pressActionName()))
             names.prepend(pressActionName());
         return names;
     }
@@ -107,6 +127,8 @@ public:
     {
         if (action == pressActionName() && m_as.press)
             m_as.press();
+        else if (action == showMenuActionName() && m_as.showMenu)
+            m_as.showMenu();
         else
             QAccessibleWidget::doAction(action);
     }
@@ -164,6 +186,11 @@ void setAccessibleAs(QWidget* w, AccessibleAs as)
     if (!registry().contains(w))
         QObject::connect(w, &QObject::destroyed, [w] { registry().remove(w); });
     registry().insert(w, std::move(as));
+    // An interface asked for before (a name or tip set while a reader runs makes one) stays in
+    // Qt's cache and would hide this one: it goes, and the next ask makes this one.
+    QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(w);
+    if (cached && !dynamic_cast<AccessibleWidgetAs*>(cached))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
 } // namespace tallyra

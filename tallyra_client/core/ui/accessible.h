@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,10 @@ struct AccessibleAs {
     std::function<QString()> name{};
     // A reader's press (its "press" action); none: no press.
     std::function<void()> press{};
+    // A reader's "show menu" action: what a gesture other than the press opens; none: none.
+    std::function<void()> showMenu{};
+    // A check box or radio mark: whether it is ticked, none for mixed; none at all: not checkable.
+    std::function<std::optional<bool>()> checked{};
     // Read as one thing: the widgets inside (a button's label) are not read on their own.
     bool leaf = false;
     // A table: its rows as they are now (their widgets, in order), and how many rows and columns
@@ -28,7 +33,7 @@ struct AccessibleAs {
     int columnCount = 0;
 };
 
-// Makes w read as `as` says; call before anything asks for its interface (setAccessibleName does).
+// Makes w read as `as` says, also when its interface was asked for before.
 void setAccessibleAs(QWidget* w, AccessibleAs as);
 
 // The texts of the static texts shown inside w, in the order of its widgets, joined by ", ".

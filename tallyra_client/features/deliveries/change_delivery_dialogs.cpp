@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "data/repository/timeslot_repository.h"
 #include "features/delivery_changes/timeslot_list_dialog.h"
 #include "features/delivery_changes/timeslots_cubits.h"
@@ -942,6 +943,8 @@ TimeslotListItemWidget::TimeslotListItemWidget(const DeliveryTimeslot& timeslot,
     : QFrame(parent), m_timeslot(timeslot), m_onChosen(std::move(onChosen)), m_selected(selected)
 {
     setObjectName(QStringLiteral("timeslotListItem"));
+    // Read by the texts it shows; a reader's press chooses it.
+    setAccessibleAs(this, {.role = QAccessible::ListItem, .press = [this] { choose(); }});
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     const AppLocalizations& l = AppLocalizations::current();

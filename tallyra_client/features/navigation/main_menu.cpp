@@ -16,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/text/validation.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/layout_swap.h"
 #include "features/navigation/app_navigation.h"
 #include "features/navigation/app_page_cubit.h"
@@ -94,6 +95,9 @@ QPointer<DialogLayer>& openMainMenuLayer()
 MainMenuRowWidget::MainMenuRowWidget(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("mainMenuRow"));
+    setAccessibleAs(
+        this,
+        {.role = QAccessible::MenuItem, .name = [this] { return m_options.title; }, .press = [this] { activate(); }});
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);

@@ -13,6 +13,7 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"
@@ -101,6 +102,8 @@ WarehouseSelectionRow::WarehouseSelectionRow(const WarehouseStockDetails& row, b
     : m_row(row), m_selected(selected)
 {
     setObjectName(QStringLiteral("warehouseSelectionRow"));
+    // Read by the texts it shows.
+    setAccessibleAs(this, {.role = QAccessible::ListItem});
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(int(48 * AppSizesScaler::instance().factor()));
     const ColorTheme& c = ThemeManager::instance().palette();

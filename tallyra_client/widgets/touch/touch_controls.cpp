@@ -191,6 +191,7 @@ GlobalTouchNumpadWidget::GlobalTouchNumpadWidget(std::function<void(int)> onNumb
     }
     auto* back = new TouchNumpadKey(QString::fromUcs4(&kNumpadBackspaceGlyph, 1), true, this);
     back->setObjectName(QStringLiteral("numpadBack"));
+    back->setAccessibleName(AppLocalizations::current().numpadBackspaceButtonName());
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (m_enabled && m_onBack)
             m_onBack();

@@ -14,11 +14,15 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "support/accessible_tree.h"
@@ -621,6 +625,76 @@ TEST(SharedControlNames, EveryKindOfControlIsNamedForAssistiveTechnology)
 
 // Every shared control that shows a symbol alone, as a reader names it: by what it does, never by
 // its glyph; and the walk finds no control of them it cannot name.
+// A reader asks for a widget's interface as soon as it is named or given a tip; what the widget
+// says of itself afterwards is still what the reader reads and presses.
+TEST(SharedControlNames, WhatAWidgetSaysOfItselfHoldsAlsoAfterAReaderAskedForIt)
+{
+    struct Case {
+        const char* kind;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"push button", [] { return new QPushButton(QStringLiteral("↶")); }},
+        {"plain widget", [] { return new QWidget; }},
+        {"label", [] { return new QLabel(QStringLiteral("x")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::unique_ptr<QWidget> w(c.make());
+        w->setToolTip(QStringLiteral("tip"));
+        QAccessibleInterface* before = QAccessible::queryAccessibleInterface(w.get());
+        ASSERT_NE(before, nullptr);
+        auto pressed = std::make_shared<int>(0);
+        setAccessibleAs(w.get(),
+                        {.role = QAccessible::CheckBox,
+                         .name = [] { return QStringLiteral("Reset the device"); },
+                         .press = [pressed] { ++*pressed; },
+                         .leaf = true});
+        QAccessibleInterface* after = QAccessible::queryAccessibleInterface(w.get());
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->role(), QAccessible::CheckBox);
+        EXPECT_EQ(after->text(QAccessible::Name), QStringLiteral("Reset the device"));
+        ASSERT_NE(after->actionInterface(), nullptr);
+        after->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(*pressed, 1);
+    }
+}
+
+// A painted mark reads as a check box or radio button named by its row's label, with its state.
+TEST(SharedControlNames, AMarkReadsAsItsKindByItsRowsLabelWithItsState)
+{
+    struct Case {
+        ChoiceMarkWidget::Kind kind;
+        std::optional<bool> mark;
+        QAccessible::Role role;
+        bool checked;
+        bool mixed;
+    };
+    const Case cases[] = {
+        {ChoiceMarkWidget::Kind::checkbox, true, QAccessible::CheckBox, true, false},
+        {ChoiceMarkWidget::Kind::checkbox, false, QAccessible::CheckBox, false, false},
+        {ChoiceMarkWidget::Kind::checkbox, std::nullopt, QAccessible::CheckBox, false, true},
+        {ChoiceMarkWidget::Kind::radio, true, QAccessible::RadioButton, true, false},
+    };
+    for (const Case& c : cases) {
+        QWidget row;
+        auto* line = new QHBoxLayout(&row);
+        auto* mark = new ChoiceMarkWidget(c.kind);
+        mark->setMark(c.mark);
+        line->addWidget(mark);
+        line->addWidget(new QLabel(QStringLiteral("Send receipt by e-mail")));
+        row.show();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(mark);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), c.role);
+        EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Send receipt by e-mail"));
+        EXPECT_TRUE(iface->state().checkable);
+        EXPECT_EQ(bool(iface->state().checked), c.checked);
+        EXPECT_EQ(bool(iface->state().checkStateMixed), c.mixed);
+        EXPECT_EQ(test::namelessControls(&row), QStringList());
+    }
+}
+
 TEST(SharedControlNames, EverySymbolOnlyControlIsNamedByWhatItDoes)
 {
     QWidget window;

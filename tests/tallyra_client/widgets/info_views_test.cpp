@@ -35,6 +35,7 @@
 #include "support/covers_every_pixel.h"
 #include "support/keys.h"
 #include "support/loopback_server.h"
+#include "support/pump.h"
 #include "support/run_task.h"
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
@@ -536,6 +537,31 @@ TEST_F(DeviceViewsTest, WithOneRegistrationOnlyALongPressAsksToResetAndARefusalR
 
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, button->mapTo(&window, button->rect().center()));
     EXPECT_EQ(selections, 1) << "a double click opens the choice";
+    EXPECT_EQ(resets, 1);
+}
+
+// A reader has no long press and no double tap: its press asks to reset, its menu opens the choice.
+TEST_F(DeviceViewsTest, WithOneRegistrationAReadersPressAsksToResetAndItsMenuOpensTheChoice)
+{
+    ASSERT_EQ(device->onboardingDataList().size(), 1);
+    GlobalSelectOrResetOnboardingWidget* control = makeSwitch();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control->button());
+    ASSERT_NE(iface, nullptr);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QStringList names = actions->actionNames();
+    ASSERT_TRUE(names.contains(QAccessibleActionInterface::pressAction())) << names.join(u',').toStdString();
+    ASSERT_TRUE(names.contains(QAccessibleActionInterface::showMenuAction())) << names.join(u',').toStdString();
+
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->top() != nullptr; }))
+        << "the reader's press asks to reset";
+    test::tap(Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(test::pumpUntil([&] { return resets == 1; }));
+    EXPECT_EQ(selections, 0);
+
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_TRUE(test::pumpUntil([&] { return selections == 1; })) << "the reader's menu opens the choice";
     EXPECT_EQ(resets, 1);
 }
 

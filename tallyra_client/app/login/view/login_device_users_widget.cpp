@@ -23,6 +23,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "data/models/auth/pin_hold.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
@@ -83,6 +84,8 @@ DeviceUserButtonWidget::DeviceUserButtonWidget(const QString& label, QWidget* in
     setAutoDefault(false);
     setFixedSize(width, kHeight);
     setCursor(Qt::PointingHandCursor);
+    // The button paints no text of its own: a reader reads the user's whole name.
+    setAccessibleName(label);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(8);
@@ -352,6 +355,16 @@ LoginDeviceUserView::LoginDeviceUserView(TallyraSalesApp& root, DeviceUser user,
     rightColumn->addSpacing(20);
     m_focusHolder = new LoginDeviceUserFocusHolder;
     m_focusHolder->setObjectName(QStringLiteral("loginDeviceUserFocus"));
+    // It holds the keys for the sign-in button inside it: a reader reads and presses that button.
+    setAccessibleAs(m_focusHolder,
+                    {.role = QAccessible::Button,
+                     .name = [] { return AppLocalizations::current().login(); },
+                     .press =
+                         [self] {
+                             if (self)
+                                 self->signIn();
+                         },
+                     .leaf = true});
     m_focusHolder->setFocusPolicy(Qt::StrongFocus);
     auto* holderColumn = new QVBoxLayout(m_focusHolder);
     holderColumn->setContentsMargins(3, 3, 3, 3);

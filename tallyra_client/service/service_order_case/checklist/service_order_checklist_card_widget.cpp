@@ -27,6 +27,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "service/service_order_case/checklist/service_order_checklist_answer_views.h"
@@ -66,6 +67,11 @@ class ChecklistCardHeader : public QWidget, public KeyChainNode {
 public:
     explicit ChecklistCardHeader(std::function<void()> onToggled) : m_onToggled(std::move(onToggled))
     {
+        // Read by the texts it shows; a reader's press toggles the block.
+        setAccessibleAs(this, {.role = QAccessible::Button, .press = [this] {
+                                   if (auto onToggled = m_onToggled)
+                                       onToggled();
+                               }});
         setFocusPolicy(Qt::StrongFocus);
         setMinimumHeight(touchModeAdaptiveValue(40, 48));
         setObjectName(QStringLiteral("ServiceOrderChecklistBlockHeader"));

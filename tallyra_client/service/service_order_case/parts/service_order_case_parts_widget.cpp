@@ -22,6 +22,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/reduced_motion.h"
 #include "l10n/app_localizations.h"
@@ -109,6 +110,11 @@ public:
     explicit PartsPressableRow(std::function<void()> onPressed, QWidget* parent = nullptr)
         : QFrame(parent), m_onPressed(std::move(onPressed))
     {
+        // Read by the texts it shows; a reader's press presses it.
+        setAccessibleAs(this, {.role = QAccessible::Button, .press = [this] {
+                                   if (m_onPressed)
+                                       m_onPressed();
+                               }});
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);

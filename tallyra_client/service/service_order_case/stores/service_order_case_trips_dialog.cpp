@@ -15,6 +15,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_feedback.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
@@ -34,6 +35,11 @@ class TripRowBox : public QWidget {
 public:
     TripRowBox(QWidget* content, std::function<void()> onChosen) : m_onChosen(std::move(onChosen))
     {
+        // Read by the texts it shows; a reader's press chooses it.
+        setAccessibleAs(this, {.role = QAccessible::ListItem, .press = [this] {
+                                   if (m_onChosen)
+                                       m_onChosen();
+                               }});
         setFocusPolicy(Qt::StrongFocus);
         auto* padded = new QWidget;
         auto* inner = new QVBoxLayout(padded);

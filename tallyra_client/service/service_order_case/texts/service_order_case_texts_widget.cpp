@@ -14,6 +14,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
@@ -100,6 +101,11 @@ public:
     {
         setAttribute(Qt::WA_Hover);
         setObjectName(QStringLiteral("ServiceOrderCaseTextBlock"));
+        // Read by the texts it shows; a reader's press opens it.
+        setAccessibleAs(this, {.role = QAccessible::Button, .press = [this] {
+                                   if (auto onOpened = m_onOpened)
+                                       onOpened();
+                               }});
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
     }

@@ -12,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
 #include "service/widgets/service_wrapped_label.h"
@@ -44,6 +45,12 @@ ServiceOrderIntakeJobTypeUnfoldWidget::ServiceOrderIntakeJobTypeUnfoldWidget(boo
                                                                              QWidget* parent)
     : QWidget(parent), m_unfolded(unfolded), m_onToggled(std::move(onToggled))
 {
+    // Read as its tip says, "Show more" or "Show less".
+    setAccessibleAs(this,
+                    {.role = QAccessible::Button,
+                     .name = [this] { return toolTip(); },
+                     .press = [this] { toggle(); },
+                     .leaf = true});
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);

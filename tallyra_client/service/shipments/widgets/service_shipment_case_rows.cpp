@@ -1,5 +1,6 @@
 #include "service/shipments/widgets/service_shipment_case_rows.h"
 #include "core/extensions/focus_extensions.h"
+#include "core/ui/accessible.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -14,6 +15,11 @@ ServiceShipmentCaseRowWidget::ServiceShipmentCaseRowWidget(const QString& uid, Q
     : QWidget(parent), m_uid(uid)
 {
     setObjectName(QStringLiteral("ServiceShipmentCaseRow-") + uid);
+    // Read by its cells' texts; a reader's press taps it.
+    setAccessibleAs(this, {.role = QAccessible::Row, .press = [this] {
+                               if (onTap)
+                                   onTap();
+                           }});
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -177,6 +177,23 @@ TEST_F(AppBarTest, ItemsOfAStoreWithoutTill)
     test::screenshot(&root.window(), QStringLiteral("app_bar_production"));
 }
 
+// The bar stays while the language changes: a reader names its help in the new language.
+TEST_F(AppBarTest, TheHelpIsNamedInTheLanguageChosenSince)
+{
+    signedIn(0, QStringLiteral("https://core.example.test"));
+    const struct {
+        const char* language;
+        const char* name;
+    } rows[] = {{"nb", "Hjelp"}, {"de", "Hilfe"}, {"en", "Help"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        LocalizationScope::instance().setAppLanguageCode(QString::fromLatin1(row.language));
+        QAccessibleInterface* help = QAccessible::queryAccessibleInterface(bar->helpButton());
+        ASSERT_NE(help, nullptr);
+        EXPECT_EQ(help->text(QAccessible::Name), QString::fromUtf8(row.name));
+    }
+}
+
 TEST_F(AppBarTest, ItemsOfATillInStage)
 {
     signedIn(3, QStringLiteral("https://core.stage.example.test"), QStringLiteral("Storgata Demo Sport AS Storgata"),

@@ -1,0 +1,26 @@
+#pragma once
+
+// The controls a picture may still show without a name a reader can say, each kind with why. Every
+// picture of the suite checks the rest (screenshot): a new nameless control fails the test that
+// pictures it.
+
+#include <QAccessibleInterface>
+
+namespace tallyra::test {
+
+struct NamelessAllowance {
+    // The control's class or a class it inherits ("QScrollArea"); empty: an interface of no
+    // object of its own (a cell of Qt's item views).
+    const char* className;
+    // How its object name starts ("" : it has none); null: any name.
+    const char* objectName;
+    // How the name of its nearest named parent starts, for an unnamed control ("": it has
+    // none); null: any.
+    const char* inParent;
+    const char* why;
+};
+
+// Whether a control namelessControls finds is of an allowed kind.
+bool namelessAllowed(QAccessibleInterface* iface);
+
+} // namespace tallyra::test
