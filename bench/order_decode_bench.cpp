@@ -11,6 +11,8 @@
 #include "tallyra_api/gen/OrderResponseSchema.h"
 #include "tallyra_api/wire/record_table.h"
 
+#include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
@@ -273,6 +275,8 @@ double megabytesPerSecond(void (*step)(), const std::string& text = page())
 
 constexpr int kSaleLines = 100;
 constexpr double kSaleBudgetMilliseconds = 2.0;
+// The page decoded into records at least at this share of simdjson's bare DOM parse.
+constexpr double kDecodeShareOfDomParse = 0.2;
 
 // One answer of an order of 100 lines: the lines of the whole-order sample over and over, each with
 // a uid and a sort order of its own, the links and discounts pointing at lines that exist.
@@ -394,6 +398,8 @@ int main(int argc, char** argv)
     tallyra::bench::smokeBenchmarkArgs(smoke, argc, argv);
     if (smoke)
         gPageRounds = 1;
+    // As in the program: answers are read on the thread of the event loop.
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -430,11 +436,14 @@ int main(int argc, char** argv)
     std::printf("bare parse, nlohmann-json:                  %8.1f MB/s\n", nlohmannParse);
     std::printf("bare parse, simdjson (DOM):                 %8.1f MB/s\n", simdjsonParse);
     std::printf("new decode is %.1f times as fast as the old one\n", decode / oldDecode);
+    const double share = decode / simdjsonParse;
+    std::printf("new decode / simdjson DOM parse: %.3f (target: at least %.1f): %s\n", share, kDecodeShareOfDomParse,
+                share >= kDecodeShareOfDomParse ? "within" : "UNDER");
 
     const double sale = bestSaleMilliseconds(saleRedraw);
     std::printf("order of %d lines: %.1f kB, decoded alone in best %.3f ms\n", kSaleLines,
                 double(saleOrder().size()) / 1e3, bestSaleMilliseconds(saleDecode));
     std::printf("answer text to the rules of a sale redraw: best %.3f ms (budget %.1f ms): %s\n", sale,
                 kSaleBudgetMilliseconds, sale < kSaleBudgetMilliseconds ? "within" : "OVER");
-    return tallyra::bench::benchExit(smoke, sale < kSaleBudgetMilliseconds ? 0 : 1);
+    return tallyra::bench::benchExit(smoke, sale < kSaleBudgetMilliseconds && share >= kDecodeShareOfDomParse ? 0 : 1);
 }

@@ -6,8 +6,11 @@
 #include "tallyra_api/wire/date_time.h"
 #include "tallyra_api/wire/errors.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QString>
+#include <QThread>
+#include <QTimer>
 
 #include <simdjson.h>
 
@@ -688,18 +691,24 @@ std::size_t utf8Length(std::string_view text, std::size_t i)
 }
 
 // The copy of the text with the padding the reader needs, and the reader. Both are kept for the
-// next answer while they are of a small answer's size (most answers are, and making them afresh
-// costs more than reading one); what a larger answer made them hold goes once it is read, so that
-// a long order's answer is not kept after the window that asked for it has closed.
+// next answer, as making them afresh for a large answer costs more than reading it: up to
+// kRoomBytes, given back by the thread's event loop once no answer has been read for kIdleMs, so
+// that a long order's answer is not kept after the window that asked for it has closed. Another
+// thread gives back all past a small answer's room at once.
 struct Scratch {
     static constexpr std::size_t kKeptBytes = std::size_t(64) << 10;
+    static constexpr std::size_t kRoomBytes = std::size_t(64) << 20;
+    static constexpr int kIdleMs = 2000;
 
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::unique_ptr<od::parser> parser;
+    // Raised by every read, so that only the last read's idle timer gives the room back.
+    quint64 reads = 0;
 
     char* bufferFor(std::size_t padded)
     {
+        ++reads;
         if (capacity < padded) {
             capacity = std::max(padded, kKeptBytes);
             buffer.reset();
@@ -710,17 +719,32 @@ struct Scratch {
         return buffer.get();
     }
 
-    void releaseLarge()
+    void release()
     {
-        if (capacity <= kKeptBytes)
-            return;
         buffer.reset();
         capacity = 0;
         parser.reset();
     }
+
+    void afterRead();
 };
 
 thread_local Scratch t_scratch;
+
+void Scratch::afterRead()
+{
+    if (capacity <= kKeptBytes)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (capacity > kRoomBytes || !app || QThread::currentThread() != app->thread()) {
+        release();
+        return;
+    }
+    QTimer::singleShot(kIdleMs, app, [read = reads] {
+        if (t_scratch.reads == read && t_scratch.capacity > kKeptBytes)
+            t_scratch.release();
+    });
+}
 
 } // namespace
 
@@ -729,7 +753,7 @@ void decodeRecord(const RecordTable& table, std::string_view text, void* out)
     const std::size_t padded = text.size() + simdjson::SIMDJSON_PADDING;
     Scratch& scratch = t_scratch;
     char* buffer = scratch.bufferFor(padded);
-    const auto release = qScopeGuard([&scratch] { scratch.releaseLarge(); });
+    const auto release = qScopeGuard([&scratch] { scratch.afterRead(); });
     od::parser* parser = scratch.parser.get();
     std::memcpy(buffer, text.data(), text.size());
     std::memset(buffer + text.size(), 0, simdjson::SIMDJSON_PADDING);

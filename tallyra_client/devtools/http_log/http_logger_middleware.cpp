@@ -1,5 +1,7 @@
 #include "devtools/http_log/http_logger_middleware.h"
 
+#include <QHash>
+#include <QMultiHash>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -45,21 +47,96 @@ QString ownTextOf(const std::exception_ptr& error)
     }
 }
 
+// Call after call logs the same parts again: the same order's URL, the same headers, the same
+// product's answer. The log holds one copy of each part met again, from pools of bounded size
+// (a full pool starts again empty); a body is shared only while an entry holds it.
+constexpr qsizetype kSharedParts = 256;
+
+template <typename Pool>
+void roomFor(Pool& pool)
+{
+    if (pool.size() >= kSharedParts)
+        pool.clear();
+}
+
+QUrl sharedUrl(const QUrl& url)
+{
+    thread_local QHash<QString, QUrl> pool;
+    const QString key = url.toString(QUrl::FullyEncoded);
+    if (const auto it = pool.constFind(key); it != pool.cend())
+        return *it;
+    roomFor(pool);
+    pool.insert(key, url);
+    return url;
+}
+
+size_t hashOf(const api::HttpHeaders& headers)
+{
+    size_t h = qHashMulti(0, headers.size());
+    for (const auto& [name, value] : headers)
+        h = qHashMulti(h, name, value);
+    return h;
+}
+
+api::HttpHeaders sharedHeaders(const api::HttpHeaders& headers)
+{
+    thread_local QMultiHash<size_t, api::HttpHeaders> pool;
+    const size_t h = hashOf(headers);
+    for (auto it = pool.constFind(h); it != pool.cend() && it.key() == h; ++it) {
+        if (*it == headers)
+            return *it;
+    }
+    roomFor(pool);
+    pool.insert(h, headers);
+    return headers;
+}
+
+struct BodyKey {
+    size_t first = 0;
+    size_t second = 0;
+    qsizetype length = 0;
+    bool inCustomer = false;
+    bool resolveNow = false;
+    bool operator==(const BodyKey&) const = default;
+};
+
+size_t qHash(const BodyKey& key, size_t seed = 0) { return qHashMulti(seed, key.first, key.length); }
+
+std::shared_ptr<HTTPLogBody> sharedCapture(const QString& text, bool inCustomer, bool resolveNow)
+{
+    // Two hashes of the whole text stand for it; a text past the kept length is cut, not shared.
+    if (text.size() > HTTPLogBody::kMaxLoggedBodyChars)
+        return HTTPLogBody::capture(text, inCustomer, resolveNow);
+    thread_local QHash<BodyKey, std::weak_ptr<HTTPLogBody>> pool;
+    const BodyKey key{::qHash(QStringView(text), 0x9e3779b9u), ::qHash(QStringView(text), 0x85ebca6bu), text.size(),
+                      inCustomer, resolveNow};
+    if (const auto it = pool.constFind(key); it != pool.cend()) {
+        if (auto held = it->lock())
+            return held;
+    }
+    auto body = HTTPLogBody::capture(text, inCustomer, resolveNow);
+    if (pool.size() >= kSharedParts)
+        pool.removeIf([](const auto& item) { return item.value().expired(); });
+    roomFor(pool);
+    pool.insert(key, body);
+    return body;
+}
+
 std::shared_ptr<HTTPLogBody> captureBody(const api::HttpBody& body, Method method, const QUrl& url)
 {
-    HTTPLogBody::Source source;
     if (const auto* text = std::get_if<QString>(&body)) {
         if (text->isEmpty())
             return nullptr;
-        source = *text;
-    } else if (const auto* bytes = std::get_if<QByteArray>(&body)) {
-        source = *bytes;
-    } else {
-        return nullptr;
+        if (urlCarriesSecretValues(url))
+            return HTTPLogBody::redacted();
+        return sharedCapture(*text, urlIsAboutCustomers(url), urlCarriesCredentials(method, url));
     }
-    if (urlCarriesSecretValues(url))
-        return HTTPLogBody::redacted();
-    return HTTPLogBody::capture(source, urlIsAboutCustomers(url), urlCarriesCredentials(method, url));
+    if (const auto* bytes = std::get_if<QByteArray>(&body)) {
+        if (urlCarriesSecretValues(url))
+            return HTTPLogBody::redacted();
+        return HTTPLogBody::capture(*bytes, urlIsAboutCustomers(url), urlCarriesCredentials(method, url));
+    }
+    return nullptr;
 }
 
 std::optional<qint64> durationOf(const std::optional<QDateTime>& startedAt, const QDateTime& now)
@@ -133,11 +210,11 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptResponse(RequestData& request, 
     entry.id = nextId(now);
     entry.timestamp = tags.startedAt.value_or(now);
     entry.method = request.method;
-    entry.url = url;
-    entry.requestHeaders = redactHeaders(request.headers());
+    entry.url = sharedUrl(url);
+    entry.requestHeaders = sharedHeaders(redactHeaders(request.headers()));
     entry.requestCapture = captureBody(request.body, request.method, request.url);
     entry.status = response.statusCode;
-    entry.responseHeaders = redactHeaders(response.headers);
+    entry.responseHeaders = sharedHeaders(redactHeaders(response.headers));
     entry.responseCapture = captureBody(api::HttpBody(response.body), request.method, request.url);
     entry.durationMs = durationOf(tags.startedAt, now);
     log().add(std::move(entry), tags.generation);
@@ -166,8 +243,8 @@ QCoro::Task<void> HTTPLoggerMiddleware::interceptFailure(RequestData& request, s
     entry.id = nextId(now);
     entry.timestamp = tags.startedAt.value_or(now);
     entry.method = request.method;
-    entry.url = url;
-    entry.requestHeaders = redactHeaders(request.headers());
+    entry.url = sharedUrl(url);
+    entry.requestHeaders = sharedHeaders(redactHeaders(request.headers()));
     entry.requestCapture = captureBody(request.body, request.method, request.url);
     entry.error = redactBodyText(text);
     entry.durationMs = durationOf(tags.startedAt, now);

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pump.h"
 #include "support/test_paths.h"
 #include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <sstream>
 #include <string>
+#include <thread>
 
 using namespace tallyra::api;
 using K = DecodeError::Kind;
@@ -272,28 +274,56 @@ TEST(LargeAnswers, FiftyMegabytes)
     EXPECT_EQ(badByte->path(), "text");
 }
 
-// What a large answer made the reader hold is given back once it is read, whether it decoded or
-// failed: only a small answer's worth stays for the next one.
+// What a large answer made the reader hold stays for the next answer while answers come, and is
+// given back once the event loop has had none for a while; on a thread without the event loop it
+// goes once read. Decoded or failed, only a small answer's worth stays for good.
 TEST(LargeAnswers, WhatALargeAnswerMadeTheReaderHoldIsGivenBack)
 {
     const auto heapInUse = [] {
         const struct mallinfo2 info = mallinfo2();
         return info.uordblks + info.hblkhd;
     };
-    (void)EnginePageListResponse::fromJsonText(allKindsPageText(2));
+    const std::size_t large = (std::size_t(4) << 20) / (allKindsText().size() + 1);
+    const std::string page = allKindsPageText(large);
+    const std::string cut = page.substr(0, page.size() - 200);
+    // Whatever an answer before left with the reader goes first: the room it gives back once idle
+    // is at least this page's copy.
+    ASSERT_EQ(EnginePageListResponse::fromJsonText(page).items.size(), qsizetype(large));
+    const std::size_t held = heapInUse();
+    (void)tallyra::test::pumpUntil([&] { return heapInUse() + page.size() < held; }, 5000);
     const std::size_t before = heapInUse();
-    {
-        const std::size_t n = (std::size_t(4) << 20) / (allKindsText().size() + 1);
-        const std::string page = allKindsPageText(n);
-        const auto decoded = EnginePageListResponse::fromJsonText(page);
-        ASSERT_EQ(decoded.items.size(), qsizetype(n));
+    const std::size_t small = std::size_t(512) << 10;
+
+    struct Case {
+        const char* name;
+        bool onThread;
+        bool fails;
+    };
+    for (const Case& c : {Case{"decoded", false, false}, Case{"failed", false, true},
+                          Case{"decoded on a thread", true, false}, Case{"failed on a thread", true, true}}) {
+        SCOPED_TRACE(c.name);
+        const auto read = [&] {
+            if (c.fails) {
+                EXPECT_TRUE(textDecodeFault<EnginePageListResponse>(cut));
+            } else {
+                EXPECT_EQ(EnginePageListResponse::fromJsonText(page).items.size(), qsizetype(large));
+            }
+        };
+        if (c.onThread) {
+            std::size_t onThread = 0;
+            std::thread([&] {
+                read();
+                onThread = heapInUse();
+            }).join();
+            EXPECT_LT(onThread, before + small);
+            continue;
+        }
+        read();
+        // Kept for the next answer: the text's copy alone is larger than a small answer's room.
+        EXPECT_GT(heapInUse(), before + page.size());
+        EXPECT_TRUE(tallyra::test::pumpUntil([&] { return heapInUse() < before + small; }, 10000))
+            << "still held: " << (heapInUse() - before) << " bytes";
     }
-    EXPECT_LT(heapInUse(), before + (std::size_t(512) << 10));
-    {
-        const std::string page = allKindsPageText((std::size_t(4) << 20) / (allKindsText().size() + 1));
-        EXPECT_TRUE(textDecodeFault<EnginePageListResponse>(page.substr(0, page.size() - 200)));
-    }
-    EXPECT_LT(heapInUse(), before + (std::size_t(512) << 10));
     // A small answer after them still decodes.
     EXPECT_EQ(EnginePageListResponse::fromJsonText(allKindsPageText(3)).items.size(), 3);
 }

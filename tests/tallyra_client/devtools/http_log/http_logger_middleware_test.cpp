@@ -199,6 +199,74 @@ TEST_F(LoggerFixture, LogBoundsHoldForRecordedCalls)
     EXPECT_TRUE(log.list().first().url.path().endsWith("/small/1"));
 }
 
+// Two calls in a row: each part the second logs as the first did is held once, by both entries;
+// a part that differs is its own.
+TEST_F(LoggerFixture, PartsThatComeAgainAreHeldOnce)
+{
+    struct Call {
+        QString path;
+        QString till;
+        QString request;
+        QByteArray answer;
+    };
+    struct Case {
+        const char* name;
+        Call second;
+        bool sameUrl, sameRequestHeaders, sameRequestBody, sameResponseHeaders, sameResponseBody;
+    };
+    const Call first{"/v2/orders/o-1/items?page=1", "1", R"({"productUid":"p-1"})", R"({"lines":1})"};
+    const Case cases[] = {
+        {"the same call", first, true, true, true, true, true},
+        {"another answer", {first.path, "1", first.request, R"({"lines":2})"}, true, true, true, true, false},
+        {"another query",
+         {"/v2/orders/o-1/items?page=2", "1", first.request, first.answer},
+         false,
+         true,
+         true,
+         true,
+         true},
+        {"another header", {first.path, "2", first.request, first.answer}, true, false, true, true, true},
+        {"another request", {first.path, "1", R"({"productUid":"p-2"})", first.answer}, true, true, false, true, true},
+        {"a longer answer", {first.path, "1", first.request, R"({"lines":10})"}, true, true, true, false, false},
+    };
+    QByteArray answer;
+    LoopbackServer server([&](const LoopbackServer::Received&) { return LoopbackServer::answer(200, answer); });
+    const auto call = [&](const Call& c) {
+        answer = c.answer;
+        runTask(client->post(QUrl(server.url(c.path)), {{"X-Till", c.till}, {"Content-Type", "application/json"}},
+                             c.request));
+        return log.list().last();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        HTTPLogEntry a = call(first);
+        HTTPLogEntry b = call(c.second);
+        ASSERT_TRUE(a.requestCapture && b.requestCapture && a.responseCapture && b.responseCapture);
+        ASSERT_TRUE(a.responseHeaders && b.responseHeaders);
+        // Held once: one copy in memory, not two equal ones.
+        EXPECT_EQ(a.url.data_ptr() == b.url.data_ptr(), c.sameUrl);
+        EXPECT_EQ(a.requestHeaders.entries().constData() == b.requestHeaders.entries().constData(),
+                  c.sameRequestHeaders);
+        EXPECT_EQ(a.responseHeaders->entries().constData() == b.responseHeaders->entries().constData(),
+                  c.sameResponseHeaders);
+        EXPECT_EQ(a.requestCapture == b.requestCapture, c.sameRequestBody);
+        EXPECT_EQ(a.responseCapture == b.responseCapture, c.sameResponseBody);
+        // Shared or not, each reads as it came.
+        EXPECT_EQ(b.responseBody()->dump(), HttpLogValue::parse(c.second.answer.toStdString()).dump());
+        EXPECT_EQ(b.requestBody()->dump(), HttpLogValue::parse(c.second.request.toStdString()).dump());
+    }
+
+    // A body goes with the last entry that holds it.
+    log.clear();
+    std::weak_ptr<HTTPLogBody> body = call(first).responseCapture;
+    ASSERT_FALSE(body.expired());
+    log.clear();
+    EXPECT_TRUE(body.expired());
+    const HTTPLogEntry again = call(first);
+    EXPECT_EQ(again.responseBody()->dump(), HttpLogValue::parse(first.answer.toStdString()).dump());
+}
+
 } // namespace
 
 // The logger the API clients are made with asks the root for its log at each answer: a log a test
