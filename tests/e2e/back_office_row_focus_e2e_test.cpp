@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
@@ -67,6 +70,11 @@ QString rowText(const QWidget* row)
     return texts.join(u'|');
 }
 
+QWidget* firstControlOf(QWidget* row);
+
+// The row's record: its key (on the row or the item inside it) and what it shows.
+QString rowRecord(QWidget* row) { return focusRecordOf(firstControlOf(row)) + u'|' + rowText(row); }
+
 // The row of rows that holds widget; null for none.
 QWidget* rowHolding(const QList<QWidget*>& rows, const QWidget* widget)
 {
@@ -111,6 +119,27 @@ void openSerialHistory(QWidget* window)
 {
     spawn(SerialHistoryDialog::open(window, std::nullopt, QStringLiteral("PP500-1001")),
           QStringLiteral("row focus serial history"));
+}
+
+// The customers page lists what its search finds: "epost", the mail of four of the demo's customers.
+void searchCustomers(QWidget* window)
+{
+    QLineEdit* field = nullptr;
+    (void)test::pumpUntil(
+        [&] {
+            for (auto* list : window->findChildren<InfinitePaginationListFrame*>())
+                if (list->isVisible() && !DialogHost::of(window)->isAncestorOf(list))
+                    for (auto* edit : list->findChildren<QLineEdit*>())
+                        if (edit->isVisible())
+                            field = edit;
+            return field != nullptr;
+        },
+        10000);
+    if (!field)
+        return;
+    field->setFocus(Qt::TabFocusReason);
+    test::pumpEvents(20);
+    test::typeText(QStringLiteral("epost"));
 }
 
 enum class CloseWay { escape, closeButton };
@@ -181,7 +210,7 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
     DialogHost* host = DialogHost::of(window);
     AppPageCubit& pages = run.root().lookup<AppPageCubit>();
     const QList<ListPage> lists = {
-        {"purchase orders", AppPageENUM::purchaseAndReceivementPurchases},
+        {"purchase orders", AppPageENUM::purchaseAndReceivementPurchases, {}, {}, Qt::Key_Return, 1, true},
         {"return orders", AppPageENUM::purchaseAndReceivementRmaOrders},
         {"transfers", AppPageENUM::purchaseAndReceivementInternalPurchase},
         {"suppliers", AppPageENUM::purchaseAndReceivementSuppliers, {}, {}, Qt::Key_Return, 1, true},
@@ -189,6 +218,8 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
         {"pricelists", AppPageENUM::productsPricelists},
         {"campaigns", AppPageENUM::campaigns},
         {"customer groups", AppPageENUM::customersCustomerGroups},
+        // Ctrl+N's create dialog left by Escape gives the keys to the search field: not checked here.
+        {"customers", AppPageENUM::customersCustomers, searchCustomers, {}, Qt::ControlModifier | Qt::Key_I},
         {"workshop cases", AppPageENUM::service, {}, {}, Qt::Key_Return, 1, true},
         {"products, stock adjustment", AppPageENUM::productsProducts, {}, {}, Qt::ControlModifier | Qt::Key_U},
         // The registration at the workshop, the entry that opens its case.
@@ -200,6 +231,8 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
         QWidget* within = nullptr;
         if (list.page) {
             pages.onSetActivePage(*list.page);
+            if (list.reach)
+                list.reach(window);
         } else {
             list.reach(window);
             if (!test::pumpUntil([&] { return host->top() != nullptr; }, 10000)) {
@@ -220,6 +253,7 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
         QList<QWidget*> rows;
         if (!test::pumpUntil([&] { return (rows = shownRows(window, within)).size() > list.row; }, 10000)) {
             faults << where + QStringLiteral(": too few rows");
+            test::screenshot(window, QStringLiteral("back_office_row_focus_too_few_rows"));
             host->closeAll();
             continue;
         }
@@ -239,11 +273,11 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
         }
         control->setFocus(Qt::TabFocusReason);
         test::pumpEvents(20);
-        const QString record = rowText(rows.at(list.row));
+        const QString record = rowRecord(rows.at(list.row));
         const QString controlName = control->objectName();
         const auto keysOnTheRecord = [&] {
             QWidget* row = rowHolding(shownRows(window, within), QApplication::focusWidget());
-            return row && rowText(row) == record && QApplication::focusWidget() == firstControlOf(row);
+            return row && rowRecord(row) == record && QApplication::focusWidget() == firstControlOf(row);
         };
         QList<CloseWay> ways{CloseWay::escape, CloseWay::closeButton};
         if (list.write)
@@ -275,7 +309,8 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
                     break;
                 }
                 // Written: the supplier of the row holds the new freight.
-                const QString name = record.section(u'|', 0, 0);
+                // The record is its key, then its texts: the supplier's name first.
+                const QString name = record.section(u'|', 1, 1);
                 bool stored = false;
                 for (const auto& [uid, row] : standin.store().table(QStringLiteral("suppliers")).rows())
                     stored = stored
@@ -307,8 +342,8 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
                               .arg(how,
                                    focus ? QString::fromLatin1(focus->metaObject()->className())
                                          : QStringLiteral("nothing"),
-                                   focus ? focus->objectName() : QString(), row ? rowText(row) : QString(), controlName,
-                                   record);
+                                   focus ? focus->objectName() : QString(), row ? rowRecord(row) : QString(),
+                                   controlName, record);
             }
         }
         if (list.creates && keysOnTheRecord()) {
@@ -317,7 +352,20 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
                 faults << where + QStringLiteral(": Ctrl+N on the row opened nothing");
             (void)test::pumpUntil([] { return test::noOverlayUp(); }, 5000);
             test::pumpEvents(200);
-            closeAbove();
+            // Left by Escape, nothing made: the keys back on the row Ctrl+N was pressed on.
+            test::tapUncovered(Qt::Key_Escape);
+            if (!test::pumpUntil([&] { return host->layers().size() <= base; }, 3000))
+                closeAbove();
+            (void)test::pumpUntil(keysOnTheRecord, 8000);
+            test::pumpEvents(800);
+            if (!keysOnTheRecord()) {
+                QWidget* focus = QApplication::focusWidget();
+                faults << where
+                        + QStringLiteral(": after the create dialog the keys are on %1 (%2), not on the row \"%3\"")
+                              .arg(focus ? QString::fromLatin1(focus->metaObject()->className())
+                                         : QStringLiteral("nothing"),
+                                   focus ? focus->objectName() : QString(), record);
+            }
         }
         if (list.page == AppPageENUM::purchaseAndReceivementSuppliers)
             test::screenshot(window, QStringLiteral("back_office_row_focus_suppliers"));
