@@ -579,8 +579,8 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
         m_search = new QLineEdit;
         m_search->setObjectName(QStringLiteral("dropdownSearch"));
         m_search->setPlaceholderText(s.searchHintText);
-        // The hint is gone once something is typed; the name stays.
-        m_search->setAccessibleName(s.searchHintText);
+        // The hint is gone once something is typed; the name stays (the field's label without a hint).
+        m_search->setAccessibleName(s.searchHintText.isEmpty() ? s.label : s.searchHintText);
         m_search->setFixedHeight(GlobalDropDownButtonBase::kSearchHeight);
         ControlStyles::menuSearchField(m_search);
         connect(m_search, &QLineEdit::textChanged, this, &DropdownMenuWidget::applyFilter);

@@ -65,6 +65,7 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QLineEdit", "Username", nullptr, nameless_why::kField},
     {"QLineEdit", "dialogField", nullptr, nameless_why::kField},
     {"QLineEdit", "fakeWritingField", nullptr, nameless_why::kField},
+    {"QLineEdit", "dropdownSearch", nullptr, nameless_why::kField},
     {"QLineEdit", "fieldEditor", nullptr, nameless_why::kField},
     {"QLineEdit", "filterQuery", nullptr, nameless_why::kField},
     {"QLineEdit", "kitBelow", nullptr, nameless_why::kField},

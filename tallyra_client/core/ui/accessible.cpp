@@ -50,11 +50,21 @@ namespace {
 
 class AccessibleWidgetAs : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    AccessibleWidgetAs(QWidget* w, const AccessibleAs& as) : QAccessibleWidget(w, as.role), m_as(as) {}
+    AccessibleWidgetAs(QWidget* w, const AccessibleAs& as) : QAccessibleWidget(w, as.role) {}
+
+    // What the widget says of itself now: a later setAccessibleAs holds for this interface too.
+    const AccessibleAs& as() const
+    {
+        static const AccessibleAs none;
+        const auto it = registry().constFind(object());
+        return it == registry().cend() ? none : *it;
+    }
+
+    QAccessible::Role role() const override { return as().role; }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::TableInterface && m_as.rows)
+        if (type == QAccessible::TableInterface && as().rows)
             return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
@@ -63,8 +73,8 @@ public:
     {
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
-        if (m_as.name)
-            return m_as.name();
+        if (as().name)
+            return as().name();
         const QString own = QAccessibleWidget::text(t);
         return own.isEmpty() ? accessibleTextsIn(widget()) : own;
     }
@@ -72,8 +82,8 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        if (m_as.checked) {
-            const std::optional<bool> value = m_as.checked();
+        if (as().checked) {
+            const std::optional<bool> value = as().checked();
             s.checkable = true;
             s.checked = value.value_or(false);
             s.checkStateMixed = !value.has_value();
@@ -83,33 +93,33 @@ public:
 
     int childCount() const override
     {
-        if (m_as.leaf)
+        if (as().leaf)
             return 0;
-        if (m_as.rows)
-            return int(m_as.rows().size());
+        if (as().rows)
+            return int(as().rows().size());
         return QAccessibleWidget::childCount();
     }
     QAccessibleInterface* child(int index) const override
     {
-        if (m_as.leaf)
+        if (as().leaf)
             return nullptr;
-        if (m_as.rows) {
-            const QList<QWidget*> rows = m_as.rows();
+        if (as().rows) {
+            const QList<QWidget*> rows = as().rows();
             return index >= 0 && index < rows.size() ? QAccessible::queryAccessibleInterface(rows.at(index)) : nullptr;
         }
         return QAccessibleWidget::child(index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        if (m_as.leaf)
+        if (as().leaf)
             return -1;
-        if (m_as.rows)
-            return child ? int(m_as.rows().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+        if (as().rows)
+            return child ? int(as().rows().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
         return QAccessibleWidget::indexOfChild(child);
     }
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        if (m_as.leaf)
+        if (as().leaf)
             return nullptr;
         return QAccessibleWidget::childAt(x, y);
     }
@@ -117,18 +127,21 @@ public:
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
-        if (m_as.showMenu && !names.contains(showMenuActionName()))
+        if (as().showMenu && !names.contains(showMenuActionName()))
             names.prepend(showMenuActionName());
-        if (m_as.press && !names.contains(pressActionName()))
+        if (as().press && !names.contains(pressActionName()))
             names.prepend(pressActionName());
         return names;
     }
     void doAction(const QString& action) override
     {
-        if (action == pressActionName() && m_as.press)
-            m_as.press();
-        else if (action == showMenuActionName() && m_as.showMenu)
-            m_as.showMenu();
+        // Copies: what a press does may set what the widget says of itself again.
+        const std::function<void()> press = as().press;
+        const std::function<void()> showMenu = as().showMenu;
+        if (action == pressActionName() && press)
+            press();
+        else if (action == showMenuActionName() && showMenu)
+            showMenu();
         else
             QAccessibleWidget::doAction(action);
     }
@@ -140,14 +153,14 @@ public:
     QString columnDescription(int) const override { return {}; }
     QString rowDescription(int row) const override
     {
-        const QList<QWidget*> rows = m_as.rows();
+        const QList<QWidget*> rows = as().rows();
         if (row < 0 || row >= rows.size())
             return {};
         QAccessibleInterface* r = QAccessible::queryAccessibleInterface(rows.at(row));
         return r ? r->text(QAccessible::Name) : QString();
     }
-    int columnCount() const override { return m_as.columnCount; }
-    int rowCount() const override { return m_as.rowCount ? m_as.rowCount() : int(m_as.rows().size()); }
+    int columnCount() const override { return as().columnCount; }
+    int rowCount() const override { return as().rowCount ? as().rowCount() : int(as().rows().size()); }
     int selectedCellCount() const override { return 0; }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
@@ -161,9 +174,6 @@ public:
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
-
-private:
-    AccessibleAs m_as;
 };
 
 QAccessibleInterface* accessibleAsFactory(const QString&, QObject* object)
