@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRect>
 #include <QRegularExpression>
@@ -196,11 +197,52 @@ inline std::optional<QString> buttonLabelCut(QWidget* w, const QWidget* root)
     return std::nullopt;
 }
 
-// The labels of clippedLabels and, of every shown view under root, what the checks find cut:
-// push buttons always, and the caller's checks for the views that draw their own texts.
+// Whether w is 0 px high or wide.
+inline bool squeezedAway(const QWidget* w) { return w->width() <= 0 || w->height() <= 0; }
+
+// The shown views under root squeezed to 0 px in height or width, each named with a few texts it
+// would show: a scrolling view (a table, a list, a scroll area) or a view whose layout holds shown
+// views (a form). Nothing of them is on screen, so no other check sees their texts. A view whose
+// maximum is 0 is folded away on purpose, and so is what it holds; of views squeezed inside each
+// other only the outermost is named.
+inline QStringList squeezedViews(QWidget* root)
+{
+    QStringList squeezed;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root) || !squeezedAway(w) || w->maximumWidth() == 0 || w->maximumHeight() == 0)
+            continue;
+        bool holdsViews = qobject_cast<QAbstractScrollArea*>(w) != nullptr;
+        if (!holdsViews && w->layout())
+            for (int i = 0; i < w->layout()->count() && !holdsViews; ++i) {
+                const QWidget* item = w->layout()->itemAt(i)->widget();
+                holdsViews = item && item->isVisibleTo(w) && !item->sizeHint().isEmpty();
+            }
+        if (!holdsViews)
+            continue;
+        bool inSqueezed = false;
+        for (const QWidget* p = w->parentWidget(); p && p != root && !inSqueezed; p = p->parentWidget())
+            inSqueezed = squeezedAway(p);
+        if (inSqueezed)
+            continue;
+        QStringList texts;
+        for (const QLabel* label : w->findChildren<QLabel*>())
+            if (label->isVisibleTo(w) && !label->text().trimmed().isEmpty() && texts.size() < 3)
+                texts << QLatin1Char('"') + label->text() + QLatin1Char('"');
+        squeezed << QStringLiteral("view %1 (%2) holding %3: squeezed to %4x%5 pixels")
+                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+                             texts.isEmpty() ? QStringLiteral("no text") : texts.join(QStringLiteral(", ")))
+                        .arg(w->width())
+                        .arg(w->height());
+    }
+    return squeezed;
+}
+
+// The views of squeezedViews, the labels of clippedLabels and, of every shown view under root,
+// what the checks find cut: push buttons always, and the caller's checks for the views that draw
+// their own texts.
 inline QStringList clippedTexts(QWidget* root, const QList<DrawnTextCheck>& checks = {})
 {
-    QStringList clipped = clippedLabels(root);
+    QStringList clipped = squeezedViews(root) + clippedLabels(root);
     QList<DrawnTextCheck> all{[root](QWidget* w) { return buttonLabelCut(w, root); }};
     all += checks;
     for (QWidget* w : root->findChildren<QWidget*>()) {

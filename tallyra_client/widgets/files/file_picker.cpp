@@ -230,9 +230,12 @@ void GlobalFilePickerWidget::onFileRemoved(int index)
 
 void GlobalFilePickerWidget::rebuildList()
 {
+    // A row taken out stays a child until it is deleted: hidden, so that nothing draws or reads it.
     while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_removeButtons.clear();

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -418,7 +421,23 @@ INSTANTIATE_TEST_SUITE_P(
                                       auto* button = new QPushButton(QStringLiteral("Send"), box);
                                       button->setGeometry(0, 10, 300, 40);
                                   },
-                                  "button \"Send\""}),
+                                  "button \"Send\""},
+                      // A view squeezed to 0 px shows none of its texts, so no text of it reads as cut.
+                      PlantedText{"TableSqueezedAway",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* table = new QTableWidget(2, 2, parent);
+                                      table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Bryggen")));
+                                      table->setGeometry(0, 0, 380, squeezed ? 0 : 100);
+                                  },
+                                  "view QTableWidget"},
+                      PlantedText{"FormSqueezedAway",
+                                  [](QWidget* parent, bool squeezed) {
+                                      auto* form = new QWidget(parent);
+                                      auto* rows = new QFormLayout(form);
+                                      rows->addRow(QStringLiteral("Lager"), new QLineEdit(form));
+                                      form->setGeometry(0, 0, 380, squeezed ? 0 : 100);
+                                  },
+                                  "holding \"Lager\": squeezed to 380x0 pixels"}),
     [](const ::testing::TestParamInfo<PlantedText>& info) { return std::string(info.param.name); });
 
 // A picture that shows a cut names the cut text at its call: that text passes, another cut text of

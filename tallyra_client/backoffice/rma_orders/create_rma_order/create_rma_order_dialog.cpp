@@ -31,6 +31,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/create_dialog.h"
 #include "widgets/dialog_host.h"
+#include "widgets/fitting_scroll_view.h"
 #include "widgets/form_scope.h"
 #include "widgets/global_dialog.h"
 #include "widgets/scrolling.h"
@@ -59,18 +60,6 @@ QVBoxLayout* createRmaOrderSection(QWidget* box)
     column->setSpacing(16);
     return column;
 }
-
-// The order's fields, scrolling when the window is too low for them: as tall as the fields when
-// it has the room (a scroll area's own hint stops at 24 lines).
-class CreateRmaOrderFieldsScroll : public GlobalSingleChildScrollViewWidget {
-public:
-    using GlobalSingleChildScrollViewWidget::GlobalSingleChildScrollViewWidget;
-    QSize sizeHint() const override
-    {
-        const QWidget* content = scrollArea()->widget();
-        return content ? content->sizeHint() : GlobalSingleChildScrollViewWidget::sizeHint();
-    }
-};
 
 // The dialog's body: the working indicator while a case is looked up, then the form.
 class CreateRMAOrderContent : public QWidget {
@@ -282,7 +271,7 @@ private:
         }
         // The order's fields scroll when the window is too low for the form, never squeezed below
         // what they need; the references and the button stay under them.
-        m_orderScroll = new CreateRmaOrderFieldsScroll(wrapTraversal(m_orderSection));
+        m_orderScroll = new GlobalFittingScrollViewWidget(wrapTraversal(m_orderSection));
         m_orderScroll->setObjectName(QStringLiteral("createRmaOrderOrderScroll"));
         column->addWidget(m_orderScroll);
 
@@ -419,7 +408,7 @@ private:
     CreateRMAOrderDialogRepositories m_repositories;
     FocusNode* m_submitFocus = nullptr;
     QVBoxLayout* m_column = nullptr;
-    QPointer<CreateRmaOrderFieldsScroll> m_orderScroll;
+    QPointer<GlobalFittingScrollViewWidget> m_orderScroll;
     QWidget* m_body = nullptr;
     GlobalFormScope* m_form = nullptr;
     QPointer<QWidget> m_orderSection;

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "backoffice/purchase_orders/open/add_product/add_product_form_dialog.h"
@@ -31,6 +32,7 @@
 #include "support/tab_chain.h"
 #include "support/wire_fixtures.h"
 #include "tallyra_api/gen/StoreProductResponseSchema.h"
+#include "widgets/fitting_scroll_view.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
@@ -348,6 +350,10 @@ TEST_F(PurchaseOrderAddProductsTest, EveryWarehouseOfTheStockReadsWholeInEachLan
         EXPECT_GE(strip->lineCount(), 2) << "five warehouses take more than one line of the form";
         // The strip fits inside the body, the body inside the form.
         EXPECT_LE(strip->mapTo(body, QPoint(0, strip->height())).y(), body->height()) << language;
+        // The form asks for the height of its wrapped strip: with the window's room it does not scroll.
+        auto* scroll = find<GlobalFittingScrollViewWidget>("addProductFormScroll");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->scrollArea()->verticalScrollBar()->maximum(), 0) << language;
         if (QLatin1String(language) == QLatin1String("nb") || QLatin1String(language) == QLatin1String("de"))
             shoot(QStringLiteral("purchase_order_add_product_form_stock_%1").arg(QLatin1String(language)));
         DialogHost::of(&window)->closeAll();
@@ -443,8 +449,7 @@ TEST_F(PurchaseOrderAddProductsTest, AReservationCapsTheQuantityAndItsRemovalRes
     pumpEvents(20);
     EXPECT_EQ(find<GlobalTextFieldWidget>("addProductFormQuantity")->shownError(), l.invalidNumber());
     EXPECT_TRUE(client->sent.isEmpty());
-    // Not mended yet: the stock box is squeezed below its height in a dialog as high as the window.
-    shoot(QStringLiteral("purchase_order_add_product_form_reserved"), test::AllowedCuts{{QStringLiteral("Bryggen")}});
+    shoot(QStringLiteral("purchase_order_add_product_form_reserved"));
 
     // X: the price the form started with (200,00 of the supplier's entry), not the one typed.
     QTest::mouseClick(find<GlobalButton>("addProductFormReservedClear"), Qt::LeftButton);
@@ -475,8 +480,7 @@ TEST_F(PurchaseOrderAddProductsTest, AnEditedLineThatReservedCountsItsOwnPiecesA
     // Reserved when the form opened: no X.
     EXPECT_EQ(find("addProductFormReservedClear"), nullptr);
     EXPECT_EQ(find<GlobalButton>("addProductFormSave")->text(), l.update());
-    // Not mended yet: the stock box is squeezed below its height in a dialog as high as the window.
-    shoot(QStringLiteral("purchase_order_add_product_form_edit"), test::AllowedCuts{{QStringLiteral("Bryggen")}});
+    shoot(QStringLiteral("purchase_order_add_product_form_edit"));
 
     typeInto("addProductFormQuantity", "8");
     tap(Qt::Key_Return, Qt::ControlModifier);

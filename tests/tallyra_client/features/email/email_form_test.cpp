@@ -248,12 +248,7 @@ TEST_F(EmailFormViewTest, ShowsTheSizeLinesUnderThePickerAndReportsEveryChange)
     EXPECT_FALSE(changes.last().attachmentsAllowSending());
     EXPECT_EQ(form->sizeLine()->lineTexts(),
               (QStringList{l.emailAttachmentsTooLarge(QStringLiteral("7.1 MB"), QStringLiteral("7 MB"))}));
-    // Looked at: the rows are drawn whole, yet the check reads them as cut by the views around
-    // them; the misreading is not found yet.
-    screenshot(&window, QStringLiteral("email_form_attachments_too_large"),
-               test::AllowedCuts{{QStringLiteral("tilbud.pdf"), QStringLiteral("6.4 MB"), QStringLiteral("sykkel.jpg"),
-                                  QStringLiteral("500 kB, shrunk from 1.5 MB"), QStringLiteral("bilag.txt"),
-                                  QStringLiteral("200 kB")}});
+    screenshot(&window, QStringLiteral("email_form_attachments_too_large"));
 
     // Typing reaches the host; an empty recipient does not validate.
     form->recipientField()->lineEdit()->clear();

@@ -23,6 +23,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/error_view.h"
+#include "widgets/fitting_scroll_view.h"
 #include "widgets/global_dialog.h"
 #include "widgets/info_views.h"
 #include "widgets/styled_text.h"
@@ -219,10 +220,20 @@ void AddProductFormView::buildForm()
 
     m_shown = new QWidget;
     m_shown->setObjectName(QStringLiteral("addProductForm"));
-    auto* column = new QVBoxLayout(m_shown);
+    auto* outer = new QVBoxLayout(m_shown);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(16);
+    m_column->addWidget(m_shown);
+    // The fields scroll when the window is too low for them, never squeezed below what they need
+    // (the stock strip wrapped at the dialog's width included); the button stays under them.
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("addProductFormFields"));
+    auto* column = new QVBoxLayout(fields);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_column->addWidget(m_shown);
+    auto* scroll = new GlobalFittingScrollViewWidget(fields);
+    scroll->setObjectName(QStringLiteral("addProductFormScroll"));
+    outer->addWidget(scroll);
 
     // Every warehouse of the stock reads whole: the strip wraps rather than scrolls.
     auto* row = new GlobalListItemBodyProduct(product, {}, false, GlobalListItemBodyProduct::StockLayout::wrapped);
@@ -417,7 +428,7 @@ void AddProductFormView::buildForm()
         {.fixedWidth = 280, .disabled = s.errorMessage.value.has_value()},
         m_args.purchaseOrderItem ? l.update() : l.add());
     m_save->setObjectName(QStringLiteral("addProductFormSave"));
-    column->addWidget(m_save, 0, Qt::AlignRight);
+    outer->addWidget(m_save, 0, Qt::AlignRight);
 
     rebuildStock();
     rebuildReservation();
