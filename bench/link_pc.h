@@ -9,8 +9,8 @@
 
 #include "app/api_clients.h"
 #include "app/device/device_manager.h"
-#include "app/network/network_manager.h"
 #include "core/root/app_root.h"
+#include "data/network/network_manager.h"
 #include "support/run_task.h"
 #include "tallyra_api/api_config.h"
 #include "tallyra_api/core_public_api.h"

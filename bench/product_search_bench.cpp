@@ -26,7 +26,6 @@
 #define PRODUCTBENCH_TOGGLE_COLLECT()
 #endif
 
-#include "app/user/user_manager.h"
 #include "bench_smoke.h"
 #include "bench_targets.h"
 #include "core/diagnostics/named_log.h"
@@ -35,6 +34,7 @@
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "data/repository/product_repository.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/products/search/product_search_views.h"
 #include "support/client_harness.h"

@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/user/user_manager.h"
 #include "bench_smoke.h"
 #include "core/keyboard/key_router.h"
 #include "core/theme/app_theme.h"
+#include "data/user/user_manager.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/service_order_case_view.h"

@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/user/user_manager.h"
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_sub_dialogs.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"
@@ -29,6 +28,7 @@
 #include "data/repository/price_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/product_search_views.h"
 #include "features/sale/discount/sale_discount_dialog.h"

@@ -11,7 +11,7 @@
 #include "app/login/view/login_page.h"
 #include "app/onboarding/onboarding_page.h"
 #include "app/root/app_routes.h"
-#include "app/user/user_manager.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/app_page_cubit.h"
 #include "features/navigation/main_menu.h"
 #include "features/sale/sale_cubit/sale_cubit.h"

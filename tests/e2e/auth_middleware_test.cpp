@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/api_clients.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_text.h"
 #include "core/diagnostics/named_log.h"
 #include "core/root/app_root.h"
@@ -9,6 +8,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/exceptions.h"
+#include "data/user/user_manager.h"
 #include "http/global_user_auth_middleware.h"
 #include "http/http_exceptions.h"
 #include "http/http_failures.h"

@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
@@ -46,6 +45,7 @@
 #include "data/repository/service_repository.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/store_repository.h"
+#include "data/user/user_manager.h"
 #include "features/products/scan_product/scan_product_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/add_product_to_order.h"

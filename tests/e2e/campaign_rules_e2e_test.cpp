@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_cubit.h"
 #include "backoffice/campaigns/discount_and_rules/campaign_discount_and_rules_dialog.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
@@ -18,6 +17,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "l10n/app_localizations.h"
 #include "standin/areas/campaigns.h"

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/campaigns/selection/campaign_select_products_button.h"
 #include "backoffice/campaigns/selection/campaign_selection_item_list.h"
@@ -21,6 +20,7 @@
 #include "data/repository/campaign_repository.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/product_groups/product_group_selection_dialog.h"
 #include "features/products/search/product_search_views.h"

@@ -10,7 +10,6 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_dialog.h"
 #include "core/keyboard/key_router.h"
@@ -34,6 +33,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/purchase_orders/purchase_order_create_openers.h"

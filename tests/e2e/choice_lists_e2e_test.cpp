@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -16,6 +15,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/filter/filter_list_items.h"
 #include "l10n/app_localizations.h"

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/create/create_purchase_order_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
@@ -16,6 +15,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "standin/route_faults.h"
 #include "standin/server.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -9,6 +8,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/customers/address_form/customer_address_form_dialog.h"
 #include "features/customers/contacts/customer_contact_form_cubit.h"
 #include "features/customers/contacts/customer_contacts_backend.h"

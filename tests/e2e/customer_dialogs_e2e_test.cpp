@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -16,6 +15,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/customers/edit/customer_edit_dialog.h"
 #include "l10n/app_localizations.h"
 #include "standin/store.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -9,6 +8,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/accounting_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/customers/customer_form_data.h"
 #include "features/customers/edit/customer_edit_cubit.h"
 #include "standin/store.h"

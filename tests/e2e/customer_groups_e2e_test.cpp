@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -13,6 +12,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/groups/customer_group_open_dialog.h"
 #include "features/customers/groups/customer_groups_page.h"

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -19,6 +18,7 @@
 #include "data/repository/notification_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
+#include "data/user/user_manager.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_orders_tab.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -12,6 +11,7 @@
 #include "data/repository/customer_repository.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "support/client_harness.h"
 #include "support/qstring_printer.h"
 #include "support/run_task.h"

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -12,6 +11,7 @@
 #include "data/models/order_delivery/order_delivery_requests.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/timeslot_repository.h"
+#include "data/user/user_manager.h"
 #include "features/deliveries/deliveries_search_filter.h"
 #include "features/delivery_changes/timeslots_cubits.h"
 #include "features/delivery_changes/update_deliveries_cubit.h"

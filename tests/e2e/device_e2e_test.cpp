@@ -3,7 +3,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -11,6 +10,7 @@
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/repository/exceptions.h"
+#include "data/user/user_manager.h"
 #include "http/http_exceptions.h"
 #include "l10n/localization_scope.h"
 #include "support/client_harness.h"

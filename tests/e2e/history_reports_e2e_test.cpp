@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
@@ -29,6 +28,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "standin/areas/books.h"

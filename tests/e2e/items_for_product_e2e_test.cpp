@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -23,6 +22,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/purchase_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/products/product_info_dialog/product_info_dialog.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_cubit.h"

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -22,6 +21,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/store_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/printer/future_printer_dropdown.h"
 #include "features/products/label_print/product_label_print_dialog.h"

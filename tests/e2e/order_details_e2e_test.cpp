@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -26,6 +25,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/till_repository.h"
+#include "data/user/user_manager.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_cubit.h"

@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/orders/order_credit/order_credit_cubit.h"
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"

@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -17,6 +16,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"

@@ -4,7 +4,6 @@
 #include <QPdfDocument>
 #include <optional>
 
-#include "app/user/user_manager.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -31,6 +30,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "standin/areas/orders.h"
 #include "support/client_harness.h"
 #include "support/qstring_printer.h"

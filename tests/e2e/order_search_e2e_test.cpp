@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -15,6 +14,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/orders/search/order_exact_match.h"
 #include "features/orders/search/order_search_cubit.h"
 #include "support/client_harness.h"

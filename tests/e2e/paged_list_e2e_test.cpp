@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/models/customer/customer.h"
 #include "data/repository/customer_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/filter/filter/base_filter.h"
 #include "features/infinite_pagination_search/cubit/infinite_pagination_search_cubit.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"

@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -17,6 +16,7 @@
 #include "data/models/order/order_requests.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/payment/payment_dialog.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -20,6 +19,7 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
+#include "data/user/user_manager.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -27,6 +26,7 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
+#include "data/user/user_manager.h"
 #include "features/payment/order_payment_cubit.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_entry.h"

@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
@@ -26,6 +25,7 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
+#include "data/user/user_manager.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"

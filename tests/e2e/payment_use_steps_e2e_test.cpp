@@ -6,7 +6,6 @@
 #include <QUuid>
 
 #include "app/main/sale_menu_targets.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
@@ -21,6 +20,7 @@
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
+#include "data/user/user_manager.h"
 #include "features/payment/payment_dialog.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/processing/payment_step_deps.h"

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -14,6 +13,7 @@
 #include "core/ui/focus_node.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/order_details_open/order_details_open_dialog.h"
 #include "features/orders/product_reservations/product_info_reservations_tab.h"

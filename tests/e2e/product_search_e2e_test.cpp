@@ -5,7 +5,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
@@ -13,6 +12,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/filter/filter_list_items.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/products/search/product_search_dialogs.h"

@@ -4,7 +4,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -15,6 +14,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/add_product/purchase_order_add_products.h"
 #include "backoffice/purchase_orders/open/magic_paste/magic_paste_dialog.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
@@ -22,6 +21,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/products/search/product_search_views.h"
 #include "l10n/localization_scope.h"
 #include "standin/server.h"

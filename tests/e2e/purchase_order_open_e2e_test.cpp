@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/purchase_order_open_cubit.h"
 #include "backoffice/purchase_orders/open/purchase_order_sub_dialogs.h"
 #include "core/files/download_file.h"
@@ -16,6 +15,7 @@
 #include "data/models/product/store_product.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
 #include "support/pump.h"

@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -14,6 +13,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/purchase_repository.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/purchase_orders/purchase_requests/purchase_requests_cubit.h"

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/files/download_file.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -13,6 +12,7 @@
 #include "data/models/order/order.h"
 #include "data/models/order/order_requests.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/orders/invoice_payments/invoice_payments_cubits.h"
 #include "features/orders/receipt_copy/order_receipt_copy_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"

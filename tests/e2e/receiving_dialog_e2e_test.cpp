@@ -7,7 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_dialog.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
@@ -19,6 +18,7 @@
 #include "data/models/order/order_requests.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"

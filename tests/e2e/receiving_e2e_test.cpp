@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -10,6 +9,7 @@
 #include "data/models/order/order_requests.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "standin/areas/orders.h"
 #include "standin/route_faults.h"

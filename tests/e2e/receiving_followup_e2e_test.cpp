@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/open/send_receivement_to_email/send_receivement_to_email_dialog.h"
 #include "backoffice/purchase_orders/receivement/notify_customers/purchase_order_receivement_notify_customers_cubit.h"
 #include "backoffice/purchase_orders/receivement/purchase_order_receivement_cubit.h"
@@ -13,6 +12,7 @@
 #include "data/models/order/order_requests.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "features/serialnumber/serialnumber_input_service.h"
 #include "standin/areas/orders.h"
 #include "standin/server.h"

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -21,6 +20,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/serialnumber/serialnumber_availability.h"
 #include "l10n/localization_scope.h"
 #include "service/shipments/rules/service_shipment_scan_feedback.h"

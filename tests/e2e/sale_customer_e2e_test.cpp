@@ -4,7 +4,6 @@
 
 #include <QLabel>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -23,6 +22,7 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/order_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/sale/consent/customer_consent_cubit.h"
 #include "features/sale/email/order_send_to_email_dialog.h"
 #include "features/sale/offer/create_offer_cubit.h"

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "app/main/area_setup.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -25,6 +24,7 @@
 #include "data/repository/root_repositories.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_dialog.h"

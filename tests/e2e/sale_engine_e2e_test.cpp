@@ -3,7 +3,6 @@
 #include <QPdfDocument>
 #include <memory>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -21,6 +20,7 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/receipt_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "support/client_harness.h"
 #include "support/pump.h"

@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -23,6 +22,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "features/sale/ui_functions/add_product_to_order.h"
 #include "standin/server.h"

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -16,6 +15,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/serialnumber/serialnumber_input/serialnumber_input_dialog.h"
 #include "features/serialnumber/serialnumber_input_handler.h"
 #include "features/serialnumber/serialnumber_input_service.h"

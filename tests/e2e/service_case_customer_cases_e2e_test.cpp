@@ -4,13 +4,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/customers/customer_feature_context.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_info_service_orders_tab.h"

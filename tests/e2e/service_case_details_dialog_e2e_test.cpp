@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/enums/service_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
@@ -17,6 +16,7 @@
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/details/service_order_case_details_dialog.h"
 #include "service/service_order_case/details/service_order_case_details_widgets.h"

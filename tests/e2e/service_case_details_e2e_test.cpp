@@ -6,11 +6,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "service/service_order_case/details/service_order_case_details_cubit.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "standin/store.h"

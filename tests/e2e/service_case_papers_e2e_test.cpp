@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -17,6 +16,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/images/service_order_case_images_cubit.h"
 #include "service/service_order_case/images/service_order_case_images_dialog.h"

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/async_data.h"
@@ -17,6 +16,7 @@
 #include "data/models/service/service_order_requests.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/openers/feature_dialog_openers.h"

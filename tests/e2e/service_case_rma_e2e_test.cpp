@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "backoffice/rma_orders/create_rma_order/create_rma_order_dialog.h"
 #include "backoffice/rma_orders/rma_order_open/cubit/rma_order_open_cubit.h"
 #include "backoffice/rma_orders/rma_order_open/rma_order_open_dialog.h"
@@ -18,6 +17,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/device_info.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/rma_orders/rma_order_openers.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 #include "service/shared/service_intake_ready_date.h"
 #include "support/client_harness.h"
 #include "support/run_task.h"

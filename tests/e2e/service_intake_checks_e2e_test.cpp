@@ -9,12 +9,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/l10n.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -18,6 +17,7 @@
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_lookup_dialog.h"

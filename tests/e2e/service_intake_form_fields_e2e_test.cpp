@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/enums/service_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
@@ -19,6 +18,7 @@
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/products/search/product_search_dialogs.h"
 #include "features/products/search/product_search_views.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "service/service_order_intake/state/service_order_intake_cubit.h"
 #include "standin/server.h"
 #include "support/client_harness.h"

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "devtools/cubit/devtools_cubit.h"
 #include "devtools/http_log/http_log_curl.h"
 #include "devtools/http_log/http_log_exclude_repository.h"

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
@@ -22,6 +21,7 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "data/user/user_manager.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_cubit.h"
 #include "service/service_order_case/portal_link/service_order_case_portal_link_dialog.h"

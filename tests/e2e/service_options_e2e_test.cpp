@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "service/service_orders/service_orders_options_cubit.h"
 #include "standin/store.h"
 #include "support/client_harness.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"
 #include "standin/route_faults.h"

@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -15,6 +14,7 @@
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"

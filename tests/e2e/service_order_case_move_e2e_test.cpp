@@ -2,12 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/store.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/tenant_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/move/service_order_case_move_cubit.h"

@@ -5,12 +5,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/filter/filter_list_items.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "l10n/localization_scope.h"

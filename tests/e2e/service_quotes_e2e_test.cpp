@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/keyboard/key_router.h"
 #include "core/money/price.h"
@@ -21,6 +20,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -19,6 +18,7 @@
 #include "core/ui/focus_node.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/sale_lookup/service_intake_sale_ticks.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_external_lookup_panel.h"

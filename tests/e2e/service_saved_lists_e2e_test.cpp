@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/files/download_file.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/service_order_case_stack.h"
 #include "service/service_orders/saved_lists/service_orders_saved_list_views.h"

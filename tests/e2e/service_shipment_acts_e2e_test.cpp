@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/service/service_shipment.h"
@@ -12,6 +11,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "data/user/user_manager.h"
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/shipments/cubit/service_shipment_act_cubit.h"
 #include "service/shipments/cubit/service_shipment_external_cases_cubit.h"

@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/rules/service_intake_idempotency_keys.h"

@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/service/service_shipment.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"
 #include "standin/route_faults.h"

@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -16,6 +15,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
 #include "service/service_inbox/service_inbox_dialog.h"

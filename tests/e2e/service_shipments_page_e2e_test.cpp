@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/keyboard/scan_detector.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/shipments/cubit/service_shipment_cubit.h"
 #include "service/shipments/cubit/service_shipment_ticks_cubit.h"

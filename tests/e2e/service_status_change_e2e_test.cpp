@@ -2,10 +2,10 @@
 
 #include <QWidget>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"
 #include "service/service_order_case/status_change/service_order_status_change_keys.h"

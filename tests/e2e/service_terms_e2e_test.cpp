@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -21,6 +20,7 @@
 #include "data/repository/order_repository.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 #include "devtools/http_log/http_log_exclude_repository.h"
 #include "devtools/http_log/http_log_repository.h"
 #include "devtools/http_log_item_open/http_log_item_open_dialog.h"

@@ -8,7 +8,6 @@
 #include <map>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -16,6 +15,7 @@
 #include "data/models/device_info.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/service_order_case_stack.h"

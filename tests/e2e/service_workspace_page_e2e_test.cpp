@@ -8,11 +8,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/navigation/main_menu.h"
 #include "l10n/localization_scope.h"

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
@@ -20,6 +19,7 @@
 #include "data/repository/device_repository.h"
 #include "data/repository/reports_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/report/report_file_dialogs.h"
 #include "features/report/turnover/sellers/turnover_report_sellers_cubit.h"

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
@@ -14,6 +13,7 @@
 #include "data/models/tenant_user.h"
 #include "data/repository/device_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/till/cash_withdrawal/till_cash_withdrawal_dialog.h"
 #include "features/till/close_till/close_till_dialog.h"
 #include "features/till/close_till/close_till_report/close_till_report_dialog.h"

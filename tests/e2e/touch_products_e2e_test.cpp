@@ -8,7 +8,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -16,6 +15,7 @@
 #include "data/models/product/store_product_search.h"
 #include "data/repository/product_repository.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/products/search/product_search_cubits.h"

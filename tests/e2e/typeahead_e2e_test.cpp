@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
@@ -13,6 +12,7 @@
 #include "data/models/customer/customer.h"
 #include "data/models/product/store_product.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/typeahead/typeahead_search_fields.h"
 #include "support/client_harness.h"

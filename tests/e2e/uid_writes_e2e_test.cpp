@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/token_refresh_notifier.h"
 #include "core/time/clock.h"
@@ -47,6 +46,7 @@
 #include "data/repository/repository_holder.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/write_registry.h"
+#include "data/user/user_manager.h"
 #include "standin/route_faults.h"
 #include "support/client_harness.h"
 #include "support/qstring_printer.h"

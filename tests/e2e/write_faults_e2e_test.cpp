@@ -20,7 +20,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/log_out/log_out_cubit.h"
-#include "app/user/user_manager.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
@@ -64,6 +63,7 @@
 #include "data/repository/warehouse_repository.h"
 #include "data/repository/write_registry.h"
 #include "data/repository/write_ways.h"
+#include "data/user/user_manager.h"
 #include "features/address_form/address_form_data.h"
 #include "features/customers/address_form/customer_address_form_dialog.h"
 #include "features/customers/contacts/customer_contact_form_cubit.h"

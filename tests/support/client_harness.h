@@ -7,7 +7,7 @@
 #include "app/api_clients.h"
 #include "app/device/device_manager.h"
 #include "app/device/device_storage.h"
-#include "app/network/network_manager.h"
+#include "data/network/network_manager.h"
 #include "standin/server.h"
 #include "support/pump.h"
 

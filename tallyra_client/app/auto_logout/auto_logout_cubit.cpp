@@ -1,8 +1,8 @@
 #include "app/auto_logout/auto_logout_cubit.h"
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/requests_in_flight.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/extensions/focus_extensions.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 

@@ -5,11 +5,11 @@
 
 #include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
-#include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/named_log.h"
 #include "core/state/spawn.h"
 #include "data/models/order/order.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 #include "l10n/app_localizations.h"

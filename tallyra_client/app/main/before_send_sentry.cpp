@@ -1,7 +1,7 @@
 #include "app/main/before_send_sentry.h"
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

@@ -2,11 +2,11 @@
 
 #include "app/main/purchase_order_openers.h"
 #include "app/root/tallyra_sales_app.h"
-#include "app/user/user_manager.h"
 #include "backoffice/purchase_orders/requests/purchase_requests_page.h"
 #include "backoffice/suppliers/suppliers_page.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/app_menu_items.h"
 
 namespace tallyra {

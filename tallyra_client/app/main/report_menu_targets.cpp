@@ -2,7 +2,6 @@
 
 #include "app/device/device_manager.h"
 #include "app/root/tallyra_sales_app.h"
-#include "app/user/user_manager.h"
 #include "backoffice/report/history_report_openers.h"
 #include "backoffice/report/serial_history/serial_history_dialog.h"
 #include "backoffice/report/warehouse_history/warehouse_history_dialog.h"
@@ -22,6 +21,7 @@
 #include "data/repository/store_repository.h"
 #include "data/repository/till_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/app_menu_items.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/report/report_file_dialogs.h"

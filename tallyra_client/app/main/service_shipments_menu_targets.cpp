@@ -3,10 +3,10 @@
 #include <QPointer>
 
 #include "app/root/tallyra_sales_app.h"
-#include "app/user/user_manager.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
 #include "data/repository/template_repository.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/app_menu_items.h"
 #include "service/service_inbox/service_inbox_dialog.h"
 #include "service/service_order_case/stores/service_order_case_trips_dialog.h"

@@ -14,7 +14,6 @@
 
 #include "app/my_page/change_pin_popover.h"
 #include "app/root/tallyra_sales_app.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/shortcuts.h"
@@ -26,6 +25,7 @@
 #include "core/time/date_labels.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/reports_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"

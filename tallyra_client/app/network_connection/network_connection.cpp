@@ -8,12 +8,12 @@
 #include <QVBoxLayout>
 
 #include "app/life_cycle/app_cubit.h"
-#include "app/network/network_manager.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "data/network/network_manager.h"
 #include "l10n/app_localizations.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"

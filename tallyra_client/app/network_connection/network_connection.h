@@ -9,8 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/network/network_state.h"
 #include "core/state/cubit.h"
+#include "data/network/network_state.h"
 
 class QLabel;
 

@@ -1,8 +1,8 @@
 #include "app/settings/app_settings_builder.h"
 
 #include "app/settings/app_settings_cubit.h"
-#include "app/user/user_manager.h"
 #include "core/theme/app_theme.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 
 namespace tallyra {

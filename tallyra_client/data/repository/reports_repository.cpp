@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/user/user_manager.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/state/cached_data.h"
 #include "data/models/reports/product_group_turnover_response.h"
@@ -10,6 +9,7 @@
 #include "data/models/reports/tenant_user_report_turnover.h"
 #include "data/models/reports/turnover_response.h"
 #include "data/repository/repository_frame.h"
+#include "data/user/user_manager.h"
 #include "tallyra_api/core_api.h"
 #include "tallyra_api/gen/Base64EncodedFileContentSchema.h"
 #include "tallyra_api/gen/StoreTurnoverResponse.h"

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/currency_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/ui/display_helpers.h"
@@ -15,6 +14,7 @@
 #include "data/repository/store_repository.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/till_repository.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/dropdown_loading.h"
 #include "l10n/app_localizations.h"
 #include "widgets/error_view.h"

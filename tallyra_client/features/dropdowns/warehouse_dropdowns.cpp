@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/display_helpers.h"
@@ -15,6 +14,7 @@
 #include "data/models/stock/product_search_stock_request.h"
 #include "data/repository/stock_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/dropdown_loading.h"
 #include "features/dropdowns/warehouse_stock_details_dropdown.h"
 #include "l10n/app_localizations.h"

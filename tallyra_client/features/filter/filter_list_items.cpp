@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/focus_moves.h"
@@ -20,6 +19,7 @@
 #include "data/repository/supplier_repository.h"
 #include "data/repository/tenant_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/dropdown_loading.h"
 #include "features/dropdowns/warehouse_stock_details_extensions.h"
 #include "l10n/app_localizations.h"

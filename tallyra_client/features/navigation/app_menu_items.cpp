@@ -8,10 +8,10 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/handling/handling.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/page_not_available_dialog.h"
 #include "features/navigation/touch_mode_switch.h"
 #include "l10n/app_localizations.h"

@@ -7,7 +7,6 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/keyboard/scan_detector.h"
@@ -17,6 +16,7 @@
 #include "data/models/customer/customer.h"
 #include "data/models/product/store_product.h"
 #include "data/models/product/store_product_search.h"
+#include "data/user/user_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"

@@ -1,12 +1,12 @@
 #include "service/service_inbox/service_inbox_count_cubit.h"
 
 #include "app/device/device_manager.h"
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
+#include "data/network/network_manager.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/service_repository.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/repository_holder.h"
 #include "data/repository/root_repositories.h"
+#include "data/user/user_manager.h"
 #include "features/openers/customer_service_orders_openers.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/openers/service_intake_for_sale_openers.h"

@@ -1,7 +1,6 @@
 #include "app/confirm_password/cubit/confirm_password_cubit.h"
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "auth/auth_cubit.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
@@ -10,6 +9,7 @@
 #include "data/repository/auth_repository.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/tenant_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

@@ -3,12 +3,12 @@
 #include <QUuid>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/exceptions.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

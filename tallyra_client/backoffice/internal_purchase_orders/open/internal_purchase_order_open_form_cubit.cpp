@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/files/download_file.h"
@@ -16,6 +15,7 @@
 #include "data/models/tallyra_user.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/gen/InternalPurchaseOrderItemCreateSchema.h"
 #include "widgets/pdf/pdf_printer.h"

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "backoffice/internal_purchase_orders/create/create_internal_purchase_order_dialog.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_cubit.h"
 #include "backoffice/internal_purchase_orders/page/internal_purchase_orders_filter_dialog.h"
@@ -20,6 +19,7 @@
 #include "core/theme/state_colors.h"
 #include "core/time/date_utils.h"
 #include "data/models/tallyra_user.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/models/infinite_pagination_list_data.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/list_search_page/back_office_list_view.h"

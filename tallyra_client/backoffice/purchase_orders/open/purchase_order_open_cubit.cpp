@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/files/download_file.h"
 #include "core/state/spawn.h"
@@ -19,6 +18,7 @@
 #include "data/models/store.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"
+#include "data/user/user_manager.h"
 #include "features/purchase_orders/add_purchase_order_items_with_reservations.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/gen/PurchaseOrderItemCreateSchema.h"

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "backoffice/report/history_report_openers.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -18,6 +17,7 @@
 #include "core/time/clock.h"
 #include "core/time/run_later.h"
 #include "core/ui/focus_node.h"
+#include "data/user/user_manager.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/search/store_product_search_filter.h"

@@ -3,11 +3,11 @@
 #include <exception>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/gen/CustomerContactCreateRequestSchema.h"
 #include "tallyra_api/gen/CustomerContactsCreateRequestSchema.h"

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
@@ -14,6 +13,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "features/address_form/form_field_helpers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"

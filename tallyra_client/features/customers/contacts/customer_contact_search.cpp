@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/lists/list_column_config.h"
@@ -13,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
+#include "data/user/user_manager.h"
 #include "features/customers/contacts/customer_contact_form_dialog.h"
 #include "features/dropdowns/record_dropdowns.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"

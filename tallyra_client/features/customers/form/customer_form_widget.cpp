@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -22,6 +21,7 @@
 #include "data/models/customer_group/customer_group.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
+#include "data/user/user_manager.h"
 #include "features/address_form/form_field_helpers.h"
 #include "features/address_form/form_texts.h"
 #include "features/customers/edit/customer_edit_cubit.h"

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/enums/customer_enums.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -17,6 +16,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "features/customers/contacts/customer_contact_form_dialog.h"
 #include "features/customers/contacts/customer_contact_search.h"
 #include "features/customers/contacts/two_invoice_activation.h"

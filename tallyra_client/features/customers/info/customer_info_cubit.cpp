@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
 #include "core/state/take_given.h"
@@ -13,6 +12,7 @@
 #include "data/models/customer/customer_contact_requests.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

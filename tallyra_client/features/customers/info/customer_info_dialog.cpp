@@ -7,7 +7,6 @@
 #include <qcoro/qcorosignal.h>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/string_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -17,6 +16,7 @@
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/tenant_user.h"
+#include "data/user/user_manager.h"
 #include "features/customers/info/customer_info_addresses_tab.h"
 #include "features/customers/info/customer_info_contacts_tabs.h"
 #include "features/customers/info/customer_info_groups_tab.h"

@@ -1,7 +1,7 @@
 #include "features/customers/search/customer_search_cubits.h"
 
-#include "app/user/user_manager.h"
 #include "data/models/tallyra_user.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

@@ -5,13 +5,13 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/models/device_info.h"
 #include "data/models/payment/settlement_requests.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/exceptions.h"
 #include "data/repository/write_ways.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/wire/date_time.h"
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
@@ -15,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/ui/focus_node.h"
+#include "data/user/user_manager.h"
 #include "features/filter/filter_list_items.h"
 #include "features/filter/single_filter_list_items.h"
 #include "features/openers/feature_dialog_openers.h"

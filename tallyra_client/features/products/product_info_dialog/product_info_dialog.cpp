@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/date_time_extensions.h"
 #include "core/extensions/focus_extensions.h"
@@ -19,6 +18,7 @@
 #include "core/ui/focus_node.h"
 #include "core/ui/focus_scope.h"
 #include "core/ui/keyboard_traversal.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/wire/date_time.h"
 #include "widgets/buttons.h"

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/enums/product_enums.h"
 #include "core/keyboard/shortcuts.h"
 #include "core/state/spawn.h"
@@ -12,6 +11,7 @@
 #include "data/models/product/product.h"
 #include "data/models/product/store_product.h"
 #include "data/repository/repository_holder.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "features/navigation/app_page_widget.h"
 #include "features/openers/feature_dialog_openers.h"

@@ -1,10 +1,10 @@
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 
 #include "app/device/device_manager.h"
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
+#include "data/network/network_manager.h"
 #include "data/repository/order_repository.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

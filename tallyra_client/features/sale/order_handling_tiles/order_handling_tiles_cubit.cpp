@@ -1,13 +1,13 @@
 #include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 
 #include "app/device/device_manager.h"
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/models/handling/handling.h"
 #include "data/models/order/order_search.h"
+#include "data/network/network_manager.h"
 #include "data/repository/handling_repository.h"
 #include "data/repository/order_repository.h"
+#include "data/user/user_manager.h"
 #include "features/orders/search/order_search_filter.h"
 #include "features/sale/sale_cubit/sale_cubit.h"
 

@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "data/models/product/product_media.h"
 #include "data/repository/product_repository.h"
+#include "data/user/user_manager.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/dropdowns/reason_reference_field.h"
 #include "features/products/widgets/product_media_gallery.h"

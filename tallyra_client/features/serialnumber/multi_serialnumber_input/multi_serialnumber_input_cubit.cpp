@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/user/user_manager.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/serialnumber/serialnumber_availability.h"
 #include "l10n/app_localizations.h"
 

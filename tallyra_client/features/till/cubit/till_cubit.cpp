@@ -4,13 +4,13 @@
 #include <stdexcept>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/named_log.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/models/till/cash_report_update.h"
 #include "data/repository/exceptions.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {

@@ -3,9 +3,9 @@
 #include <QLoggingCategory>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
 #include "data/repository/category_repository.h"
+#include "data/user/user_manager.h"
 
 namespace tallyra {
 

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_context_helpers.h"
-#include "app/user/user_manager.h"
 #include "core/ui/focus_node.h"
+#include "data/user/user_manager.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/customer_cases/service_order_case_customer_cases_cubit.h"

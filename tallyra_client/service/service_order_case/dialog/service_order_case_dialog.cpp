@@ -5,7 +5,6 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -13,6 +12,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "data/repository/printer_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_widget.h"

@@ -4,8 +4,8 @@
 #include <QWidget>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/spawn.h"
+#include "data/user/user_manager.h"
 #include "service/service_order_case/hand_out/service_order_hand_out_views.h"
 #include "service/service_order_case/rules/service_order_hand_out.h"
 #include "service/service_order_case/state/service_order_case_cubit.h"

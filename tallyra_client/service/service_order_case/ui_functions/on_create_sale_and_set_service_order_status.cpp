@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/diagnostics/failure_text.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/rules/service_order_status_change.h"
 #include "service/service_order_case/status_change/service_order_status_change_cubit.h"

@@ -11,7 +11,6 @@
 
 #include "app/device/device_context_helpers.h"
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/diagnostics/failure_text.h"
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
@@ -22,6 +21,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/rules/service_order_quote.h"

@@ -9,10 +9,10 @@
 
 #include "app/auto_logout/auto_logout_cubit.h"
 #include "app/auto_logout/auto_logout_listener.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "support/keys.h"
 #include "support/pump.h"

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "app/main/area_setup.h"
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/user/user_manager.h"
 #include "features/navigation/app_menu_items.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_intake/sale_lookup/service_order_intake_sale_band.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/life_cycle/app_cubit.h"
-#include "app/network/network_manager.h"
 #include "app/network_connection/network_connection.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/device_info.h"
+#include "data/network/network_manager.h"
 #include "l10n/localization_scope.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"

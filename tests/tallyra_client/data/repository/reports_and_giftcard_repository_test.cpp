@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/files/base64_encoded_file.h"
 #include "core/root/app_root.h"
@@ -15,6 +14,7 @@
 #include "data/repository/exceptions.h"
 #include "data/repository/giftcard_repository.h"
 #include "data/repository/reports_repository.h"
+#include "data/user/user_manager.h"
 #include "support/qstring_printer.h"
 #include "support/repository_cases.h"
 #include "support/run_task.h"

@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/currency_repository.h"
+#include "data/user/user_manager.h"
 #include "features/currencies/currency_dropdown.h"
 #include "support/keys.h"
 #include "support/pump.h"

@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/models/order/order_search.h"
+#include "data/network/network_manager.h"
+#include "data/user/user_manager.h"
 #include "features/orders/search/order_search_filter.h"
 #include "features/sale/order_handling_tiles/order_handling_tiles_cubit.h"
 #include "features/sale/sale_cubit/sale_cubit.h"

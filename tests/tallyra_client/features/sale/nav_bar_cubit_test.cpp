@@ -5,12 +5,12 @@
 
 #include <stdexcept>
 
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/completer.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
+#include "data/network/network_manager.h"
+#include "data/user/user_manager.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"

@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/completer.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "support/device_context_fixture.h"
 #include "support/keys.h"
 #include "support/pump.h"

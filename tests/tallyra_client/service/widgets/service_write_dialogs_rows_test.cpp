@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "data/repository/tenant_repository.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/checklist/service_order_checklist_prompt_dialog.h"
 #include "service/service_order_case/checklist/service_order_checklist_start_work_dialog.h"

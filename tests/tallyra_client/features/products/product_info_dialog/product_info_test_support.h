@@ -14,7 +14,6 @@
 #include <optional>
 
 #include "app/device/device_manager.h"
-#include "app/user/user_manager.h"
 #include "core/state/completer.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
@@ -24,6 +23,7 @@
 #include "data/repository/stock_repository.h"
 #include "data/repository/supplier_repository.h"
 #include "data/repository/warehouse_repository.h"
+#include "data/user/user_manager.h"
 #include "features/products/product_info_dialog/product_info_cubit/product_info_cubit.h"
 #include "support/device_context_fixture.h"
 #include "support/recording_client.h"

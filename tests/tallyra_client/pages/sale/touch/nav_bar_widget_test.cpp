@@ -6,11 +6,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "data/models/till/till_cash_report.h"
+#include "data/network/network_manager.h"
+#include "data/user/user_manager.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"
 #include "features/till/cubit/till_backend.h"
 #include "features/till/cubit/till_cubit.h"

@@ -6,10 +6,10 @@
 #include <QHash>
 #include <stdexcept>
 
-#include "app/user/user_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/root/app_root.h"
 #include "core/state/completer.h"
+#include "data/user/user_manager.h"
 #include "pages/sale/touch/quick_sale_category_cubit.h"
 #include "support/pump.h"
 #include "support/qstring_printer.h"

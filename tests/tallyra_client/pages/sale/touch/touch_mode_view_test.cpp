@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/network/network_manager.h"
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/time/clock.h"
+#include "data/network/network_manager.h"
 #include "data/repository/product_repository.h"
+#include "data/user/user_manager.h"
 #include "features/infinite_pagination_search/view/search_and_filter_row.h"
 #include "features/products/search/product_search_cubits.h"
 #include "features/sale/nav_bar/nav_bar_cubit.h"

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/state/spawn.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/checklist/service_order_checklist_card_cubit.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"

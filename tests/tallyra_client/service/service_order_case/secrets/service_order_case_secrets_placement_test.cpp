@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "core/ui/focus_node.h"
+#include "data/user/user_manager.h"
 #include "l10n/localization_scope.h"
 #include "service/service_order_case/dialog/service_order_case_dialog.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"

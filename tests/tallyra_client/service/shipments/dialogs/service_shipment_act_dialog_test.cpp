@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/user/user_manager.h"
 #include "core/keyboard/key_router.h"
 #include "core/root/app_root.h"
 #include "core/state/spawn.h"
 #include "core/time/clock.h"
 #include "data/repository/service_repository.h"
 #include "data/repository/template_repository.h"
+#include "data/user/user_manager.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "service/service_order_case/messages/service_order_case_channel_ticks.h"
 #include "service/service_order_case/send_text/service_order_case_send_text_preview.h"

@@ -1,4 +1,4 @@
-#include "app/network/network_manager.h"
+#include "data/network/network_manager.h"
 
 #include "core/root/app_root.h"
 

@@ -9,8 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/network/network_state.h"
 #include "core/time/clock.h"
+#include "data/network/network_state.h"
 
 namespace tallyra {
 

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "app/network/network_manager.h"
 #include "core/diagnostics/named_log.h"
 #include "core/time/clock.h"
+#include "data/network/network_manager.h"
 #include "support/pump.h"
 #include "support/run_task.h"
 

@@ -1,4 +1,4 @@
-#include "app/network/reachability_checker.h"
+#include "data/network/reachability_checker.h"
 
 #include <QNetworkInterface>
 #include <QNetworkReply>

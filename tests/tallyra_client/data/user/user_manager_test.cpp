@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/user/user_manager.h"
 #include "core/time/clock.h"
+#include "data/user/user_manager.h"
 
 using namespace tallyra;
 

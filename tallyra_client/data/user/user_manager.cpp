@@ -1,4 +1,4 @@
-#include "app/user/user_manager.h"
+#include "data/user/user_manager.h"
 
 #include "core/root/app_root.h"
 

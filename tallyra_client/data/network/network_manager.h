@@ -7,8 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "app/network/network_state.h"
-#include "app/network/reachability_checker.h"
+#include "data/network/network_state.h"
+#include "data/network/reachability_checker.h"
 #include "http/auth_contexts.h"
 
 namespace tallyra {

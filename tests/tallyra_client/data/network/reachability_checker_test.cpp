@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/network/reachability_checker.h"
 #include "core/time/clock.h"
+#include "data/network/reachability_checker.h"
 #include "support/pump.h"
 
 using namespace tallyra;
