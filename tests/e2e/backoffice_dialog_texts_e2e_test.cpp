@@ -51,6 +51,7 @@
 #include "support/pump.h"
 #include "support/run_task.h"
 #include "support/screenshot.h"
+#include "support/uncovered_keys.h"
 #include "widgets/buttons.h"
 #include "widgets/dialog_host.h"
 #include "widgets/list/list_item.h"
@@ -689,12 +690,18 @@ TEST_P(BackofficeDialogTextsInLanguage, EveryDialogShowsItsTextsWhole)
                 continue;
             }
             // The dialog's lists and choices arrive.
+            (void)test::pumpUntil([] { return test::noOverlayUp(); }, 8000);
             test::pumpEvents(1500);
             if (entry.then) {
+                (void)test::pumpUntil([] { return test::noOverlayUp(); }, 8000);
                 test::tap(entry.then->key(), entry.then->keyboardModifiers());
                 test::pumpEvents(300);
             }
             DialogLayer* layer = DialogHost::of(window)->top();
+            if (!layer) {
+                faults << where + QStringLiteral(": the dialog closed before its texts were read");
+                continue;
+            }
             for (const QString& fault : test::dialogTextFaults(layer, {stepLabelCut}))
                 faults << where + QStringLiteral(": ") + fault;
             ++checked;
