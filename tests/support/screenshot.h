@@ -90,14 +90,29 @@ inline void screenshot(QWidget* widget, const QString& name, const QList<DrawnTe
 {
     ensureAppLook();
     waitForMovesToEnd(widget);
-    const QPixmap picture = widget->grab();
-    QStringList clipped = clippedTexts(widget, checks);
-    for (const QString& text : allowed.texts) {
-        const qsizetype before = clipped.size();
-        clipped.removeIf([&text](const QString& finding) { return findingNames(finding, text); });
-        EXPECT_LT(clipped.size(), before) << name.toStdString() << ": \"" << text.toStdString()
-                                          << "\" is drawn whole: it is no longer an allowed cut of this picture";
+    QPixmap picture = widget->grab();
+    // The cuts but for the allowed ones, and which allowed ones were seen cut.
+    QList<bool> allowedSeen(allowed.texts.size(), false);
+    const auto cutsNow = [&] {
+        QStringList clipped = clippedTexts(widget, checks);
+        for (qsizetype i = 0; i < allowed.texts.size(); ++i) {
+            const QString& text = allowed.texts.at(i);
+            allowedSeen[i] =
+                clipped.removeIf([&text](const QString& finding) { return findingNames(finding, text); }) > 0;
+        }
+        return clipped;
+    };
+    QStringList clipped = cutsNow();
+    // A shown view made or resized in this turn of the event loop (rows read again, a layout that
+    // changes with the width) is placed in the next turns, before the user sees it drawn: a cut
+    // counts only when it is still there once the loop has had a moment.
+    if (!clipped.isEmpty() && widget->isVisible() && pumpUntil([&] { return (clipped = cutsNow()).isEmpty(); }, 250)) {
+        settleLayouts();
+        picture = widget->grab();
     }
+    for (qsizetype i = 0; i < allowed.texts.size(); ++i)
+        EXPECT_TRUE(allowedSeen.at(i)) << name.toStdString() << ": \"" << allowed.texts.at(i).toStdString()
+                                       << "\" is drawn whole: it is no longer an allowed cut of this picture";
     EXPECT_TRUE(clipped.isEmpty()) << name.toStdString() << ": " << clipped.join(QStringLiteral("; ")).toStdString();
     const QStringList nameless = namelessControls(widget, namelessAllowed);
     EXPECT_TRUE(nameless.isEmpty()) << name.toStdString() << ": nameless control: "

@@ -440,6 +440,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   "holding \"Lager\": squeezed to 380x0 pixels"}),
     [](const ::testing::TestParamInfo<PlantedText>& info) { return std::string(info.param.name); });
 
+// A view laid out again in the next turn of the event loop (rows read again in one width and
+// placed in another) is seen by the user as it is then: a cut that the loop mends at once is no
+// cut, one it leaves still fails (the planted cases above).
+TEST(ScreenshotOfAViewLaidOutAgain, ChecksItWhereTheEventLoopPutsIt)
+{
+    test::ScopedTheme theme(RetailThemeSetting::tallyraDefault);
+    QWidget view;
+    view.resize(400, 120);
+    view.show();
+    auto* label = new QLabel(QStringLiteral("Paid  02.01.2026 11:00"), &view);
+    label->setGeometry(0, 0, 96, 30);
+    label->show();
+    QMetaObject::invokeMethod(
+        label, [label] { label->setGeometry(0, 0, 380, 30); }, Qt::QueuedConnection);
+    test::screenshot(&view, QStringLiteral("planted_laid_out_again"));
+    EXPECT_EQ(label->width(), 380);
+}
+
 // A picture that shows a cut names the cut text at its call: that text passes, another cut text of
 // the same picture still fails, and a named text drawn whole fails too (the allowance is stale).
 TEST(ScreenshotAllowedCut, PassesOnlyTheNamedCutAndOnlyWhileItIsCut)
