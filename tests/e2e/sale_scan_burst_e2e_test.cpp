@@ -778,8 +778,12 @@ INSTANTIATE_TEST_SUITE_P(Fields, ScanOnTheSignIn,
 
 namespace {
 
+// What the click opens once the PIN is confirmed.
+enum class PinOpens { newSale, parkedOrder };
+
 struct ClickedSalePin {
     const char* name;
+    PinOpens opens;
     bool pinTyped; // else the PIN dialog is closed with Escape
 };
 
@@ -787,22 +791,48 @@ class ScansUnderTheSalesPin : public SaleScanBurstEndToEnd, public ::testing::Wi
 
 } // namespace
 
-// The sale tab clicked more than 10 s after the PIN asks for it before any sale exists. Scans made
-// under the PIN dialog wait: the PIN typed, the sale opens and they are its lines in scan order;
-// the dialog closed, they are told once, every code in one notice, and no order is made.
+// The sale tab, or the open button of a parked order, clicked more than 10 s after the PIN asks
+// for it before any sale exists. Scans made under the PIN dialog wait: the PIN typed, the sale opens
+// and they are its lines in scan order, after the lines the order had; the dialog closed, they are
+// told once, every code in one notice, and no order is made.
 TEST_P(ScansUnderTheSalesPin, ScansWaitForTheSaleThePinOpens)
 {
     const ClickedSalePin& c = GetParam();
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    QStringList linesBefore;
+    QString parkedUid;
+    QString parkedNumber;
+    if (c.opens == PinOpens::parkedOrder) {
+        ASSERT_TRUE(openTheSale(run));
+        scan(QStringLiteral("7090020000886"));
+        ASSERT_TRUE(settle([&] { return saleIdle(run) && sale.state().order.data; }));
+        parkedUid = sale.state().order.data->orderUid;
+        parkedNumber = sale.state().order.data->orderNumber;
+        linesBefore << QStringLiteral("product-sale-light");
+        press(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(settle([&] { return !sale.state().order.data && !OpenSaleDialog::currentView() && !top(run); }));
+    }
     auto told = std::make_shared<QList<QStringList>>();
     ScanDetector::instance().setRefusedScanHandler([told](const QStringList& codes) { *told << codes; });
     const qsizetype ordersBefore = standin.store().table(QStringLiteral("orders")).size();
     const int pinChecksBefore = standin.count("POST", "/account");
+    const int pinsBefore = pinsTyped;
     pause(11000);
-    QWidget* tab = run.window().findChild<QWidget*>(QStringLiteral("saleNavBarTab_0"));
+    QWidget* tab = run.window().findChild<QWidget*>(
+        QStringLiteral("saleNavBarTab_%1").arg(int(c.opens == PinOpens::newSale ? 0 : 1)));
     ASSERT_TRUE(tab);
     QTest::mouseClick(tab, Qt::LeftButton);
+    if (c.opens == PinOpens::parkedOrder) {
+        QWidget* open = nullptr;
+        ASSERT_TRUE(settle([&] {
+            auto* row = run.window().findChild<QWidget*>(QStringLiteral("orderRow-") + parkedNumber);
+            open = row ? row->findChild<QWidget*>(QStringLiteral("orderOpenAction")) : nullptr;
+            return open && open->isVisible() && open->isEnabled();
+        })) << "the parked order is listed";
+        QTest::mouseClick(open, Qt::LeftButton);
+    }
     ConfirmPasswordView* pin = nullptr;
     ASSERT_TRUE(settle([&] {
         DialogLayer* layer = top(run);
@@ -820,29 +850,37 @@ TEST_P(ScansUnderTheSalesPin, ScansWaitForTheSaleThePinOpens)
     EXPECT_TRUE(told->isEmpty()) << told->value(0).join(u' ').toStdString();
     EXPECT_EQ(ScanDetector::instance().heldScans(), codes);
 
-    SaleCubit& sale = run.root().lookup<SaleCubit>();
     if (c.pinTyped) {
         ASSERT_TRUE(answerPin(pin));
         ASSERT_TRUE(settle([&] { return saleIdle(run) && sale.state().order.data; })) << describe(top(run));
-        EXPECT_EQ(storedLines(sale.state().order.data->orderUid),
-                  (QStringList{QStringLiteral("product-sale-visor"), QStringLiteral("product-sale-light"),
-                               QStringLiteral("product-sale-visor")}))
-            << "every scan a line, in scan order";
+        if (!parkedUid.isEmpty())
+            EXPECT_EQ(sale.state().order.data->orderUid, parkedUid);
+        const QStringList expected = linesBefore
+            + QStringList{QStringLiteral("product-sale-visor"), QStringLiteral("product-sale-light"),
+                          QStringLiteral("product-sale-visor")};
+        EXPECT_EQ(storedLines(sale.state().order.data->orderUid), expected) << "every scan a line, in scan order";
         EXPECT_TRUE(told->isEmpty());
     } else {
         pressOn(run, top(run), Qt::Key_Escape);
-        ASSERT_TRUE(settle([&] { return !top(run) && !told->isEmpty(); })) << describe(top(run));
+        ASSERT_TRUE(settle([&] {
+            return !told->isEmpty() && !(top(run) && top(run)->findChild<ConfirmPasswordView*>());
+        })) << describe(top(run));
         EXPECT_EQ(*told, QList<QStringList>{codes}) << "told once, with every code";
         EXPECT_FALSE(OpenSaleDialog::currentView());
         EXPECT_EQ(standin.store().table(QStringLiteral("orders")).size(), ordersBefore);
+        if (!parkedUid.isEmpty())
+            EXPECT_EQ(storedLines(parkedUid), linesBefore) << "the parked order as it was";
     }
     EXPECT_TRUE(ScanDetector::instance().heldScans().isEmpty());
-    EXPECT_EQ(standin.count("POST", "/account") - pinChecksBefore, pinsTyped) << "no scan sent as a PIN";
+    EXPECT_EQ(standin.count("POST", "/account") - pinChecksBefore, pinsTyped - pinsBefore) << "no scan sent as a PIN";
     const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
     ASSERT_TRUE(kari);
     EXPECT_EQ(kari->wrongPins, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScansUnderTheSalesPin,
-                         ::testing::Values(ClickedSalePin{"pinTyped", true}, ClickedSalePin{"pinCancelled", false}),
+                         ::testing::Values(ClickedSalePin{"pinTyped", PinOpens::newSale, true},
+                                           ClickedSalePin{"pinCancelled", PinOpens::newSale, false},
+                                           ClickedSalePin{"parkedOrderPinTyped", PinOpens::parkedOrder, true},
+                                           ClickedSalePin{"parkedOrderPinCancelled", PinOpens::parkedOrder, false}),
                          [](const auto& info) { return std::string(info.param.name); });
