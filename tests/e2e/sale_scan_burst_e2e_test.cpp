@@ -729,8 +729,12 @@ TEST_P(ScanOnTheSignIn, AScanIsTakenBackOutOfItsFieldAndNeverSentAsASignIn)
     const SignInScan& c = GetParam();
     test::ProgramRun run(dir.filePath(QStringLiteral("data")));
     ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
-    pause(9000);
-    ASSERT_TRUE(settle([&] { return loginForm(run) != nullptr; })) << "the automatic log-out";
+    // Idle: the clock runs a second at a time until the automatic log-out.
+    ASSERT_TRUE(settle([&] {
+        if (!loginForm(run))
+            pause(1000);
+        return loginForm(run) != nullptr;
+    })) << "the automatic log-out";
     LoginFormUserWidget* form = loginForm(run);
     QWidget* const userCode = form->userCodeField()->editor();
     QWidget* const pin = form->passwordField()->editor();
