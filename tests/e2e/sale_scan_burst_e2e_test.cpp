@@ -80,6 +80,9 @@ const BurstProduct kBurstProducts[] = {
 class SaleScanBurstEndToEnd : public test::StandinClientTest {
 protected:
     SaleScanBurstEndToEnd() : test::StandinClientTest(burstOnTheAppClock()) {}
+    explicit SaleScanBurstEndToEnd(standin::StandinServer::Options options)
+        : test::StandinClientTest(std::move(options))
+    {}
 
     // Runs the event loop, the virtual clock keeping pace with real time, until done holds; the
     // bound scales as every wait's does.
@@ -168,6 +171,28 @@ protected:
                 && run.root().lookup<AppPageCubit>().state().initState.isComplete()
                 && run.window().findChild<SaleKeyboardModeView*>() != nullptr;
         })) << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    }
+
+    // The products of the order's lines on the stand-in, in the order's order.
+    QStringList storedLines(const QString& orderUid)
+    {
+        const auto stored = standin.store().table(QStringLiteral("orders")).get<api::OrderResponseSchema>(orderUid);
+        if (!stored)
+            return {QStringLiteral("no order ") + orderUid};
+        QList<api::OrderItemResponseSchema> items = stored->items;
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto& a, const auto& b) { return a.sortOrder < b.sortOrder; });
+        QStringList lines;
+        for (const auto& item : items)
+            lines << item.productUid;
+        return lines;
+    }
+    // A scanner: 2 ms a key, its Return 2 ms after.
+    void scan(const QString& code)
+    {
+        for (const QChar ch : code)
+            key(keyOfChar(ch), QString(ch), 2);
+        key(Qt::Key_Return, QStringLiteral("\r"), 2);
     }
 
     DialogLayer* top(test::ProgramRun& run) const { return DialogHost::of(&run.window())->top(); }
@@ -672,3 +697,194 @@ INSTANTIATE_TEST_SUITE_P(
         OpensOnAScan{"signInAt45MsAKey", "", 0, nullptr, {}, 200, 45},
         OpensOnAScan{"signInAt60MsAKey", "", 0, nullptr, {}, 200, 60}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+standin::StandinServer::Options signingOutWhenIdle()
+{
+    standin::StandinServer::Options o = burstOnTheAppClock();
+    o.autoLogoutSeconds = 8;
+    return o;
+}
+
+enum class SignInField { userCode, pin };
+
+struct SignInScan {
+    const char* name;
+    SignInField scannedInto;
+};
+
+class ScanOnTheSignIn : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<SignInScan> {
+protected:
+    ScanOnTheSignIn() : SaleScanBurstEndToEnd(signingOutWhenIdle()) {}
+};
+
+} // namespace
+
+// After the automatic log-out the cashier scans a product on the sign-in: nothing of it stays in
+// the field it reached, its Return neither moves the focus nor sends a sign-in, and it is told once;
+// the sign-in typed by hand afterwards goes through, no wrong PIN counted.
+TEST_P(ScanOnTheSignIn, AScanIsTakenBackOutOfItsFieldAndNeverSentAsASignIn)
+{
+    const SignInScan& c = GetParam();
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    // Idle: the clock runs a second at a time until the automatic log-out.
+    ASSERT_TRUE(settle([&] {
+        if (!loginForm(run))
+            pause(1000);
+        return loginForm(run) != nullptr;
+    })) << "the automatic log-out";
+    LoginFormUserWidget* form = loginForm(run);
+    QWidget* const userCode = form->userCodeField()->editor();
+    QWidget* const pin = form->passwordField()->editor();
+    ASSERT_TRUE(settle([&] { return QApplication::focusWidget() == userCode; }, 5000));
+    const int signInsBefore = standin.count("POST", "/account");
+    if (c.scannedInto == SignInField::pin) {
+        type(QStringLiteral("1001"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return QApplication::focusWidget() == pin; }, 5000));
+    }
+    QWidget* const scannedInto = QApplication::focusWidget();
+    pause(500);
+    const QString code = QStringLiteral("7090020000886");
+    scan(code);
+    ASSERT_TRUE(settle([&] { return GlobalBanner::current() && GlobalBanner::current()->text().contains(code); }, 5000))
+        << "user " << form->userCodeField()->text().toStdString() << ", PIN " << form->passwordField()->text().size()
+        << " characters";
+    test::screenshot(&run.window(), QStringLiteral("e2e_scan_on_the_sign_in_") + QLatin1String(c.name));
+    EXPECT_EQ(form->userCodeField()->text(), c.scannedInto == SignInField::pin ? QStringLiteral("1001") : QString());
+    EXPECT_EQ(form->passwordField()->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), scannedInto) << "its Return moved nothing";
+    pause(1000);
+    EXPECT_EQ(standin.count("POST", "/account"), signInsBefore) << "no sign-in sent";
+
+    // Signed in by hand.
+    if (c.scannedInto == SignInField::userCode) {
+        type(QStringLiteral("1001"));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return QApplication::focusWidget() == pin; }, 5000));
+    }
+    type(QStringLiteral("1234"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return run.navigator()->currentRouteName() == AppRoutes::authenticated(); }))
+        << (GlobalBanner::current() ? GlobalBanner::current()->text().toStdString() : std::string());
+    EXPECT_EQ(standin.count("POST", "/account"), signInsBefore + 1);
+    const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
+    ASSERT_TRUE(kari);
+    EXPECT_EQ(kari->wrongPins, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ScanOnTheSignIn,
+                         ::testing::Values(SignInScan{"userCode", SignInField::userCode},
+                                           SignInScan{"pin", SignInField::pin}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// What the click opens once the PIN is confirmed.
+enum class PinOpens { newSale, parkedOrder };
+
+struct ClickedSalePin {
+    const char* name;
+    PinOpens opens;
+    bool pinTyped; // else the PIN dialog is closed with Escape
+};
+
+class ScansUnderTheSalesPin : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<ClickedSalePin> {};
+
+} // namespace
+
+// The sale tab, or the open button of a parked order, clicked more than 10 s after the PIN asks
+// for it before any sale exists. Scans made under the PIN dialog wait: the PIN typed, the sale opens
+// and they are its lines in scan order, after the lines the order had; the dialog closed, they are
+// told once, every code in one notice, and no order is made.
+TEST_P(ScansUnderTheSalesPin, ScansWaitForTheSaleThePinOpens)
+{
+    const ClickedSalePin& c = GetParam();
+    test::ProgramRun run(dir.filePath(QStringLiteral("data")));
+    ASSERT_NO_FATAL_FAILURE(linkAndSignIn(run));
+    SaleCubit& sale = run.root().lookup<SaleCubit>();
+    QStringList linesBefore;
+    QString parkedUid;
+    QString parkedNumber;
+    if (c.opens == PinOpens::parkedOrder) {
+        ASSERT_TRUE(openTheSale(run));
+        scan(QStringLiteral("7090020000886"));
+        ASSERT_TRUE(settle([&] { return saleIdle(run) && sale.state().order.data; }));
+        parkedUid = sale.state().order.data->orderUid;
+        parkedNumber = sale.state().order.data->orderNumber;
+        linesBefore << QStringLiteral("product-sale-light");
+        press(Qt::Key_P, Qt::ControlModifier);
+        ASSERT_TRUE(settle([&] { return !sale.state().order.data && !OpenSaleDialog::currentView() && !top(run); }));
+    }
+    auto told = std::make_shared<QList<QStringList>>();
+    ScanDetector::instance().setRefusedScanHandler([told](const QStringList& codes) { *told << codes; });
+    const qsizetype ordersBefore = standin.store().table(QStringLiteral("orders")).size();
+    const int pinChecksBefore = standin.count("POST", "/account");
+    const int pinsBefore = pinsTyped;
+    pause(11000);
+    QWidget* tab = run.window().findChild<QWidget*>(
+        QStringLiteral("saleNavBarTab_%1").arg(int(c.opens == PinOpens::newSale ? 0 : 1)));
+    ASSERT_TRUE(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    if (c.opens == PinOpens::parkedOrder) {
+        QWidget* open = nullptr;
+        ASSERT_TRUE(settle([&] {
+            auto* row = run.window().findChild<QWidget*>(QStringLiteral("orderRow-") + parkedNumber);
+            open = row ? row->findChild<QWidget*>(QStringLiteral("orderOpenAction")) : nullptr;
+            return open && open->isVisible() && open->isEnabled();
+        })) << "the parked order is listed";
+        QTest::mouseClick(open, Qt::LeftButton);
+    }
+    ConfirmPasswordView* pin = nullptr;
+    ASSERT_TRUE(settle([&] {
+        DialogLayer* layer = top(run);
+        pin = layer ? layer->findChild<ConfirmPasswordView*>() : nullptr;
+        return pin && QApplication::focusWidget() == pin->pinField()->field()->editor();
+    })) << "the PIN is asked";
+    const QStringList codes{QStringLiteral("7090020000770"), QStringLiteral("7090020000886"),
+                            QStringLiteral("7090020000770")};
+    for (const QString& code : codes) {
+        pause(300);
+        scan(code);
+    }
+    expectNoScanInAField(run, "under the PIN");
+    test::screenshot(&run.window(), QStringLiteral("e2e_scans_under_the_sales_pin_") + QLatin1String(c.name));
+    EXPECT_TRUE(told->isEmpty()) << told->value(0).join(u' ').toStdString();
+    EXPECT_EQ(ScanDetector::instance().heldScans(), codes);
+
+    if (c.pinTyped) {
+        ASSERT_TRUE(answerPin(pin));
+        ASSERT_TRUE(settle([&] { return saleIdle(run) && sale.state().order.data; })) << describe(top(run));
+        if (!parkedUid.isEmpty())
+            EXPECT_EQ(sale.state().order.data->orderUid, parkedUid);
+        const QStringList expected = linesBefore
+            + QStringList{QStringLiteral("product-sale-visor"), QStringLiteral("product-sale-light"),
+                          QStringLiteral("product-sale-visor")};
+        EXPECT_EQ(storedLines(sale.state().order.data->orderUid), expected) << "every scan a line, in scan order";
+        EXPECT_TRUE(told->isEmpty());
+    } else {
+        pressOn(run, top(run), Qt::Key_Escape);
+        ASSERT_TRUE(settle([&] {
+            return !told->isEmpty() && !(top(run) && top(run)->findChild<ConfirmPasswordView*>());
+        })) << describe(top(run));
+        EXPECT_EQ(*told, QList<QStringList>{codes}) << "told once, with every code";
+        EXPECT_FALSE(OpenSaleDialog::currentView());
+        EXPECT_EQ(standin.store().table(QStringLiteral("orders")).size(), ordersBefore);
+        if (!parkedUid.isEmpty())
+            EXPECT_EQ(storedLines(parkedUid), linesBefore) << "the parked order as it was";
+    }
+    EXPECT_TRUE(ScanDetector::instance().heldScans().isEmpty());
+    EXPECT_EQ(standin.count("POST", "/account") - pinChecksBefore, pinsTyped - pinsBefore) << "no scan sent as a PIN";
+    const standin::StandinUser* kari = standin.store().userByCode(QStringLiteral("1001"));
+    ASSERT_TRUE(kari);
+    EXPECT_EQ(kari->wrongPins, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ScansUnderTheSalesPin,
+                         ::testing::Values(ClickedSalePin{"pinTyped", PinOpens::newSale, true},
+                                           ClickedSalePin{"pinCancelled", PinOpens::newSale, false},
+                                           ClickedSalePin{"parkedOrderPinTyped", PinOpens::parkedOrder, true},
+                                           ClickedSalePin{"parkedOrderPinCancelled", PinOpens::parkedOrder, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

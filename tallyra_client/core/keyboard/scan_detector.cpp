@@ -342,6 +342,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         && m_tracker.atScannerSpeed() && m_tracker.burstLength() >= 2;
     if (event.isAutoRepeat() && !doubledByAScanner) {
         // A key held down is typing; repeats never count.
+        m_typed.reset();
         if (isHoldingKeys())
             flushAsTyping();
         return false;
@@ -351,6 +352,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         if (isHoldingKeys())
             flushAsTyping();
         m_tracker.reset();
+        m_typed.reset();
         return false;
     }
     const Qt::Key key = Qt::Key(event.key());
@@ -366,12 +368,15 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
     if (key != Qt::Key_Shift)
         m_lateReturnUntilMs = 0;
     if (result.isEnter) {
+        const std::optional<TypedBurst> typed = std::exchange(m_typed, std::nullopt);
         if (!isHoldingKeys()) {
             // The Return of a scan that went without it: it belongs to that scan, not to the field.
             if (lateReturnWaits && !modifierHeld) {
                 m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, true};
                 return true;
             }
+            if (typed && !scanTakenAt(receiver) && takeBackTypedScan(*typed, result, modifierHeld))
+                return true;
             // A burst on a page that takes no scans went to its control as typed; the Return of one at a
             // scanner's pace is kept from a view that must not be submitted by a scan.
             const bool detected =
@@ -382,6 +387,8 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         }
         return endBurstAsScan(event, result);
     }
+    if (m_tracker.burstLength() == 0)
+        m_typed.reset();
     const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
     if (counted && m_patientBurst && !m_scannerBurst && isHoldingKeys()) {
         // While scans wait, keys into a text field that did not ask are judged at their Return.
@@ -427,6 +434,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
             // On a page that takes no scans (the onboarding, the sign-in), keys are never held.
             if (!scanTakenAt(receiver)) {
                 logKeys(QStringLiteral("passes: the page takes no scans"));
+                noteTypedKey(event, typedTo, true);
                 return false;
             }
             if (m_tracker.burstLength() != 1) {
@@ -453,7 +461,53 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         m_held.append(HeldKeyEvent::of(event, typedTo));
         return true;
     }
+    if (m_typed && !scanTakenAt(receiver))
+        noteTypedKey(event, typedTo, false);
     return false;
+}
+
+void ScanDetector::noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool counted)
+{
+    if (counted && m_tracker.burstLength() == 1)
+        m_typed.emplace();
+    if (!m_typed)
+        return;
+    if (counted) {
+        // No person types a barcode's length with every key this close.
+        const quint64 stamp = event.timestamp();
+        const auto scannerGapMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kScannerKeyGap);
+        if (m_typed->lastStamp
+            && (stamp < m_typed->lastStamp || stamp - m_typed->lastStamp >= quint64(scannerGapMs.count())))
+            m_typed->scannerPaced = false;
+        m_typed->lastStamp = stamp;
+    }
+    // What each field held before the burst reached it (the sign-in's fields are line edits).
+    if (auto* edit = qobject_cast<QLineEdit*>(typedTo); edit && !edit->isReadOnly()
+        && std::none_of(m_typed->fields.begin(), m_typed->fields.end(),
+                        [edit](const TypedBurst::Field& f) { return f.edit == edit; }))
+        m_typed->fields.append(TypedBurst::Field{edit, edit->text(), edit->cursorPosition()});
+    const QString text = event.text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        m_typed->code += text;
+}
+
+bool ScanDetector::takeBackTypedScan(const TypedBurst& typed, const ScanKeyResult& result, bool modifierHeld)
+{
+    if (modifierHeld || !typed.scannerPaced || result.burstLength < kShortestBarcode || !result.gapBeforeEnter
+        || *result.gapBeforeEnter > ScanBurstTracker::kMaxEnterGap)
+        return false;
+    for (qsizetype i = typed.fields.size() - 1; i >= 0; --i) {
+        const TypedBurst::Field& field = typed.fields.at(i);
+        if (auto* edit = qobject_cast<QLineEdit*>(field.edit.data())) {
+            edit->setText(field.text);
+            edit->setCursorPosition(field.cursor);
+        }
+    }
+    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, true};
+    logKeys(QStringLiteral("scan of %1 characters taken back: the page takes no scans").arg(result.burstLength));
+    refuse({typed.code.trimmed()});
+    return true;
 }
 
 bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)
@@ -717,6 +771,11 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
     logKeys(QStringLiteral("scan of %1 characters, begun in %2").arg(code.size()).arg(describeWidget(receiver)));
     // A place in front takes it now, after those that already wait for it.
     auto offer = [&](PlaceEntry& place) {
+        // A sale in front while the one being opened is not ready: it gets it once it is.
+        if (place.place.holdsWhileCovered && !m_coming.isEmpty()) {
+            holdForComing(arrival);
+            return true;
+        }
         const bool waiting = std::any_of(m_heldScans.begin(), m_heldScans.end(),
                                          [&](const HeldScan& h) { return h.area == place.area; });
         if (waiting) {
@@ -757,7 +816,12 @@ bool ScanDetector::route(const QString& code, QWidget* receiver, const QList<Hel
         if (place.area && inFront(place.area) && offer(place))
             return true;
     }
-    // 4. The screen that holds scans while something covers it.
+    // 4. The screen on its way (the sale a PIN opens), then the one that holds scans while something
+    // covers it.
+    if (!m_coming.isEmpty()) {
+        holdForComing(arrival);
+        return true;
+    }
     if (PlaceEntry* covered = coveredHoldingPlace()) {
         holdFor(*covered, arrival);
         return true;
@@ -783,6 +847,8 @@ void ScanDetector::deliverHeld()
     QStringList refused;
     while (!m_heldScans.isEmpty()) {
         const HeldScan& first = m_heldScans.first();
+        if (first.coming)
+            break; // its place is not there yet
         PlaceEntry* place = nullptr;
         for (PlaceEntry& e : m_places)
             if (e.area && e.area == first.area)
@@ -801,6 +867,66 @@ void ScanDetector::deliverHeld()
     }
     if (!refused.isEmpty())
         refuse(refused);
+}
+
+void ScanDetector::holdForComing(ScanArrival scan)
+{
+    scan.held = true;
+    m_heldScans.append(HeldScan{std::move(scan), nullptr, m_coming.last()});
+    namedLog(lcKeyboard(), QStringLiteral("ScanDetector"),
+             QStringLiteral("scan held for the place to come: ") + m_heldScans.last().scan.code);
+}
+
+int ScanDetector::startComing()
+{
+    m_coming.append(++m_lastComing);
+    return m_lastComing;
+}
+
+void ScanDetector::endComing(int id, bool arrived)
+{
+    m_coming.removeAll(id);
+    // The newest screen that holds scans is the one that came.
+    PlaceEntry* came = nullptr;
+    for (qsizetype i = m_places.size() - 1; arrived && i >= 0 && !came; --i)
+        if (m_places[i].area && m_places[i].place.holdsWhileCovered)
+            came = &m_places[i];
+    QStringList refused;
+    for (auto it = m_heldScans.begin(); it != m_heldScans.end();) {
+        if (it->coming != id) {
+            ++it;
+            continue;
+        }
+        if (came) {
+            it->area = came->area;
+            it->coming = 0;
+            ++it;
+            continue;
+        }
+        refused << it->scan.code;
+        it = m_heldScans.erase(it);
+    }
+    if (!refused.isEmpty())
+        refuse(refused);
+    if (!m_heldScans.isEmpty())
+        deliverHeldSoon();
+}
+
+ScanPlaceComing::ScanPlaceComing()
+    : m_detector(&ScanDetector::instance()), m_alive(m_detector->m_context.get()), m_id(m_detector->startComing())
+{}
+
+ScanPlaceComing::~ScanPlaceComing() { end(false); }
+
+void ScanPlaceComing::arrived() { end(true); }
+
+void ScanPlaceComing::end(bool arrived)
+{
+    if (!m_id)
+        return;
+    if (m_alive)
+        m_detector->endComing(m_id, arrived);
+    m_id = 0;
 }
 
 void ScanDetector::tellNotUsed(const QStringList& codes)

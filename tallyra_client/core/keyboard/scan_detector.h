@@ -179,7 +179,9 @@ public:
     static void setShortestScanIn(QWidget* field, int length);
     // page (a page or a dialog where only a person types: the onboarding, the sign-in) takes no
     // scans: a key that reaches a control on it goes on at once, whatever its pace, unless the
-    // control asks for scans.
+    // control asks for scans. A scanner's burst there (a barcode's length, every key faster than any
+    // person types, its Return right after) is taken back out of its field at its Return, which
+    // goes nowhere, and is told as not used.
     static void setTakesNoScans(QWidget* page);
     static bool takesNoScans(const QWidget* control);
 
@@ -211,6 +213,9 @@ public:
 
 private:
     friend class AppRoot;
+    friend class ScanPlaceComing;
+    int startComing();
+    void endComing(int id, bool arrived);
     // The run's detector, which the root holds unless a test gives a fresh one.
     static ScanDetector& rootDefault();
 
@@ -221,9 +226,27 @@ private:
     struct HeldScan {
         ScanArrival scan;
         QPointer<QWidget> area;
+        // Waits for the place that comes (ScanPlaceComing), not for area.
+        int coming = 0;
+    };
+    // The keys of a burst typed on a page that takes no scans, until its Return.
+    struct TypedBurst {
+        struct Field {
+            QPointer<QWidget> edit;
+            QString text;
+            int cursor = 0;
+        };
+        QList<Field> fields; // each field it reached, as it was before
+        QString code;
+        quint64 lastStamp = 0;
+        bool scannerPaced = true; // every gap faster than a person types
     };
 
     void startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo);
+    // A key that goes on at once on a page that takes no scans.
+    void noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool counted);
+    // At the Return of such a burst: a scanner's is taken back out of its fields and told; true then.
+    bool takeBackTypedScan(const TypedBurst& typed, const ScanKeyResult& result, bool modifierHeld);
     // The burst being decided may stop once: it began (or was held) while a layer's change was recent.
     bool stallGranted() const;
     void armHoldTimer();
@@ -248,6 +271,7 @@ private:
     PlaceEntry* placeInFront(const QWidget* receiver);
     PlaceEntry* coveredHoldingPlace();
     void holdFor(PlaceEntry& place, ScanArrival scan);
+    void holdForComing(ScanArrival scan);
     void deliverHeldSoon();
     void deliverHeld();
     void refuse(const QStringList& codes);
@@ -277,14 +301,39 @@ private:
     // Return (a scan's length is a scan), whatever their pace.
     bool m_patientBurst = false;
     quint64 m_lastLoggedStamp = 0;
+    std::optional<TypedBurst> m_typed;
     QList<PlaceEntry> m_places;
     QList<HeldScan> m_heldScans;
+    // The places on their way, newest last.
+    QList<int> m_coming;
+    int m_lastComing = 0;
     bool m_deliverPending = false;
     QPointer<QWidget> m_standInHolder;
     QPointer<QWidget> m_standInFor;
     std::function<void(const QStringList&)> m_refusedScan;
     // Context of the detector's queued calls and connections: they end with it.
     std::unique_ptr<QObject> m_context;
+};
+
+// A screen that takes scans is on its way (the sale that a PIN confirmation opens): while this
+// lives, scans that a screen holding scans would take, or that nothing takes, wait in the order
+// they came. arrived(): the screen is there and ready, the newest one that holds scans takes them
+// once it is in front. Gone without arrived() (the PIN cancelled), they are told as not used, at once.
+class ScanPlaceComing {
+public:
+    ScanPlaceComing();
+    ~ScanPlaceComing();
+    ScanPlaceComing(const ScanPlaceComing&) = delete;
+    ScanPlaceComing& operator=(const ScanPlaceComing&) = delete;
+
+    void arrived();
+
+private:
+    void end(bool arrived);
+    ScanDetector* m_detector = nullptr;
+    // The detector's context: the detector is gone when it is.
+    QPointer<QObject> m_alive;
+    int m_id = 0;
 };
 
 // Shows its child unchanged; while it exists the Return of a scan typed into a field that asks for

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/device/device_manager.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/time/run_later.h"
 #include "features/navigation/app_menu_items.h"
@@ -119,6 +120,10 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
     if (!sale)
         co_return;
     const bool returnMode = options.forceReturnMode.value_or(order.hasReturns());
+    // Scans made meanwhile (under the PIN, while the order loads) become lines of the order opened.
+    std::optional<ScanPlaceComing> comingSale;
+    if (!openingInTouchMode(opening))
+        comingSale.emplace();
     if (!options.skipPasswordConfirmation) {
         auto confirming = confirmSalePassword(context, opening, returnMode);
         const bool confirmed = co_await std::move(confirming);
@@ -142,6 +147,9 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
             co_return;
         auto opened = sale->onOpenOrder(order.orderUid, order.storeUid, returnMode);
         co_await std::move(opened);
+        // An order that did not open takes no scan: they are told.
+        if (comingSale && sale->state().order.data && sale->state().order.data->orderUid == order.orderUid)
+            comingSale->arrived();
         co_return;
     }
 
@@ -162,8 +170,11 @@ QCoro::Task<void> onOpenOrder(QWidget* context, SaleOpening opening, Order order
             co_return;
     }
     // The replaced order's return mode is not carried over.
+    const QString openedUid = order.orderUid;
     auto replacing = sale->onOrderReplaced(*action, std::move(order));
     co_await std::move(replacing);
+    if (comingSale && sale->state().order.data && sale->state().order.data->orderUid == openedUid)
+        comingSale->arrived();
 }
 
 QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool returnMode, bool vatFree)
@@ -173,6 +184,10 @@ QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool retu
     std::shared_ptr<SaleCubit> sale = opening.sale;
     if (!sale)
         co_return;
+    // Scans made meanwhile (under the PIN, while the sale opens) become its lines, in scan order.
+    std::optional<ScanPlaceComing> comingSale;
+    if (!openingInTouchMode(opening))
+        comingSale.emplace();
     auto confirming = confirmSalePassword(context, opening, returnMode);
     const bool confirmed = co_await std::move(confirming);
     if (!confirmed || !view)
@@ -190,6 +205,8 @@ QCoro::Task<void> onCreateOrder(QWidget* context, SaleOpening opening, bool retu
         co_return;
     sale->onCreateNextVatFreeSet(vatFree);
     sale->onReturnModeSet(returnMode);
+    if (comingSale)
+        comingSale->arrived();
 }
 
 QCoro::Task<bool> onPrepareSaleForNewOrder(QWidget* context, SaleOpening opening, QString text)

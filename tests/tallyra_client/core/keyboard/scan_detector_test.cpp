@@ -14,6 +14,7 @@
 #include "core/keyboard/scan_detector.h"
 #include "core/time/clock.h"
 #include "support/keys.h"
+#include "support/pump.h"
 #include "support/scoped_scan_detector.h"
 
 using namespace tallyra;
@@ -324,11 +325,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A field that did not ask, where no screen takes scans (receiving's quantity): refused,
         // nothing of it typed.
         RouteCase{"plainFieldRefuses", "SO-12345678", false, false, false, false, "100", 0, "", true, true},
-        // On a page that takes no scans (the sign-in) every key is typed where it went, its Return too.
-        RouteCase{"pageTakesNoScansItIsTyped", "SO-12345678", false, false, false, false, "100SO-12345678", 1, "",
-                  false, false, true},
-        RouteCase{"pageTakesNoScansAsksNothingOfAPlaceAround", "SO-12345678", false, false, true, true,
-                  "100SO-12345678", 1, "", false, false, true},
+        // On a page that takes no scans (the sign-in) every key goes where it was typed at once; a
+        // scanner's burst (a barcode's length, every key under 30 ms, its Return within 150 ms) is
+        // taken back out of the field at its Return, which submits nothing, and told; nothing is
+        // asked of a place around.
+        RouteCase{"pageTakesNoScansTakesBackAScannersBurst", "SO-12345678", false, false, false, false, "100", 0, "",
+                  true, true, true},
+        RouteCase{"pageTakesNoScansAsksNothingOfAPlaceAround", "SO-12345678", false, false, true, true, "100", 0, "",
+                  true, true, true},
+        RouteCase{"pageTakesNoScansTakesBackAnEan8", "70900201", false, false, false, false, "100", 0, "", true, true,
+                  true},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeAt29Ms", "7090020000886", false, false, false, false, "100", 0, "",
+                  true, true, true, 29, 29},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeWhoseReturnComesAt150Ms", "7090020000886", false, false, false,
+                  false, "100", 0, "", true, true, true, 2, 150},
+        // A person's pace, a burst shorter than a barcode, a Return later than a scanner's or none:
+        // typing, its Return submits.
+        RouteCase{"pageTakesNoScansTypesABarcodeAt30Ms", "7090020000886", false, false, false, false,
+                  "1007090020000886", 1, "", false, false, true, 30, 30},
+        RouteCase{"pageTakesNoScansTypesSevenCharactersAtAScannersSpeed", "1234567", false, false, false, false,
+                  "1001234567", 1, "", false, false, true},
+        RouteCase{"pageTakesNoScansTypesABarcodeWhoseReturnComesAt151Ms", "7090020000886", false, false, false, false,
+                  "1007090020000886", 1, "", false, false, true, 2, 151},
+        RouteCase{"pageTakesNoScansTypesABarcodeWithoutItsReturn", "7090020000886", false, false, false, false,
+                  "1007090020000886", 0, "", false, false, true, 2, -1},
         // A field there that asks for scans still gets them whole.
         RouteCase{"pageTakesNoScansButTheFieldAsks", "SO-12345678", true, false, false, false, "100SO-12345678", 1, "",
                   false, false, true},
@@ -486,18 +506,22 @@ TEST_F(ScanDetectorTest, OnAPageThatTakesNoScansEveryKeyReachesItsFieldAtOnce)
         int gapMs;
         Declared declared;
         bool saleOnTheWindow; // a screen on the same window that holds scans while covered
+        bool scanner = false; // a scanner's burst: taken back at its Return, which submits nothing
     };
     const Case cases[] = {
         {"deviceCodeAt40Ms", QStringLiteral("DEMO1234"), 40, Declared::page, false},
         {"deviceCodeAt30Ms", QStringLiteral("DEMO1234"), 30, Declared::page, false},
         {"userNumberAt60Ms", QStringLiteral("1001"), 60, Declared::page, false},
         {"pinAtAScannersSpeed", QStringLiteral("123456"), 2, Declared::page, false},
-        {"aBarcodeAtAScannersSpeed", QStringLiteral("7090020000886"), 2, Declared::page, false},
+        {"aBarcodeAtAScannersSpeed", QStringLiteral("7090020000886"), 2, Declared::page, false, true},
+        {"aBarcodeOnADialogThatTakesNoScans", QStringLiteral("7090020000886"), 2, Declared::window, false, true},
+        {"aBarcodeWithASaleHoldingScansOnTheWindow", QStringLiteral("7090020000886"), 2, Declared::page, true, true},
         {"aDialogThatTakesNoScans", QStringLiteral("DEMO1234"), 40, Declared::window, false},
         {"aSaleHoldingScansOnTheWindow", QStringLiteral("DEMO1234"), 40, Declared::page, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        refusals.clear();
         ScopedVirtualClock clock;
         SearchWindow w;
         ScanDetector::setTakesNoScans(c.declared == Declared::page ? w.field->parentWidget() : &w.window);
@@ -522,10 +546,16 @@ TEST_F(ScanDetectorTest, OnAPageThatTakesNoScansEveryKeyReachesItsFieldAtOnce)
         clock->advance(c.gapMs);
         test::tap(Qt::Key_Return, {}, at + quint64(c.gapMs));
         clock->advance(1000);
+        EXPECT_EQ(w.shortcutCalls, 0);
+        if (c.scanner) {
+            EXPECT_EQ(w.field->text(), QString()) << "nothing of the scan stays";
+            EXPECT_EQ(w.submissions, 0) << "its Return submits nothing";
+            EXPECT_EQ(refusals, QList<QStringList>{{c.typed}});
+            continue;
+        }
         EXPECT_EQ(w.field->text(), c.typed);
         EXPECT_EQ(w.submissions, 1) << "its Return submits";
         EXPECT_EQ(w.submitted, c.typed);
-        EXPECT_EQ(w.shortcutCalls, 0);
         EXPECT_TRUE(refusals.isEmpty());
     }
 }
@@ -699,6 +729,77 @@ TEST_F(ScanDetectorTest, ScansForACoveredPlaceWaitInOrderAndAreToldOnceWhenItGoe
 }
 
 // The product search asks for scans, except over a place that waits for them (the sale).
+// While the screen that takes scans is on its way (the sale a PIN confirmation opens), scans wait in
+// the order they came, those made once it shows but before it is ready too; they go to it once it
+// is ready, or are told once, every code in one notice, when it does not come.
+TEST_F(ScanDetectorTest, ScansMadeWhileAPlaceIsOnItsWayWaitForItAndAreToldOnceWhenItDoesNotCome)
+{
+    enum class End { arrives, stops, arrivesWithoutAPlace };
+    struct Case {
+        const char* name;
+        End end;
+    };
+    for (const Case& c : {Case{"arrives", End::arrives}, Case{"stops", End::stops},
+                          Case{"arrivesWithoutAPlace", End::arrivesWithoutAPlace}}) {
+        SCOPED_TRACE(c.name);
+        test::ScopedScanDetector fresh;
+        QList<QStringList> told;
+        ScanDetector::instance().setRefusedScanHandler([&told](const QStringList& codes) { told << codes; });
+        SearchWindow w;
+        bool covered = true;
+        ScanDetector::setFrontGate([&covered](const QWidget*) { return !covered; });
+        QStringList taken;
+        auto coming = std::make_unique<ScanPlaceComing>();
+        w.scan(QStringLiteral("11111111"), 1000, 2, 2);
+        w.scan(QStringLiteral("22222222"), 2000, 2, 2);
+        EXPECT_EQ(ScanDetector::instance().heldScans(),
+                  (QStringList{QStringLiteral("11111111"), QStringLiteral("22222222")}));
+        EXPECT_EQ(w.field->text(), QString()) << "the field on top got nothing";
+        QStringList expectedHeld{QStringLiteral("11111111"), QStringLiteral("22222222")};
+        std::unique_ptr<QWidget> area;
+        if (c.end != End::arrivesWithoutAPlace) {
+            // The place shows, in front, before it is ready: a scan made now waits behind the others.
+            area = std::make_unique<QWidget>(&w.window);
+            area->show();
+            ScanDetector::instance().addScanPlace(area.get(),
+                                                  ScanPlace{.take =
+                                                                [&taken](const ScanArrival& s) {
+                                                                    taken << s.code;
+                                                                    return true;
+                                                                },
+                                                            .holdsWhileCovered = true});
+            covered = false;
+            ScanDetector::instance().frontChanged();
+            w.scan(QStringLiteral("33333333"), 3000, 2, 2);
+            expectedHeld << QStringLiteral("33333333");
+            EXPECT_TRUE(test::pumpUntil([] { return !ScanDetector::instance().isHoldingKeys(); }));
+            EXPECT_EQ(ScanDetector::instance().heldScans(), expectedHeld);
+            EXPECT_TRUE(taken.isEmpty()) << "nothing before the place is ready";
+        }
+        if (c.end == End::stops)
+            coming.reset();
+        else
+            coming->arrived();
+        ASSERT_TRUE(test::pumpUntil([] { return ScanDetector::instance().heldScans().isEmpty(); }));
+        if (c.end == End::arrives) {
+            EXPECT_EQ(taken, expectedHeld) << "in scan order";
+            EXPECT_TRUE(told.isEmpty());
+        } else {
+            EXPECT_TRUE(taken.isEmpty());
+            EXPECT_EQ(told, QList<QStringList>{expectedHeld}) << "told once, with every code";
+        }
+        // Once the opening is over, scans go on as before.
+        w.scan(QStringLiteral("44444444"), 4000, 2, 2);
+        ASSERT_TRUE(test::pumpUntil([] { return !ScanDetector::instance().isHoldingKeys(); }));
+        if (area)
+            EXPECT_EQ(taken.value(taken.size() - 1), QStringLiteral("44444444"));
+        else
+            EXPECT_EQ(told.value(told.size() - 1), QStringList{QStringLiteral("44444444")});
+        EXPECT_EQ(w.field->text(), QString());
+        ScanDetector::setFrontGate({});
+    }
+}
+
 TEST_F(ScanDetectorTest, ASearchThatGivesWayTypesAScanOnlyWhileNoCoveredPlaceWaits)
 {
     SearchWindow w;
