@@ -749,10 +749,14 @@ TEST_P(ScanOnTheSignIn, AScanIsTakenBackOutOfItsFieldAndNeverSentAsASignIn)
     pause(500);
     const QString code = QStringLiteral("7090020000886");
     scan(code);
-    ASSERT_TRUE(settle([&] { return GlobalBanner::current() && GlobalBanner::current()->text().contains(code); }, 5000))
+    // What reached the PIN field is never shown: it could be a PIN a tool typed.
+    const QString told = c.scannedInto == SignInField::pin ? QString(code.size(), QChar(0x2022)) : code;
+    ASSERT_TRUE(settle([&] { return GlobalBanner::current() && GlobalBanner::current()->text().contains(told); }, 5000))
         << "user " << form->userCodeField()->text().toStdString() << ", PIN " << form->passwordField()->text().size()
         << " characters";
     test::screenshot(&run.window(), QStringLiteral("e2e_scan_on_the_sign_in_") + QLatin1String(c.name));
+    if (c.scannedInto == SignInField::pin)
+        EXPECT_FALSE(GlobalBanner::current()->text().contains(code)) << GlobalBanner::current()->text().toStdString();
     EXPECT_EQ(form->userCodeField()->text(), c.scannedInto == SignInField::pin ? QStringLiteral("1001") : QString());
     EXPECT_EQ(form->passwordField()->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), scannedInto) << "its Return moved nothing";

@@ -506,7 +506,13 @@ bool ScanDetector::takeBackTypedScan(const TypedBurst& typed, const ScanKeyResul
     }
     m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, true};
     logKeys(QStringLiteral("scan of %1 characters taken back: the page takes no scans").arg(result.burstLength));
-    refuse({typed.code.trimmed()});
+    // Keys that reached a PIN field may be a PIN typed by a tool: never shown in the notice.
+    const bool secret = std::any_of(typed.fields.begin(), typed.fields.end(), [](const TypedBurst::Field& f) {
+        const auto* edit = qobject_cast<const QLineEdit*>(f.edit.data());
+        return edit && edit->echoMode() != QLineEdit::Normal;
+    });
+    const QString code = typed.code.trimmed();
+    refuse({secret ? QString(code.size(), QChar(0x2022)) : code});
     return true;
 }
 
