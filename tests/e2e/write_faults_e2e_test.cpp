@@ -183,7 +183,8 @@ enum class Kind {
     paymentRemoved,
     receiptOfChosenLines,
     receiptTasksRetried,
-    receiptListTasksRetried
+    receiptListTasksRetried,
+    paymentTasksRetried
 };
 
 const char* nameOf(Fault f)
@@ -322,6 +323,8 @@ const char* nameOf(Kind k)
         return "receiptTasksRetried";
     case Kind::receiptListTasksRetried:
         return "receiptListTasksRetried";
+    case Kind::paymentTasksRetried:
+        return "paymentTasksRetried";
     }
     return "";
 }
@@ -439,6 +442,7 @@ const char* operationOf(Kind k)
         return "createReceiptOnOrder";
     case Kind::receiptTasksRetried:
     case Kind::receiptListTasksRetried:
+    case Kind::paymentTasksRetried:
         return "retryFailedReceiptTasks";
     }
     return "";
@@ -501,7 +505,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::paymentRemoved,
                               Kind::receiptOfChosenLines,
                               Kind::receiptTasksRetried,
-                              Kind::receiptListTasksRetried};
+                              Kind::receiptListTasksRetried,
+                              Kind::paymentTasksRetried};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -590,9 +595,9 @@ protected:
             intake->close();
         if (parts)
             parts->close();
-        for (const std::shared_ptr<CubitBase>& c :
-             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm,
-                                                               campaignOpen, withdrawal, logOut, info, orderPayment})
+        for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
+                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info,
+                 orderPayment, paymentFlow})
             if (c)
                 c->close();
         test::settle();
@@ -808,8 +813,9 @@ protected:
             QStringLiteral("1"));
     }
 
-    // A receipt whose print failed, its failed tasks run again from the receipt's details or from
-    // the order's list of receipts (which shows the tasks the receipt holds).
+    // A receipt whose print failed, its failed tasks run again from the receipt's details, from
+    // the order's list of receipts (which shows the tasks the receipt holds) or from the payment's
+    // end screen (which lists the tasks its session read).
     void receiptTasksRetryOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
@@ -841,6 +847,29 @@ protected:
                 return out;
             };
             write = [this] { runTask(receiptDetails->onRetryTasks()); };
+        } else if (kind == Kind::paymentTasksRetried) {
+            PaymentDialogOptions options;
+            options.orderReceipt = receipt;
+            paymentSession = std::make_shared<PaymentSessionRepository>(
+                PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                          repositories.customerRepository(), repositories.customerContactRepository()),
+                std::move(options), order.orderUid, kStore);
+            runTask(paymentSession->loadData());
+            const QList<BasicOrderReceiptTask> listed = runTask(paymentSession->getOrderReceiptTasks(uid));
+            paymentFlow = PaymentFlowCubit::create(paymentSession);
+            paymentFlow->pushState(PaymentFlowOrderReceiptTasksState{order, std::nullopt, listed});
+            shownStatuses = [this] {
+                QList<OrderReceiptTaskStatusENUM> out;
+                for (const BasicOrderReceiptTask& t : paymentSession->paymentData().orderReceiptTasks)
+                    out << t.status;
+                return out;
+            };
+            // The end screen tells the seller of a failure it throws.
+            write = [this] {
+                try {
+                    runTask(paymentFlow->onRetryFailedTasks());
+                } catch (...) {}
+            };
         } else {
             receiptTasks = OrderReceiptTasksCubit::create(receipt, repositories.receiptRepository());
             shownStatuses = [this] {
@@ -2380,6 +2409,8 @@ protected:
     std::shared_ptr<OrderPaymentCubit> orderPayment;
     std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
     std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
+    std::shared_ptr<PaymentSessionRepository> paymentSession;
+    std::shared_ptr<PaymentFlowCubit> paymentFlow;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2533,6 +2564,7 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         break;
     case Kind::receiptTasksRetried:
     case Kind::receiptListTasksRetried:
+    case Kind::paymentTasksRetried:
         receiptTasksRetryOnce(c.kind, c.fault);
         break;
     }
