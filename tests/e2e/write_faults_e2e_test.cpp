@@ -184,7 +184,8 @@ enum class Kind {
     receiptOfChosenLines,
     receiptTasksRetried,
     receiptListTasksRetried,
-    paymentTasksRetried
+    paymentTasksRetried,
+    customerAddressUpdate
 };
 
 const char* nameOf(Fault f)
@@ -325,6 +326,8 @@ const char* nameOf(Kind k)
         return "receiptListTasksRetried";
     case Kind::paymentTasksRetried:
         return "paymentTasksRetried";
+    case Kind::customerAddressUpdate:
+        return "customerAddressUpdate";
     }
     return "";
 }
@@ -444,6 +447,8 @@ const char* operationOf(Kind k)
     case Kind::receiptListTasksRetried:
     case Kind::paymentTasksRetried:
         return "retryFailedReceiptTasks";
+    case Kind::customerAddressUpdate:
+        return "updateCustomerAddress";
     }
     return "";
 }
@@ -506,7 +511,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::receiptOfChosenLines,
                               Kind::receiptTasksRetried,
                               Kind::receiptListTasksRetried,
-                              Kind::paymentTasksRetried};
+                              Kind::paymentTasksRetried,
+                              Kind::customerAddressUpdate};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -1939,6 +1945,40 @@ protected:
         EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 1) << "booked once";
     }
 
+    // Ingrid's stored address in Moelv moved to Brumunddal through the address form's edit.
+    void customerAddressUpdateOnce(Kind kind, Fault fault)
+    {
+        const CustomerContactsBackend backend =
+            CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository());
+        auto made = std::make_shared<CustomerAddressFormCubit>(backend, QStringLiteral("cust-demo-1"),
+                                                               CustomerAddressTypeENUM::deliveryAddress);
+        runTask(made->onFormSubmitted(ingridsAddressInMoelv()));
+        ASSERT_TRUE(made->state().address.isComplete());
+        const QString uid = made->state().address.data->customerAddressUid;
+        address = std::make_shared<CustomerAddressFormCubit>(backend, QStringLiteral("cust-demo-1"),
+                                                             CustomerAddressTypeENUM::deliveryAddress, uid);
+        AddressFormData moved = ingridsAddressInMoelv();
+        moved.address = QStringLiteral("Storgata 12");
+        moved.postalCode = QStringLiteral("2380");
+        moved.city = QStringLiteral("Brumunddal");
+        auto stored = [this, uid] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
+            for (const auto& a : row->value("addresses", api::Json::array()))
+                if (a.value("customerAddressUid", std::string()) == uid.toStdString())
+                    return QString::fromStdString(a.value("city", std::string()));
+            return QStringLiteral("(gone)");
+        };
+        // The form's address once saved; until then the one it was opened with.
+        auto shown = [this] {
+            return address->state().address.isComplete() ? address->state().address.data->city
+                                                         : QStringLiteral("Moelv");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this, moved] { runTask(address->onFormSubmitted(moved)); },
+            QStringLiteral("Brumunddal"));
+    }
+
     // ---- A contact person, of the register alone or made on Ingrid, through the contact form's controller
 
     int storedContacts(const QString& lastname)
@@ -2567,6 +2607,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::paymentTasksRetried:
         receiptTasksRetryOnce(c.kind, c.fault);
         break;
+    case Kind::customerAddressUpdate:
+        customerAddressUpdateOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -2629,7 +2672,6 @@ const char* const kNotDrivenYet[] = {
     "deleteOrderHandling",
     "updateCustomer",
     "deleteCustomer",
-    "updateCustomerAddress",
     "createCustomerExtension",
     "createCustomerContactExtension",
     "addConsentChangeForCustomer",
