@@ -22,6 +22,7 @@
 #include "app/log_out/log_out_cubit.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
@@ -185,7 +186,8 @@ enum class Kind {
     receiptTasksRetried,
     receiptListTasksRetried,
     paymentTasksRetried,
-    customerAddressUpdate
+    customerAddressUpdate,
+    transferCreate
 };
 
 const char* nameOf(Fault f)
@@ -328,6 +330,8 @@ const char* nameOf(Kind k)
         return "paymentTasksRetried";
     case Kind::customerAddressUpdate:
         return "customerAddressUpdate";
+    case Kind::transferCreate:
+        return "transferCreate";
     }
     return "";
 }
@@ -449,6 +453,8 @@ const char* operationOf(Kind k)
         return "retryFailedReceiptTasks";
     case Kind::customerAddressUpdate:
         return "updateCustomerAddress";
+    case Kind::transferCreate:
+        return "createInternalPurchaseOrder";
     }
     return "";
 }
@@ -512,7 +518,8 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::receiptTasksRetried,
                               Kind::receiptListTasksRetried,
                               Kind::paymentTasksRetried,
-                              Kind::customerAddressUpdate};
+                              Kind::customerAddressUpdate,
+                              Kind::transferCreate};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -2400,6 +2407,33 @@ protected:
             [this, name] { return storedNamed("pricelists", "name", name); });
     }
 
+    // A transfer from this store to the second one; its uid is made once by the create's controller.
+    void transferCreateOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        auto transfers = std::make_shared<InternalPurchaseOrderCreateCubit>(
+            InternalPurchaseOrderCreateRepositories{StoreRepository(api), InternalPurchaseRepository(api)}, kTenant,
+            QStringLiteral("organization-demo"), kStore);
+        transfers->newOrderUid = [] { return QStringLiteral("faults-transfer-made"); };
+        createdForm = transfers;
+        transfers->onFromStoreChanged(runTask(StoreRepository(api).getStoreDetails(kStore, kTenant)));
+        transfers->onToStoreChanged(
+            runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant)));
+        auto made = [this] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("internalPurchaseOrders")).rows())
+                n += row.value("sendingStoreUid", std::string()) == kStore.toStdString()
+                    && row.value("receivingStoreUid", std::string()) == "store-demo-2";
+            return n;
+        };
+        const int before = made();
+        createFormOnce(
+            fault, "createInternalPurchaseOrder", [transfers] { return transfers->onSubmitted(); },
+            [transfers] { return transfers->state().createInternalPurchaseOrder.isComplete(); },
+            [transfers] { return transfers->state().createInternalPurchaseOrder.error.value_or(QString()); },
+            [made, before] { return made() - before; });
+    }
+
     void campaignOnce(Fault fault)
     {
         const auto api = h.api().coreApi;
@@ -2610,6 +2644,9 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::customerAddressUpdate:
         customerAddressUpdateOnce(c.kind, c.fault);
         break;
+    case Kind::transferCreate:
+        transferCreateOnce(c.fault);
+        break;
     }
 }
 
@@ -2702,7 +2739,6 @@ const char* const kNotDrivenYet[] = {
     "deleteRMAOrder",
     "finalizeRMAOrder",
     "sendRMAOrderToSupplierByEmail",
-    "createInternalPurchaseOrder",
     "deleteInternalPurchaseOrder",
     "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
     "createSupplier",
