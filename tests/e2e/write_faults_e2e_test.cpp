@@ -22,6 +22,7 @@
 #include "app/log_out/log_out_cubit.h"
 #include "backoffice/campaigns/create/campaign_create_cubit.h"
 #include "backoffice/campaigns/open/campaign_open_cubit.h"
+#include "backoffice/internal_purchase_orders/create/internal_purchase_order_create_cubit.h"
 #include "backoffice/internal_purchase_orders/open/internal_purchase_order_open_form_cubit.h"
 #include "backoffice/pricelists/create/pricelist_create_cubit.h"
 #include "backoffice/pricelists/open/pricelist_open_cubit.h"
@@ -183,7 +184,10 @@ enum class Kind {
     paymentRemoved,
     receiptOfChosenLines,
     receiptTasksRetried,
-    receiptListTasksRetried
+    receiptListTasksRetried,
+    paymentTasksRetried,
+    customerAddressUpdate,
+    transferCreate
 };
 
 const char* nameOf(Fault f)
@@ -322,6 +326,12 @@ const char* nameOf(Kind k)
         return "receiptTasksRetried";
     case Kind::receiptListTasksRetried:
         return "receiptListTasksRetried";
+    case Kind::paymentTasksRetried:
+        return "paymentTasksRetried";
+    case Kind::customerAddressUpdate:
+        return "customerAddressUpdate";
+    case Kind::transferCreate:
+        return "transferCreate";
     }
     return "";
 }
@@ -439,7 +449,12 @@ const char* operationOf(Kind k)
         return "createReceiptOnOrder";
     case Kind::receiptTasksRetried:
     case Kind::receiptListTasksRetried:
+    case Kind::paymentTasksRetried:
         return "retryFailedReceiptTasks";
+    case Kind::customerAddressUpdate:
+        return "updateCustomerAddress";
+    case Kind::transferCreate:
+        return "createInternalPurchaseOrder";
     }
     return "";
 }
@@ -501,7 +516,10 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::paymentRemoved,
                               Kind::receiptOfChosenLines,
                               Kind::receiptTasksRetried,
-                              Kind::receiptListTasksRetried};
+                              Kind::receiptListTasksRetried,
+                              Kind::paymentTasksRetried,
+                              Kind::customerAddressUpdate,
+                              Kind::transferCreate};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -590,9 +608,9 @@ protected:
             intake->close();
         if (parts)
             parts->close();
-        for (const std::shared_ptr<CubitBase>& c :
-             std::initializer_list<std::shared_ptr<CubitBase>>{customer, address, pricelist, delivery, createdForm,
-                                                               campaignOpen, withdrawal, logOut, info, orderPayment})
+        for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
+                 customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info,
+                 orderPayment, paymentFlow})
             if (c)
                 c->close();
         test::settle();
@@ -808,8 +826,9 @@ protected:
             QStringLiteral("1"));
     }
 
-    // A receipt whose print failed, its failed tasks run again from the receipt's details or from
-    // the order's list of receipts (which shows the tasks the receipt holds).
+    // A receipt whose print failed, its failed tasks run again from the receipt's details, from
+    // the order's list of receipts (which shows the tasks the receipt holds) or from the payment's
+    // end screen (which lists the tasks its session read).
     void receiptTasksRetryOnce(Kind kind, Fault fault)
     {
         const Order order = seedOrder();
@@ -841,6 +860,29 @@ protected:
                 return out;
             };
             write = [this] { runTask(receiptDetails->onRetryTasks()); };
+        } else if (kind == Kind::paymentTasksRetried) {
+            PaymentDialogOptions options;
+            options.orderReceipt = receipt;
+            paymentSession = std::make_shared<PaymentSessionRepository>(
+                PaymentSessionBackend::of(repositories.orderRepository(), repositories.receiptRepository(),
+                                          repositories.customerRepository(), repositories.customerContactRepository()),
+                std::move(options), order.orderUid, kStore);
+            runTask(paymentSession->loadData());
+            const QList<BasicOrderReceiptTask> listed = runTask(paymentSession->getOrderReceiptTasks(uid));
+            paymentFlow = PaymentFlowCubit::create(paymentSession);
+            paymentFlow->pushState(PaymentFlowOrderReceiptTasksState{order, std::nullopt, listed});
+            shownStatuses = [this] {
+                QList<OrderReceiptTaskStatusENUM> out;
+                for (const BasicOrderReceiptTask& t : paymentSession->paymentData().orderReceiptTasks)
+                    out << t.status;
+                return out;
+            };
+            // The end screen tells the seller of a failure it throws.
+            write = [this] {
+                try {
+                    runTask(paymentFlow->onRetryFailedTasks());
+                } catch (...) {}
+            };
         } else {
             receiptTasks = OrderReceiptTasksCubit::create(receipt, repositories.receiptRepository());
             shownStatuses = [this] {
@@ -1910,6 +1952,40 @@ protected:
         EXPECT_EQ(storedAddresses(QStringLiteral("Moelv")), 1) << "booked once";
     }
 
+    // Ingrid's stored address in Moelv moved to Brumunddal through the address form's edit.
+    void customerAddressUpdateOnce(Kind kind, Fault fault)
+    {
+        const CustomerContactsBackend backend =
+            CustomerContactsBackend::of(repositories.customerRepository(), repositories.customerContactRepository());
+        auto made = std::make_shared<CustomerAddressFormCubit>(backend, QStringLiteral("cust-demo-1"),
+                                                               CustomerAddressTypeENUM::deliveryAddress);
+        runTask(made->onFormSubmitted(ingridsAddressInMoelv()));
+        ASSERT_TRUE(made->state().address.isComplete());
+        const QString uid = made->state().address.data->customerAddressUid;
+        address = std::make_shared<CustomerAddressFormCubit>(backend, QStringLiteral("cust-demo-1"),
+                                                             CustomerAddressTypeENUM::deliveryAddress, uid);
+        AddressFormData moved = ingridsAddressInMoelv();
+        moved.address = QStringLiteral("Storgata 12");
+        moved.postalCode = QStringLiteral("2380");
+        moved.city = QStringLiteral("Brumunddal");
+        auto stored = [this, uid] {
+            const api::Json* row =
+                h.standin().store().table(QStringLiteral("customers")).find(QStringLiteral("cust-demo-1"));
+            for (const auto& a : row->value("addresses", api::Json::array()))
+                if (a.value("customerAddressUid", std::string()) == uid.toStdString())
+                    return QString::fromStdString(a.value("city", std::string()));
+            return QStringLiteral("(gone)");
+        };
+        // The form's address once saved; until then the one it was opened with.
+        auto shown = [this] {
+            return address->state().address.isComplete() ? address->state().address.data->city
+                                                         : QStringLiteral("Moelv");
+        };
+        writeOnce(
+            kind, fault, stored, shown, [this, moved] { runTask(address->onFormSubmitted(moved)); },
+            QStringLiteral("Brumunddal"));
+    }
+
     // ---- A contact person, of the register alone or made on Ingrid, through the contact form's controller
 
     int storedContacts(const QString& lastname)
@@ -2331,6 +2407,33 @@ protected:
             [this, name] { return storedNamed("pricelists", "name", name); });
     }
 
+    // A transfer from this store to the second one; its uid is made once by the create's controller.
+    void transferCreateOnce(Fault fault)
+    {
+        const auto api = h.api().coreApi;
+        auto transfers = std::make_shared<InternalPurchaseOrderCreateCubit>(
+            InternalPurchaseOrderCreateRepositories{StoreRepository(api), InternalPurchaseRepository(api)}, kTenant,
+            QStringLiteral("organization-demo"), kStore);
+        transfers->newOrderUid = [] { return QStringLiteral("faults-transfer-made"); };
+        createdForm = transfers;
+        transfers->onFromStoreChanged(runTask(StoreRepository(api).getStoreDetails(kStore, kTenant)));
+        transfers->onToStoreChanged(
+            runTask(StoreRepository(api).getStoreDetails(QStringLiteral("store-demo-2"), kTenant)));
+        auto made = [this] {
+            int n = 0;
+            for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("internalPurchaseOrders")).rows())
+                n += row.value("sendingStoreUid", std::string()) == kStore.toStdString()
+                    && row.value("receivingStoreUid", std::string()) == "store-demo-2";
+            return n;
+        };
+        const int before = made();
+        createFormOnce(
+            fault, "createInternalPurchaseOrder", [transfers] { return transfers->onSubmitted(); },
+            [transfers] { return transfers->state().createInternalPurchaseOrder.isComplete(); },
+            [transfers] { return transfers->state().createInternalPurchaseOrder.error.value_or(QString()); },
+            [made, before] { return made() - before; });
+    }
+
     void campaignOnce(Fault fault)
     {
         const auto api = h.api().coreApi;
@@ -2380,6 +2483,8 @@ protected:
     std::shared_ptr<OrderPaymentCubit> orderPayment;
     std::shared_ptr<ReceiptDetailsCubit> receiptDetails;
     std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
+    std::shared_ptr<PaymentSessionRepository> paymentSession;
+    std::shared_ptr<PaymentFlowCubit> paymentFlow;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2533,7 +2638,14 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
         break;
     case Kind::receiptTasksRetried:
     case Kind::receiptListTasksRetried:
+    case Kind::paymentTasksRetried:
         receiptTasksRetryOnce(c.kind, c.fault);
+        break;
+    case Kind::customerAddressUpdate:
+        customerAddressUpdateOnce(c.kind, c.fault);
+        break;
+    case Kind::transferCreate:
+        transferCreateOnce(c.fault);
         break;
     }
 }
@@ -2597,7 +2709,6 @@ const char* const kNotDrivenYet[] = {
     "deleteOrderHandling",
     "updateCustomer",
     "deleteCustomer",
-    "updateCustomerAddress",
     "createCustomerExtension",
     "createCustomerContactExtension",
     "addConsentChangeForCustomer",
@@ -2628,7 +2739,6 @@ const char* const kNotDrivenYet[] = {
     "deleteRMAOrder",
     "finalizeRMAOrder",
     "sendRMAOrderToSupplierByEmail",
-    "createInternalPurchaseOrder",
     "deleteInternalPurchaseOrder",
     "updateInternalPurchaseOrderItemDetailsWithReceiveQuantity",
     "createSupplier",

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
@@ -268,6 +270,29 @@ void lookUntilChanged(LandingLook& look, T before, std::function<QCoro::Task<T>(
     look.start(appClock().nowUtc(), [was, read = std::move(read), shown = std::move(shown)] {
         return lookOnceForChange<T>(was, read, shown);
     });
+}
+
+// lookUntilChanged for a controller that owns the look: read and shown get the owner only while
+// it lives and is not closed, and a read holds it until it ends.
+template <class T, class Owner>
+void lookUntilChangedWhileOpen(Owner& owner, LandingLook& look, T before,
+                               std::function<QCoro::Task<T>(std::type_identity_t<Owner>&)> read,
+                               std::function<void(std::type_identity_t<Owner>&, T)> shown)
+{
+    const std::weak_ptr<Owner> weak = std::static_pointer_cast<Owner>(owner.shared_from_this());
+    lookUntilChanged<T>(
+        look, std::move(before),
+        [weak, read = std::move(read)]() -> QCoro::Task<T> {
+            const std::shared_ptr<Owner> c = weak.lock();
+            if (!c || c->isClosed())
+                throw std::runtime_error("closed");
+            auto reading = read(*c);
+            co_return co_await std::move(reading);
+        },
+        [weak, shown = std::move(shown)](T now) {
+            if (const std::shared_ptr<Owner> c = weak.lock(); c && !c->isClosed())
+                shown(*c, std::move(now));
+        });
 }
 
 // ---- The read-back of a delete

@@ -555,7 +555,8 @@ private:
     {
         const DeliveryOpenState s = m_cubit->state();
         const DeliveryOpenState previous = std::exchange(m_last, s);
-        if (previous.data == s.data)
+        // A change that may still land keeps the status from being offered until it is known.
+        if (previous.data == s.data && previous.changeMayStillLand == s.changeMayStillLand)
             return;
         rebuild();
         // The layer's initial control is the new body's, the old one being gone.
@@ -692,7 +693,8 @@ private:
         buttons->addStretch(1);
         add(new GlobalButton(GlobalButtonKind::primary, l.deliveryChangeDeliveryStatusButtonLabel(),
                              run(&DeliveryDialogBody::changeStatus, "DeliveryOpenDialog.status"),
-                             ButtonOptions{.disabled = !s.canEditDeliveryStatus(), .symbol = kDeliveryEditGlyph}),
+                             ButtonOptions{.disabled = !s.canEditDeliveryStatus() || s.changeMayStillLand,
+                                           .symbol = kDeliveryEditGlyph}),
             "deliveryChangeStatus");
         KeyboardTraversalOptions traversal;
         traversal.mode = KeyboardTraversalModeENUM::direction;

@@ -286,18 +286,10 @@ QCoro::Task<bool> OrderPaymentCubit::settlementGoneAfterLostDelete(std::exceptio
         co_return true;
     if (!isWriteOutcomeUnknown(failure) || uid.isEmpty())
         co_return false;
-    std::weak_ptr<OrderPaymentCubit> weak = self;
-    lookUntilChanged<Settlement>(
-        m_landingLook, std::move(before),
-        [weak, uid]() -> QCoro::Task<Settlement> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            return c->readSettlement(uid);
-        },
-        [weak](Settlement) {
-            if (auto c = weak.lock(); c && !c->isClosed())
-                spawn(c->afterSettlementRemoved(), QStringLiteral("OrderPaymentSettlementRemoved"));
+    lookUntilChangedWhileOpen<Settlement>(
+        *this, m_landingLook, std::move(before), [uid](OrderPaymentCubit& c) { return c.readSettlement(uid); },
+        [](OrderPaymentCubit& c, Settlement) {
+            spawn(c.afterSettlementRemoved(), QStringLiteral("OrderPaymentSettlementRemoved"));
         });
     co_return false;
 }
@@ -318,19 +310,10 @@ QCoro::Task<void> OrderPaymentCubit::afterSettlementRemoved()
 
 void OrderPaymentCubit::lookForReceiptOfChosenLines(QStringList before)
 {
-    std::weak_ptr<OrderPaymentCubit> weak = selfPtr(this);
-    lookUntilChanged<QStringList>(
-        m_landingLook, std::move(before),
-        [weak]() -> QCoro::Task<QStringList> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            return readReceiptsOfChosenLines(c->sessionPtr());
-        },
-        [weak](QStringList) {
-            if (auto c = weak.lock(); c && !c->isClosed())
-                spawn(c->onInit(), QStringLiteral("OrderPaymentInit"));
-        });
+    lookUntilChangedWhileOpen<QStringList>(
+        *this, m_landingLook, std::move(before),
+        [](OrderPaymentCubit& c) { return readReceiptsOfChosenLines(c.sessionPtr()); },
+        [](OrderPaymentCubit& c, QStringList) { spawn(c.onInit(), QStringLiteral("OrderPaymentInit")); });
 }
 
 void OrderPaymentCubit::onSetShowGrossProfit(bool value)

@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/repository/write_ways.h"
 
 namespace tallyra {
 
@@ -359,8 +360,45 @@ QCoro::Task<void> PaymentFlowCubit::onRetryFailedTasks()
         receiptUid = *last;
     else if (data.order && !data.order->settlements.isEmpty())
         receiptUid = data.order->settlements.last().orderReceiptUid;
-    auto step6 = session().retryFailedReceiptTasks(receiptUid);
-    QList<BasicOrderReceiptTask> tasks = co_await std::move(step6);
+    const QList<BasicOrderReceiptTask> before = data.orderReceiptTasks;
+    std::optional<QList<BasicOrderReceiptTask>> retried;
+    std::exception_ptr failure;
+    try {
+        auto step6 = session().retryFailedReceiptTasks(receiptUid);
+        retried = co_await std::move(step6);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The retry may have landed with its answer lost: the tasks read back tell.
+        auto reading = readBackAfter<QList<BasicOrderReceiptTask>>(
+            failure, [this, receiptUid] { return session().getOrderReceiptTasks(receiptUid); });
+        retried = co_await std::move(reading);
+        if (!retried || *retried == before) {
+            if (isWriteOutcomeUnknown(failure) && !receiptUid.isEmpty())
+                lookForRetriedTasks(receiptUid, before);
+            std::rethrow_exception(failure);
+        }
+    }
+    auto finishing = finishRetriedTasks(receiptUid, *std::move(retried));
+    co_await std::move(finishing);
+}
+
+void PaymentFlowCubit::lookForRetriedTasks(QString receiptUid, QList<BasicOrderReceiptTask> before)
+{
+    lookUntilChangedWhileOpen<QList<BasicOrderReceiptTask>>(
+        *this, m_landingLook, std::move(before),
+        [receiptUid](PaymentFlowCubit& c) { return c.session().getOrderReceiptTasks(receiptUid); },
+        [receiptUid](PaymentFlowCubit& c, QList<BasicOrderReceiptTask> tasks) {
+            // Landed while the seller is still on the tasks: on as after its answer.
+            if (!c.state().isEmpty() && std::holds_alternative<PaymentFlowOrderReceiptTasksState>(c.state().last()))
+                spawn(c.finishRetriedTasks(receiptUid, std::move(tasks)), QStringLiteral("PaymentFlowCubit.retried"));
+        });
+}
+
+QCoro::Task<void> PaymentFlowCubit::finishRetriedTasks(QString receiptUid, QList<BasicOrderReceiptTask> tasks)
+{
+    auto self = selfPtr(this);
     // The backend runs the retried tasks after answering: wait for them once.
     const bool waiting = std::any_of(tasks.begin(), tasks.end(), [](const BasicOrderReceiptTask& t) {
         return t.status == OrderReceiptTaskStatusENUM::pending || t.status == OrderReceiptTaskStatusENUM::inProgress;
@@ -374,6 +412,12 @@ QCoro::Task<void> PaymentFlowCubit::onRetryFailedTasks()
         if (t.status != OrderReceiptTaskStatusENUM::complete)
             co_return;
     onIgnoreFailedTasks();
+}
+
+void PaymentFlowCubit::close()
+{
+    m_landingLook.stop();
+    PaymentSessionCubit::close();
 }
 
 void PaymentFlowCubit::onIgnoreFailedTasks()

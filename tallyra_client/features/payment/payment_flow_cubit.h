@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "data/repository/write_ways.h"
 #include "features/payment/payment_flow_states.h"
 #include "features/payment/payment_session_repository.h"
 
@@ -56,6 +57,7 @@ public:
     QCoro::Task<void> onSettlementCanceled(std::optional<bool> isInvoicePaymentSettlementComplete = std::nullopt);
     QCoro::Task<void> onRetryFailedTasks();
     void onIgnoreFailedTasks();
+    void close() override;
     QCoro::Task<void> onResetOrExitPaymentFlow(PaymentFlowResetArgs args = {});
     QCoro::Task<void> onExitPaymentFlow(PaymentFlowExitArgs args = {});
     QCoro::Task<void> onClosePaymentFlow();
@@ -74,6 +76,9 @@ private:
     void startNextRefundPart();
     void stopRestRefund();
     std::optional<Settlement> lastSettlement() const;
+    // Reads the retried tasks while a retry whose answer was lost may still land.
+    void lookForRetriedTasks(QString receiptUid, QList<BasicOrderReceiptTask> before);
+    QCoro::Task<void> finishRetriedTasks(QString receiptUid, QList<BasicOrderReceiptTask> tasks);
 
     bool m_exitBlocked = false;
     bool m_completionInHand = false;
@@ -82,6 +87,7 @@ private:
     QList<QPair<PaymentMethodParameter, QString>> m_restRefundParameters;
     int m_refundRound = 0;
     QSet<QString> m_completedRefundSettlementUids;
+    LandingLook m_landingLook;
 };
 
 } // namespace tallyra

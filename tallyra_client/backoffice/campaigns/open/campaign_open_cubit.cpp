@@ -195,24 +195,13 @@ QCoro::Task<void> CampaignOpenCubit::onCampaignDetailsUpdated(CampaignUpdate upd
 
 void CampaignOpenCubit::lookForLandingChange(Campaign before)
 {
-    std::weak_ptr<CampaignOpenCubit> weak = selfPtr(this);
-    const QString uid = m_campaignUid;
-    CampaignRepository campaigns = m_campaigns;
-    lookUntilChanged<Campaign>(
-        m_landingLook, std::move(before),
-        [weak, uid, campaigns]() -> QCoro::Task<Campaign> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            return campaigns.getCampaign(uid, campaignTenantUid());
-        },
-        [weak](Campaign held) {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                return;
-            CampaignOpenState s = c->state().next();
+    lookUntilChangedWhileOpen<Campaign>(
+        *this, m_landingLook, std::move(before),
+        [](CampaignOpenCubit& c) { return c.m_campaigns.getCampaign(c.m_campaignUid, campaignTenantUid()); },
+        [](CampaignOpenCubit& c, Campaign held) {
+            CampaignOpenState s = c.state().next();
             s.campaignData = AsyncData<Campaign>::complete(std::move(held));
-            c->emit(std::move(s));
+            c.emit(std::move(s));
         });
 }
 

@@ -330,23 +330,12 @@ QCoro::Task<void> PricelistOpenCubit::onPricelistNameSaved(QString name)
 
 void PricelistOpenCubit::lookForLandingChange(PricelistOpenData before)
 {
-    std::weak_ptr<PricelistOpenCubit> weak = selfPtr(this);
-    lookUntilChanged<PricelistOpenData>(
-        m_landingLook, std::move(before),
-        [weak]() -> QCoro::Task<PricelistOpenData> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            auto loading = c->load();
-            co_return co_await std::move(loading);
-        },
-        [weak](PricelistOpenData held) {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                return;
-            PricelistOpenState s = c->state().next();
+    lookUntilChangedWhileOpen<PricelistOpenData>(
+        *this, m_landingLook, std::move(before), [](PricelistOpenCubit& c) { return c.load(); },
+        [](PricelistOpenCubit& c, PricelistOpenData held) {
+            PricelistOpenState s = c.state().next();
             s.data = AsyncData<PricelistOpenData>::complete(std::move(held));
-            c->emit(std::move(s));
+            c.emit(std::move(s));
         });
 }
 

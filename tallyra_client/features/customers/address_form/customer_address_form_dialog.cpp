@@ -7,6 +7,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/device_info.h"
 #include "features/address_form/address_form_widget.h"
@@ -21,6 +22,15 @@ namespace tallyra {
 namespace {
 
 const QString kCustomerAddressFormLogName = QStringLiteral("CustomerAddressFormDialog");
+
+// Whether the stored address holds every field the change sends.
+bool holdsUpdate(const CustomerAddress& a, const CustomerAddressUpdate& u)
+{
+    const auto same = [](const QString& held, const std::optional<QString>& sent) { return !sent || held == *sent; };
+    return same(a.address, u.address) && same(a.city, u.city) && same(a.companyName, u.companyName)
+        && same(a.firstname, u.firstname) && same(a.lastname, u.lastname) && same(a.countryCode, u.countryCode)
+        && same(a.email, u.email) && same(a.phone, u.phone) && same(a.postalCode, u.postalCode);
+}
 
 QString addressFormTenantUid() { return DeviceManager::instance().deviceInfo().tenantInfo.tenantUid; }
 
@@ -74,16 +84,17 @@ QCoro::Task<void> CustomerAddressFormCubit::onFormSubmitted(AddressFormData form
     if (state().address.isInProgress())
         co_return;
     auto self = selfPtr(this);
+    m_landingLook.stop();
     const AppLocalizations& l = AppLocalizations::current();
     emit({AsyncData<CustomerAddress>::inProgress(), m_customerAddressUid ? l.updatingContact() : l.creatingContact()});
     const QString tenantUid = addressFormTenantUid();
     std::optional<CustomerAddress> saved;
     std::exception_ptr failure;
     QString createdUid;
+    const CustomerAddressUpdate update = formData.toCustomerAddressUpdate();
     try {
         if (m_customerAddressUid) {
-            auto updating = m_backend.updateCustomerAddress(formData.toCustomerAddressUpdate(), *m_customerAddressUid,
-                                                            m_customerUid, tenantUid);
+            auto updating = m_backend.updateCustomerAddress(update, *m_customerAddressUid, m_customerUid, tenantUid);
             saved = co_await std::move(updating);
         } else {
             // The same form sent again carries the same uid: a try that landed is read back.
@@ -96,6 +107,18 @@ QCoro::Task<void> CustomerAddressFormCubit::onFormSubmitted(AddressFormData form
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure && m_customerAddressUid) {
+        // The change may have landed with its answer lost: the customer's address read back tells.
+        auto reading = readBackAfter<std::optional<CustomerAddress>>(
+            failure, [this, tenantUid] { return readAddress(tenantUid); });
+        const std::optional<std::optional<CustomerAddress>> held = co_await std::move(reading);
+        if (held && *held && holdsUpdate(**held, update)) {
+            saved = **held;
+            failure = nullptr;
+        } else if (held && *held && isWriteOutcomeUnknown(failure)) {
+            lookForChange(**held, update, tenantUid);
+        }
+    }
     if (failure) {
         const QString text = exceptionMessage(failure);
         emit({AsyncData<CustomerAddress>::failed(text), text});
@@ -104,6 +127,33 @@ QCoro::Task<void> CustomerAddressFormCubit::onFormSubmitted(AddressFormData form
     if (!createdUid.isEmpty())
         m_createUids.forget(createdUid);
     emit({AsyncData<CustomerAddress>::complete(*saved), QString()});
+}
+
+QCoro::Task<std::optional<CustomerAddress>> CustomerAddressFormCubit::readAddress(QString tenantUid)
+{
+    auto self = selfPtr(this);
+    auto reading = m_backend.getCustomer(m_customerUid, tenantUid);
+    const Customer customer = co_await std::move(reading);
+    co_return elementOfUid(customer.addresses, m_customerAddressUid.value_or(QString()),
+                           [](const CustomerAddress& a) { return a.customerAddressUid; });
+}
+
+void CustomerAddressFormCubit::lookForChange(CustomerAddress before, CustomerAddressUpdate update, QString tenantUid)
+{
+    lookUntilChangedWhileOpen<std::optional<CustomerAddress>>(
+        *this, m_landingLook, std::move(before),
+        [tenantUid](CustomerAddressFormCubit& c) { return c.readAddress(tenantUid); },
+        [update](CustomerAddressFormCubit& c, std::optional<CustomerAddress> held) {
+            // Landed: saved as after its answer.
+            if (held && holdsUpdate(*held, update) && !c.state().address.isInProgress())
+                c.emit({AsyncData<CustomerAddress>::complete(*held), QString()});
+        });
+}
+
+void CustomerAddressFormCubit::close()
+{
+    m_landingLook.stop();
+    Cubit::close();
 }
 
 QString CustomerAddressFormDialog::title(CustomerAddressTypeENUM type, bool creating)

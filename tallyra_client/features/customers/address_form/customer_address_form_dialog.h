@@ -35,6 +35,7 @@ public:
                              std::optional<QString> customerAddressUid = std::nullopt);
 
     QCoro::Task<void> onFormSubmitted(AddressFormData formData);
+    void close() override;
 
 private:
     CustomerContactsBackend m_backend;
@@ -43,6 +44,12 @@ private:
     std::optional<QString> m_customerAddressUid;
     // The uid of a new address, kept while the same form may be sent again.
     KeptUids m_createUids;
+    // Reads the address while a change whose answer was lost may still land.
+    LandingLook m_landingLook;
+
+    // The edited address as the customer holds it; none when it is gone.
+    QCoro::Task<std::optional<CustomerAddress>> readAddress(QString tenantUid);
+    void lookForChange(CustomerAddress before, CustomerAddressUpdate update, QString tenantUid);
 };
 
 // The address form of a customer's stored delivery or invoice address, saved at once; completes

@@ -1,5 +1,6 @@
 #include "features/customers/contacts/customer_contacts_backend.h"
 
+#include "data/models/customer/customer.h"
 #include "data/models/customer/customer_address.h"
 #include "data/models/customer/customer_address_requests.h"
 #include "data/models/customer/customer_contact.h"
@@ -19,6 +20,7 @@ CustomerContactsBackend CustomerContactsBackend::of(const CustomerRepository& cu
                                            QString tenant) {
         return customers.updateCustomerAddress(std::move(update), address, customer, tenant);
     };
+    b.getCustomer = [&customers](QString customer, QString tenant) { return customers.getCustomer(customer, tenant); };
     b.searchCustomerContacts = [&contacts](QString tenant, CustomerContactSearchOptions options) {
         return contacts.searchCustomerContacts(tenant, std::move(options));
     };

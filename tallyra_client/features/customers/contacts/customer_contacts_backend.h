@@ -10,6 +10,7 @@
 namespace tallyra {
 
 class CustomerRepository;
+struct Customer;
 struct CustomerAddress;
 struct CustomerAddressCreate;
 struct CustomerAddressUpdate;
@@ -22,6 +23,7 @@ struct CustomerContactsBackend {
     std::function<QCoro::Task<CustomerAddress>(CustomerAddressUpdate update, QString customerAddressUid,
                                                QString customerUid, QString tenantUid)>
         updateCustomerAddress;
+    std::function<QCoro::Task<Customer>(QString customerUid, QString tenantUid)> getCustomer;
     std::function<QCoro::Task<CustomerContactSearchListResponse>(QString tenantUid,
                                                                  CustomerContactSearchOptions options)>
         searchCustomerContacts;

@@ -156,19 +156,12 @@ CustomerInfoCubit::writeOnCustomer(std::function<QCoro::Task<void>()> write, boo
 
 void CustomerInfoCubit::lookForCustomerChange(Customer before)
 {
-    std::weak_ptr<CustomerInfoCubit> weak = selfPtr(this);
-    lookUntilChanged<Customer>(
-        m_landingLook, std::move(before),
-        [weak, backend = m_backend, uid = m_customerUid]() -> QCoro::Task<Customer> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            return customerOf(readFull(backend, uid));
-        },
-        [weak](Customer) {
+    lookUntilChangedWhileOpen<Customer>(
+        *this, m_landingLook, std::move(before),
+        [](CustomerInfoCubit& c) { return customerOf(readFull(c.m_backend, c.m_customerUid)); },
+        [](CustomerInfoCubit& c, Customer) {
             // Read again as a whole: the groups the tab lists come with the customer's.
-            if (auto c = weak.lock(); c && !c->isClosed())
-                spawn(c->onRefresh(), kCustomerInfoLogName);
+            spawn(c.onRefresh(), kCustomerInfoLogName);
         });
 }
 

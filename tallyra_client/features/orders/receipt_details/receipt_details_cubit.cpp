@@ -382,21 +382,16 @@ void ReceiptDetailsCubit::onSetShowSellerName(bool show)
 
 void ReceiptDetailsCubit::lookForRetriedTasks(QStringList before)
 {
-    std::weak_ptr<ReceiptDetailsCubit> weak = selfPtr(this);
-    lookUntilChanged<QStringList>(
-        m_landingLook, std::move(before),
-        [weak]() -> QCoro::Task<QStringList> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            const ReceiptResponse& r = c->state().receipt;
+    lookUntilChangedWhileOpen<QStringList>(
+        *this, m_landingLook, std::move(before),
+        [](ReceiptDetailsCubit& c) {
+            const ReceiptResponse& r = c.state().receipt;
             return statusTextsOf(
-                c->m_repositories.receipts.listReceiptTasks(r.orderReceiptUid, r.storeUid, c->tenantUid()));
+                c.m_repositories.receipts.listReceiptTasks(r.orderReceiptUid, r.storeUid, c.tenantUid()));
         },
-        [weak](QStringList) {
+        [](ReceiptDetailsCubit& c, QStringList) {
             // Read again as after a change: the receipt, then its tasks while some run.
-            if (auto c = weak.lock(); c && !c->isClosed())
-                spawn(c->onReceiptChanged(), QStringLiteral("ReceiptDetailsCubit.retryLanded"));
+            spawn(c.onReceiptChanged(), QStringLiteral("ReceiptDetailsCubit.retryLanded"));
         });
 }
 

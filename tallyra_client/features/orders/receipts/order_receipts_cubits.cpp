@@ -112,20 +112,16 @@ QCoro::Task<void> OrderReceiptTasksCubit::onRetryTasks()
 
 void OrderReceiptTasksCubit::lookForRetriedTasks(QList<BasicOrderReceiptTask> before, QString tenantUid)
 {
-    std::weak_ptr<OrderReceiptTasksCubit> weak = selfPtr(this);
     auto receipt = std::make_shared<std::optional<ReceiptResponse>>();
-    lookUntilChanged<QList<BasicOrderReceiptTask>>(
-        m_landingLook, std::move(before),
-        [weak, receipt, tenantUid]() -> QCoro::Task<QList<BasicOrderReceiptTask>> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            return tasksOfReceipt(
-                c->m_receipts.getReceipt(c->state().receipt.orderReceiptUid, c->m_storeUid, tenantUid), receipt);
+    lookUntilChangedWhileOpen<QList<BasicOrderReceiptTask>>(
+        *this, m_landingLook, std::move(before),
+        [receipt, tenantUid](OrderReceiptTasksCubit& c) {
+            return tasksOfReceipt(c.m_receipts.getReceipt(c.state().receipt.orderReceiptUid, c.m_storeUid, tenantUid),
+                                  receipt);
         },
-        [weak, receipt](QList<BasicOrderReceiptTask>) {
-            if (auto c = weak.lock(); c && !c->isClosed() && *receipt)
-                c->emit({**receipt, AsyncState<>::complete()});
+        [receipt](OrderReceiptTasksCubit& c, QList<BasicOrderReceiptTask>) {
+            if (*receipt)
+                c.emit({**receipt, AsyncState<>::complete()});
         });
 }
 

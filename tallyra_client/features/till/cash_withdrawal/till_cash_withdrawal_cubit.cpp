@@ -48,23 +48,12 @@ QCoro::Task<qint64> TillCashWithdrawalCubit::withdrawnSum()
 
 void TillCashWithdrawalCubit::lookForLanding(qint64 before)
 {
-    std::weak_ptr<TillCashWithdrawalCubit> weak = selfPtr(this);
-    lookUntilChanged<qint64>(
-        m_landingLook, before,
-        [weak]() -> QCoro::Task<qint64> {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                throw std::runtime_error("closed");
-            auto reading = c->withdrawnSum();
-            co_return co_await std::move(reading);
-        },
-        [weak](qint64) {
-            auto c = weak.lock();
-            if (!c || c->isClosed())
-                return;
-            TillCashWithdrawalState landed = c->state();
+    lookUntilChangedWhileOpen<qint64>(
+        *this, m_landingLook, before, [](TillCashWithdrawalCubit& c) { return c.withdrawnSum(); },
+        [](TillCashWithdrawalCubit& c, qint64) {
+            TillCashWithdrawalState landed = c.state();
             landed.witdrawalState = AsyncState<>::complete();
-            c->emit(std::move(landed));
+            c.emit(std::move(landed));
         });
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "core/diagnostics/exception_message.h"
@@ -285,6 +287,59 @@ TEST_F(LandingLookTest, StoppedOrGoneItNeitherLooksNorEnds)
     advance(kWriteMayLandWithinMs + LandingLook::kLookMs);
     EXPECT_EQ(looks, 1);
     EXPECT_EQ(ends, 0);
+}
+
+// A controller that owns its look: what it was shown, and whether it was closed.
+struct LookingOwner : std::enable_shared_from_this<LookingOwner> {
+    LandingLook look;
+    int held = 1;
+    int reads = 0;
+    QList<int> shown;
+    bool closed = false;
+    bool isClosed() const { return closed; }
+};
+
+// The look of a controller reads while it is open and shows the change once; closed, or gone, it
+// reads and shows nothing more.
+TEST_F(LandingLookTest, AControllersLookReadsAndShowsOnlyWhileItIsOpen)
+{
+    const auto start = [](const std::shared_ptr<LookingOwner>& owner) {
+        lookUntilChangedWhileOpen<int>(
+            *owner, owner->look, 1,
+            [](LookingOwner& o) -> QCoro::Task<int> {
+                ++o.reads;
+                co_return o.held;
+            },
+            [](LookingOwner& o, int now) { o.shown << now; });
+    };
+    auto open = std::make_shared<LookingOwner>();
+    start(open);
+    advance(LandingLook::kLookMs);
+    EXPECT_EQ(open->reads, 1);
+    open->held = 2;
+    advance(2 * LandingLook::kLookMs);
+    EXPECT_EQ(open->shown, QList<int>{2});
+    EXPECT_FALSE(open->look.isLooking()) << "landed: the look ended";
+
+    auto closing = std::make_shared<LookingOwner>();
+    start(closing);
+    closing->closed = true;
+    closing->held = 2;
+    advance(kWriteMayLandWithinMs + LandingLook::kLookMs);
+    EXPECT_EQ(closing->reads, 0);
+    EXPECT_TRUE(closing->shown.isEmpty());
+
+    // Gone while its look runs: the look holds it only weakly.
+    auto gone = std::make_shared<LookingOwner>();
+    std::weak_ptr<LookingOwner> weak = gone;
+    LandingLook outliving;
+    lookUntilChangedWhileOpen<int>(
+        *gone, outliving, 1, [](LookingOwner& o) -> QCoro::Task<int> { co_return o.held + 1; },
+        [](LookingOwner& o, int now) { o.shown << now; });
+    gone.reset();
+    EXPECT_TRUE(weak.expired());
+    advance(kWriteMayLandWithinMs + LandingLook::kLookMs);
+    EXPECT_FALSE(outliving.isLooking());
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "core/time/date_utils.h"
 #include "data/models/country/country.h"
 #include "data/repository/country_repository.h"
+#include "data/repository/write_ways.h"
 #include "features/deliveries/delivery_open_dialog.h"
 #include "features/items_action/items_action_views.h"
 #include "features/openers/feature_dialog_openers.h"
+#include "http/http_exceptions.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 #include "support/keys.h"
@@ -419,6 +421,42 @@ TEST_F(DeliveryDialogTest, ChangingTheStatusWritesItAndReturnsTheNewDeliveryOnCl
     ASSERT_TRUE(pumpUntil([&] { return closed.done; }, 2000));
     ASSERT_TRUE(closed.result.has_value());
     EXPECT_EQ(closed.result->deliveryState, DeliveryStateENUM::started);
+}
+
+// A status whose answer was lost, and which the delivery read back does not hold yet, may still land
+// and would overwrite a status chosen next: none is offered until a later look finds it landed.
+TEST_F(DeliveryDialogTest, AStatusWhoseAnswerWasLostOffersNoNextStatusUntilItLands)
+{
+    open(deliveryDialogDelivery(), deliveryDialogOrder());
+    ASSERT_NE(dialog(), nullptr);
+    int asked = 0;
+    openerSet<DeliveryChangeDialogOpeners>().onChangeDeliveryState =
+        [&](QWidget*, DeliveryStateENUM) -> QCoro::Task<std::optional<DeliveryStateENUM>> {
+        ++asked;
+        co_return DeliveryStateENUM::started;
+    };
+    ctx.client->scriptFailure("PUT", deliveryPath, std::make_exception_ptr(ConnectionLostException()));
+    ctx.client->script("GET", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery()));
+    QTest::mouseClick(button("deliveryChangeStatus"), Qt::LeftButton);
+    ASSERT_TRUE(
+        pumpUntil([&] { return button("deliveryChangeStatus") && !button("deliveryChangeStatus")->isEnabled(); }, 2000))
+        << "a status that may still land is not offered again";
+    EXPECT_EQ(banner(), lostAnswerText(WriteWay::readBack));
+    QTest::mouseClick(button("deliveryChangeStatus"), Qt::LeftButton);
+    pumpEvents(40);
+    EXPECT_EQ(asked, 1);
+    screenshot(&window, "delivery_dialog_status_may_still_land");
+
+    // It landed: the next look reads it, says so as after its answer, and the status is offered again.
+    ctx.client->script("GET", deliveryPath, 200, deliveryDialogText(deliveryDialogDelivery([](api::Json& d) {
+                           d["deliveryState"] = "STARTED";
+                       })));
+    ctx.clock.advance(LandingLook::kLookMs);
+    ASSERT_TRUE(
+        pumpUntil([&] { return button("deliveryChangeStatus") && button("deliveryChangeStatus")->isEnabled(); }, 2000));
+    EXPECT_EQ(banner(), AppLocalizations::current().deliveryChangedStatusSuccessText(label(DeliveryStateENUM::started)))
+        << "the dialog holds what the store holds";
+    EXPECT_EQ(sentCount("PUT", deliveryPath), 1) << "nothing sent again";
 }
 
 // While the status is written the dialog does not close: Escape does nothing until it answered.
