@@ -13,6 +13,7 @@
 #include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/orders/order_pickup_label/order_pickup_label_cubit.h"
 #include "standin/areas/orders.h"
+#include "standin/route_faults.h"
 #include "standin/server.h"
 #include "standin/store.h"
 #include "support/client_harness.h"
@@ -33,6 +34,8 @@ namespace {
 // Kari at Storgata; a paid order of two helmets and a lock, reserved in Storgata Lager.
 class OrderHandlingEndToEnd : public ::testing::Test {
 protected:
+    OrderHandlingEndToEnd() = default;
+    explicit OrderHandlingEndToEnd(ClientHarness::Options options) : h(options) {}
     void SetUp() override
     {
         AppRoot::self().replace<TokenRefreshNotifier>(&notifier);
@@ -142,6 +145,88 @@ TEST_F(OrderHandlingEndToEnd, TwoLinesAreDeliveredIntoOneNewDelivery)
     EXPECT_EQ(stored.items[0].deliveryUid, stored.items[1].deliveryUid) << "one new delivery for both";
     EXPECT_EQ(h.standin().store().table(QStringLiteral("orderDeliveries")).size(), deliveriesBefore + 1);
 }
+
+// The hand-out of two lines whose first answer is refused, lost or comes after the client gave
+// up: the store hands each line out once; a line the store holds as handed out is not offered
+// again, and nothing goes out again before the seller sends it.
+enum class HandOutFault { refuse, lost, late };
+
+class HandOutFaults : public OrderHandlingEndToEnd, public ::testing::WithParamInterface<HandOutFault> {
+protected:
+    static ClientHarness::Options shortTimeout()
+    {
+        ClientHarness::Options o;
+        o.requestTimeoutMs = 1000;
+        return o;
+    }
+    HandOutFaults() : OrderHandlingEndToEnd(shortTimeout()) {}
+};
+
+TEST_P(HandOutFaults, EachLineIsHandedOutOnceAndTheScreenHoldsWhatTheStoreHolds)
+{
+    const HandOutFault fault = GetParam();
+    const Order order = seedPaidOrder();
+    auto cubit = OrderDeliverCubit::create(
+        {repositories.orderRepository(), repositories.stockRepository(), repositories.warehouseRepository()},
+        order.orderUid, order.storeUid);
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return !cubit->state().initStatus.isInProgress() && !cubit->state().initStatus.isIdle(); }));
+    ASSERT_TRUE(cubit->state().initStatus.isComplete());
+    runTask(cubit->onItemSelectionToggledAll());
+    standin::RouteFault f;
+    f.kind = fault == HandOutFault::refuse ? standin::RouteFault::Kind::Refuse
+        : fault == HandOutFault::lost      ? standin::RouteFault::Kind::Lost
+                                           : standin::RouteFault::Kind::Late;
+    f.status = 500;
+    f.delayMs = 2500;
+    h.standin().faultRoute(QStringLiteral("deliverOrderItem"), f);
+    const QString path = QStringLiteral("/tenants/tenant-demo/stores/store-demo-1/orders/") + order.orderUid
+        + QStringLiteral("/items/line-h-1/deliveries");
+    const auto sends = [&] { return h.standin().count("POST", path); };
+    const auto delivered = [&](const char* line) {
+        for (const auto& item : storedOrder(order.orderUid).items)
+            if (item.orderItemUid == QLatin1String(line))
+                return item.quantityDelivered;
+        return qint64(-1);
+    };
+    const auto offered = [&](const char* line) {
+        const std::optional<OrderDeliverActionItem> item = cubit->state().getItem(QString::fromLatin1(line));
+        return item ? item->input.quantity : qint64(-1);
+    };
+    runTask(cubit->onSubmitted());
+    ASSERT_TRUE(cubit->state().deliverySubmissionState.isError()) << "the first line's answer did not come";
+    EXPECT_EQ(sends(), 1);
+    if (fault == HandOutFault::late) {
+        // Sent again at once, nothing goes out: the first may still land.
+        runTask(cubit->onSubmitted());
+        EXPECT_EQ(sends(), 1) << "nothing sent again while it may land";
+        ASSERT_TRUE(test::pumpUntil([&] { return delivered("line-h-1") == 200 && offered("line-h-1") == 0; }, 15000))
+            << "offered " << offered("line-h-1") << ", store " << delivered("line-h-1");
+    }
+    const bool landed = fault != HandOutFault::refuse;
+    EXPECT_EQ(delivered("line-h-1"), landed ? 200 : 0);
+    EXPECT_EQ(offered("line-h-1"), landed ? 0 : 200) << "the screen offers what the store has not handed out";
+    EXPECT_EQ(delivered("line-h-2"), 0) << "the second line waits for the seller";
+    EXPECT_EQ(offered("line-h-2"), 100);
+
+    // The seller sends what is left.
+    ASSERT_TRUE(test::pumpUntil(
+        [&] { return !cubit->state().deliverySubmissionState.isError() || fault != HandOutFault::late; }));
+    runTask(cubit->onSubmitted());
+    ASSERT_TRUE(cubit->state().deliverySubmissionState.isComplete())
+        << cubit->state().deliverySubmissionState.error.value_or(QString()).toStdString();
+    EXPECT_EQ(delivered("line-h-1"), 200) << "handed out once";
+    EXPECT_EQ(delivered("line-h-2"), 100);
+    EXPECT_EQ(sends(), landed ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HandOutFaults,
+                         ::testing::Values(HandOutFault::refuse, HandOutFault::lost, HandOutFault::late),
+                         [](const auto& info) {
+                             return std::string(info.param == HandOutFault::refuse     ? "refuse"
+                                                    : info.param == HandOutFault::lost ? "lost"
+                                                                                       : "late");
+                         });
 
 TEST_F(OrderHandlingEndToEnd, OneLineIsCreditedIntoALinkedNegativeLine)
 {

@@ -5,6 +5,7 @@
 #include "app/device/device_manager.h"
 #include "core/diagnostics/exception_message.h"
 #include "core/state/spawn.h"
+#include "core/time/clock.h"
 #include "data/models/order/order_requests.h"
 #include "data/models/order_delivery/order_delivery.h"
 #include "data/models/order_delivery/order_delivery_requests.h"
@@ -290,10 +291,21 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
             co_return;
         }
     }
+    if (m_handOutLook.isLooking()) {
+        // A hand-out whose answer was lost may still land: nothing is sent until it is known.
+        next.deliverySubmissionState = AsyncState<qint64>::idle();
+        publishState(next);
+        next.deliverySubmissionState = AsyncState<qint64>::failed(lostAnswerText(WriteWay::guard));
+        publishState(next);
+        co_return;
+    }
     next.deliverySubmissionState = AsyncState<qint64>::inProgress();
     publishState(next);
 
     std::optional<Order> latest = start.order.data;
+    std::exception_ptr failure;
+    const OrderDeliverActionItem* sending = nullptr;
+    qint64 deliveredBefore = 0;
     QSet<QString> delivered;
     qint64 total = 0;
     const QString tenantUid = orderActionTenantUid();
@@ -321,14 +333,47 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
             request.serialnumber = line.input.serialnumber;
             request.sku = line.item.sku;
             request.warehouseUid = line.input.warehouse.uid;
+            sending = &line;
+            deliveredBefore = 0;
+            if (latest)
+                for (const OrderItem& item : latest->items)
+                    if (item.orderItemUid == line.item.orderItemUid)
+                        deliveredBefore = item.quantityDelivered;
             auto delivering = m_repositories.orders.deliverOrderItem(request, line.item.orderItemUid, m_orderUid,
                                                                      deviceStoreUid, tenantUid);
             latest = co_await std::move(delivering);
+            sending = nullptr;
             delivered.insert(line.item.orderItemUid);
             total += line.input.quantity;
         }
     } catch (...) {
-        const QString text = exceptionMessage(std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure && sending && isWriteOutcomeUnknown(failure)) {
+        // The answer was lost: the order read back says whether the line went out.
+        const QString tenantUid = orderActionTenantUid();
+        auto reading = readBackAfter<Order>(
+            failure, [this, tenantUid] { return m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid); });
+        const std::optional<Order> held = co_await std::move(reading);
+        const OrderItem* now = nullptr;
+        if (held)
+            for (const OrderItem& item : held->items)
+                if (item.orderItemUid == sending->item.orderItemUid)
+                    now = &item;
+        if (now && now->quantityDelivered > deliveredBefore) {
+            delivered.insert(sending->item.orderItemUid);
+            total += sending->input.quantity;
+            latest = *held;
+            if (delivered.size() == selected.size())
+                failure = nullptr;
+        } else if (held || latest) {
+            lookForHandOut(held ? *held : *latest, sending->item.orderItemUid);
+            if (held)
+                latest = *held;
+        }
+    }
+    if (failure) {
+        const QString text = m_handOutLook.isLooking() ? lostAnswerText(WriteWay::guard) : exceptionMessage(failure);
         next = state();
         if (latest) {
             next.order = AsyncData<Order>::complete(*latest);
@@ -360,6 +405,68 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
     next.deliverySubmissionState = AsyncState<qint64>::complete(total / 100);
     next.saveWarehouseChangesState = {};
     publishState(next);
+}
+
+void OrderDeliverCubit::close()
+{
+    m_handOutLook.stop();
+    GlobalItemsActionDialogCubit::close();
+}
+
+void OrderDeliverCubit::showHandedOut(const Order& latest, const QSet<QString>& handedOut)
+{
+    OrderDeliverState next = state();
+    next.order = AsyncData<Order>::complete(latest);
+    for (OrderDeliverActionItem& item : next.allItems) {
+        for (const OrderItem& line : latest.items)
+            if (line.orderItemUid == item.item.orderItemUid)
+                item.item = line;
+        if (handedOut.contains(item.item.orderItemUid)) {
+            item.input.quantity = 0;
+            item.input.serialnumber = item.item.serialnumber;
+        }
+    }
+    publishState(next);
+}
+
+void OrderDeliverCubit::lookForHandOut(Order before, QString orderItemUid)
+{
+    qint64 was = 0;
+    for (const OrderItem& item : before.items)
+        if (item.orderItemUid == orderItemUid)
+            was = item.quantityDelivered;
+    const std::weak_ptr<OrderDeliverCubit> weak = selfPtr(this);
+    const QString tenantUid = orderActionTenantUid();
+    m_handOutLook.start(
+        appClock().nowUtc(),
+        [weak, orderItemUid, was, tenantUid]() -> QCoro::Task<LandingSeen> {
+            const std::shared_ptr<OrderDeliverCubit> c = weak.lock();
+            if (!c || c->isClosed())
+                co_return LandingSeen::unread;
+            std::optional<Order> read;
+            try {
+                auto reading = c->m_repositories.orders.getOrder(c->m_orderUid, c->m_storeUid, tenantUid);
+                read = co_await std::move(reading);
+            } catch (...) {
+                co_return LandingSeen::unread;
+            }
+            if (c->isClosed())
+                co_return LandingSeen::unread;
+            for (const OrderItem& item : read->items)
+                if (item.orderItemUid == orderItemUid && item.quantityDelivered > was) {
+                    c->showHandedOut(*read, {orderItemUid});
+                    co_return LandingSeen::landed;
+                }
+            co_return LandingSeen::notYet;
+        },
+        [weak](bool) {
+            // Landed or not, the lines may be sent again now: they show what the order holds.
+            if (const std::shared_ptr<OrderDeliverCubit> c = weak.lock(); c && !c->isClosed()) {
+                OrderDeliverState next = c->state();
+                next.deliverySubmissionState = {};
+                c->publishState(next);
+            }
+        });
 }
 
 } // namespace tallyra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/repository/write_ways.h"
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -100,6 +101,7 @@ public:
     QCoro::Task<void> onItemChanged(QString orderItemUid, OrderItemDeliverUpdate update);
     QCoro::Task<void> onOrderItemWarehouseChanged(QString orderItemUid, WarehouseInfo warehouse);
     QCoro::Task<void> onSaveWarehouseChanges();
+    void close() override;
 
 private:
     OrderDeliverCubit(Repositories repositories, QString orderUid, QString storeUid,
@@ -107,12 +109,18 @@ private:
     // Every state leaves with both outcomes idle unless given.
     void publishState(OrderDeliverState next);
     QCoro::Task<std::optional<Order>> saveWarehouseChanges();
+    // The order as it is now with the lines of handedOut marked handed out (nothing more to send).
+    void showHandedOut(const Order& latest, const QSet<QString>& handedOut);
+    // After a hand-out whose answer was lost and which the order read back does not show yet:
+    // looks for it while it may still land; nothing is handed out again meanwhile.
+    void lookForHandOut(Order before, QString orderItemUid);
 
     Repositories m_repositories;
     QString m_orderUid;
     QString m_storeUid;
     // The delivery made for lines without one by an attempt that failed later; a retry uses it.
     QString m_createdDeliveryUid;
+    LandingLook m_handOutLook;
 };
 
 } // namespace tallyra
