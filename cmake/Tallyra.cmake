@@ -14,9 +14,12 @@ if(TALLYRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Measured on a cold build: a precompiled header of Qt, nlohmann-json, QCoro and gtest is hundreds of
-# megabytes, and loading it in every job costs more than it saves once several jobs run. Off by default.
-option(TALLYRA_PCH "Precompile the common headers of each library" OFF)
+# The headers most units include (Qt, QCoro, nlohmann-json, the standard library; for the tests
+# GoogleTest and QTest too) are precompiled once per kind of target and shared (REUSE_FROM): parsing
+# them costs each unit 1 to 3 s of CPU, loading their precompiled form 0.2 s. A header is used only
+# where the compiler finds the same macros and code flags as when it was made (-Winvalid-pch says
+# where not); only third-party headers go in, so a change of ours does not rebuild them.
+option(TALLYRA_PCH "Precompile the common headers once per kind of target" ON)
 # Unity builds compile a target's sources in batches, so the same headers are parsed once a batch
 # (a test program's compile time falls to a third). Files of one folder then share one translation
 # unit: helpers in anonymous namespaces need names of their own, or a header of the folder.
@@ -28,41 +31,56 @@ set(TALLYRA_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 # compile below the memory of the largest batches of 8 (17 end-to-end sources take 1.4 GB).
 set(TALLYRA_TEST_UNITY_BATCH 24 CACHE STRING "Sources per unity batch of a test program")
 
-# Headers worth precompiling for every Qt target (with TALLYRA_PCH).
-set(TALLYRA_PCH_HEADERS
-  <QtCore/QObject>
-  <QtCore/QString>
-  <QtCore/QList>
-  <QtCore/QHash>
-  <QtCore/QDateTime>
-  <QtCore/QTimer>
-  <QtCore/QVariant>
-  <optional>
-  <memory>
-  <functional>
-  <vector>
-  <string>
-  <nlohmann/json.hpp>
-  <qcoro/qcorotask.h>
-)
-set(TALLYRA_PCH_WIDGET_HEADERS
-  <QtWidgets/QWidget>
-  <QtWidgets/QLabel>
-  <QtWidgets/QPushButton>
-  <QtWidgets/QLineEdit>
-  <QtWidgets/QLayout>
-  <QtGui/QKeyEvent>
-)
+# The common headers: of every target (core), of the targets with widgets, of the test programs.
+set(TALLYRA_PCH_CORE_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QSet>
+  <QtCore/QMap> <QtCore/QPointer> <QtCore/QDateTime> <QtCore/QTimer> <QtCore/QVariant>
+  <QtCore/QJsonObject> <QtCore/QJsonArray> <QtCore/QJsonDocument>
+  <qcoro/qcorotask.h> <nlohmann/json.hpp>
+  <algorithm> <functional> <memory> <optional> <stdexcept> <string> <utility> <vector>)
+set(TALLYRA_PCH_WIDGET_HEADERS ${TALLYRA_PCH_CORE_HEADERS}
+  <QtGui/QKeyEvent> <QtGui/QPainter> <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QLabel>
+  <QtWidgets/QBoxLayout> <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QScrollArea>)
+set(TALLYRA_PCH_TEST_HEADERS ${TALLYRA_PCH_WIDGET_HEADERS} <gtest/gtest.h> <QtTest/QTest>)
+
+# The targets that own the shared headers: tallyra_pch_core, tallyra_pch_widgets, tallyra_pch_tests.
+# Each defines no macro that a target using it lacks (Qt's module macros of what it links; QTest
+# reads QT_GUI_LIB, QT_WIDGETS_LIB and QT_NETWORK_LIB, so a test program without Qt Network goes
+# without).
+function(tallyra_pch_owners)
+  if(NOT TALLYRA_PCH)
+    return()
+  endif()
+  foreach(_kind core widgets tests)
+    add_library(tallyra_pch_${_kind} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_anchor.cpp)
+    set_target_properties(tallyra_pch_${_kind} PROPERTIES AUTOMOC OFF)
+  endforeach()
+  target_link_libraries(tallyra_pch_core PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
+  target_precompile_headers(tallyra_pch_core PRIVATE ${TALLYRA_PCH_CORE_HEADERS})
+  target_link_libraries(tallyra_pch_widgets PRIVATE Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json)
+  target_precompile_headers(tallyra_pch_widgets PRIVATE ${TALLYRA_PCH_WIDGET_HEADERS})
+  target_link_libraries(tallyra_pch_tests PRIVATE Qt6::Widgets Qt6::Network Qt6::Test QCoro6::Core
+                                                  nlohmann_json::nlohmann_json GTest::gtest)
+  target_precompile_headers(tallyra_pch_tests PRIVATE ${TALLYRA_PCH_TEST_HEADERS})
+endfunction()
+
+# tallyra_use_pch(<target> <kind>): the target's sources use the common headers of core, widgets or
+# tests (with TALLYRA_PCH).
+function(tallyra_use_pch target kind)
+  if(TALLYRA_PCH)
+    target_precompile_headers(${target} REUSE_FROM tallyra_pch_${kind})
+  endif()
+endfunction()
 
 function(tallyra_warnings target)
   target_compile_options(${target} PRIVATE ${TALLYRA_WARNINGS})
 endfunction()
 
 # Build settings of one of our libraries or programs: warnings, unity batches (UNITY, with
-# TALLYRA_UNITY; UNITY_BATCH sets their size), and the precompiled common headers (with TALLYRA_PCH;
-# WIDGETS adds the widget headers to them).
+# TALLYRA_UNITY; UNITY_BATCH sets their size), and the precompiled common headers (with TALLYRA_PCH:
+# those of PCH <kind>, else of widgets with WIDGETS, else of core).
 function(tallyra_target target)
-  cmake_parse_arguments(arg "WIDGETS;UNITY" "UNITY_BATCH" "" ${ARGN})
+  cmake_parse_arguments(arg "WIDGETS;UNITY" "UNITY_BATCH;PCH" "" ${ARGN})
   tallyra_warnings(${target})
   if(NOT arg_UNITY_BATCH)
     set(arg_UNITY_BATCH ${TALLYRA_UNITY_BATCH})
@@ -77,12 +95,14 @@ function(tallyra_target target)
     # types hold a part of an anonymous namespace.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
-  if(TALLYRA_PCH)
+  if(NOT arg_PCH)
+    set(arg_PCH core)
     if(arg_WIDGETS)
-      target_precompile_headers(${target} PRIVATE ${TALLYRA_PCH_HEADERS} ${TALLYRA_PCH_WIDGET_HEADERS})
-    else()
-      target_precompile_headers(${target} PRIVATE ${TALLYRA_PCH_HEADERS})
+      set(arg_PCH widgets)
     endif()
+  endif()
+  if(NOT arg_PCH STREQUAL "NONE")
+    tallyra_use_pch(${target} ${arg_PCH})
   endif()
 endfunction()
 

@@ -1,0 +1,1 @@
+// The unit that owns a precompiled header shared by other targets; it defines nothing.
