@@ -269,6 +269,7 @@ DialogHost::DialogHost(QWidget* window) : QWidget(window)
     setAttribute(Qt::WA_NoSystemBackground);
     window->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &DialogHost::onFocusChanged);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &DialogHost::onFocusWindowChanged);
     static const bool gated = [] {
         FocusNodeX::setLateFocusGate({.mayTake = inTopLayer, .keep = keepTurnedAway, .chosen = [](QWidget* widget) {
                                           if (DialogHost* host = hostOf(widget))
@@ -370,6 +371,12 @@ void DialogHost::endLayersAbove(const DialogLayer* layer)
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_windowOver && event->type() == QEvent::Hide) {
+        m_windowOver->removeEventFilter(this);
+        m_windowOver = nullptr;
+        QTimer::singleShot(0, this, [this] { windowOverClosed(); });
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         fit();
     if (watched == parentWidget() && event->type() == QEvent::WindowActivate) {
@@ -480,6 +487,28 @@ void DialogHost::onFocusChanged(QWidget* old, QWidget* now)
         m_lostOnPages = !m_lostLayer;
         settleLostFocusSoon();
     }
+}
+
+void DialogHost::onFocusWindowChanged(QWindow* now)
+{
+    // A window of its own over this one (a system dialog) is watched until it closes.
+    QWindow* own = parentWidget()->windowHandle();
+    if (!now || !own || now == own || now->transientParent() != own || now == m_windowOver)
+        return;
+    if (m_windowOver)
+        m_windowOver->removeEventFilter(this);
+    m_windowOver = now;
+    now->installEventFilter(this);
+}
+
+void DialogHost::windowOverClosed()
+{
+    // Where no window manager makes this window active again, the keys would go nowhere: it
+    // takes them back itself, and the control it had gets them as on any activation.
+    QWidget* window = parentWidget();
+    const QWidget* active = QApplication::activeWindow();
+    if ((!active || !active->isVisible()) && window->isVisible() && !window->isMinimized())
+        window->activateWindow();
 }
 
 void DialogHost::noteChosen(QWidget* widget)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <coroutine>
 #include <functional>
 #include <memory>
@@ -132,6 +133,8 @@ private:
     void remove(DialogLayer* layer);
     void fit();
     void onFocusChanged(QWidget* old, QWidget* now);
+    void onFocusWindowChanged(QWindow* now);
+    void windowOverClosed();
     // A view moved the keys to widget on purpose (also where Qt had put them already).
     void noteChosen(QWidget* widget);
     // The trail of a control Qt let go of, its place in its row as noted while the row was shown.
@@ -165,6 +168,8 @@ private:
     // The control the host gave a focus Qt let go of, while it keeps it.
     QPointer<QWidget> m_placed;
     bool m_placedPassing = false;
+    // The last window of its own over this one that had the keys (a system dialog), while it shows.
+    QPointer<QWindow> m_windowOver;
     friend class DialogLayer;
 };
 

@@ -217,8 +217,7 @@ TEST_F(BackOfficeRowFocusEndToEnd, EveryListGivesTheKeysBackToTheRowItsDialogWas
         {"pricelists", AppPageENUM::productsPricelists},
         {"campaigns", AppPageENUM::campaigns},
         {"customer groups", AppPageENUM::customersCustomerGroups},
-        // Ctrl+N's create dialog left by Escape gives the keys to the search field: not checked here.
-        {"customers", AppPageENUM::customersCustomers, searchCustomers, {}, Qt::ControlModifier | Qt::Key_I},
+        {"customers", AppPageENUM::customersCustomers, searchCustomers, {}, Qt::ControlModifier | Qt::Key_I, 1, true},
         {"workshop cases", AppPageENUM::service, {}, {}, Qt::Key_Return, 1, true},
         {"products, stock adjustment", AppPageENUM::productsProducts, {}, {}, Qt::ControlModifier | Qt::Key_U},
         // The registration at the workshop, the entry that opens its case.

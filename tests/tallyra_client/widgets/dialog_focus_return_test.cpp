@@ -349,53 +349,60 @@ D* shownSystemDialog()
 
 // The system's dialogs the client opens (printing a PDF, choosing files) are windows of their own:
 // when they close, by Escape or by their cancel button, the control that opened them has the keys
-// again, also when the loading overlay that covered the window while it printed went meanwhile.
+// again, also when the loading overlay that covered the window while it printed went meanwhile, and
+// also where no window manager makes the window active again (the keys would go nowhere).
 TEST_F(DialogFocusReturn, ASystemDialogGivesTheFocusBackToTheControlThatOpenedIt)
 {
     enum class System { print, printUnderOverlay, files };
     enum class Way { escape, cancelButton };
-    for (System system : {System::print, System::printUnderOverlay, System::files})
-        for (Way way : {Way::escape, Way::cancelButton}) {
-            SCOPED_TRACE(int(system) * 10 + int(way));
-            GlobalButton* opener = rowButtons.at(1);
-            opener->setFocus();
-            std::optional<LoadingOverlayHold> printing;
-            if (system == System::printUnderOverlay)
-                printing.emplace(GlobalLoadingOverlayWidget::of(&window)->hold());
-            std::optional<QCoro::Task<bool>> print;
-            std::optional<QCoro::Task<QStringList>> files;
-            QDialog* dialog = nullptr;
-            if (system == System::files) {
-                files.emplace(openFileDialog().openFiles({QStringLiteral("pdf")}));
-                ASSERT_TRUE(test::pumpUntil([&] { return (dialog = shownSystemDialog<QFileDialog>()) != nullptr; }));
-            } else {
-                print.emplace(pdfPrinter().printPdf(focusReturnPdf(), QStringLiteral("Ordre 1001")));
-                ASSERT_TRUE(test::pumpUntil([&] { return (dialog = shownSystemDialog<QPrintDialog>()) != nullptr; }));
+    for (bool windowManager : {true, false})
+        for (System system : {System::print, System::printUnderOverlay, System::files})
+            for (Way way : {Way::escape, Way::cancelButton}) {
+                SCOPED_TRACE(std::string(windowManager ? "a window manager, " : "no window manager, ")
+                             + std::to_string(int(system) * 10 + int(way)));
+                GlobalButton* opener = rowButtons.at(1);
+                opener->setFocus();
+                std::optional<LoadingOverlayHold> printing;
+                if (system == System::printUnderOverlay)
+                    printing.emplace(GlobalLoadingOverlayWidget::of(&window)->hold());
+                std::optional<QCoro::Task<bool>> print;
+                std::optional<QCoro::Task<QStringList>> files;
+                QDialog* dialog = nullptr;
+                if (system == System::files) {
+                    files.emplace(openFileDialog().openFiles({QStringLiteral("pdf")}));
+                    ASSERT_TRUE(
+                        test::pumpUntil([&] { return (dialog = shownSystemDialog<QFileDialog>()) != nullptr; }));
+                } else {
+                    print.emplace(pdfPrinter().printPdf(focusReturnPdf(), QStringLiteral("Ordre 1001")));
+                    ASSERT_TRUE(
+                        test::pumpUntil([&] { return (dialog = shownSystemDialog<QPrintDialog>()) != nullptr; }));
+                }
+                QApplication::setActiveWindow(dialog);
+                test::settle();
+                if (way == Way::escape) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                } else {
+                    QPushButton* cancel = nullptr;
+                    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                        if (b->isVisible()
+                            && (b->text().contains(QStringLiteral("Cancel"))
+                                || b->text().contains(QStringLiteral("Avbryt"))))
+                            cancel = b;
+                    ASSERT_NE(cancel, nullptr);
+                    QTest::mouseClick(cancel, Qt::LeftButton);
+                }
+                if (print)
+                    EXPECT_FALSE(test::runTask(std::move(*print)));
+                else
+                    EXPECT_TRUE(test::runTask(std::move(*files)).isEmpty());
+                // Done with printing: the overlay goes while the window is not yet active again.
+                printing.reset();
+                if (windowManager)
+                    QApplication::setActiveWindow(&window);
+                (void)test::pumpUntil([&] { return focus() == opener; }, 2000);
+                EXPECT_EQ(QApplication::activeWindow(), &window);
+                EXPECT_EQ(focus(), opener) << focusName().toStdString();
             }
-            QApplication::setActiveWindow(dialog);
-            test::settle();
-            if (way == Way::escape) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            } else {
-                QPushButton* cancel = nullptr;
-                for (QPushButton* b : dialog->findChildren<QPushButton*>())
-                    if (b->isVisible()
-                        && (b->text().contains(QStringLiteral("Cancel"))
-                            || b->text().contains(QStringLiteral("Avbryt"))))
-                        cancel = b;
-                ASSERT_NE(cancel, nullptr);
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }
-            if (print)
-                EXPECT_FALSE(test::runTask(std::move(*print)));
-            else
-                EXPECT_TRUE(test::runTask(std::move(*files)).isEmpty());
-            // Done with printing: the overlay goes while the window is not yet active again.
-            printing.reset();
-            QApplication::setActiveWindow(&window);
-            test::pumpEvents(20);
-            EXPECT_EQ(focus(), opener) << focusName().toStdString();
-        }
 }
 
 } // namespace dialog_focus_return_tests

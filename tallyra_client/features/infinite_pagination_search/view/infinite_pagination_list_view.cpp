@@ -336,6 +336,8 @@ void InfinitePaginationListFrame::onViewState(const InfinitePaginationListViewSt
         appendRows(*appendedFrom);
     refreshRowSelections();
     updateBody();
+    // Once the rows are shown.
+    giveBackAwaitedFocus();
     updateBindings();
 }
 
@@ -406,6 +408,12 @@ void InfinitePaginationListFrame::rebuildRows()
     m_rows.clear();
     m_rowSelected.clear();
     appendRows(0);
+    if (hadFocus && m_rows.isEmpty() && m_state.status == PaginatedSearchStatus::firstPageSearching
+        && !focusedRecord.isEmpty()) {
+        m_awaitedFocus = focused;
+        const GlobalTextFieldSearchWidget* field = m_searchRow->searchField();
+        m_awaitedSearchText = field ? field->lineEdit()->text() : QString();
+    }
     if (!hadFocus || m_rows.isEmpty())
         return;
     // The same control of the row of the record that had the focus, else the first row.
@@ -424,6 +432,23 @@ void InfinitePaginationListFrame::rebuildRows()
         }
     if (!again || !focusFirstControlIn(again))
         focusFirstControlIn(m_rows.first());
+}
+
+void InfinitePaginationListFrame::giveBackAwaitedFocus()
+{
+    if (m_awaitedFocus.isEmpty() || m_state.status == PaginatedSearchStatus::firstPageSearching)
+        return;
+    const FocusTrail trail = std::exchange(m_awaitedFocus, {});
+    if (m_rows.isEmpty())
+        return;
+    // Only where the reading left the keys: nowhere, or on the search field as it was.
+    QWidget* focus = QApplication::focusWidget();
+    const GlobalTextFieldSearchWidget* field = m_searchRow->searchField();
+    const bool onSearch = field && focus == field->lineEdit() && field->lineEdit()->text() == m_awaitedSearchText;
+    if (focus && !onSearch)
+        return;
+    if (QWidget* same = sameControlOfRecord(trail, this))
+        FocusNodeX::requestFocus(same, Qt::TabFocusReason);
 }
 
 void InfinitePaginationListFrame::appendRows(int from)

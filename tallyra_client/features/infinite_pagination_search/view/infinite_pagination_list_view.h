@@ -159,6 +159,7 @@ private:
     void updateBody();
     void rebuildRows();
     void appendRows(int from);
+    void giveBackAwaitedFocus();
     void refreshRowSelections();
     QWidget* wrapRow(int index);
     void updateSlot();
@@ -214,6 +215,10 @@ private:
     QWidget* m_slotView = nullptr;
     QWidget* m_hintsLine = nullptr;
     bool m_itemsHaveFocus = false;
+    // The control of the record whose row a reading took away while it had the keys, and the
+    // search text then: that row has them back once the rows come, unless the user moved on.
+    FocusTrail m_awaitedFocus;
+    QString m_awaitedSearchText;
     bool m_checkPending = false;
 };
 

@@ -313,6 +313,102 @@ TEST_F(ListRowFocus, AViewThatMovesTheKeysOnFromARowMadeAnewKeepsThemThere)
     }
 }
 
+// What the user does while a reading has taken the rows away.
+enum class Meanwhile { nothing, keysMovedOn, searchTextTyped };
+
+// A reading of a typed search takes the rows away until its answer comes (the working view shows):
+// the row of the record that had the keys gets them back on the same control when the rows come,
+// also right after a dialog closed by Escape; not when the user moved on meanwhile.
+TEST_F(ListRowFocus, ARowTakenAwayByAReadingGetsTheKeysBackWhenTheRowsCome)
+{
+    struct Case {
+        RowControl which;
+        ReadAgain when;
+        Meanwhile meanwhile;
+    };
+    const QList<Case> cases = {
+        {RowControl::rowButton, ReadAgain::onThePage, Meanwhile::nothing},
+        {RowControl::deleteAction, ReadAgain::onThePage, Meanwhile::nothing},
+        {RowControl::rowButton, ReadAgain::rightAfterItCloses, Meanwhile::nothing},
+        {RowControl::deleteAction, ReadAgain::rightAfterItCloses, Meanwhile::nothing},
+        {RowControl::rowButton, ReadAgain::onThePage, Meanwhile::keysMovedOn},
+        {RowControl::rowButton, ReadAgain::rightAfterItCloses, Meanwhile::searchTextTyped},
+    };
+    for (const Case& c : cases) {
+        const char* meanwhile = c.meanwhile == Meanwhile::nothing ? "nothing meanwhile"
+            : c.meanwhile == Meanwhile::keysMovedOn               ? "the keys moved on meanwhile"
+                                                                  : "a search typed meanwhile";
+        SCOPED_TRACE(std::string(c.which == RowControl::rowButton ? "row button" : "delete") + ", "
+                     + readAgainName(c.when) + ", " + meanwhile);
+        TearDown();
+        cubit.reset();
+        SetUp();
+        RowListView::Options o = baseOptions(false);
+        o.itemData.itemBuilder = [](QWidget*, const InfinitePaginationItemBuilderData<Row>& d) {
+            return rowWithDelete(d.item.uid);
+        };
+        show(std::move(o));
+        DialogHost::of(window.get());
+        answer(0, 5, 5);
+        QLineEdit* search = view->searchRow()->searchField()->lineEdit();
+        search->setFocus(Qt::TabFocusReason);
+        typeText(QStringLiteral("rad"));
+        vc->advance(200);
+        ASSERT_EQ(cubit->state().searchText, QStringLiteral("rad"));
+        answer(0, 5, 5);
+        const auto shownRowOfR2 = [this]() -> GlobalListItem* {
+            for (auto* r : window->findChildren<GlobalListItem*>(QStringLiteral("row-r2")))
+                if (r->isVisible())
+                    return r;
+            return nullptr;
+        };
+        QWidget* before = controlOf(shownRowOfR2(), c.which);
+        ASSERT_NE(before, nullptr);
+        before->setFocus(Qt::TabFocusReason);
+        pumpEvents(5);
+        ASSERT_EQ(QApplication::focusWidget(), before);
+        if (c.when == ReadAgain::rightAfterItCloses) {
+            DialogLayer* layer = openDialog();
+            ASSERT_TRUE(layer->isAncestorOf(QApplication::focusWidget()));
+            tap(Qt::Key_Escape);
+            ASSERT_TRUE(pumpUntil([this] { return DialogHost::of(window.get())->layers().isEmpty(); }));
+            ASSERT_EQ(QApplication::focusWidget(), before);
+        }
+        spawn(cubit->onRefreshResults(false));
+        vc->advance(200);
+        ASSERT_TRUE(pumpUntil([this] { return view->rowWidgets().isEmpty(); })) << "the reading takes the rows away";
+        // Where the window puts the keys meanwhile.
+        pumpEvents(30);
+        QWidget* expectedElsewhere = nullptr;
+        if (c.meanwhile == Meanwhile::keysMovedOn) {
+            above->setFocus(Qt::TabFocusReason);
+            expectedElsewhere = above;
+        } else if (c.meanwhile == Meanwhile::searchTextTyped) {
+            search->setFocus(Qt::TabFocusReason);
+            typeText(QStringLiteral("i"));
+            vc->advance(200);
+            pumpEvents(10);
+            expectedElsewhere = search;
+        }
+        // The answer: r2 first now.
+        QList<Row> next = rows(QStringLiteral("r"), 0, 5);
+        next.move(2, 0);
+        ASSERT_TRUE(cubit->last()) << "no fetch";
+        cubit->last()->answerWith(next, next.size());
+        ASSERT_TRUE(pumpUntil([&] { return shownRowOfR2() != nullptr; }));
+        QWidget* expected = expectedElsewhere ? expectedElsewhere : controlOf(shownRowOfR2(), c.which);
+        ASSERT_NE(expected, nullptr);
+        (void)pumpUntil([&] { return QApplication::focusWidget() == expected; }, 2000);
+        // Long enough for any later move of the keys.
+        (void)pumpUntil([&] { return QApplication::focusWidget() != expected; }, 300);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, expected) << "the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing")
+                                   << " of " << (focus ? qPrintable(focusRecordOf(focus)) : "");
+        if (c.which == RowControl::deleteAction && c.when == ReadAgain::rightAfterItCloses)
+            screenshot(window.get(), QStringLiteral("list_row_focus_rows_taken_away"));
+    }
+}
+
 // A record no longer listed: the list's first row has the focus, as before.
 TEST_F(ListRowFocus, ARecordNoLongerListedLeavesTheFocusOnTheFirstRow)
 {
