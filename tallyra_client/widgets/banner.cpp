@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/small_views.h"
 #include "widgets/symbol_icon_view.h"
@@ -158,7 +159,7 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
         // Copies the text without a banner of its own (which would replace this one).
         auto* copy = new GlobalAnimatedCopyIconButton(text, true, this);
         copy->setObjectName(QStringLiteral("bannerCopy"));
-        copy->setAccessibleName(AppLocalizations::current().bannerCopyButtonName());
+        nameByCatalogue(copy, &AppLocalizations::bannerCopyButtonName);
         row->addWidget(copy);
         row->addSpacing(16);
         m_copy = copy;
@@ -174,7 +175,7 @@ BannerView::BannerView(const QString& text, BannerType type, int durationMs, QWi
     row->addWidget(m_text, 1);
     auto* close = iconButton(ViewGlyph::close, ink, this);
     close->setObjectName(QStringLiteral("bannerClose"));
-    close->setAccessibleName(AppLocalizations::current().bannerCloseButtonName());
+    nameByCatalogue(close, &AppLocalizations::bannerCloseButtonName);
     connect(close, &QToolButton::clicked, this, &BannerView::closeRequested);
     row->addWidget(close);
     m_close = close;

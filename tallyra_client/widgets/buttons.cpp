@@ -11,6 +11,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/extensions/late_focus.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/popover.h"
@@ -186,7 +187,7 @@ GlobalButton::GlobalButton(GlobalButtonKind kind, const QString& label, std::fun
         auto* more = new QToolButton(this);
         more->setObjectName(QStringLiteral("buttonMoreOptions"));
         more->setText(QStringLiteral("⋮"));
-        more->setAccessibleName(AppLocalizations::current().more());
+        nameByCatalogue(more, &AppLocalizations::more);
         more->setFocusPolicy(Qt::NoFocus);
         more->setAutoRaise(true);
         more->setFixedSize(32, 32);
@@ -655,7 +656,7 @@ GlobalButtonOptions::GlobalButtonOptions(const QString& label, QList<GlobalButto
     setObjectName(QStringLiteral("globalButtonOptions"));
     // The symbol alone: named by what it opens.
     if (label.isEmpty())
-        setAccessibleName(AppLocalizations::current().more());
+        nameByCatalogue(this, &AppLocalizations::more);
     setOnPressed([this] { spawn(showOptions(this, m_direction, m_entries, true)); });
 }
 

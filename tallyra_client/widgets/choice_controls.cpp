@@ -479,6 +479,12 @@ GlobalRadioListTileBase::GlobalRadioListTileBase(QWidget* title, bool selected, 
       m_outline(new FramedRowOutline(this))
 {
     setObjectName(QStringLiteral("globalRadioListTile"));
+    // A radio button to a reader, named by its title (or a name of its own), pressed as a tap.
+    setAccessibleAs(this,
+                    {.role = QAccessible::RadioButton,
+                     .press = [this] { click(); },
+                     .checked = [this] { return std::optional<bool>(m_selected); },
+                     .leaf = true});
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(dense ? 42 : 48);
@@ -570,7 +576,11 @@ ChoiceMarkWidget::ChoiceMarkWidget(Kind kind, QWidget* parent) : QAbstractButton
                          [this] {
                              if (!accessibleName().isEmpty())
                                  return accessibleName();
-                             return parentWidget() ? accessibleTextsIn(parentWidget()) : QString();
+                             const QString row = parentWidget() ? accessibleTextsIn(parentWidget()) : QString();
+                             if (!row.isEmpty())
+                                 return row;
+                             const QString label = formRowLabelOf(this);
+                             return label.isEmpty() ? tableColumnNameOf(this) : label;
                          },
                      .checked = [this] { return m_value; },
                      .leaf = true});
@@ -831,6 +841,19 @@ GlobalCheckboxListTileWidget::GlobalCheckboxListTileWidget(GlobalCheckboxListTil
                                                         : accessibleTextsIn(m_title);
     m_row->setAccessibleName(name);
     m_mark->setAccessibleName(name);
+    // A title that paints its text or comes later, or none: read when asked, else by the form
+    // row's label.
+    if (name.trimmed().isEmpty())
+        setAccessibleAs(m_row,
+                        {.role = QAccessible::CheckBox,
+                         .name =
+                             [this] {
+                                 const QString shown = accessibleTextOf(m_title);
+                                 return shown.isEmpty() ? formRowLabelOf(this) : shown;
+                             },
+                         .press = [this] { m_row->click(); },
+                         .checked = [this] { return m_options.value; },
+                         .leaf = true});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "widgets/copy_views.h"
 
+#include "core/ui/accessible.h"
 #include "widgets/symbol_icon_view.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ GlobalCopyToClipboardButton::GlobalCopyToClipboardButton(QString text, bool comp
     : QToolButton(parent), m_text(std::move(text)), m_compact(compact)
 {
     setObjectName(QStringLiteral("copyToClipboardButton"));
-    setAccessibleName(AppLocalizations::current().copySelectedText());
+    nameByCatalogue(this, &AppLocalizations::copySelectedText);
     setFocusPolicy(Qt::StrongFocus);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
@@ -285,6 +286,7 @@ GlobalVatFreeChipWidget::GlobalVatFreeChipWidget(QWidget* content, std::function
     if (removable && onRemove) {
         m_remove = new QToolButton(content);
         m_remove->setObjectName(QStringLiteral("vatFreeRemove"));
+        nameByCatalogue(m_remove, &AppLocalizations::remove);
         m_remove->setAutoRaise(true);
         m_remove->setCursor(Qt::PointingHandCursor);
         ControlStyles::symbolButton(m_remove, ThemeManager::instance().palette().infoForeground, true);

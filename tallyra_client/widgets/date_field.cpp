@@ -18,6 +18,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "l10n/app_localizations.h"
@@ -469,7 +470,7 @@ DatePickerButton::DatePickerButton(std::function<QString()> currentText,
       m_lastDate(std::move(lastDate)), m_closedDays(std::move(closedDays)), m_onPicked(std::move(onPicked))
 {
     setObjectName(QStringLiteral("datePickerButton"));
-    setAccessibleName(AppLocalizations::current().selectDate());
+    nameByCatalogue(this, &AppLocalizations::selectDate);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setIcon(calendarIcon(ThemeManager::instance().palette().primary));

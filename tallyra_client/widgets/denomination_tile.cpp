@@ -8,6 +8,7 @@
 
 #include "core/enums/payment_enums.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "widgets/tween.h"
 
 namespace tallyra {
@@ -34,6 +35,13 @@ GlobalDenominationWidget::GlobalDenominationWidget(CurrencyDenominationMaterialE
     setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
     if (m_onTap)
         setCursor(Qt::PointingHandCursor);
+    // It paints its face value: a reader reads it, and presses it as a tap when it takes one.
+    AccessibleAs as{.role = m_onTap ? QAccessible::Button : QAccessible::StaticText,
+                    .name = [this] { return m_label; },
+                    .leaf = true};
+    if (m_onTap)
+        as.press = [this] { m_onTap(); };
+    setAccessibleAs(this, std::move(as));
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this, material, size] {
         m_geometry = geometryFor(material, size);
         update();

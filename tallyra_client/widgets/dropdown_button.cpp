@@ -230,7 +230,12 @@ DropdownCustomButtonWidget::DropdownCustomButtonWidget(QWidget* parent) : QWidge
                     {.role = QAccessible::ComboBox,
                      .name =
                          [this] {
-                             const QString label = m_state.label.trimmed();
+                             // Without a label of its own, by its form row's label, else by its hint.
+                             QString label = m_state.label.trimmed();
+                             if (label.isEmpty())
+                                 label = formRowLabelOf(this);
+                             if (label.isEmpty())
+                                 label = m_state.hintText.value_or(QString()).trimmed();
                              const QString shown = shownText().trimmed();
                              if (label.isEmpty() || shown.isEmpty() || shown == label)
                                  return shown.isEmpty() ? label : shown;
@@ -580,7 +585,10 @@ DropdownMenuWidget::DropdownMenuWidget(GlobalDropDownButtonBase* field, GlobalPo
         m_search->setObjectName(QStringLiteral("dropdownSearch"));
         m_search->setPlaceholderText(s.searchHintText);
         // The hint is gone once something is typed; the name stays (the field's label without a hint).
-        m_search->setAccessibleName(s.searchHintText.isEmpty() ? s.label : s.searchHintText);
+        if (!s.searchHintText.isEmpty() || !s.label.isEmpty())
+            m_search->setAccessibleName(s.searchHintText.isEmpty() ? s.label : s.searchHintText);
+        else
+            nameByCatalogue(m_search, &AppLocalizations::search);
         m_search->setFixedHeight(GlobalDropDownButtonBase::kSearchHeight);
         ControlStyles::menuSearchField(m_search);
         connect(m_search, &QLineEdit::textChanged, this, &DropdownMenuWidget::applyFilter);

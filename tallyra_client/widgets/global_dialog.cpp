@@ -16,6 +16,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/own_style_sheet.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/content_box.h"
@@ -63,7 +64,7 @@ GlobalDialogCloseButtonWidget::GlobalDialogCloseButtonWidget(std::function<void(
     : QToolButton(parent), m_color(color.value_or(ThemeManager::instance().palette().ink))
 {
     setObjectName(QStringLiteral("globalDialogClose"));
-    setAccessibleName(AppLocalizations::current().close());
+    nameByCatalogue(this, &AppLocalizations::close);
     setFixedSize(32, 32);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);

@@ -140,6 +140,18 @@ MultiSelectDropdownBase::MultiSelectDropdownBase(QString searchHintText, QWidget
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_face = new MultiSelectFace([this] { openMenu(); });
+    // Read as "label: chosen" by the label of its form row, else by the search's hint.
+    setAccessibleAs(m_face,
+                    {.role = QAccessible::ComboBox,
+                     .name =
+                         [this] {
+                             const QString shown = accessibleTextsIn(m_face);
+                             QString label = formRowLabelOf(this);
+                             if (label.isEmpty())
+                                 label = m_searchHint;
+                             return label.isEmpty() ? shown : label + QStringLiteral(": ") + shown;
+                         },
+                     .press = [this] { openMenu(); }});
     auto* faceRow = new QHBoxLayout(m_face);
     faceRow->setContentsMargins(16, 0, 16, 0);
     auto* scroll = new QScrollArea;

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "core/ui/input_decoration_border.h"
 #include "core/ui/keyboard_traversal.h"
 #include "l10n/app_localizations.h"
@@ -98,6 +99,10 @@ GlobalEditableNoteWidget::GlobalEditableNoteWidget(GlobalEditableNoteOptions opt
     row->addSpacing(8);
     m_text = new QPlainTextEdit;
     m_text->setObjectName(QStringLiteral("globalEditableNoteText"));
+    if (m_options.title)
+        m_text->setAccessibleName(*m_options.title);
+    else
+        nameByCatalogue(m_text, &AppLocalizations::note);
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setFrameShape(QFrame::NoFrame);

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 
 namespace tallyra {
@@ -17,7 +18,7 @@ PinEyeButton::PinEyeButton(const QString& objectName, QWidget* parent) : QToolBu
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     // Checked while the PIN is shown: a reader says so with the name.
-    setAccessibleName(AppLocalizations::current().showPinButtonName());
+    nameByCatalogue(this, &AppLocalizations::showPinButtonName);
 }
 
 void PinEyeButton::paintEvent(QPaintEvent*)

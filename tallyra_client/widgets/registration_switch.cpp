@@ -58,7 +58,7 @@ GlobalSelectOrResetOnboardingWidget::GlobalSelectOrResetOnboardingWidget(Registr
                          .press = [this] { spawn(askToReset(), QStringLiteral("resetDevice")); },
                          .showMenu = [this] { run(m_actions.selectOnboarding); },
                          .leaf = true});
-        m_button->setAccessibleName(AppLocalizations::current().resetDeviceButtonName());
+        nameByCatalogue(m_button, &AppLocalizations::resetDeviceButtonName);
         m_button->installEventFilter(this);
     }
     setSingleChild(this, m_button);

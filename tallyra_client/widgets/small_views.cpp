@@ -17,6 +17,7 @@
 #include "core/theme/own_style_sheet.h"
 #include "core/theme/readable_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/symbol_icon_view.h"
 #include "widgets/tween.h"
@@ -177,7 +178,7 @@ GlobalAnimatedCopyIconButton::GlobalAnimatedCopyIconButton(QString text, bool co
     : QToolButton(parent), m_text(std::move(text))
 {
     setObjectName(QStringLiteral("copyIcon"));
-    setAccessibleName(AppLocalizations::current().copySelectedText());
+    nameByCatalogue(this, &AppLocalizations::copySelectedText);
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     if (compact)

@@ -45,6 +45,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGeometry(button->rect());
         button->installEventFilter(this);
+        nameByTip();
     }
     void setGlyph(char32_t codePoint, int size, bool rounded)
     {
@@ -59,6 +60,8 @@ protected:
     {
         if (watched == m_button && event->type() == QEvent::Resize)
             setGeometry(m_button->rect());
+        if (watched == m_button && event->type() == QEvent::ToolTipChange)
+            nameByTip();
         return false;
     }
     void paintEvent(QPaintEvent*) override
@@ -69,7 +72,18 @@ protected:
     }
 
 private:
+    // The symbol alone says nothing to a reader: the button is named by its tip, unless it was
+    // given a name of its own.
+    void nameByTip()
+    {
+        const QString name = m_button->accessibleName();
+        if (!name.isEmpty() && name != m_tipName)
+            return;
+        m_tipName = m_button->toolTip();
+        m_button->setAccessibleName(m_tipName);
+    }
     QAbstractButton* m_button;
+    QString m_tipName;
     char32_t m_codePoint = 0;
     int m_size = 24;
     bool m_rounded = false;

@@ -9,6 +9,7 @@
 
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_scope.h"
 #include "core/ui/keyboard_traversal.h"
 #include "widgets/list_tiles.h"
@@ -42,6 +43,8 @@ GlobalTabWidget::GlobalTabWidget(Options options, QWidget* parent) : QWidget(par
 {
     setObjectName(QStringLiteral("globalTab"));
     setFocusPolicy(Qt::NoFocus);
+    // It paints its label: a page tab to a reader, named by it.
+    setAccessibleAs(this, {.role = QAccessible::PageTab, .name = [this] { return m_options.tab.label; }, .leaf = true});
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     makeBadge();
@@ -261,6 +264,12 @@ GlobalTabBarWidget::GlobalTabBarWidget(GlobalTabWidgetOrientation orientation, G
     }
     m_handler = new GlobalKeyboardHandlerWidget(keys, inner);
     m_handler->setObjectName(QStringLiteral("globalTabBarKeys"));
+    // The bar takes the keys for its tabs: read as the chosen tab.
+    setAccessibleAs(m_handler, {.role = QAccessible::PageTab, .name = [this] {
+                                    const int at = m_options.currentIndex;
+                                    return at >= 0 && at < m_options.tabs.size() ? m_options.tabs.at(at).label
+                                                                                 : QString();
+                                }});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_handler);

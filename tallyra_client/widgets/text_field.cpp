@@ -21,6 +21,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "l10n/app_localizations.h"
@@ -332,9 +333,22 @@ void GlobalTextFieldWidget::nameEditor()
 {
     QWidget* ed = editor();
     const bool labelled = !m_options.label.isEmpty();
-    ed->setAccessibleName(labelled ? m_options.label : m_options.hint);
     // The hint only describes a field that has its name.
     ed->setAccessibleDescription(labelled ? m_options.hint : QString());
+    if (labelled || !m_options.hint.isEmpty()) {
+        ed->setAccessibleName(labelled ? m_options.label : m_options.hint);
+        m_rowLabelName.clear();
+        return;
+    }
+    // Without either, by the label of the form row it stands in, or in a table by its column and
+    // row; a name its maker gave stays.
+    QString rowLabel = formRowLabelOf(this);
+    if (rowLabel.isEmpty())
+        rowLabel = tableColumnNameOf(this);
+    if (rowLabel.isEmpty() || (!ed->accessibleName().isEmpty() && ed->accessibleName() != m_rowLabelName))
+        return;
+    m_rowLabelName = rowLabel;
+    ed->setAccessibleName(rowLabel);
 }
 
 void GlobalTextFieldWidget::setHelper(const QString& helper)
@@ -434,6 +448,8 @@ void GlobalTextFieldWidget::onEdited()
 void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (m_options.label.isEmpty() && m_options.hint.isEmpty())
+        nameEditor();
     // A compact frame around the field (an ancestor with the property "tallyraCompactFieldHeight")
     // makes a one-line box that high, 8 of padding at the sides; asked once, at the first show.
     if (m_line && !m_options.collapsed && !m_options.contentPadding && !property("tallyraCompactAsked").toBool()) {
@@ -459,6 +475,10 @@ void GlobalTextFieldWidget::showEvent(QShowEvent* event)
 
 bool GlobalTextFieldWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // Placed anew, a field without label or hint may stand in another row or column.
+    if (watched == editor() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && m_options.label.isEmpty() && m_options.hint.isEmpty() && isVisible())
+        nameEditor();
     if (watched == editor() && event->type() == QEvent::MouseButtonRelease && m_options.onTap)
         m_options.onTap();
     // A read-only line without select-all cannot be selected with the mouse: no dragging, no
@@ -605,7 +625,7 @@ GlobalTextFieldSearchWidget::GlobalTextFieldSearchWidget(GlobalTextFieldSearchOp
         m_clear = new QToolButton(this);
         m_clear->setObjectName(QStringLiteral("searchClear"));
         m_clear->setText(QStringLiteral("✕"));
-        m_clear->setAccessibleName(AppLocalizations::current().clearSearchButtonName());
+        nameByCatalogue(m_clear, &AppLocalizations::clearSearchButtonName);
         m_clear->setAutoRaise(true);
         m_clear->setFocusPolicy(m_options.skipClearInTraversal ? Qt::ClickFocus : Qt::StrongFocus);
         ControlStyles::searchClearButton(m_clear);

@@ -195,6 +195,8 @@ private:
     bool m_interacted = false;
     bool m_settingText = false;
     QString m_lastText;
+    // The name the editor took from its form row's label, while it has it.
+    QString m_rowLabelName;
     // The reason the last edit was refused, until the next edit or a text set by code.
     std::optional<QString> m_refusal;
 };

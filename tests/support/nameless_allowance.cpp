@@ -12,23 +12,21 @@ constexpr char kScroll[] =
     "a scroll area takes the keys by Qt's default; giving it no focus changes the Tab order of the views "
     "that build their rows inside it";
 constexpr char kCell[] =
-    "a table cell or row that shows an input, an image or a mark: its name is its column's header, which "
-    "the cell is not given";
-constexpr char kField[] = "a field whose label is a text beside it that is not yet its buddy";
-constexpr char kMark[] = "a mark or switch whose label is outside the widget that holds it";
-constexpr char kTile[] = "a tile, face or picture that paints its texts instead of showing labels";
+    "a list row that paints its cells, or a cell or input of a list or table whose column title no header "
+    "gives it";
+constexpr char kField[] =
+    "a field of a test's own view, or one whose label is neither before it in its row nor a column title";
+constexpr char kMark[] = "a mark or switch with no label in its row, its form row or its table column";
+constexpr char kTile[] = "a choice face without a label, a form row's label or a hint";
 constexpr char kHolder[] = "a view that holds the keys while it loads, waits or is empty, without a text";
-constexpr char kSymbol[] = "a button that shows a symbol alone: its name needs a message in seven languages";
+constexpr char kSymbol[] = "a test's own icon button, shown without a name";
 constexpr char kText[] = "a selectable text, empty when pictured";
 constexpr char kQt[] = "Qt's own widget (calendar, list, PDF view) names its parts by itself";
 constexpr char kDevtools[] = "the developer tools, not for shop staff";
 } // namespace nameless_why
 
 constexpr NamelessAllowance kNamelessAllowances[] = {
-    {"QLineEdit", "creditQuantityEdit", nullptr, nameless_why::kCell},
-    {"QLineEdit", "deliverQuantityEdit", nullptr, nameless_why::kCell},
     {"QLineEdit", "pageField", nullptr, nameless_why::kCell},
-    {"QLineEdit", "receivementQuantityEdit", nullptr, nameless_why::kCell},
     {"QWidget", "", "customerAddressRow", nameless_why::kCell},
     {"QWidget", "", "customerContactRow", nameless_why::kCell},
     {"QWidget", "", "customerRow", nameless_why::kCell},
@@ -39,10 +37,8 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QWidget", "", "orderItemRow", nameless_why::kCell},
     {"QWidget", "", "purchaseOrderRow-", nameless_why::kCell},
     {"QWidget", "purchaseOrderItemsScope", nullptr, nameless_why::kCell},
-    {"tallyra::GlobalFocusableCopyableTableCellWidget", nullptr, nullptr, nameless_why::kCell},
     {"tallyra::GlobalFocusableTableCellWidget", nullptr, nullptr, nameless_why::kCell},
     {"tallyra::GlobalPrintButtonCellWidget", nullptr, nullptr, nameless_why::kCell},
-    {"tallyra::GlobalTableRowWidget", nullptr, nullptr, nameless_why::kCell},
     {"tallyra::DevtoolsUnlockView", "devtoolsUnlockView", nullptr, nameless_why::kDevtools},
     {"tallyra::GlobalButtonIcon", "devtoolsOptionsButton", nullptr, nameless_why::kDevtools},
     {"tallyra::HTTPLogCopyUrlButtonWidget", "httpLogCopyUrlButton", nullptr, nameless_why::kDevtools},
@@ -63,19 +59,11 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QLineEdit", "Serial number", nullptr, nameless_why::kField},
     {"QLineEdit", "Title", nullptr, nameless_why::kField},
     {"QLineEdit", "Username", nullptr, nameless_why::kField},
-    {"QLineEdit", "dialogField", nullptr, nameless_why::kField},
-    {"QLineEdit", "fakeWritingField", nullptr, nameless_why::kField},
-    {"QLineEdit", "dropdownSearch", nullptr, nameless_why::kField},
     {"QLineEdit", "fieldEditor", nullptr, nameless_why::kField},
-    {"QLineEdit", "filterQuery", nullptr, nameless_why::kField},
-    {"QLineEdit", "kitBelow", nullptr, nameless_why::kField},
     {"QLineEdit", "name", nullptr, nameless_why::kField},
     {"QLineEdit", "phoneNumberEditor", nullptr, nameless_why::kField},
     {"QLineEdit", "scanBox", nullptr, nameless_why::kField},
-    {"QLineEdit", "tabBarStandIn", nullptr, nameless_why::kField},
-    {"QLineEdit", "workField", nullptr, nameless_why::kField},
     {"QPlainTextEdit", "fieldEditor", nullptr, nameless_why::kField},
-    {"QPlainTextEdit", "globalEditableNoteText", nullptr, nameless_why::kField},
     {"QWidget", "tallyraFieldBox", nullptr, nameless_why::kField},
     {"QScrollArea", "", "ServiceIntakeBody", nameless_why::kHolder},
     {"QScrollArea", "", "paymentSettlementCompletedView", nameless_why::kHolder},
@@ -88,15 +76,7 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QScrollArea", "purchaseOrderItemsScroll", nullptr, nameless_why::kHolder},
     {"QScrollArea", "quickSaleScroll", nullptr, nameless_why::kHolder},
     {"QWidget", "", "", nameless_why::kHolder},
-    {"QWidget", "ServiceInboxEmpty", nullptr, nameless_why::kHolder},
-    {"QWidget", "ServiceInboxLoading", nullptr, nameless_why::kHolder},
-    {"QWidget", "addToExistingPurchaseOrderWorking", nullptr, nameless_why::kHolder},
-    {"QWidget", "paymentFlowEmptyPage", nullptr, nameless_why::kHolder},
     {"tallyra::GlobalKeyboardHandlerWidget", nullptr, nullptr, nameless_why::kHolder},
-    {"tallyra::PaymentProcessingView", "paymentProcessingView", nullptr, nameless_why::kHolder},
-    {"tallyra::TimeslotListWidget", "timeslotList", nullptr, nameless_why::kHolder},
-    {"tallyra::WarehouseHistoryView", "warehouseHistoryView", nullptr, nameless_why::kHolder},
-    {"QAbstractButton", "checkboxListTileRow", nullptr, nameless_why::kMark},
     {"QAbstractButton", "touchSwitch", nullptr, nameless_why::kMark},
     {"tallyra::ChoiceMarkWidget", nullptr, nullptr, nameless_why::kMark},
     {"", nullptr, nullptr, nameless_why::kQt},
@@ -106,32 +86,6 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QPdfView", "pdfViewerPages", nullptr, nameless_why::kQt},
     {"QPrevNextCalButton", nullptr, nullptr, nameless_why::kQt},
     {"QScrollArea", nullptr, nullptr, nameless_why::kScroll},
-    {"QToolButton", "creditRefusalInfo", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "deliverOpenWarehouse", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "deliverRefusalInfo", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "deliveryOptionInfo", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "ehfInvoiceRefresh", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "galleryNext", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "galleryPrevious", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "globalFilePickerRemove", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "handlingEditSerial", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "orderItemsChangeDeliveryDate", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "orderItemsOpenDelivery", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "productGroupExpand", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "purchaseRequestOrderNumber", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "secretReveal", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "secretSuggest", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "singleFilterClear", nullptr, nameless_why::kSymbol},
-    {"QToolButton", "vatFreeRemove", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "ServiceIntakeOpenCasesFold", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "ServiceOrderCasePartQuantityDecrease", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "ServiceOrderCasePartQuantityIncrease", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "addProductFormReservedClear", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "countMinus", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "countPlus", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "exchangeNotePrint", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "loyaltyRefresh", nullptr, nameless_why::kSymbol},
-    {"tallyra::GlobalButton", "paymentsPrint", nullptr, nameless_why::kSymbol},
     {"tallyra::GlobalButtonIcon", "globalButtonIcon", nullptr, nameless_why::kSymbol},
     {"QLabel", "", "orderInfoRow_seller", nameless_why::kText},
     {"QLabel", "", "orderInfoRow_store", nameless_why::kText},
@@ -141,17 +95,7 @@ constexpr NamelessAllowance kNamelessAllowances[] = {
     {"QLabel", "openSaleOrderChip", nullptr, nameless_why::kText},
     {"tallyra::RichTextView", "", "appSettingsView", nameless_why::kText},
     {"tallyra::RichTextView", "copyableText", nullptr, nameless_why::kText},
-    {"QAbstractButton", "galleryThumbnail", nullptr, nameless_why::kTile},
-    {"QWidget", "multiSelectFace", nullptr, nameless_why::kTile},
-    {"tallyra::ChangeDeliveryTileButtonWidget", nullptr, nullptr, nameless_why::kTile},
     {"tallyra::DropdownCustomButtonWidget", "dropdownFace", nullptr, nameless_why::kTile},
-    {"tallyra::GlobalDenominationWidget", "denominationTile", nullptr, nameless_why::kTile},
-    {"tallyra::GlobalListTileWidget", "ServiceOrderCaseStatusMenuTile", nullptr, nameless_why::kTile},
-    {"tallyra::GlobalListTileWidget", "ServiceOrderStatusTile", nullptr, nameless_why::kTile},
-    {"tallyra::GlobalRadioListTileBase", nullptr, nullptr, nameless_why::kTile},
-    {"tallyra::ProductMediaGalleryWidget", "galleryImages", nullptr, nameless_why::kTile},
-    {"tallyra::ProductMediaGalleryWidget", "productMediaGallery", nullptr, nameless_why::kTile},
-    {"tallyra::ServiceOrderCaseImagesGridWidget", "ServiceOrderCaseImagesGrid", nullptr, nameless_why::kTile},
 };
 
 bool startsWithOrAny(const char* prefix, const QString& name)

@@ -29,6 +29,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
 #include "core/time/run_later.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "data/models/tallyra_user.h"
 #include "data/user/user_manager.h"
@@ -288,6 +289,7 @@ AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
     m_help->setCursor(Qt::PointingHandCursor);
     ControlStyles::symbolButton(m_help, ThemeManager::instance().palette().accent, true);
     setButtonGlyph(m_help, ViewGlyph::help, 24);
+    nameByCatalogue(m_help, &AppLocalizations::appBarHelpButtonName);
     connect(m_help, &QToolButton::clicked, this, [self] {
         if (self)
             spawn(onOpenHelp(self), QStringLiteral("AppBar.help"));
@@ -327,8 +329,6 @@ AppBarWidget::AppBarWidget(AppNavigation& navigation, AuthCubit& auth,
 void AppBarWidget::refresh()
 {
     const AppLocalizations& l = AppLocalizations::current();
-    // Named again in the language chosen since.
-    m_help->setAccessibleName(l.appBarHelpButtonName());
     DeviceManager& device = DeviceManager::instance();
     const DeviceInfo info = device.hasDeviceInfo() ? device.deviceInfo() : DeviceInfo{};
     QList<std::pair<QString, bool>> store{{formatStoreName(info.storeInfo.name) + u' ', false}};

@@ -23,6 +23,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_labels.h"
+#include "core/ui/accessible.h"
 #include "data/models/tenant_user.h"
 #include "data/repository/reports_repository.h"
 #include "data/user/user_manager.h"
@@ -429,7 +430,7 @@ void MyPageLeaderboardWidget::render()
         QWidget* slot;
         if (seller.place == 1) {
             auto* trophy = new SymbolIconView(ViewGlyph::trophy, 20, palette.accent);
-            trophy->setAccessibleName(l.myPageWinner());
+            nameByCatalogue(trophy, &AppLocalizations::myPageWinner);
             trophy->setObjectName(QStringLiteral("myPageTrophy"));
             slot = trophy;
         } else {

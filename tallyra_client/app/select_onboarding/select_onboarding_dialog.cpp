@@ -26,6 +26,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/painted_box.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "data/user/user_manager.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -169,11 +170,11 @@ QWidget* registrationRow(const DeviceOnboardingData& r, bool isCurrent, const st
         layout->addWidget(logOn, 0, Qt::AlignVCenter);
         auto* remove = new GlobalButtonIcon(kRemoveGlyph, onRemove, GlobalButtonIcon::Options{.destructive = true});
         remove->setObjectName(QStringLiteral("registrationRemove"));
-        remove->setAccessibleName(l.remove());
+        nameByCatalogue(remove, &AppLocalizations::remove);
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         auto* view = new GlobalButtonIcon(kInfoGlyph, onView);
         view->setObjectName(QStringLiteral("registrationView"));
-        view->setAccessibleName(l.show());
+        nameByCatalogue(view, &AppLocalizations::show);
         layout->addWidget(view, 0, Qt::AlignVCenter);
     }
     return row;

@@ -1,10 +1,19 @@
 #include "core/ui/accessible.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAccessibleWidget>
+#include <QBoxLayout>
 #include <QHash>
+#include <QLineEdit>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
+
+#include "l10n/localization_scope.h"
 
 namespace tallyra {
 
@@ -14,6 +23,11 @@ QHash<const QObject*, AccessibleAs>& registry()
 {
     static QHash<const QObject*, AccessibleAs> all;
     return all;
+}
+
+bool saysSomethingOf(const QString& name)
+{
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 const QString& pressActionName()
@@ -28,7 +42,30 @@ const QString& showMenuActionName()
     return name;
 }
 
+QHash<const QObject*, std::function<QString(const AppLocalizations&)>>& catalogueNames()
+{
+    static QHash<const QObject*, std::function<QString(const AppLocalizations&)>> all;
+    return all;
+}
+
 } // namespace
+
+void nameByCatalogue(QWidget* w, std::function<QString(const AppLocalizations&)> message)
+{
+    const bool known = catalogueNames().contains(w);
+    catalogueNames().insert(w, std::move(message));
+    const auto rename = [w] {
+        const auto it = catalogueNames().constFind(w);
+        if (it != catalogueNames().cend())
+            w->setAccessibleName((*it)(AppLocalizations::current()));
+    };
+    if (known) {
+        rename();
+        return;
+    }
+    QObject::connect(w, &QObject::destroyed, [w] { catalogueNames().remove(w); });
+    retranslateOnLanguageChange(w, rename);
+}
 
 QString accessibleTextsIn(const QWidget* w)
 {
@@ -44,6 +81,257 @@ QString accessibleTextsIn(const QWidget* w)
             texts << text;
     }
     return texts.join(QStringLiteral(", "));
+}
+
+QString accessibleShownIn(const QWidget* w)
+{
+    const QString texts = accessibleTextsIn(w);
+    if (!texts.isEmpty())
+        return texts;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (!child->isVisibleTo(w))
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+        if (!iface)
+            continue;
+        const QAccessible::Role role = iface->role();
+        if (role != QAccessible::Animation && role != QAccessible::Graphic && role != QAccessible::ProgressBar)
+            continue;
+        const QString name = iface->text(QAccessible::Name);
+        if (saysSomethingOf(name))
+            return name;
+    }
+    return {};
+}
+
+void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocalizations&)> otherwise)
+{
+    setAccessibleAs(holder,
+                    {.role = QAccessible::StaticText,
+                     .name =
+                         [holder, otherwise] {
+                             const QString shown = accessibleShownIn(holder);
+                             if (!shown.isEmpty() || !otherwise)
+                                 return shown;
+                             return otherwise(AppLocalizations::current());
+                         },
+                     .leaf = true});
+}
+
+QString accessibleTextOf(const QWidget* w)
+{
+    if (!w)
+        return {};
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(w));
+    if (iface && iface->role() == QAccessible::StaticText)
+        return iface->text(QAccessible::Name).simplified();
+    return accessibleTextsIn(w);
+}
+
+namespace {
+
+// The box layout inside layout that holds w as one of its items, with w's place in it.
+std::pair<QBoxLayout*, int> boxHolding(QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return {nullptr, -1};
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            auto* box = qobject_cast<QBoxLayout*>(layout);
+            return {box, box ? i : -1};
+        }
+        if (QLayout* inner = item->layout()) {
+            const auto found = boxHolding(inner, w);
+            if (found.first)
+                return found;
+        }
+    }
+    return {nullptr, -1};
+}
+
+} // namespace
+
+QString formRowLabelOf(const QWidget* w)
+{
+    // A few boxes up at most: a field in its frame, the frame in the row.
+    const QWidget* at = w;
+    for (int level = 0; at && level < 4; ++level, at = at->parentWidget()) {
+        QWidget* parent = at->parentWidget();
+        if (!parent || at->isWindow())
+            return {};
+        const auto [box, index] = boxHolding(parent->layout(), at);
+        if (!box)
+            continue;
+        for (int i = index - 1; i >= 0; --i) {
+            QLayoutItem* item = box->itemAt(i);
+            if (item->spacerItem())
+                continue;
+            QWidget* before = item->widget();
+            if (!before || before->isHidden())
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(before);
+            if (iface && iface->role() == QAccessible::StaticText)
+                return iface->text(QAccessible::Name).simplified();
+            return {};
+        }
+    }
+    return {};
+}
+
+namespace {
+
+const char kHeaderKeyProperty[] = "tallyraTableKeyColumn";
+const char kColumnProperty[] = "tallyraTableColumn";
+
+// The span of w across the screen.
+std::pair<int, int> acrossOf(const QWidget* w)
+{
+    const int left = w->mapToGlobal(QPoint(0, 0)).x();
+    return {left, left + w->width()};
+}
+
+QList<QWidget*> columnsOf(const QWidget* header)
+{
+    QList<QWidget*> columns;
+    for (QWidget* w : header->findChildren<QWidget*>())
+        if (w->property(kColumnProperty).isValid()) {
+            const int at = w->property(kColumnProperty).toInt();
+            if (columns.size() <= at)
+                columns.resize(at + 1);
+            columns[at] = w;
+        }
+    return columns;
+}
+
+} // namespace
+
+void markTableHeader(QWidget* header, const QList<QWidget*>& columns, int keyColumn)
+{
+    header->setProperty(kHeaderKeyProperty, keyColumn);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i))
+            columns.at(i)->setProperty(kColumnProperty, i);
+}
+
+QString tableColumnNameOf(const QWidget* control)
+{
+    if (!control || !control->isVisible())
+        return {};
+    // The nearest header shown above the control: among what its ancestors hold, a few up.
+    const QWidget* header = nullptr;
+    const QWidget* at = control->parentWidget();
+    for (int level = 0; at && !header && level < 10; ++level, at = at->parentWidget())
+        for (const QWidget* h : at->findChildren<QWidget*>())
+            if (h->property(kHeaderKeyProperty).isValid() && h->isVisible() && !h->isAncestorOf(control)) {
+                header = h;
+                break;
+            }
+    if (!header)
+        return {};
+    const QList<QWidget*> heads = columnsOf(header);
+    const QPoint middle = control->mapToGlobal(control->rect().center());
+    int column = -1;
+    for (int i = 0; i < heads.size() && column < 0; ++i) {
+        if (!heads.at(i))
+            continue;
+        const auto [left, right] = acrossOf(heads.at(i));
+        if (middle.x() >= left && middle.x() < right)
+            column = i;
+    }
+    const QString title = column < 0 ? QString() : accessibleTextOf(heads.at(column));
+    if (title.isEmpty())
+        return {};
+    // The row by the text of its key column: the cell beside the control's cell in its line.
+    const int key = header->property(kHeaderKeyProperty).toInt();
+    if (key == column || key < 0 || key >= heads.size() || !heads.at(key))
+        return title;
+    const auto [keyLeft, keyRight] = acrossOf(heads.at(key));
+    const int keyMiddle = (keyLeft + keyRight) / 2;
+    for (const QWidget* cell = control; cell && cell->parentWidget(); cell = cell->parentWidget()) {
+        for (QObject* o : cell->parentWidget()->children()) {
+            auto* beside = qobject_cast<QWidget*>(o);
+            if (!beside || beside == cell || !beside->isVisible())
+                continue;
+            const auto [left, right] = acrossOf(beside);
+            const int top = beside->mapToGlobal(QPoint(0, 0)).y();
+            if (keyMiddle >= left && keyMiddle < right && middle.y() >= top && middle.y() < top + beside->height()
+                && right - left < header->width() / 2) {
+                const QString row = accessibleTextOf(beside);
+                return row.isEmpty() ? title : title + QStringLiteral(", ") + row;
+            }
+        }
+        if (cell->parentWidget() == header->parentWidget())
+            break;
+    }
+    return title;
+}
+
+namespace {
+
+const char kCellNameProperty[] = "tallyraCellName";
+
+QString placeholderOf(const QWidget* w)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(w))
+        return line->placeholderText();
+    if (const auto* text = qobject_cast<const QTextEdit*>(w))
+        return text->placeholderText();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return plain->placeholderText();
+    return {};
+}
+
+// A control a reader stops at: it takes the keys, or it is a button or a field.
+bool isReaderControl(const QWidget* w)
+{
+    return w->focusPolicy() != Qt::NoFocus || qobject_cast<const QAbstractButton*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+// Whether a reader can name w by itself: a name that says something that is not only its
+// placeholder, or a label it is labelled by. A name this table gave counts as none.
+bool namedByItself(QWidget* w)
+{
+    const QString given = w->property(kCellNameProperty).toString();
+    if (!given.isEmpty() && w->accessibleName() == given)
+        return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+    if (!iface)
+        return true;
+    if (!iface->relations(QAccessible::Label).isEmpty())
+        return true;
+    const QString name = iface->text(QAccessible::Name).trimmed();
+    if (!saysSomethingOf(name))
+        return false;
+    return !w->accessibleName().isEmpty() || name != placeholderOf(w).trimmed();
+}
+
+} // namespace
+
+void nameCellControls(const QList<QWidget*>& cells, const QStringList& titles, int keyColumn)
+{
+    QString row = keyColumn >= 0 && keyColumn < cells.size() ? accessibleTextOf(cells.at(keyColumn)) : QString();
+    for (qsizetype i = 0; row.isEmpty() && i < cells.size(); ++i)
+        row = accessibleTextOf(cells.at(i));
+    for (qsizetype i = 0; i < cells.size() && i < titles.size(); ++i) {
+        QWidget* cell = cells.at(i);
+        const QString title = titles.at(i).simplified();
+        if (!cell || title.isEmpty())
+            continue;
+        const QString name = row.isEmpty() || i == keyColumn ? title : title + QStringLiteral(", ") + row;
+        // The innermost first: a cell that holds a named field is named by it.
+        QList<QWidget*> inside = cell->findChildren<QWidget*>();
+        std::reverse(inside.begin(), inside.end());
+        inside.append(cell);
+        for (QWidget* control : std::as_const(inside)) {
+            if (!isReaderControl(control) || namedByItself(control))
+                continue;
+            control->setProperty(kCellNameProperty, name);
+            control->setAccessibleName(name);
+        }
+    }
 }
 
 namespace {

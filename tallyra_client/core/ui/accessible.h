@@ -7,12 +7,15 @@
 #include <QAccessible>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
 class QWidget;
 
 namespace tallyra {
+
+class AppLocalizations;
 
 struct AccessibleAs {
     QAccessible::Role role = QAccessible::Client;
@@ -36,7 +39,39 @@ struct AccessibleAs {
 // Makes w read as `as` says, also when its interface was asked for before.
 void setAccessibleAs(QWidget* w, AccessibleAs as);
 
+// Names w for a reader by a message of the catalogue: now, and again after every language change
+// for as long as w lives. A later call replaces the message.
+void nameByCatalogue(QWidget* w, std::function<QString(const AppLocalizations&)> message);
+
+// A view that holds the keys while it loads, waits or is empty: read as a text, by the texts it
+// shows, else by the name of what it shows (a working indicator), else by otherwise's message.
+void setAccessibleHolder(QWidget* holder, std::function<QString(const AppLocalizations&)> otherwise = {});
+
+// What w shows to a reader: the texts inside it, else the name of a picture or animation it
+// shows (a working indicator's "Loading").
+QString accessibleShownIn(const QWidget* w);
+
 // The texts of the static texts shown inside w, in the order of its widgets, joined by ", ".
 QString accessibleTextsIn(const QWidget* w);
+// What a reader reads of w: its text when it is a static text, else the texts inside it.
+QString accessibleTextOf(const QWidget* w);
+
+// The label a form shows for w in w's row: the text right before it in its row, or right above it,
+// where w (or a box that holds w first) stands; empty when the item before it is no text.
+QString formRowLabelOf(const QWidget* w);
+
+// Marks header as a table's header with its column cells, left to right, and the column that
+// names a row.
+void markTableHeader(QWidget* header, const QList<QWidget*>& columns, int keyColumn);
+// What a reader calls a control of a table cell that shows no text (a field, a mark, an image, a
+// symbol): its column's title and its row, "Quantity, Bicycle helmet", found by where it stands
+// under the nearest marked header; empty when it stands under none.
+QString tableColumnNameOf(const QWidget* control);
+
+// Names the controls of a table row that say nothing to a reader by themselves (a field, a mark,
+// a picture, a symbol) by their column's title and the row: "Quantity, Bicycle helmet". cells and
+// titles go in column order; the row is named by the text of its cell at keyColumn, or by its
+// first text. Called again, it renames what it named before.
+void nameCellControls(const QList<QWidget*>& cells, const QStringList& titles, int keyColumn);
 
 } // namespace tallyra

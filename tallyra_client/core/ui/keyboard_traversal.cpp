@@ -29,9 +29,11 @@ GlobalKeyboardHandlerWidget::GlobalKeyboardHandlerWidget(KeyboardHandlerOptions 
 {
     setSingleChild(this, child);
     setFocusPolicy(m_options.focusable ? Qt::StrongFocus : Qt::NoFocus);
-    // An item to a reader, named by what it shows.
+    // An item to a reader, named by what it shows (a working indicator while it loads).
     if (m_options.focusable)
-        setAccessibleAs(this, {.role = QAccessible::ListItem});
+        setAccessibleAs(this, {.role = QAccessible::ListItem, .name = [this] {
+                                   return accessibleName().isEmpty() ? accessibleShownIn(this) : accessibleName();
+                               }});
     if (m_options.onFocusChange)
         onApplicationFocusChange(this, [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
 }

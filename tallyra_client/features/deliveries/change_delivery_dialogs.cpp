@@ -1100,6 +1100,8 @@ TimeslotListWidget::TimeslotListWidget(std::shared_ptr<ListTimeslotsCubit> cubit
 {
     setObjectName(QStringLiteral("timeslotList"));
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleAs(this,
+                    {.role = QAccessible::List, .name = [] { return AppLocalizations::current().selectTimeslot(); }});
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);

@@ -15,6 +15,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/repository/country_repository.h"
 #include "data/repository/repository_holder.h"
@@ -688,7 +689,7 @@ private:
         auto* options = new GlobalButton(GlobalButtonKind::secondary, QString(),
                                          run(&DeliveryDialogBody::showOptions, "DeliveryOpenDialog.options"),
                                          ButtonOptions{.disabled = delivered, .symbol = kDeliveryMoreGlyph});
-        options->setAccessibleName(l.more());
+        nameByCatalogue(options, &AppLocalizations::more);
         add(options, "deliveryOptions");
         buttons->addStretch(1);
         add(new GlobalButton(GlobalButtonKind::primary, l.deliveryChangeDeliveryStatusButtonLabel(),

@@ -12,6 +12,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -79,6 +80,7 @@ public:
     explicit SingleFilterClearButton(SingleValueFilterListItemBase* owner) : m_owner(owner)
     {
         setObjectName(QStringLiteral("singleFilterClear"));
+        nameByCatalogue(this, &AppLocalizations::clearFilterButtonName);
         setFocusPolicy(Qt::StrongFocus);
         setAutoRaise(true);
         setFixedSize(40, 40);

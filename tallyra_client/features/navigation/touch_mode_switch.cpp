@@ -6,6 +6,7 @@
 
 #include "app/device/device_manager.h"
 #include "core/extensions/view_context_extensions.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/styled_text.h"
 
@@ -46,7 +47,7 @@ TouchModeSwitchWidget::TouchModeSwitchWidget(std::function<void(bool)> onChanged
         return t.bodySmall.withColor(c.textMedium);
     }));
     m_knob = new TouchModeSwitchKnob(this);
-    m_knob->setAccessibleName(AppLocalizations::current().touchMode());
+    nameByCatalogue(m_knob, &AppLocalizations::touchMode);
     m_knob->setChecked(DeviceManager::instance().isTouchMode());
     row->addWidget(m_knob);
     connect(m_knob, &QAbstractButton::clicked, this, [onChanged = std::move(onChanged)](bool on) {

@@ -7,6 +7,7 @@
 
 #include "core/extensions/focus_extensions.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "features/payment/completed/payment_completed_views.h"
 #include "features/payment/completed/payment_receipt_tasks_view.h"
 #include "features/payment/order_statuses_view.h"
@@ -112,6 +113,8 @@ QWidget* PaymentFlowPages::build(const PaymentFlowState& state)
     auto* empty = new QWidget(this);
     empty->setObjectName(QStringLiteral("paymentFlowEmptyPage"));
     empty->setFocusPolicy(Qt::StrongFocus);
+    // It holds the keys until the flow's first page comes.
+    setAccessibleHolder(empty, &AppLocalizations::fetchingGeneralText);
     return empty;
 }
 

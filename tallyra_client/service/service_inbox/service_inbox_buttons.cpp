@@ -9,6 +9,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
+#include "core/ui/accessible.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_inbox/service_inbox_count_cubit.h"
@@ -91,7 +92,7 @@ ServiceInboxMenuBellWidget::ServiceInboxMenuBellWidget(QWidget* parent, std::sha
     m_row->setContentsMargins(0, 0, 8, 0);
     m_row->setSpacing(4);
     auto* bell = new SymbolIconView(kInboxBellGlyph, 20, ThemeManager::instance().palette().primary, this);
-    bell->setAccessibleName(AppLocalizations::current().serviceInbox());
+    nameByCatalogue(bell, &AppLocalizations::serviceInbox);
     m_bell = bell;
     m_row->addWidget(m_bell, 0, Qt::AlignVCenter);
     if (m_count)

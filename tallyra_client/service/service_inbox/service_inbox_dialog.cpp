@@ -30,6 +30,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "data/user/user_manager.h"
 #include "features/exclude_focus/exclude_focus.h"
 #include "features/navigation/app_page_widget.h"
@@ -239,7 +240,7 @@ ServiceInboxLineWidget::ServiceInboxLineWidget(ServiceUserNotification line, boo
     });
     m_unread = new InboxUnreadDot(this);
     m_unread->setObjectName(QStringLiteral("ServiceInboxUnreadMark-") + m_line.serviceUserNotificationUid);
-    m_unread->setAccessibleName(AppLocalizations::current().serviceInboxUnread());
+    nameByCatalogue(m_unread, &AppLocalizations::serviceInboxUnread);
     for (QStaticText* text : {&m_shownTitle, &m_shownBody, &m_shownTime})
         text->setTextFormat(Qt::PlainText);
     takeFonts();
@@ -576,6 +577,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
 
     m_loading = new InboxFocusHolder(this);
     m_loading->setObjectName(QStringLiteral("ServiceInboxLoading"));
+    setAccessibleHolder(m_loading);
     m_loading->setFixedHeight(160);
     {
         auto* column = new QVBoxLayout(m_loading);
@@ -605,6 +607,7 @@ ServiceInboxView::ServiceInboxView(std::shared_ptr<ServiceInboxCubit> cubit, int
 
     m_empty = new InboxFocusHolder(this);
     m_empty->setObjectName(QStringLiteral("ServiceInboxEmpty"));
+    setAccessibleHolder(m_empty);
     {
         auto* column = new QVBoxLayout(m_empty);
         column->setContentsMargins(0, 24, 0, 24);

@@ -19,6 +19,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_orders/service_order_cells.h"
 #include "service/shipments/cubit/service_shipment_external_cases_cubit.h"
@@ -266,7 +267,7 @@ void ServiceShipmentExternalCasesView::renderTable()
     headerRow->addWidget(heading(l.sent()), 3);
     auto* noteHeading = new QWidget;
     noteHeading->setFixedWidth(ServiceShipmentExternalCasesTableFlex::note());
-    noteHeading->setAccessibleName(l.serviceEventTypeNoteLabel());
+    nameByCatalogue(noteHeading, &AppLocalizations::serviceEventTypeNoteLabel);
     headerRow->addWidget(noteHeading);
     column->addWidget(header);
 

@@ -17,6 +17,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/fitted_text_label.h"
@@ -261,6 +262,7 @@ void GlobalFilePickerWidget::rebuildList()
         }
         auto* remove = new QToolButton;
         remove->setObjectName(QStringLiteral("globalFilePickerRemove"));
+        nameByCatalogue(remove, &AppLocalizations::remove);
         remove->setAutoRaise(true);
         ControlStyles::symbolButton(remove, destructiveRed(), true);
         setButtonGlyph(remove, ViewGlyph::close, 16);

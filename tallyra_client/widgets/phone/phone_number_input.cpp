@@ -16,6 +16,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/input_decoration_border.h"
 #include "l10n/app_localizations.h"
@@ -239,6 +240,8 @@ GlobalPhoneNumberInputWidget::GlobalPhoneNumberInputWidget(GlobalPhoneNumberInpu
     m_editor = new QLineEdit;
     m_editor->setObjectName(QStringLiteral("phoneNumberEditor"));
     m_editor->setPlaceholderText(m_options.hintText);
+    // Named by the label, else by the hint, which is gone once something is typed.
+    m_editor->setAccessibleName(m_options.labelText.isEmpty() ? m_options.hintText : m_options.labelText);
     m_editor->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     m_editor->setMinimumHeight(40);
     ControlStyles::fieldEditor(m_editor);
@@ -371,6 +374,7 @@ void GlobalPhoneNumberInputWidget::setLabelText(const QString& text)
     m_options.labelText = text;
     m_label->setText(text);
     m_label->setVisible(!text.isEmpty());
+    m_editor->setAccessibleName(text.isEmpty() ? m_options.hintText : text);
 }
 
 QString GlobalPhoneNumberInputWidget::shownError() const { return m_error->isHidden() ? QString() : m_error->text(); }

@@ -63,6 +63,8 @@ GlobalEditableTableCellWidget::GlobalEditableTableCellWidget(GlobalEditableTable
     // Read with its column's name (the cell's accessible name) and what it shows.
     setAccessibleAs(m_display, {.role = QAccessible::Cell, .name = [this] {
                                     const QString shown = accessibleTextsIn(m_display);
+                                    if (accessibleName().isEmpty() && shown.isEmpty())
+                                        return tableColumnNameOf(m_display);
                                     if (accessibleName().isEmpty() || shown.isEmpty())
                                         return shown.isEmpty() ? accessibleName() : shown;
                                     return accessibleName() + QStringLiteral(": ") + shown;

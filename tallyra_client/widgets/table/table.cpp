@@ -171,6 +171,8 @@ GlobalCellTextWidget::GlobalCellTextWidget(QString text, int maxLines, std::opti
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(m_maxLines > 1);
     setSizePolicy(policy);
+    // It paints its text: a reader reads the whole text, also where the cell cuts it.
+    setAccessibleAs(this, {.role = QAccessible::StaticText, .name = [this] { return m_text; }, .leaf = true});
 }
 
 void GlobalCellTextWidget::setText(const QString& text)
@@ -357,12 +359,15 @@ void GlobalTableHeaderContainerWidget::paintEvent(QPaintEvent*)
 
 GlobalTableHeaderWidget::GlobalTableHeaderWidget(QList<GlobalTableCell> cells, std::function<void()> onTap,
                                                  QWidget* parent)
-    : QWidget(parent), m_onTap(std::move(onTap))
+    : QWidget(parent), m_onTap(std::move(onTap)), m_cells(cells)
 {
     auto* row = new QWidget;
+    m_cellsRow = row;
     layoutTableCells(row, cells);
     m_container = new GlobalTableHeaderContainerWidget(row);
     setSingleChild(this, m_container);
+    // A control under the table reads its column's title from here (tableColumnNameOf).
+    markTableHeader(this, columnCells(), keyColumn());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     if (m_onTap)
         setCursor(Qt::PointingHandCursor);
@@ -371,6 +376,33 @@ GlobalTableHeaderWidget::GlobalTableHeaderWidget(QList<GlobalTableCell> cells, s
     for (QLabel* label : row->findChildren<QLabel*>())
         if (ownStyleSheet(label).isEmpty())
             ControlStyles::textStyle(label, style);
+}
+
+QStringList GlobalTableHeaderWidget::columnTitles() const
+{
+    QStringList titles;
+    for (QWidget* cell : columnCells())
+        titles << accessibleTextOf(cell);
+    return titles;
+}
+
+QList<QWidget*> GlobalTableHeaderWidget::columnCells() const
+{
+    QList<QWidget*> cells;
+    QLayout* row = m_cellsRow->layout();
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* cell = row->itemAt(i)->widget())
+            cells << cell;
+    return cells;
+}
+
+int GlobalTableHeaderWidget::keyColumn() const
+{
+    int key = 0;
+    for (int i = 0; i < m_cells.size(); ++i)
+        if (m_cells.at(i).flex.value_or(0) > m_cells.at(key).flex.value_or(0))
+            key = i;
+    return key;
 }
 
 void GlobalTableHeaderWidget::mousePressEvent(QMouseEvent* event)
@@ -494,6 +526,21 @@ void GlobalTableRowWidget::setCells(QList<GlobalTableCell> cells)
         for (const GlobalTableCell& cell : std::as_const(m_options.cells))
             if (cell.child)
                 cell.child->show();
+    for (QWidget* at = parentWidget(); at; at = at->parentWidget())
+        if (auto* table = qobject_cast<GlobalTableWidget*>(at)) {
+            table->nameCells(this);
+            break;
+        }
+}
+
+QList<QWidget*> GlobalTableRowWidget::cellWidgets() const
+{
+    QList<QWidget*> cells;
+    QLayout* row = layout();
+    for (int i = 0; i < row->count(); ++i)
+        if (QWidget* cell = row->itemAt(i)->widget())
+            cells << cell;
+    return cells;
 }
 
 QSize GlobalTableRowWidget::sizeHint() const
@@ -748,6 +795,15 @@ void GlobalTableWidget::appendRow(QWidget* row)
             inside->installEventFilter(this);
     }
     m_rows->layout()->addWidget(row);
+    nameCells(row);
+}
+
+void GlobalTableWidget::nameCells(QWidget* row) const
+{
+    auto* tableRow = qobject_cast<GlobalTableRowWidget*>(row);
+    if (!m_header || !tableRow)
+        return;
+    nameCellControls(tableRow->cellWidgets(), m_header->columnTitles(), m_header->keyColumn());
 }
 
 void GlobalTableWidget::setDefersRowsOutOfSight(bool defer)
@@ -817,6 +873,7 @@ QWidget* GlobalTableWidget::ensureSourceRow(int index)
     const QRect at = place ? place->geometry() : QRect();
     QWidget* row = m_makeRow(index);
     row->setParent(m_rows);
+    nameCells(row);
     delete column->takeAt(m_sourceAt + index);
     column->insertWidget(m_sourceAt + index, row);
     m_made[index] = row;

@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -181,6 +182,11 @@ public:
                                      QWidget* parent = nullptr);
     GlobalTableHeaderContainerWidget* container() const { return m_container; }
     bool isTappable() const { return bool(m_onTap); }
+    // The columns' titles as a reader reads them, left to right, and the header's cells.
+    QStringList columnTitles() const;
+    QList<QWidget*> columnCells() const;
+    // The column that names a row: the one with the largest share of the width, else the first.
+    int keyColumn() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -189,6 +195,8 @@ protected:
 private:
     std::function<void()> m_onTap;
     GlobalTableHeaderContainerWidget* m_container;
+    QWidget* m_cellsRow;
+    QList<GlobalTableCell> m_cells;
     bool m_pressed = false;
 };
 
@@ -262,6 +270,8 @@ protected:
 private:
     friend class TableRowFocusHub;
     friend class GlobalTableWidget;
+    // The cell widgets, left to right.
+    QList<QWidget*> cellWidgets() const;
     void onFocusChanged(QWidget* old, QWidget* now);
     void setWaitingForSight(bool waiting);
     GlobalTableRowOptions m_options;
@@ -310,7 +320,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class GlobalTableRowWidget;
     void showRowsInSight();
+    // Names the controls in row's cells that say nothing by themselves by their columns' titles.
+    void nameCells(QWidget* row) const;
     // Makes the source's rows within the band around the view.
     void makeSourceRowsInSight();
     // Where a made row's Tab stops go: after the last stop of the made rows before it.

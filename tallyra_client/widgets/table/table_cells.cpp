@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/shortcuts.h"
@@ -60,8 +61,15 @@ GlobalFocusableTableCellWidget::GlobalFocusableTableCellWidget(GlobalFocusableTa
 {
     if (!m_options.debugLabel.isEmpty())
         setObjectName(m_options.debugLabel);
-    // A cell of its row to a reader, named by what it shows.
-    setAccessibleAs(this, {.role = QAccessible::Cell});
+    // A cell of its row to a reader, named by what it shows; showing no text (an input, an image,
+    // a mark), by its column and row.
+    setAccessibleAs(this, {.role = QAccessible::Cell, .name = [this] {
+                               const QString own =
+                                   accessibleName().isEmpty() ? accessibleTextsIn(this) : accessibleName();
+                               return std::any_of(own.begin(), own.end(), [](QChar c) { return c.isLetterOrNumber(); })
+                                   ? own
+                                   : tableColumnNameOf(this);
+                           }});
     setFocusPolicy(m_options.canRequestFocus ? Qt::StrongFocus : Qt::NoFocus);
     if (m_options.focusNode)
         m_options.focusNode->attach(this);

@@ -84,6 +84,13 @@ public:
     }
 
 protected:
+    // A switch shown without a label of its own is named by its form row's label.
+    void showEvent(QShowEvent* event) override
+    {
+        QAbstractButton::showEvent(event);
+        if (accessibleName().isEmpty() && parentWidget())
+            setAccessibleName(formRowLabelOf(parentWidget()));
+    }
     void paintEvent(QPaintEvent*) override
     {
         const ColorTheme& c = ThemeManager::instance().palette();
@@ -191,7 +198,7 @@ GlobalTouchNumpadWidget::GlobalTouchNumpadWidget(std::function<void(int)> onNumb
     }
     auto* back = new TouchNumpadKey(QString::fromUcs4(&kNumpadBackspaceGlyph, 1), true, this);
     back->setObjectName(QStringLiteral("numpadBack"));
-    back->setAccessibleName(AppLocalizations::current().numpadBackspaceButtonName());
+    nameByCatalogue(back, &AppLocalizations::numpadBackspaceButtonName);
     connect(back, &QAbstractButton::clicked, this, [this] {
         if (m_enabled && m_onBack)
             m_onBack();

@@ -382,6 +382,7 @@ TEST_F(DialogFrameTest, TheFilterSheetSubmitsResetsAndCloses)
         column->setContentsMargins(0, 0, 0, 0);
         auto* query = new QLineEdit;
         query->setObjectName(QStringLiteral("filterQuery"));
+        query->setAccessibleName(QStringLiteral("Produktnavn"));
         query->setPlaceholderText(QStringLiteral("Product name"));
         column->addWidget(query);
         return new GlobalFilterDialog({.resultCount = 0,

@@ -61,6 +61,7 @@ protected:
         auto* content = new QWidget;
         auto* field = new QLineEdit(content);
         field->setObjectName(QStringLiteral("dialogField"));
+        field->setAccessibleName(QStringLiteral("Notat"));
         (new QVBoxLayout(content))->addWidget(field);
         auto* dialog = new GlobalDialog(options, content);
         return openLayer(&window, dialog->makeLayer());

@@ -25,6 +25,7 @@
 #include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
+#include "l10n/localization_scope.h"
 #include "support/accessible_tree.h"
 #include "support/keys.h"
 #include "support/scoped_theme.h"
@@ -33,7 +34,9 @@
 #include "widgets/buttons.h"
 #include "widgets/choice_controls.h"
 #include "widgets/copy_views.h"
+#include "widgets/date_field.h"
 #include "widgets/global_dialog.h"
+#include "widgets/pin_eye_button.h"
 #include "widgets/small_views.h"
 #include "widgets/table/table_cells.h"
 #include "widgets/text_field.h"
@@ -752,4 +755,64 @@ TEST(SharedControlNames, EverySymbolOnlyControlIsNamedByWhatItDoes)
         EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.accessibleName));
     }
     EXPECT_EQ(test::namelessControls(&window), QStringList());
+}
+
+TEST(SharedControlNames, ANameFromTheCatalogueFollowsALanguageChange)
+{
+    LocalizationScope& scope = LocalizationScope::instance();
+    const QString before = scope.appLanguageCode().isEmpty() ? scope.locale().languageCode : scope.appLanguageCode();
+    scope.setAppLanguageCode(QStringLiteral("nb"));
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* close = new GlobalDialogCloseButtonWidget([] {});
+    GlobalTextFieldSearchOptions searchOptions;
+    searchOptions.hint = QStringLiteral("Søk etter produkt");
+    searchOptions.onCleared = [] {};
+    auto* search = new GlobalTextFieldSearchWidget(searchOptions);
+    auto* options = new GlobalButtonOptions(QString(), {{QStringLiteral("Slett"), [] {}}});
+    auto* eye = new PinEyeButton(QStringLiteral("pinEye"));
+    auto* numpad = new GlobalTouchNumpadWidget([](int) {}, [] {});
+    GlobalDateFieldOptions dateOptions;
+    dateOptions.label = QStringLiteral("Dato");
+    dateOptions.showCalendarButton = true;
+    auto* date = new GlobalDateFieldWidget(dateOptions);
+    for (QWidget* w : QList<QWidget*>{close, search, options, eye, numpad, date})
+        column->addWidget(w);
+    window.resize(600, 900);
+    window.show();
+    search->lineEdit()->setText(QStringLiteral("hjelm"));
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* name;
+        QWidget* control;
+        const char* nb;
+        const char* en;
+        const char* de;
+    };
+    const Case cases[] = {
+        {"a dialog's close cross", close, "Lukk", "Close", "Schließen"},
+        {"a search field's clear cross", search->findChild<QWidget*>(QStringLiteral("searchClear")), "Tøm søket",
+         "Clear the search", "Suche leeren"},
+        {"an options button without a label", options, "Mer", "More", "Mehr"},
+        {"the PIN's eye", eye, "Vis PIN-koden", "Show PIN", "PIN anzeigen"},
+        {"the numpad's back key", numpad->backKey(), "Slett siste siffer", "Delete the last digit",
+         "Letzte Ziffer löschen"},
+        {"a date field's calendar", date->calendarButton(), "Velg dato", "Choose date", "Datum wählen"},
+    };
+    const struct {
+        QString language;
+        const char* Case::*name;
+    } languages[] = {
+        {QStringLiteral("en"), &Case::en}, {QStringLiteral("de"), &Case::de}, {QStringLiteral("nb"), &Case::nb}};
+    for (const auto& language : languages) {
+        scope.setAppLanguageCode(language.language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in " + language.language.toStdString());
+            ASSERT_NE(c.control, nullptr);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.control);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.*language.name));
+        }
+    }
+    scope.setAppLanguageCode(before);
 }

@@ -30,6 +30,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/notifications/search/notification_search_filter.h"
 #include "features/notifications/search/notification_search_view.h"
@@ -451,6 +452,9 @@ PurchaseOrderDialogBodyWidget::PurchaseOrderDialogBodyWidget(PurchaseOrderDialog
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_itemsScope = new QWidget;
     m_itemsScope->setObjectName(QStringLiteral("purchaseOrderItemsScope"));
+    // It holds the keys when the order has no line to take them.
+    setAccessibleAs(m_itemsScope,
+                    {.role = QAccessible::Grouping, .name = [] { return AppLocalizations::current().products(); }});
     auto* scopeColumn = new QVBoxLayout(m_itemsScope);
     scopeColumn->setContentsMargins(0, 0, 0, 0);
     m_scroll->setWidget(m_itemsScope);
@@ -736,7 +740,7 @@ void PurchaseOrderDialogBodyWidget::rebuildActions()
     auto* more = new GlobalButton(GlobalButtonKind::secondary, QString(), [this] { openMoreMenu(); },
                                   {.symbol = kMoreVertGlyph});
     more->setObjectName(QStringLiteral("purchaseOrderMoreButton"));
-    more->setAccessibleName(AppLocalizations::current().more());
+    nameByCatalogue(more, &AppLocalizations::more);
     flow->addWidget(more);
     row->addWidget(secondary, 1);
 

@@ -24,6 +24,7 @@
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
@@ -897,7 +898,7 @@ QList<QWidget*> PurchaseOrderReceivementTableBody::cells(const PurchaseOrderRece
         // A line that cannot be received says why.
         auto* info = new QToolButton;
         info->setObjectName(QStringLiteral("receivementUnallowedInfo"));
-        info->setAccessibleName(l.information());
+        nameByCatalogue(info, &AppLocalizations::information);
         setButtonGlyph(info, ViewGlyph::info, 20);
         info->setAutoRaise(true);
         connect(info, &QToolButton::clicked, this, [self = QPointer<QWidget>(this), i] {
@@ -954,6 +955,7 @@ QWidget* PurchaseOrderReceivementTableBody::makeRow(const PurchaseOrderReceiveme
     auto* cellRow = new QHBoxLayout(cellsView);
     const QList<QWidget*> made = cells(row);
     orderActionColumns(cellRow, receivementColumns(m_serialColumn), made);
+    orderActionNameCells(cellRow, m_titles->parentWidget(), receivementColumns(m_serialColumn));
     auto parts = std::make_shared<RowParts>();
     parts->quantity = qobject_cast<QuantityInputCell*>(made.value(0));
     for (int i = 0; i < cellRow->count(); ++i)

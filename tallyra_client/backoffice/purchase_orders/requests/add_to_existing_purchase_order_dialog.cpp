@@ -8,6 +8,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
@@ -45,6 +46,7 @@ public:
         m_working = new QWidget;
         m_working->setObjectName(QStringLiteral("addToExistingPurchaseOrderWorking"));
         m_working->setFocusPolicy(Qt::StrongFocus);
+        setAccessibleHolder(m_working);
         auto* centred = new QVBoxLayout(m_working);
         centred->setContentsMargins(0, 0, 0, 0);
         centred->addWidget(new GlobalWorkingIndicatorWidget(50), 0, Qt::AlignCenter);

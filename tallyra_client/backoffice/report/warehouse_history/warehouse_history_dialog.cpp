@@ -15,6 +15,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/list_search_page/list_search_page_layout.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -519,6 +520,8 @@ WarehouseHistoryView::WarehouseHistoryView(WarehouseHistoryDialogContext dialog,
     : QWidget(parent), m_dialog(std::move(dialog)), m_close(std::move(close))
 {
     setObjectName(QStringLiteral("warehouseHistoryView"));
+    setAccessibleAs(
+        this, {.role = QAccessible::Grouping, .name = [] { return AppLocalizations::current().warehouseHistory(); }});
     setFocusPolicy(Qt::ClickFocus);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

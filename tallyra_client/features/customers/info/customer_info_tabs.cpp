@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "features/customers/info/customer_info_dialog.h"
 #include "features/customers/info/customer_recent_orders.h"
@@ -581,6 +582,7 @@ CustomerInfoLoyaltyTabWidget::CustomerInfoLoyaltyTabWidget(std::shared_ptr<Custo
                                  [this] { spawn(m_cubit->onRefreshCustomerLoyaltyPoints()); },
                                  {.symbol = kInfoRefreshGlyph, .compact = true});
     m_refresh->setObjectName(QStringLiteral("loyaltyRefresh"));
+    nameByCatalogue(m_refresh, &AppLocalizations::update);
     auto* row = new QWidget;
     row->setMinimumWidth(560);
     auto* line = new QHBoxLayout(row);

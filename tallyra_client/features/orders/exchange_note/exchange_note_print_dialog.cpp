@@ -11,6 +11,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -147,6 +148,7 @@ QCoro::Task<void> ExchangeNotePrintDialog::open(QWidget* context, ExchangeNotePr
             },
             printing);
         button->setObjectName(QStringLiteral("exchangeNotePrint"));
+        nameByCatalogue(button, &AppLocalizations::print);
         row->addWidget(button);
         row->addWidget(exchangeNoteCell(item.sku, kExchangeNoteSkuColumn));
         row->addWidget(exchangeNoteCell(item.name), 1);

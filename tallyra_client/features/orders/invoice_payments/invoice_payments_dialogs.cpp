@@ -13,6 +13,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/device_info.h"
 #include "features/orders/receipt_copy/order_receipt_copy_dialog.h"
@@ -317,6 +318,7 @@ void PaymentsListView::render()
                     },
                     o);
                 print->setObjectName(QStringLiteral("paymentsPrint"));
+                nameByCatalogue(print, &AppLocalizations::print);
                 action = print;
             } else {
                 action = new QWidget;

@@ -10,6 +10,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "features/dropdowns/warehouse_dropdowns.h"
@@ -155,6 +156,7 @@ CreditBody::Setup creditSetup(std::shared_ptr<OrderCreditCubit> cubit, QPointer<
             const OrderItem item = line.item;
             auto* info = new QToolButton;
             info->setObjectName(QStringLiteral("creditRefusalInfo"));
+            nameByCatalogue(info, &AppLocalizations::information);
             info->setAutoRaise(true);
             setButtonGlyph(info, ViewGlyph::info, 20);
             // It holds the line's focus: the focus shows as a frame.

@@ -10,6 +10,7 @@
 #include "core/money/decimal.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/warehouse_stock_details_dropdown.h"
 #include "features/openers/service_hand_out_openers.h"
@@ -111,7 +112,7 @@ QWidget* deliverWarehouseCell(const std::shared_ptr<OrderDeliverCubit>& cubit, c
         QPointer<QWidget> holder = cell;
         std::weak_ptr<OrderDeliverCubit> weak = cubit;
         const QString uid = line.item.orderItemUid;
-        row->addWidget(deliverIconButton(kDeliverEditGlyph, "deliverOpenWarehouse", [holder, weak, uid] {
+        QToolButton* open = deliverIconButton(kDeliverEditGlyph, "deliverOpenWarehouse", [holder, weak, uid] {
             auto c = weak.lock();
             if (!holder || !c)
                 return;
@@ -127,7 +128,9 @@ QWidget* deliverWarehouseCell(const std::shared_ptr<OrderDeliverCubit>& cubit, c
                 delete item;
             }
             layout->addWidget(deliverWarehouseDropdown(c, *current, c->state(), false, true));
-        }));
+        });
+        nameByCatalogue(open, &AppLocalizations::selectWarehouse);
+        row->addWidget(open);
         return cell;
     }
     return orderActionText(line.item.warehouseName, "deliverWarehouseName");
@@ -183,6 +186,7 @@ DeliverBody::Setup deliverSetup(std::shared_ptr<OrderDeliverCubit> cubit, QPoint
                     uids.insert(item.orderItemUid);
                 spawn(UnallowedDeliverItemsDialog::open(context.data(), {item}, uids), QStringLiteral("refusals"));
             });
+            nameByCatalogue(info, &AppLocalizations::information);
             if (focus)
                 if (FocusNode* node = focus->getItemFocusNode(line.itemUid()))
                     node->attach(info);

@@ -8,6 +8,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/models/notification/notification.h"
 #include "data/models/notification/notification_create_request.h"
@@ -115,6 +116,7 @@ QWidget* handlingSerialCell(const std::shared_ptr<OrderHandlingOpenCubit>& cubit
     if (line.isSelected() && !line.isFinished()) {
         auto* edit = new QToolButton;
         edit->setObjectName(QStringLiteral("handlingEditSerial"));
+        nameByCatalogue(edit, &AppLocalizations::edit);
         edit->setAutoRaise(true);
         setButtonGlyph(edit, kHandlingEditGlyph, 20);
         std::weak_ptr<OrderHandlingOpenCubit> weak = cubit;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "core/ui/accessible.h"
 #include "features/orders/order_item_change_quantity/order_item_quantity_step.h"
 #include "features/orders/order_items_action/order_action_table.h"
 #include "l10n/app_localizations.h"
@@ -31,11 +32,11 @@ OrderItemChangeQuantityDialog::OrderItemChangeQuantityDialog(OrderItemChangeQuan
     auto* minus = new GlobalButton(
         GlobalButtonKind::secondary, QStringLiteral("−"), [this] { step(false); }, ButtonOptions{.fixedWidth = 56});
     minus->setObjectName(QStringLiteral("quantityMinus"));
-    minus->setAccessibleName(AppLocalizations::current().quantityFewerButtonName());
+    nameByCatalogue(minus, &AppLocalizations::quantityFewerButtonName);
     auto* plus = new GlobalButton(
         GlobalButtonKind::secondary, QStringLiteral("+"), [this] { step(true); }, ButtonOptions{.fixedWidth = 56});
     plus->setObjectName(QStringLiteral("quantityPlus"));
-    plus->setAccessibleName(AppLocalizations::current().quantityMoreButtonName());
+    nameByCatalogue(plus, &AppLocalizations::quantityMoreButtonName);
     GlobalTextFieldOptions o;
     o.autofocus = true;
     o.initialText = m_input;

@@ -14,6 +14,7 @@
 #include "core/lists/list_column_config.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "core/ui/layout_swap.h"
 #include "features/orders/order_items/order_item_row.h"
 #include "l10n/app_localizations.h"
@@ -182,12 +183,18 @@ QWidget* sectionsSuffix(const QString& title, const OrderItemGroup& group,
             parts << l.trackingNumber() + QLatin1Char(' ') + d.shipping.trackingNumber;
     }
     row->addWidget(sectionsSuffixLabel(parts.join(QStringLiteral(" | "))), 1);
-    if (onChangeDeliveryDate && !sectionsIsDelivered(group))
-        row->addWidget(sectionsIconButton(kSectionsChangeDateGlyph, "orderItemsChangeDeliveryDate",
-                                          [f = onChangeDeliveryDate, dd = *delivery] { f(dd); }));
-    if (onOpenDelivery)
-        row->addWidget(sectionsIconButton(kSectionsOpenGlyph, "orderItemsOpenDelivery",
-                                          [f = onOpenDelivery, dd = *delivery] { f(dd); }));
+    if (onChangeDeliveryDate && !sectionsIsDelivered(group)) {
+        QToolButton* change = sectionsIconButton(kSectionsChangeDateGlyph, "orderItemsChangeDeliveryDate",
+                                                 [f = onChangeDeliveryDate, dd = *delivery] { f(dd); });
+        nameByCatalogue(change, &AppLocalizations::changeDeliveryDateButtonName);
+        row->addWidget(change);
+    }
+    if (onOpenDelivery) {
+        QToolButton* open = sectionsIconButton(kSectionsOpenGlyph, "orderItemsOpenDelivery",
+                                               [f = onOpenDelivery, dd = *delivery] { f(dd); });
+        nameByCatalogue(open, &AppLocalizations::openDeliveryButtonName);
+        row->addWidget(open);
+    }
     return w;
 }
 

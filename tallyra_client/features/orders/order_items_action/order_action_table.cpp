@@ -7,6 +7,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
+#include "core/ui/accessible.h"
 #include "data/models/order/order_item.h"
 #include "l10n/app_localizations.h"
 #include "tallyra_api/api_helper.h"
@@ -41,6 +42,23 @@ void orderActionColumns(QHBoxLayout* row, const QList<OrderActionColumn>& column
             row->addWidget(holder, c.flex > 0 ? c.flex : 1);
         }
     }
+}
+
+void orderActionNameCells(const QHBoxLayout* row, const QWidget* titles, const QList<OrderActionColumn>& columns)
+{
+    const QLayout* heads = titles ? titles->layout() : nullptr;
+    if (!heads)
+        return;
+    QList<QWidget*> cells;
+    QStringList names;
+    int key = 0;
+    for (int i = 0; i < row->count() && i < heads->count(); ++i) {
+        cells << row->itemAt(i)->widget();
+        names << accessibleTextOf(heads->itemAt(i)->widget());
+        if (i < columns.size() && columns.at(i).width == 0 && columns.at(i).flex > columns.value(key).flex)
+            key = i;
+    }
+    nameCellControls(cells, names, key);
 }
 
 QLabel* orderActionText(const QString& text, const char* objectName, int maxLines, bool secondary)

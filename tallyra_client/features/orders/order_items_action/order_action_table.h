@@ -35,6 +35,9 @@ struct OrderActionColumn {
 
 // Lays the cells out in the columns (a missing cell leaves its column empty).
 void orderActionColumns(QHBoxLayout* row, const QList<OrderActionColumn>& columns, const QList<QWidget*>& cells);
+// Names the controls of a row laid out by orderActionColumns that say nothing by themselves by the
+// titles of the header row laid out the same way; the widest column names the row.
+void orderActionNameCells(const QHBoxLayout* row, const QWidget* titles, const QList<OrderActionColumn>& columns);
 // A plain-text cell of at most the given lines.
 QLabel* orderActionText(const QString& text, const char* objectName = nullptr, int maxLines = 2,
                         bool secondary = false);
@@ -289,6 +292,7 @@ private:
         auto* titles = new QWidget;
         auto* columns = new QHBoxLayout(titles);
         orderActionColumns(columns, m_setup.columns, m_setup.titles ? m_setup.titles() : QList<QWidget*>{});
+        m_titles = titles;
         return orderActionHeader(m_setup.name + QStringLiteral("Header"), m_markAll, titles);
     }
 
@@ -300,6 +304,7 @@ private:
         auto* cells = new QWidget;
         auto* cellRow = new QHBoxLayout(cells);
         orderActionColumns(cellRow, m_setup.columns, m_setup.cells(line, state, m_focus));
+        orderActionNameCells(cellRow, m_titles, m_setup.columns);
         GlobalItemsActionDialogActionItemOptions o =
             orderActionLineOptions(m_cubit, m_focus.data(), line, node, held, cells, QStringLiteral("mark line"));
         o.isAllowed = line.isAllowed() && !line.isFinished();
@@ -343,6 +348,7 @@ private:
     QPointer<Focus> m_focus;
     Setup m_setup;
     GlobalCheckboxWidget* m_markAll = nullptr;
+    QWidget* m_titles = nullptr;
     QVBoxLayout* m_rows = nullptr;
     GlobalSingleChildScrollViewWidget* m_scroll = nullptr;
     QVBoxLayout* m_hintsSlot = nullptr;

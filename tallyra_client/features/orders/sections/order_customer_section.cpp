@@ -7,6 +7,7 @@
 
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "features/address_form/address_form_data.h"
 #include "features/address_form/address_form_widget.h"
 #include "features/openers/feature_dialog_openers.h"
@@ -87,7 +88,7 @@ GlobalOrderCustomerSectionWidget::GlobalOrderCustomerSectionWidget(GlobalOrderCu
         nameRow->addWidget(m_name);
         m_open = new QToolButton;
         m_open->setObjectName(QStringLiteral("orderCustomerOpen"));
-        m_open->setAccessibleName(l.openCustomerButtonName());
+        nameByCatalogue(m_open, &AppLocalizations::openCustomerButtonName);
         m_open->setCursor(Qt::PointingHandCursor);
         m_open->setAutoRaise(true);
         setButtonGlyph(m_open, kCustomerOpenInNewGlyph, 18);

@@ -11,6 +11,7 @@
 #include "core/enums/order_enums.h"
 #include "core/theme/app_theme.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "data/models/order/order.h"
 #include "data/models/payment/settlement.h"
@@ -160,6 +161,7 @@ EhfInvoiceSection::EhfInvoiceSection(EhfInvoiceSectionArgs args, QWidget* parent
     row->addLayout(details, 1);
     m_refresh = new QToolButton(this);
     m_refresh->setObjectName(QStringLiteral("ehfInvoiceRefresh"));
+    nameByCatalogue(m_refresh, &AppLocalizations::update);
     m_refresh->setAutoRaise(true);
     m_refresh->setFocusPolicy(Qt::StrongFocus);
     auto* icon = new SymbolIconView(kOrderRefreshGlyph, 18);

@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
 #include "features/payment/payment_flow_cubit.h"
 #include "features/payment/payment_status_messages.h"
 #include "features/payment/processing/payment_cancel.h"
@@ -197,6 +198,9 @@ PaymentProcessingView::PaymentProcessingView(std::shared_ptr<PaymentSessionRepos
 {
     setObjectName(QStringLiteral("paymentProcessingView"));
     setFocusPolicy(Qt::StrongFocus);
+    // It holds the keys for the steps it shows.
+    setAccessibleAs(this,
+                    {.role = QAccessible::Grouping, .name = [] { return AppLocalizations::current().payment(); }});
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(20, 20, 20, 20);
     m_cubit = PaymentProcessingCubit::create(std::move(session), deps.processing, std::move(input));

@@ -15,6 +15,7 @@
 #include "core/keyboard/focus_moves.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "data/models/device_info.h"
 #include "data/models/supplier/supplier.h"
 #include "data/repository/product_repository.h"
@@ -507,6 +508,8 @@ ProductGroupFilterChildrenCheckboxesWidget::ProductGroupFilterChildrenCheckboxes
         if (hasChildren) {
             auto* expand = new QToolButton;
             expand->setObjectName(QStringLiteral("productGroupExpand"));
+            // Named by what a press does: close an open group, open a closed one.
+            nameByCatalogue(expand, expanded ? &AppLocalizations::close : &AppLocalizations::openAsVerb);
             expand->setAutoRaise(true);
             expand->setFocusPolicy(Qt::NoFocus);
             expand->setFixedSize(32, 32);

@@ -14,6 +14,7 @@
 #include "core/keyboard/shortcuts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/info_views.h"
 #include "widgets/symbol_icon_view.h"
@@ -99,6 +100,17 @@ ProductMediaGalleryWidget::ProductMediaGalleryWidget(QList<ProductMedia> media, 
 {
     setObjectName(QStringLiteral("productMediaGallery"));
     setFocusPolicy(Qt::StrongFocus);
+    // Read as the picture it shows out of how many: "Image 2 of 3".
+    setAccessibleAs(this, {.role = QAccessible::List, .name = [this] {
+                               const AppLocalizations& l = AppLocalizations::current();
+                               if (m_media.size() < 2)
+                                   return l.image();
+                               return QStringLiteral("%1 %2 %3 %4")
+                                   .arg(l.image())
+                                   .arg(m_index + 1)
+                                   .arg(l.outOf().toLower())
+                                   .arg(m_media.size());
+                           }});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -146,6 +158,11 @@ ProductMediaGalleryWidget::ProductMediaGalleryWidget(QList<ProductMedia> media, 
     for (qsizetype i = 0; i < m_media.size(); ++i) {
         const ProductMedia& m = m_media[i];
         auto* thumb = new GalleryThumbnailButton(m.thumbnailUrl.isEmpty() ? m.mainUrl : m.thumbnailUrl);
+        setAccessibleAs(thumb,
+                        {.role = QAccessible::Button,
+                         .name = [i] { return AppLocalizations::current().image() + u' ' + QString::number(i + 1); },
+                         .press = [thumb] { thumb->click(); },
+                         .leaf = true});
         connect(thumb, &QAbstractButton::clicked, this, [this, i] { navigateToIndex(int(i)); });
         m_thumbs.append(thumb);
         row->addWidget(thumb);

@@ -20,6 +20,7 @@
 #include "core/theme/text_theme.h"
 #include "core/theme/view_styles.h"
 #include "core/time/date_utils.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/infinite_pagination_search/view/infinite_pagination_list_view.h"
 #include "l10n/app_localizations.h"
@@ -186,6 +187,7 @@ QWidget* orderNumberWithCustomer(const QString& orderNumber, const QString& cust
     numberLook.textColor = colors.textHigh;
     auto* number = new QToolButton;
     number->setObjectName(QStringLiteral("purchaseRequestOrderNumber"));
+    number->setAccessibleName(orderNumber);
     number->setFocusPolicy(Qt::NoFocus);
     number->setCursor(Qt::PointingHandCursor);
     number->setAutoRaise(true);

@@ -362,6 +362,14 @@ PurchaseOrderRowBody::PurchaseOrderRowBody(std::vector<ListCellBlock> blocks, in
     m_cells->blocks = std::move(blocks);
     m_cells->createdIndex = narrowCreated ? createdIndex : -1;
     m_cells->narrowCreated = std::move(narrowCreated);
+    // It paints its cells: a reader reads their texts, the row's name.
+    QStringList texts;
+    for (const ListCellBlock& block : m_cells->blocks)
+        for (const ListCellLine& line : block.lines())
+            for (const ListCellPart& part : line.parts)
+                if (!part.hidden && !part.text.trimmed().isEmpty())
+                    texts << part.text.simplified();
+    setAccessibleName(texts.join(QStringLiteral(", ")));
     // The columns as the header lays out its cells: 16 apart, the flexible ones sharing the rest.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "core/extensions/focus_extensions.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "features/sale/lines/list_item_body_order_item.h"
 #include "features/sale/order_delivery/order_delivery_cubit.h"
 #include "l10n/app_localizations.h"
@@ -76,6 +77,11 @@ ChangeDeliveryTileButtonWidget::ChangeDeliveryTileButtonWidget(QWidget* child, s
     : QAbstractButton(parent), m_onTap(std::move(onTap))
 {
     paddedColumn(this, child, padding);
+    // A button to a reader, named by the texts it shows.
+    AccessibleAs as{.role = QAccessible::Button, .leaf = true};
+    if (m_onTap)
+        as.press = [this] { click(); };
+    setAccessibleAs(this, std::move(as));
     setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
     if (m_onTap)
         setCursor(Qt::PointingHandCursor);

@@ -8,6 +8,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/money/price.h"
 #include "core/theme/app_theme.h"
+#include "core/ui/accessible.h"
 #include "features/openers/feature_dialog_openers.h"
 #include "features/products/widgets/wrap_item_bodies.h"
 #include "features/sale/lines/list_item_body_order_item.h"
@@ -128,6 +129,7 @@ GlobalListItemBodyOrderDeliveryOption::GlobalListItemBodyOrderDeliveryOption(
     row->addSpacing(4);
     auto* info = new QToolButton;
     info->setObjectName(QStringLiteral("deliveryOptionInfo"));
+    nameByCatalogue(info, &AppLocalizations::information);
     info->setFixedSize(32, 32);
     info->setFocusPolicy(Qt::NoFocus);
     info->setAutoRaise(true);

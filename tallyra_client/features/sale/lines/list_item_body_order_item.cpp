@@ -1,5 +1,6 @@
 #include "features/sale/lines/list_item_body_order_item.h"
 
+#include "core/ui/accessible.h"
 #include "features/campaigns/campaign_name_chip.h"
 
 #include <QAbstractButton>
@@ -316,12 +317,12 @@ void GlobalListItemBodyOrderItem::renderSide()
         controls->setSpacing(0);
         auto* minus = new SaleLineQuantityButton(kSaleLineMinusGlyph);
         minus->setObjectName(QStringLiteral("saleLineDecrease"));
-        minus->setAccessibleName(AppLocalizations::current().quantityFewerButtonName());
+        nameByCatalogue(minus, &AppLocalizations::quantityFewerButtonName);
         // Hidden behind the gross profit they take no presses either.
         minus->setEnabled(key.canDecrease && !key.grossProfit);
         auto* plus = new SaleLineQuantityButton(kSaleLinePlusGlyph);
         plus->setObjectName(QStringLiteral("saleLineIncrease"));
-        plus->setAccessibleName(AppLocalizations::current().quantityMoreButtonName());
+        nameByCatalogue(plus, &AppLocalizations::quantityMoreButtonName);
         plus->setEnabled(key.canIncrease && !key.grossProfit);
         const std::weak_ptr<SaleCubit> weakSale = m_sale;
         connect(minus, &QAbstractButton::clicked, this, [weakSale, item] {

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/keyboard_traversal.h"
 #include "data/models/currency/currency_details.h"
 #include "data/models/device_info.h"
@@ -108,6 +109,7 @@ CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenom
         GlobalButtonKind::icon, QString(), [this] { step(-1); }, ButtonOptions{.icon = QStringLiteral("−")});
     minus->setFocusPolicy(Qt::NoFocus);
     minus->setObjectName(QStringLiteral("countMinus"));
+    nameByCatalogue(minus, &AppLocalizations::quantityFewerButtonName);
     m_minus = minus;
     row->addWidget(minus);
     GlobalTextFieldOptions o;
@@ -123,12 +125,16 @@ CountingHelperDenominationWidget::CountingHelperDenominationWidget(CurrencyDenom
     };
     m_field = new GlobalTextFieldWidget(o);
     m_field->setObjectName(QStringLiteral("countQuantity"));
+    // The row's face value tells what is counted: "20: Quantity".
+    nameByCatalogue(m_field->editor(),
+                    [label](const AppLocalizations& l) { return label + QStringLiteral(": ") + l.quantity(); });
     m_field->setFixedWidth(110);
     row->addWidget(m_field);
     auto* plus = new GlobalButton(
         GlobalButtonKind::icon, QString(), [this] { step(1); }, ButtonOptions{.icon = QStringLiteral("+")});
     plus->setFocusPolicy(Qt::NoFocus);
     plus->setObjectName(QStringLiteral("countPlus"));
+    nameByCatalogue(plus, &AppLocalizations::quantityMoreButtonName);
     m_plus = plus;
     row->addWidget(plus);
     row->addStretch();

@@ -13,6 +13,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/money/price.h"
 #include "core/state/spawn.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
@@ -340,7 +341,7 @@ CustomerLoyaltyPointsWidget::CustomerLoyaltyPointsWidget(std::shared_ptr<SaleCub
     m_refresh = new QToolButton(this);
     setButtonGlyph(m_refresh, kCustomerRefreshGlyph, 18, true);
     m_refresh->setFocusPolicy(Qt::NoFocus);
-    m_refresh->setAccessibleName(AppLocalizations::current().update());
+    nameByCatalogue(m_refresh, &AppLocalizations::update);
     std::weak_ptr<SaleCubit> weak = m_sale;
     connect(m_refresh, &QToolButton::clicked, this, [weak] {
         if (auto s = weak.lock())

@@ -339,7 +339,7 @@ void OrderTableHeaderWidget::render(const SaleState& state, bool force)
     auto* box = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
     box->setMark(shown.second);
     box->setFocusPolicy(Qt::NoFocus);
-    box->setAccessibleName(l.markAll());
+    nameByCatalogue(box, &AppLocalizations::markAll);
     std::weak_ptr<SaleCubit> weak = m_sale;
     connect(box, &QAbstractButton::clicked, box, [weak] {
         if (auto s = weak.lock())

@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/text/form_validator.h"
 #include "core/theme/app_sizes.h"
+#include "core/ui/accessible.h"
 #include "core/ui/application_focus.h"
 #include "core/ui/focus_node.h"
 #include "core/ui/keyboard_traversal.h"
@@ -128,7 +129,7 @@ OrderTableInputRowWidget::OrderTableInputRowWidget(KeyboardSaleContext context, 
     };
     m_quantityCell = new GlobalEditableTableCellWidget(std::move(quantity));
     m_quantityCell->setObjectName(QStringLiteral("inputRowQuantity"));
-    m_quantityCell->setAccessibleName(AppLocalizations::current().quantity());
+    nameByCatalogue(m_quantityCell, &AppLocalizations::quantity);
 
     m_search = new ProductSearchAddFieldWidget(
         m_context, m_focus ? m_focus->productSearch() : nullptr,

@@ -14,6 +14,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/images/service_order_case_image_decoder.h"
 #include "service/service_order_case/images/service_order_case_images_rules.h"
@@ -192,6 +193,7 @@ ServiceOrderCaseImagesGridWidget::ServiceOrderCaseImagesGridWidget(std::shared_p
     : QListView(parent), m_cubit(std::move(cubit))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseImagesGrid"));
+    nameByCatalogue(this, &AppLocalizations::serviceOrderCaseImagesListName);
     setViewMode(QListView::IconMode);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);

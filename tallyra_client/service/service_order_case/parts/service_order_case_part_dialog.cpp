@@ -16,6 +16,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/models/service/service_order.h"
 #include "features/dropdowns/reason_dropdowns.h"
@@ -250,6 +251,7 @@ void ServiceOrderCasePartDialog::build()
             },
             ButtonOptions{.symbol = kMinusGlyph});
         m_minus->setObjectName(QStringLiteral("ServiceOrderCasePartQuantityDecrease"));
+        nameByCatalogue(m_minus, &AppLocalizations::quantityFewerButtonName);
         m_plus = new GlobalButton(
             GlobalButtonKind::secondary, QString(),
             [self] {
@@ -258,6 +260,7 @@ void ServiceOrderCasePartDialog::build()
             },
             ButtonOptions{.symbol = kPlusGlyph});
         m_plus->setObjectName(QStringLiteral("ServiceOrderCasePartQuantityIncrease"));
+        nameByCatalogue(m_plus, &AppLocalizations::quantityMoreButtonName);
         GlobalTextFieldOptions quantity;
         quantity.label = l.serviceOrderCasePartsQuantity();
         quantity.initialText = serviceOrderCasePartQuantityText(item.quantity);

@@ -14,6 +14,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "core/ui/layout_swap.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/secrets/service_order_case_secret_dialogs.h"
@@ -101,7 +102,7 @@ ServiceOrderCaseSecretRowWidget::ServiceOrderCaseSecretRowWidget(ServiceOrderSec
     m_delete = secretIconButton(ViewGlyph::deleteOutline, std::move(onDelete));
     m_delete->setObjectName(QStringLiteral("ServiceOrderCaseSecretDelete-") + uid);
     m_delete->setToolTip(l.delete_());
-    m_delete->setAccessibleName(l.delete_());
+    nameByCatalogue(m_delete, &AppLocalizations::delete_);
     m_reveal = secretIconButton(kSecretRowEyeGlyph, [this] {
         if (m_revealed) {
             if (m_onHide)
@@ -296,7 +297,7 @@ void ServiceOrderCaseSecretsBoxWidget::buildAddControl()
         m_add = secretIconButton(kSecretAddGlyph, [this] { add(std::nullopt); });
         m_add->setObjectName(QStringLiteral("ServiceOrderCaseSecretsAdd"));
         m_add->setToolTip(l.serviceOrderCaseSecretAdd());
-        m_add->setAccessibleName(l.serviceOrderCaseSecretAdd());
+        nameByCatalogue(m_add, &AppLocalizations::serviceOrderCaseSecretAdd);
     } else {
         m_add = new GlobalButton(
             GlobalButtonKind::text, l.add(), [this] { openAddMenu(); }, ButtonOptions{.symbol = kSecretAddGlyph});

@@ -15,6 +15,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/time/clock.h"
+#include "core/ui/accessible.h"
 #include "features/orders/sections/order_section_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -188,7 +189,7 @@ ServiceOrderCaseStoresWidget::ServiceOrderCaseStoresWidget(ServiceOrder serviceO
             auto* layout = storesRow(row);
             if (line.isAtExternalWorkshop()) {
                 auto* icon = new SymbolIconView(StoresGlyph::building, 18, palette.textMedium);
-                icon->setAccessibleName(l.serviceShipmentsReceiverKindExternalWorkshop());
+                nameByCatalogue(icon, &AppLocalizations::serviceShipmentsReceiverKindExternalWorkshop);
                 layout->addWidget(icon, 0, Qt::AlignTop);
                 // The whole name as a tooltip once it needs a third line at the width it is given.
                 QLabel* name = storesTwoLines(line.externalWorkshopName, 500, palette.onSurface, true);

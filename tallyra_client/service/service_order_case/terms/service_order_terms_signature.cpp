@@ -20,6 +20,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/terms/service_order_terms_link.h"
 #include "service/service_order_case/terms/service_order_terms_signing_cubit.h"
@@ -54,7 +55,7 @@ QPen signatureStrokePen()
 ServiceOrderTermsSignatureSurface::ServiceOrderTermsSignatureSurface(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("serviceOrderTermsSignaturePad"));
-    setAccessibleName(AppLocalizations::current().serviceOrderTermsSignatureLabel());
+    nameByCatalogue(this, &AppLocalizations::serviceOrderTermsSignatureLabel);
     setFixedHeight(kSignaturePadHeight);
     setAttribute(Qt::WA_AcceptTouchEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -449,7 +450,7 @@ ServiceOrderTermsSignatureImage::ServiceOrderTermsSignatureImage(const QByteArra
     : QWidget(parent), m_image(QImage::fromData(png))
 {
     setObjectName(QStringLiteral("serviceOrderTermsSignatureImage"));
-    setAccessibleName(AppLocalizations::current().serviceOrderTermsSignatureAlt());
+    nameByCatalogue(this, &AppLocalizations::serviceOrderTermsSignatureAlt);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
 }

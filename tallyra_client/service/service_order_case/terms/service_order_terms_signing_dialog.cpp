@@ -1,4 +1,5 @@
 #include "service/service_order_case/terms/service_order_terms_signing_dialog.h"
+#include "core/ui/accessible.h"
 #include "service/widgets/service_order_case_writing_frame.h"
 
 #include <QGraphicsOpacityEffect>
@@ -124,7 +125,7 @@ ServiceOrderTermsQrWidget::ServiceOrderTermsQrWidget(std::function<void()> onNew
     column->addWidget(m_spinnerBox, 0, Qt::AlignHCenter);
     auto* code = new ServiceOrderTermsSigningCode;
     code->setObjectName(QStringLiteral("serviceOrderTermsQr"));
-    code->setAccessibleName(l.serviceOrderTermsQrLabel());
+    nameByCatalogue(code, &AppLocalizations::serviceOrderTermsQrLabel);
     m_code = code;
     column->addWidget(m_code, 0, Qt::AlignHCenter);
 

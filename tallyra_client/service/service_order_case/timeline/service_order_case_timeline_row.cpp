@@ -16,6 +16,7 @@
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/service_order_case_focus.h"
 #include "service/service_order_case/timeline/service_order_case_log_rules.h"
@@ -151,6 +152,17 @@ ServiceOrderCaseTimelineRowWidget::ServiceOrderCaseTimelineRowWidget(Inputs inpu
     : QWidget(parent), m_inputs(std::move(inputs)), m_onOpened(std::move(onOpened))
 {
     setObjectName(QStringLiteral("ServiceOrderCaseTimelineRow"));
+    // An item of the log to a reader, named by its time and summary; a press opens it as a click does.
+    setAccessibleAs(this,
+                    {.role = QAccessible::ListItem,
+                     .press =
+                         [this] {
+                             if (m_onOpened) {
+                                 auto open = m_onOpened;
+                                 open();
+                             }
+                         },
+                     .leaf = true});
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -267,7 +267,7 @@ ServiceOrderCaseOptionsButton::ServiceOrderCaseOptionsButton(ServiceOrderCaseFoc
     options.symbol = CaseChipGlyph::more;
     m_button = new GlobalButton(GlobalButtonKind::secondary, QString(), {}, options);
     m_button->setObjectName(QStringLiteral("ServiceOrderCaseOptions"));
-    m_button->setAccessibleName(AppLocalizations::current().more());
+    nameByCatalogue(m_button, &AppLocalizations::more);
     QPointer<GlobalButton> at(m_button);
     m_button->setOnPressed([this, at] {
         if (!at)

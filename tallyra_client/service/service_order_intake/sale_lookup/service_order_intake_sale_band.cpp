@@ -12,6 +12,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/state_colors.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "data/models/service/service_order.h"
 #include "l10n/app_localizations.h"
@@ -100,6 +101,7 @@ ServiceOrderIntakeOpenCasesNoticeWidget::ServiceOrderIntakeOpenCasesNoticeWidget
         },
         fold, inner);
     foldButton->setObjectName(QStringLiteral("ServiceIntakeOpenCasesFold"));
+    nameByCatalogue(foldButton, &AppLocalizations::close);
     heading->addWidget(foldButton, 0, Qt::AlignVCenter);
     column->addLayout(heading);
 
@@ -160,6 +162,8 @@ void ServiceOrderIntakeOpenCasesNoticeWidget::toggle()
     // The arrow points up while the notice is unfolded.
     if (auto* symbol = m_fold ? m_fold->findChild<SymbolIconView*>(QStringLiteral("buttonSymbol")) : nullptr)
         symbol->setCodePoint(m_unfolded ? kSaleBandExpandLess : kSaleBandExpandMore);
+    if (m_fold)
+        nameByCatalogue(m_fold, m_unfolded ? &AppLocalizations::close : &AppLocalizations::openAsVerb);
 }
 
 QString ServiceOrderIntakeOpenCasesNoticeWidget::caseLine(int position) const { return m_caseLines.value(position); }

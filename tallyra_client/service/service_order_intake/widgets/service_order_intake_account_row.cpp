@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/extensions/focus_extensions.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_intake/widgets/service_order_customer_email_tick.h"
 #include "widgets/amount_fields.h"
@@ -87,7 +88,7 @@ ServiceOrderIntakeAccountRowWidget::ServiceOrderIntakeAccountRowWidget(
     });
     m_remove->setObjectName(QStringLiteral("ServiceIntakeAccountRemove-") + key);
     m_remove->setToolTip(l.serviceOrderAccountRemove());
-    m_remove->setAccessibleName(l.serviceOrderAccountRemove());
+    nameByCatalogue(m_remove, &AppLocalizations::serviceOrderAccountRemove);
 
     auto* content = new QWidget;
     m_grid = new QGridLayout(content);

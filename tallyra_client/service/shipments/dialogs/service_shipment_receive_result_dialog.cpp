@@ -17,6 +17,7 @@
 #include "core/theme/control_styles.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "service/service_order_case/ui_functions/on_create_sale_and_set_service_order_status.h"
 #include "service/service_order_intake/widgets/service_order_intake_caution_line.h"
@@ -44,7 +45,7 @@ QWidget* resultNoteWords(const QString& note)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* icon = new SymbolIconView(kResultNoteGlyph, 16, ThemeManager::instance().palette().textMedium);
-    icon->setAccessibleName(AppLocalizations::current().serviceEventTypeNoteLabel());
+    nameByCatalogue(icon, &AppLocalizations::serviceEventTypeNoteLabel);
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(serviceWrappedLabel(note, theme.bodyMedium), 1);
     return box;

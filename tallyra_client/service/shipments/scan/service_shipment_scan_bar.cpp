@@ -10,6 +10,7 @@
 #include "core/theme/color_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_styles.h"
+#include "core/ui/accessible.h"
 #include "l10n/app_localizations.h"
 #include "widgets/buttons.h"
 #include "widgets/symbol_icon_view.h"
@@ -215,7 +216,7 @@ void ServiceShipmentScanBarWidget::setState(const std::optional<ServiceShipmentS
             },
             closeOptions);
         close->setObjectName(QStringLiteral("ServiceShipmentScanRefusalDismiss"));
-        close->setAccessibleName(AppLocalizations::current().close());
+        nameByCatalogue(close, &AppLocalizations::close);
         QWidget* line = scanBarLine(ViewGlyph::error, r.text(), noticeErrorBackground(), noticeErrorText(), close);
         line->setProperty("refusalLine", true);
         line->setObjectName(QStringLiteral("ServiceShipmentScanRefusal-%1").arg(turn));

@@ -224,6 +224,7 @@ protected:
         auto* column = new QVBoxLayout(page);
         field = new QLineEdit;
         field->setObjectName(QStringLiteral("pageField"));
+        field->setAccessibleName(QStringLiteral("Søk"));
         column->addWidget(field);
         column->addStretch(1);
         AutoLogoutListenerActions actions;

@@ -57,6 +57,7 @@ protected:
         auto* column = new QVBoxLayout(&window);
         tabBarStandIn = new QLineEdit;
         tabBarStandIn->setObjectName(QStringLiteral("tabBarStandIn"));
+        tabBarStandIn->setAccessibleName(QStringLiteral("Faner"));
         column->addWidget(tabBarStandIn);
         scope = new GlobalFocusScope;
         column->addWidget(scope, 1);

@@ -49,6 +49,7 @@ public:
         // What follows the rows in the feature's table.
         below = new QLineEdit;
         below->setObjectName(QStringLiteral("kitBelow"));
+        below->setAccessibleName(QStringLiteral("Kommentar"));
         m_column->addWidget(below);
         m_column->addStretch(1);
         QObject::connect(m_cubit.get(), &CubitBase::changed, this, [this] { rebuild(); });

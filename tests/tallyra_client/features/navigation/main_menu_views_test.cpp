@@ -58,6 +58,7 @@ protected:
         auto* column = new QVBoxLayout(page);
         pageField = new QLineEdit;
         pageField->setObjectName(QStringLiteral("pageField"));
+        pageField->setAccessibleName(QStringLiteral("Søk"));
         column->addWidget(pageField);
         column->addStretch(1);
         window.setCentralWidget(page);

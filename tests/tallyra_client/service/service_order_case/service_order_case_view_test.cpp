@@ -103,6 +103,7 @@ protected:
         p.tiles = {tile("Customer"), tile("Unit"), tile("Stores")};
         auto* field = new QLineEdit(QStringLiteral("abc"));
         field->setObjectName("workField");
+        field->setAccessibleName(QStringLiteral("Arbeid"));
         field->setFixedWidth(160);
         p.workSections = {row({stop("workA"), stop("workB")}), row({field}), row({stop("workC")})};
         if (withParts)

@@ -27,6 +27,7 @@ public:
         auto* column = new QVBoxLayout(this);
         field = new QLineEdit;
         field->setObjectName(QStringLiteral("fakeWritingField"));
+        field->setAccessibleName(QStringLiteral("Tekst"));
         column->addWidget(field);
     }
     void requestClose()

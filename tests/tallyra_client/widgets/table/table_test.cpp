@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -15,6 +18,8 @@
 #include "core/theme/app_sizes.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/readable_colors.h"
+#include "core/theme/symbol_icon.h"
+#include "support/accessible_tree.h"
 #include "support/event_count.h"
 #include "support/focus_widgets.h"
 #include "support/keys.h"
@@ -22,8 +27,11 @@
 #include "support/scoped_theme.h"
 #include "support/screenshot.h"
 #include "widgets/banner.h"
+#include "widgets/choice_controls.h"
+#include "widgets/info_views.h"
 #include "widgets/lazy_rows_column.h"
 #include "widgets/scrolling.h"
+#include "widgets/symbol_icon_view.h"
 #include "widgets/table/table.h"
 #include "widgets/table/table_cells.h"
 
@@ -834,4 +842,83 @@ TEST(TableContrast, RowsAndHeadersReadInBothThemes)
                   kReadableContrast)
             << header.name().toStdString();
     }
+}
+
+// A table's cells that show no text of their own are read by their column's title and their row.
+TEST_F(TableViewTest, ACellThatShowsAnInputAMarkAnImageOrASymbolIsReadByItsColumnAndRow)
+{
+    const auto header = [] {
+        return new GlobalTableHeaderWidget({
+            GlobalTableCell::ofWidth(100, tableTitle("Antall")),
+            GlobalTableCell::ofFlex(3, tableTitle("Produkt")),
+            GlobalTableCell::ofWidth(60, tableTitle("Valgt")),
+            GlobalTableCell::ofWidth(60, tableTitle("Bilde")),
+            GlobalTableCell::ofWidth(60, tableTitle("Skriv ut")),
+            GlobalTableCell::ofWidth(60, tableTitle("")),
+        });
+    };
+    struct Row {
+        QLineEdit* input = nullptr;
+        ChoiceMarkWidget* mark = nullptr;
+        GlobalFocusableTableCellWidget* image = nullptr;
+        QToolButton* print = nullptr;
+        QToolButton* named = nullptr;
+    };
+    const auto cellsOf = [](const char* product, Row& row) -> QList<GlobalTableCell> {
+        row.input = new QLineEdit;
+        row.mark = new ChoiceMarkWidget(ChoiceMarkWidget::Kind::checkbox);
+        row.mark->setFocusPolicy(Qt::StrongFocus);
+        row.image = new GlobalFocusableTableCellWidget({}, new GlobalImageWidget(QString(), 40));
+        row.print = new QToolButton;
+        setButtonGlyph(row.print, ViewGlyph::print, 20);
+        row.named = new QToolButton;
+        setButtonGlyph(row.named, ViewGlyph::close, 20);
+        row.named->setAccessibleName(QStringLiteral("Fjern"));
+        return {GlobalTableCell::ofWidth(100, row.input),
+                textCellOf(product, 3),
+                GlobalTableCell::ofWidth(60, new GlobalTableCellWidget({}, row.mark)),
+                GlobalTableCell::ofWidth(60, row.image),
+                GlobalTableCell::ofWidth(60, row.print),
+                GlobalTableCell::ofWidth(60, row.named)};
+    };
+    Row handed;
+    auto* table = new GlobalTableWidget(
+        header(), {new GlobalTableRowWidget({.canRequestFocus = false, .cells = cellsOf("Sykkelhjelm Pro", handed)})});
+    column->addWidget(table, 1);
+    Row made;
+    auto* source = new GlobalTableWidget(header(), {});
+    source->setRowSource(1, [&](int) -> QWidget* {
+        return new GlobalTableRowWidget({.canRequestFocus = false, .cells = cellsOf("Sykkellås", made)});
+    });
+    column->addWidget(source, 1);
+    window.resize(640, 480);
+    show();
+    ASSERT_TRUE(source->ensureSourceRow(0));
+
+    const auto nameOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+    const struct {
+        const char* kind;
+        QWidget* control;
+        const char* name;
+    } cases[] = {
+        {"an input", handed.input, "Antall, Sykkelhjelm Pro"},
+        {"a mark", handed.mark, "Valgt, Sykkelhjelm Pro"},
+        {"an image", handed.image, "Bilde, Sykkelhjelm Pro"},
+        {"a symbol", handed.print, "Skriv ut, Sykkelhjelm Pro"},
+        {"a symbol with a name of its own", handed.named, "Fjern"},
+        {"an input of a row made late", made.input, "Antall, Sykkellås"},
+        {"a mark of a row made late", made.mark, "Valgt, Sykkellås"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(nameOf(c.control), QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(test::namelessControls(&window), QStringList());
+
+    // Cells set again are named by the row they now show.
+    Row again;
+    table->rowsContainer()->findChild<GlobalTableRowWidget*>()->setCells(cellsOf("Sykkelpumpe", again));
+    EXPECT_EQ(nameOf(again.input), u"Antall, Sykkelpumpe");
+    EXPECT_EQ(nameOf(again.print), u"Skriv ut, Sykkelpumpe");
+    test::screenshot(&window, QStringLiteral("table_cells_named_by_column"));
 }

@@ -13,6 +13,7 @@
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/painted_box.h"
+#include "core/ui/accessible.h"
 #include "features/orders/order_items_action/order_action_outcome.h"
 #include "features/products/widgets/list_item_body_product.h"
 #include "features/purchase_orders/items_for_product/purchase_order_items_for_product_view.h"
@@ -523,6 +524,7 @@ void AddProductFormView::rebuildReservation()
                                        },
                                        {.symbol = 0xE5CD, .foregroundColor = ThemeManager::instance().palette().error});
         clear->setObjectName(QStringLiteral("addProductFormReservedClear"));
+        nameByCatalogue(clear, &AppLocalizations::remove);
         inside->addWidget(clear);
     }
     m_reservation = box;

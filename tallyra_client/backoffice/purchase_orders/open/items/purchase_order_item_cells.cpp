@@ -13,6 +13,7 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/symbol_icon.h"
 #include "core/theme/view_text_sizes.h"
+#include "core/ui/accessible.h"
 #include "data/models/purchasing/purchase_order_item.h"
 #include "widgets/styled_text.h"
 #include "widgets/table/table_cells.h"
@@ -111,6 +112,8 @@ PurchaseOrderColumnTitle::PurchaseOrderColumnTitle(QString text, QWidget* parent
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // It paints its title: a reader reads the whole title, the name of its column.
+    setAccessibleAs(this, {.role = QAccessible::StaticText, .name = [this] { return m_text; }, .leaf = true});
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

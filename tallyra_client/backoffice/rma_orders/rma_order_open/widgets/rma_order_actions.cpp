@@ -12,6 +12,7 @@
 #include "core/keyboard/callback_shortcuts.h"
 #include "core/state/spawn.h"
 #include "core/theme/symbol_icon.h"
+#include "core/ui/accessible.h"
 #include "core/ui/focus_node.h"
 #include "features/dropdowns/reason_dropdowns.h"
 #include "l10n/app_localizations.h"
@@ -147,7 +148,7 @@ GeneralRMAOrderActionsWidget::GeneralRMAOrderActionsWidget(GeneralRMAOrderAction
                               },
                               {.symbol = kRmaMoreGlyph});
     m_more->setObjectName(QStringLiteral("rmaOrderMoreButton"));
-    m_more->setAccessibleName(AppLocalizations::current().more());
+    nameByCatalogue(m_more, &AppLocalizations::more);
     row->addWidget(m_more);
     row->addStretch(1);
     m_primary = GlobalButtonPrimary::submit(m_options.onPrimary, {.disabled = m_options.primaryDisabled},

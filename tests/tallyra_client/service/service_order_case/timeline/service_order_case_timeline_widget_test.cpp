@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -404,4 +405,27 @@ TEST_F(ServiceOrderCaseTimelineView, RowsShowTheirKindAuthorPlaceAndDelivery)
     EXPECT_EQ(timeline->rowWidget(QStringLiteral("n-lone"))->badgeGlyph(),
               serviceOrderCaseChannelGlyph(MessageTypeENUM::sms).codePoint);
     screenshot(&window, QStringLiteral("service_order_case_log_rows"));
+}
+
+TEST_F(ServiceOrderCaseTimelineView, ARowIsAListItemToAReaderNamedByItsTimeAndEntryAndItsPressOpensIt)
+{
+    showLog(inputsOf(timelineEvents(3)));
+    ASSERT_EQ(timeline->rowWidgets().size(), 3);
+    // 12:00 UTC is 13:00 in Oslo in December; the rows go 30 minutes apart, newest first.
+    const char* times[] = {"13:00", "12:30", "12:00"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(timeline->rowWidgets()[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        const QString name = row->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QLatin1String(times[i]) + u' ')) << name.toStdString();
+        EXPECT_TRUE(name.contains(QStringLiteral("Entry %1").arg(i))) << name.toStdString();
+        ASSERT_NE(row->actionInterface(), nullptr);
+        EXPECT_TRUE(row->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+    QAccessible::queryAccessibleInterface(timeline->rowWidgets()[1])
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("ev-001")});
 }

@@ -72,6 +72,7 @@ protected:
         auto* column = new QVBoxLayout(&window);
         pageField = new QLineEdit;
         pageField->setObjectName("pageField");
+        pageField->setAccessibleName(QStringLiteral("Søk"));
         column->addWidget(new ExcludeFocusWidget(pageField));
         window.resize(1280, 720);
         showActive(&window);
