@@ -75,6 +75,7 @@
 #include "features/deliveries/delivery_open_cubit.h"
 #include "features/openers/service_hand_out_openers.h"
 #include "features/orders/exchange_note/exchange_note_print_cubit.h"
+#include "features/orders/order_deliver/order_deliver_cubit.h"
 #include "features/orders/receipt_details/receipt_details_cubit.h"
 #include "features/orders/receipts/order_receipts_cubits.h"
 #include "features/payment/order_payment_cubit.h"
@@ -105,6 +106,7 @@
 #include "tallyra_api/core_device_api.h"
 #include "tallyra_api/gen/DeviceInfoResponseSchema.h"
 #include "tallyra_api/gen/OrderResponseSchema.h"
+#include "tallyra_api/gen/ReceiptStateENUM.h"
 #include "tallyra_api/gen/TillCashReportResponseSchema.h"
 #include "widgets/banner.h"
 #include "widgets/buttons.h"
@@ -187,7 +189,9 @@ enum class Kind {
     receiptListTasksRetried,
     paymentTasksRetried,
     customerAddressUpdate,
-    transferCreate
+    transferCreate,
+    handOutDelivery,
+    handOutWarehouseMove
 };
 
 const char* nameOf(Fault f)
@@ -332,6 +336,10 @@ const char* nameOf(Kind k)
         return "customerAddressUpdate";
     case Kind::transferCreate:
         return "transferCreate";
+    case Kind::handOutDelivery:
+        return "handOutDelivery";
+    case Kind::handOutWarehouseMove:
+        return "handOutWarehouseMove";
     }
     return "";
 }
@@ -455,6 +463,10 @@ const char* operationOf(Kind k)
         return "updateCustomerAddress";
     case Kind::transferCreate:
         return "createInternalPurchaseOrder";
+    case Kind::handOutDelivery:
+        return "createOrderDelivery";
+    case Kind::handOutWarehouseMove:
+        return "updateSalesOrderReservations";
     }
     return "";
 }
@@ -519,7 +531,9 @@ constexpr Kind kAllKinds[] = {Kind::cashPayment,
                               Kind::receiptListTasksRetried,
                               Kind::paymentTasksRetried,
                               Kind::customerAddressUpdate,
-                              Kind::transferCreate};
+                              Kind::transferCreate,
+                              Kind::handOutDelivery,
+                              Kind::handOutWarehouseMove};
 
 // The first kinds also go through the faults that leave no answer at all or a damaged one.
 bool takesEveryFault(Kind k) { return int(k) <= int(Kind::casePart); }
@@ -610,7 +624,7 @@ protected:
             parts->close();
         for (const std::shared_ptr<CubitBase>& c : std::initializer_list<std::shared_ptr<CubitBase>>{
                  customer, address, pricelist, delivery, createdForm, campaignOpen, withdrawal, logOut, info,
-                 orderPayment, paymentFlow})
+                 orderPayment, paymentFlow, handOut})
             if (c)
                 c->close();
         test::settle();
@@ -2455,6 +2469,101 @@ protected:
             [this, name] { return storedNamed("campaigns", "name", name); });
     }
 
+    // ---- The hand-out of a paid order: the delivery its lines go into, and a line's warehouse
+
+    // The order of seedOrder paid, its line of 1 reserved in Storgata Lager and in no delivery yet.
+    Order seedPaidOrder()
+    {
+        const Order made = seedOrder();
+        standin::StandinStore& st = h.standin().store();
+        const QString receipt = standin::order_figures::addReceipt(st, made.orderUid, api::ReceiptStateENUM::complete,
+                                                                   QDateTime::currentDateTimeUtc());
+        auto wire = *st.table(standin::order_figures::kOrders).get<api::OrderResponseSchema>(made.orderUid);
+        for (auto& line : wire.items) {
+            line.orderReceiptUid = receipt;
+            line.quantityReserved = line.quantityOrdered;
+            line.warehouseUid = QStringLiteral("warehouse-demo-1");
+            line.warehouseName = QStringLiteral("Storgata Lager");
+            line.reservationType = api::SalesReservationTypeENUM::warehouse;
+            line.allowedActions = {api::AllowedActionENUM::deliver, api::AllowedActionENUM::credit};
+        }
+        st.table(standin::order_figures::kOrders).put(wire.orderUid, wire.toJson());
+        return runTask(repositories.orderRepository().getOrder(made.orderUid, kStore, kTenant));
+    }
+
+    void handOutOnce(Kind kind, Fault fault)
+    {
+        const Order order = seedPaidOrder();
+        const QString orderUid = order.orderUid;
+        const QString lineUid = order.items.value(0).orderItemUid;
+        handOut = OrderDeliverCubit::create(
+            {repositories.orderRepository(), repositories.stockRepository(), repositories.warehouseRepository()},
+            orderUid, kStore);
+        ASSERT_TRUE(test::pumpUntil([&] { return handOut->state().initStatus.isComplete(); }, 10000));
+        const auto storedLine = [this, orderUid] {
+            return h.standin()
+                .store()
+                .table(standin::order_figures::kOrders)
+                .get<api::OrderResponseSchema>(orderUid)
+                ->items.value(0);
+        };
+        if (kind == Kind::handOutWarehouseMove) {
+            // The line moved to Lager 2 and saved: the line's warehouse in the store and on screen.
+            auto stored = [storedLine] { return storedLine().warehouseUid; };
+            auto shown = [this, lineUid] {
+                const std::optional<OrderDeliverActionItem> line = handOut->state().getItem(lineUid);
+                return line ? line->item.warehouseUid.value_or(QString()) : QStringLiteral("(none)");
+            };
+            const WarehouseInfo second{QStringLiteral("Lager 2"), QStringLiteral("warehouse-demo-3")};
+            writeOnce(
+                kind, fault, stored, shown,
+                [this, lineUid, second] {
+                    runTask(handOut->onOrderItemWarehouseChanged(lineUid, second));
+                    runTask(handOut->onSaveWarehouseChanges());
+                },
+                second.uid);
+            EXPECT_EQ(handOut->state().saveWarehouseChangesState.isComplete(), fault != Fault::refuse)
+                << "a move that landed ends as saved";
+            return;
+        }
+        // The deliveries of the order in the store, and how much of the line is handed out.
+        const auto deliveries = [this, orderUid] {
+            QStringList uids;
+            for (const auto& [uid, row] : h.standin().store().table(QStringLiteral("orderDeliveries")).rows())
+                if (row.value("orderUid", std::string()) == orderUid.toStdString())
+                    uids << uid;
+            return uids;
+        };
+        runTask(handOut->onItemSelectionToggledAll());
+        h.standin().faultRoute(QStringLiteral("createOrderDelivery"), routeFault(fault));
+        runTask(handOut->onSubmitted());
+        if (fault == Fault::refuse) {
+            EXPECT_TRUE(handOut->state().deliverySubmissionState.isError());
+            test::pumpEvents(kLateMs + 500);
+            EXPECT_TRUE(deliveries().isEmpty()) << "nothing booked";
+            EXPECT_EQ(storedLine().quantityDelivered, 0);
+            EXPECT_EQ(handOut->state().getItem(lineUid)->input.quantity, 100) << "the line is offered as before";
+            return;
+        }
+        if (!handOut->state().deliverySubmissionState.isComplete()) {
+            EXPECT_EQ(handOut->state().deliverySubmissionState.error.value_or(QString()),
+                      lostAnswerText(writeWayOf("createOrderDelivery")))
+                << "told as a lost answer";
+            // The seller sends again, as the dialog offers.
+            runTask(handOut->onSubmitted());
+        }
+        ASSERT_TRUE(handOut->state().deliverySubmissionState.isComplete())
+            << handOut->state().deliverySubmissionState.error.value_or(QString()).toStdString();
+        EXPECT_EQ(sent(QStringLiteral("createOrderDelivery")), fault == Fault::late ? 2 : 1)
+            << "sent again only by the seller";
+        test::pumpEvents(kLateMs + 500);
+        ASSERT_EQ(deliveries().size(), 1) << "one delivery: " << deliveries().join(u',').toStdString();
+        EXPECT_EQ(storedLine().quantityDelivered, 100) << "handed out once";
+        EXPECT_EQ(storedLine().deliveryUid, deliveries().value(0)) << "into the delivery made";
+        EXPECT_EQ(handOut->state().order.data->items.value(0).quantityDelivered, 100)
+            << "the screen holds what the store holds";
+    }
+
     TokenRefreshNotifier notifier;
     UserManager users;
     SerialnumberInputService serials;
@@ -2485,6 +2594,7 @@ protected:
     std::shared_ptr<OrderReceiptTasksCubit> receiptTasks;
     std::shared_ptr<PaymentSessionRepository> paymentSession;
     std::shared_ptr<PaymentFlowCubit> paymentFlow;
+    std::shared_ptr<OrderDeliverCubit> handOut;
     // The case as last read, shared with the reads under way.
     std::shared_ptr<std::optional<ServiceOrder>> shownCase = std::make_shared<std::optional<ServiceOrder>>();
 };
@@ -2647,6 +2757,10 @@ TEST_P(WriteFaultsEndToEnd, IsBookedOnceAndShownAsTheStoreHoldsIt)
     case Kind::transferCreate:
         transferCreateOnce(c.fault);
         break;
+    case Kind::handOutDelivery:
+    case Kind::handOutWarehouseMove:
+        handOutOnce(c.kind, c.fault);
+        break;
     }
 }
 
@@ -2682,7 +2796,6 @@ const char* const kNotDrivenYet[] = {
     "updateTenantAccountInfo",
     "createOrder",
     "reserveOrderItemFromAnotherStoresPurchaseOrder",
-    "updateSalesOrderReservations",
     "askCustomerForConsentOnOrder",
     "updateGiftcardDetails",
     "updateOrderSettlement",
@@ -2699,7 +2812,6 @@ const char* const kNotDrivenYet[] = {
     "sendEhfInvoice",
     "printOrder",
     "sendOrderByEmail",
-    "createOrderDelivery",
     "deleteOrderDelivery",
     "createProfraktDeliveryForOrder",
     "printProfraktLabelForOrder",

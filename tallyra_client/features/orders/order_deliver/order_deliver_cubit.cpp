@@ -34,7 +34,23 @@ OrderDeliverActionItem deliverLineFor(const OrderItem& line, bool requireGtinSca
     return item;
 }
 
+// The warehouse each line of the order is reserved in.
+QStringList lineWarehouses(const Order& order)
+{
+    QStringList out;
+    for (const OrderItem& line : order.items)
+        out << line.orderItemUid + u'=' + line.warehouseUid.value_or(QString());
+    return out;
+}
+
 } // namespace
+
+// What a look for warehouse moves reads: the order, told apart by its lines' warehouses.
+struct OrderDeliverCubit::WarehousesRead {
+    QStringList warehouses;
+    Order order;
+    bool operator==(const WarehousesRead& other) const { return warehouses == other.warehouses; }
+};
 
 // ---- Line ---------------------------------------------------------------------------------------
 
@@ -236,18 +252,57 @@ QCoro::Task<std::optional<Order>> OrderDeliverCubit::saveWarehouseChanges()
 {
     auto self = selfPtr(this);
     const QString tenantUid = orderActionTenantUid();
-    for (const OrderDeliverActionItem& line : state().allItems) {
-        if (!line.isWarehouseChanged() || line.input.warehouse.uid.isEmpty())
-            continue;
-        OrderItemsReservationUpdate update;
-        update.uid = line.input.warehouse.uid;
-        update.reservationType = OrderItemsReservationUpdateReservationTypeENUM::warehouse;
-        update.orders = {OrderItemReservationUpdate{m_orderUid, line.item.orderItemUid}};
-        auto moving = m_repositories.orders.updateSalesOrderReservations(update, tenantUid);
-        co_await std::move(moving);
+    const QList<OrderDeliverActionItem> lines = state().allItems;
+    std::exception_ptr failure;
+    try {
+        for (const OrderDeliverActionItem& line : lines) {
+            if (!line.isWarehouseChanged() || line.input.warehouse.uid.isEmpty())
+                continue;
+            OrderItemsReservationUpdate update;
+            update.uid = line.input.warehouse.uid;
+            update.reservationType = OrderItemsReservationUpdateReservationTypeENUM::warehouse;
+            update.orders = {OrderItemReservationUpdate{m_orderUid, line.item.orderItemUid}};
+            auto moving = m_repositories.orders.updateSalesOrderReservations(update, tenantUid);
+            co_await std::move(moving);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The answer was lost: the order read back says which lines moved.
+        auto reading = readBackAfter<Order>(
+            failure, [this, tenantUid] { return m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid); });
+        const std::optional<Order> held = co_await std::move(reading);
+        if (held) {
+            showHandedOut(*held, {});
+            if (!state().anyItemHasWarehouseChanges())
+                co_return held;
+        }
+        if (isWriteOutcomeUnknown(failure) && state().order.data)
+            lookForWarehouseMoves(*state().order.data);
+        std::rethrow_exception(failure);
     }
     auto reading = m_repositories.orders.getOrder(m_orderUid, m_storeUid, tenantUid);
     co_return co_await std::move(reading);
+}
+
+void OrderDeliverCubit::lookForWarehouseMoves(const Order& before)
+{
+    lookUntilChangedWhileOpen<WarehousesRead>(
+        *this, m_warehouseLook, WarehousesRead{lineWarehouses(before), before},
+        [](OrderDeliverCubit& c) -> QCoro::Task<WarehousesRead> {
+            auto reading = c.m_repositories.orders.getOrder(c.m_orderUid, c.m_storeUid, orderActionTenantUid());
+            const Order order = co_await std::move(reading);
+            co_return WarehousesRead{lineWarehouses(order), order};
+        },
+        [](OrderDeliverCubit& c, WarehousesRead read) {
+            c.showHandedOut(read.order, {});
+            if (c.state().anyItemHasWarehouseChanges() || !c.state().saveWarehouseChangesState.isError())
+                return;
+            OrderDeliverState next = c.state();
+            next.saveWarehouseChangesState = AsyncState<>::complete();
+            c.publishState(next);
+        });
 }
 
 QCoro::Task<void> OrderDeliverCubit::onSaveWarehouseChanges()
@@ -305,6 +360,7 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
     std::optional<Order> latest = start.order.data;
     std::exception_ptr failure;
     const OrderDeliverActionItem* sending = nullptr;
+    bool moving = false;
     qint64 deliveredBefore = 0;
     QSet<QString> delivered;
     qint64 total = 0;
@@ -312,9 +368,11 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
     const QString deviceStoreUid = orderActionStoreUid();
     try {
         if (start.anyItemHasWarehouseChanges()) {
+            moving = true;
             auto saving = saveWarehouseChanges();
             if (std::optional<Order> saved = co_await std::move(saving))
                 latest = std::move(saved);
+            moving = false;
         }
         for (const OrderDeliverActionItem& line : selected) {
             QString deliveryUid = line.item.deliveryUid;
@@ -349,6 +407,9 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure && moving)
+        // The lines as the order read back after a lost move holds them.
+        latest = state().order.data;
     if (failure && sending && isWriteOutcomeUnknown(failure)) {
         // The answer was lost: the order read back says whether the line went out.
         const QString tenantUid = orderActionTenantUid();
@@ -410,6 +471,7 @@ QCoro::Task<void> OrderDeliverCubit::onSubmitted()
 void OrderDeliverCubit::close()
 {
     m_handOutLook.stop();
+    m_warehouseLook.stop();
     GlobalItemsActionDialogCubit::close();
 }
 

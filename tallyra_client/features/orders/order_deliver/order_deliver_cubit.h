@@ -114,6 +114,10 @@ private:
     // After a hand-out whose answer was lost and which the order read back does not show yet:
     // looks for it while it may still land; nothing is handed out again meanwhile.
     void lookForHandOut(Order before, QString orderItemUid);
+    // After a warehouse move whose answer was lost and which the order read back does not show
+    // yet: reads the order while it may still land and shows the lines as it holds them.
+    struct WarehousesRead;
+    void lookForWarehouseMoves(const Order& before);
 
     Repositories m_repositories;
     QString m_orderUid;
@@ -121,6 +125,7 @@ private:
     // The delivery made for lines without one by an attempt that failed later; a retry uses it.
     QString m_createdDeliveryUid;
     LandingLook m_handOutLook;
+    LandingLook m_warehouseLook;
 };
 
 } // namespace tallyra
