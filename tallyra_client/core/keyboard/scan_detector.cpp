@@ -243,17 +243,19 @@ void ScanDetector::takeScansIn(QWidget* field, bool overCoveredPlaces)
 
 bool ScanDetector::takesScans(const QWidget* field) { return fieldTakes(field) != FieldTakes::no; }
 
-void ScanDetector::setTakesNoScans(QWidget* page)
+void ScanDetector::setTakesNoScans(QWidget* page, bool takesNone)
 {
     if (page)
-        page->setProperty(kTakesNoScansProperty, true);
+        page->setProperty(kTakesNoScansProperty, takesNone);
 }
 
 bool ScanDetector::takesNoScans(const QWidget* control)
 {
+    // The nearest page or part that says decides.
     for (const QWidget* w = control; w; w = w->parentWidget()) {
-        if (w->property(kTakesNoScansProperty).toBool())
-            return true;
+        const QVariant says = w->property(kTakesNoScansProperty);
+        if (says.isValid())
+            return says.toBool();
         if (w->isWindow())
             break;
     }

@@ -182,7 +182,9 @@ public:
     // control asks for scans. A scanner's burst there (a barcode's length, every key faster than any
     // person types, its Return right after) is taken back out of its field at its Return, which
     // goes nowhere, and is told as not used.
-    static void setTakesNoScans(QWidget* page);
+    // takesNone false: a part of such a page where keys are judged as anywhere else (the touch
+    // sign-in's user chooser, whose first key would open a form with it).
+    static void setTakesNoScans(QWidget* page, bool takesNone = true);
     static bool takesNoScans(const QWidget* control);
 
     // Whether a widget is in front, on the top layer of its window (the dialog host tells); without
