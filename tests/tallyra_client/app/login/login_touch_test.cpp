@@ -610,7 +610,8 @@ TEST_P(LoginTouchKeysCases, AScanIsJudgedBeforeAnyOfItsKeysGoesOn)
     }
     if (c.withReturn)
         test::tap(Qt::Key_Return, {}, at);
-    vc->advance(ScanDetector::kScannerBurstWaitMs + 1000);
+    // A person's keys go on within a moment; a scanner's burst may wait for the rest of its code.
+    vc->advance(c.scan ? ScanDetector::kScannerBurstWaitMs + 1000 : 300);
     test::pumpEvents();
     EXPECT_FALSE(scans.detector().isHoldingKeys());
     auto* form = page->findChild<LoginFormUserWidget*>();
@@ -648,6 +649,7 @@ INSTANTIATE_TEST_SUITE_P(
         TouchKeysCase{"chooserOrderNumberLetters", false, QStringLiteral("SO12345678"), 2, 0, true, true},
         TouchKeysCase{"chooserUserNumberTypedSlowly", false, QStringLiteral("1001"), 150, 0, false, false},
         TouchKeysCase{"chooserUserNumberTypedFast", false, QStringLiteral("1001"), 60, 0, true, false},
+        TouchKeysCase{"chooserUserNumberTypedFastWithoutReturn", false, QStringLiteral("1001"), 40, 0, false, false},
         TouchKeysCase{"chooserUserNumberAtAScannersSpeed", false, QStringLiteral("1001"), 5, 0, true, false},
         TouchKeysCase{"pinBarcode", true, QStringLiteral("7090020000886"), 2, 0, true, true},
         TouchKeysCase{"pinBarcodeStops30Ms", true, QStringLiteral("7090020000886"), 2, 30, true, true},
