@@ -712,6 +712,8 @@ enum class SignInField { userCode, pin };
 struct SignInScan {
     const char* name;
     SignInField scannedInto;
+    bool withReturn = true;
+    int stallMs = 0; // its keys stop once, this long, after the fifth
 };
 
 class ScanOnTheSignIn : public SaleScanBurstEndToEnd, public ::testing::WithParamInterface<SignInScan> {
@@ -721,8 +723,9 @@ protected:
 
 } // namespace
 
-// After the automatic log-out the cashier scans a product on the sign-in: nothing of it stays in
-// the field it reached, its Return neither moves the focus nor sends a sign-in, and it is told once;
+// After the automatic log-out the cashier scans a product on the sign-in (with or without the
+// scanner's Return, its keys stopping once or not): nothing of it stays in the field it reached, its
+// Return neither moves the focus nor sends a sign-in, and it is told once;
 // the sign-in typed by hand afterwards goes through, no wrong PIN counted.
 TEST_P(ScanOnTheSignIn, AScanIsTakenBackOutOfItsFieldAndNeverSentAsASignIn)
 {
@@ -748,7 +751,10 @@ TEST_P(ScanOnTheSignIn, AScanIsTakenBackOutOfItsFieldAndNeverSentAsASignIn)
     QWidget* const scannedInto = QApplication::focusWidget();
     pause(500);
     const QString code = QStringLiteral("7090020000886");
-    scan(code);
+    for (int i = 0; i < code.size(); ++i)
+        key(keyOfChar(code.at(i)), QString(code.at(i)), i == 5 && c.stallMs > 0 ? c.stallMs : 2);
+    if (c.withReturn)
+        key(Qt::Key_Return, QStringLiteral("\r"), 2);
     // What reached the PIN field is never shown: it could be a PIN a tool typed.
     const QString told = c.scannedInto == SignInField::pin ? QString(code.size(), QChar(0x2022)) : code;
     ASSERT_TRUE(settle([&] { return GlobalBanner::current() && GlobalBanner::current()->text().contains(told); }, 5000))
@@ -781,7 +787,9 @@ TEST_P(ScanOnTheSignIn, AScanIsTakenBackOutOfItsFieldAndNeverSentAsASignIn)
 
 INSTANTIATE_TEST_SUITE_P(Fields, ScanOnTheSignIn,
                          ::testing::Values(SignInScan{"userCode", SignInField::userCode},
-                                           SignInScan{"pin", SignInField::pin}),
+                                           SignInScan{"pin", SignInField::pin},
+                                           SignInScan{"userCodeWithoutItsReturn", SignInField::userCode, false},
+                                           SignInScan{"pinStops60MsWithoutItsReturn", SignInField::pin, false, 60}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {

@@ -243,17 +243,19 @@ void ScanDetector::takeScansIn(QWidget* field, bool overCoveredPlaces)
 
 bool ScanDetector::takesScans(const QWidget* field) { return fieldTakes(field) != FieldTakes::no; }
 
-void ScanDetector::setTakesNoScans(QWidget* page)
+void ScanDetector::setTakesNoScans(QWidget* page, bool takesNone)
 {
     if (page)
-        page->setProperty(kTakesNoScansProperty, true);
+        page->setProperty(kTakesNoScansProperty, takesNone);
 }
 
 bool ScanDetector::takesNoScans(const QWidget* control)
 {
+    // The nearest page or part that says decides.
     for (const QWidget* w = control; w; w = w->parentWidget()) {
-        if (w->property(kTakesNoScansProperty).toBool())
-            return true;
+        const QVariant says = w->property(kTakesNoScansProperty);
+        if (says.isValid())
+            return says.toBool();
         if (w->isWindow())
             break;
     }
@@ -342,7 +344,7 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         && m_tracker.atScannerSpeed() && m_tracker.burstLength() >= 2;
     if (event.isAutoRepeat() && !doubledByAScanner) {
         // A key held down is typing; repeats never count.
-        m_typed.reset();
+        endTypedBurst();
         if (isHoldingKeys())
             flushAsTyping();
         return false;
@@ -352,9 +354,11 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         if (isHoldingKeys())
             flushAsTyping();
         m_tracker.reset();
-        m_typed.reset();
+        endTypedBurst();
         return false;
     }
+    // The typed burst goes on, or this key ends it.
+    m_typedTimer.cancel();
     const Qt::Key key = Qt::Key(event.key());
     const ScanDuration stamp{qint64(event.timestamp()) * 1000};
     // Alt with a letter is a shortcut, as Control and Meta are: it ends a burst.
@@ -375,8 +379,11 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
                 m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, false, true};
                 return true;
             }
-            if (typed && !scanTakenAt(receiver) && takeBackTypedScan(*typed, result, modifierHeld))
+            if (typed && typed->scanners() && !modifierHeld && !scanTakenAt(receiver)) {
+                // Its Return goes nowhere: no sign-in is sent, the focus stays.
+                takeBackTypedScan(*typed, result.gapBeforeEnter);
                 return true;
+            }
             // A burst on a page that takes no scans went to its control as typed; the Return of one at a
             // scanner's pace is kept from a view that must not be submitted by a scan.
             const bool detected =
@@ -387,8 +394,10 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
         }
         return endBurstAsScan(event, result);
     }
-    if (m_tracker.burstLength() == 0)
-        m_typed.reset();
+    if (m_tracker.burstLength() == 0 && m_typed) {
+        // A key that ends bursts (Tab, an arrow, a shortcut): a scanner's burst goes before it does.
+        endTypedBurst();
+    }
     const bool counted = !modifierHeld && ScanBurstTracker::countsInBurst(character);
     if (counted && m_patientBurst && !m_scannerBurst && isHoldingKeys()) {
         // While scans wait, keys into a text field that did not ask are judged at their Return.
@@ -468,20 +477,30 @@ bool ScanDetector::handleKeyEvent(const QKeyEvent& event, QWidget* receiver)
 
 void ScanDetector::noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool counted)
 {
-    if (counted && m_tracker.burstLength() == 1)
-        m_typed.emplace();
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    if (counted) {
+        // No person types a barcode's length with every key this close; a scanner's keys may stop
+        // once (the display or the machine busy) and go on as the same code.
+        const quint64 stamp = event.timestamp();
+        const auto fastMs = quint64(duration_cast<milliseconds>(ScanBurstTracker::kScannerKeyGap).count());
+        const auto stopMs = quint64(duration_cast<milliseconds>(ScanBurstTracker::kMaxStallGap).count());
+        bool goesOn = m_typed && m_typed->lastStamp && stamp >= m_typed->lastStamp;
+        if (goesOn && stamp - m_typed->lastStamp >= fastMs) {
+            if (m_typed->stops == 0 && stamp - m_typed->lastStamp <= stopMs)
+                ++m_typed->stops;
+            else
+                goesOn = false;
+        }
+        if (!goesOn) {
+            endTypedBurst();
+            m_typed.emplace();
+        }
+        m_typed->lastStamp = stamp;
+        ++m_typed->characters;
+    }
     if (!m_typed)
         return;
-    if (counted) {
-        // No person types a barcode's length with every key this close.
-        const quint64 stamp = event.timestamp();
-        const auto scannerGapMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(ScanBurstTracker::kScannerKeyGap);
-        if (m_typed->lastStamp
-            && (stamp < m_typed->lastStamp || stamp - m_typed->lastStamp >= quint64(scannerGapMs.count())))
-            m_typed->scannerPaced = false;
-        m_typed->lastStamp = stamp;
-    }
     // What each field held before the burst reached it (the sign-in's fields are line edits).
     if (auto* edit = qobject_cast<QLineEdit*>(typedTo); edit && !edit->isReadOnly()
         && std::none_of(m_typed->fields.begin(), m_typed->fields.end(),
@@ -490,13 +509,43 @@ void ScanDetector::noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool c
     const QString text = event.text();
     if (text.size() == 1 && text.at(0).isPrint())
         m_typed->code += text;
+    if (counted && m_typed->scanners()) {
+        // No key follows (a scanner that sends no Return): it ends once its stop is past.
+        const ScanDuration wait = m_typed->stops == 0 ? ScanBurstTracker::kMaxStallGap : ScanBurstTracker::kMaxEnterGap;
+        const int ms = int(duration_cast<milliseconds>(wait).count()) + kHoldSlackMs;
+        const qint64 due = appClock().now().toMSecsSinceEpoch() + ms;
+        m_typedTimer = appClock().singleShot(ms, [this, due] { onTypedBurstTimeout(due); });
+    }
 }
 
-bool ScanDetector::takeBackTypedScan(const TypedBurst& typed, const ScanKeyResult& result, bool modifierHeld)
+void ScanDetector::onTypedBurstTimeout(qint64 dueMs)
 {
-    if (modifierHeld || !typed.scannerPaced || result.burstLength < kShortestBarcode || !result.gapBeforeEnter
-        || *result.gapBeforeEnter > ScanBurstTracker::kMaxEnterGap)
-        return false;
+    // Late: keys typed meanwhile may still wait in the queue, and they may go on with the burst.
+    const qint64 late = appClock().now().toMSecsSinceEpoch() - dueMs;
+    if (late > kBusyLoopLateMs) {
+        const qint64 due = appClock().now().toMSecsSinceEpoch() + 10;
+        m_typedTimer = appClock().singleShot(10, [this, due] { onTypedBurstTimeout(due); });
+        return;
+    }
+    if (!m_typed || !m_typed->scanners())
+        return;
+    endTypedBurst();
+    m_tracker.reset();
+    // Its Return, if it comes late, goes with it.
+    m_lateReturnUntilMs = appClock().now().toMSecsSinceEpoch() + kScannerBurstWaitMs;
+}
+
+void ScanDetector::endTypedBurst()
+{
+    m_typedTimer.cancel();
+    const std::optional<TypedBurst> typed = std::exchange(m_typed, std::nullopt);
+    if (typed && typed->scanners())
+        takeBackTypedScan(*typed, std::nullopt);
+}
+
+void ScanDetector::takeBackTypedScan(const TypedBurst& typed, std::optional<ScanDuration> gap)
+{
+    m_typedTimer.cancel();
     for (qsizetype i = typed.fields.size() - 1; i >= 0; --i) {
         const TypedBurst::Field& field = typed.fields.at(i);
         if (auto* edit = qobject_cast<QLineEdit*>(field.edit.data())) {
@@ -504,8 +553,8 @@ bool ScanDetector::takeBackTypedScan(const TypedBurst& typed, const ScanKeyResul
             edit->setCursorPosition(field.cursor);
         }
     }
-    m_lastEvaluation = ScanEnterEvaluation{result.burstLength, result.gapBeforeEnter, true, true};
-    logKeys(QStringLiteral("scan of %1 characters taken back: the page takes no scans").arg(result.burstLength));
+    m_lastEvaluation = ScanEnterEvaluation{typed.characters, gap, true, true};
+    logKeys(QStringLiteral("scan of %1 characters taken back: the page takes no scans").arg(typed.characters));
     // Keys that reached a PIN field may be a PIN typed by a tool: never shown in the notice.
     const bool secret = std::any_of(typed.fields.begin(), typed.fields.end(), [](const TypedBurst::Field& f) {
         const auto* edit = qobject_cast<const QLineEdit*>(f.edit.data());
@@ -513,7 +562,6 @@ bool ScanDetector::takeBackTypedScan(const TypedBurst& typed, const ScanKeyResul
     });
     const QString code = typed.code.trimmed();
     refuse({secret ? QString(code.size(), QChar(0x2022)) : code});
-    return true;
 }
 
 bool ScanDetector::handleKeyRelease(const QKeyEvent& event, QWidget* receiver)

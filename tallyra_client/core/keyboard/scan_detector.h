@@ -179,10 +179,12 @@ public:
     static void setShortestScanIn(QWidget* field, int length);
     // page (a page or a dialog where only a person types: the onboarding, the sign-in) takes no
     // scans: a key that reaches a control on it goes on at once, whatever its pace, unless the
-    // control asks for scans. A scanner's burst there (a barcode's length, every key faster than any
-    // person types, its Return right after) is taken back out of its field at its Return, which
-    // goes nowhere, and is told as not used.
-    static void setTakesNoScans(QWidget* page);
+    // control asks for scans. A scanner's burst there (a barcode's length, every key but one stop
+    // faster than any person types) is taken back out of its fields once it ends: at its Return,
+    // which goes nowhere, at a key that ends it, or when no key follows; it is told as not used.
+    // takesNone false: a part of such a page where keys are judged as anywhere else (the touch
+    // sign-in's user chooser, whose first key would open a form with it).
+    static void setTakesNoScans(QWidget* page, bool takesNone = true);
     static bool takesNoScans(const QWidget* control);
 
     // Whether a widget is in front, on the top layer of its window (the dialog host tells); without
@@ -239,14 +241,20 @@ private:
         QList<Field> fields; // each field it reached, as it was before
         QString code;
         quint64 lastStamp = 0;
-        bool scannerPaced = true; // every gap faster than a person types
+        int characters = 0; // letters and digits
+        int stops = 0;      // gaps a person's, at most one
+        // A barcode's length, every gap but one stop faster than a person types.
+        bool scanners() const { return characters >= kShortestBarcode && stops <= 1; }
     };
 
     void startHold(const QKeyEvent& event, QWidget* receiver, QWidget* typedTo);
     // A key that goes on at once on a page that takes no scans.
     void noteTypedKey(const QKeyEvent& event, QWidget* typedTo, bool counted);
-    // At the Return of such a burst: a scanner's is taken back out of its fields and told; true then.
-    bool takeBackTypedScan(const TypedBurst& typed, const ScanKeyResult& result, bool modifierHeld);
+    // A scanner's burst typed there is taken back out of its fields and told. gap: before its Return.
+    void takeBackTypedScan(const TypedBurst& typed, std::optional<ScanDuration> gap);
+    // The typed burst ends before the key now coming (or with no key): a scanner's is taken back.
+    void endTypedBurst();
+    void onTypedBurstTimeout(qint64 dueMs);
     // The burst being decided may stop once: it began (or was held) while a layer's change was recent.
     bool stallGranted() const;
     void armHoldTimer();
@@ -302,6 +310,8 @@ private:
     bool m_patientBurst = false;
     quint64 m_lastLoggedStamp = 0;
     std::optional<TypedBurst> m_typed;
+    // Ends a scanner's typed burst that no key follows.
+    TimerHandle m_typedTimer;
     QList<PlaceEntry> m_places;
     QList<HeldScan> m_heldScans;
     // The places on their way, newest last.

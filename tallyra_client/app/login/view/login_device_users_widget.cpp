@@ -18,6 +18,7 @@
 #include "core/extensions/date_time_extensions.h"
 #include "core/input_formatters/input_formatters.h"
 #include "core/keyboard/callback_shortcuts.h"
+#include "core/keyboard/scan_detector.h"
 #include "core/state/spawn.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/control_styles.h"
@@ -146,6 +147,10 @@ LoginDeviceUsersWidget::LoginDeviceUsersWidget(TallyraSalesApp& root, std::share
     : QWidget(parent), m_root(root), m_cubit(std::move(cubit)), m_onDialogOpenChanged(std::move(onDialogOpenChanged))
 {
     setObjectName(QStringLiteral("loginDeviceUsers"));
+    // The first key typed here opens the keyboard form with it: a scanner's burst is judged before
+    // any of it goes on, and is told, not typed. A user number typed fast is no scan.
+    ScanDetector::setTakesNoScans(this, false);
+    ScanDetector::setShortestScanIn(this, ScanDetector::kShortestBarcode);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     connect(m_cubit.get(), &CubitBase::changed, this, [this] {
@@ -295,6 +300,10 @@ LoginDeviceUserView::LoginDeviceUserView(TallyraSalesApp& root, DeviceUser user,
       m_onSignedIn(std::move(onSignedIn))
 {
     setObjectName(QStringLiteral("loginDeviceUserView"));
+    // The keys type the PIN through the key bindings, not into a field: a scanner's burst is judged
+    // before any of it goes on, and is told, never signed in with. A PIN typed fast is no scan.
+    ScanDetector::setTakesNoScans(this, false);
+    ScanDetector::setShortestScanIn(this, ScanDetector::kShortestBarcode);
     const AppLocalizations& l = AppLocalizations::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

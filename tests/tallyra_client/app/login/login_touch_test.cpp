@@ -7,6 +7,7 @@
 
 #include "app/login/cubit/login_cubit.h"
 #include "app/login/view/login_device_users_widget.h"
+#include "app/login/view/login_form_user_widget.h"
 #include "app/login/view/login_page.h"
 #include "app/login/view/login_small_views.h"
 #include "core/enums/tenant_enums.h"
@@ -21,6 +22,7 @@
 #include "support/keys.h"
 #include "support/pump.h"
 #include "support/root_context_fixture.h"
+#include "support/scoped_scan_detector.h"
 #include "support/screenshot.h"
 #include "tallyra_api/api_exception.h"
 #include "widgets/buttons.h"
@@ -567,6 +569,96 @@ TEST_F(LoginTouchTest, AFailedSignInShowsTheBannerAndKeepsTheDialog)
     }
     EXPECT_EQ(sent.size(), 2);
 }
+
+// What comes from the keys on the chooser or in a user's PIN dialog: a scanner's burst, a person
+// typing fast or slowly.
+struct TouchKeysCase {
+    const char* name;
+    bool inDialog; // in the PIN dialog of a user, else on the chooser
+    QString keys;
+    int gapMs;
+    int stallMs;     // the keys stop once, this long, after the fifth
+    bool withReturn; // a Return after the last key
+    bool scan;       // a scanner's: nothing of it goes on, it is told once
+};
+
+class LoginTouchKeysCases : public LoginTouchTest, public ::testing::WithParamInterface<TouchKeysCase> {};
+
+// A scan never opens the keyboard form with its first character, never becomes a PIN and signs
+// nobody in; a person's keys still open the form or type the PIN.
+TEST_P(LoginTouchKeysCases, AScanIsJudgedBeforeAnyOfItsKeysGoesOn)
+{
+    const TouchKeysCase& c = GetParam();
+    test::ScopedScanDetector scans;
+    QList<QStringList> refusals;
+    scans.detector().setRefusedScanHandler([&](const QStringList& codes) { refusals << codes; });
+    openPage();
+    if (c.inDialog) {
+        ASSERT_TRUE(openDialog(2));
+        vc->advance(1100);
+    }
+    quint64 at = 5000;
+    int n = 0;
+    for (const QChar ch : c.keys) {
+        const Qt::Key key = Qt::Key(ch.toUpper().unicode());
+        test::keyDown(key, {}, at, false, QString(ch));
+        test::keyUp(key, {}, at + 1);
+        const int gap = ++n == 5 && c.stallMs > 0 ? c.stallMs : c.gapMs;
+        vc->advance(gap);
+        QCoreApplication::processEvents();
+        at += quint64(gap);
+    }
+    if (c.withReturn)
+        test::tap(Qt::Key_Return, {}, at);
+    // A person's keys go on within a moment; a scanner's burst may wait for the rest of its code.
+    vc->advance(c.scan ? ScanDetector::kScannerBurstWaitMs + 1000 : 300);
+    test::pumpEvents();
+    EXPECT_FALSE(scans.detector().isHoldingKeys());
+    auto* form = page->findChild<LoginFormUserWidget*>();
+    if (c.scan) {
+        EXPECT_EQ(refusals, QList<QStringList>{{c.keys}});
+        EXPECT_TRUE(sent.isEmpty()) << sent.join(u',').toStdString();
+        if (c.inDialog) {
+            ASSERT_TRUE(dialogView());
+            EXPECT_EQ(dialogView()->pinField()->text(), QString()) << "no digit of it in the PIN";
+        } else {
+            EXPECT_TRUE(page->cubit()->state().showDeviceUserList()) << "the chooser stays";
+            EXPECT_EQ(form, nullptr);
+            EXPECT_EQ(root.topLayer(), nullptr);
+        }
+        return;
+    }
+    EXPECT_TRUE(refusals.isEmpty());
+    if (c.inDialog) {
+        EXPECT_EQ(sent, QStringList{QStringLiteral("1002/") + c.keys});
+        return;
+    }
+    ASSERT_TRUE(form) << "the first key opened the keyboard form";
+    EXPECT_EQ(form->userCodeField()->text(), c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TouchKeys, LoginTouchKeysCases,
+    ::testing::Values(
+        TouchKeysCase{"chooserBarcode", false, QStringLiteral("7090020000886"), 2, 0, true, true},
+        TouchKeysCase{"chooserBarcodeStops30Ms", false, QStringLiteral("7090020000886"), 2, 30, true, true},
+        TouchKeysCase{"chooserBarcodeStops60Ms", false, QStringLiteral("7090020000886"), 2, 60, true, true},
+        TouchKeysCase{"chooserBarcodeWithoutItsReturn", false, QStringLiteral("7090020000886"), 2, 0, false, true},
+        TouchKeysCase{"chooserBarcodeStops60MsWithoutItsReturn", false, QStringLiteral("7090020000886"), 2, 60, false,
+                      true},
+        TouchKeysCase{"chooserOrderNumberLetters", false, QStringLiteral("SO12345678"), 2, 0, true, true},
+        TouchKeysCase{"chooserUserNumberTypedSlowly", false, QStringLiteral("1001"), 150, 0, false, false},
+        TouchKeysCase{"chooserUserNumberTypedFast", false, QStringLiteral("1001"), 60, 0, true, false},
+        TouchKeysCase{"chooserUserNumberTypedFastWithoutReturn", false, QStringLiteral("1001"), 40, 0, false, false},
+        TouchKeysCase{"chooserUserNumberAtAScannersSpeed", false, QStringLiteral("1001"), 5, 0, true, false},
+        TouchKeysCase{"pinBarcode", true, QStringLiteral("7090020000886"), 2, 0, true, true},
+        TouchKeysCase{"pinBarcodeStops30Ms", true, QStringLiteral("7090020000886"), 2, 30, true, true},
+        TouchKeysCase{"pinBarcodeStops60Ms", true, QStringLiteral("7090020000886"), 2, 60, true, true},
+        TouchKeysCase{"pinBarcodeWithoutItsReturn", true, QStringLiteral("7090020000886"), 2, 0, false, true},
+        TouchKeysCase{"pinTypedSlowly", true, QStringLiteral("1234"), 150, 0, true, false},
+        TouchKeysCase{"pinTypedFast", true, QStringLiteral("1234"), 40, 0, true, false},
+        TouchKeysCase{"pinAtAScannersSpeed", true, QStringLiteral("1234"), 2, 0, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginTouchTest, TheDialogIsTitledWithTheUsersName)
 {

@@ -220,14 +220,16 @@ struct SearchWindow {
         field->setFocus();
     }
 
-    void scan(const QString& code, qint64 startMs, int gapMs, int enterGapMs)
+    // stallMs: the keys stop that long once, after the fifth.
+    void scan(const QString& code, qint64 startMs, int gapMs, int enterGapMs, int stallMs = 0)
     {
         qint64 t = startMs;
+        int n = 0;
         for (QChar c : code) {
             const Qt::Key key = Qt::Key(c.toUpper().unicode());
             test::keyDown(key, {}, quint64(t), false, QString(c));
             test::keyUp(key, {}, quint64(t + 2));
-            t += gapMs;
+            t += ++n == 5 && stallMs > 0 ? stallMs : gapMs;
         }
         if (enterGapMs < 0)
             return; // no Return
@@ -279,6 +281,7 @@ struct RouteCase {
     bool pageTakesNoScans = false; // the page the field is on says it takes no scans (the sign-in)
     int gapMs = 2;                 // between its keys
     int returnMs = 2;              // its Return after the last key; -1: none comes
+    int stallMs = 0;               // its keys stop once, this long, after the fifth
 };
 
 class ScanRouteCases : public ScanDetectorTest, public ::testing::WithParamInterface<RouteCase> {};
@@ -304,7 +307,7 @@ TEST_P(ScanRouteCases, AScanGoesWholeToOnePlaceAndNeverToAFieldThatDidNotAsk)
                                                   return true;
                                               }});
     w.field->setText(QStringLiteral("100"));
-    w.scan(c.code, 1000, c.gapMs, c.returnMs);
+    w.scan(c.code, 1000, c.gapMs, c.returnMs, c.stallMs);
     if (c.returnMs < 0)
         clock->advance(ScanDetector::kScannerBurstWaitMs + ScanDetector::kHoldSlackMs);
     EXPECT_FALSE(ScanDetector::instance().isHoldingKeys());
@@ -345,10 +348,28 @@ INSTANTIATE_TEST_SUITE_P(
                   "1007090020000886", 1, "", false, false, true, 30, 30},
         RouteCase{"pageTakesNoScansTypesSevenCharactersAtAScannersSpeed", "1234567", false, false, false, false,
                   "1001234567", 1, "", false, false, true},
-        RouteCase{"pageTakesNoScansTypesABarcodeWhoseReturnComesAt151Ms", "7090020000886", false, false, false, false,
-                  "1007090020000886", 1, "", false, false, true, 2, 151},
-        RouteCase{"pageTakesNoScansTypesABarcodeWithoutItsReturn", "7090020000886", false, false, false, false,
-                  "1007090020000886", 0, "", false, false, true, 2, -1},
+        RouteCase{"pageTakesNoScansTypesASlowTypistsCode", "7090020000886", false, false, false, false,
+                  "1007090020000886", 1, "", false, false, true, 150, 150},
+        // A scanner's burst is one whatever comes after it: a late Return (its one stop), none, and
+        // its keys may stop once (the machine busy) and go on as the same code.
+        RouteCase{"pageTakesNoScansTakesBackABarcodeWhoseReturnComesAt151Ms", "7090020000886", false, false, false,
+                  false, "100", 0, "", true, true, true, 2, 151},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeWhoseReturnComesAt600Ms", "7090020000886", false, false, false,
+                  false, "100", 0, "", true, true, true, 2, 600},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeWithoutItsReturn", "7090020000886", false, false, false, false,
+                  "100", 0, "", true, false, true, 2, -1},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeThatStops30Ms", "7090020000886", false, false, false, false, "100",
+                  0, "", true, true, true, 2, 2, 30},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeThatStops60Ms", "7090020000886", false, false, false, false, "100",
+                  0, "", true, true, true, 2, 2, 60},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeThatStops300Ms", "7090020000886", false, false, false, false, "100",
+                  0, "", true, true, true, 2, 2, 300},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeThatStops30MsWithoutItsReturn", "7090020000886", false, false,
+                  false, false, "100", 0, "", true, false, true, 2, -1, 30},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeThatStops60MsWithoutItsReturn", "7090020000886", false, false,
+                  false, false, "100", 0, "", true, false, true, 2, -1, 60},
+        RouteCase{"pageTakesNoScansTakesBackABarcodeThatStopsAndReturnsLate", "7090020000886", false, false, false,
+                  false, "100", 0, "", true, true, true, 2, 400, 60},
         // A field there that asks for scans still gets them whole.
         RouteCase{"pageTakesNoScansButTheFieldAsks", "SO-12345678", true, false, false, false, "100SO-12345678", 1, "",
                   false, false, true},
