@@ -406,3 +406,90 @@ TEST_F(DialogFocusReturn, ASystemDialogGivesTheFocusBackToTheControlThatOpenedIt
 }
 
 } // namespace dialog_focus_return_tests
+
+namespace dialog_focus_return_tests {
+
+// A control that turns itself off while it works (a button printing, saving): Qt passes the keys
+// on to the next control of the window, and the loading overlay may take them meanwhile. Once it
+// is on again it has them back, unless the user put them somewhere else meanwhile; also after a
+// system dialog, with and without a window manager to make the window active again.
+TEST_F(DialogFocusReturn, AControlTurnedOffWhileItWorksHasTheKeysBackWhenItIsOnAgain)
+{
+    enum class Work { printDialog, overlayOnly, offOnly };
+    enum class Meanwhile { nothing, tabbedOn, clickedElsewhere, typedWhereTheKeysWent };
+    const struct {
+        const char* name;
+        Work work;
+        bool windowManager;
+        Meanwhile meanwhile;
+    } cases[] = {
+        {"the print dialog, no window manager", Work::printDialog, false, Meanwhile::nothing},
+        {"the print dialog, a window manager", Work::printDialog, true, Meanwhile::nothing},
+        {"under the loading overlay", Work::overlayOnly, true, Meanwhile::nothing},
+        {"turned off alone", Work::offOnly, true, Meanwhile::nothing},
+        {"turned off alone, the user tabbed on", Work::offOnly, true, Meanwhile::tabbedOn},
+        {"turned off alone, the user clicked the search", Work::offOnly, true, Meanwhile::clickedElsewhere},
+        {"turned off alone, the user typed where the keys went", Work::offOnly, true, Meanwhile::typedWhereTheKeysWent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened top = openDialog();
+        // Another control of the dialog right after it, as "Byttelapp" after "Skriv ut (A4)".
+        auto* next = new QLineEdit;
+        next->setObjectName(QStringLiteral("nextField"));
+        top.body->layout()->addWidget(next);
+        GlobalButton* worker = top.buttons.at(0);
+        QWidget::setTabOrder(worker, next);
+        test::settle();
+        worker->setFocus();
+        ASSERT_EQ(focus(), worker);
+
+        worker->setButtonDisabled(true);
+        std::optional<LoadingOverlayHold> overlay;
+        if (c.work != Work::offOnly)
+            overlay.emplace(GlobalLoadingOverlayWidget::of(&window)->hold());
+        test::settle();
+        ASSERT_NE(focus(), worker);
+        if (c.work == Work::printDialog) {
+            auto print = pdfPrinter().printPdf(focusReturnPdf(), QStringLiteral("Ordre 1001"));
+            QDialog* dialog = nullptr;
+            ASSERT_TRUE(test::pumpUntil([&] { return (dialog = shownSystemDialog<QPrintDialog>()) != nullptr; }));
+            QApplication::setActiveWindow(dialog);
+            test::settle();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            EXPECT_FALSE(test::runTask(std::move(print)));
+        }
+        switch (c.meanwhile) {
+        case Meanwhile::nothing:
+            break;
+        case Meanwhile::tabbedOn:
+            test::tap(Qt::Key_Tab);
+            break;
+        case Meanwhile::clickedElsewhere:
+            QTest::mouseClick(search, Qt::LeftButton);
+            break;
+        case Meanwhile::typedWhereTheKeysWent:
+            ASSERT_EQ(focus(), next);
+            test::typeText(QStringLiteral("12"));
+            break;
+        }
+        QWidget* chosen = c.meanwhile == Meanwhile::nothing ? nullptr : focus();
+        // Done: on again, then the overlay goes, as a view renders it.
+        worker->setButtonDisabled(false);
+        overlay.reset();
+        if (c.work == Work::printDialog && c.windowManager)
+            QApplication::setActiveWindow(&window);
+        if (chosen) {
+            test::settle();
+            EXPECT_EQ(focus(), chosen) << "where the user put them: " << focusName().toStdString();
+        } else {
+            (void)test::pumpUntil([&] { return focus() == worker; }, 2000);
+            EXPECT_EQ(QApplication::activeWindow(), &window);
+            EXPECT_EQ(focus(), worker) << focusName().toStdString();
+        }
+        DialogHost::of(&window)->closeAll();
+        test::settle();
+    }
+}
+
+} // namespace dialog_focus_return_tests
