@@ -22,6 +22,7 @@
 #include "support/screenshot.h"
 #include "support/test_paths.h"
 #include "widgets/buttons.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/dialog_host.h"
 #include "widgets/global_dialog.h"
 #include "widgets/loading_overlay.h"
@@ -490,6 +491,86 @@ TEST_F(DialogFocusReturn, AControlTurnedOffWhileItWorksHasTheKeysBackWhenItIsOnA
         DialogHost::of(&window)->closeAll();
         test::settle();
     }
+}
+
+} // namespace dialog_focus_return_tests
+
+namespace dialog_focus_return_tests {
+
+// Every kind of dialog the app opens over a control: each confirmation type, each dialog type and
+// the popover, closed by Escape, by its own button and by a click outside it. The keys are back
+// on the control that opened it each time.
+TEST_F(DialogFocusReturn, EveryKindOfDialogGivesTheKeysBackToTheControlThatOpenedIt)
+{
+    struct Kind {
+        QString name;
+        std::function<QCoro::Task<void>(QWidget* opener)> open;
+    };
+    QList<Kind> kinds;
+    for (GlobalConfirmDialogType type : allConfirmDialogTypes())
+        kinds.append({QStringLiteral("confirm ") + toString(type), [type](QWidget* opener) -> QCoro::Task<void> {
+                          GlobalConfirmDialogOptions o;
+                          o.title = QStringLiteral("Slette linjen?");
+                          o.bodyText = QStringLiteral("Linjen fjernes fra ordren.");
+                          co_await GlobalConfirmDialog::open(opener, type, std::move(o));
+                      }});
+    for (GlobalDialogType type : {GlobalDialogType::regular, GlobalDialogType::info, GlobalDialogType::warning})
+        kinds.append({QStringLiteral("dialog ") + toString(type), [type](QWidget* opener) -> QCoro::Task<void> {
+                          auto* content = new QWidget;
+                          auto* column = new QVBoxLayout(content);
+                          column->addWidget(new QLineEdit);
+                          auto* done = new GlobalButton(GlobalButtonKind::primary, QStringLiteral("Ferdig"), [] {});
+                          done->setObjectName(QStringLiteral("dialogDone"));
+                          column->addWidget(done);
+                          auto* dialog =
+                              new GlobalDialog({.dialogTitle = QStringLiteral("Kunde"), .type = type}, content);
+                          DialogLayer* layer = dialog->makeLayer();
+                          QPointer<DialogLayer> closing(layer);
+                          done->setOnPressed([closing] {
+                              if (closing)
+                                  closing->finish(QVariant(true));
+                          });
+                          co_await openLayer(opener, layer);
+                      }});
+    kinds.append({QStringLiteral("popover"), [](QWidget* opener) -> QCoro::Task<void> {
+                      co_await GlobalPopover::show(opener, [](GlobalPopover*) {
+                          auto* content = new QWidget;
+                          auto* done = new GlobalButton(GlobalButtonKind::secondary, QStringLiteral("Velg"), [content] {
+                              if (auto* layer = DialogHost::of(content)->top())
+                                  layer->finish();
+                          });
+                          done->setObjectName(QStringLiteral("dialogDone"));
+                          (new QVBoxLayout(content))->addWidget(done);
+                          return content;
+                      });
+                  }});
+    ASSERT_GT(kinds.size(), 20);
+
+    for (const Kind& kind : kinds)
+        for (CloseWay way : {CloseWay::escape, CloseWay::itsButton, CloseWay::outside}) {
+            SCOPED_TRACE(
+                (kind.name + QStringLiteral(", closed by ") + QString::fromLatin1(closeWayName(way))).toStdString());
+            GlobalButton* opener = rowButtons.at(1);
+            opener->setFocus();
+            auto opened = kind.open(opener);
+            test::settle();
+            DialogLayer* layer = DialogHost::of(&window)->top();
+            ASSERT_NE(layer, nullptr);
+            ASSERT_TRUE(inside(layer, focus())) << focusName().toStdString();
+            if (way == CloseWay::itsButton && !layer->findChild<GlobalButton*>(QStringLiteral("dialogDone"))) {
+                // A confirmation: its own buttons (confirm, cancel) each close it.
+                const auto buttons = layer->findChildren<GlobalButton*>();
+                ASSERT_FALSE(buttons.isEmpty());
+                QTest::mouseClick(buttons.last(), Qt::LeftButton);
+                test::settle();
+            } else {
+                closeLayer(way, layer);
+            }
+            ASSERT_TRUE(test::pumpUntil([&] { return DialogHost::of(&window)->layers().isEmpty(); }, 2000))
+                << "still open";
+            test::runTask(std::move(opened));
+            EXPECT_EQ(focus(), opener) << focusName().toStdString();
+        }
 }
 
 } // namespace dialog_focus_return_tests
